@@ -1,0 +1,354 @@
+// TInterfacedList<T> and the comparers.
+#pragma once
+
+#include <cstring>
+#include <limits>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "Common.Collections.h"
+#include "Unit_CommonExceptions.h"
+
+namespace common {
+
+// The default comparer: the stored bytes of two values, first differing byte deciding; for interface
+// references the identity of the references.
+template <class T>
+class TComparer : public TInterfacedObject, public virtual IComparer<T> {
+ public:
+  using Item = TItemOf<T>;
+  using Comparison = std::function<int32_t(const Item&, const Item&)>;
+
+  int32_t Compare(const Item& Left, const Item& Right) override { return CompareBytes(Left, Right); }
+
+  static int32_t CompareBytes(const Item& Left, const Item& Right) {
+    if constexpr (std::is_base_of_v<IInterface, T>) {
+      const auto l = reinterpret_cast<uintptr_t>(Left.get()), r = reinterpret_cast<uintptr_t>(Right.get());
+      return std::memcmp(&l, &r, sizeof l);
+    } else {
+      static_assert(std::is_trivially_copyable_v<T>, "the default comparer compares stored bytes");
+      return std::memcmp(&Left, &Right, sizeof(T));
+    }
+  }
+
+  static IPtr<IComparer<T>> Default();
+  static IPtr<IComparer<T>> Construct(const Comparison& comparison);
+};
+
+// Holds a comparison function and calls it.
+template <class T>
+class TDelegatedComparer : public TInterfacedObject, public virtual IComparer<T> {
+ public:
+  using Item = TItemOf<T>;
+  explicit TDelegatedComparer(typename TComparer<T>::Comparison comparison) : FComparison(std::move(comparison)) {}
+  int32_t Compare(const Item& Left, const Item& Right) override { return FComparison(Left, Right); }
+
+ private:
+  typename TComparer<T>::Comparison FComparison;
+};
+
+template <class T>
+IPtr<IComparer<T>> TComparer<T>::Default() {
+  return Make<TComparer<T>>();
+}
+template <class T>
+IPtr<IComparer<T>> TComparer<T>::Construct(const Comparison& comparison) {
+  return Make<TDelegatedComparer<T>>(comparison);
+}
+
+// How a list keeps its items. The ordinary list owns them (a counted reference per interface item);
+// the weak form only refers to them, so that holding an item in the list never keeps it alive.
+template <class T>
+struct TStrongStorage {
+  using Item = TItemOf<T>;
+  using Stored = Item;
+  static Item Load(const Stored& s) { return s; }
+  static Stored Store(const Item& v) { return v; }
+  static bool Same(IComparer<T>* comparer, const Stored& s, const Item& v) { return comparer->Compare(s, v) == 0; }
+  static bool IsDead(const Stored&) { return false; }
+};
+
+template <class T>
+struct TWeakStorage {
+  static_assert(std::is_base_of_v<IInterface, T>, "weak storage holds interfaces only");
+  using Item = IPtr<T>;
+  using Stored = TWeakRef<T>;
+  static Item Load(const Stored& s) { return s.Lock(); }
+  static Stored Store(const Item& v) { return Stored(v); }
+  // Identity only: an item that died keeps its identity, so it can still remove itself while it dies.
+  static bool Same(IComparer<T>*, const Stored& s, const Item& v) { return s.IdentityOf() == Identity(v); }
+  static bool IsDead(const Stored& s) { return !s.IsEmpty() && !s.IsAlive(); }
+};
+
+template <class T, class Storage = TStrongStorage<T>>
+class TInterfacedList : public TInterfacedObject, public virtual IInterfacedList<T> {
+ public:
+  using Item = TItemOf<T>;
+  using Stored = typename Storage::Stored;
+
+  TInterfacedList() : FComparer(TComparer<T>::Default()) {}
+  explicit TInterfacedList(const IPtr<IComparer<T>>& AComparer)
+      : FComparer(AComparer ? AComparer : TComparer<T>::Default()) {}
+
+  TCollectionNotifyEvent<T> GetOnNotify() override { return FOnNotify; }
+  void SetOnNotify(const TCollectionNotifyEvent<T>& Value) override { FOnNotify = Value; }
+  TCollectionCheckFunc<T> GetCheckFunc() override { return FCheckFunc; }
+  void SetCheckFunc(const TCollectionCheckFunc<T>& Value) override { FCheckFunc = Value; }
+
+  int32_t GetCapacity() override { return int32_t(FItems.size()); }
+
+  void SetCapacity(int32_t Value) override {
+    if (Value < 0) throw EArgumentOutOfRangeException();
+    if (Value < FCount) SetCount(Value);
+    FItems.resize(size_t(Value));
+    FItems.shrink_to_fit();
+  }
+
+  int32_t GetCount() override { return FCount; }
+
+  void SetCount(int32_t Value) override {
+    if (Value < 0) throw EArgumentOutOfRangeException();
+    if (Value > GetCapacity()) FItems.resize(size_t(Value));
+    if (Value < FCount) {
+      DeleteRange(Value, FCount - Value);
+      // A refused removal still shortens the list; the dropped items are released.
+      for (int32_t i = Value; i < FCount; ++i) FItems[size_t(i)] = Stored{};
+    }
+    FCount = Value;
+  }
+
+  Item GetItem(int32_t Index) override {
+    CheckIndex(Index);
+    return Storage::Load(FItems[size_t(Index)]);
+  }
+
+  void SetItem(int32_t Index, const Item& Value) override {
+    CheckIndex(Index);
+    Item old = Storage::Load(FItems[size_t(Index)]);
+    if (!Allowed(old, Index, cnRemoved) || !Allowed(Value, Index, cnAdded)) return;
+    FItems[size_t(Index)] = Storage::Store(Value);
+    Notify(old, Index, cnRemoved);
+    Notify(Value, Index, cnAdded);
+  }
+
+  int32_t Add(const Item& Value) override {
+    if (!Allowed(Value, FCount, cnAdded)) return -1;
+    PurgeDead();
+    Grow(int64_t(FCount) + 1);
+    const int32_t index = FCount;
+    FItems[size_t(index)] = Storage::Store(Value);
+    ++FCount;
+    Notify(Value, index, cnAdded);
+    return index;
+  }
+
+  void AddRange(const std::vector<Item>& Values) override { InsertRange(FCount, Values); }
+  void AddRange(const IPtr<IInterfacedList<T>>& Collection) override { InsertRange(FCount, Collection); }
+
+  void Insert(int32_t Index, const Item& Value) override {
+    if (Index < 0 || Index > FCount) throw EArgumentOutOfRangeException();
+    if (!Allowed(Value, Index, cnAdded)) return;
+    Grow(int64_t(FCount) + 1);
+    for (int32_t i = FCount; i > Index; --i) FItems[size_t(i)] = std::move(FItems[size_t(i - 1)]);
+    FItems[size_t(Index)] = Storage::Store(Value);
+    ++FCount;
+    Notify(Value, Index, cnAdded);
+  }
+
+  void InsertRange(int32_t Index, const std::vector<Item>& Values) override {
+    if (Index < 0 || Index > FCount) throw EArgumentOutOfRangeException();
+    const int32_t n = CheckedCount(Values.size());
+    for (int32_t i = 0; i < n; ++i)
+      if (!Allowed(Values[size_t(i)], Index + i, cnAdded)) return;
+    if (n == 0) return;
+    Grow(int64_t(FCount) + n);
+    for (int32_t i = FCount - 1; i >= Index; --i) FItems[size_t(i + n)] = std::move(FItems[size_t(i)]);
+    for (int32_t i = 0; i < n; ++i) FItems[size_t(Index + i)] = Storage::Store(Values[size_t(i)]);
+    FCount += n;
+    for (int32_t i = 0; i < n; ++i) Notify(Values[size_t(i)], Index + i, cnAdded);
+  }
+
+  void InsertRange(int32_t Index, const IPtr<IInterfacedList<T>>& Collection) override {
+    if (!Collection) return;
+    const std::vector<Item> values = Collection->ToArray();
+    for (size_t i = 0; i < values.size(); ++i) Insert(Index + int32_t(i), values[i]);
+  }
+
+  int32_t Remove(const Item& Value) override { return RemoveItem(Value, FromBeginning); }
+
+  int32_t RemoveItem(const Item& Value, TDirection Direction) override {
+    const int32_t index = IndexOfItem(Value, Direction);
+    if (index < 0) return -1;
+    Item removed;
+    return RemoveAt(index, cnRemoved, removed) ? index : -1;
+  }
+
+  void Delete(int32_t Index) override {
+    Item removed;
+    RemoveAt(Index, cnRemoved, removed);
+  }
+
+  void DeleteRange(int32_t AIndex, int32_t ACount) override {
+    if (AIndex < 0 || ACount < 0 || int64_t(AIndex) + ACount > FCount) throw EArgumentOutOfRangeException();
+    if (ACount == 0) return;
+    std::vector<Item> removed;
+    removed.reserve(size_t(ACount));
+    for (int32_t i = 0; i < ACount; ++i) {
+      removed.push_back(Storage::Load(FItems[size_t(AIndex + i)]));
+      if (!Allowed(removed.back(), AIndex + i, cnRemoved)) return;
+    }
+    for (int32_t i = AIndex + ACount; i < FCount; ++i) FItems[size_t(i - ACount)] = std::move(FItems[size_t(i)]);
+    for (int32_t i = FCount - ACount; i < FCount; ++i) FItems[size_t(i)] = Stored{};
+    FCount -= ACount;
+    for (int32_t i = 0; i < ACount; ++i) Notify(removed[size_t(i)], AIndex + i, cnRemoved);
+  }
+
+  Item Extract(const Item& Value) override { return ExtractItem(Value, FromBeginning); }
+
+  Item ExtractItem(const Item& Value, TDirection Direction) override {
+    const int32_t index = IndexOfItem(Value, Direction);
+    Item removed{};
+    if (index < 0) return Item{};
+    if (!RemoveAt(index, cnExtracted, removed)) return Item{};
+    return removed;
+  }
+
+  void Exchange(int32_t Index1, int32_t Index2) override {
+    CheckIndex(Index1);
+    CheckIndex(Index2);
+    std::swap(FItems[size_t(Index1)], FItems[size_t(Index2)]);
+  }
+
+  void Move(int32_t CurIndex, int32_t NewIndex) override {
+    if (CurIndex == NewIndex) return;
+    CheckIndex(CurIndex);
+    CheckIndex(NewIndex);
+    Stored moving = std::move(FItems[size_t(CurIndex)]);
+    if (CurIndex < NewIndex)
+      for (int32_t i = CurIndex; i < NewIndex; ++i) FItems[size_t(i)] = std::move(FItems[size_t(i + 1)]);
+    else
+      for (int32_t i = CurIndex; i > NewIndex; --i) FItems[size_t(i)] = std::move(FItems[size_t(i - 1)]);
+    FItems[size_t(NewIndex)] = std::move(moving);
+  }
+
+  Item First() override { return GetItem(0); }
+  Item Last() override { return GetItem(FCount - 1); }
+
+  void Clear() override {
+    std::vector<Item> copy = ToArray();
+    std::vector<Stored>().swap(FItems);
+    FCount = 0;
+    for (int32_t i = int32_t(copy.size()) - 1; i >= 0; --i) Notify(copy[size_t(i)], i, cnRemoved);
+  }
+
+  bool Contains(const Item& Value) override { return IndexOf(Value) >= 0; }
+
+  int32_t IndexOf(const Item& Value) override {
+    for (int32_t i = 0; i < FCount; ++i)
+      if (Storage::Same(FComparer.get(), FItems[size_t(i)], Value)) return i;
+    return -1;
+  }
+
+  int32_t IndexOfItem(const Item& Value, TDirection Direction) override {
+    return Direction == FromBeginning ? IndexOf(Value) : LastIndexOf(Value);
+  }
+
+  int32_t LastIndexOf(const Item& Value) override {
+    for (int32_t i = FCount - 1; i >= 0; --i)
+      if (Storage::Same(FComparer.get(), FItems[size_t(i)], Value)) return i;
+    return -1;
+  }
+
+  void Reverse() override {
+    for (int32_t i = 0, j = FCount - 1; i < j; ++i, --j) std::swap(FItems[size_t(i)], FItems[size_t(j)]);
+  }
+
+  void TrimExcess() override { SetCapacity(FCount); }
+
+  std::vector<Item> ToArray() override {
+    std::vector<Item> result;
+    result.reserve(size_t(FCount));
+    for (int32_t i = 0; i < FCount; ++i) result.push_back(Storage::Load(FItems[size_t(i)]));
+    return result;
+  }
+
+ protected:
+  ~TInterfacedList() override {
+    // Refused removals are dropped anyway while the list dies, so the veto is not asked; a veto that
+    // captured its dead owner must not be called here.
+    FCheckFunc = nullptr;
+    try {
+      SetCapacity(0);
+    } catch (...) {
+      // A hook that fails while the list dies cannot stop it.
+    }
+  }
+
+  // Calls the change hook when it is set.
+  virtual void Notify(const Item& AItem, int32_t Index, TCollectionNotification Action) {
+    if (FOnNotify) FOnNotify(static_cast<IInterface*>(this), AItem, Index, Action);
+  }
+
+  bool Allowed(const Item& AItem, int32_t Index, TCollectionNotification Action) {
+    return !FCheckFunc || FCheckFunc(IPtr<IInterface>(static_cast<IInterface*>(this)), AItem, Index, Action);
+  }
+
+  void CheckIndex(int32_t Index) const {
+    if (Index < 0 || Index >= FCount) throw EArgumentOutOfRangeException();
+  }
+
+ private:
+  static int32_t CheckedCount(size_t n) {
+    if (n > size_t(std::numeric_limits<int32_t>::max())) throw EOutOfMemory();
+    return int32_t(n);
+  }
+
+  // Capacity for `needed` items: the needed count when empty, else doubled until it suffices.
+  void Grow(int64_t needed) {
+    if (needed > std::numeric_limits<int32_t>::max()) throw EOutOfMemory();
+    int64_t capacity = int64_t(FItems.size());
+    if (needed <= capacity) return;
+    if (capacity == 0) {
+      capacity = needed;
+    } else {
+      while (capacity < needed) capacity *= 2;
+      if (capacity > std::numeric_limits<int32_t>::max()) throw EOutOfMemory();
+    }
+    FItems.resize(size_t(capacity));
+  }
+
+  // Removal of one item; False when the veto refused it.
+  bool RemoveAt(int32_t Index, TCollectionNotification Action, Item& removed) {
+    CheckIndex(Index);
+    removed = Storage::Load(FItems[size_t(Index)]);
+    if (!Allowed(removed, Index, cnRemoved)) return false;
+    FItems[size_t(Index)] = Stored{};
+    --FCount;
+    for (int32_t i = Index; i < FCount; ++i) FItems[size_t(i)] = std::move(FItems[size_t(i + 1)]);
+    FItems[size_t(FCount)] = Stored{};
+    Notify(removed, Index, Action);
+    return true;
+  }
+
+  // Weak lists forget items that died without leaving, so a new object at a reused address is never
+  // mistaken for them.
+  void PurgeDead() {
+    int32_t kept = 0;
+    for (int32_t i = 0; i < FCount; ++i)
+      if (!Storage::IsDead(FItems[size_t(i)])) {
+        if (kept != i) FItems[size_t(kept)] = std::move(FItems[size_t(i)]);
+        ++kept;
+      }
+    for (int32_t i = kept; i < FCount; ++i) FItems[size_t(i)] = Stored{};
+    FCount = kept;
+  }
+
+  std::vector<Stored> FItems;
+  int32_t FCount = 0;
+  IPtr<IComparer<T>> FComparer;
+  TCollectionNotifyEvent<T> FOnNotify;
+  TCollectionCheckFunc<T> FCheckFunc;
+};
+
+}  // namespace common

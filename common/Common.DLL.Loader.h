@@ -1,0 +1,62 @@
+// Loads the system's libraries from the program's folder, caches them by name and looks up their exports.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace common {
+
+struct TDLLRec {
+  uintptr_t Handle;
+  std::string Name;  // exactly as passed to LoadLibrary
+};
+
+// Shows a fatal message (caption, text). The default writes to stderr; the program puts a message box here,
+// tests put something that records the text and throws.
+using TFatalReporter = std::function<void(const std::string& Caption, const std::string& Text)>;
+
+// Replaces the reporter; an empty one restores the default. Returns the previous reporter.
+TFatalReporter SetFatalReporter(TFatalReporter reporter);
+
+// Reports the text through the reporter, then ends the process with exit code 1. A reporter that throws
+// gives control back to the caller through its exception instead.
+[[noreturn]] void FatalError(const std::string& Text);
+
+// The folder of the running executable, without a trailing slash.
+std::string ProgramFolder();
+
+class TDLLLoader {
+ public:
+  TDLLLoader() = default;
+  ~TDLLLoader();
+  TDLLLoader(const TDLLLoader&) = delete;
+  TDLLLoader& operator=(const TDLLLoader&) = delete;
+
+  static bool IsValid(uintptr_t DLLHandle) { return DLLHandle > 31; }
+
+  bool IsLoaded(const std::string& DLLName) const;
+  bool IsLoaded(uintptr_t DLLHandle) const;
+
+  // A bare or relative name is a file in the program's folder; an absolute path is taken as it is.
+  uintptr_t LoadLibrary(const std::string& DLLName);
+  void* LoadProc(uintptr_t DLLHandle, const std::string& ProcName);
+  void* LoadProc(const std::string& DLLName, const std::string& ProcName);
+
+  bool GetIsShowExceptions() const { return FIsShowExceptions; }
+  void SetIsShowExceptions(bool Value) { FIsShowExceptions = Value; }
+
+  const std::vector<TDLLRec>& Recs() const { return FRecs; }
+
+ private:
+  uintptr_t CachedHandle(const std::string& DLLName) const;
+
+  std::vector<TDLLRec> FRecs;
+  bool FIsShowExceptions = true;
+};
+
+// The module's one loader (each library has its own); created at first use, freed with the module.
+TDLLLoader& DLLLoader();
+
+}  // namespace common

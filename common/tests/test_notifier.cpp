@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "Common.Notifier.Classes.h"
+#include "TestRecorder.h"
+
+using namespace common;
+using namespace common::test;
+
+namespace {
+
+class TNamedType : public TModelObject {
+ public:
+  using TModelObject::TModelObject;
+  std::string GetTypeName() override { return "Скважина"; }
+};
+
+IPtr<IInterface> asIntf(IInterface* p) { return IPtr<IInterface>(p); }
+
+}  // namespace
+
+TEST(Notifier, NameChangeFiresFourThreeThreeFourAndEqualValueIsSilent) {
+  TNotifierFixture f;
+  auto obj = Make<TModelObject>(f.Notifier);
+  std::vector<std::string> params;
+  f.Recorder->OnEvent = [&](const TEventRec& e) { params.push_back(*static_cast<std::string*>(e.Param)); };
+  obj->SetName("B1");
+  EXPECT_EQ(params, std::vector<std::string>(4, "B1"));
+  f.Recorder->OnEvent = nullptr;
+  EXPECT_EQ(f.Recorder->FieldIDs(), (std::vector<int32_t>{4, 3, 3, 4}));
+  ASSERT_EQ(f.Recorder->Events.size(), 4u);
+  EXPECT_EQ(f.Recorder->Events[0].NotifyType, ntBeforeChange);
+  EXPECT_EQ(f.Recorder->Events[1].NotifyType, ntBeforeChange);
+  EXPECT_EQ(f.Recorder->Events[2].NotifyType, ntAfterChange);
+  f.Recorder->Events.clear();
+  obj->SetName("B1");
+  obj->SetID(-1);
+  EXPECT_TRUE(f.Recorder->Events.empty());
+}
+
+TEST(Notifier, IdChangeCarriesOldThenNewId) {
+  TNotifierFixture f;
+  auto obj = Make<TModelObject>(f.Notifier, 3);
+  std::vector<int32_t> params;
+  f.Recorder->OnEvent = [&](const TEventRec& e) { params.push_back(*static_cast<int32_t*>(e.Param)); };
+  obj->SetID(5);
+  EXPECT_EQ(params, (std::vector<int32_t>{5, 5}));
+  ASSERT_EQ(f.Recorder->Events.size(), 2u);
+  const auto& before = f.Recorder->Events[0];
+  const auto& after = f.Recorder->Events[1];
+  EXPECT_EQ(before.Sender, Identity(obj));
+  EXPECT_EQ(before.NotifyType, ntBeforeChange);
+  EXPECT_EQ(before.ElemID, 3);
+  EXPECT_EQ(after.ElemID, 5);
+  EXPECT_EQ(before.ElemIndex, -1);
+  EXPECT_EQ(after.FieldID, 1);
+}
+
+TEST(Notifier, ObjectWithoutNotifierChangesSilently) {
+  auto obj = Make<TModelObject>();
+  obj->SetName("x");
+  obj->SetID(4);
+  EXPECT_EQ(obj->GetName(), "x");
+  EXPECT_EQ(obj->GetID(), 4);
+  obj->SetNotifier(Make<TNotifier>());  // giving a notifier later fires nothing
+  EXPECT_TRUE(obj->GetNotifier());
+}
+
+TEST(Notifier, LockQueuesAndUnlockReplaysInOrderWithNullChangeParam) {
+  TNotifierFixture f;
+  auto a = Make<TModelObject>();
+  int value = 1;
+  f.Notifier->Lock();
+  f.Notifier->DoEvent(asIntf(a.get()), ntBeforeChange, 1, 7, 101, &value);
+  f.Notifier->DoEvent(asIntf(a.get()), ntAfterChange, 2, 8, 102, &value);
+  f.Notifier->DoEvent(asIntf(a.get()), ntAdd, 3, 9, -1, static_cast<IInterface*>(a.get()));
+  EXPECT_TRUE(f.Recorder->Events.empty());
+  f.Notifier->Unlock(true);
+  ASSERT_EQ(f.Recorder->Events.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(f.Recorder->Events[i].ElemID, i + 1);
+    EXPECT_EQ(f.Recorder->Events[i].ElemIndex, i + 7);
+    EXPECT_EQ(f.Recorder->Events[i].Sender, Identity(a));
+  }
+  EXPECT_EQ(f.Recorder->Events[1].FieldID, 102);
+  // The value a change event pointed at belonged to a finished call: replayed as null.
+  EXPECT_EQ(f.Recorder->Events[0].Param, nullptr);
+  // A list event keeps its list.
+  EXPECT_EQ(f.Recorder->Events[2].Param, static_cast<void*>(static_cast<IInterface*>(a.get())));
+}
+
+TEST(Notifier, NestedLockDeliversOnlyTheLastBatch) {
+  TNotifierFixture f;
+  auto a = Make<TModelObject>();
+  f.Notifier->Lock();
+  f.Notifier->DoEvent(asIntf(a.get()), ntAfterChange, 1, -1, 1, nullptr);  // A
+  f.Notifier->Lock();
+  f.Notifier->DoEvent(asIntf(a.get()), ntAfterChange, 2, -1, 1, nullptr);  // B
+  f.Notifier->Unlock(true);
+  EXPECT_TRUE(f.Recorder->Events.empty());
+  f.Notifier->Unlock(true);
+  ASSERT_EQ(f.Recorder->Events.size(), 1u);
+  EXPECT_EQ(f.Recorder->Events[0].ElemID, 2);
+}
+
+TEST(Notifier, UnlockWithoutReplayDropsTheBatchAndReleasesSenders) {
+  TNotifierFixture f;
+  TWeakRef<IModelObject> weak;
+  {
+    auto a = Make<TModelObject>();
+    weak = TWeakRef<IModelObject>(a);
+    f.Notifier->Lock();
+    f.Notifier->DoEvent(asIntf(a.get()), ntAfterChange, 1, -1, 1, nullptr);
+  }
+  EXPECT_TRUE(weak.IsAlive());  // the queue holds its sender
+  f.Notifier->Unlock(false);
+  EXPECT_FALSE(weak.IsAlive());  // and lets it go when the batch ends
+  auto b = Make<TModelObject>();
+  f.Notifier->DoEvent(asIntf(b.get()), ntAfterChange, 2, -1, 1, nullptr);
+  ASSERT_EQ(f.Recorder->Events.size(), 1u);
+  EXPECT_EQ(f.Recorder->Events[0].ElemID, 2);
+}
+
+TEST(Notifier, ErrorsOfUnlockAndSubscriberReplacement) {
+  auto notifier = Make<TNotifier>();
+  try {
+    notifier->Unlock(true);
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "TNotifier.Unlock: it is impossible to use Unlock if Lock was not been used");
+  }
+  EXPECT_EQ(notifier->GetLockCount(), 0);
+  notifier->Lock();
+  IPtr<ISubscriberList> other = Make<TSubscriberList>();
+  try {
+    notifier->SetSubscribers(other);
+    FAIL();
+  } catch (const EInvalidOp& e) {
+    EXPECT_STREQ(e.what(), "TNotifier.SetSubscriberList: changing SubscriberList when notifier is locked");
+  }
+  EXPECT_FALSE(notifier->GetSubscribers() == other);
+  notifier->Unlock(false);
+  notifier->SetSubscribers(other);
+  EXPECT_TRUE(notifier->GetSubscribers() == other);
+}
+
+TEST(Notifier, SubscriberListDoesNotKeepSubscribersAlive) {
+  auto notifier = Make<TNotifier>();
+  auto keeper = Make<TRecorder>();
+  TWeakRef<ISubscriber> weak;
+  {
+    auto dying = Make<TRecorder>();
+    weak = TWeakRef<ISubscriber>(dying);
+    notifier->GetSubscribers()->Add(dying);
+    notifier->GetSubscribers()->Add(keeper);
+  }
+  EXPECT_FALSE(weak.IsAlive());
+  auto a = Make<TModelObject>(notifier);
+  a->SetID(2);
+  EXPECT_EQ(keeper->Events.size(), 2u);  // the dead one was skipped, not called
+}
+
+namespace {
+// A subscriber that holds the notifier (as the project does) and leaves the list when it dies.
+class TSelfRemoving : public TInterfacedObject, public virtual ISubscriber {
+ public:
+  explicit TSelfRemoving(const IPtr<INotifier>& n) : FNotifier(n) { FNotifier->GetSubscribers()->Add(this); }
+  ~TSelfRemoving() override { FNotifier->GetSubscribers()->Remove(this); }
+  RV_INTERFACES(TInterfacedObject, ISubscriber)
+  void Notify(const IPtr<IInterface>&, TNotifyType, int32_t, int32_t, int32_t, void*) override {}
+  IPtr<INotifier> FNotifier;
+};
+}  // namespace
+
+TEST(Notifier, SubscriberHoldingItsNotifierLeavesWithoutCycle) {
+  auto notifier = Make<TNotifier>();
+  {
+    auto s = Make<TSelfRemoving>(notifier);
+    EXPECT_EQ(notifier->GetSubscribers()->GetCount(), 1);
+  }
+  EXPECT_EQ(notifier->GetSubscribers()->GetCount(), 0);  // LeakSanitizer checks the rest
+}
+
+TEST(Notifier, SubscriberExceptionInBeforeChangeKeepsOldValue) {
+  struct TThrower : TInterfacedObject, virtual ISubscriber {
+    RV_INTERFACES(TInterfacedObject, ISubscriber)
+    void Notify(const IPtr<IInterface>&, TNotifyType t, int32_t, int32_t, int32_t, void*) override {
+      if (t == ntBeforeChange) throw Exception("no");
+    }
+  };
+  auto notifier = Make<TNotifier>();
+  auto thrower = Make<TThrower>();
+  notifier->GetSubscribers()->Add(thrower);
+  auto obj = Make<TModelObject>(notifier, 1);
+  EXPECT_THROW(obj->SetID(2), Exception);
+  EXPECT_EQ(obj->GetID(), 1);
+}
+
+TEST(ModelObject, Captions) {
+  auto unnamed = Make<TNamedType>(nullptr, 7);
+  EXPECT_EQ(unnamed->GetShortCaption(), "Скважина 7");
+  EXPECT_EQ(unnamed->GetFullCaption(), "Скважина 7");
+  unnamed->SetName("B1");
+  EXPECT_EQ(unnamed->GetShortCaption(), "B1");
+  EXPECT_EQ(unnamed->GetFullCaption(), "B1: Скважина 7");
+
+  auto plain = Make<TGeometricObject>();
+  EXPECT_EQ(plain->GetShortCaption(), "TGeometricObject -1");
+  plain->SetName("P");
+  EXPECT_EQ(plain->GetFullCaption(), "P: TGeometricObject -1");
+}
+
+TEST(ModelObject, ParentIsSetWithEventsAndNotKeptAlive) {
+  TNotifierFixture f;
+  auto obj = Make<TModelObject>(f.Notifier);
+  {
+    auto owner = Make<TModelObject>();
+    obj->SetParent(owner);
+    EXPECT_TRUE(SameObject(obj->GetParent(), owner));
+    obj->SetParent(owner);
+    EXPECT_EQ(f.Recorder->FieldIDs(), (std::vector<int32_t>{2, 2}));
+  }
+  EXPECT_FALSE(obj->GetParent());
+}
+
+TEST(GeometricObject, BaseHitTestsAnswerFalseAndNaN) {
+  auto obj = Make<TGeometricObject>();
+  EXPECT_FALSE(obj->IsContainedIn(-1e9, -1e9, 1e9, 1e9, true));
+  EXPECT_TRUE(std::isnan(obj->DistanceTo(0, 0)));
+}

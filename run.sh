@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the release build and runs the program's main job.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps.sh
+export CCACHE_BASEDIR="$(cd .. && pwd)"
+export CCACHE_NOHASHDIR=1
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build
+echo
+echo "Собрано в build/bin:"
+ls -1 build/bin
+echo
+echo "Программы и расчёта пока нет: собрана общая библиотека и её тесты (./test.sh запускает их)."
