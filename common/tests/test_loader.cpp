@@ -35,6 +35,12 @@ class ReporterFixture : public ::testing::Test {
 
 const char* kModule = "RvTestModule.so";
 
+std::string inProgramFolder(const char* name) {
+  std::string path = ProgramFolder();
+  path.append("/").append(name);
+  return path;
+}
+
 }  // namespace
 
 TEST(Exceptions, ExactTexts) {
@@ -74,7 +80,7 @@ TEST_F(ReporterFixture, MissingLibraryAndExportReachTheReporter) {
   EXPECT_THROW(loader.LoadProc(uintptr_t(4096), "NoSuchExport"), TReported);
   EXPECT_EQ(Text, "Функция NoSuchExport в библиотеке  отсутствует");
 
-  const std::string damaged = ProgramFolder() + "/RvDamaged.so";
+  const std::string damaged = inProgramFolder("RvDamaged.so");
   std::ofstream(damaged) << "not a library";
   EXPECT_THROW(loader.LoadLibrary("RvDamaged.so"), TReported);
   EXPECT_EQ(Text, "Библиотека RvDamaged.so повреждена");
@@ -94,7 +100,7 @@ TEST(DLLLoader, FatalPathEndsTheProcessWithNonZeroCode) {
 
 TEST(DLLLoader, AbsolutePathIsTakenAsItIs) {
   TDLLLoader loader;
-  const std::string path = ProgramFolder() + "/" + kModule;
+  const std::string path = inProgramFolder(kModule);
   EXPECT_TRUE(TDLLLoader::IsValid(loader.LoadLibrary(path)));
   EXPECT_TRUE(loader.IsLoaded(path));
 }
