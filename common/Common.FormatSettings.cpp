@@ -1,0 +1,65 @@
+#include "Common.FormatSettings.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace common {
+
+TFormatSettings& FormatSettings() {
+  static TFormatSettings settings;
+  return settings;
+}
+
+namespace detail {
+
+std::string_view nextConversion(std::string_view Format, size_t& Pos, std::string& Out) {
+  while (Pos < Format.size()) {
+    const char c = Format[Pos];
+    if (c != '%') {
+      Out += c;
+      ++Pos;
+      continue;
+    }
+    if (Pos + 1 < Format.size() && Format[Pos + 1] == '%') {
+      Out += '%';
+      Pos += 2;
+      continue;
+    }
+    const size_t start = Pos++;
+    while (Pos < Format.size() && std::strchr("-+ #0123456789.*lhLqjzt", Format[Pos])) ++Pos;
+    if (Pos < Format.size()) ++Pos;  // the conversion letter
+    return Format.substr(start, Pos - start);
+  }
+  return {};
+}
+
+void appendConverted(std::string& Out, std::string_view Spec, std::string Piece, const TFormatSettings& Settings) {
+  const char type = Spec.back();
+  if (Settings.DecimalSeparator != '.' && std::strchr("fFeEgG", type))
+    for (char& ch : Piece)
+      if (ch == '.') ch = Settings.DecimalSeparator;
+  Out += Piece;
+}
+
+}  // namespace detail
+
+bool TextToFloat(const std::string& Text, double& Value, const TFormatSettings& Settings) {
+  std::string s = Text;
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+  size_t first = 0;
+  while (first < s.size() && (s[first] == ' ' || s[first] == '\t')) ++first;
+  s.erase(0, first);
+  if (s.empty()) return false;
+  for (char& ch : s)
+    if (ch == Settings.DecimalSeparator) ch = '.';
+  // strtod follows the C locale, which this program never changes from "C".
+  errno = 0;
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || errno == ERANGE) return false;
+  Value = v;
+  return true;
+}
+
+}  // namespace common
