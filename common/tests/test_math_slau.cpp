@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "Common.Math.SLAU.h"
+#include "Unit_CommonExceptions.h"
+
+using namespace common;
+
+namespace {
+
+// The text of the ECEInvalidValue raised for Name.
+std::string invalid(const std::string& Name) { return ECEInvalidValue(Name).Message(); }
+
+template <class F>
+std::string messageOf(F&& f) {
+  try {
+    f();
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return "no exception";
+}
+
+// A random strictly diagonally dominant system (fixed seed): every diagonal entry exceeds its row's sum.
+TDenseMatrix dominantMatrix(size_t n, std::mt19937& gen) {
+  std::uniform_real_distribution<double> dist(-1, 1);
+  TDenseMatrix A(n, TDenseVector(n));
+  for (size_t i = 0; i < n; ++i) {
+    double sum = 0;
+    for (size_t j = 0; j < n; ++j) sum += std::fabs(A[i][j] = dist(gen));
+    A[i][i] = (dist(gen) < 0 ? -1 : 1) * (sum + 1);
+  }
+  return A;
+}
+
+}  // namespace
+
+TEST(SLAUSolver, GaussSolveExample) {
+  const TDenseVector x = SLAUSolver().GaussSolve({{2, 1}, {1, 3}}, {3, 5});
+  ASSERT_EQ(x.size(), 2u);
+  EXPECT_NEAR(x[0], 0.8, 1e-15);
+  EXPECT_NEAR(x[1], 1.4, 1e-15);
+}
+
+TEST(SLAUSolver, GaussSolveMatchesResidualOnRandomDominantSystems) {
+  std::mt19937 gen(20240611);
+  std::uniform_real_distribution<double> dist(-10, 10);
+  for (size_t n : {1, 2, 3, 7, 40}) {
+    const TDenseMatrix A = dominantMatrix(n, gen);
+    TDenseVector b(n);
+    for (double& v : b) v = dist(gen);
+    const TDenseMatrix copyA = A;
+    const TDenseVector copyB = b;
+    const TDenseVector x = TSLAUSolver::GaussSolve(A, b);
+    EXPECT_EQ(A, copyA);  // inputs untouched
+    EXPECT_EQ(b, copyB);
+    for (size_t i = 0; i < n; ++i) {
+      double r = -b[i];
+      for (size_t j = 0; j < n; ++j) r += A[i][j] * x[j];
+      EXPECT_NEAR(r, 0, 1e-12) << "n=" << n << " row " << i;
+    }
+  }
+}
+
+TEST(SLAUSolver, GaussInverseTimesMatrixIsIdentity) {
+  std::mt19937 gen(7);
+  for (size_t n : {1, 3, 12}) {
+    const TDenseMatrix A = dominantMatrix(n, gen);
+    const TDenseMatrix inv = TSLAUSolver::GaussInverse(A);
+    for (const TDenseMatrix& P : {TSLAUSolver::Multiply(A, inv), TSLAUSolver::Multiply(inv, A)}) {
+      ASSERT_EQ(P.size(), n);
+      for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j) EXPECT_NEAR(P[i][j], i == j ? 1 : 0, 1e-13) << n << ": " << i << "," << j;
+    }
+  }
+  const TDenseMatrix identity{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  EXPECT_EQ(TSLAUSolver::GaussInverse(identity), identity);
+  EXPECT_EQ(TSLAUSolver::GaussInverse({}), TDenseMatrix{});
+}
+
+TEST(SLAUSolver, ChecksRaiseTheirValueNamesInOrder) {
+  struct Case {
+    TDenseMatrix M;
+    TDenseVector R;
+    std::string Name;
+  };
+  const Case cases[] = {
+      {{{0, 1}, {1, 0}}, {1, 1}, "TSLAUSolver.GaussSolve: A[i][i] = 0"},  // regular, but no pivoting
+      {{{1e-13, 1}, {1, 1}}, {1, 1}, "TSLAUSolver.GaussSolve: A[i][i] = 0"},
+      {{{1, 2}, {2, 4}}, {1, 1}, "TSLAUSolver.GaussSolve: A[i][i] = 0"},  // singular: the second pivot is 0
+      {{{1, 2}, {3}}, {}, "TSLAUSolver.CheckMatrixAndVector: Length(RVector) = 0"},
+      {{{1, 2}}, {1, 1}, "TSLAUSolver.CheckMatrixAndVector: Length(Matrix) <> Size"},
+      {{{1, 2}, {3}}, {1, 1}, "TSLAUSolver.CheckMatrixAndVector: Length(Matrix[i]) <> Size"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(messageOf([&] { TSLAUSolver::GaussSolve(c.M, c.R); }), invalid(c.Name)) << c.Name;
+
+  EXPECT_EQ(messageOf([] { TSLAUSolver::GaussInverse({{1, 2, 3}, {4, 5, 6}}); }),
+            invalid("TSLAUSolver.CheckMatrix: Length(Matrix[i]) <> Size"));
+  EXPECT_EQ(messageOf([] { TSLAUSolver::GaussInverse({{1, 2}, {2, 4}}); }),
+            invalid("TSLAUSolver.GaussSolve: A[i][i] = 0"));
+  EXPECT_THROW(TSLAUSolver::GaussSolve({{0, 1}, {1, 0}}, {1, 1}), ECEInvalidValue);
+}
+
+TEST(SLAUSolver, NaNPivotRaisesInsteadOfSpreadingNaN) {
+  EXPECT_EQ(messageOf([] { TSLAUSolver::GaussSolve({{NAN, 1}, {1, 1}}, {1, 1}); }),
+            invalid("TSLAUSolver.GaussSolve: A[i][i] = 0"));
+  EXPECT_EQ(messageOf([] { TSLAUSolver::GaussInverse({{1, 1}, {1, NAN}}); }),
+            invalid("TSLAUSolver.GaussSolve: A[i][i] = 0"));
+}
+
+TEST(SLAUSolver, ConjugateGradientSolveIsNotImplementedRatherThanEmpty) {
+  EXPECT_THROW(SLAUSolver().ConjugateGradientSolve({{2, 1}, {1, 3}}, {3, 5}), ENotImplemented);
+}
+
+TEST(SLAUSolver, MultiplySizesAndEmptyResults) {
+  const TDenseMatrix P = TSLAUSolver::Multiply({{1, 2, 3}, {4, 5, 6}}, {{1, 0}, {0, 1}, {1, 1}});
+  EXPECT_EQ(P, (TDenseMatrix{{4, 5}, {10, 11}}));
+  for (const auto& [A, B] : {std::pair<TDenseMatrix, TDenseMatrix>{{}, {{1}}},
+                             {{{}}, {{1}}},
+                             {{{1}}, {}},
+                             {{{1, 2}}, {{1}}}})
+    EXPECT_TRUE(TSLAUSolver::Multiply(A, B).empty());
+}
+
+TEST(SLAUSolver, MultiplyRejectsRaggedRowsInsteadOfReadingPastThem) {
+  EXPECT_EQ(messageOf([] { TSLAUSolver::Multiply({{1, 2}, {3}}, {{1}, {1}}); }),
+            invalid("TSLAUSolver.Multiply: Length(A[i]) <> Length(B)"));
+  EXPECT_EQ(messageOf([] { TSLAUSolver::Multiply({{1, 2}}, {{1, 2}, {1}}); }),
+            invalid("TSLAUSolver.Multiply: Length(B[i]) <> Length(B[0])"));
+}

@@ -1,0 +1,38 @@
+// Fixed-size vectors and row-major matrices of a plate element (three nodes, three degrees of freedom each),
+// their integrators over a triangle and a segment, and the plate pre-calculation record.
+#pragma once
+
+#include <array>
+
+#include "Common.Math.Integral.h"
+#include "Common.Math.Triangles.h"
+
+namespace core {
+
+using TVector3 = std::array<double, 3>;
+using TVector9 = std::array<double, 9>;
+using TMatrix3x3 = std::array<std::array<double, 3>, 3>;
+using TMatrix3x9 = std::array<std::array<double, 9>, 3>;
+using TMatrix9x3 = std::array<std::array<double, 3>, 9>;
+using TMatrix9x9 = std::array<std::array<double, 9>, 9>;
+
+// Element vectors and stiffness matrices integrated in one pass over a triangle or a segment.
+using TTriangleIntegrateSolverVector9 = common::TTriangleIntegrateSolverOf<TVector9>;
+using TTriangleIntegrateSolverMatrix9x9 = common::TTriangleIntegrateSolverOf<TMatrix9x9>;
+using TLineIntegrateSolverVector9 = common::TLineIntegrateSolverOf<TVector9>;
+
+// C[i][j] = A[i][j] + B[i][j].
+void AddMatrix9x9(const TMatrix9x9& A, const TMatrix9x9& B, TMatrix9x9& C);
+
+// A plate's area, static moments and centroid.
+struct TPreCalcPlateData {
+  double Area = 0;
+  double Sx = 0;
+  double Sy = 0;
+  double Xc = 0;
+  double Yc = 0;
+  // Xc = Sy / Area, Yc = Sx / Area; both NaN when the area is NaN or zero (|Area| <= 1e-12).
+  static TPreCalcPlateData Make(double Area, double Sx, double Sy);
+};
+
+}  // namespace core
