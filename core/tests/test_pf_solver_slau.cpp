@@ -6,6 +6,8 @@
 #include <random>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "RuvoltCore.Solver.PlateFoundation.SLAU.h"
 #include "Unit_CommonExceptions.h"
 
@@ -61,7 +63,7 @@ class PFSolverSLAUDump : public ::testing::Test {
   std::filesystem::path FDir;
   void SetUp() override {
     FDir = std::filesystem::temp_directory_path() /
-           ("pf_slau_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+           ("pf_slau_" + std::to_string(::getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(FDir);
   }
