@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Common.Math.Geometry.h"
 #include "Common.Math.Integral.h"
 #include "Common.Math.Triangles.h"
 
@@ -144,4 +145,15 @@ TEST(LineQuadrature, ZeroCountGivesNaNNegativeGivesZero) {
   const Pair r = TLineIntegrateSolverOf<Pair>::Integrate(pair, nullptr, 0, 4, limGauss2, 2);
   EXPECT_NEAR(r[0], 4, 1e-15);
   EXPECT_NEAR(r[1], 8, 1e-14);
+}
+
+TEST(TriangleIntegrate, WorksOnTheGeometryTriangle) {
+  // x over the triangle (0,0) (3,0) (0,2): area 3, centroid x = 1, so the integral is 3.
+  const TTriangle tri = TTriangle::Make(TPoint2D{0, 0}, TPoint2D{3, 0}, TPoint2D{0, 2});
+  const auto x = [&tri](void*, double L1, double L2) {
+    double X = 0, Y = 0;
+    tri.BaricentricToOrtho(L1, L2, X, Y);
+    return X;
+  };
+  EXPECT_NEAR(TTriangleIntegrateSolver::Integrate(tri, x, nullptr, timGauss3), 3.0, 1e-12);
 }
