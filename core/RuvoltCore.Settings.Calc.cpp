@@ -1,8 +1,7 @@
 #include "RuvoltCore.Settings.Calc.h"
 
-#include <cmath>
-
 #include "Common.Helper.Float.h"
+#include "Common.Math.Types.h"
 #include "Unit_CommonExceptions.h"
 
 namespace core {
@@ -34,8 +33,7 @@ bool TSettingsCalc::NormTolerances(TCalcNormType NormType, double& NormEps, doub
 }
 
 void TSettingsCalc::SetTolerance(double& Field, double Value, int32_t FieldID) {
-  const bool isSame = !std::isnan(Field) && !std::isnan(Value) && TFloatHelper::SameValue(Field, Value);
-  if (!isSame) ChangeValue(Field, Value, FieldID);
+  if (!sameValue(Field, Value)) ChangeValue(Field, Value, FieldID);
 }
 
 void TSettingsCalc::SetRoundValuesDigits(int32_t Value) {

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "Common.FormatSettings.h"
-#include "Common.Helper.Float.h"
+#include "Common.Math.Types.h"
 #include "RuvoltCore.SourceData.InnerTypes.h"
 #include "Unit_CommonExceptions.h"
 
@@ -19,11 +19,8 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 // Unit weight of water, N/m³.
 constexpr double GammaW = 9810.0;
 
-// Comparisons with the default double resolution.
-bool isZero(double x) { return std::fabs(x) <= 1e-12; }
-bool isBelow(double a, double b) { return a < b && !TFloatHelper::SameValue(a, b); }
-bool isAbove(double a, double b) { return a > b && !TFloatHelper::SameValue(a, b); }
-bool saturationOutOfRange(double Sr) { return isBelow(Sr, 0) || isAbove(Sr, 1); }
+// Below 0 or above 1 at the default double resolution.
+bool saturationOutOfRange(double Sr) { return compareValue(Sr, 0) == -1 || compareValue(Sr, 1) == 1; }
 // A quotient whose divisor is zero has no value (NaN), rather than an infinite one.
 double divide(double a, double b) { return isZero(b) ? NaN : a / b; }
 
@@ -123,14 +120,12 @@ void TSoil::SetW(double Value) {
 
 IPtr<ISettingsSoil> TSoil::GetSettingsSoil() {
   IPtr<IInterface> parent = GetParent();
-  if (!parent) return {};
-  if (Supports<ISoilList>(parent)) {
-    auto list = Supports<INotifiableObject>(parent);
-    if (auto geology = Supports<IInnerGeology>(list->GetParent())) return geology->GetSettingsSoil();
-    return {};
-  }
-  if (auto geology = Supports<IInnerGeology>(parent)) return geology->GetSettingsSoil();
-  return {};
+  IPtr<IInnerGeology> geology;
+  if (auto list = Supports<ISoilList>(parent))
+    geology = Supports<IInnerGeology>(list->GetParent());
+  else
+    geology = Supports<IInnerGeology>(parent);
+  return geology ? geology->GetSettingsSoil() : IPtr<ISettingsSoil>();
 }
 
 double TSoil::GetGSat() {

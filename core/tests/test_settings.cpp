@@ -108,6 +108,20 @@ std::vector<TSetterCase> setterCases() {
   };
 }
 
+// The layerwise-summation values after SetDefault.
+void expectSP22Defaults(ISettingsSoilMethodLayerwiseSummationSP22& sp22) {
+  EXPECT_FALSE(sp22.GetIsUseDefault());
+  EXPECT_TRUE(std::isnan(sp22.GetMinHc()));
+  EXPECT_EQ(sp22.GetKCoef(), 0.5);
+  EXPECT_EQ(sp22.GetKaddCoef(), 0.2);
+  EXPECT_EQ(sp22.GetECoef(), 5);
+  EXPECT_EQ(sp22.GetDh(), 0.2);
+  EXPECT_EQ(sp22.GetHighE(), 100);
+  EXPECT_EQ(sp22.GetLowE(), 5);
+  EXPECT_FALSE(sp22.GetIsHighE());
+  EXPECT_TRUE(sp22.GetIsLowE());
+}
+
 }  // namespace
 
 TEST_F(SettingsTest, NewRootHasTheDefaultsOfEveryPart) {
@@ -162,16 +176,7 @@ TEST_F(SettingsTest, NewRootHasTheDefaultsOfEveryPart) {
   EXPECT_FALSE(soil->GetIsSurfaceCoefForSpSc());
   auto sp22 = soil->GetSP22();
   ASSERT_TRUE(sp22);
-  EXPECT_FALSE(sp22->GetIsUseDefault());
-  EXPECT_TRUE(std::isnan(sp22->GetMinHc()));
-  EXPECT_EQ(sp22->GetKCoef(), 0.5);
-  EXPECT_EQ(sp22->GetKaddCoef(), 0.2);
-  EXPECT_EQ(sp22->GetECoef(), 5);
-  EXPECT_EQ(sp22->GetDh(), 0.2);
-  EXPECT_EQ(sp22->GetHighE(), 100);
-  EXPECT_EQ(sp22->GetLowE(), 5);
-  EXPECT_FALSE(sp22->GetIsHighE());
-  EXPECT_TRUE(sp22->GetIsLowE());
+  expectSP22Defaults(*sp22);
 
   auto model = Settings->GetModel();
   EXPECT_EQ(model->GetJetCalcMethod(), jcmMGSU);
@@ -361,9 +366,7 @@ TEST_F(SettingsTest, RootSetDefaultResetsPlateCalcSoilModelDXFOnly) {
   EXPECT_EQ(Settings->GetCalc()->GetNormEps(), 0.0002);
   EXPECT_EQ(Settings->GetCalc()->GetRoundValuesDigits(), 3);
   EXPECT_EQ(Settings->GetSoil()->GetWeightSatType(), wstAuto);
-  EXPECT_EQ(Settings->GetSoil()->GetSP22()->GetDh(), 0.2);
-  EXPECT_FALSE(Settings->GetSoil()->GetSP22()->GetIsUseDefault());
-  EXPECT_TRUE(std::isnan(Settings->GetSoil()->GetSP22()->GetMinHc()));
+  expectSP22Defaults(*Settings->GetSoil()->GetSP22());
   EXPECT_EQ(Settings->GetModel()->GetJetCalcMethod(), jcmMGSU);
   EXPECT_FALSE(Settings->GetDXF()->GetIsShowInvisible());
 
@@ -387,16 +390,7 @@ TEST(SettingsSoilMethod, SetDefaultFiresOnlyIsUseDefault) {
   ASSERT_EQ(f.Recorder->Events.size(), 2u);
   EXPECT_EQ(f.Recorder->Events[0].NotifyType, ntBeforeChange);
   EXPECT_EQ(f.Recorder->FieldIDs(), (std::vector<int32_t>{0, 0}));
-  EXPECT_FALSE(sp22->GetIsUseDefault());
-  EXPECT_TRUE(std::isnan(sp22->GetMinHc()));
-  EXPECT_EQ(sp22->GetKCoef(), 0.5);
-  EXPECT_EQ(sp22->GetKaddCoef(), 0.2);
-  EXPECT_EQ(sp22->GetECoef(), 5);
-  EXPECT_EQ(sp22->GetDh(), 0.2);
-  EXPECT_EQ(sp22->GetHighE(), 100);
-  EXPECT_EQ(sp22->GetLowE(), 5);
-  EXPECT_FALSE(sp22->GetIsHighE());
-  EXPECT_TRUE(sp22->GetIsLowE());
+  expectSP22Defaults(*sp22);
   // IsUseDefault reports even an unchanged value.
   f.Recorder->Events.clear();
   sp22->SetIsUseDefault(false);

@@ -390,3 +390,18 @@ TEST_F(SoilTest, ListCloneHoldsTheSameSoils) {
   EXPECT_EQ(copy->GetItem(1)->GetGSat(), 20000);
   EXPECT_EQ(second->GetID(), 2);
 }
+
+TEST_F(SoilTest, ZeroDivisorGivesNaNNotInfinity) {
+  // A void ratio of -1 or a water content of -1 leaves a phase relation without a value.
+  auto soil = Soil;
+  soil->SetE(-1);
+  EXPECT_TRUE(std::isnan(soil->GetN()));
+  SetWeightSatType(wstAuto);
+  EXPECT_TRUE(std::isnan(soil->GetGSat()));
+  soil->SetE(0.8);
+  soil->SetW(-1);
+  EXPECT_TRUE(std::isnan(soil->GetSr()));
+  soil->SetSr(0.5);
+  soil->SetW(-1 + 1e-9);  // close to, but not at, the pole: a finite value
+  EXPECT_TRUE(std::isfinite(soil->GetSr()));
+}
