@@ -1,6 +1,7 @@
 // Plain arrays of a triangle mesh: node coordinates, triangles as node triples, node-to-triangle lists.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

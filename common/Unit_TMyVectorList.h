@@ -1,6 +1,7 @@
 // The list of contour sides; it owns its vectors (they are held by value).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
