@@ -47,10 +47,14 @@ void TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
       continue;
     }
 
+    // Boundary nodes never move, and neither does a node that an earlier special vertex took: moving it
+    // would take it away from that vertex.
     double dist2[3];
     for (int j = 0; j < 3; ++j) {
       const TPoint2D d = pointOf(corners[j]) - vertex;
-      dist2[j] = corners[j] < boundaryCount ? std::numeric_limits<double>::infinity() : d.X * d.X + d.Y * d.Y;
+      const bool isTaken = std::find(FSpecialVertexIDs.begin(), FSpecialVertexIDs.begin() + std::ptrdiff_t(v),
+                                     corners[j]) != FSpecialVertexIDs.begin() + std::ptrdiff_t(v);
+      dist2[j] = corners[j] < boundaryCount || isTaken ? std::numeric_limits<double>::infinity() : d.X * d.X + d.Y * d.Y;
     }
     int32_t nearest = 0;
     for (int j = 1; j < 3; ++j)
