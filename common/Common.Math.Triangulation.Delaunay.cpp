@@ -256,13 +256,24 @@ bool TDelaunayBuilder::GridCrosses(const TTriIndices& T) {
     FStamp = 1;
   }
   bool crosses = false;
-  // One cell of margin keeps nearly touching boxes in.
+  // Triangles whose boxes are clearly apart cannot cross; the margin keeps nearly touching ones in, and one
+  // cell around the box as well.
+  const double bx0 = std::min({a.X, b.X, c.X}), bx1 = std::max({a.X, b.X, c.X});
+  const double by0 = std::min({a.Y, b.Y, c.Y}), by1 = std::max({a.Y, b.Y, c.Y});
+  const double margin = 1e-6 * (bx1 - bx0 + by1 - by0 + FCell);
   VisitRect(x0 - 1, y0 - 1, x1 + 1, y1 + 1, [&](int32_t cell) {
     if (crosses) return;
     for (const int32_t index : FCellTriangles[size_t(cell)]) {
       if (FTriangleStamp[size_t(index)] == FStamp) continue;
       FTriangleStamp[size_t(index)] = FStamp;
-      if (trianglesCross(FP, T, FTris[size_t(index)])) {
+      const TTriIndices& old = FTris[size_t(index)];
+      const TPoint2D& p = FP[size_t(old.A)];
+      const TPoint2D& q = FP[size_t(old.B)];
+      const TPoint2D& r = FP[size_t(old.C)];
+      if (std::max({p.X, q.X, r.X}) < bx0 - margin || std::min({p.X, q.X, r.X}) > bx1 + margin ||
+          std::max({p.Y, q.Y, r.Y}) < by0 - margin || std::min({p.Y, q.Y, r.Y}) > by1 + margin)
+        continue;
+      if (trianglesCross(FP, T, old)) {
         crosses = true;
         return;
       }
