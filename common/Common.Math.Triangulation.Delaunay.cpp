@@ -106,6 +106,12 @@ class TDelaunayBuilder {
   int32_t GridMate(int32_t IA, int32_t IB);
   bool GridCrosses(const TTriIndices& T);
   void AddToTriangleGrid(int32_t Index);
+  // A triangle's box and the cells of its corners.
+  struct TBox {
+    double X0, Y0, X1, Y1;
+    int32_t CX0, CY0, CX1, CY1;
+  };
+  TBox BoxOf(const TTriIndices& T) const;
   bool HullHasRightPoint(const TPoint2D& A, const TPoint2D& B);
   template <class Visit>
   void VisitRect(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1, Visit&& Visit_);
@@ -232,25 +238,25 @@ void TDelaunayBuilder::VisitRect(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1,
     for (int32_t cx = std::max(X0, 0); cx <= std::min(X1, FNX - 1); ++cx) Visit_(cy * FNX + cx);
 }
 
+TDelaunayBuilder::TBox TDelaunayBuilder::BoxOf(const TTriIndices& T) const {
+  const TPoint2D& a = FP[size_t(T.A)];
+  const TPoint2D& b = FP[size_t(T.B)];
+  const TPoint2D& c = FP[size_t(T.C)];
+  TBox box{std::min({a.X, b.X, c.X}), std::min({a.Y, b.Y, c.Y}), std::max({a.X, b.X, c.X}),
+           std::max({a.Y, b.Y, c.Y}), 0, 0, 0, 0};
+  CellOf(box.X0, box.Y0, box.CX0, box.CY0);
+  CellOf(box.X1, box.Y1, box.CX1, box.CY1);
+  return box;
+}
+
 void TDelaunayBuilder::AddToTriangleGrid(int32_t Index) {
-  const TTriIndices& t = FTris[size_t(Index)];
-  const TPoint2D& a = FP[size_t(t.A)];
-  const TPoint2D& b = FP[size_t(t.B)];
-  const TPoint2D& c = FP[size_t(t.C)];
-  int32_t x0, y0, x1, y1;
-  CellOf(std::min({a.X, b.X, c.X}), std::min({a.Y, b.Y, c.Y}), x0, y0);
-  CellOf(std::max({a.X, b.X, c.X}), std::max({a.Y, b.Y, c.Y}), x1, y1);
-  VisitRect(x0, y0, x1, y1, [&](int32_t cell) { FCellTriangles[size_t(cell)].push_back(Index); });
+  const TBox box = BoxOf(FTris[size_t(Index)]);
+  VisitRect(box.CX0, box.CY0, box.CX1, box.CY1, [&](int32_t cell) { FCellTriangles[size_t(cell)].push_back(Index); });
 }
 
 // Whether T crosses a triangle found so far: only triangles whose boxes come near T's box can.
 bool TDelaunayBuilder::GridCrosses(const TTriIndices& T) {
-  const TPoint2D& a = FP[size_t(T.A)];
-  const TPoint2D& b = FP[size_t(T.B)];
-  const TPoint2D& c = FP[size_t(T.C)];
-  int32_t x0, y0, x1, y1;
-  CellOf(std::min({a.X, b.X, c.X}), std::min({a.Y, b.Y, c.Y}), x0, y0);
-  CellOf(std::max({a.X, b.X, c.X}), std::max({a.Y, b.Y, c.Y}), x1, y1);
+  const TBox box = BoxOf(T);
   if (++FStamp == 0) {
     std::fill(FTriangleStamp.begin(), FTriangleStamp.end(), 0);
     FStamp = 1;
@@ -258,20 +264,16 @@ bool TDelaunayBuilder::GridCrosses(const TTriIndices& T) {
   bool crosses = false;
   // Triangles whose boxes are clearly apart cannot cross; the margin keeps nearly touching ones in, and one
   // cell around the box as well.
-  const double bx0 = std::min({a.X, b.X, c.X}), bx1 = std::max({a.X, b.X, c.X});
-  const double by0 = std::min({a.Y, b.Y, c.Y}), by1 = std::max({a.Y, b.Y, c.Y});
-  const double margin = 1e-6 * (bx1 - bx0 + by1 - by0 + FCell);
-  VisitRect(x0 - 1, y0 - 1, x1 + 1, y1 + 1, [&](int32_t cell) {
+  const double margin = 1e-6 * (box.X1 - box.X0 + box.Y1 - box.Y0 + FCell);
+  VisitRect(box.CX0 - 1, box.CY0 - 1, box.CX1 + 1, box.CY1 + 1, [&](int32_t cell) {
     if (crosses) return;
     for (const int32_t index : FCellTriangles[size_t(cell)]) {
       if (FTriangleStamp[size_t(index)] == FStamp) continue;
       FTriangleStamp[size_t(index)] = FStamp;
       const TTriIndices& old = FTris[size_t(index)];
-      const TPoint2D& p = FP[size_t(old.A)];
-      const TPoint2D& q = FP[size_t(old.B)];
-      const TPoint2D& r = FP[size_t(old.C)];
-      if (std::max({p.X, q.X, r.X}) < bx0 - margin || std::min({p.X, q.X, r.X}) > bx1 + margin ||
-          std::max({p.Y, q.Y, r.Y}) < by0 - margin || std::min({p.Y, q.Y, r.Y}) > by1 + margin)
+      const TBox oldBox = BoxOf(old);
+      if (oldBox.X1 < box.X0 - margin || oldBox.X0 > box.X1 + margin || oldBox.Y1 < box.Y0 - margin ||
+          oldBox.Y0 > box.Y1 + margin)
         continue;
       if (trianglesCross(FP, T, old)) {
         crosses = true;
