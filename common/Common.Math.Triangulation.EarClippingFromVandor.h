@@ -1,0 +1,51 @@
+// The contour mesher offered as a triangulator: one simple closed polygon is meshed into triangles about as
+// large as its sides near the boundary, growing smoothly inwards; given special vertices become mesh nodes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Common.Math.Geometry.h"
+#include "Common.Math.Triangulation.h"
+#include "Unit_TMyContour.h"
+
+namespace common {
+
+// A contour that, once meshed, makes given points nodes of its mesh and keeps those nodes in place while
+// smoothing.
+class TMyContourWithSpecialVertices : public TMyContour {
+ public:
+  // Each point inside a triangle either takes over a nearby inner node or splits its triangle (or the two
+  // triangles at an edge it lies near); every triangle made stays counter-clockwise. A point on no triangle
+  // gets node 0.
+  void AddSpecialVertices(const std::vector<TPoint2D>& SpecialVertices);
+  // The smoothing pass that leaves the nodes of special vertices where they are.
+  void Optimization() override;
+  const std::vector<int32_t>& SpecialVertexIDs() const { return FSpecialVertexIDs; }
+
+ private:
+  std::vector<int32_t> FSpecialVertexIDs;
+  std::vector<bool> FIsNodeIgnoreds;
+};
+
+class TTriangulatorEarClippingFromVandor : public TTriangulatorWithSpecialVertices {
+ public:
+  using TTriangulatorWithSpecialVertices::TTriangulatorWithSpecialVertices;
+
+  // Whether the last calculation failed to mesh the polygon (its triangles and special vertex IDs are then
+  // empty), and the reason.
+  bool IsFailed() const { return FIsFailed; }
+  const std::string& FailMessage() const { return FFailMessage; }
+
+ protected:
+  // Points: the polygon's vertices in ring order, the first not repeated. The triangles share one node array
+  // that begins with the polygon's vertices (in reverse order for a clockwise ring), then the inner nodes.
+  void Calc() override;
+
+ private:
+  bool FIsFailed = false;
+  std::string FFailMessage;
+};
+
+}  // namespace common

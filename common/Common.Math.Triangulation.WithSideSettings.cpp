@@ -1,0 +1,53 @@
+#include "Common.Math.Triangulation.WithSideSettings.h"
+
+#include <cmath>
+#include <memory>
+
+#include "Unit_CommonExceptions.h"
+
+namespace common {
+
+TTriangulatorWithSideSettings::~TTriangulatorWithSideSettings() {
+  if (FIsOwnInnerTriangulator) delete FInnerTriangulator;
+  FInnerTriangulator = nullptr;
+}
+
+const std::vector<TPoint2D>& TTriangulatorWithSideSettings::ModifiedPoints() const {
+  static const std::vector<TPoint2D> empty;
+  return FModifiedPoints ? *FModifiedPoints : empty;
+}
+
+void TTriangulatorWithSideSettings::Calc() {
+  if (!FInnerTriangulator) return;
+  if (!(FSideSize > 0)) throw ECEInvalidValue("TTriangulatorWithSideSettings.Calc: SideSize");
+  const std::vector<TPoint2D>& p = PointList();
+  const size_t n = p.size();
+  // Part count of each side: Trunc(length / side size) + 1, so every part is shorter than the side size.
+  std::vector<int64_t> counts(n);
+  int64_t total = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const double length = (p[(i + 1) % n] - p[i]).Length();
+    if (!std::isfinite(length)) throw ECEInvalidValue("TTriangulatorWithSideSettings.Calc: SideLength");
+    const double parts = std::trunc(length / FSideSize);
+    if (!(parts < double(MaxModifiedPointCount)))
+      throw ECEInvalidValue("TTriangulatorWithSideSettings.Calc: PartCount");
+    counts[i] = int64_t(parts) + 1;
+    total += counts[i];
+    if (total > MaxModifiedPointCount) throw ECEInvalidValue("TTriangulatorWithSideSettings.Calc: PartCount");
+  }
+  const auto modified = std::make_shared<std::vector<TPoint2D>>();
+  modified->reserve(size_t(total));
+  std::vector<int32_t> initial(n);
+  for (size_t i = 0; i < n; ++i) {
+    initial[i] = int32_t(modified->size());
+    const TPoint2D& start = p[i];
+    const TPoint2D side = p[(i + 1) % n] - start;
+    for (int64_t k = 0; k < counts[i]; ++k) modified->push_back(start + side * (double(k) / double(counts[i])));
+  }
+  FModifiedPoints = modified;
+  FInitialPointIndices = std::move(initial);
+  FInnerTriangulator->SetPoints(FModifiedPoints);
+  FTriangles = FInnerTriangulator->GetTriangles();
+}
+
+}  // namespace common

@@ -1,0 +1,50 @@
+// A triangulator that splits every side of a closed polygon into equal parts no longer than a side size and
+// hands the densified ring to an inner triangulator.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Common.Math.Triangulation.h"
+
+namespace common {
+
+class TTriangulatorWithSideSettings : public TTriangulator {
+ public:
+  TTriangulatorWithSideSettings() = default;
+  using TTriangulator::TTriangulator;
+  // Destroys the inner triangulator when it is owned.
+  ~TTriangulatorWithSideSettings() override;
+
+  // Setting it neither frees the previous one nor marks the result stale.
+  TTriangulator* InnerTriangulator() const { return FInnerTriangulator; }
+  void SetInnerTriangulator(TTriangulator* Value) { FInnerTriangulator = Value; }
+  // The densified ring of the last calculation (shared with the inner triangulator as its points).
+  const std::vector<TPoint2D>& ModifiedPoints() const;
+  // The longest allowed part of a side: positive, or +infinity to leave the sides whole.
+  double SideSize() const { return FSideSize; }
+  void SetSideSize(double Value) { FSideSize = Value; }
+  // True at creation: this object then destroys the inner triangulator.
+  bool IsOwnInnerTriangulator() const { return FIsOwnInnerTriangulator; }
+  void SetIsOwnInnerTriangulator(bool Value) { FIsOwnInnerTriangulator = Value; }
+  // For each input point, the index of its copy in ModifiedPoints.
+  const std::vector<int32_t>& InitialPointIndices() const { return FInitialPointIndices; }
+
+  // More points than this in the densified ring are refused.
+  static constexpr int64_t MaxModifiedPointCount = 1000000;
+
+ protected:
+  // Without an inner triangulator nothing changes. A side size that is not positive (or NaN), a side whose
+  // length is not finite, or a ring of more than MaxModifiedPointCount parts raises ECEInvalidValue before
+  // anything changes.
+  void Calc() override;
+
+ private:
+  TTriangulator* FInnerTriangulator = nullptr;
+  TPoint2DArrayRef FModifiedPoints;
+  double FSideSize = 0;
+  bool FIsOwnInnerTriangulator = true;
+  std::vector<int32_t> FInitialPointIndices;
+};
+
+}  // namespace common

@@ -1,0 +1,480 @@
+#include "Unit_TMyContour.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <numbers>
+
+#include "Unit_CommonExceptions.h"
+
+namespace common {
+
+namespace {
+
+const char* const kOpenContourText =
+    "Область задана неверно.\r"
+    "Выбранные линии не образуют замкнутый контур.";
+const char* const kNoMinAngleText = "Невозможно определить минимальный угол.";
+const char* const kZeroLengthText = "нулевая длина вектора";
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// The widest interior angle at which an ear is cut: 85 degrees as stored.
+constexpr double kCutAngleMax = 1.483529806137085;
+// A ray that meets nothing is turned by 0.1 degree at a time, for one full turn at most.
+constexpr int32_t kRayTurnCount = 3600;
+// The element count above which a mesh is taken as running away (see EstimateMaxElementCount).
+constexpr double kElementCountCap = 1e7;
+
+double crossProduct(double AX, double AY, double BX, double BY) { return AX * BY - AY * BX; }
+
+bool samePoint(const TMyContourPoint& P, const TMyContourPoint& Q) { return P.X == Q.X && P.Y == Q.Y; }
+
+bool isCounterClockwise(const TMyContourPoint& P, const TMyContourPoint& A, const TMyContourPoint& B) {
+  return crossProduct(A.X - P.X, A.Y - P.Y, B.X - P.X, B.Y - P.Y) > 0;
+}
+
+// Points on an edge count as inside; the corners themselves do not.
+bool pointInTriangle(const TMyContourPoint& P, const TMyContourPoint& A, const TMyContourPoint& B,
+                     const TMyContourPoint& C, double& Dist) {
+  if (samePoint(P, A) || samePoint(P, B) || samePoint(P, C)) return false;
+  const bool ccw = isCounterClockwise(A, B, C);
+  const TMyContourPoint corners[3] = {A, ccw ? B : C, ccw ? C : B};
+  for (int i = 0; i < 3; ++i) {
+    const TMyContourPoint& c0 = corners[i];
+    const TMyContourPoint& c1 = corners[(i + 1) % 3];
+    if (crossProduct(c1.X - c0.X, c1.Y - c0.Y, P.X - c0.X, P.Y - c0.Y) < 0) return false;
+  }
+  Dist = std::sqrt((P.X - A.X) * (P.X - A.X) + (P.Y - A.Y) * (P.Y - A.Y));
+  return true;
+}
+
+// The desired element size at H on side j of List: it runs linearly along the side between the mean lengths
+// of the two sides at each of its ends.
+double sideSizeAt(const TMyVectorList& List, int32_t j, double HX, double HY) {
+  const int32_t count = List.Count();
+  const TMyVector& side = List[j];
+  const double s0 = (side.Length() + List[(j + count - 1) % count].Length()) / 2;
+  const double s1 = (side.Length() + List[(j + 1) % count].Length()) / 2;
+  double t = -1;
+  if (side.X() != 0)
+    t = (HX - side.StartPoint().X) / side.X();
+  else if (side.Y() != 0)
+    t = (HY - side.StartPoint().Y) / side.Y();
+  return s0 + (s1 - s0) * t;
+}
+
+// Twice the signed area of the triangle, positive when it turns counter-clockwise.
+double twiceSignedArea(const AMeshCoords& Nodes, const TIJK& T) {
+  const TMeshCoord& a = Nodes[size_t(T.I)];
+  const TMeshCoord& b = Nodes[size_t(T.J)];
+  const TMeshCoord& c = Nodes[size_t(T.K)];
+  return a.X * b.Y - b.X * a.Y + a.Y * c.X - a.X * c.Y + b.X * c.Y - c.X * b.Y;
+}
+
+double distance(double X1, double Y1, double X2, double Y2) {
+  return std::sqrt((X2 - X1) * (X2 - X1) + (Y2 - Y1) * (Y2 - Y1));
+}
+
+// A generous bound on the triangles of a mesh of this boundary: many times the count of equilateral
+// triangles as small as the shortest side, capped. A mesh that grows beyond it is running away.
+size_t estimateMaxElementCount(const TMyVectorList& Contour) {
+  double sum = 0, minLength = kInfinity;
+  for (int32_t i = 0; i < Contour.Count(); ++i) {
+    const TMyVector& side = Contour[i];
+    sum += (side.EndPoint().X - side.StartPoint().X) * (side.StartPoint().Y + side.EndPoint().Y) / 2;
+    if (side.Length() > 0) minLength = std::min(minLength, side.Length());
+  }
+  double bound = 16.0 * Contour.Count() + 1024;
+  if (std::isfinite(minLength)) bound += 64 * std::fabs(sum) / (minLength * minLength);
+  if (!(bound < kElementCountCap)) bound = kElementCountCap;
+  return size_t(bound);
+}
+
+}  // namespace
+
+bool RaySegmentIntersection(int32_t Mode, const TMyContourPoint& P1, const TMyContourPoint& P2,
+                            const TMyContourPoint& P3, const TMyContourPoint& P4, double& X, double& Y) {
+  X = std::numeric_limits<double>::quiet_NaN();
+  Y = std::numeric_limits<double>::quiet_NaN();
+  const double d = (P4.Y - P3.Y) * (P2.X - P1.X) - (P4.X - P3.X) * (P2.Y - P1.Y);
+  if (d == 0) return false;
+  const double ua = ((P4.X - P3.X) * (P1.Y - P3.Y) - (P4.Y - P3.Y) * (P1.X - P3.X)) / d;
+  const double ub = ((P2.X - P1.X) * (P1.Y - P3.Y) - (P2.Y - P1.Y) * (P1.X - P3.X)) / d;
+  const bool hit = Mode == 1 ? (ua >= 0 && ub >= 0 && ub <= 1) : (ua > 0 && ub > 0 && ub < 1);
+  if (!hit) return false;
+  X = P1.X + ua * (P2.X - P1.X);
+  Y = P1.Y + ua * (P2.Y - P1.Y);
+  return true;
+}
+
+bool CastRay(TMyVector& Ray, const TMyVectorList& List, double& Dist, double& Size) {
+  Dist = kInfinity;
+  Size = 1;
+  if (Ray.Length() == 0) {
+    Dist = 0;
+    return true;
+  }
+  int32_t skipStart = -1, skipEnd = -1;
+  for (int32_t j = 0; j < List.Count(); ++j) {
+    if (samePoint(List[j].StartPoint(), Ray.StartPoint())) skipStart = j;
+    if (samePoint(List[j].EndPoint(), Ray.StartPoint())) skipEnd = j;
+  }
+  for (int32_t turn = 0; turn < kRayTurnCount; ++turn) {
+    if (turn > 0) Ray.Rot(0.1);
+    bool isHit = false;
+    for (int32_t j = 0; j < List.Count(); ++j) {
+      if (j == skipStart || j == skipEnd) continue;
+      const TMyVector& side = List[j];
+      double x, y;
+      if (!RaySegmentIntersection(1, Ray.StartPoint(), Ray.EndPoint(), side.StartPoint(), side.EndPoint(), x, y))
+        continue;
+      isHit = true;
+      const double d = distance(Ray.StartPoint().X, Ray.StartPoint().Y, x, y);
+      if (d < Dist) {
+        Dist = d;
+        Size = sideSizeAt(List, j, x, y);
+      }
+    }
+    if (isHit) return true;
+  }
+  return false;
+}
+
+TMyContour::TMyContour()
+    : FirstPointInContour{0, 0, -1},
+      FCutConditionCriterion_Max(kCutAngleMax),
+      FCutConditionCriterion_Min(0),
+      FElementCount(0) {}
+
+TMyContour::~TMyContour() = default;
+
+void TMyContour::AddOnePoint(const TMyContourPoint& Point) {
+  if (VariableContour.Count() == 0) {
+    // A first point given with N = -1 would otherwise be taken as the first point again and again.
+    if (FirstPointInContour.N == -1 && !FHasFirstPoint) {
+      FirstPointInContour = Point;
+      FHasFirstPoint = true;
+      return;
+    }
+    VariableContour.Add(TMyVector(FirstPointInContour, Point));
+    FirstPointInContour.N = 0;
+    return;
+  }
+  VariableContour.Add(TMyVector(VariableContour.Last().EndPoint(), Point));
+}
+
+void TMyContour::AddOnePoint(double X, double Y, int32_t N) { AddOnePoint(MakeContourPoint(X, Y, N)); }
+
+void TMyContour::AddMeshCoord(const TMyContourPoint& Point) { MeshCoordsXY.push_back(TMeshCoord{Point.X, Point.Y}); }
+
+int32_t TMyContour::NextIndex(int32_t Index) const { return Index == VariableContour.Count() - 1 ? 0 : Index + 1; }
+
+// The interior angle at the vertex after side Index: from the next side counter-clockwise to this side reversed.
+double TMyContour::VertexAngle(int32_t Index) const {
+  TMyVector reversed = VariableContour[Index];
+  reversed.Reverse();
+  return VariableContour[NextIndex(Index)].GetAngle(reversed);
+}
+
+bool TMyContour::HasPointInTriangle(const TMyVector& V1, const TMyVector& V2) const {
+  double dist;
+  for (int32_t i = 0; i < VariableContour.Count(); ++i)
+    if (pointInTriangle(VariableContour[i].EndPoint(), V1.StartPoint(), V1.EndPoint(), V2.EndPoint(), dist))
+      return true;
+  return false;
+}
+
+bool TMyContour::IsEarTooLarge(const TMyVector& V1, const TMyVector& V2) const {
+  if (VariableContour.Count() <= 3) return false;
+  double sum = 0;
+  for (int32_t i = 0; i < VariableContour.Count(); ++i) {
+    const TMyVector& side = VariableContour[i];
+    sum += (side.EndPoint().X - side.StartPoint().X) * (side.StartPoint().Y + side.EndPoint().Y) / 2;
+  }
+  const double frontArea = std::fabs(sum);
+  if (frontArea == 0) return false;
+  const TMyContourPoint& p1 = V1.StartPoint();
+  const TMyContourPoint& p2 = V1.EndPoint();
+  const TMyContourPoint& p3 = V2.EndPoint();
+  const double earArea = std::fabs((p2.Y - p3.Y) * p1.X + (p3.Y - p1.Y) * p2.X + (p1.Y - p2.Y) * p3.X) / 2;
+  return earArea / frontArea > 0.7;
+}
+
+bool TMyContour::IsInsideContour(double X, double Y) const {
+  const double a = std::numbers::pi / 180;
+  const TMyContourPoint p1 = MakeContourPoint(X, Y);
+  const TMyContourPoint p2 = MakeContourPoint(X + std::cos(a), Y + std::sin(a));
+  int32_t hits = 0;
+  double x, y;
+  for (int32_t i = 0; i < VariableContour.Count(); ++i) {
+    const TMyVector& side = VariableContour[i];
+    if (RaySegmentIntersection(0, p1, p2, side.StartPoint(), side.EndPoint(), x, y)) ++hits;
+  }
+  return hits % 2 == 1;
+}
+
+// From the vertex between the two sides into the front along the bisector of the interior angle, a quarter of
+// the two sides' lengths long.
+TMyVector TMyContour::MakeBisector(const TMyVector& Side1, const TMyVector& Side2) const {
+  TMyVector reversed = Side1;
+  reversed.Reverse();
+  const double theta = Side2.GetAngle(reversed);
+  const double direction = reversed.Angle() - theta / 2;
+  const double length = (Side1.Length() + Side2.Length()) / 4;
+  const TMyContourPoint& vertex = Side1.EndPoint();
+  return TMyVector(vertex, MakeContourPoint(vertex.X + length * std::cos(direction),
+                                            vertex.Y + length * std::sin(direction)));
+}
+
+void TMyContour::PrepareContour() {
+  const int32_t count = VariableContour.Count();
+  // Walks the sides from P, each time to the first side that touches P and is not the one just taken.
+  const auto walk = [&](TMyContourPoint P) {
+    std::vector<int32_t> order{0};
+    while (int32_t(order.size()) < count) {
+      int32_t found = -1;
+      for (int32_t i = 0; i < count && found < 0; ++i) {
+        if (i == order.back()) continue;
+        const TMyVector& side = VariableContour[i];
+        if (samePoint(side.StartPoint(), P) || samePoint(side.EndPoint(), P)) found = i;
+      }
+      if (found < 0) throw Exception(kOpenContourText);
+      order.push_back(found);
+      const TMyVector& side = VariableContour[found];
+      P = !samePoint(P, side.StartPoint()) ? side.StartPoint() : side.EndPoint();
+    }
+    return order;
+  };
+  const std::vector<int32_t> order = walk(VariableContour[0].EndPoint());
+  walk(VariableContour[0].StartPoint());
+  for (int32_t k = 0; k < count; ++k) VariableContour.Exchange(k, order[size_t(k)]);
+
+  if (samePoint(VariableContour[1].StartPoint(), VariableContour[0].StartPoint()) ||
+      samePoint(VariableContour[1].EndPoint(), VariableContour[0].StartPoint()))
+    VariableContour[0].Reverse();
+  for (int32_t k = 1; k < count; ++k)
+    if (!samePoint(VariableContour[k].StartPoint(), VariableContour[k - 1].EndPoint())) VariableContour[k].Reverse();
+
+  // A point just off the first vertex along its bisector must lie inside; otherwise the front runs clockwise.
+  TMyVector b = MakeBisector(VariableContour[0], VariableContour[1]);
+  b.Normalize();
+  const double t = std::min(VariableContour[0].Length(), VariableContour[1].Length()) / 1e6;
+  if (!IsInsideContour(b.StartPoint().X + t * b.X(), b.StartPoint().Y + t * b.Y())) {
+    for (int32_t i = 0; i <= (count - 1) / 2; ++i) VariableContour.Exchange(i, count - 1 - i);
+    for (int32_t i = 0; i < count; ++i) VariableContour[i].Reverse();
+  }
+}
+
+void TMyContour::AddTriangle(int32_t I, int32_t J, int32_t K) {
+  if (IJK.size() >= FMaxElementCount) throw ECEInvalidValue("TMyContour.Mesh: ElementCount");
+  IJK.push_back(TIJK{I, J, K});
+  ++FElementCount;
+}
+
+void TMyContour::CutLastTriangle() {
+  const TMyVector& side0 = VariableContour[0];
+  AddTriangle(side0.StartPoint().N, side0.EndPoint().N, VariableContour[1].EndPoint().N);
+  VariableContour.Delete(2);
+}
+
+void TMyContour::FindMinAngle(int32_t& Index, double& Angle) const {
+  Index = -1;
+  Angle = 3 * std::numbers::pi;
+  for (int32_t k = 0; k < VariableContour.Count(); ++k) {
+    const double theta = VertexAngle(k);
+    if (theta < Angle && theta > FCutConditionCriterion_Min) {
+      Angle = theta;
+      Index = k;
+    }
+  }
+  if (Index == -1) throw Exception(kNoMinAngleText);
+}
+
+void TMyContour::CutEar(int32_t Index) {
+  if (VariableContour.Count() == 3) {
+    CutLastTriangle();
+    return;
+  }
+  const int32_t n = NextIndex(Index);
+  const TMyVector& sideK = VariableContour[Index];
+  const TMyVector& sideN = VariableContour[n];
+  if (HasPointInTriangle(sideK, sideN) || IsEarTooLarge(sideK, sideN)) {
+    FCutConditionCriterion_Min = VertexAngle(Index);
+    return;
+  }
+  AddTriangle(sideK.StartPoint().N, sideK.EndPoint().N, sideN.EndPoint().N);
+  const TMyContourPoint end = sideN.EndPoint();
+  VariableContour[Index].SetEndPoint(end);
+  VariableContour.Delete(n);
+  FCutConditionCriterion_Min = 0;
+}
+
+void TMyContour::InsertPoint(int32_t Index) {
+  if (VariableContour.Count() == 3) {
+    CutLastTriangle();
+    return;
+  }
+  const int32_t n = NextIndex(Index);
+  const TMyVector sideK = VariableContour[Index];
+  const TMyVector sideN = VariableContour[n];
+  TMyVector bisector = MakeBisector(sideK, sideN);
+
+  // The size at the bisector's end, interpolated between the boundary sizes that rays in 60 directions meet,
+  // nearer hits weighing more.
+  const TMyContourPoint b = bisector.EndPoint();
+  double sumAW = 0, sumW = 0;
+  for (int32_t i = 0; i < 60; ++i) {
+    TMyVector ray1(b, MakeContourPoint(b.X + 1, b.Y));
+    TMyVector ray2 = ray1;
+    ray1.SetAngle(i * 3.0);
+    ray2.SetAngle(i * 3.0 + 180);
+    double d1, s1, d2, s2;
+    CastRay(ray1, ConstantContour, d1, s1);
+    CastRay(ray2, ConstantContour, d2, s2);
+    // A probe that misses, or whose start lies on the boundary itself, says nothing about the size.
+    if (!std::isfinite(d1) || !std::isfinite(d2) || !(d1 + d2 > 0)) continue;
+    const double a = s2 + (s1 - s2) * d2 / (d1 + d2);
+    const double w = 1 / std::pow(1 + std::min(d1, d2), 5);
+    sumAW += a * w;
+    sumW += w;
+  }
+  const double length = sumW > 0 ? sumAW / sumW : 0;
+  TMyVector q = bisector;
+  q.NewLength(length);
+  if (!(q.Length() > 0) || !std::isfinite(q.Length())) throw Exception(kZeroLengthText);
+
+  if (!IsInsideContour(q.EndPoint().X, q.EndPoint().Y)) {
+    double dist, size;
+    if (!CastRay(q, VariableContour, dist, size)) throw ECEInvalidValue("TMyContour.InsertPoint: Dist");
+    q.NewLength(dist / 2);
+  }
+  if (HasPointInTriangle(sideK, q) || HasPointInTriangle(sideN, q)) {
+    FCutConditionCriterion_Min = VertexAngle(Index);
+    return;
+  }
+
+  TMyContourPoint p = q.EndPoint();
+  bisector.SetEndPoint(p);
+  double dist, size;
+  if (!CastRay(bisector, ConstantContour, dist, size)) throw ECEInvalidValue("TMyContour.InsertPoint: Dist");
+  if (bisector.Length() >= dist) {
+    bisector.NewLength(dist / 2);
+    p = bisector.EndPoint();
+  }
+  const int32_t m = int32_t(MeshCoordsXY.size());
+  p.N = m;
+  AddMeshCoord(p);
+  AddTriangle(sideK.StartPoint().N, sideK.EndPoint().N, m);
+  AddTriangle(sideN.StartPoint().N, sideN.EndPoint().N, m);
+  VariableContour[Index].SetEndPoint(p);
+  VariableContour[n].SetStartPoint(p);
+  FCutConditionCriterion_Min = 0;
+}
+
+bool TMyContour::MeshStep() {
+  if (VariableContour.Count() < 3) return false;
+  int32_t index;
+  double theta;
+  FindMinAngle(index, theta);
+  if (theta <= FCutConditionCriterion_Min || theta > FCutConditionCriterion_Max)
+    InsertPoint(index);
+  else
+    CutEar(index);
+  return true;
+}
+
+bool TMyContour::Mesh(bool KeyFullMesh, int32_t TimeLimitSecs) {
+  FFailMessage.clear();
+  if (VariableContour.Count() < 3) {
+    // A front used up by earlier steps is no failure; one that never had three sides is.
+    if (MeshCoordsXY.empty()) FFailMessage = kOpenContourText;
+    return false;
+  }
+  FElementCount = 0;
+  try {
+    if (MeshCoordsXY.empty()) {
+      PrepareContour();
+      ConstantContour = VariableContour;
+      const int32_t count = VariableContour.Count();
+      for (int32_t k = 0; k < count; ++k) {
+        TMyVector& side = VariableContour[k];
+        side.SetStartPointN(k);
+        side.SetEndPointN(k == count - 1 ? 0 : k + 1);
+        AddMeshCoord(side.StartPoint());
+      }
+      FMaxElementCount = estimateMaxElementCount(ConstantContour);
+    }
+    if (!KeyFullMesh) return MeshStep();
+    const auto start = std::chrono::steady_clock::now();
+    while (true) {
+      if (!MeshStep()) {
+        for (int pass = 0; pass < 3; ++pass) Optimization();
+        return true;
+      }
+      const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+      if (elapsed.count() > double(TimeLimitSecs)) {
+        FFailMessage = ECEInvalidValue("TMyContour.Mesh: TimeLimitSecs").Message();
+        return false;
+      }
+    }
+  } catch (const std::exception& e) {
+    FFailMessage = e.what();
+    return false;
+  }
+}
+
+void TMyContour::SmoothInnerNodes(const std::vector<bool>& Fixed) {
+  const int32_t nodeCount = int32_t(MeshCoordsXY.size());
+  const TStarNodalStructure star = MakeStarNodalStructure(IJK, nodeCount);
+  for (int32_t node = ConstantContour.Count(); node < nodeCount; ++node) {
+    if (size_t(node) < Fixed.size() && Fixed[size_t(node)]) continue;
+    TMeshCoord& coord = MeshCoordsXY[size_t(node)];
+    const TMeshCoord old = coord;
+    double a = 0, sx = 0, sy = 0;
+    // The node moves to the area-weighted mean of its triangles' centroids; each move is seen by the next
+    // triangles of its list.
+    for (const int32_t t : star[size_t(node)]) {
+      const TIJK& e = IJK[size_t(t)];
+      const double m = twiceSignedArea(MeshCoordsXY, e);
+      const TMeshCoord& p1 = MeshCoordsXY[size_t(e.I)];
+      const TMeshCoord& p2 = MeshCoordsXY[size_t(e.J)];
+      const TMeshCoord& p3 = MeshCoordsXY[size_t(e.K)];
+      const double cx = (p1.X + p2.X + p3.X) / 3, cy = (p1.Y + p2.Y + p3.Y) / 3;
+      a += m;
+      sx += m * cx;
+      sy += m * cy;
+      if (a > 0) coord = TMeshCoord{sx / a, sy / a};
+    }
+    for (const int32_t t : star[size_t(node)])
+      if (twiceSignedArea(MeshCoordsXY, IJK[size_t(t)]) < 0) {
+        coord = old;
+        break;
+      }
+  }
+}
+
+void TMyContour::Optimization() { SmoothInnerNodes({}); }
+
+double TMyContour::GetQuality() const {
+  if (IJK.empty()) return 0;
+  double sum = 0;
+  for (const TIJK& e : IJK) {
+    const TMeshCoord& p1 = MeshCoordsXY[size_t(e.I)];
+    const TMeshCoord& p2 = MeshCoordsXY[size_t(e.J)];
+    const TMeshCoord& p3 = MeshCoordsXY[size_t(e.K)];
+    const double a = distance(p2.X, p2.Y, p3.X, p3.Y);
+    const double b = distance(p1.X, p1.Y, p3.X, p3.Y);
+    const double c = distance(p1.X, p1.Y, p2.X, p2.Y);
+    const double s = (a + b + c) / 2;
+    const double area = std::sqrt(s * (s - a) * (s - b) * (s - c));
+    const double R = a * b * c / (4 * area);
+    const double r = std::sqrt((s - a) * (s - b) * (s - c) / s);
+    const double measure = R / (2 * r) - 1;
+    sum += std::isfinite(measure) ? measure : kInfinity;
+  }
+  return sum / double(IJK.size());
+}
+
+}  // namespace common

@@ -1,0 +1,86 @@
+// Advancing-front ear-clipping mesher of one simple closed contour: the front is a list of directed sides;
+// each step takes the vertex with the smallest interior angle and cuts the ear there or, when the angle is
+// too wide, puts a new node on its bisector and cuts two triangles. Inner nodes are smoothed at the end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Unit_MeshTypes.h"
+#include "Unit_TMyVector.h"
+#include "Unit_TMyVectorList.h"
+
+namespace common {
+
+class TMyContour {
+ public:
+  TMyContour();
+  virtual ~TMyContour();
+  TMyContour(const TMyContour&) = delete;
+  TMyContour& operator=(const TMyContour&) = delete;
+
+  // Appends a point to the front: a closed polygon is its n vertices followed by the first one again.
+  void AddOnePoint(const TMyContourPoint& Point);
+  void AddOnePoint(double X, double Y, int32_t N);
+  void AddMeshCoord(const TMyContourPoint& Point);
+
+  // Full mode: meshes the whole front and smooths it; True when the mesh was completed within
+  // TimeLimitSecs. Step mode: one step; True when it did work. Every failure gives False (see FailMessage).
+  bool Mesh(bool KeyFullMesh, int32_t TimeLimitSecs);
+  bool Mesh(bool KeyFullMesh) { return Mesh(KeyFullMesh, 2147483647); }
+
+  // One smoothing pass over all inner nodes.
+  virtual void Optimization();
+  // Mean shape measure R/(2r) - 1 of the triangles (0 for equilateral ones).
+  double GetQuality() const;
+
+  uint32_t ElementCount() const { return FElementCount; }
+  // Why the last call of Mesh returned False for a failure; empty after a success.
+  const std::string& FailMessage() const { return FFailMessage; }
+
+  TMyContourPoint FirstPointInContour;
+  TMyVectorList VariableContour;  // the front, in contour order
+  TMyVectorList ConstantContour;  // the front as it was before meshing began
+  AMeshCoords MeshCoordsXY;       // boundary vertices in contour order, then inner nodes
+  AIJK IJK;                       // triangles in order of creation
+
+ protected:
+  // One smoothing pass; a node whose entry in Fixed is True stays where it is (missing entries are False).
+  void SmoothInnerNodes(const std::vector<bool>& Fixed);
+
+ private:
+  void PrepareContour();
+  bool MeshStep();
+  void FindMinAngle(int32_t& Index, double& Angle) const;
+  void CutEar(int32_t Index);
+  void InsertPoint(int32_t Index);
+  void CutLastTriangle();
+  int32_t NextIndex(int32_t Index) const;
+  double VertexAngle(int32_t Index) const;
+  TMyVector MakeBisector(const TMyVector& Side1, const TMyVector& Side2) const;
+  bool IsInsideContour(double X, double Y) const;
+  bool HasPointInTriangle(const TMyVector& V1, const TMyVector& V2) const;
+  bool IsEarTooLarge(const TMyVector& V1, const TMyVector& V2) const;
+  void AddTriangle(int32_t I, int32_t J, int32_t K);
+
+  double FCutConditionCriterion_Max;
+  double FCutConditionCriterion_Min;
+  uint32_t FElementCount;
+  size_t FMaxElementCount = 0;
+  bool FHasFirstPoint = false;
+  std::string FFailMessage;
+};
+
+// A ray cast from Ray's start along Ray against the sides of List: Dist is the distance to the nearest hit
+// and Size the desired element size there. Sides that start or end at the ray's start are skipped. When the
+// ray meets nothing it is turned by 0.1 degree counter-clockwise (in place) and cast again, for one full turn
+// at most; then the result is False with Dist = +infinity and Size = 1.
+bool CastRay(TMyVector& Ray, const TMyVectorList& List, double& Dist, double& Size);
+
+// Intersection of the ray P1->P2 with the segment P3-P4. Mode 1 counts the ray's start and the segment's ends;
+// any other mode counts only inner points of both.
+bool RaySegmentIntersection(int32_t Mode, const TMyContourPoint& P1, const TMyContourPoint& P2,
+                            const TMyContourPoint& P3, const TMyContourPoint& P4, double& X, double& Y);
+
+}  // namespace common

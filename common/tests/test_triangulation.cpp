@@ -1,0 +1,569 @@
+// Convex hull, incremental Delaunay, the contour mesher and the side-size triangulator: the system's own
+// examples, independent checks (area sums, Euler's count, empty circumcircles) and the mended faults.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Common.Math.ConvexHull.h"
+#include "Common.Math.Triangulation.Delaunay.h"
+#include "Common.Math.Triangulation.EarClippingFromVandor.h"
+#include "Common.Math.Triangulation.WithSideSettings.h"
+#include "Unit_CommonExceptions.h"
+#include "Unit_TMyContour.h"
+
+using namespace common;
+
+namespace {
+
+using TPoints = std::vector<TPoint2D>;
+
+TPoint2DArrayRef shared(const TPoints& points) { return std::make_shared<TPoints>(points); }
+
+std::vector<int32_t> hullOf(const TPoints& points) {
+  TConvexHullCalculator_GiftWrapping hull;
+  hull.SetPoints(points);
+  return hull.GetCHIndices();
+}
+
+// Signed areas are taken relative to a point of the figure, so that coordinates far from the origin do not
+// cost precision.
+double ringArea(const TPoints& ring) {
+  double sum = 0;
+  for (size_t i = 0; i < ring.size(); ++i) {
+    const TPoint2D a = ring[i] - ring[0];
+    const TPoint2D b = ring[(i + 1) % ring.size()] - ring[0];
+    sum += a.X * b.Y - b.X * a.Y;
+  }
+  return sum / 2;
+}
+
+double signedArea(const TTriangle& t) {
+  const TPoint2D b = t.GetPoint2() - t.GetPoint1(), c = t.GetPoint3() - t.GetPoint1();
+  return (b.X * c.Y - c.X * b.Y) / 2;
+}
+
+// Structural checks of a triangle mesh: no clockwise triangle, areas summing to Area, and Euler's count
+// T = 2V - B - 2 over the V nodes used, B of them on the boundary (edges used by one triangle).
+void expectSoundMesh(const std::vector<TTriangle>& triangles, double area, const std::string& name,
+                     size_t expectedBoundary = 0) {
+  ASSERT_FALSE(triangles.empty()) << name;
+  double sum = 0;
+  std::set<int32_t> nodes;
+  std::map<std::pair<int32_t, int32_t>, int> edges;
+  for (const TTriangle& t : triangles) {
+    EXPECT_EQ(t.Points, triangles[0].Points) << name << ": triangles share one array";
+    EXPECT_GT(signedArea(t), 0) << name << ": triangle " << t.Point1ID << " " << t.Point2ID << " "
+                                     << t.Point3ID << " is not counter-clockwise";
+    sum += signedArea(t);
+    const int32_t ids[3] = {t.Point1ID, t.Point2ID, t.Point3ID};
+    for (int k = 0; k < 3; ++k) {
+      nodes.insert(ids[k]);
+      const int32_t a = ids[k], b = ids[(k + 1) % 3];
+      ++edges[{std::min(a, b), std::max(a, b)}];
+    }
+  }
+  EXPECT_NEAR(sum, area, 1e-9 * std::max(1.0, std::fabs(area))) << name << ": area " << sum << " != " << area;
+  size_t boundary = 0;
+  for (const auto& [edge, count] : edges) {
+    EXPECT_LE(count, 2) << name << ": edge " << edge.first << "-" << edge.second << " in more than two triangles";
+    if (count == 1) ++boundary;
+  }
+  EXPECT_EQ(triangles.size(), 2 * nodes.size() - boundary - 2) << name << ": Euler's count";
+  if (expectedBoundary > 0) {
+    EXPECT_EQ(boundary, expectedBoundary) << name;
+  }
+}
+
+// ---- Convex hull ----
+
+TEST(ConvexHull, ExamplesOfTheSystem) {
+  struct TCase {
+    const char* Name;
+    TPoints Points;
+    std::vector<int32_t> Expected;
+  } cases[] = {
+      {"square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {2, 3, 0, 1}},
+      {"collinear", {{0, 0}, {1, 0}, {2, 0}}, {1, 0, 2}},
+      {"square with a point on the left side", {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0.5}}, {2, 3, 4, 0, 1}},
+      {"square with centre", {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.5, 0.5}}, {2, 3, 0, 1}},
+      {"one point", {{3, 4}}, {0}},
+      {"two points", {{3, 4}, {1, 1}}, {0, 1}},
+      {"none", {}, {}},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(hullOf(c.Points), c.Expected) << c.Name;
+}
+
+TEST(ConvexHull, RecalculatesOnlyAfterSetPoints) {
+  const TPoint2DArrayRef points = shared({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  TConvexHullCalculator_GiftWrapping hull(points);
+  EXPECT_EQ(hull.GetCHIndices(), (std::vector<int32_t>{2, 3, 0, 1}));
+  (*points)[2] = {5, 5};  // changing the shared array does not make the result stale
+  points->push_back({9, -1});
+  EXPECT_EQ(hull.GetCHIndices(), (std::vector<int32_t>{2, 3, 0, 1}));
+  hull.SetPoints(points);
+  EXPECT_EQ(hull.GetCHIndices(), (std::vector<int32_t>{2, 3, 0, 4}));
+}
+
+// ---- Delaunay ----
+
+std::vector<TTriangle> delaunay(const TPoint2DArrayRef& points, bool isPlain = false) {
+  TTriangulatorDelaunay_Incremental triangulator(points);
+  triangulator.SetIsPlainSearch(isPlain);
+  return triangulator.GetTriangles();
+}
+
+TEST(Delaunay, FewOrCollinearPoints) {
+  EXPECT_TRUE(delaunay(shared({{0, 0}, {1, 0}})).empty());
+  const std::vector<TTriangle> three = delaunay(shared({{0, 0}, {1, 0}, {2, 0}}));
+  ASSERT_EQ(three.size(), 1u);
+  EXPECT_EQ(three[0].Points->size(), 3u);
+  EXPECT_EQ(three[0].GetPoint3().X, 2);
+  EXPECT_EQ(three[0].GetArea(), 0);
+  EXPECT_TRUE(delaunay(shared({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {1.5, 0}})).empty());
+  EXPECT_TRUE(delaunay(shared({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {1.5, 0}}), true).empty());
+}
+
+TEST(Delaunay, SquareWithCentreGivesFourCounterClockwiseTrianglesAndLeavesTheArray) {
+  for (const bool isPlain : {true, false}) {
+    const TPoints original{{1, 1}, {0, 1}, {0.5, 0.5}, {1, 0}, {0, 0}};  // the smallest point is not first
+    const TPoint2DArrayRef points = shared(original);
+    const std::vector<TTriangle> triangles = delaunay(points, isPlain);
+    ASSERT_EQ(triangles.size(), 4u);
+    for (size_t i = 0; i < original.size(); ++i) {
+      EXPECT_EQ((*points)[i].X, original[i].X);
+      EXPECT_EQ((*points)[i].Y, original[i].Y);
+    }
+    for (const TTriangle& t : triangles) {
+      EXPECT_EQ(t.Points, points);
+      EXPECT_TRUE(t.HasPointID(2));
+      EXPECT_NEAR(t.GetDeterminant(), 0.5, 1e-15);
+    }
+    expectSoundMesh(triangles, 1, "square with centre", 4);
+  }
+}
+
+TPoints randomPoints(uint32_t seed, int count, double scale = 1) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> u(0, scale);
+  TPoints points;
+  for (int i = 0; i < count; ++i) points.push_back({u(random), u(random)});
+  return points;
+}
+
+TPoints gridPoints(int nx, int ny, double step, double angle = 0) {
+  TPoints points;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const double x = i * step, y = j * step;
+      points.push_back({x * std::cos(angle) - y * std::sin(angle), x * std::sin(angle) + y * std::cos(angle)});
+    }
+  return points;
+}
+
+struct TPointSet {
+  std::string Name;
+  TPoints Points;
+};
+
+std::vector<TPointSet> pointSets() {
+  std::vector<TPointSet> sets;
+  for (uint32_t seed : {1u, 2u, 3u}) sets.push_back({"random " + std::to_string(seed), randomPoints(seed, 200)});
+  sets.push_back({"random far from origin", [] {
+                    TPoints p = randomPoints(7, 150, 10);
+                    for (TPoint2D& q : p) q = q + TPoint2D{5e4, -3e4};
+                    return p;
+                  }()});
+  sets.push_back({"grid 8 x 6", gridPoints(8, 6, 1)});
+  sets.push_back({"grid 5 x 11, step 0.1", gridPoints(5, 11, 0.1)});
+  sets.push_back({"rotated grid 9 x 7", gridPoints(9, 7, 0.5, 0.3)});
+  sets.push_back({"grid shuffled", [] {
+                    TPoints p = gridPoints(7, 7, 2);
+                    std::shuffle(p.begin(), p.end(), std::mt19937(5));
+                    return p;
+                  }()});
+  sets.push_back({"circle and centre", [] {
+                    TPoints p;
+                    for (int i = 0; i < 24; ++i)
+                      p.push_back({std::cos(i * std::numbers::pi / 12), std::sin(i * std::numbers::pi / 12)});
+                    p.push_back({0, 0});
+                    return p;
+                  }()});
+  sets.push_back({"clustered", [] {
+                    TPoints p = randomPoints(11, 60, 0.01);
+                    const TPoints far = randomPoints(12, 60, 100);
+                    p.insert(p.end(), far.begin(), far.end());
+                    return p;
+                  }()});
+  sets.push_back({"grid with random points", [] {
+                    TPoints p = gridPoints(6, 6, 1);
+                    const TPoints r = randomPoints(13, 30, 5);
+                    p.insert(p.end(), r.begin(), r.end());
+                    return p;
+                  }()});
+  return sets;
+}
+
+TEST(Delaunay, GridSearchGivesTheTrianglesOfThePlainSearch) {
+  for (const TPointSet& set : pointSets()) {
+    const TPoint2DArrayRef points = shared(set.Points);
+    const std::vector<TTriangle> plain = delaunay(points, true);
+    const std::vector<TTriangle> grid = delaunay(points, false);
+    ASSERT_EQ(grid.size(), plain.size()) << set.Name;
+    for (size_t i = 0; i < plain.size(); ++i) {
+      EXPECT_EQ(grid[i].Point1ID, plain[i].Point1ID) << set.Name << ": triangle " << i;
+      EXPECT_EQ(grid[i].Point2ID, plain[i].Point2ID) << set.Name << ": triangle " << i;
+      EXPECT_EQ(grid[i].Point3ID, plain[i].Point3ID) << set.Name << ": triangle " << i;
+    }
+  }
+}
+
+TEST(Delaunay, CoversTheHullWithEmptyCircumcircles) {
+  for (const TPointSet& set : pointSets()) {
+    const TPoint2DArrayRef points = shared(set.Points);
+    const std::vector<TTriangle> triangles = delaunay(points);
+    const std::vector<int32_t> hull = hullOf(set.Points);
+    TPoints ring;
+    for (const int32_t i : hull) ring.push_back(set.Points[size_t(i)]);
+    expectSoundMesh(triangles, ringArea(ring), set.Name, hull.size());
+    EXPECT_EQ(triangles.size(), 2 * set.Points.size() - 2 - hull.size()) << set.Name << ": every point is used";
+    // No point lies strictly inside a triangle's circumcircle (brute force over all points).
+    for (const TTriangle& t : triangles) {
+      const TPoint2D a = t.GetPoint1(), b = t.GetPoint2(), c = t.GetPoint3();
+      for (size_t i = 0; i < set.Points.size(); ++i) {
+        if (t.HasPointID(int32_t(i))) continue;
+        const TPoint2D& p = set.Points[i];
+        const long double ax = a.X - p.X, ay = a.Y - p.Y, bx = b.X - p.X, by = b.Y - p.Y, cx = c.X - p.X,
+                          cy = c.Y - p.Y;
+        const long double det = (ax * ax + ay * ay) * (bx * cy - cx * by) - (bx * bx + by * by) * (ax * cy - cx * ay) +
+                                (cx * cx + cy * cy) * (ax * by - bx * ay);
+        const long double scale = (ax * ax + ay * ay + bx * bx + by * by + cx * cx + cy * cy);
+        EXPECT_LE(det, 1e-9L * scale * scale) << set.Name << ": point " << i << " inside the circle of triangle "
+                                             << t.Point1ID << " " << t.Point2ID << " " << t.Point3ID;
+      }
+    }
+  }
+}
+
+// ---- Contour mesher ----
+
+TEST(MyVector, AngleAlongXIsFullTurn) {
+  const TMyVector v(MakeContourPoint(0, 0), MakeContourPoint(2, 0));
+  EXPECT_DOUBLE_EQ(v.Angle(), 2 * std::numbers::pi);
+  EXPECT_EQ(v.GetAngle(v), 0);
+  const TMyVector up(MakeContourPoint(0, 0), MakeContourPoint(0, 3));
+  EXPECT_DOUBLE_EQ(v.GetAngle(up), std::numbers::pi / 2);
+  EXPECT_DOUBLE_EQ(up.GetAngle(v), 3 * std::numbers::pi / 2);
+  EXPECT_EQ(TMyVector().Angle(), 0);
+  TMyVector w = up;
+  w.NewLength(-1);
+  EXPECT_NEAR(w.EndPoint().Y, -1, 1e-15);
+  w.Rot(90);
+  EXPECT_NEAR(w.EndPoint().X, 1, 1e-15);
+  EXPECT_NEAR(w.Length(), 1, 1e-15);
+}
+
+TEST(MyContour, RayCastStopsAfterOneFullTurn) {
+  // A single side that every ray from the start misses (it lies on the ray's own line behind it).
+  TMyVectorList list;
+  list.Add(TMyVector(MakeContourPoint(-2, 0), MakeContourPoint(-1, 0)));
+  TMyVector ray(MakeContourPoint(0, 0), MakeContourPoint(0, 0));
+  double dist, size;
+  EXPECT_TRUE(CastRay(ray, list, dist, size));  // a ray of length 0
+  EXPECT_EQ(dist, 0);
+  TMyVectorList skipped;  // only sides that touch the ray's start: nothing to hit in any direction
+  skipped.Add(TMyVector(MakeContourPoint(0, 0), MakeContourPoint(1, 1)));
+  skipped.Add(TMyVector(MakeContourPoint(1, 1), MakeContourPoint(0, 0)));
+  ray = TMyVector(MakeContourPoint(0, 0), MakeContourPoint(1, 0));
+  EXPECT_FALSE(CastRay(ray, skipped, dist, size));
+  EXPECT_TRUE(std::isinf(dist));
+  EXPECT_EQ(size, 1);
+  // A ray that misses at first is turned until it hits.
+  TMyVectorList above;
+  above.Add(TMyVector(MakeContourPoint(-1, 1), MakeContourPoint(1, 1)));
+  ray = TMyVector(MakeContourPoint(0, 0), MakeContourPoint(0, -1));
+  EXPECT_TRUE(CastRay(ray, above, dist, size));
+  EXPECT_NEAR(ray.Angle(), std::numbers::pi / 4, 2e-3);  // turned from 270 degrees to the corner (1, 1)
+  EXPECT_NEAR(dist, std::sqrt(2.0), 5e-3);
+}
+
+TEST(MyContour, SquareFirstStepInsertsAtTheVertexAfterSideZero) {
+  TMyContour contour;
+  for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}})
+    contour.AddOnePoint(x, y, 0);
+  ASSERT_TRUE(contour.Mesh(false));
+  ASSERT_EQ(contour.MeshCoordsXY.size(), 5u);
+  ASSERT_EQ(contour.IJK.size(), 2u);
+  EXPECT_EQ(contour.ElementCount(), 2u);
+  EXPECT_EQ(contour.IJK[0].I, 0);
+  EXPECT_EQ(contour.IJK[0].J, 1);
+  EXPECT_EQ(contour.IJK[0].K, 4);
+  EXPECT_EQ(contour.IJK[1].I, 1);
+  EXPECT_EQ(contour.IJK[1].J, 2);
+  EXPECT_EQ(contour.IJK[1].K, 4);
+  // The new node lies on the bisector of the corner (1, 0), inside the square.
+  const TMeshCoord& p = contour.MeshCoordsXY[4];
+  EXPECT_NEAR(1 - p.X, p.Y, 1e-12);
+  EXPECT_GT(p.Y, 0);
+  EXPECT_LT(p.Y, 1);
+}
+
+std::vector<TTriangle> mesh(TTriangulatorEarClippingFromVandor& triangulator, const TPoints& points) {
+  triangulator.SetPoints(points);
+  return triangulator.GetTriangles();
+}
+
+TEST(EarClipping, TriangleSquareAndClockwiseRing) {
+  TTriangulatorEarClippingFromVandor triangulator;
+  const std::vector<TTriangle> one = mesh(triangulator, {{0, 0}, {1, 0}, {0, 1}});
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].Point1ID, 0);
+  EXPECT_EQ(one[0].Point2ID, 1);
+  EXPECT_EQ(one[0].Point3ID, 2);
+  EXPECT_EQ(one[0].Points->size(), 3u);
+  EXPECT_TRUE(triangulator.SpecialVertexIDs().empty());
+
+  const TPoints square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const std::vector<TTriangle> ccw = mesh(triangulator, square);
+  expectSoundMesh(ccw, 1, "square", 4);
+  for (size_t k = 0; k < square.size(); ++k) EXPECT_TRUE((*ccw[0].Points)[k].IsEqual(square[k]));
+
+  const TPoints clockwise{{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  const std::vector<TTriangle> cw = mesh(triangulator, clockwise);
+  expectSoundMesh(cw, 1, "clockwise square", 4);
+  for (size_t k = 0; k < clockwise.size(); ++k) EXPECT_TRUE((*cw[0].Points)[k].IsEqual(clockwise[3 - k]));
+}
+
+TEST(EarClipping, FailedPolygonGetsNoTrianglesOfThePreviousOne) {
+  TTriangulatorEarClippingFromVandor triangulator;
+  ASSERT_FALSE(mesh(triangulator, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}).empty());
+  EXPECT_FALSE(triangulator.IsFailed());
+  for (const TPoints& bad : {TPoints{{0, 0}, {1, 0}}, TPoints{{2, 2}}, TPoints{}}) {
+    EXPECT_TRUE(mesh(triangulator, bad).empty());
+    EXPECT_TRUE(triangulator.IsFailed());
+    EXPECT_EQ(triangulator.FailMessage(),
+              "Область задана неверно.\rВыбранные линии не образуют замкнутый контур.");
+  }
+  EXPECT_FALSE(mesh(triangulator, {{0, 0}, {1, 0}, {0, 1}}).empty());
+  EXPECT_FALSE(triangulator.IsFailed());
+}
+
+struct TPolygonCase {
+  std::string Name;
+  TPoints Ring;
+  double SideSize;
+  TPoints SpecialVertices;
+};
+
+std::vector<TPolygonCase> polygonCases() {
+  return {
+      {"unit square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 0.25, {}},
+      {"rectangle 10 x 4", {{0, 0}, {10, 0}, {10, 4}, {0, 4}}, 1.5197, {}},
+      {"triangle", {{0, 0}, {6, 0}, {2, 5}}, 1, {}},
+      {"L shape", {{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 4}, {0, 4}}, 0.5, {}},
+      {"clockwise L shape", {{0, 4}, {1, 4}, {1, 1}, {4, 1}, {4, 0}, {0, 0}}, 0.5, {}},
+      {"long thin strip", {{0, 0}, {20, 0}, {20, 0.5}, {0, 0.5}}, 0.5, {}},
+      {"hexagon", {{2, 0}, {1, 1.7}, {-1, 1.7}, {-2, 0}, {-1, -1.7}, {1, -1.7}}, 0.4, {}},
+      {"comb", {{0, 0}, {5, 0}, {5, 3}, {4, 3}, {4, 1}, {3, 1}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}},
+       0.4, {}},
+      {"square with piles", {{0, 0}, {6, 0}, {6, 6}, {0, 6}}, 1, {{3, 3}, {1.3, 4.1}, {4.7, 1.6}, {6.5, 3}}},
+      {"L shape with piles", {{0, 0}, {8, 0}, {8, 2}, {2, 2}, {2, 8}, {0, 8}}, 0.8, {{1, 1}, {5, 1}, {1, 6}, {0, 0}}},
+  };
+}
+
+TEST(EarClipping, TableOfPolygonsMeshesSoundly) {
+  for (const TPolygonCase& c : polygonCases()) {
+    TTriangulatorWithSideSettings sides;
+    auto* inner = new TTriangulatorEarClippingFromVandor();
+    sides.SetInnerTriangulator(inner);
+    sides.SetSideSize(c.SideSize);
+    inner->SetSpecialVertices(c.SpecialVertices);
+    sides.SetPoints(c.Ring);
+    const std::vector<TTriangle>& triangles = sides.GetTriangles();
+    ASSERT_FALSE(inner->IsFailed()) << c.Name << ": " << inner->FailMessage();
+    expectSoundMesh(triangles, std::fabs(ringArea(c.Ring)), c.Name, sides.ModifiedPoints().size());
+    const TPoints& nodes = *triangles[0].Points;
+    // The node array begins with the densified ring (reversed for a clockwise ring).
+    const TPoints& ring = sides.ModifiedPoints();
+    const bool isClockwise = ringArea(c.Ring) < 0;
+    for (size_t k = 0; k < ring.size(); ++k)
+      EXPECT_TRUE(nodes[k].IsEqual(ring[isClockwise ? ring.size() - 1 - k : k])) << c.Name << ": node " << k;
+    // Every special vertex inside the polygon is a node at its place; one outside gets node 0.
+    ASSERT_EQ(inner->SpecialVertexIDs().size(), c.SpecialVertices.size()) << c.Name;
+    for (size_t v = 0; v < c.SpecialVertices.size(); ++v) {
+      const TPoint2D& sv = c.SpecialVertices[v];
+      const bool isInside = sv.X >= 0 && sv.Y >= 0 && sv.X <= 6 + 2 * (c.Name[0] == 'L') && sv.Y <= 8;
+      if (isInside) {
+        EXPECT_TRUE(nodes[size_t(inner->SpecialVertexIDs()[v])].IsEqual(sv)) << c.Name << ": vertex " << v;
+      } else {
+        EXPECT_EQ(inner->SpecialVertexIDs()[v], 0) << c.Name << ": vertex " << v;
+      }
+    }
+  }
+}
+
+// A 6 m square meshed with side size 1, with special vertices placed on it.
+class TSpecialVertexFixture : public ::testing::Test {
+ protected:
+  std::vector<TTriangle> MeshWith(const TPoints& vertices, std::vector<int32_t>& ids) {
+    FSides.SetInnerTriangulator(FInner);
+    FSides.SetSideSize(1);
+    FInner->SetSpecialVertices(vertices);
+    FSides.SetPoints(TPoints{{0, 0}, {6, 0}, {6, 6}, {0, 6}});
+    const std::vector<TTriangle> triangles = FSides.GetTriangles();
+    ids = FInner->SpecialVertexIDs();
+    return triangles;
+  }
+  TTriangulatorWithSideSettings FSides;
+  TTriangulatorEarClippingFromVandor* FInner = new TTriangulatorEarClippingFromVandor();
+};
+
+TEST_F(TSpecialVertexFixture, TrianglesAroundSpecialVertexAreCounterClockwise) {
+  std::vector<int32_t> plain;
+  const std::vector<TTriangle> without = MeshWith({}, plain);
+  ASSERT_FALSE(without.empty());
+  // Mid-points of long inner edges (too far from both ends to take one over: each splits two triangles into
+  // four) and a centroid (one into three), kept well apart.
+  std::map<std::pair<int32_t, int32_t>, int> edges;
+  for (const TTriangle& t : without) {
+    const int32_t ids[3] = {t.Point1ID, t.Point2ID, t.Point3ID};
+    for (int k = 0; k < 3; ++k) ++edges[{std::min(ids[k], ids[(k + 1) % 3]), std::max(ids[k], ids[(k + 1) % 3])}];
+  }
+  const TPoints& nodes = *without[0].Points;
+  TPoints vertices{(without[0].GetPoint1() + without[0].GetPoint2() + without[0].GetPoint3()) * (1.0 / 3)};
+  for (const auto& [edge, count] : edges) {
+    const TPoint2D mid = (nodes[size_t(edge.first)] + nodes[size_t(edge.second)]) * 0.5;
+    bool isApart = count == 2 && (nodes[size_t(edge.first)] - nodes[size_t(edge.second)]).Length() > 0.7;
+    for (const TPoint2D& v : vertices) isApart = isApart && (mid - v).Length() > 1.5;
+    if (isApart) vertices.push_back(mid);
+  }
+  ASSERT_GE(vertices.size(), 5u);
+  std::vector<int32_t> ids;
+  const std::vector<TTriangle> with = MeshWith(vertices, ids);
+  expectSoundMesh(with, 36, "square with special vertices on edges", FSides.ModifiedPoints().size());
+  EXPECT_EQ(with.size(), without.size() + 2 * vertices.size());
+  ASSERT_EQ(ids.size(), vertices.size());
+  for (size_t v = 0; v < vertices.size(); ++v) {
+    EXPECT_TRUE((*with[0].Points)[size_t(ids[v])].IsEqual(vertices[v])) << v;
+    EXPECT_GE(ids[v], int32_t(FSides.ModifiedPoints().size())) << v;
+  }
+}
+
+TEST_F(TSpecialVertexFixture, VertexOnABoundaryCornerTakesThatNode) {
+  std::vector<int32_t> ids;
+  const std::vector<TTriangle> triangles = MeshWith({{6, 6}, {2.5, 0}}, ids);
+  expectSoundMesh(triangles, 36, "square with vertices on the boundary", FSides.ModifiedPoints().size() + 1);
+  EXPECT_TRUE((*triangles[0].Points)[size_t(ids[0])].IsEqual(TPoint2D{6, 6}));
+  EXPECT_LT(ids[0], int32_t(FSides.ModifiedPoints().size()));
+  EXPECT_TRUE((*triangles[0].Points)[size_t(ids[1])].IsEqual(TPoint2D{2.5, 0}));
+}
+
+TEST_F(TSpecialVertexFixture, CloseVerticesKeepTheirOwnNodes) {
+  std::vector<int32_t> plain;
+  const std::vector<TTriangle> without = MeshWith({}, plain);
+  // Two vertices 0.1 apart next to an inner node: the first takes the node over, the second must not move it.
+  const TPoint2D& node = (*without[0].Points)[FSides.ModifiedPoints().size()];
+  const TPoints vertices{node + TPoint2D{0.05, 0}, node + TPoint2D{-0.05, 0.02}};
+  std::vector<int32_t> ids;
+  const std::vector<TTriangle> with = MeshWith(vertices, ids);
+  expectSoundMesh(with, 36, "square with close vertices", FSides.ModifiedPoints().size());
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_NE(ids[0], ids[1]);
+  for (size_t v = 0; v < vertices.size(); ++v) EXPECT_TRUE((*with[0].Points)[size_t(ids[v])].IsEqual(vertices[v])) << v;
+}
+
+// ---- Side-size triangulator ----
+
+TEST(SideSettings, SquareWithSideSizeHalf) {
+  TTriangulatorWithSideSettings sides;
+  sides.SetInnerTriangulator(new TTriangulatorDelaunay_Incremental());
+  sides.SetSideSize(0.5);
+  sides.SetPoints(TPoints{{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  const std::vector<TTriangle>& triangles = sides.GetTriangles();
+  ASSERT_EQ(sides.ModifiedPoints().size(), 12u);
+  EXPECT_EQ(sides.InitialPointIndices(), (std::vector<int32_t>{0, 3, 6, 9}));
+  EXPECT_NEAR(sides.ModifiedPoints()[1].X, 1.0 / 3, 1e-15);
+  EXPECT_NEAR(sides.ModifiedPoints()[11].Y, 1.0 / 3, 1e-15);
+  EXPECT_EQ(triangles[0].Points->data(), sides.ModifiedPoints().data());
+  expectSoundMesh(triangles, 1, "densified square", 12);
+
+  sides.SetSideSize(std::numeric_limits<double>::infinity());  // sides left whole
+  sides.SetPoints(TPoints{{0, 0}, {3, 0}, {0, 4}});
+  EXPECT_EQ(sides.GetTriangles().size(), 1u);
+  EXPECT_EQ(sides.ModifiedPoints().size(), 3u);
+  EXPECT_EQ(sides.InitialPointIndices(), (std::vector<int32_t>{0, 1, 2}));
+
+  sides.SetSideSize(0.5);
+  sides.SetPoints(TPoints{{2, 2}});
+  EXPECT_TRUE(sides.GetTriangles().empty());
+  ASSERT_EQ(sides.ModifiedPoints().size(), 1u);
+  EXPECT_EQ(sides.InitialPointIndices(), (std::vector<int32_t>{0}));
+
+  sides.SetPoints(TPoints{});
+  EXPECT_TRUE(sides.GetTriangles().empty());
+  EXPECT_TRUE(sides.ModifiedPoints().empty());
+  EXPECT_TRUE(sides.InitialPointIndices().empty());
+  EXPECT_TRUE(sides.InnerTriangulator()->Points()->empty());
+}
+
+TEST(SideSettings, WithoutInnerTriangulatorNothingChanges) {
+  TTriangulatorWithSideSettings sides;
+  sides.SetSideSize(0.5);
+  sides.SetPoints(TPoints{{0, 0}, {1, 0}, {1, 1}});
+  EXPECT_TRUE(sides.GetTriangles().empty());
+  EXPECT_TRUE(sides.ModifiedPoints().empty());
+  EXPECT_TRUE(sides.InitialPointIndices().empty());
+}
+
+TEST(SideSettings, OwnershipOfTheInnerTriangulator) {
+  TTriangulatorDelaunay_Incremental kept;
+  {
+    TTriangulatorWithSideSettings sides;
+    sides.SetIsOwnInnerTriangulator(false);
+    sides.SetInnerTriangulator(&kept);
+    sides.SetSideSize(10);
+    sides.SetPoints(TPoints{{0, 0}, {1, 0}, {1, 1}});
+    EXPECT_EQ(sides.GetTriangles().size(), 1u);
+  }
+  kept.SetPoints(TPoints{{0, 0}, {1, 0}, {0, 1}});  // still alive after the wrapper
+  EXPECT_EQ(kept.GetTriangles().size(), 1u);
+  // An owned inner triangulator is destroyed with the wrapper (LeakSanitizer would report it otherwise).
+  TTriangulatorWithSideSettings owner;
+  EXPECT_TRUE(owner.IsOwnInnerTriangulator());
+  owner.SetInnerTriangulator(new TTriangulatorEarClippingFromVandor());
+}
+
+TEST(SideSettings, InvalidSideSizeRaisesInsteadOfDividing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const double size : {0.0, -1.0, nan, 1e-300}) {
+    TTriangulatorWithSideSettings sides;
+    sides.SetInnerTriangulator(new TTriangulatorDelaunay_Incremental());
+    sides.SetSideSize(size);
+    sides.SetPoints(TPoints{{0, 0}, {1, 0}, {1, 1}});
+    try {
+      sides.GetTriangles();
+      ADD_FAILURE() << "side size " << size;
+    } catch (const ECEInvalidValue& e) {
+      const std::string expected = size == 1e-300 ? "TTriangulatorWithSideSettings.Calc: PartCount"
+                                                  : "TTriangulatorWithSideSettings.Calc: SideSize";
+      EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(sides.ModifiedPoints().empty());
+  }
+  TTriangulatorWithSideSettings sides;
+  sides.SetInnerTriangulator(new TTriangulatorDelaunay_Incremental());
+  sides.SetSideSize(1);
+  sides.SetPoints(TPoints{{0, 0}, {nan, 0}, {1, 1}});
+  EXPECT_THROW(sides.GetTriangles(), ECEInvalidValue);
+}
+
+}  // namespace
