@@ -374,6 +374,14 @@ TEST_F(SoilTest, TableTexts) {
   const std::string withComma = Soil->AsText();
   FormatSettings() = saved;
   EXPECT_EQ(withComma, "    1                       Суглинок    20,00       20,30    15,00    10,00     0,30");
+  // The row shows the entered saturated weight, not the computed one (still 20.30 kN/m³ here), and needs no
+  // soil settings.
+  SetWeightSatType(wstAuto);
+  Soil->SetGSat(21000);
+  ASSERT_NEAR(Soil->GetGSat(), 20296.25, 0.01);
+  const std::string row = "    1                       Суглинок    20.00       21.00    15.00    10.00     0.30";
+  EXPECT_EQ(Soil->AsText(), row);
+  EXPECT_EQ(Soil->Clone()->AsText(), row);
 }
 
 TEST_F(SoilTest, ListCloneHoldsTheSameSoils) {
