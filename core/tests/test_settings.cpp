@@ -402,6 +402,11 @@ TEST(SettingsSoilMethod, SetDefaultFiresOnlyIsUseDefault) {
   TNotifierFixture f;
   auto sp22 = Make<TSolverSoilLayerwiseSummationSettings>(f.Notifier, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, true, false);
   EXPECT_TRUE(sp22->GetIsUseDefault());
+  EXPECT_EQ((std::vector<double>{sp22->GetMinHc(), sp22->GetKCoef(), sp22->GetKaddCoef(), sp22->GetECoef(),
+                                 sp22->GetDh(), sp22->GetHighE(), sp22->GetLowE()}),
+            (std::vector<double>{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_TRUE(sp22->GetIsHighE());
+  EXPECT_FALSE(sp22->GetIsLowE());
   EXPECT_TRUE(f.Recorder->Events.empty());
   sp22->SetDefault();
   ASSERT_EQ(f.Recorder->Events.size(), 2u);
