@@ -381,10 +381,32 @@ TEST_F(SettingsTest, RootSetDefaultResetsPlateCalcSoilModelDXFOnly) {
   EXPECT_EQ(Settings->GetDebug()->GetAlphaBlend(), 128);
 }
 
+TEST_F(SettingsTest, RootSetDefaultRestoresEveryValueOfTheResetParts) {
+  // A value that went back to its default reports again when it is changed once more; the mesh and debug
+  // parts keep the changed value, so the same change is then no change.
+  for (const auto& c : setterCases()) {
+    if (c.FieldID < 0) continue;
+    SCOPED_TRACE(c.Name);
+    const std::string name = c.Name;
+    const bool kept = name.starts_with("Mesh.") || name.starts_with("Debug.");
+    auto settings = Make<TSettings>(Notifier);
+    c.Change(*settings);
+    settings->SetDefault();
+    Recorder->Events.clear();
+    c.Change(*settings);
+    EXPECT_EQ(Recorder->Events.size(), kept ? 0u : 2u);
+  }
+}
+
 TEST(SettingsSoilMethod, SetDefaultFiresOnlyIsUseDefault) {
   TNotifierFixture f;
   auto sp22 = Make<TSolverSoilLayerwiseSummationSettings>(f.Notifier, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, true, false);
   EXPECT_TRUE(sp22->GetIsUseDefault());
+  EXPECT_EQ((std::vector<double>{sp22->GetMinHc(), sp22->GetKCoef(), sp22->GetKaddCoef(), sp22->GetECoef(),
+                                 sp22->GetDh(), sp22->GetHighE(), sp22->GetLowE()}),
+            (std::vector<double>{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_TRUE(sp22->GetIsHighE());
+  EXPECT_FALSE(sp22->GetIsLowE());
   EXPECT_TRUE(f.Recorder->Events.empty());
   sp22->SetDefault();
   ASSERT_EQ(f.Recorder->Events.size(), 2u);

@@ -333,15 +333,35 @@ TEST_F(SoilTest, ConstructorStoresValuesAsGivenAndNamesWithEvents) {
   auto soil = Make<TSoil>(Notifier, "7", "Глина", 18000, 19000, 1.0, 0.1, 0.2, 0.3, 0.4, 5e6, 0.42, 80, true);
   // Name through its setter (captions 4 around name 3); nothing else reported, nothing recomputed.
   EXPECT_EQ(Recorder->FieldIDs(), (std::vector<int32_t>{4, 3, 3, 4}));
-  EXPECT_EQ(soil->GetIGE(), "7");
-  EXPECT_EQ(soil->GetName(), "Глина");
-  EXPECT_EQ(soil->GetN(), 0.1);
-  EXPECT_EQ(soil->GetSr(), 0.2);
-  EXPECT_EQ(soil->GetW(), 0.3);
-  EXPECT_EQ(soil->GetComprConst(), 80);
-  EXPECT_TRUE(soil->GetIsAquiclude());
   EXPECT_EQ(soil->GetID(), -1);
   EXPECT_FALSE(soil->GetParent());
+  // Every way of making a soil from values keeps each value in its own place (no two of them are equal, so a
+  // swapped argument shows).
+  const std::pair<const char*, IPtr<ISoil>> made[] = {
+      {"constructor", soil},
+      {"CreateNew", Soils->CreateNew("7", "Глина", 18000, 19000, 1.0, 0.1, 0.2, 0.3, 0.4, 5e6, 0.42, 80, true)},
+      {"AddNew", Soils->AddNew("7", "Глина", 18000, 19000, 1.0, 0.1, 0.2, 0.3, 0.4, 5e6, 0.42, 80, true)},
+      {"Clone", soil->Clone()},
+  };
+  SetWeightSatType(wstManual);
+  for (const auto& [how, s] : made) {
+    SCOPED_TRACE(how);
+    EXPECT_EQ(s->GetIGE(), "7");
+    EXPECT_EQ(s->GetName(), "Глина");
+    EXPECT_EQ(s->GetG(), 18000);
+    EXPECT_EQ(s->GetGSb(), 19000 - GammaW);
+    EXPECT_EQ(s->GetE(), 1.0);
+    EXPECT_EQ(s->GetN(), 0.1);
+    EXPECT_EQ(s->GetSr(), 0.2);
+    EXPECT_EQ(s->GetW(), 0.3);
+    EXPECT_EQ(s->GetFi(), 0.4);
+    EXPECT_EQ(s->GetDefMod(), 5e6);
+    EXPECT_EQ(s->GetNu(), 0.42);
+    EXPECT_EQ(s->GetComprConst(), 80);
+    EXPECT_TRUE(s->GetIsAquiclude());
+    EXPECT_FALSE(s->GetIsReinforced());
+  }
+  EXPECT_EQ(made[2].second->GetGSat(), 19000);  // the one in the geology's table reaches the settings
 }
 
 TEST_F(SoilTest, CloneCopiesStoredValuesOnly) {
@@ -374,6 +394,14 @@ TEST_F(SoilTest, TableTexts) {
   const std::string withComma = Soil->AsText();
   FormatSettings() = saved;
   EXPECT_EQ(withComma, "    1                       Суглинок    20,00       20,30    15,00    10,00     0,30");
+  // The row shows the entered saturated weight, not the computed one (still 20.30 kN/m³ here), and needs no
+  // soil settings.
+  SetWeightSatType(wstAuto);
+  Soil->SetGSat(21000);
+  ASSERT_NEAR(Soil->GetGSat(), 20296.25, 0.01);
+  const std::string row = "    1                       Суглинок    20.00       21.00    15.00    10.00     0.30";
+  EXPECT_EQ(Soil->AsText(), row);
+  EXPECT_EQ(Soil->Clone()->AsText(), row);
 }
 
 TEST_F(SoilTest, ListCloneHoldsTheSameSoils) {
