@@ -1,0 +1,21 @@
+// A segment given by two point indices.
+#pragma once
+
+#include <cstdint>
+
+namespace common {
+
+struct TLineRec {
+  int32_t Point1Index = -1;  // -1: unset
+  int32_t Point2Index = -1;
+
+  static TLineRec Make(int32_t Point1Index, int32_t Point2Index) { return {Point1Index, Point2Index}; }
+  bool IsEmpty() const { return Point1Index == -1 || Point2Index == -1; }
+  // The same two indices in either order.
+  friend bool operator==(const TLineRec& A, const TLineRec& B) {
+    return (A.Point1Index == B.Point1Index && A.Point2Index == B.Point2Index) ||
+           (A.Point1Index == B.Point2Index && A.Point2Index == B.Point1Index);
+  }
+};
+
+}  // namespace common
