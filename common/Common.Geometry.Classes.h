@@ -20,6 +20,9 @@ void changeDouble(double& Field, double Value, Fire&& fire) {
   Field = Value;
   fire(ntAfterChange, &Value);
 }
+
+// "(X=%.2f; Y=%.2f)" for Precision 2 and Count 2 (Count 3 adds Z). A negative precision reads as 0.
+std::string coordinatesFormat(int32_t Precision, int32_t Count);
 }  // namespace detail
 
 class TKVPoint : public TGeometricObject, public virtual IKVPoint {

@@ -134,10 +134,9 @@ struct IKVCircle : virtual IKVPoint {
   using IKVPoint::AsText;
   // "(X=1.00; Y=2.00; R=0.50)"
   virtual std::string AsText() = 0;
-  // A new circle with this circle's notifier. (The point's Clone, also reachable here, gives a plain point.)
+  // A new circle with this circle's notifier. (Named apart from the point's Clone, which a circle also
+  // answers, giving a plain point.)
   virtual IPtr<IKVCircle> CloneCircle() = 0;
-  using IKVPoint::Clone;
-  IPtr<IKVCircle> Clone() { return CloneCircle(); }
 };
 
 struct IKVCircleList : virtual INotifiableList<IKVCircle> {
