@@ -1,5 +1,5 @@
 // The polygon overlay on a few hundred overlapping plate-like outlines with cutting lines: the indexed
-// search against the plain pass-by-pass one, and the vertex merging on its own.
+// search against the plain pass-by-pass one (cubic: kept to small sizes), and the vertex merging on its own.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -57,7 +57,7 @@ void BM_OverlayIndexed(benchmark::State& state) { overlay(state, false); }
 BENCHMARK(BM_OverlayIndexed)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_OverlayPlain(benchmark::State& state) { overlay(state, true); }
-BENCHMARK(BM_OverlayPlain)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_OverlayPlain)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Complexity();
 
 void mergeVertices(benchmark::State& state, bool isPlain) {
   const TScene s = scene(state.range(0));
