@@ -18,20 +18,9 @@ namespace {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Inf = std::numeric_limits<double>::infinity();
 
-struct TXY {
-  double X, Y;
-};
+using TXY = TLPoint;
 
-std::vector<TXY> coordinatesOf(const IPtr<IKVPointList>& Points) {
-  std::vector<TXY> result;
-  const int32_t n = Points ? Points->GetCount() : 0;
-  result.reserve(size_t(n));
-  for (int32_t i = 0; i < n; ++i) {
-    const IPtr<IKVPoint> p = Points->GetItem(i);
-    result.push_back({p->GetX(), p->GetY()});
-  }
-  return result;
-}
+std::vector<TXY> coordinatesOf(const IPtr<IKVPointList>& Points) { return TPolygonRules::CoordinatesOf(Points); }
 
 // Within Eps of zero, or on the asked side of it.
 bool notBelowZero(double Value, double Eps) { return Value >= 0 || TFloatHelper::SameValue(Value, 0.0, Eps); }
@@ -188,18 +177,18 @@ IPtr<IKVPoint> TKVPolygon::AddNearestPointOnBound(double X, double Y) {
   int32_t side;
   double distance;
   IPtr<IKVPoint> foot;
-  if (!FindNearestSide(X, Y, side, distance, foot)) return nullptr;
-  int32_t first, second;
-  PointHelper()->GetPointIndicesByLineIndex(FPointList, side, first, second);
-  if (!InsertVertex(second, foot)) return nullptr;
-  foot->SetNotifier(FPointList->GetNotifier());
-  return foot;
+  return FindNearestSide(X, Y, side, distance, foot) ? InsertFootPoint(FPointList, side, foot) : nullptr;
 }
 
-bool TKVPolygon::InsertVertex(int32_t Index, const IPtr<IKVPoint>& Point) {
-  const int32_t count = FPointList->GetCount();
-  FPointList->Insert(Index, Point);
-  return FPointList->GetCount() > count;
+IPtr<IKVPoint> TKVPolygon::InsertFootPoint(const IPtr<IKVPointList>& Points, int32_t SideIndex,
+                                           const IPtr<IKVPoint>& FootPoint) {
+  int32_t first, second;
+  PointHelper()->GetPointIndicesByLineIndex(Points, SideIndex, first, second);
+  const int32_t count = Points->GetCount();
+  Points->Insert(second, FootPoint);
+  if (Points->GetCount() <= count) return nullptr;  // refused by the polygon's veto
+  FootPoint->SetNotifier(Points->GetNotifier());
+  return FootPoint;
 }
 
 bool TKVPolygon::GetBounds(double& XMin, double& YMin, double& XMax, double& YMax) {
@@ -413,14 +402,7 @@ IPtr<IKVPoint> TKVPolygonList::AddNearestPointOnBound(double X, double Y) {
   int32_t polygon, side;
   IPtr<IKVPoint> foot;
   if (!FindNearest(X, Y, polygon, side, foot) || polygon == -1 || side == -1) return nullptr;
-  const IPtr<IKVPointList> points = GetItem(polygon)->GetPoints();
-  int32_t first, second;
-  PointHelper()->GetPointIndicesByLineIndex(points, side, first, second);
-  const int32_t count = points->GetCount();
-  points->Insert(second, foot);
-  if (points->GetCount() <= count) return nullptr;  // refused by the polygon's veto
-  foot->SetNotifier(points->GetNotifier());
-  return foot;
+  return TKVPolygon::InsertFootPoint(GetItem(polygon)->GetPoints(), side, foot);
 }
 
 IPtr<IKVPolygon> TKVPolygonList::AddCopyOf(const IPtr<IKVPolygon>& Polygon, bool IsOwnNotifier) {
@@ -534,6 +516,17 @@ void finishMerging(const IPtr<IKVPolygonList>& Polygons) {
 }
 
 }  // namespace
+
+std::vector<TLPoint> TPolygonRules::CoordinatesOf(const IPtr<IKVPointList>& Points) {
+  std::vector<TLPoint> result;
+  const int32_t n = Points ? Points->GetCount() : 0;
+  result.reserve(size_t(n));
+  for (int32_t i = 0; i < n; ++i) {
+    const IPtr<IKVPoint> p = Points->GetItem(i);
+    result.push_back(TLPoint::Make(p->GetX(), p->GetY()));
+  }
+  return result;
+}
 
 void TPolygonRules::MakePointsUniquePlain(const IPtr<IKVPolygonList>& Polygons, double Eps) {
   if (!Polygons) return;

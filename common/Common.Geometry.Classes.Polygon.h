@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Common.Geometry.Classes.h"
+#include "Common.Geometry.Light.h"
 #include "Common.Geometry.Polygon.h"
 
 namespace common {
@@ -51,6 +53,11 @@ class TKVPolygon : public TModelObject, public virtual IKVInnerPolygon {
   // IsAllowSelfCrossing flag is kept.
   bool AssignPoints(const IPtr<IKVPointList>& Points, bool IsClone);
 
+  // Inserts a foot point between the two vertices of side SideIndex (for the closing side at index 0) and
+  // gives it the list's notifier; empty when the list refused it.
+  static IPtr<IKVPoint> InsertFootPoint(const IPtr<IKVPointList>& Points, int32_t SideIndex,
+                                        const IPtr<IKVPoint>& FootPoint);
+
  protected:
   ~TKVPolygon() override;
 
@@ -59,8 +66,6 @@ class TKVPolygon : public TModelObject, public virtual IKVInnerPolygon {
   // The vertex veto: with IsAllowSelfCrossing FALSE an addition, insertion or replacement is allowed only
   // when the outline as it would be afterwards does not cross itself.
   bool CheckVertex(const IPtr<IKVPoint>& Item, int32_t Index, TCollectionNotification Action);
-  // Inserts Point at Index of the vertex list; False when the veto refused it.
-  bool InsertVertex(int32_t Index, const IPtr<IKVPoint>& Point);
 
   bool FIsAllowSelfCrossing = true;
   IPtr<IKVPointList> FPointList;
@@ -105,6 +110,8 @@ struct TPolygonRules {
   static void MakePointsUnique(const IPtr<IKVPolygonList>& Polygons, double Eps);
   // The same merging by comparing every vertex with every later one (the reference for tests).
   static void MakePointsUniquePlain(const IPtr<IKVPolygonList>& Polygons, double Eps);
+  // The coordinates of the points in order (empty for an empty reference).
+  static std::vector<TLPoint> CoordinatesOf(const IPtr<IKVPointList>& Points);
   // Deletes the polygons of fewer than three vertices, last first.
   static void DeleteWrongPolygons(const IPtr<IKVPolygonList>& Polygons);
 };

@@ -25,20 +25,9 @@ uint64_t edgeKey(const TLineRec& Line) {
   return (uint64_t(a) << 32) | b;
 }
 
-struct TXY {
-  double X, Y;
-};
+using TXY = TLPoint;
 
-std::vector<TXY> coordinatesOf(const IPtr<IKVPointList>& Points) {
-  std::vector<TXY> result;
-  const int32_t n = Points->GetCount();
-  result.reserve(size_t(n));
-  for (int32_t i = 0; i < n; ++i) {
-    const IPtr<IKVPoint> p = Points->GetItem(i);
-    result.push_back({p->GetX(), p->GetY()});
-  }
-  return result;
-}
+std::vector<TXY> coordinatesOf(const IPtr<IKVPointList>& Points) { return TPolygonRules::CoordinatesOf(Points); }
 
 // Bounds of a polygon, widened by Margin; empty (inverted) without vertices.
 struct TPolygonBox {
