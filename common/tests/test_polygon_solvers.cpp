@@ -282,9 +282,9 @@ TEST(PolygonCrossSolver, ExactAreaSumsOfRectangleSets) {
 TEST(PolygonCrossSolver, IndexedSearchMatchesThePlainSearch) {
   std::mt19937 random(5);
   std::uniform_int_distribution<int> coordinate(0, 8);
-  for (int run = 0; run < 80; ++run) {
+  for (int run = 0; run < 160; ++run) {
     std::vector<TCoords> polygons;
-    const int count = 1 + run % 5;
+    const int count = run >= 40 && run % 2 ? 0 : 1 + run % 5;
     for (int p = 0; p < count; ++p) {
       if (random() % 3 == 0) {
         const double x = coordinate(random), y = coordinate(random);
@@ -298,6 +298,15 @@ TEST(PolygonCrossSolver, IndexedSearchMatchesThePlainSearch) {
     for (int l = 0; l < run % 3; ++l)
       lines.push_back({double(coordinate(random)), double(coordinate(random)), double(coordinate(random)) + 0.5,
                        double(coordinate(random))});
+    // Later runs: many segments between lattice points shaken by less than Eps, so that crossings fall on
+    // existing nodes and halves repeat edges that are already there.
+    if (run >= 40) {
+      std::uniform_real_distribution<double> shake(-4e-4, 4e-4);
+      std::uniform_int_distribution<int> lattice(0, 4);
+      for (int l = 0; l < 6 + run % 10; ++l)
+        lines.push_back({lattice(random) + shake(random), lattice(random) + shake(random),
+                         lattice(random) + shake(random), lattice(random) + shake(random)});
+    }
     TPolygonCrossSolver plain, indexed;
     plain.SetIsPlainSearch(true);
     plain.SetEps(run % 4 == 0 ? 0 : 0.001);
@@ -316,7 +325,7 @@ TEST(PolygonCrossSolver, IndexedSearchMatchesThePlainSearch) {
     if (!a) continue;
     ASSERT_EQ(a->GetCount(), b->GetCount()) << "run " << run;
     for (int32_t i = 0; i < a->GetCount(); ++i) ASSERT_EQ(coordsOf(a->GetItem(i)), coordsOf(b->GetItem(i))) << "run " << run;
-    checkOverlay({"random", polygons, lines}, false);
+    if (!polygons.empty()) checkOverlay({"random", polygons, lines}, false);
   }
 }
 
