@@ -721,8 +721,7 @@ bool TKVPointHelper::GetGeometricData(const IPtr<IKVPointList>& Points, double& 
   P = 0;
   Sx = 0;
   Sy = 0;
-  double xMin, yMin, xMax, yMax;
-  if (!GetBound(Points, xMin, yMin, xMax, yMax)) return false;
+  if (!Points || Points->GetCount() == 0) return false;  // as GetBound fails
   const std::vector<TXY> p = coordinatesOf(*Points);
   // Sums relative to the first point: with georeferenced coordinates (x ~ 5e5, y ~ 6e6) the products of
   // absolute coordinates would cancel away the area's digits.

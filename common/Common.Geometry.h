@@ -75,9 +75,9 @@ struct IKVLine1DList : virtual INotifiableList<IKVLine1D> {
   virtual IPtr<IKVLine1DList> Clone() = 0;
 };
 
-// A rectangle given by two corner points (the segment object serves as one).
-struct IKVRectangle : virtual IModelObject {
-  static constexpr TGUID IID = guid("{8D48AD48-5F17-566F-ACDE-6CD33C68E47B}");
+// The operations that a rectangle and a segment share, in their order: two point objects and their
+// coordinates. Not an interface of its own (no GUID, never asked for).
+struct IKVPointPair : virtual IModelObject {
   virtual IPtr<IKVPoint> GetPoint1() = 0;
   virtual IPtr<IKVPoint> GetPoint2() = 0;
   virtual double GetX1() = 0;
@@ -90,25 +90,18 @@ struct IKVRectangle : virtual IModelObject {
   virtual void SetY2(double Value) = 0;
   virtual bool IsValid() = 0;
   virtual void SetData(double X1, double Y1, double X2, double Y2) = 0;
+};
+
+// A rectangle given by two corner points (the segment object serves as one).
+struct IKVRectangle : virtual IKVPointPair {
+  static constexpr TGUID IID = guid("{8D48AD48-5F17-566F-ACDE-6CD33C68E47B}");
   virtual std::string AsText() = 0;
   virtual IPtr<IKVRectangle> CloneRectangle() = 0;
 };
 
 // A segment between two point objects held by counted reference.
-struct IKVLine : virtual IModelObject {
+struct IKVLine : virtual IKVPointPair {
   static constexpr TGUID IID = guid("{BC5E7F26-A6D7-5326-B1FD-222AE7180907}");
-  virtual IPtr<IKVPoint> GetPoint1() = 0;
-  virtual IPtr<IKVPoint> GetPoint2() = 0;
-  virtual double GetX1() = 0;
-  virtual void SetX1(double Value) = 0;
-  virtual double GetY1() = 0;
-  virtual void SetY1(double Value) = 0;
-  virtual double GetX2() = 0;
-  virtual void SetX2(double Value) = 0;
-  virtual double GetY2() = 0;
-  virtual void SetY2(double Value) = 0;
-  virtual bool IsValid() = 0;
-  virtual void SetData(double X1, double Y1, double X2, double Y2) = 0;
   // The same ends in the same order or crosswise.
   virtual bool Equal(const IPtr<IKVLine>& Line) = 0;
   // "[(X=0.00; Y=0.00) - (X=1.00; Y=2.00)]"
