@@ -1,0 +1,758 @@
+#include "Common.Geometry.Classes.PolygonCrossSolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <set>
+
+#include "Common.FormatSettings.h"
+#include "Common.Helper.Float.h"
+#include "Common.Math.Types.h"
+
+namespace common {
+
+namespace {
+
+constexpr double Inf = std::numeric_limits<double>::infinity();
+constexpr double twoPi = 2 * std::numbers::pi;
+
+uint64_t cellKey(int64_t CX, int64_t CY) { return (uint64_t(CX) * 0x9E3779B97F4A7C15ull) ^ uint64_t(CY); }
+
+uint64_t edgeKey(const TLineRec& Line) {
+  const uint32_t a = uint32_t(std::min(Line.Point1Index, Line.Point2Index));
+  const uint32_t b = uint32_t(std::max(Line.Point1Index, Line.Point2Index));
+  return (uint64_t(a) << 32) | b;
+}
+
+using TXY = TLPoint;
+
+std::vector<TXY> coordinatesOf(const IPtr<IKVPointList>& Points) { return TPolygonRules::CoordinatesOf(Points); }
+
+// Bounds of a polygon, widened by Margin; empty (inverted) without vertices.
+struct TPolygonBox {
+  double XMin = Inf, YMin = Inf, XMax = -Inf, YMax = -Inf;
+  bool Holds(double X, double Y) const { return X >= XMin && X <= XMax && Y >= YMin && Y <= YMax; }
+  bool HoldsBox(const TPolygonBox& B) const {
+    return B.XMin >= XMin && B.XMax <= XMax && B.YMin >= YMin && B.YMax <= YMax;
+  }
+  bool Meets(const TPolygonBox& B) const {
+    return B.XMin <= XMax && B.XMax >= XMin && B.YMin <= YMax && B.YMax >= YMin;
+  }
+};
+
+// NaN coordinates give a box that holds everything, so that the exact tests decide.
+TPolygonBox boxOf(const std::vector<TXY>& P, double Margin) {
+  TPolygonBox box;
+  for (const TXY& v : P) {
+    if (std::isnan(v.X) || std::isnan(v.Y)) return {-Inf, -Inf, Inf, Inf};
+    box.XMin = std::min(box.XMin, v.X);
+    box.YMin = std::min(box.YMin, v.Y);
+    box.XMax = std::max(box.XMax, v.X);
+    box.YMax = std::max(box.YMax, v.Y);
+  }
+  const double m = Margin + 1e-12 * std::max({std::fabs(box.XMin), std::fabs(box.XMax), std::fabs(box.YMin),
+                                              std::fabs(box.YMax), 1.0});
+  return {box.XMin - m, box.YMin - m, box.XMax + m, box.YMax + m};
+}
+
+// A point strictly inside a polygon (even-odd rule): the middle of the widest interval that the polygon
+// cuts from the horizontal line halfway across the widest gap between its vertex levels. False for a
+// polygon without area.
+bool interiorPoint(const std::vector<TXY>& P, double& X, double& Y) {
+  std::vector<double> levels;
+  for (const TXY& v : P) levels.push_back(v.Y);
+  std::sort(levels.begin(), levels.end());
+  levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+  if (levels.size() < 2) return false;
+  size_t widest = 0;
+  for (size_t i = 1; i + 1 < levels.size(); ++i)
+    if (levels[i + 1] - levels[i] > levels[widest + 1] - levels[widest]) widest = i;
+  const double y = levels[widest] + (levels[widest + 1] - levels[widest]) / 2;
+  std::vector<double> xs;
+  const size_t n = P.size();
+  for (size_t i = 0; i < n; ++i) {
+    const TXY& a = P[i];
+    const TXY& b = P[(i + 1) % n];
+    if ((a.Y < y) != (b.Y < y)) xs.push_back(a.X + (y - a.Y) * (b.X - a.X) / (b.Y - a.Y));
+  }
+  std::sort(xs.begin(), xs.end());
+  if (xs.size() < 2) return false;
+  size_t best = 0;
+  for (size_t k = 2; k + 1 < xs.size(); k += 2)
+    if (xs[k + 1] - xs[k] > xs[best + 1] - xs[best]) best = k;
+  if (!(xs[best + 1] > xs[best])) return false;
+  X = xs[best] + (xs[best + 1] - xs[best]) / 2;
+  Y = y;
+  return true;
+}
+
+}  // namespace
+
+// Spatial index of the edges: each edge is entered in the grid cells its box covers, or, when that is too
+// many cells, in a list of long edges that every query looks at.
+class TPolygonCrossSolverEdgeGrid {
+ public:
+  TPolygonCrossSolverEdgeGrid(double Cell, double XOrigin, double YOrigin)
+      : FCell(Cell), FX0(XOrigin), FY0(YOrigin) {}
+
+  template <class Box>
+  void Insert(size_t Slot, const Box& B) {
+    int64_t x1, y1, x2, y2;
+    if (!Range(B, x1, y1, x2, y2)) {
+      FLong.push_back(Slot);
+      return;
+    }
+    for (int64_t cx = x1; cx <= x2; ++cx)
+      for (int64_t cy = y1; cy <= y2; ++cy) FCells[cellKey(cx, cy)].push_back(Slot);
+  }
+
+  // The slots entered in cells the box meets (each once), in no particular order; AllCount slots are
+  // returned when the box is too large for the grid.
+  template <class Box>
+  void Query(const Box& B, size_t AllCount, std::vector<size_t>& Result) {
+    Result.clear();
+    if (FStamp.size() < AllCount) FStamp.resize(AllCount + AllCount / 2 + 16, 0);
+    ++FStampValue;
+    int64_t x1, y1, x2, y2;
+    if (!Range(B, x1, y1, x2, y2)) {
+      for (size_t s = 0; s < AllCount; ++s) Result.push_back(s);
+      return;
+    }
+    auto take = [&](size_t s) {
+      if (s < FStamp.size() && FStamp[s] != FStampValue) {
+        FStamp[s] = FStampValue;
+        Result.push_back(s);
+      }
+    };
+    for (size_t s : FLong) take(s);
+    for (int64_t cx = x1; cx <= x2; ++cx)
+      for (int64_t cy = y1; cy <= y2; ++cy) {
+        auto it = FCells.find(cellKey(cx, cy));
+        if (it != FCells.end())
+          for (size_t s : it->second) take(s);
+      }
+  }
+
+ private:
+  static constexpr int64_t MaxCells = 4096;
+
+  template <class Box>
+  bool Range(const Box& B, int64_t& X1, int64_t& Y1, int64_t& X2, int64_t& Y2) const {
+    const double fx1 = std::floor((B.XMin - FX0) / FCell), fx2 = std::floor((B.XMax - FX0) / FCell);
+    const double fy1 = std::floor((B.YMin - FY0) / FCell), fy2 = std::floor((B.YMax - FY0) / FCell);
+    if (!(fx2 - fx1 >= 0 && fy2 - fy1 >= 0) || (fx2 - fx1 + 1) * (fy2 - fy1 + 1) > double(MaxCells)) return false;
+    if (std::fabs(fx1) > 1e15 || std::fabs(fx2) > 1e15 || std::fabs(fy1) > 1e15 || std::fabs(fy2) > 1e15)
+      return false;
+    X1 = int64_t(fx1);
+    X2 = int64_t(fx2);
+    Y1 = int64_t(fy1);
+    Y2 = int64_t(fy2);
+    return true;
+  }
+
+  double FCell, FX0, FY0;
+  std::unordered_map<uint64_t, std::vector<size_t>> FCells;
+  std::vector<size_t> FLong;
+  std::vector<uint32_t> FStamp;
+  uint32_t FStampValue = 0;
+};
+
+TPolygonCrossSolver::TPolygonCrossSolver() : FPoints(Make<TKVPointList>()) {}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Nodes
+
+void TPolygonCrossSolver::InitNodeIndex(double MaxAbs) {
+  FNodeGrid.clear();
+  FUseNodeGrid = !FIsPlainSearch && std::isfinite(FEps) && FEps >= 0 && std::isfinite(MaxAbs);
+  // Points equal within Eps (or the default resolution, up to MaxAbs) lie in the same or a neighbouring cell.
+  FNodeCell = 1.01 * std::max({FEps, 1e-12 * MaxAbs, 1e-12});
+  FNodeLimit = MaxAbs;
+}
+
+int32_t TPolygonCrossSolver::FindNode(double X, double Y) {
+  auto same = [&](size_t i) { return TFloatHelper::SameValue(FX[i], X, FEps) && TFloatHelper::SameValue(FY[i], Y, FEps); };
+  const bool inGrid = FUseNodeGrid && std::isfinite(X) && std::isfinite(Y) && std::fabs(X) <= FNodeLimit &&
+                      std::fabs(Y) <= FNodeLimit;
+  if (!inGrid) {
+    for (size_t i = 0; i < FX.size(); ++i)
+      if (same(i)) return int32_t(i);
+    return -1;
+  }
+  const int64_t cx = int64_t(std::floor(X / FNodeCell)), cy = int64_t(std::floor(Y / FNodeCell));
+  int32_t result = -1;
+  for (int64_t dx = -1; dx <= 1; ++dx)
+    for (int64_t dy = -1; dy <= 1; ++dy) {
+      auto it = FNodeGrid.find(cellKey(cx + dx, cy + dy));
+      if (it == FNodeGrid.end()) continue;
+      for (int32_t i : it->second)
+        if ((result < 0 || i < result) && same(size_t(i))) result = i;
+    }
+  return result;
+}
+
+int32_t TPolygonCrossSolver::AddNode(const IPtr<IKVPoint>& Point) {
+  const int32_t index = int32_t(FX.size());
+  FPoints->Add(Point);
+  const double x = Point->GetX(), y = Point->GetY();
+  FX.push_back(x);
+  FY.push_back(y);
+  if (FUseNodeGrid && std::isfinite(x) && std::isfinite(y) && std::fabs(x / FNodeCell) < 1e15 &&
+      std::fabs(y / FNodeCell) < 1e15)
+    FNodeGrid[cellKey(int64_t(std::floor(x / FNodeCell)), int64_t(std::floor(y / FNodeCell)))].push_back(index);
+  return index;
+}
+
+// The first node equal to the point within Eps; otherwise the point (or its copy) becomes a new node.
+int32_t TPolygonCrossSolver::NodeOf(const IPtr<IKVPoint>& Point, bool IsCopy) {
+  const int32_t found = FindNode(Point->GetX(), Point->GetY());
+  if (found >= 0) return found;
+  return AddNode(IsCopy ? Point->Clone() : Point);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Edges
+
+void TPolygonCrossSolver::AddEdge(int32_t A, int32_t B) {
+  FLines.push_back(TLineRec::Make(A, B));
+  ++FEdgeCount[edgeKey(FLines.back())];
+}
+
+void TPolygonCrossSolver::SetEdge(size_t Slot, const TLineRec& Line) {
+  TLineRec& old = FLines[Slot];
+  if (!old.IsEmpty()) {
+    auto it = FEdgeCount.find(edgeKey(old));
+    if (--it->second == 0) FEdgeCount.erase(it);
+  }
+  old = Line;
+  if (!Line.IsEmpty()) ++FEdgeCount[edgeKey(Line)];
+}
+
+bool TPolygonCrossSolver::EdgeExists(const TLineRec& Line) {
+  if (FIsPlainSearch) return std::find(FLines.begin(), FLines.end(), Line) != FLines.end();
+  return FEdgeCount.count(edgeKey(Line)) > 0;
+}
+
+// Edge Slot is replaced by its two halves; a half that is already an edge is not stored again.
+bool TPolygonCrossSolver::ReplaceEdge(size_t Slot, const TLineRec& Half1, const TLineRec& Half2,
+                                      std::vector<size_t>& Touched) {
+  const bool stored1 = !EdgeExists(Half1);
+  if (stored1) SetEdge(Slot, Half1);
+  const bool stored2 = !EdgeExists(Half2);
+  if (stored2) {
+    if (!stored1) {
+      SetEdge(Slot, Half2);
+    } else {
+      AddEdge(Half2.Point1Index, Half2.Point2Index);
+      Touched.push_back(FLines.size() - 1);
+    }
+  }
+  if (!stored1 && !stored2) SetEdge(Slot, TLineRec::Make(-1, -1));
+  Touched.push_back(Slot);
+  return stored1 || stored2;
+}
+
+// Splits edges I and J at their crossing; TRUE when the last replacement stored a half.
+bool TPolygonCrossSolver::ProcessPair(size_t I, size_t J, std::vector<size_t>& Touched) {
+  const TLineRec e = FLines[I], f = FLines[J];
+  if (e.IsEmpty() || f.IsEmpty()) return false;
+  const int32_t p1 = e.Point1Index, p2 = e.Point2Index, q1 = f.Point1Index, q2 = f.Point2Index;
+  if (p1 == q1 || p1 == q2 || p2 == q1 || p2 == q2) return false;
+  const IPtr<IKVPoint> cross = PointHelper()->GetCross(FX[size_t(p1)], FY[size_t(p1)], FX[size_t(p2)],
+                                                       FY[size_t(p2)], FX[size_t(q1)], FY[size_t(q1)],
+                                                       FX[size_t(q2)], FY[size_t(q2)], false, false, FEps);
+  if (!cross) return false;
+  const int32_t k = NodeOf(cross, false);
+  bool result = false;
+  if (k != p1 && k != p2) result = ReplaceEdge(I, TLineRec::Make(p1, k), TLineRec::Make(p2, k), Touched);
+  if (k != q1 && k != q2) result = ReplaceEdge(J, TLineRec::Make(q1, k), TLineRec::Make(q2, k), Touched);
+  return result;
+}
+
+// Passes over all pairs of edges in order; a pass ends at the first split that stored a half, and the
+// splitting ends with a pass without one.
+void TPolygonCrossSolver::SplitPlain() {
+  std::vector<size_t> touched;
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    const size_t count = FLines.size();
+    for (size_t i = 0; i + 1 < count && !changed; ++i)
+      for (size_t j = i + 1; j < FLines.size() && !changed; ++j) changed = ProcessPair(i, j, touched);
+  }
+}
+
+TPolygonCrossSolver::TBox TPolygonCrossSolver::EdgeBox(size_t Slot) const {
+  const TLineRec& e = FLines[Slot];
+  if (e.IsEmpty()) return {Inf, Inf, -Inf, -Inf};
+  const size_t a = size_t(e.Point1Index), b = size_t(e.Point2Index);
+  return {std::min(FX[a], FX[b]) - FMargin, std::min(FY[a], FY[b]) - FMargin, std::max(FX[a], FX[b]) + FMargin,
+          std::max(FY[a], FY[b]) + FMargin};
+}
+
+// The pairs in the order of SplitPlain, without its repeated scans: a pass that begins again after a split
+// needs to look only at the pairs whose edges changed since they were last looked at (the others give the
+// same no-change answer), and only pairs whose boxes meet can cross. The pairs not yet looked at at all
+// ("unscanned") are taken row by row from the grid; the changed pairs before them are kept in order.
+void TPolygonCrossSolver::SplitIndexed() {
+  double xMin = Inf, yMin = Inf, xMax = -Inf, yMax = -Inf, size = 0;
+  size_t counted = 0;
+  for (size_t s = 0; s < FLines.size(); ++s) {
+    const TBox b = EdgeBox(s);
+    if (!(b.XMax >= b.XMin)) continue;
+    xMin = std::min(xMin, b.XMin);
+    yMin = std::min(yMin, b.YMin);
+    xMax = std::max(xMax, b.XMax);
+    yMax = std::max(yMax, b.YMax);
+    size += std::max(b.XMax - b.XMin, b.YMax - b.YMin);
+    ++counted;
+  }
+  if (counted < 2 || !std::isfinite(xMax - xMin) || !std::isfinite(yMax - yMin)) return SplitPlain();
+  const double extent = std::max(xMax - xMin, yMax - yMin);
+  const double cell = std::max({size / double(counted), extent / 1024, 1e-9});
+  TPolygonCrossSolverEdgeGrid grid(cell, xMin, yMin);
+  for (size_t s = 0; s < FLines.size(); ++s) grid.Insert(s, EdgeBox(s));
+
+  auto meets = [&](size_t a, size_t b) {
+    const TBox p = EdgeBox(a), q = EdgeBox(b);
+    return p.XMin <= q.XMax && q.XMin <= p.XMax && p.YMin <= q.YMax && q.YMin <= p.YMax;
+  };
+  using TPair = std::pair<size_t, size_t>;
+  std::set<TPair> dirty;     // changed pairs before the unscanned frontier
+  size_t rowEdge = 0;        // the unscanned frontier: pairs (rowEdge, j) with j >= rowNext, and later rows
+  size_t rowNext = 1;
+  std::set<size_t> row;      // the partners of rowEdge at or after rowNext whose boxes meet its box
+  std::vector<size_t> found;
+  auto fillRow = [&]() {
+    row.clear();
+    grid.Query(EdgeBox(rowEdge), FLines.size(), found);
+    for (size_t s : found)
+      if (s >= rowNext && s != rowEdge && meets(rowEdge, s)) row.insert(s);
+  };
+  auto beforeFrontier = [&](const TPair& p) {
+    return p.first < rowEdge || (p.first == rowEdge && p.second < rowNext);
+  };
+  fillRow();
+
+  size_t passCount = FLines.size();  // the edge count at the start of the pass
+  TPair from{0, 0};                  // the pass goes on at this pair
+  std::vector<size_t> touched;
+  while (true) {
+    // The next unscanned pair: rows advance until one has a partner.
+    while (row.empty() && rowEdge + 1 < FLines.size()) {
+      ++rowEdge;
+      rowNext = rowEdge + 1;
+      fillRow();
+    }
+    const bool hasRow = !row.empty() && rowEdge + 2 <= passCount;
+    auto d = dirty.lower_bound(from);
+    const bool hasDirty = d != dirty.end() && d->first + 2 <= passCount;
+    if (!hasRow && !hasDirty) break;
+    TPair pair;
+    if (hasDirty && (!hasRow || *d < TPair{rowEdge, *row.begin()})) {
+      pair = *d;
+      dirty.erase(d);
+    } else {
+      pair = {rowEdge, *row.begin()};
+      row.erase(row.begin());
+      rowNext = pair.second + 1;
+    }
+    touched.clear();
+    const bool changed = ProcessPair(pair.first, pair.second, touched);
+
+    // Every pair of a changed edge is looked at again, before the frontier through the dirty set, after it
+    // through the row.
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (size_t m : touched) {
+      if (FLines[m].IsEmpty()) continue;
+      grid.Insert(m, EdgeBox(m));
+      if (m == rowEdge) {
+        grid.Query(EdgeBox(rowEdge), FLines.size(), found);
+        for (size_t s : found)
+          if (s >= rowNext && s != rowEdge && meets(rowEdge, s)) row.insert(s);
+      }
+      grid.Query(EdgeBox(m), FLines.size(), found);
+      for (size_t s : found) {
+        if (s == m || !meets(m, s)) continue;
+        const TPair p{std::min(m, s), std::max(m, s)};
+        if (beforeFrontier(p))
+          dirty.insert(p);
+        else if (p.first == rowEdge)
+          row.insert(p.second);
+      }
+    }
+    if (changed) {
+      from = {0, 0};
+      passCount = FLines.size();
+    } else {
+      from = {pair.first, pair.second + 1};
+    }
+  }
+}
+
+void TPolygonCrossSolver::CleanUp() {
+  std::vector<TLineRec> kept;
+  std::unordered_map<uint64_t, bool> seen;
+  for (const TLineRec& line : FLines) {
+    if (line.IsEmpty()) continue;
+    if (FIsPlainSearch) {
+      if (std::find(kept.begin(), kept.end(), line) == kept.end()) kept.push_back(line);
+    } else if (seen.emplace(edgeKey(line), true).second) {
+      kept.push_back(line);
+    }
+  }
+  FLines = std::move(kept);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Faces
+
+// The angle swept clockwise (Y up) from the ray C->P to the ray C->N, in [0, 2π).
+double TPolygonCrossSolver::Theta(int32_t P, int32_t C, int32_t N) const {
+  double ux = FX[size_t(P)] - FX[size_t(C)], uy = FY[size_t(P)] - FY[size_t(C)];
+  const double length = std::hypot(ux, uy);
+  if (length > 0) {
+    ux /= length;
+    uy /= length;
+  }
+  const double vx = FX[size_t(N)] - FX[size_t(C)], vy = FY[size_t(N)] - FY[size_t(C)];
+  const double cross = uy * vx - ux * vy, dot = ux * vx + uy * vy;
+  const double h = std::hypot(cross, dot);
+  if (!(h > 0) || !std::isfinite(h)) return 0;
+  const double angle = double(ArcCos_s((long double)(dot / h)));
+  return cross >= 0 ? angle : twoPi - angle;
+}
+
+void TPolygonCrossSolver::TraceFaces() {
+  const size_t nodeCount = FX.size();
+  FNeighbors.assign(nodeCount, {});
+  for (const TLineRec& line : FLines) {
+    FNeighbors[size_t(line.Point1Index)].push_back(line.Point2Index);
+    FNeighbors[size_t(line.Point2Index)].push_back(line.Point1Index);
+  }
+  FTrackPoints.assign(nodeCount, -1);
+  FContourPoints.assign(nodeCount, -1);
+  FPolygons.clear();
+  constexpr int32_t deadEnd = -2;
+  auto dead = [&](int32_t n) { return FTrackPoints[size_t(n)] == deadEnd; };
+
+  size_t startNode = 0;  // no node before it has a free directed edge left (entries and nodes only die)
+  const size_t attempts = 2 * FLines.size() + 1;
+  for (size_t attempt = 0; attempt < attempts; ++attempt) {
+    int32_t a = -1, b = -1;
+    for (; startNode < nodeCount && a < 0; ++startNode) {
+      if (dead(int32_t(startNode))) continue;
+      for (int32_t entry : FNeighbors[startNode])
+        if (entry != -1 && !dead(entry)) {
+          a = int32_t(startNode);
+          b = entry;
+          break;
+        }
+      if (a >= 0) break;
+    }
+    if (a < 0) break;
+
+    size_t count = 0;
+    auto place = [&](int32_t n) {
+      FTrackPoints[size_t(n)] = int32_t(count);
+      FContourPoints[count++] = n;
+    };
+    place(a);
+    place(b);
+    int32_t p = a, c = b;
+    std::vector<int32_t> face;
+    while (true) {
+      int32_t next = -1;
+      double best = Inf;
+      for (int32_t n : FNeighbors[size_t(c)]) {
+        if (n == -1 || n == p || dead(n)) continue;
+        double theta = Theta(p, c, n);
+        if (std::fabs(theta) <= 1e-12) theta = twoPi;
+        if (theta < best) {
+          best = theta;
+          next = n;
+        }
+      }
+      if (next >= 0 && FTrackPoints[size_t(next)] >= 0) {
+        face.assign(FContourPoints.begin() + FTrackPoints[size_t(next)], FContourPoints.begin() + int64_t(count));
+        break;
+      }
+      if (next < 0) {
+        FTrackPoints[size_t(c)] = deadEnd;
+        if (count < 3) break;
+        --count;
+        c = FContourPoints[count - 1];
+        p = FContourPoints[count - 2];
+        continue;
+      }
+      if (count >= nodeCount) break;
+      place(next);
+      p = c;
+      c = next;
+    }
+    for (size_t k = 0; k < count; ++k)
+      if (!dead(FContourPoints[k])) FTrackPoints[size_t(FContourPoints[k])] = -1;
+    if (face.empty()) continue;
+
+    for (size_t k = 0; k < face.size(); ++k) {
+      std::vector<int32_t>& entries = FNeighbors[size_t(face[k])];
+      auto it = std::find(entries.begin(), entries.end(), face[(k + 1) % face.size()]);
+      if (it != entries.end()) *it = -1;
+    }
+    // Counter-clockwise faces turn left at their outermost node; the unbounded face is walked clockwise.
+    size_t far = 0;
+    double farDistance = -1;
+    for (size_t k = 0; k < face.size(); ++k) {
+      const double d = std::hypot(FX[size_t(face[k])], FY[size_t(face[k])]);
+      if (d > farDistance) {
+        farDistance = d;
+        far = k;
+      }
+    }
+    const int32_t before = face[(far + face.size() - 1) % face.size()], after = face[(far + 1) % face.size()];
+    if (Theta(before, face[far], after) < std::numbers::pi) FPolygons.push_back(std::move(face));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Solve
+
+IPtr<IKVPolygonList> TPolygonCrossSolver::Solve(const IPtr<IKVPolygonList>& SourcePolygons,
+                                                const IPtr<IKVLineList>& AddLines) {
+  // A solver may be asked again: nothing of an earlier run is kept.
+  FLines.clear();
+  FEdgeCount.clear();
+  FPolygons.clear();
+  FX.clear();
+  FY.clear();
+  FPoints->Clear();
+
+  IPtr<IKVLineList> lines = AddLines ? AddLines : IPtr<IKVLineList>(Make<TKVLineList>());
+  // The working copy shares the source points but not its vertex lists; its lists have no notifier, so the
+  // merging below reports nothing to the model.
+  IPtr<IKVPolygonList> work =
+      SourcePolygons ? SourcePolygons->Clone(nullptr, false) : IPtr<IKVPolygonList>(Make<TKVPolygonList>());
+  work->SetNotifier(nullptr);
+  if (FIsPlainSearch)
+    TPolygonRules::MakePointsUniquePlain(work, FEps);
+  else
+    TPolygonRules::MakePointsUnique(work, FEps);
+
+  std::vector<std::vector<TXY>> workPoints;
+  std::vector<TPolygonBox> workBoxes;
+  for (int32_t i = 0; i < work->GetCount(); ++i) {
+    workPoints.push_back(coordinatesOf(work->GetItem(i)->GetPoints()));
+    workBoxes.push_back(boxOf(workPoints.back(), 0));
+  }
+  const size_t workCount = workPoints.size();
+
+  // Bridges: a polygon nested in another without touching its outline is joined to it by the first side's
+  // line, extended both ways to the container's outline.
+  if (SourcePolygons && SourcePolygons->GetCount() > 0) {
+    for (size_t i = 0; i < workCount; ++i)
+      for (size_t j = i + 1; j < workCount; ++j) {
+        // Containment needs the inner box within the container's box.
+        if (!FIsPlainSearch && !workBoxes[i].HoldsBox(workBoxes[j]) && !workBoxes[j].HoldsBox(workBoxes[i]))
+          continue;
+        const IPtr<IKVPolygon> pi = work->GetItem(int32_t(i)), pj = work->GetItem(int32_t(j));
+        if (pi->IsIntersectPolygon(pj, true)) continue;
+        IPtr<IKVPolygon> container, inner;
+        if (pi->IsContainPolygon(pj, 0)) {
+          container = pi;
+          inner = pj;
+        } else if (pj->IsContainPolygon(pi, 0)) {
+          container = pj;
+          inner = pi;
+        } else {
+          continue;
+        }
+        const IPtr<IKVPointList> innerPoints = inner->GetPoints();
+        const IPtr<IKVPoint> a = innerPoints->GetItem(0), b = innerPoints->GetItem(1);
+        IPtr<IKVPoint> crossA, crossB;
+        double bestA = Inf, bestB = Inf;
+        const std::vector<TXY> outline = coordinatesOf(container->GetPoints());
+        for (size_t k = 0; k < outline.size(); ++k) {
+          const TXY& c = outline[k];
+          const TXY& d = outline[(k + 1) % outline.size()];
+          IPtr<IKVPoint> cross = PointHelper()->GetCross(a->GetX(), a->GetY(), b->GetX(), b->GetY(), c.X, c.Y, d.X,
+                                                         d.Y, true, true, 0);
+          if (!cross || !TFloatHelper::SmartInRange(cross->GetX(), c.X, d.X, true, 0) ||
+              !TFloatHelper::SmartInRange(cross->GetY(), c.Y, d.Y, true, 0))
+            continue;
+          const double toA = std::hypot(cross->GetX() - a->GetX(), cross->GetY() - a->GetY());
+          const double toB = std::hypot(cross->GetX() - b->GetX(), cross->GetY() - b->GetY());
+          if (toA < toB) {
+            if (toA < bestA) {
+              bestA = toA;
+              crossA = cross;
+            }
+          } else if (toB < bestB) {
+            bestB = toB;
+            crossB = cross;
+          }
+        }
+        if (crossA && crossB) {
+          lines->AddNew(a, crossA, true);
+          lines->AddNew(b, crossB, true);
+        }
+      }
+  }
+
+  // The segments: copies, whose ends inside a polygon are carried to its outline.
+  std::vector<IPtr<IKVLine>> segments;
+  for (int32_t s = 0; s < lines->GetCount(); ++s) segments.push_back(lines->GetItem(s)->CloneLine());
+  auto firstContaining = [&](const IPtr<IKVPoint>& point) -> int32_t {
+    const double x = point->GetX(), y = point->GetY();
+    for (size_t i = 0; i < workCount; ++i)
+      if ((FIsPlainSearch || workBoxes[i].Holds(x, y)) && work->GetItem(int32_t(i))->IsContainPoint(x, y, 0))
+        return int32_t(i);
+    return -1;
+  };
+  auto extend = [&](const IPtr<IKVLine>& segment, bool IsFirst) {
+    const IPtr<IKVPoint> end = IsFirst ? segment->GetPoint1() : segment->GetPoint2();
+    const int32_t index = firstContaining(end);
+    if (index < 0) return;
+    const std::vector<TXY>& outline = workPoints[size_t(index)];
+    std::vector<double> ts;
+    for (size_t k = 0; k < outline.size(); ++k) {
+      const TXY& c = outline[k];
+      const TXY& d = outline[(k + 1) % outline.size()];
+      double t = 0, t2 = 0;
+      if (PointHelper()->GetParameterizedCross(segment->GetX1(), segment->GetY1(), segment->GetX2(),
+                                               segment->GetY2(), c.X, c.Y, d.X, d.Y, t, t2) &&
+          TFloatHelper::SmartInRange(t2, 0, 1, true, 0))
+        ts.push_back(t);
+    }
+    if (ts.size() < 2) return;
+    const double t = IsFirst ? *std::min_element(ts.begin(), ts.end()) : *std::max_element(ts.begin(), ts.end());
+    const IPtr<IKVPoint> moved = PointHelper()->GetParameterizedPointOnLine(segment->GetX1(), segment->GetY1(),
+                                                                            segment->GetX2(), segment->GetY2(), t);
+    end->SetX(moved->GetX());
+    end->SetY(moved->GetY());
+  };
+  if (workCount > 0)
+    for (const IPtr<IKVLine>& segment : segments) {
+      extend(segment, true);
+      extend(segment, false);
+    }
+
+  // Nodes and edges: polygon sides first, then the segments.
+  double maxAbs = 0;
+  for (const std::vector<TXY>& outline : workPoints)
+    for (const TXY& v : outline) maxAbs = std::max({maxAbs, std::fabs(v.X), std::fabs(v.Y)});
+  for (const IPtr<IKVLine>& segment : segments)
+    maxAbs = std::max({maxAbs, std::fabs(segment->GetX1()), std::fabs(segment->GetY1()),
+                       std::fabs(segment->GetX2()), std::fabs(segment->GetY2())});
+  InitNodeIndex(maxAbs + std::max(FEps, 0.0));
+  // An edge from a node to itself (ends merged within Eps) bounds nothing and is left out.
+  auto edge = [&](int32_t a, int32_t b) {
+    if (a != b) AddEdge(a, b);
+  };
+  for (int32_t i = 0; i < work->GetCount(); ++i) {
+    const std::vector<IPtr<IKVPoint>> vertices = work->GetItem(i)->GetPoints()->ToArray();
+    std::vector<int32_t> nodes;
+    for (const IPtr<IKVPoint>& v : vertices) nodes.push_back(NodeOf(v, true));
+    for (size_t k = 0; k < nodes.size(); ++k) edge(nodes[k], nodes[(k + 1) % nodes.size()]);
+  }
+  for (const IPtr<IKVLine>& segment : segments) {
+    const int32_t a = NodeOf(segment->GetPoint1(), false);
+    const int32_t b = NodeOf(segment->GetPoint2(), false);
+    edge(a, b);
+  }
+
+  FMargin = 2 * (std::max(FEps, 0.0) + 1e-12 * (maxAbs + 1));
+  if (FIsPlainSearch)
+    SplitPlain();
+  else
+    SplitIndexed();
+  CleanUp();
+  TraceFaces();
+  if (FPolygons.empty()) return nullptr;
+
+  IPtr<IKVPolygonList> result = Make<TKVPolygonList>();
+  const std::vector<IPtr<IKVPoint>> nodes = FPoints->ToArray();
+  for (const std::vector<int32_t>& face : FPolygons) {
+    IPtr<IKVPolygon> polygon = Make<TKVPolygon>();
+    const IPtr<IKVPointList> points = polygon->GetPoints();
+    for (int32_t n : face) points->Add(nodes[size_t(n)]);
+    result->Add(polygon);
+  }
+
+  // Only the faces inside a source polygon are pieces. A face lies wholly inside or wholly outside each
+  // polygon, so one point strictly inside the face decides (its vertices alone do not: a face in the notch
+  // of a concave polygon has every vertex on that polygon's outline).
+  if (SourcePolygons && SourcePolygons->GetCount() > 0)
+    for (int32_t i = result->GetCount() - 1; i >= 0; --i) {
+      const std::vector<TXY> face = coordinatesOf(result->GetItem(i)->GetPoints());
+      double x = 0, y = 0;
+      bool keep = face.size() >= 3 && interiorPoint(face, x, y);
+      if (keep) {
+        keep = false;
+        for (size_t w = 0; w < workCount && !keep; ++w)
+          keep = workBoxes[w].Holds(x, y) && work->GetItem(int32_t(w))->IsContainPoint(x, y, 1e-8);
+      }
+      if (!keep) result->Delete(i);
+    }
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Diagnostics
+
+std::string TPolygonCrossSolver::LineAsText(int32_t Index) {
+  if (Index < 0 || size_t(Index) >= FLines.size()) return {};
+  auto node = [&](int32_t n) {
+    return n < 0 || n >= FPoints->GetCount() ? std::string("NIL") : FPoints->GetItem(n)->AsText(2);
+  };
+  return "{" + node(FLines[size_t(Index)].Point1Index) + " | " + node(FLines[size_t(Index)].Point2Index) + "}";
+}
+
+std::string TPolygonCrossSolver::LinesAsText() {
+  std::string text = "[";
+  for (size_t i = 0; i < FLines.size(); ++i) text += LineAsText(int32_t(i)) + " || ";
+  if (text.size() > 4) text.erase(text.size() - 4);
+  return text + "]";
+}
+
+bool TPolygonCrossSolver::LinesHasDuplicates() {
+  std::unordered_map<uint64_t, bool> seen;
+  for (const TLineRec& line : FLines)
+    if (!seen.emplace(edgeKey(line), true).second) return true;
+  return false;
+}
+
+double TPolygonCrossSolver::GetPointMinDist() {
+  const std::vector<int32_t> pair = GetPointMinDistIndices();
+  if (pair.empty()) return Inf;
+  const std::vector<TLPoint> p = GetPointsAsLPoints();
+  return std::hypot(p[size_t(pair[0])].X - p[size_t(pair[1])].X, p[size_t(pair[0])].Y - p[size_t(pair[1])].Y);
+}
+
+std::vector<int32_t> TPolygonCrossSolver::GetPointMinDistIndices() {
+  const std::vector<TLPoint> p = GetPointsAsLPoints();
+  if (p.size() < 2) return {};
+  double best = Inf;
+  std::vector<int32_t> result;
+  for (size_t i = 0; i < p.size(); ++i)
+    for (size_t j = i + 1; j < p.size(); ++j) {
+      const double d = std::hypot(p[i].X - p[j].X, p[i].Y - p[j].Y);
+      if (result.empty() || d < best) {
+        best = d;
+        result = {int32_t(i), int32_t(j)};
+      }
+    }
+  return result;
+}
+
+std::vector<TLPoint> TPolygonCrossSolver::GetPointsAsLPoints() {
+  std::vector<TLPoint> result;
+  for (int32_t i = 0; i < FPoints->GetCount(); ++i) {
+    const IPtr<IKVPoint> p = FPoints->GetItem(i);
+    result.push_back(TLPoint::Make(p->GetX(), p->GetY()));
+  }
+  return result;
+}
+
+}  // namespace common

@@ -1,0 +1,91 @@
+// Overlay of polygons and cutting segments: the planar graph of all outlines and segments, its faces, and
+// the faces that lie in some source polygon.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Common.Geometry.Classes.Polygon.h"
+#include "Common.Geometry.InnerTypes.h"
+#include "Common.Geometry.Light.h"
+
+namespace common {
+
+class TPolygonCrossSolver {
+ public:
+  TPolygonCrossSolver();
+  TPolygonCrossSolver(const TPolygonCrossSolver&) = delete;
+  TPolygonCrossSolver& operator=(const TPolygonCrossSolver&) = delete;
+
+  // The merge and crossing tolerance (0 after construction).
+  double GetEps() const { return FEps; }
+  void SetEps(double Value) { FEps = Value; }
+
+  // The pieces: new counter-clockwise polygons (no notifier) that do not overlap and share the point
+  // objects of their common vertices; empty when no face was formed. The bridges that join nested
+  // polygons to their containers are appended to AddLines when it is given. The source polygons and their
+  // points stay unchanged.
+  IPtr<IKVPolygonList> Solve(const IPtr<IKVPolygonList>& SourcePolygons, const IPtr<IKVLineList>& AddLines);
+
+  // Diagnostics of the graph.
+  std::string LineAsText(int32_t Index);
+  std::string LinesAsText();
+  bool LinesHasDuplicates();
+  double GetPointMinDist();
+  std::vector<int32_t> GetPointMinDistIndices();
+  std::vector<TLPoint> GetPointsAsLPoints();
+  const std::vector<TLineRec>& GetLines() const { return FLines; }
+
+  // TRUE: every pair of edges is compared again after each split and nodes and polygons are looked up
+  // one by one (the plain search, kept as the reference for tests); FALSE (default): the same search
+  // through spatial indices, with the same graph, node order and edge order as the result.
+  void SetIsPlainSearch(bool Value) { FIsPlainSearch = Value; }
+
+ private:
+  struct TBox {
+    double XMin, YMin, XMax, YMax;
+  };
+
+  // Nodes
+  void InitNodeIndex(double MaxAbs);
+  int32_t FindNode(double X, double Y);
+  int32_t AddNode(const IPtr<IKVPoint>& Point);
+  int32_t NodeOf(const IPtr<IKVPoint>& Point, bool IsCopy);
+
+  // Edges
+  void AddEdge(int32_t A, int32_t B);
+  void SetEdge(size_t Slot, const TLineRec& Line);
+  bool EdgeExists(const TLineRec& Line);
+  bool ReplaceEdge(size_t Slot, const TLineRec& Half1, const TLineRec& Half2, std::vector<size_t>& Touched);
+  bool ProcessPair(size_t I, size_t J, std::vector<size_t>& Touched);
+  void SplitPlain();
+  void SplitIndexed();
+  TBox EdgeBox(size_t Slot) const;
+  void CleanUp();
+
+  // Faces
+  double Theta(int32_t P, int32_t C, int32_t N) const;
+  void TraceFaces();
+
+  IPtr<IKVPointList> FPoints;
+  std::vector<TLineRec> FLines;
+  std::vector<int32_t> FTrackPoints;
+  std::vector<int32_t> FContourPoints;
+  std::vector<std::vector<int32_t>> FNeighbors;
+  std::vector<std::vector<int32_t>> FPolygons;
+  double FEps = 0;
+  bool FIsPlainSearch = false;
+
+  // Working data of one Solve: node coordinates, the node grid (cells of FNodeCell), the count of slots
+  // holding each undirected edge, and the box margin within which two edges can cross.
+  std::vector<double> FX, FY;
+  bool FUseNodeGrid = false;
+  double FNodeCell = 1, FNodeLimit = 0;
+  std::unordered_map<uint64_t, std::vector<int32_t>> FNodeGrid;
+  std::unordered_map<uint64_t, int32_t> FEdgeCount;
+  double FMargin = 0;
+};
+
+}  // namespace common

@@ -1,0 +1,469 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <random>
+#include <set>
+
+#include "Common.Geometry.Classes.PolygonContourSolver.h"
+#include "Common.Geometry.Classes.PolygonCrossSolver.h"
+#include "Common.Geometry.Classes.PolygonHelper.h"
+#include "PolygonTestUtils.h"
+#include "TestRecorder.h"
+#include "Unit_CommonExceptions.h"
+
+using namespace common;
+using namespace common::test;
+
+namespace {
+
+TCoords rectangle(double x1, double y1, double x2, double y2) { return {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}}; }
+
+IPtr<IKVLineList> segments(const std::vector<std::array<double, 4>>& Lines) {
+  IPtr<IKVLineList> list = Make<TKVLineList>();
+  for (const auto& l : Lines) list->AddNew(l[0], l[1], l[2], l[3]);
+  return list;
+}
+
+// The pieces as coordinate lists, each rotated to start at its lowest-leftmost vertex, sorted.
+std::vector<TCoords> normalized(const IPtr<IKVPolygonList>& Pieces) {
+  std::vector<TCoords> result;
+  for (int32_t i = 0; i < Pieces->GetCount(); ++i) {
+    TCoords c = coordsOf(Pieces->GetItem(i));
+    std::rotate(c.begin(), std::min_element(c.begin(), c.end()), c.end());
+    result.push_back(c);
+  }
+  std::sort(result.begin(), result.end());
+  return result;
+}
+
+void expectCounterClockwise(const IPtr<IKVPolygonList>& Pieces) {
+  for (int32_t i = 0; i < Pieces->GetCount(); ++i)
+    EXPECT_GT(signedArea2(coordsOf(Pieces->GetItem(i))), 0) << "piece " << i;
+}
+
+}  // namespace
+
+TEST(PolygonCrossSolver, TwoOverlappingSquaresGiveThreeCounterClockwisePiecesSharingTheirNodes) {
+  IPtr<IKVPolygonList> source = makePolygons({rectangle(0, 0, 2, 2), rectangle(1, 1, 3, 3)});
+  const std::string before = source->AsText();
+  IPtr<IKVPolygonList> pieces = PolygonHelper()->CrossPolygons(source, nullptr, 0.001);
+  ASSERT_TRUE(pieces);
+  ASSERT_EQ(pieces->GetCount(), 3);
+  expectCounterClockwise(pieces);
+  EXPECT_EQ(normalized(pieces),
+            (std::vector<TCoords>{{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}},
+                                  {{1, 1}, {2, 1}, {2, 2}, {1, 2}},
+                                  {{1, 2}, {2, 2}, {2, 1}, {3, 1}, {3, 3}, {1, 3}}}));
+  // The new nodes (2, 1) and (1, 2) are one point object in every piece that has them.
+  for (const auto& [x, y] : TCoords{{2, 1}, {1, 2}, {2, 2}, {1, 1}}) {
+    std::set<IInterface*> objects;
+    int uses = 0;
+    for (int32_t i = 0; i < pieces->GetCount(); ++i)
+      for (const IPtr<IKVPoint>& p : pieces->GetItem(i)->GetPoints()->ToArray())
+        if (p->GetX() == x && p->GetY() == y) {
+          objects.insert(Identity(p));
+          ++uses;
+        }
+    EXPECT_EQ(objects.size(), 1u) << x << ", " << y;
+    EXPECT_GE(uses, 2);
+  }
+  EXPECT_EQ(source->AsText(), before);
+  EXPECT_DOUBLE_EQ(pieces->GetArea(), 7);
+}
+
+TEST(PolygonCrossSolver, SegmentsCutASquare) {
+  // Through the square: its pieces outside end in dead ends.
+  IPtr<IKVPolygonList> pieces =
+      PolygonHelper()->CrossPolygons(makePolygons({rectangle(0, 0, 4, 4)}), segments({{2, -1, 2, 5}}), 0.001);
+  ASSERT_TRUE(pieces);
+  EXPECT_EQ(normalized(pieces), (std::vector<TCoords>{{{0, 0}, {2, 0}, {2, 4}, {0, 4}}, {{2, 0}, {4, 0}, {4, 4}, {2, 4}}}));
+  // Wholly inside: extended to the outline; the given segment stays as it was.
+  IPtr<IKVLineList> inner = segments({{2, 1, 2, 3}});
+  pieces = PolygonHelper()->CrossPolygons(makePolygons({rectangle(0, 0, 4, 4)}), inner, 0.001);
+  ASSERT_TRUE(pieces);
+  EXPECT_EQ(normalized(pieces), (std::vector<TCoords>{{{0, 0}, {2, 0}, {2, 4}, {0, 4}}, {{2, 0}, {4, 0}, {4, 4}, {2, 4}}}));
+  EXPECT_EQ(inner->GetItem(0)->GetY1(), 1);
+}
+
+TEST(PolygonCrossSolver, NestedSquaresGetTheirBridges) {
+  IPtr<IKVLineList> lines = Make<TKVLineList>();
+  IPtr<IKVPolygonList> pieces = PolygonHelper()->CrossPolygons(
+      makePolygons({rectangle(0, 0, 10, 10), rectangle(4, 4, 6, 6)}), lines, 0.001);
+  ASSERT_EQ(lines->GetCount(), 2);
+  EXPECT_EQ(lines->AsText(), segments({{4, 4, 0, 4}, {6, 4, 10, 4}})->AsText());
+  ASSERT_TRUE(pieces);
+  expectCounterClockwise(pieces);
+  EXPECT_EQ(normalized(pieces),
+            (std::vector<TCoords>{{{0, 0}, {10, 0}, {10, 4}, {6, 4}, {4, 4}, {0, 4}},
+                                  {{0, 4}, {4, 4}, {4, 6}, {6, 6}, {6, 4}, {10, 4}, {10, 10}, {0, 10}},
+                                  {{4, 4}, {6, 4}, {6, 6}, {4, 6}}}));
+}
+
+TEST(PolygonCrossSolver, NodesMergeWithinEpsOnly) {
+  // Corners 0.0004 apart are one node; 0.01 apart they stay two and leave a sliver.
+  IPtr<IKVPolygonList> merged = PolygonHelper()->CrossPolygons(
+      makePolygons({rectangle(0, 0, 2, 2), {{2.0004, 0}, {4, 0}, {4, 2}, {2.0004, 2}}}), nullptr, 0.001);
+  ASSERT_TRUE(merged);
+  EXPECT_EQ(merged->GetCount(), 2);
+  IPtr<IKVPolygonList> apart = PolygonHelper()->CrossPolygons(
+      makePolygons({rectangle(0, 0, 2, 2), {{2.01, 0}, {4, 0}, {4, 2}, {2.01, 2}}}), nullptr, 0.001);
+  ASSERT_TRUE(apart);
+  EXPECT_EQ(apart->GetCount(), 2);
+  EXPECT_NEAR(apart->GetArea(), 4 + 1.99 * 2, 1e-9);
+  std::set<IInterface*> objects;
+  for (int32_t i = 0; i < merged->GetCount(); ++i)
+    for (auto& p : merged->GetItem(i)->GetPoints()->ToArray()) objects.insert(Identity(p));
+  EXPECT_EQ(objects.size(), 6u);
+}
+
+TEST(PolygonCrossSolver, OnlySegmentsGiveTheirBoundedFacesUnfiltered) {
+  IPtr<IKVPolygonList> pieces = PolygonHelper()->CrossPolygons(
+      nullptr, segments({{0, 0, 3, 0}, {3, 0, 3, 3}, {3, 3, 0, 3}, {0, 3, 0, 0}, {1.5, -1, 1.5, 4}}), 0.001);
+  ASSERT_TRUE(pieces);
+  expectCounterClockwise(pieces);
+  EXPECT_EQ(pieces->GetCount(), 2);
+  EXPECT_DOUBLE_EQ(pieces->GetArea(), 9);
+  EXPECT_FALSE(PolygonHelper()->CrossPolygons(nullptr, nullptr, 0.001));
+  EXPECT_FALSE(PolygonHelper()->CrossPolygons(Make<TKVPolygonList>(), Make<TKVLineList>(), 0.001));
+  // Segments that bound nothing.
+  EXPECT_FALSE(PolygonHelper()->CrossPolygons(nullptr, segments({{0, 0, 1, 1}, {0, 1, 1, 0}}), 0.001));
+}
+
+TEST(PolygonCrossSolver, FilterDropsFaceInNotchOfConcavePolygon) {
+  // The segment closes the notch of the L: the triangle it cuts off has every vertex on the L's outline but
+  // lies outside it.
+  const TCoords ell{{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 4}, {0, 4}};
+  IPtr<IKVPolygonList> pieces = PolygonHelper()->CrossPolygons(makePolygons({ell}), segments({{4, 1, 1, 4}}), 0.001);
+  ASSERT_TRUE(pieces);
+  ASSERT_EQ(pieces->GetCount(), 1);
+  EXPECT_DOUBLE_EQ(pieces->GetArea(), 7);
+}
+
+TEST(PolygonCrossSolver, SourcePointsAndNotifierAreLeftAlone) {
+  TNotifierFixture f;
+  IPtr<IKVPolygonList> source = Make<TKVPolygonList>(f.Notifier);
+  source->Add(makePolygon(rectangle(0, 0, 2, 2), f.Notifier));
+  source->Add(makePolygon({{2.0004, 0}, {4, 0}, {4, 2}, {2.0004, 2}}, f.Notifier));
+  const std::string before = source->AsText();
+  f.Recorder->Events.clear();
+  ASSERT_TRUE(PolygonHelper()->CrossPolygons(source, nullptr, 0.001));
+  EXPECT_TRUE(f.Recorder->Events.empty());
+  EXPECT_EQ(source->AsText(), before);
+  EXPECT_FALSE(SameObject(source->GetItem(1)->GetPoints()->GetItem(0), source->GetItem(0)->GetPoints()->GetItem(1)));
+}
+
+TEST(PolygonCrossSolver, Diagnostics) {
+  TPolygonCrossSolver solver;
+  EXPECT_EQ(solver.GetEps(), 0);
+  EXPECT_EQ(solver.LinesAsText(), "[]");
+  EXPECT_EQ(solver.GetPointMinDist(), std::numeric_limits<double>::infinity());
+  EXPECT_TRUE(solver.GetPointMinDistIndices().empty());
+  solver.SetEps(0.001);
+  ASSERT_TRUE(solver.Solve(makePolygons({{{0, 0}, {3, 0}, {0, 1}}}), nullptr));
+  EXPECT_EQ(solver.LineAsText(0), "{(X=0.00; Y=0.00) | (X=3.00; Y=0.00)}");
+  EXPECT_EQ(solver.LineAsText(3), "");
+  EXPECT_EQ(solver.LinesAsText(),
+            "[{(X=0.00; Y=0.00) | (X=3.00; Y=0.00)} || {(X=3.00; Y=0.00) | (X=0.00; Y=1.00)} || "
+            "{(X=0.00; Y=1.00) | (X=0.00; Y=0.00)}]");
+  EXPECT_FALSE(solver.LinesHasDuplicates());
+  EXPECT_DOUBLE_EQ(solver.GetPointMinDist(), 1);
+  EXPECT_EQ(solver.GetPointMinDistIndices(), (std::vector<int32_t>{0, 2}));
+  EXPECT_EQ(solver.GetPointsAsLPoints().size(), 3u);
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// Independent checks over a table of polygon sets: the pieces cover the union exactly once, their areas sum
+// to its area, and each runs counter-clockwise.
+
+namespace {
+
+struct TOverlayCase {
+  const char* Name;
+  std::vector<TCoords> Polygons;
+  std::vector<std::array<double, 4>> Lines;
+};
+
+std::vector<TOverlayCase> overlayCases() {
+  return {
+      {"overlapping squares", {rectangle(0, 0, 2, 2), rectangle(1, 1, 3, 3)}, {}},
+      {"three overlapping", {rectangle(0, 0, 4, 2), rectangle(1, -1, 3, 3), rectangle(2, 1, 5, 4)}, {}},
+      {"touching along a side", {rectangle(0, 0, 2, 2), rectangle(2, 0, 4, 2)}, {}},
+      {"touching at a corner", {rectangle(0, 0, 2, 2), rectangle(2, 2, 4, 4)}, {}},
+      {"partly shared side", {rectangle(0, 0, 2, 2), rectangle(2, 1, 4, 3)}, {}},
+      {"nested", {rectangle(0, 0, 10, 10), rectangle(4, 4, 6, 6)}, {}},
+      {"nested twice", {rectangle(0, 0, 10, 10), rectangle(2, 2, 8, 8), rectangle(4, 4, 5, 5)}, {}},
+      {"nested touching", {rectangle(0, 0, 10, 10), rectangle(0, 4, 3, 6)}, {}},
+      {"identical", {rectangle(0, 0, 2, 2), rectangle(0, 0, 2, 2)}, {}},
+      {"concave with notch", {{{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 4}, {0, 4}}}, {{4, 1, 1, 4}}},
+      {"concave overlapped", {{{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 4}, {0, 4}}, rectangle(0.5, 0.5, 3, 3)}, {}},
+      {"triangles", {{{0, 0}, {4, 0}, {2, 3}}, {{0, 2}, {4, 2}, {2, -1}}}, {}},
+      {"star of segments", {rectangle(0, 0, 4, 4)}, {{-1, -1, 5, 5}, {-1, 5, 5, -1}, {2, -1, 2, 5}}},
+      {"comb", {{{0, 0}, {6, 0}, {6, 3}, {5, 3}, {5, 1}, {4, 1}, {4, 3}, {3, 3}, {3, 1}, {2, 1}, {2, 3}, {0, 3}}},
+       {{0, 2, 6, 2}}},
+      {"clockwise input", {{{0, 0}, {0, 2}, {2, 2}, {2, 0}}, {{1, 1}, {1, 3}, {3, 3}, {3, 1}}}, {}},
+  };
+}
+
+void checkOverlay(const TOverlayCase& c, bool IsPlain) {
+  IPtr<IKVPolygonList> source = makePolygons(c.Polygons);
+  TPolygonCrossSolver solver;
+  solver.SetEps(0.001);
+  solver.SetIsPlainSearch(IsPlain);
+  IPtr<IKVLineList> lines = Make<TKVLineList>();
+  for (const auto& l : c.Lines) lines->AddNew(l[0], l[1], l[2], l[3]);
+  IPtr<IKVPolygonList> pieces = solver.Solve(source, lines);
+  ASSERT_TRUE(pieces) << c.Name;
+  std::vector<TCoords> coords;
+  for (int32_t i = 0; i < pieces->GetCount(); ++i) {
+    coords.push_back(coordsOf(pieces->GetItem(i)));
+    EXPECT_GT(signedArea2(coords.back()), 0) << c.Name << ": piece " << i << " is not counter-clockwise";
+  }
+  // Sample points off every outline (the offsets keep them off lines of these integer coordinates).
+  double xMin = 1e9, yMin = 1e9, xMax = -1e9, yMax = -1e9;
+  for (const TCoords& p : c.Polygons)
+    for (const auto& [x, y] : p) {
+      xMin = std::min(xMin, x), yMin = std::min(yMin, y), xMax = std::max(xMax, x), yMax = std::max(yMax, y);
+    }
+  const int steps = 160;
+  const double dx = (xMax - xMin) / steps, dy = (yMax - yMin) / steps;
+  int inUnion = 0;
+  for (int i = 0; i < steps; ++i)
+    for (int j = 0; j < steps; ++j) {
+      const double x = xMin + (i + 0.5137) * dx, y = yMin + (j + 0.4719) * dy;
+      bool covered = false;
+      for (const TCoords& p : c.Polygons) covered = covered || insideByRay(p, x, y);
+      int holders = 0;
+      for (const TCoords& p : coords) holders += insideByRay(p, x, y) ? 1 : 0;
+      ASSERT_EQ(holders, covered ? 1 : 0) << c.Name << ": (" << x << ", " << y << ")";
+      inUnion += covered ? 1 : 0;
+    }
+  // The area sum against the sampled union area, within the sampling error along the outlines.
+  double perimeter = 0;
+  for (const TCoords& p : c.Polygons)
+    for (size_t k = 0; k < p.size(); ++k)
+      perimeter += std::hypot(p[(k + 1) % p.size()].first - p[k].first, p[(k + 1) % p.size()].second - p[k].second);
+  EXPECT_NEAR(pieces->GetArea(), inUnion * dx * dy, perimeter * std::max(dx, dy)) << c.Name;
+}
+
+}  // namespace
+
+TEST(PolygonCrossSolver, PiecesCoverTheUnionOnceAndRunCounterClockwise) {
+  for (const TOverlayCase& c : overlayCases()) checkOverlay(c, false);
+}
+
+TEST(PolygonCrossSolver, ExactAreaSumsOfRectangleSets) {
+  // Unions of axis-parallel rectangles by counting unit cells: exact.
+  for (const TOverlayCase& c : overlayCases()) {
+    bool rectilinear = c.Lines.empty();
+    for (const TCoords& p : c.Polygons)
+      for (size_t k = 0; k < p.size(); ++k)
+        rectilinear = rectilinear && (p[k].first == p[(k + 1) % p.size()].first ||
+                                      p[k].second == p[(k + 1) % p.size()].second) &&
+                      p[k].first == std::floor(p[k].first) && p[k].second == std::floor(p[k].second);
+    if (!rectilinear) continue;
+    int cells = 0;
+    for (int x = -2; x < 12; ++x)
+      for (int y = -2; y < 12; ++y) {
+        bool covered = false;
+        for (const TCoords& p : c.Polygons) covered = covered || insideByRay(p, x + 0.5, y + 0.5);
+        cells += covered ? 1 : 0;
+      }
+    IPtr<IKVPolygonList> pieces = PolygonHelper()->CrossPolygons(makePolygons(c.Polygons), nullptr, 0.001);
+    ASSERT_TRUE(pieces) << c.Name;
+    EXPECT_NEAR(pieces->GetArea(), cells, 1e-9) << c.Name;
+  }
+}
+
+// The indexed search against the plain pass-by-pass one: the same graph (nodes and edges in the same order)
+// and the same pieces, on random sets crowded with shared corners, collinear sides and crossings.
+TEST(PolygonCrossSolver, IndexedSearchMatchesThePlainSearch) {
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> coordinate(0, 8);
+  for (int run = 0; run < 160; ++run) {
+    std::vector<TCoords> polygons;
+    const int count = run >= 40 && run % 2 ? 0 : 1 + run % 5;
+    for (int p = 0; p < count; ++p) {
+      if (random() % 3 == 0) {
+        const double x = coordinate(random), y = coordinate(random);
+        polygons.push_back({{x, y}, {x + 1 + double(random() % 4), y}, {x + double(random() % 3), y + 1 + double(random() % 3)}});
+      } else {
+        const double x1 = coordinate(random), y1 = coordinate(random);
+        polygons.push_back(rectangle(x1, y1, x1 + 1 + double(random() % 5), y1 + 1 + double(random() % 5)));
+      }
+    }
+    std::vector<std::array<double, 4>> lines;
+    for (int l = 0; l < run % 3; ++l)
+      lines.push_back({double(coordinate(random)), double(coordinate(random)), double(coordinate(random)) + 0.5,
+                       double(coordinate(random))});
+    // Later runs: many segments between lattice points shaken by less than Eps, so that crossings fall on
+    // existing nodes and halves repeat edges that are already there.
+    if (run >= 40) {
+      std::uniform_real_distribution<double> shake(-4e-4, 4e-4);
+      std::uniform_int_distribution<int> lattice(0, 4);
+      for (int l = 0; l < 6 + run % 10; ++l)
+        lines.push_back({lattice(random) + shake(random), lattice(random) + shake(random),
+                         lattice(random) + shake(random), lattice(random) + shake(random)});
+    }
+    TPolygonCrossSolver plain, indexed;
+    plain.SetIsPlainSearch(true);
+    plain.SetEps(run % 4 == 0 ? 0 : 0.001);
+    indexed.SetEps(plain.GetEps());
+    IPtr<IKVPolygonList> a = plain.Solve(makePolygons(polygons), segments(lines));
+    IPtr<IKVPolygonList> b = indexed.Solve(makePolygons(polygons), segments(lines));
+    ASSERT_EQ(plain.GetLines().size(), indexed.GetLines().size()) << "run " << run;
+    for (size_t k = 0; k < plain.GetLines().size(); ++k) {
+      ASSERT_EQ(plain.GetLines()[k].Point1Index, indexed.GetLines()[k].Point1Index) << "run " << run << " edge " << k;
+      ASSERT_EQ(plain.GetLines()[k].Point2Index, indexed.GetLines()[k].Point2Index) << "run " << run << " edge " << k;
+    }
+    const std::vector<TLPoint> pa = plain.GetPointsAsLPoints(), pb = indexed.GetPointsAsLPoints();
+    ASSERT_EQ(pa.size(), pb.size()) << "run " << run;
+    for (size_t k = 0; k < pa.size(); ++k) ASSERT_TRUE(pa[k].X == pb[k].X && pa[k].Y == pb[k].Y) << "run " << run;
+    ASSERT_EQ(bool(a), bool(b)) << "run " << run;
+    if (!a) continue;
+    ASSERT_EQ(a->GetCount(), b->GetCount()) << "run " << run;
+    for (int32_t i = 0; i < a->GetCount(); ++i) ASSERT_EQ(coordsOf(a->GetItem(i)), coordsOf(b->GetItem(i))) << "run " << run;
+    if (!polygons.empty()) checkOverlay({"random", polygons, lines}, false);
+  }
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// Contours
+
+namespace {
+
+// Polygons over shared point objects: Points[k] is the point (X, Y) of the k-th coordinate pair.
+struct TSharedPoints {
+  std::vector<IPtr<IKVPoint>> Points;
+  explicit TSharedPoints(const TCoords& Coords) {
+    for (const auto& [x, y] : Coords) Points.push_back(Make<TKVPoint>(x, y));
+  }
+  IPtr<IKVPolygon> polygon(const std::vector<int>& Indices) const {
+    IPtr<IKVPolygon> result = Make<TKVPolygon>();
+    for (int i : Indices) result->GetPoints()->Add(Points[size_t(i)]);
+    return result;
+  }
+};
+
+IPtr<IKVPolygonList> listOf(const std::vector<IPtr<IKVPolygon>>& Polygons) {
+  IPtr<IKVPolygonList> list = Make<TKVPolygonList>();
+  for (const auto& p : Polygons) list->Add(p);
+  return list;
+}
+
+}  // namespace
+
+TEST(PolygonContourSolver, TwoSquaresSharingASide) {
+  // 0 (0,0)  1 (1,0)  2 (1,1)  3 (0,1)  4 (2,0)  5 (2,1)
+  TSharedPoints pts({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}, {2, 1}});
+  IPtr<IKVPolygonList> contours = PolygonHelper()->GetContours(listOf({pts.polygon({0, 1, 2, 3}), pts.polygon({1, 4, 5, 2})}));
+  ASSERT_EQ(contours->GetCount(), 1);
+  EXPECT_EQ(coordsOf(contours->GetItem(0)), (TCoords{{0, 0}, {0, 1}, {1, 1}, {2, 1}, {2, 0}, {1, 0}}));
+  EXPECT_TRUE(SameObject(contours->GetItem(0)->GetPoints()->GetItem(5), pts.Points[1]));
+  EXPECT_LT(signedArea2(coordsOf(contours->GetItem(0))), 0);
+
+  // Equal coordinates but separate objects: nothing is common.
+  contours = PolygonHelper()->GetContours(makePolygons({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{1, 0}, {2, 0}, {2, 1}, {1, 1}}}));
+  ASSERT_EQ(contours->GetCount(), 2);
+  EXPECT_EQ(coordsOf(contours->GetItem(0)), (TCoords{{0, 0}, {0, 1}, {1, 1}, {1, 0}}));
+  EXPECT_EQ(coordsOf(contours->GetItem(1)), (TCoords{{1, 0}, {1, 1}, {2, 1}, {2, 0}}));
+}
+
+TEST(PolygonContourSolver, SinglePolygonsAndEmptyLists) {
+  IPtr<IKVPolygonList> contours = PolygonHelper()->GetContours(makePolygons({{{0, 0}, {3, 0}, {0, 2}}}));
+  ASSERT_EQ(contours->GetCount(), 1);
+  EXPECT_EQ(coordsOf(contours->GetItem(0)), (TCoords{{0, 0}, {0, 2}, {3, 0}}));
+
+  IPtr<IKVPolygonList> segment = makePolygons({{{0, 0}, {3, 0}}});
+  contours = PolygonHelper()->GetContours(segment);
+  ASSERT_EQ(contours->GetCount(), 1);
+  EXPECT_EQ(coordsOf(contours->GetItem(0)), (TCoords{{0, 0}, {3, 0}}));
+  EXPECT_FALSE(SameObject(contours->GetItem(0)->GetPoints()->GetItem(0), segment->GetItem(0)->GetPoints()->GetItem(0)));
+
+  EXPECT_EQ(PolygonHelper()->GetContours(Make<TKVPolygonList>())->GetCount(), 0);
+  EXPECT_EQ(PolygonHelper()->GetContours(nullptr)->GetCount(), 0);
+  // One polygon given twice: every side is common.
+  TSharedPoints pts({{0, 0}, {1, 0}, {1, 1}});
+  EXPECT_EQ(PolygonHelper()->GetContours(listOf({pts.polygon({0, 1, 2}), pts.polygon({0, 1, 2})}))->GetCount(), 0);
+}
+
+TEST(PolygonContourSolver, FourSquaresAroundACorner) {
+  // 3x3 grid of points, index 3 * row + column.
+  TCoords grid;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) grid.push_back({c, r});
+  TSharedPoints pts(grid);
+  IPtr<IKVPolygonList> contours = PolygonHelper()->GetContours(listOf(
+      {pts.polygon({0, 1, 4, 3}), pts.polygon({1, 2, 5, 4}), pts.polygon({3, 4, 7, 6}), pts.polygon({4, 5, 8, 7})}));
+  ASSERT_EQ(contours->GetCount(), 1);
+  EXPECT_EQ(coordsOf(contours->GetItem(0)), (TCoords{{0, 0}, {0, 1}, {0, 2}, {1, 2}, {2, 2}, {2, 1}, {2, 0}, {1, 0}}));
+}
+
+TEST(PolygonContourSolver, SquaresTouchingAtACornerGiveTwoContours) {
+  // 0 (0,0) 1 (1,0) 2 (1,1) 3 (0,1) 4 (2,1) 5 (2,2) 6 (1,2)
+  TSharedPoints pts({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 1}, {2, 2}, {1, 2}});
+  IPtr<IKVPolygonList> contours =
+      PolygonHelper()->GetContours(listOf({pts.polygon({0, 1, 2, 3}), pts.polygon({2, 4, 5, 6})}));
+  ASSERT_EQ(contours->GetCount(), 2);
+  EXPECT_EQ(coordsOf(contours->GetItem(0)), (TCoords{{0, 0}, {0, 1}, {1, 1}, {1, 0}}));
+  EXPECT_EQ(coordsOf(contours->GetItem(1)), (TCoords{{1, 1}, {1, 2}, {2, 2}, {2, 1}}));
+}
+
+TEST(PolygonContourSolver, SidesThatDoNotCloseRaise) {
+  // Three triangles on one side: its ends keep three lines each.
+  TSharedPoints pts({{0, 0}, {1, 0}, {0.5, 1}, {0.5, -1}, {0.5, 2}});
+  try {
+    PolygonHelper()->GetContours(listOf({pts.polygon({0, 1, 2}), pts.polygon({1, 0, 3}), pts.polygon({0, 1, 4})}));
+    FAIL() << "no error";
+  } catch (const ECEInvalidValue& e) {
+    EXPECT_NE(std::string(e.what()).find("TPolygonContourSolver.GetContourByLineGroup"), std::string::npos);
+  }
+}
+
+// The groups in first-reach order against the enumeration of all simple paths from each seed.
+TEST(PolygonContourSolver, DepthFirstGroupsMatchThePathEnumeration) {
+  std::mt19937 random(11);
+  for (int run = 0; run < 200; ++run) {
+    const int nodes = 3 + run % 5;
+    std::vector<TLineRec> lines;
+    const int count = 2 + int(random() % 7);
+    for (int l = 0; l < count; ++l) {
+      const int a = int(random() % nodes), b = int(random() % nodes);
+      if (a != b) lines.push_back(TLineRec::Make(a, b));
+    }
+    // Reference: neighbours as the solver lists them, groups by enumerating simple paths.
+    std::vector<std::vector<int32_t>> neighbors(lines.size());
+    for (int node = 0; node < nodes; ++node) {
+      std::vector<int32_t> at;
+      for (size_t l = 0; l < lines.size(); ++l)
+        if (lines[l].Point1Index == node || lines[l].Point2Index == node) at.push_back(int32_t(l));
+      for (int32_t l1 : at)
+        for (int32_t l2 : at)
+          if (l1 != l2 && std::find(neighbors[size_t(l1)].begin(), neighbors[size_t(l1)].end(), l2) ==
+                              neighbors[size_t(l1)].end())
+            neighbors[size_t(l1)].push_back(l2);
+    }
+    std::vector<std::vector<int32_t>> expected;
+    std::vector<bool> grouped(lines.size(), false);
+    for (size_t seed = 0; seed < lines.size(); ++seed) {
+      if (grouped[seed]) continue;
+      std::vector<int32_t> group{int32_t(seed)};
+      std::vector<int32_t> path{int32_t(seed)};
+      std::function<void()> enumerate = [&]() {
+        for (int32_t n : neighbors[size_t(path.back())]) {
+          if (std::find(path.begin(), path.end(), n) != path.end()) continue;
+          if (std::find(group.begin(), group.end(), n) == group.end()) group.push_back(n);
+          path.push_back(n);
+          enumerate();
+          path.pop_back();
+        }
+      };
+      enumerate();
+      for (int32_t l : group) grouped[size_t(l)] = true;
+      expected.push_back(group);
+    }
+    ASSERT_EQ(TPolygonContourSolver::GetLineGroups(lines, nodes), expected) << "run " << run;
+  }
+}
