@@ -66,7 +66,8 @@ class TNotifiableMixin : public Base, public virtual INotifiableObject {
 
   IPtr<IInterface> GetParent() override { return FParent.Lock(); }
   void SetParent(const IPtr<IInterface>& Value) override {
-    if (FParent.IdentityOf() == Identity(Value)) return;
+    // Compared with the living parent: a new object at the address of a dead one is a new parent.
+    if (SameObject(FParent.Lock(), Value)) return;
     IPtr<IInterface> v = Value;
     DoBeforeChange(fidParent, &v);
     StoreParent(Value);
@@ -180,6 +181,7 @@ class TNotifiableList : public TNotifiableMixin<TInterfacedList<T>>, public virt
 
  protected:
   ~TNotifiableList() override {
+    this->SetCheckFunc({});  // a dying list asks no veto (its owner may be gone)
     this->SetOnNotify({});
     for (int32_t i = 0; i < this->GetCount(); ++i) this->SetItem(i, Item{});
   }

@@ -276,3 +276,20 @@ TEST(NotifiableList, ItemWithoutNotifiableInterfaceIsACastError) {
   IPtr<IModelObjectList> list = Make<TModelObjectList>();
   EXPECT_THROW(list->Add(Make<TBare>()), EIntfCastError);
 }
+
+TEST(NotifiableList, DyingListDoesNotAskItsVeto) {
+  int asked = 0;
+  TWeakRef<IModelObject> weak;
+  {
+    IPtr<IModelObjectList> list = Make<TModelObjectList>(Make<TNotifier>());
+    auto item = Make<TModelObject>();
+    weak = TWeakRef<IModelObject>(item);
+    list->Add(item);
+    list->SetCheckFunc([&](auto&&...) {
+      ++asked;
+      return false;
+    });
+  }
+  EXPECT_EQ(asked, 0);
+  EXPECT_FALSE(weak.IsAlive());
+}
