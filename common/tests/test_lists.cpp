@@ -293,3 +293,12 @@ TEST(NotifiableList, DyingListDoesNotAskItsVeto) {
   EXPECT_EQ(asked, 0);
   EXPECT_FALSE(weak.IsAlive());
 }
+
+TEST(NotifiableList, GreatestIdAtTheIntegerLimitGivesAnErrorNotAnOverflow) {
+  TNotifierFixture f;
+  IPtr<IModelObjectList> list = Make<TModelObjectList>(f.Notifier);
+  list->Add(Make<TModelObject>(nullptr, std::numeric_limits<int32_t>::max()));  // as read from a damaged file
+  auto item = Make<TModelObject>();
+  EXPECT_THROW(list->Add(item), ECEInvalidValue);
+  EXPECT_EQ(item->GetID(), -1);
+}
