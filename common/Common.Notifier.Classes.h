@@ -228,7 +228,8 @@ class TNotifiableList : public TNotifiableMixin<TInterfacedList<T>>, public virt
     int32_t result = 0;
     for (int32_t i = 0; i < this->GetCount(); ++i)
       if (auto obj = AsNotifiable(this->GetItem(i))) result = std::max(result, obj->GetID());
-    if (result == std::numeric_limits<int32_t>::max()) throw ECEInvalidValue("TNotifiableList.DoItemNotify: MaxID < MaxInt");
+    if (result == std::numeric_limits<int32_t>::max())
+      throw ECEInvalidValue("TNotifiableList.DoItemNotify: MaxID < MaxInt");
     return result + 1;
   }
 };
