@@ -133,8 +133,8 @@ class TInterfacedList : public TInterfacedObject, public virtual IInterfacedList
   }
 
   int32_t Add(const Item& Value) override {
-    if (!Allowed(Value, FCount, cnAdded)) return -1;
     PurgeDead();
+    if (!Allowed(Value, FCount, cnAdded)) return -1;
     Grow(int64_t(FCount) + 1);
     const int32_t index = FCount;
     FItems[size_t(index)] = Storage::Store(Value);

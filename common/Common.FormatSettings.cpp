@@ -44,6 +44,32 @@ void appendConverted(std::string& Out, std::string_view Spec, std::string Piece,
 
 }  // namespace detail
 
+namespace {
+// Sign, digits with at most one point, an optional exponent: what strtod alone would widen to
+// "nan", "inf" and hexadecimal texts.
+bool isDecimalNumber(const std::string& s) {
+  size_t i = 0;
+  auto digits = [&] {
+    const size_t from = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    return i - from;
+  };
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  size_t mantissa = digits();
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == s.size();
+}
+}  // namespace
+
 bool TextToFloat(const std::string& Text, double& Value, const TFormatSettings& Settings) {
   std::string s = Text;
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
@@ -53,6 +79,7 @@ bool TextToFloat(const std::string& Text, double& Value, const TFormatSettings& 
   if (s.empty()) return false;
   for (char& ch : s)
     if (ch == Settings.DecimalSeparator) ch = '.';
+  if (!isDecimalNumber(s)) return false;
   // strtod follows the C locale, which this program never changes from "C".
   errno = 0;
   char* end = nullptr;

@@ -59,6 +59,8 @@ void TNotifier::DoEvent(const IPtr<IInterface>& Sender, TNotifyType NotifyType, 
 
 void TNotifier::Lock() {
   ++FLockCount;
+  // Released after the queue is empty again: a sender that dies here may fire events of its own.
+  std::vector<THandleRec> dropped = std::move(FHandleRecList);
   FHandleRecList.clear();
 }
 
@@ -70,6 +72,8 @@ void TNotifier::Unlock(bool IsHandleIfNeed) {
   std::vector<THandleRec> batch = std::move(FHandleRecList);
   FHandleRecList.clear();
   if (!IsHandleIfNeed) return;
+  // A subscriber may release the notifier's last owner; the replay still needs the notifier.
+  const IPtr<INotifier> keepAlive(this);
   const size_t count = batch.size();
   for (size_t i = 0; i < count; ++i) {
     const THandleRec& rec = batch[i];

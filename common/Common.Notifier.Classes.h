@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,8 @@ class TNotifiableMixin : public Base, public virtual INotifiableObject {
 
   IPtr<IInterface> GetParent() override { return FParent.Lock(); }
   void SetParent(const IPtr<IInterface>& Value) override {
-    if (FParent.IdentityOf() == Identity(Value)) return;
+    // A new object at the address of a dead parent is a new parent.
+    if (FParent.IdentityOf() == Identity(Value) && (!Value || FParent.IsAlive())) return;
     IPtr<IInterface> v = Value;
     DoBeforeChange(fidParent, &v);
     StoreParent(Value);
@@ -180,6 +182,7 @@ class TNotifiableList : public TNotifiableMixin<TInterfacedList<T>>, public virt
 
  protected:
   ~TNotifiableList() override {
+    this->SetCheckFunc({});  // a dying list asks no veto (its owner may be gone)
     this->SetOnNotify({});
     for (int32_t i = 0; i < this->GetCount(); ++i) this->SetItem(i, Item{});
   }
@@ -197,7 +200,7 @@ class TNotifiableList : public TNotifiableMixin<TInterfacedList<T>>, public virt
     if (Action == cnAdded) {
       if (obj && this->GetParent()) obj->SetParent(IPtr<IInterface>(static_cast<IInterface*>(this)));
       if (this->FNotifier) {
-        if (obj && obj->GetID() == -1) obj->SetID(MaxID() + 1);
+        if (obj && obj->GetID() == -1) obj->SetID(NextID());
         this->FNotifier->DoEvent(IPtr<IInterface>(Identity(AItem)), ntAdd, obj ? obj->GetID() : -1, Index, -1, self);
       }
     } else if (this->FNotifier) {
@@ -220,11 +223,14 @@ class TNotifiableList : public TNotifiableMixin<TInterfacedList<T>>, public virt
     });
   }
 
-  int32_t MaxID() {
+  // The greatest ID in the list (at least 0) plus 1; an ID at the integer limit (a damaged file) leaves none.
+  int32_t NextID() {
     int32_t result = 0;
     for (int32_t i = 0; i < this->GetCount(); ++i)
       if (auto obj = AsNotifiable(this->GetItem(i))) result = std::max(result, obj->GetID());
-    return result;
+    if (result == std::numeric_limits<int32_t>::max())
+      throw ECEInvalidValue("TNotifiableList.DoItemNotify: MaxID < MaxInt");
+    return result + 1;
   }
 };
 

@@ -21,3 +21,15 @@ TEST(FormatSettings, TextToFloatReadsEitherSeparator) {
   EXPECT_DOUBLE_EQ(v, 2.25);
   for (const char* bad : {"", "  ", "1,5x", "abc", "1e999"}) EXPECT_FALSE(TextToFloat(bad, v, comma)) << bad;
 }
+
+TEST(FormatSettings, TextToFloatRefusesWhatIsNotADecimalNumber) {
+  double v = 7;
+  for (const char* bad : {"nan", "NAN", "inf", "-Infinity", "0x10", "1e", "+", "1,5,5"})
+    EXPECT_FALSE(TextToFloat(bad, v, TFormatSettings{','})) << bad;
+  EXPECT_EQ(v, 7);
+  for (const auto& [text, value] : std::vector<std::pair<const char*, double>>{
+           {"-1,5e3", -1500}, {"+2", 2}, {".5", 0.5}, {"3.", 3}, {"1E-2", 0.01}}) {
+    EXPECT_TRUE(TextToFloat(text, v, TFormatSettings{','})) << text;
+    EXPECT_DOUBLE_EQ(v, value) << text;
+  }
+}

@@ -276,3 +276,29 @@ TEST(NotifiableList, ItemWithoutNotifiableInterfaceIsACastError) {
   IPtr<IModelObjectList> list = Make<TModelObjectList>();
   EXPECT_THROW(list->Add(Make<TBare>()), EIntfCastError);
 }
+
+TEST(NotifiableList, DyingListDoesNotAskItsVeto) {
+  int asked = 0;
+  TWeakRef<IModelObject> weak;
+  {
+    IPtr<IModelObjectList> list = Make<TModelObjectList>(Make<TNotifier>());
+    auto item = Make<TModelObject>();
+    weak = TWeakRef<IModelObject>(item);
+    list->Add(item);
+    list->SetCheckFunc([&](auto&&...) {
+      ++asked;
+      return false;
+    });
+  }
+  EXPECT_EQ(asked, 0);
+  EXPECT_FALSE(weak.IsAlive());
+}
+
+TEST(NotifiableList, GreatestIdAtTheIntegerLimitGivesAnErrorNotAnOverflow) {
+  TNotifierFixture f;
+  IPtr<IModelObjectList> list = Make<TModelObjectList>(f.Notifier);
+  list->Add(Make<TModelObject>(nullptr, std::numeric_limits<int32_t>::max()));  // as read from a damaged file
+  auto item = Make<TModelObject>();
+  EXPECT_THROW(list->Add(item), ECEInvalidValue);
+  EXPECT_EQ(item->GetID(), -1);
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -140,4 +142,13 @@ TEST(ArrayHelper, Operations) {
   EXPECT_TRUE(TArrayHelper<int>::DeleteElem(a, 0));
   EXPECT_EQ(TArrayHelper<int>::GetReversedArray(a), (std::vector<int>{9, 1, 0, 9, 1}));
   EXPECT_TRUE(TArrayHelper<int>::GetReversedArray({}).empty());
+}
+
+TEST_F(ReporterFixture, FolderOfTheLibraryNameIsReportedAsNotFound) {
+  const std::string folder = inProgramFolder("RvFolder.so");
+  ::mkdir(folder.c_str(), 0700);
+  TDLLLoader loader;
+  EXPECT_THROW(loader.LoadLibrary("RvFolder.so"), TReported);
+  ::rmdir(folder.c_str());
+  EXPECT_EQ(Text, "Библиотека RvFolder.so не найдена");
 }

@@ -230,3 +230,104 @@ TEST(GeometricObject, BaseHitTestsAnswerFalseAndNaN) {
   EXPECT_FALSE(obj->IsContainedIn(-1e9, -1e9, 1e9, 1e9, true));
   EXPECT_TRUE(std::isnan(obj->DistanceTo(0, 0)));
 }
+
+namespace {
+// A subscriber that holds the last reference to its notifier and lets it go at the first event.
+class TNotifierDropper : public TInterfacedObject, public virtual ISubscriber {
+ public:
+  RV_INTERFACES(TInterfacedObject, ISubscriber)
+  void Notify(const IPtr<IInterface>&, TNotifyType, int32_t, int32_t, int32_t, void*) override {
+    ++Count;
+    FNotifier.reset();
+  }
+  IPtr<INotifier> FNotifier;
+  int Count = 0;
+};
+
+// An object that empties its notifying child list when it dies, so its destruction fires events.
+class TOwnerOfChildren : public TModelObject {
+ public:
+  explicit TOwnerOfChildren(const IPtr<INotifier>& n) : TModelObject(n), FChildren(Make<TModelObjectList>(n)) {
+    FChildren->Add(Make<TModelObject>());
+  }
+  ~TOwnerOfChildren() override { FChildren->Clear(); }
+  IPtr<IModelObjectList> FChildren;
+};
+}  // namespace
+
+TEST(Notifier, NotifierReleasedByASubscriberDuringReplayFinishesTheReplay) {
+  auto dropper = Make<TNotifierDropper>();
+  auto a = Make<TModelObject>();
+  INotifier* raw = nullptr;
+  {
+    auto n = Make<TNotifier>();
+    n->GetSubscribers()->Add(dropper);
+    dropper->FNotifier = n;
+    raw = n.get();
+    n->Lock();
+    n->DoEvent(asIntf(a.get()), ntAfterChange, 1, -1, 1, nullptr);
+    n->DoEvent(asIntf(a.get()), ntAfterChange, 2, -1, 1, nullptr);
+  }
+  raw->Unlock(true);  // the first replayed event drops the last reference to the notifier
+  EXPECT_EQ(dropper->Count, 2);
+  EXPECT_FALSE(dropper->FNotifier);
+}
+
+TEST(Notifier, LockReleasingAQueuedSenderThatFiresWhileDyingKeepsTheQueueSound) {
+  TNotifierFixture f;
+  auto owner = Make<TOwnerOfChildren>(f.Notifier);
+  f.Recorder->Events.clear();
+  f.Notifier->Lock();
+  owner->SetID(5);  // queued: the queue now holds the owner
+  owner.reset();
+  f.Notifier->Lock();  // empties the queue; the owner dies and reports its child's removal meanwhile
+  f.Notifier->Unlock(true);
+  f.Notifier->Unlock(true);
+  ASSERT_EQ(f.Recorder->Events.size(), 1u);
+  EXPECT_EQ(f.Recorder->Events[0].NotifyType, ntDelete);
+}
+
+TEST(Notifier, SubscriberListVetoSeesTheIndexTheNewSubscriberGets) {
+  IPtr<ISubscriberList> list = Make<TSubscriberList>();
+  {
+    auto dying = Make<TRecorder>();
+    list->Add(dying);  // dies without leaving the list
+  }
+  int32_t asked = -2;
+  list->SetCheckFunc([&](const IPtr<IInterface>&, const IPtr<ISubscriber>&, int32_t index, TCollectionNotification) {
+    asked = index;
+    return true;
+  });
+  EXPECT_EQ(list->Add(Make<TRecorder>()), asked);
+}
+
+namespace {
+// Every instance lives at one address, as a new object at the place of a freed one does.
+class TReusedOwner : public TModelObject {
+ public:
+  static void* operator new(size_t) { return FStorage; }
+  static void operator delete(void*) {}
+
+ private:
+  alignas(64) static inline unsigned char FStorage[1024];
+};
+}  // namespace
+
+TEST(ModelObject, NewParentAtTheAddressOfADeadParentIsStored) {
+  static_assert(sizeof(TReusedOwner) <= 1024);
+  TNotifierFixture f;
+  auto obj = Make<TModelObject>(f.Notifier);
+  IInterface* first = nullptr;
+  {
+    auto p1 = Make<TReusedOwner>();
+    obj->SetParent(p1);
+    first = Identity(p1);
+  }
+  EXPECT_FALSE(obj->GetParent());
+  f.Recorder->Events.clear();
+  auto p2 = Make<TReusedOwner>();
+  ASSERT_EQ(Identity(p2), first);
+  obj->SetParent(p2);
+  EXPECT_TRUE(SameObject(obj->GetParent(), p2));
+  EXPECT_EQ(f.Recorder->FieldIDs(), (std::vector<int32_t>{2, 2}));
+}
