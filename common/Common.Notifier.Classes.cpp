@@ -39,12 +39,15 @@ void TNotifier::PassOn(const IPtr<IInterface>& Sender, TNotifyType NotifyType, i
                        int32_t FieldID, void* Param) {
   IPtr<ISubscriberList> list = FSubscriberList;
   if (!list) return;
+  // Walks the subscribers counted at the start. A subscriber that leaves the list while it is called lets its
+  // successor move into its slot, which is then called next instead of being skipped.
   const int32_t count = list->GetCount();
-  for (int32_t i = 0; i < count; ++i) {
-    // A subscriber may leave the list while the event is passed on; the rest still get it.
-    if (i >= list->GetCount()) break;
-    if (IPtr<ISubscriber> subscriber = list->GetItem(i))
-      subscriber->Notify(Sender, NotifyType, ElemID, ElemIndex, FieldID, Param);
+  int32_t i = 0;
+  for (int32_t delivered = 0; delivered < count && i < list->GetCount(); ++delivered) {
+    IPtr<ISubscriber> subscriber = list->GetItem(i);
+    if (subscriber) subscriber->Notify(Sender, NotifyType, ElemID, ElemIndex, FieldID, Param);
+    const bool left = subscriber && (i >= list->GetCount() || !SameObject(list->GetItem(i), subscriber));
+    if (!left) ++i;
   }
 }
 

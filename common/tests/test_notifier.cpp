@@ -331,3 +331,35 @@ TEST(ModelObject, NewParentAtTheAddressOfADeadParentIsStored) {
   EXPECT_TRUE(SameObject(obj->GetParent(), p2));
   EXPECT_EQ(f.Recorder->FieldIDs(), (std::vector<int32_t>{2, 2}));
 }
+
+namespace {
+// Leaves the notifier's list when it receives its first event.
+class TLeaveOnEvent : public TInterfacedObject, public virtual ISubscriber {
+ public:
+  explicit TLeaveOnEvent(const IPtr<INotifier>& n) : FNotifier(n) {}
+  RV_INTERFACES(TInterfacedObject, ISubscriber)
+  void Notify(const IPtr<IInterface>&, TNotifyType, int32_t, int32_t, int32_t, void*) override {
+    ++Calls;
+    FNotifier->GetSubscribers()->Remove(this);
+  }
+  int Calls = 0;
+
+ private:
+  IPtr<INotifier> FNotifier;
+};
+}  // namespace
+
+TEST(Notifier, SubscriberLeavingDuringDeliveryDoesNotMakeTheNextOneMissTheEvent) {
+  auto notifier = Make<TNotifier>();
+  auto first = Make<TRecorder>();
+  auto leaver = Make<TLeaveOnEvent>(notifier);
+  auto next = Make<TRecorder>();
+  for (const IPtr<ISubscriber>& s : {IPtr<ISubscriber>(first), IPtr<ISubscriber>(leaver), IPtr<ISubscriber>(next)})
+    notifier->GetSubscribers()->Add(s);
+  auto obj = Make<TModelObject>(notifier, 1);
+  obj->SetID(2);
+  EXPECT_EQ(first->Events.size(), 2u);
+  EXPECT_EQ(leaver->Calls, 1);  // left at its first event, so the second never reached it
+  EXPECT_EQ(next->Events.size(), 2u);
+  EXPECT_EQ(notifier->GetSubscribers()->GetCount(), 2);
+}
