@@ -167,7 +167,8 @@ TPoint2D TEdge::NormalPointFrom(const TPoint2D& Point, double& t) const {
     t = NaN;
     return {NaN, NaN};
   }
-  return Point + t * n;
+  // Along the perpendicular exactly as the intersection measured t, so that the foot lies on the line.
+  return TEdge::Make(Point, Point + n).ParameterizedPoint(t);
 }
 
 double TEdge::NormalDistant(const TPoint2D& Point) const {

@@ -394,3 +394,34 @@ TEST(RangeGrouping, MatchesFullPassesOnRandomRanges) {
         }
   }
 }
+
+// The foot must be the point that the intersection measured (the perpendicular's own parameterisation):
+// rebuilt from the unit normal it drifts off the line at site coordinates, and NormalDistant then takes a
+// foot well inside the segment for one beside it and answers NaN.
+TEST(Edge, FootOffTheLineAtSiteCoordinatesGaveNormalDistantNaN) {
+  std::mt19937 rng(31);
+  std::uniform_real_distribution<double> site(1000, 1100);
+  int inside = 0, offTheLine = 0, nanDistances = 0;
+  for (int k = 0; k < 2000; ++k) {
+    const TPoint2D a = P(site(rng), site(rng)), b = P(site(rng), site(rng)), p = P(site(rng), site(rng));
+    // The exact foot parameter and distance, in extended precision.
+    const long double dx = (long double)b.X - a.X, dy = (long double)b.Y - a.Y;
+    const long double len = std::sqrt(dx * dx + dy * dy);
+    const long double s = (((long double)p.X - a.X) * dx + ((long double)p.Y - a.Y) * dy) / (len * len);
+    const long double dist = std::fabs(dx * ((long double)p.Y - a.Y) - dy * ((long double)p.X - a.X)) / len;
+    const TEdge edge = TEdge::Make(a, b);
+    const TPoint2D foot = edge.NormalPointFrom(p);
+    offTheLine += std::fabs(dx * ((long double)foot.Y - a.Y) - dy * ((long double)foot.X - a.X)) / len > 1e-12;
+    if (s < 0.001 || s > 0.999) continue;
+    ++inside;
+    const double answer = edge.NormalDistant(p);
+    if (std::isnan(answer)) {
+      ++nanDistances;
+      continue;
+    }
+    ASSERT_NEAR(answer, double(dist), 1e-9) << k;
+  }
+  EXPECT_GT(inside, 500);
+  EXPECT_EQ(offTheLine, 0);
+  EXPECT_EQ(nanDistances, 0);
+}

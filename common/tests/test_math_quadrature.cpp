@@ -157,3 +157,30 @@ TEST(TriangleIntegrate, WorksOnTheGeometryTriangle) {
   };
   EXPECT_NEAR(TTriangleIntegrateSolver::Integrate(tri, x, nullptr, timGauss3), 3.0, 1e-12);
 }
+
+// Every table constant against its closed form: the nearest double where the rule is given by fractions
+// and roots, the closed form to its tenth decimal for Radon's seven points (the table keeps ten decimals).
+TEST(Quadrature, TableConstantsMatchTheirClosedForms) {
+  const auto& gauss2 = TLineIntegrateSolver::GetRecsByMethod(limGauss2);
+  const auto& gauss3 = TLineIntegrateSolver::GetRecsByMethod(limGauss3);
+  EXPECT_EQ(gauss2[0].Ksi, -double(1 / std::sqrt(3.0L)));
+  EXPECT_EQ(gauss2[1].Ksi, double(1 / std::sqrt(3.0L)));
+  EXPECT_EQ(gauss3[0].Ksi, -std::sqrt(0.6));
+  EXPECT_EQ(gauss3[2].Ksi, std::sqrt(0.6));
+  EXPECT_EQ(gauss3[0].W, 5.0 / 9);
+  EXPECT_EQ(gauss3[1].W, 8.0 / 9);
+
+  const long double r15 = std::sqrt(15.0L);
+  const long double a = (6 - r15) / 21, b = (6 + r15) / 21;  // the two orbits' small coordinates
+  const long double wa = (155 - r15) / 2400, wb = (155 + r15) / 2400;
+  const long double expected[7][3] = {{1.0L / 3, 1.0L / 3, 9.0L / 80}, {1 - 2 * b, b, wb}, {b, 1 - 2 * b, wb},
+                                      {b, b, wb},                      {1 - 2 * a, a, wa}, {a, 1 - 2 * a, wa},
+                                      {a, a, wa}};
+  const auto& node7 = TTriangleIntegrateSolver::GetRecsByMethod(timNode7);
+  ASSERT_EQ(node7.size(), 7u);
+  for (size_t k = 0; k < 7; ++k) {
+    EXPECT_NEAR(node7[k].GetL1(), double(expected[k][0]), 1e-10) << k;
+    EXPECT_NEAR(node7[k].GetL2(), double(expected[k][1]), 1e-10) << k;
+    EXPECT_NEAR(node7[k].GetW(), double(expected[k][2]), 1e-10) << k;
+  }
+}
