@@ -72,12 +72,14 @@ std::vector<TXY> coordinatesOf(IKVPointList& List) {
 }
 
 // Crossing of the lines 1-2 and 3-4 relative to (X1, Y1), so that far-off (georeferenced) coordinates keep
-// their precision; False when the lines are parallel (direction determinant zero).
+// their precision; False when the lines are parallel (direction determinant zero) or when the determinant is
+// not a number (an unset end) or overflows: a NaN crossing would pass the range tests, which read NaN for a
+// bound NaN as lying on it.
 bool lineCrossFromPoint1(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4, double Y4,
                          double& PxLocal, double& PyLocal) {
   const double dx12 = X1 - X2, dy12 = Y1 - Y2, dx34 = X3 - X4, dy34 = Y3 - Y4;
   const double d = dx12 * dy34 - dx34 * dy12;
-  if (isZero(d)) return false;
+  if (!std::isfinite(d) || isZero(d)) return false;
   // a = x1 y2 - x2 y1 is 0 with point 1 at the origin.
   const double x3 = X3 - X1, y3 = Y3 - Y1, x4 = X4 - X1, y4 = Y4 - Y1;
   const double b = x3 * y4 - x4 * y3;

@@ -81,6 +81,34 @@ TEST(PointHelper, CrossingTable) {
   EXPECT_TRUE(H()->GetCross(0, 0, 1, 0, 1.001, -1, 1.001, 1, false, false, 0.01));
 }
 
+TEST(PointHelper, UnsetOrOverflowingEndsGiveNoCrossingInsteadOfANaNPoint) {
+  // Two sides that meet at an unset vertex (NaN, NaN): the range tests take NaN for a bound NaN as "on the
+  // bound", so a NaN point used to come back as a crossing even for finite segments.
+  struct Case {
+    double X1, Y1, X2, Y2, X3, Y3, X4, Y4;
+  } cases[] = {
+      {0, 0, NaN, NaN, NaN, NaN, 1, 0},
+      {NaN, 0, 1, 1, 0, 1, 1, 0},
+      {0, 0, 1, 1, 0, 1, 1, NaN},
+      // The determinant overflows: the true crossing (0.5, 0.5) cannot be computed.
+      {0, 0, 1e308, 1e308, 0, 1, 1, 0},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    ++row;
+    for (const bool infinite : {false, true})
+      for (const bool includeBounds : {false, true})
+        EXPECT_FALSE(H()->GetCross(c.X1, c.Y1, c.X2, c.Y2, c.X3, c.Y3, c.X4, c.Y4, includeBounds, infinite, 0))
+            << "row " << row << " infinite " << infinite << " bounds " << includeBounds;
+    double t1 = -7, t2 = -7;
+    EXPECT_FALSE(H()->GetParameterizedCross(c.X1, c.Y1, c.X2, c.Y2, c.X3, c.Y3, c.X4, c.Y4, t1, t2)) << "row " << row;
+    EXPECT_EQ(t1, -7) << "row " << row;
+    EXPECT_EQ(t2, -7) << "row " << row;
+  }
+  // A segment with an unset end and its other end outside crosses none of the rectangle's sides.
+  EXPECT_FALSE(Make<TKVLine>(NaN, NaN, 20.0, 5.0)->IsContainedIn(0, 0, 10, 10, true));
+}
+
 TEST(PointHelper, CrossingOfGeoreferencedSegmentsKeepsPrecision) {
   const double dx = 5e5, dy = 6e6;
   auto p = H()->GetCross(0 + dx, 0 + dy, 3 + dx, 1 + dy, 1 + dx, -1 + dy, 1 + dx, 2 + dy, false, false, 0);
