@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "Common.FormatSettings.h"
@@ -107,6 +109,132 @@ bool crossProperly(const TXY& A, const TXY& B, const TXY& C, const TXY& D) {
   double tAB = 0, tCD = 0;
   return parameterAgainst(A, B, C, D, tAB) && parameterAgainst(C, D, A, B, tCD) && isInnerParameter(tAB) &&
          isInnerParameter(tCD);
+}
+
+// One side of a closed outline for the crossing search: its ends, its index and the outline (0 or 1).
+struct TSideRef {
+  TXY A, B;
+  int32_t Index, Owner;
+};
+
+void addSides(const std::vector<TXY>& P, int32_t Owner, std::vector<TSideRef>& Sides) {
+  for (size_t i = 0; i < P.size(); ++i) Sides.push_back({P[i], P[(i + 1) % P.size()], int32_t(i), Owner});
+}
+
+// Whether crossProperly holds for some pair of Sides that IsPair admits, found without testing every pair.
+// Sides are passed to crossProperly and IsPair in the order (Owner, Index), as the all-pairs loops do.
+//
+// Only pairs that crossProperly can accept are skipped; the bounds below follow from its rounding.
+// Sides with an unset or infinite coordinate, and sides of zero length, are never accepted (a NaN or
+// infinite determinant or parameter, or a zero determinant), so they take no part. For the others, with D
+// an upper bound of the diameter of all their ends, eps = 2^-53 and g4 = 4 eps / (1 - 4 eps): each of the
+// two parameters is computed from two sums of two products of differences, each with an error of at most
+// g4 |u| |v| and g4 |v| |A - D| <= g4 |v| D (plus underflow, negligible beside the 1e-12 that the
+// determinant must exceed). A parameter s in (0, 1) then means that the point A + s (B - A) of the one side
+// lies within e = 2 g4 D of the line of the other side, and the other way round. If the sides meet at the
+// angle phi, both points lie within e / sin(phi) of the crossing of the two lines, so the bounding boxes
+// of the two sides are at most 2 e / sin(phi) apart:
+//  - a sweep over the boxes sorted by their lower x tests every pair whose boxes are within m = D 2^-20 in
+//    x and in y; a pair further apart can only be accepted with sin(phi) < 2 e / m (about 2.1e-9);
+//  - such nearly parallel pairs lie on almost the same line: each side's midpoint lies within
+//    e + 1.5 D phi of the other's line, so their directions (angle modulo pi) and their distances from a
+//    common origin differ by less than one cell of a grid over (angle, |distance|), and the pairs of
+//    neighbouring cells are tested too. Two exactly horizontal (or two exactly vertical) sides give an
+//    exact zero determinant and are not paired there.
+// Each margin below leaves room for the rounding of these tests themselves, and a larger D only widens them.
+template <class IsPair>
+bool anyProperCross(const std::vector<TSideRef>& AllSides, IsPair&& isPair) {
+  std::vector<TSideRef> sides;
+  sides.reserve(AllSides.size());
+  for (const TSideRef& s : AllSides)
+    if (std::isfinite(s.A.X) && std::isfinite(s.A.Y) && std::isfinite(s.B.X) && std::isfinite(s.B.Y) &&
+        (s.A.X != s.B.X || s.A.Y != s.B.Y))
+      sides.push_back(s);
+  const size_t n = sides.size();
+  if (n < 2) return false;
+  // The pair test in the order of the all-pairs loops.
+  const auto test = [&](size_t I, size_t J) {
+    const TSideRef* a = &sides[I];
+    const TSideRef* b = &sides[J];
+    if (std::make_pair(b->Owner, b->Index) < std::make_pair(a->Owner, a->Index)) std::swap(a, b);
+    return isPair(*a, *b) && crossProperly(a->A, a->B, b->A, b->B);
+  };
+
+  std::vector<double> xMin(n), xMax(n), yMin(n), yMax(n);
+  for (size_t i = 0; i < n; ++i) {
+    xMin[i] = std::min(sides[i].A.X, sides[i].B.X);
+    xMax[i] = std::max(sides[i].A.X, sides[i].B.X);
+    yMin[i] = std::min(sides[i].A.Y, sides[i].B.Y);
+    yMax[i] = std::max(sides[i].A.Y, sides[i].B.Y);
+  }
+  const double x0 = *std::min_element(xMin.begin(), xMin.end());
+  const double y0 = *std::min_element(yMin.begin(), yMin.end());
+  const double xRange = *std::max_element(xMax.begin(), xMax.end()) - x0;
+  const double yRange = *std::max_element(yMax.begin(), yMax.end()) - y0;
+  const double diameter = std::max((xRange + yRange) * 1.001, 1e-100);
+  if (!(diameter <= 1e150)) {  // products of such differences may overflow: every pair
+    for (size_t i = 0; i < n; ++i)
+      for (size_t j = i + 1; j < n; ++j)
+        if (test(i, j)) return true;
+    return false;
+  }
+
+  // The sweep over the boxes.
+  const double margin = std::ldexp(diameter, -20);
+  std::vector<size_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return xMin[a] < xMin[b]; });
+  for (size_t a = 0; a < n; ++a) {
+    const size_t i = order[a];
+    for (size_t b = a + 1; b < n; ++b) {
+      const size_t j = order[b];
+      if (xMin[j] - xMax[i] > margin) break;
+      if (yMin[j] - yMax[i] > margin || yMin[i] - yMax[j] > margin) continue;
+      if (test(i, j)) return true;
+    }
+  }
+
+  // The nearly parallel pairs, by cells of (direction, distance from (x0, y0)); the distance cell is more
+  // than twice e + 1.5 D phi for phi up to 4e-9 (> 2.1e-9 pi / 2), the angle cell more than that phi.
+  constexpr double angleCell = 5e-9;
+  const double distanceCell = 1.2e-8 * diameter;
+  constexpr int64_t distanceCells = int64_t(1) << 28;  // |distance| <= D, so fewer than 1e8 cells are used
+  const int64_t angleCells = int64_t(std::numbers::pi / angleCell) + 1;
+  std::unordered_map<uint64_t, std::vector<size_t>> cells;
+  const auto key = [](int64_t Angle, int64_t Distance, bool IsAxis) {
+    return ((uint64_t(Angle) << 28 | uint64_t(Distance)) << 1) | uint64_t(IsAxis);
+  };
+  std::vector<int64_t> angleOf(n), distanceOf(n);
+  std::vector<bool> isAxis(n);
+  for (size_t i = 0; i < n; ++i) {
+    const TSideRef& s = sides[i];
+    const double dx = s.B.X - s.A.X, dy = s.B.Y - s.A.Y;
+    double angle = std::atan2(dy, dx);
+    if (angle < 0) angle += std::numbers::pi;
+    if (angle >= std::numbers::pi) angle -= std::numbers::pi;
+    const double mx = ((s.A.X - x0) + (s.B.X - x0)) / 2, my = ((s.A.Y - y0) + (s.B.Y - y0)) / 2;
+    const double distance = std::fabs(dx * my - dy * mx) / std::hypot(dx, dy);
+    const double a = angle / angleCell, d = distance / distanceCell;
+    angleOf[i] = a >= 0 && a < double(angleCells) ? int64_t(a) : angleCells - 1;
+    distanceOf[i] = d >= 0 && d < double(distanceCells) ? int64_t(d) : distanceCells - 1;
+    isAxis[i] = dx == 0 || dy == 0;
+    cells[key(angleOf[i], distanceOf[i], isAxis[i])].push_back(i);
+  }
+  for (size_t i = 0; i < n; ++i)
+    for (int64_t da = -2; da <= 2; ++da)
+      for (int64_t dd = -1; dd <= 1; ++dd) {
+        const int64_t a = ((angleOf[i] + da) % angleCells + angleCells) % angleCells;
+        const int64_t d = distanceOf[i] + dd;
+        if (d < 0 || d >= distanceCells) continue;
+        for (const bool axis : {false, true}) {
+          if (axis && isAxis[i]) continue;  // two horizontal or two vertical sides never cross
+          const auto cell = cells.find(key(a, d, axis));
+          if (cell == cells.end()) continue;
+          for (const size_t j : cell->second)
+            if (j > i && test(i, j)) return true;
+        }
+      }
+  return false;
 }
 
 // v * 10^Digits rounded to the nearest integer (ties to even) in extended precision, times 10^-Digits.
@@ -691,6 +819,18 @@ void TKVPointHelper::Normalize(const IPtr<IKVPoint>& Point) {
 
 bool TKVPointHelper::IsSelfCrossingPolygon(const IPtr<IKVPointList>& Points) {
   const std::vector<TXY> p = coordinatesOf(listOf(Points, "TKVPointHelper.IsSelfCrossingPolygon: Points"));
+  const int32_t n = int32_t(p.size());
+  if (n <= 3) return false;
+  std::vector<TSideRef> sides;
+  addSides(p, 0, sides);
+  // Adjacent sides share a point and are not compared.
+  return anyProperCross(sides, [n](const TSideRef& S1, const TSideRef& S2) {
+    return S2.Index != S1.Index + 1 && !(S1.Index == 0 && S2.Index == n - 1);
+  });
+}
+
+bool TKVPointHelper::IsSelfCrossingPolygonPlain(const IPtr<IKVPointList>& Points) {
+  const std::vector<TXY> p = coordinatesOf(listOf(Points, "TKVPointHelper.IsSelfCrossingPolygon: Points"));
   const size_t n = p.size();
   if (n <= 3) return false;
   for (size_t i = 0; i < n; ++i) {
@@ -705,6 +845,16 @@ bool TKVPointHelper::IsSelfCrossingPolygon(const IPtr<IKVPointList>& Points) {
 }
 
 bool TKVPointHelper::IsPolygonsCross(const IPtr<IKVPointList>& Points1, const IPtr<IKVPointList>& Points2) {
+  const std::vector<TXY> p = coordinatesOf(listOf(Points1, "TKVPointHelper.IsPolygonsCross: Points1"));
+  const std::vector<TXY> q = coordinatesOf(listOf(Points2, "TKVPointHelper.IsPolygonsCross: Points2"));
+  if (p.empty() || q.empty()) return false;
+  std::vector<TSideRef> sides;
+  addSides(p, 0, sides);
+  addSides(q, 1, sides);
+  return anyProperCross(sides, [](const TSideRef& S1, const TSideRef& S2) { return S1.Owner != S2.Owner; });
+}
+
+bool TKVPointHelper::IsPolygonsCrossPlain(const IPtr<IKVPointList>& Points1, const IPtr<IKVPointList>& Points2) {
   const std::vector<TXY> p = coordinatesOf(listOf(Points1, "TKVPointHelper.IsPolygonsCross: Points1"));
   const std::vector<TXY> q = coordinatesOf(listOf(Points2, "TKVPointHelper.IsPolygonsCross: Points2"));
   for (size_t i = 0; i < p.size(); ++i)

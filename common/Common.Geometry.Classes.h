@@ -278,6 +278,9 @@ class TKVPointHelper : public TInterfacedObject, public virtual IKVPointHelper {
   void Normalize(const IPtr<IKVPoint>& Point) override;
   bool IsSelfCrossingPolygon(const IPtr<IKVPointList>& Points) override;
   bool IsPolygonsCross(const IPtr<IKVPointList>& Points1, const IPtr<IKVPointList>& Points2) override;
+  // The same two answers by testing every pair of sides (the reference for tests and benchmarks).
+  static bool IsSelfCrossingPolygonPlain(const IPtr<IKVPointList>& Points);
+  static bool IsPolygonsCrossPlain(const IPtr<IKVPointList>& Points1, const IPtr<IKVPointList>& Points2);
   bool GetGeometricData(const IPtr<IKVPointList>& Points, double& A, double& Sx, double& Sy) override;
   bool GetGeometricData(const IPtr<IKVPointList>& Points, double& P, double& A, double& Sx, double& Sy) override;
   bool SetPointsOfCircle(const IPtr<IKVPointList>& PointList, double X0, double Y0, double Radius,
