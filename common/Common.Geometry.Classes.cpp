@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -143,13 +142,12 @@ void addSides(const std::vector<TXY>& P, int32_t Owner, std::vector<TSideRef>& S
 //    exact zero determinant and are not paired there.
 // Each margin below leaves room for the rounding of these tests themselves, and a larger D only widens them.
 template <class IsPair>
-bool anyProperCross(const std::vector<TSideRef>& AllSides, IsPair&& isPair) {
-  std::vector<TSideRef> sides;
-  sides.reserve(AllSides.size());
-  for (const TSideRef& s : AllSides)
-    if (std::isfinite(s.A.X) && std::isfinite(s.A.Y) && std::isfinite(s.B.X) && std::isfinite(s.B.Y) &&
-        (s.A.X != s.B.X || s.A.Y != s.B.Y))
-      sides.push_back(s);
+bool anyProperCross(std::vector<TSideRef> Sides, IsPair&& isPair) {
+  std::erase_if(Sides, [](const TSideRef& S) {
+    return !std::isfinite(S.A.X) || !std::isfinite(S.A.Y) || !std::isfinite(S.B.X) || !std::isfinite(S.B.Y) ||
+           (S.A.X == S.B.X && S.A.Y == S.B.Y);
+  });
+  const std::vector<TSideRef>& sides = Sides;
   const size_t n = sides.size();
   if (n < 2) return false;
   // The pair test in the order of the all-pairs loops.
@@ -160,18 +158,23 @@ bool anyProperCross(const std::vector<TSideRef>& AllSides, IsPair&& isPair) {
     return isPair(*a, *b) && crossProperly(a->A, a->B, b->A, b->B);
   };
 
-  std::vector<double> xMin(n), xMax(n), yMin(n), yMax(n);
+  struct TBox {
+    double XMin, XMax, YMin, YMax;
+    size_t Side;
+  };
+  std::vector<TBox> boxes(n);
   for (size_t i = 0; i < n; ++i) {
-    xMin[i] = std::min(sides[i].A.X, sides[i].B.X);
-    xMax[i] = std::max(sides[i].A.X, sides[i].B.X);
-    yMin[i] = std::min(sides[i].A.Y, sides[i].B.Y);
-    yMax[i] = std::max(sides[i].A.Y, sides[i].B.Y);
+    const TSideRef& s = sides[i];
+    boxes[i] = {std::min(s.A.X, s.B.X), std::max(s.A.X, s.B.X), std::min(s.A.Y, s.B.Y), std::max(s.A.Y, s.B.Y), i};
   }
-  const double x0 = *std::min_element(xMin.begin(), xMin.end());
-  const double y0 = *std::min_element(yMin.begin(), yMin.end());
-  const double xRange = *std::max_element(xMax.begin(), xMax.end()) - x0;
-  const double yRange = *std::max_element(yMax.begin(), yMax.end()) - y0;
-  const double diameter = std::max((xRange + yRange) * 1.001, 1e-100);
+  double x0 = boxes[0].XMin, y0 = boxes[0].YMin, x1 = boxes[0].XMax, y1 = boxes[0].YMax;
+  for (const TBox& b : boxes) {
+    x0 = std::min(x0, b.XMin);
+    y0 = std::min(y0, b.YMin);
+    x1 = std::max(x1, b.XMax);
+    y1 = std::max(y1, b.YMax);
+  }
+  const double diameter = std::max(((x1 - x0) + (y1 - y0)) * 1.001, 1e-100);
   if (!(diameter <= 1e150)) {  // products of such differences may overflow: every pair
     for (size_t i = 0; i < n; ++i)
       for (size_t j = i + 1; j < n; ++j)
@@ -181,31 +184,37 @@ bool anyProperCross(const std::vector<TSideRef>& AllSides, IsPair&& isPair) {
 
   // The sweep over the boxes.
   const double margin = std::ldexp(diameter, -20);
-  std::vector<size_t> order(n);
-  for (size_t i = 0; i < n; ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return xMin[a] < xMin[b]; });
+  std::sort(boxes.begin(), boxes.end(), [](const TBox& A, const TBox& B) { return A.XMin < B.XMin; });
   for (size_t a = 0; a < n; ++a) {
-    const size_t i = order[a];
+    const TBox& i = boxes[a];
     for (size_t b = a + 1; b < n; ++b) {
-      const size_t j = order[b];
-      if (xMin[j] - xMax[i] > margin) break;
-      if (yMin[j] - yMax[i] > margin || yMin[i] - yMax[j] > margin) continue;
-      if (test(i, j)) return true;
+      const TBox& j = boxes[b];
+      if (j.XMin - i.XMax > margin) break;
+      if (j.YMin - i.YMax > margin || i.YMin - j.YMax > margin) continue;
+      if (test(i.Side, j.Side)) return true;
     }
   }
 
-  // The nearly parallel pairs, by cells of (direction, distance from (x0, y0)); the distance cell is more
-  // than twice e + 1.5 D phi for phi up to 4e-9 (> 2.1e-9 pi / 2), the angle cell more than that phi.
-  constexpr double angleCell = 5e-9;
+  // The nearly parallel pairs, by cells of (direction modulo pi, |distance| from (x0, y0)): the angle cell
+  // is wider than phi up to 4e-9 (> 2.1e-9 pi / 2) and splits pi evenly, so that two such sides lie in the
+  // same or in cyclically neighbouring angle cells; the distance cell is twice e + 1.5 D phi, so that their
+  // distance cells differ by at most one. Cells are keys of a sorted array: each side looks at its own
+  // and the next angle cell, the sides along the two axes are kept apart.
+  constexpr int64_t angleCells = 700000000;  // cells of about 4.5e-9
+  const double angleCell = std::numbers::pi / double(angleCells);
   const double distanceCell = 1.2e-8 * diameter;
-  constexpr int64_t distanceCells = int64_t(1) << 28;  // |distance| <= D, so fewer than 1e8 cells are used
-  const int64_t angleCells = int64_t(std::numbers::pi / angleCell) + 1;
-  std::unordered_map<uint64_t, std::vector<size_t>> cells;
-  const auto key = [](int64_t Angle, int64_t Distance, bool IsAxis) {
-    return ((uint64_t(Angle) << 28 | uint64_t(Distance)) << 1) | uint64_t(IsAxis);
+  constexpr int64_t distanceCells = int64_t(1) << 28;  // |distance| <= D: fewer than 1e8 cells are used
+  struct TCellEntry {
+    uint64_t Key;  // angle cell * distanceCells + distance cell
+    size_t Side;
+    bool operator<(const TCellEntry& Other) const {
+      return Key < Other.Key || (Key == Other.Key && Side < Other.Side);
+    }
   };
-  std::vector<int64_t> angleOf(n), distanceOf(n);
-  std::vector<bool> isAxis(n);
+  const auto key = [](int64_t Angle, int64_t Distance) {
+    return uint64_t(Angle) * distanceCells + uint64_t(Distance);
+  };
+  std::vector<TCellEntry> slanted, axial;  // axial: exactly horizontal or vertical sides
   for (size_t i = 0; i < n; ++i) {
     const TSideRef& s = sides[i];
     const double dx = s.B.X - s.A.X, dy = s.B.Y - s.A.Y;
@@ -215,25 +224,35 @@ bool anyProperCross(const std::vector<TSideRef>& AllSides, IsPair&& isPair) {
     const double mx = ((s.A.X - x0) + (s.B.X - x0)) / 2, my = ((s.A.Y - y0) + (s.B.Y - y0)) / 2;
     const double distance = std::fabs(dx * my - dy * mx) / std::hypot(dx, dy);
     const double a = angle / angleCell, d = distance / distanceCell;
-    angleOf[i] = a >= 0 && a < double(angleCells) ? int64_t(a) : angleCells - 1;
-    distanceOf[i] = d >= 0 && d < double(distanceCells) ? int64_t(d) : distanceCells - 1;
-    isAxis[i] = dx == 0 || dy == 0;
-    cells[key(angleOf[i], distanceOf[i], isAxis[i])].push_back(i);
+    const int64_t ka = a >= 0 && a < double(angleCells) ? int64_t(a) : angleCells - 1;
+    const int64_t kd = d >= 0 && d < double(distanceCells) ? int64_t(d) : distanceCells - 1;
+    (dx == 0 || dy == 0 ? axial : slanted).push_back({key(ka, kd), i});
   }
-  for (size_t i = 0; i < n; ++i)
-    for (int64_t da = -2; da <= 2; ++da)
-      for (int64_t dd = -1; dd <= 1; ++dd) {
-        const int64_t a = ((angleOf[i] + da) % angleCells + angleCells) % angleCells;
-        const int64_t d = distanceOf[i] + dd;
-        if (d < 0 || d >= distanceCells) continue;
-        for (const bool axis : {false, true}) {
-          if (axis && isAxis[i]) continue;  // two horizontal or two vertical sides never cross
-          const auto cell = cells.find(key(a, d, axis));
-          if (cell == cells.end()) continue;
-          for (const size_t j : cell->second)
-            if (j > i && test(i, j)) return true;
-        }
-      }
+  std::sort(slanted.begin(), slanted.end());
+  std::sort(axial.begin(), axial.end());
+  // Tests Side against the entries of Cells in angle cell Angle and distance cells Distance - 1 ..
+  // Distance + 1.
+  const auto testCell = [&](const std::vector<TCellEntry>& Cells, size_t Side, int64_t Angle, int64_t Distance) {
+    const TCellEntry from{key(Angle, std::max<int64_t>(Distance - 1, 0)), 0};
+    const auto first = std::lower_bound(Cells.begin(), Cells.end(), from);
+    const uint64_t last = key(Angle, std::min(Distance + 1, distanceCells - 1));
+    for (auto e = first; e != Cells.end() && e->Key <= last; ++e)
+      if (test(Side, e->Side)) return true;
+    return false;
+  };
+  for (size_t p = 0; p < slanted.size(); ++p) {
+    const size_t i = slanted[p].Side;
+    const int64_t ka = int64_t(slanted[p].Key / distanceCells), kd = int64_t(slanted[p].Key % distanceCells);
+    // The following entries of the same angle cell and of distance cells kd and kd + 1.
+    const uint64_t last = key(ka, std::min(kd + 1, distanceCells - 1));
+    for (size_t q = p + 1; q < slanted.size() && slanted[q].Key <= last; ++q)
+      if (test(i, slanted[q].Side)) return true;
+    if (testCell(slanted, i, (ka + 1) % angleCells, kd)) return true;
+    // Sides along an axis near this direction (two axial sides in one direction never cross).
+    if (!axial.empty())
+      for (const int64_t a : {(ka + angleCells - 1) % angleCells, ka, (ka + 1) % angleCells})
+        if (testCell(axial, i, a, kd)) return true;
+  }
   return false;
 }
 
