@@ -184,6 +184,7 @@ struct TOverlayCase {
   const char* Name;
   std::vector<TCoords> Polygons;
   std::vector<std::array<double, 4>> Lines;
+  double Eps = 0.001;
 };
 
 std::vector<TOverlayCase> overlayCases() {
@@ -204,13 +205,22 @@ std::vector<TOverlayCase> overlayCases() {
       {"comb", {{{0, 0}, {6, 0}, {6, 3}, {5, 3}, {5, 1}, {4, 1}, {4, 3}, {3, 3}, {3, 1}, {2, 1}, {2, 3}, {0, 3}}},
        {{0, 2, 6, 2}}},
       {"clockwise input", {{{0, 0}, {0, 2}, {2, 2}, {2, 0}}, {{1, 1}, {1, 3}, {3, 3}, {3, 1}}}, {}},
+      // Nodes just beyond the tolerance from each other and from the sides: splitting used to reroute two
+      // edges over a short edge between two such nodes for ever.
+      {"near nodes rerouting edges",
+       {{{0.5, 1}, {2, 0}, {1.5000000004201117, 1.9999999985000001}},
+        {{1.5, 1.4999999985000001}, {1.5, 0.5}, {1, 1.5}},
+        {{0.5, 1}, {1.5, 1.5}, {0.99999999849999999, 1.5}},
+        {{1.5000000014999999, 1.9999999985000001}, {0.5, 0.5}, {1.5, 2}}},
+       {},
+       1e-9},
   };
 }
 
 void checkOverlay(const TOverlayCase& c, bool IsPlain) {
   IPtr<IKVPolygonList> source = makePolygons(c.Polygons);
   TPolygonCrossSolver solver;
-  solver.SetEps(0.001);
+  solver.SetEps(c.Eps);
   solver.SetIsPlainSearch(IsPlain);
   IPtr<IKVLineList> lines = Make<TKVLineList>();
   for (const auto& l : c.Lines) lines->AddNew(l[0], l[1], l[2], l[3]);
@@ -219,7 +229,9 @@ void checkOverlay(const TOverlayCase& c, bool IsPlain) {
   std::vector<TCoords> coords;
   for (int32_t i = 0; i < pieces->GetCount(); ++i) {
     coords.push_back(coordsOf(pieces->GetItem(i)));
-    EXPECT_GT(signedArea2(coords.back()), 0) << c.Name << ": piece " << i << " is not counter-clockwise";
+    // A sliver between nodes a few Eps apart may have no area left at the resolution of its coordinates.
+    const double area2 = signedArea2(coords.back());
+    EXPECT_TRUE(area2 > 0 || (area2 == 0 && c.Eps < 1e-6)) << c.Name << ": piece " << i << " is not counter-clockwise";
   }
   // Sample points off every outline (the offsets keep them off lines of these integer coordinates).
   double xMin = 1e9, yMin = 1e9, xMax = -1e9, yMax = -1e9;
@@ -252,6 +264,10 @@ void checkOverlay(const TOverlayCase& c, bool IsPlain) {
 
 TEST(PolygonCrossSolver, PiecesCoverTheUnionOnceAndRunCounterClockwise) {
   for (const TOverlayCase& c : overlayCases()) checkOverlay(c, false);
+}
+
+TEST(PolygonCrossSolver, PlainSearchCoversTheUnionOnceToo) {
+  for (const TOverlayCase& c : overlayCases()) checkOverlay(c, true);
 }
 
 TEST(PolygonCrossSolver, ExactAreaSumsOfRectangleSets) {
