@@ -427,6 +427,17 @@ TEST(PolygonContourSolver, SquaresTouchingAtACornerGiveTwoContours) {
   EXPECT_EQ(coordsOf(contours->GetItem(1)), (TCoords{{1, 1}, {1, 2}, {2, 2}, {2, 1}}));
 }
 
+TEST(PolygonContourSolver, VertexObjectRepeatedInARowGivesNoExtraContour) {
+  // The same point object twice in a row (or first and last) makes a side from a node to itself; it bounds
+  // nothing and used to be left over as a contour that cannot close.
+  TSharedPoints pts({{0, 0}, {1, 0}, {0, 1}});
+  for (const std::vector<int>& vertices : {std::vector<int>{0, 1, 1, 2}, std::vector<int>{0, 1, 2, 0}}) {
+    IPtr<IKVPolygonList> contours = PolygonHelper()->GetContours(listOf({pts.polygon(vertices)}));
+    ASSERT_EQ(contours->GetCount(), 1);
+    EXPECT_EQ(coordsOf(contours->GetItem(0)), (TCoords{{0, 0}, {0, 1}, {1, 0}}));
+  }
+}
+
 TEST(PolygonContourSolver, SidesThatDoNotCloseRaise) {
   // Three triangles on one side: its ends keep three lines each.
   TSharedPoints pts({{0, 0}, {1, 0}, {0.5, 1}, {0.5, -1}, {0.5, 2}});
