@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <set>
 
@@ -342,6 +344,64 @@ TEST(PolygonCrossSolver, IndexedSearchMatchesThePlainSearch) {
     ASSERT_EQ(a->GetCount(), b->GetCount()) << "run " << run;
     for (int32_t i = 0; i < a->GetCount(); ++i) ASSERT_EQ(coordsOf(a->GetItem(i)), coordsOf(b->GetItem(i))) << "run " << run;
     if (!polygons.empty()) checkOverlay({"random", polygons, lines}, false);
+  }
+}
+
+// The same comparison on data that crowds the tolerances: vertices on a half-unit lattice (collinear
+// overlapping sides, T-junctions, vertices on sides), shaken within Eps or by 1.5 Eps, some far from the
+// origin (x near 5e5, y near 6e6), some with unset coordinates; Eps 0, 0.001 and 1e-9.
+TEST(PolygonCrossSolver, IndexedSearchMatchesThePlainSearchOnCrowdedAndFarData) {
+  std::mt19937 random(123);
+  const double NaN = std::numeric_limits<double>::quiet_NaN();
+  for (int run = 0; run < 300; ++run) {
+    const int mode = run % 6;
+    const bool far = mode == 2 || mode == 5;
+    const double x0 = far ? 5e5 : 0, y0 = far ? 6e6 : 0;
+    const double eps = (run / 6) % 3 == 0 ? 0 : ((run / 6) % 3 == 1 ? 0.001 : 1e-9);
+    std::uniform_int_distribution<int> lattice(0, 4);
+    std::uniform_real_distribution<double> shake(-0.9 * eps, 0.9 * eps);
+    auto coordinate = [&](double Origin) {
+      double v = Origin + lattice(random) * (mode >= 3 ? 0.5 : 1.0);
+      if (random() % 3 == 0) v += shake(random);
+      if (mode == 4 && random() % 3 == 0) v += (random() % 2 ? 1.5 : -1.5) * eps;
+      return v;
+    };
+    std::vector<TCoords> polygons(1 + random() % 4);
+    for (TCoords& c : polygons) {
+      c.resize(3 + random() % 4);
+      for (auto& [x, y] : c) x = coordinate(x0), y = coordinate(y0);
+      if (mode == 1 && random() % 5 == 0) c[random() % c.size()].first = NaN;
+    }
+    std::vector<std::array<double, 4>> lines(random() % 5);
+    for (auto& l : lines) l = {coordinate(x0), coordinate(y0), coordinate(x0), coordinate(y0)};
+    if (mode == 1 && !lines.empty() && random() % 3 == 0) lines[0][1] = NaN;
+
+    TPolygonCrossSolver plain, indexed;
+    plain.SetIsPlainSearch(true);
+    plain.SetEps(eps);
+    indexed.SetEps(eps);
+    IPtr<IKVPolygonList> a = plain.Solve(makePolygons(polygons), segments(lines));
+    IPtr<IKVPolygonList> b = indexed.Solve(makePolygons(polygons), segments(lines));
+    auto edges = [](const TPolygonCrossSolver& Solver) {
+      std::vector<std::pair<int32_t, int32_t>> result;
+      for (const TLineRec& e : Solver.GetLines()) result.push_back({e.Point1Index, e.Point2Index});
+      return result;
+    };
+    auto nodes = [](TPolygonCrossSolver& Solver) {
+      TCoords result;
+      for (const TLPoint& p : Solver.GetPointsAsLPoints()) result.push_back({p.X, p.Y});
+      return result;
+    };
+    ASSERT_EQ(edges(plain), edges(indexed)) << "run " << run;
+    const TCoords plainNodes = nodes(plain), indexedNodes = nodes(indexed);
+    ASSERT_EQ(plainNodes.size(), indexedNodes.size()) << "run " << run;
+    for (size_t k = 0; k < plainNodes.size(); ++k)  // bit for bit, unset coordinates included
+      ASSERT_EQ(std::memcmp(&plainNodes[k], &indexedNodes[k], sizeof(plainNodes[k])), 0) << "run " << run;
+    ASSERT_EQ(bool(a), bool(b)) << "run " << run;
+    if (!a) continue;
+    ASSERT_EQ(a->GetCount(), b->GetCount()) << "run " << run;
+    for (int32_t i = 0; i < a->GetCount(); ++i)
+      ASSERT_EQ(a->GetItem(i)->AsText(17), b->GetItem(i)->AsText(17)) << "run " << run;
   }
 }
 
