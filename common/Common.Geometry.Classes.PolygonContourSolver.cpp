@@ -140,12 +140,13 @@ IPtr<IKVPolygonList> TPolygonContourSolver::Solve(const IPtr<IKVPolygonList>& Po
     }
   }
 
-  // Sides given more than once (common sides of two polygons) go with all their equals.
+  // Sides given more than once (common sides of two polygons) go with all their equals. A side from a
+  // vertex object to itself (the same point twice in a row) bounds nothing and goes too.
   std::unordered_map<uint64_t, int32_t> occurrences;
   for (const TLineRec& line : lines) ++occurrences[lineKey(line)];
   std::vector<TLineRec> remaining;
   for (const TLineRec& line : lines)
-    if (occurrences[lineKey(line)] == 1) remaining.push_back(line);
+    if (occurrences[lineKey(line)] == 1 && line.Point1Index != line.Point2Index) remaining.push_back(line);
 
   for (const std::vector<int32_t>& group : GetLineGroups(remaining, int32_t(nodes.size())))
     addContoursOfGroup(group, remaining, nodes, result);

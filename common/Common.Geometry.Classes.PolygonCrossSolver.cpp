@@ -264,9 +264,21 @@ bool TPolygonCrossSolver::ProcessPair(size_t I, size_t J, std::vector<size_t>& T
                                                        FX[size_t(q2)], FY[size_t(q2)], false, false, FEps);
   if (!cross) return false;
   const int32_t k = NodeOf(cross, false);
+  // An edge is split only at a node strictly inside it (both halves shorter). A node found within the
+  // tolerance just beyond an end would turn the edge into a longer one, and two such nodes joined by a short
+  // edge would let two edges reroute each other over it for ever.
+  auto splits = [&](int32_t a, int32_t b) {
+    if (k == a || k == b) return false;
+    auto distance2 = [&](int32_t u, int32_t v) {
+      const double dx = FX[size_t(u)] - FX[size_t(v)], dy = FY[size_t(u)] - FY[size_t(v)];
+      return dx * dx + dy * dy;
+    };
+    const double length2 = distance2(a, b);
+    return distance2(a, k) < length2 && distance2(b, k) < length2;
+  };
   bool result = false;
-  if (k != p1 && k != p2) result = ReplaceEdge(I, TLineRec::Make(p1, k), TLineRec::Make(p2, k), Touched);
-  if (k != q1 && k != q2) result = ReplaceEdge(J, TLineRec::Make(q1, k), TLineRec::Make(q2, k), Touched);
+  if (splits(p1, p2)) result = ReplaceEdge(I, TLineRec::Make(p1, k), TLineRec::Make(p2, k), Touched);
+  if (splits(q1, q2)) result = ReplaceEdge(J, TLineRec::Make(q1, k), TLineRec::Make(q2, k), Touched);
   return result;
 }
 
@@ -279,7 +291,10 @@ void TPolygonCrossSolver::SplitPlain() {
     changed = false;
     const size_t count = FLines.size();
     for (size_t i = 0; i + 1 < count && !changed; ++i)
-      for (size_t j = i + 1; j < FLines.size() && !changed; ++j) changed = ProcessPair(i, j, touched);
+      for (size_t j = i + 1; j < FLines.size() && !changed; ++j) {
+        touched.clear();
+        changed = ProcessPair(i, j, touched);
+      }
   }
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <set>
 
@@ -184,6 +186,7 @@ struct TOverlayCase {
   const char* Name;
   std::vector<TCoords> Polygons;
   std::vector<std::array<double, 4>> Lines;
+  double Eps = 0.001;
 };
 
 std::vector<TOverlayCase> overlayCases() {
@@ -204,13 +207,22 @@ std::vector<TOverlayCase> overlayCases() {
       {"comb", {{{0, 0}, {6, 0}, {6, 3}, {5, 3}, {5, 1}, {4, 1}, {4, 3}, {3, 3}, {3, 1}, {2, 1}, {2, 3}, {0, 3}}},
        {{0, 2, 6, 2}}},
       {"clockwise input", {{{0, 0}, {0, 2}, {2, 2}, {2, 0}}, {{1, 1}, {1, 3}, {3, 3}, {3, 1}}}, {}},
+      // Nodes just beyond the tolerance from each other and from the sides: splitting used to reroute two
+      // edges over a short edge between two such nodes for ever.
+      {"near nodes rerouting edges",
+       {{{0.5, 1}, {2, 0}, {1.5000000004201117, 1.9999999985000001}},
+        {{1.5, 1.4999999985000001}, {1.5, 0.5}, {1, 1.5}},
+        {{0.5, 1}, {1.5, 1.5}, {0.99999999849999999, 1.5}},
+        {{1.5000000014999999, 1.9999999985000001}, {0.5, 0.5}, {1.5, 2}}},
+       {},
+       1e-9},
   };
 }
 
 void checkOverlay(const TOverlayCase& c, bool IsPlain) {
   IPtr<IKVPolygonList> source = makePolygons(c.Polygons);
   TPolygonCrossSolver solver;
-  solver.SetEps(0.001);
+  solver.SetEps(c.Eps);
   solver.SetIsPlainSearch(IsPlain);
   IPtr<IKVLineList> lines = Make<TKVLineList>();
   for (const auto& l : c.Lines) lines->AddNew(l[0], l[1], l[2], l[3]);
@@ -219,7 +231,9 @@ void checkOverlay(const TOverlayCase& c, bool IsPlain) {
   std::vector<TCoords> coords;
   for (int32_t i = 0; i < pieces->GetCount(); ++i) {
     coords.push_back(coordsOf(pieces->GetItem(i)));
-    EXPECT_GT(signedArea2(coords.back()), 0) << c.Name << ": piece " << i << " is not counter-clockwise";
+    // A sliver between nodes a few Eps apart may have no area left at the resolution of its coordinates.
+    const double area2 = signedArea2(coords.back());
+    EXPECT_TRUE(area2 > 0 || (area2 == 0 && c.Eps < 1e-6)) << c.Name << ": piece " << i << " is not counter-clockwise";
   }
   // Sample points off every outline (the offsets keep them off lines of these integer coordinates).
   double xMin = 1e9, yMin = 1e9, xMax = -1e9, yMax = -1e9;
@@ -252,6 +266,10 @@ void checkOverlay(const TOverlayCase& c, bool IsPlain) {
 
 TEST(PolygonCrossSolver, PiecesCoverTheUnionOnceAndRunCounterClockwise) {
   for (const TOverlayCase& c : overlayCases()) checkOverlay(c, false);
+}
+
+TEST(PolygonCrossSolver, PlainSearchCoversTheUnionOnceToo) {
+  for (const TOverlayCase& c : overlayCases()) checkOverlay(c, true);
 }
 
 TEST(PolygonCrossSolver, ExactAreaSumsOfRectangleSets) {
@@ -326,6 +344,64 @@ TEST(PolygonCrossSolver, IndexedSearchMatchesThePlainSearch) {
     ASSERT_EQ(a->GetCount(), b->GetCount()) << "run " << run;
     for (int32_t i = 0; i < a->GetCount(); ++i) ASSERT_EQ(coordsOf(a->GetItem(i)), coordsOf(b->GetItem(i))) << "run " << run;
     if (!polygons.empty()) checkOverlay({"random", polygons, lines}, false);
+  }
+}
+
+// The same comparison on data that crowds the tolerances: vertices on a half-unit lattice (collinear
+// overlapping sides, T-junctions, vertices on sides), shaken within Eps or by 1.5 Eps, some far from the
+// origin (x near 5e5, y near 6e6), some with unset coordinates; Eps 0, 0.001 and 1e-9.
+TEST(PolygonCrossSolver, IndexedSearchMatchesThePlainSearchOnCrowdedAndFarData) {
+  std::mt19937 random(123);
+  const double NaN = std::numeric_limits<double>::quiet_NaN();
+  for (int run = 0; run < 300; ++run) {
+    const int mode = run % 6;
+    const bool far = mode == 2 || mode == 5;
+    const double x0 = far ? 5e5 : 0, y0 = far ? 6e6 : 0;
+    const double eps = (run / 6) % 3 == 0 ? 0 : ((run / 6) % 3 == 1 ? 0.001 : 1e-9);
+    std::uniform_int_distribution<int> lattice(0, 4);
+    std::uniform_real_distribution<double> shake(-0.9 * eps, 0.9 * eps);
+    auto coordinate = [&](double Origin) {
+      double v = Origin + lattice(random) * (mode >= 3 ? 0.5 : 1.0);
+      if (random() % 3 == 0) v += shake(random);
+      if (mode == 4 && random() % 3 == 0) v += (random() % 2 ? 1.5 : -1.5) * eps;
+      return v;
+    };
+    std::vector<TCoords> polygons(1 + random() % 4);
+    for (TCoords& c : polygons) {
+      c.resize(3 + random() % 4);
+      for (auto& [x, y] : c) x = coordinate(x0), y = coordinate(y0);
+      if (mode == 1 && random() % 5 == 0) c[random() % c.size()].first = NaN;
+    }
+    std::vector<std::array<double, 4>> lines(random() % 5);
+    for (auto& l : lines) l = {coordinate(x0), coordinate(y0), coordinate(x0), coordinate(y0)};
+    if (mode == 1 && !lines.empty() && random() % 3 == 0) lines[0][1] = NaN;
+
+    TPolygonCrossSolver plain, indexed;
+    plain.SetIsPlainSearch(true);
+    plain.SetEps(eps);
+    indexed.SetEps(eps);
+    IPtr<IKVPolygonList> a = plain.Solve(makePolygons(polygons), segments(lines));
+    IPtr<IKVPolygonList> b = indexed.Solve(makePolygons(polygons), segments(lines));
+    auto edges = [](const TPolygonCrossSolver& Solver) {
+      std::vector<std::pair<int32_t, int32_t>> result;
+      for (const TLineRec& e : Solver.GetLines()) result.push_back({e.Point1Index, e.Point2Index});
+      return result;
+    };
+    auto nodes = [](TPolygonCrossSolver& Solver) {
+      TCoords result;
+      for (const TLPoint& p : Solver.GetPointsAsLPoints()) result.push_back({p.X, p.Y});
+      return result;
+    };
+    ASSERT_EQ(edges(plain), edges(indexed)) << "run " << run;
+    const TCoords plainNodes = nodes(plain), indexedNodes = nodes(indexed);
+    ASSERT_EQ(plainNodes.size(), indexedNodes.size()) << "run " << run;
+    for (size_t k = 0; k < plainNodes.size(); ++k)  // bit for bit, unset coordinates included
+      ASSERT_EQ(std::memcmp(&plainNodes[k], &indexedNodes[k], sizeof(plainNodes[k])), 0) << "run " << run;
+    ASSERT_EQ(bool(a), bool(b)) << "run " << run;
+    if (!a) continue;
+    ASSERT_EQ(a->GetCount(), b->GetCount()) << "run " << run;
+    for (int32_t i = 0; i < a->GetCount(); ++i)
+      ASSERT_EQ(a->GetItem(i)->AsText(17), b->GetItem(i)->AsText(17)) << "run " << run;
   }
 }
 
@@ -409,6 +485,17 @@ TEST(PolygonContourSolver, SquaresTouchingAtACornerGiveTwoContours) {
   ASSERT_EQ(contours->GetCount(), 2);
   EXPECT_EQ(coordsOf(contours->GetItem(0)), (TCoords{{0, 0}, {0, 1}, {1, 1}, {1, 0}}));
   EXPECT_EQ(coordsOf(contours->GetItem(1)), (TCoords{{1, 1}, {1, 2}, {2, 2}, {2, 1}}));
+}
+
+TEST(PolygonContourSolver, VertexObjectRepeatedInARowGivesNoExtraContour) {
+  // The same point object twice in a row (or first and last) makes a side from a node to itself; it bounds
+  // nothing and used to be left over as a contour that cannot close.
+  TSharedPoints pts({{0, 0}, {1, 0}, {0, 1}});
+  for (const std::vector<int>& vertices : {std::vector<int>{0, 1, 1, 2}, std::vector<int>{0, 1, 2, 0}}) {
+    IPtr<IKVPolygonList> contours = PolygonHelper()->GetContours(listOf({pts.polygon(vertices)}));
+    ASSERT_EQ(contours->GetCount(), 1);
+    EXPECT_EQ(coordsOf(contours->GetItem(0)), (TCoords{{0, 0}, {0, 1}, {1, 0}}));
+  }
 }
 
 TEST(PolygonContourSolver, SidesThatDoNotCloseRaise) {
