@@ -357,6 +357,33 @@ TEST(EarClipping, FailedPolygonGetsNoTrianglesOfThePreviousOne) {
   EXPECT_FALSE(triangulator.IsFailed());
 }
 
+// Outlines that are no simple closed ring: before, some ran for minutes until the triangle bound stopped them
+// and a crossing one was meshed as if it were sound.
+TEST(EarClipping, DegenerateOutlineFailsBeforeMeshing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::string openContour = "Область задана неверно.\rВыбранные линии не образуют замкнутый контур.";
+  struct TCase {
+    const char* Name;
+    TPoints Ring;
+    std::string Message;
+  } cases[] = {
+      {"bow tie", {{0, 0}, {2, 2}, {2, 0}, {0, 2}}, "TMyContour.PrepareContour: SideCrossing"},
+      {"star", {{0, 0}, {4, 2}, {0, 4}, {3, -1}, {3, 5}}, "TMyContour.PrepareContour: SideCrossing"},
+      {"slit back along a side", {{0, 0}, {4, 0}, {4, 4}, {2, 4}, {2, 1}, {2, 3}, {0, 4}},
+       "TMyContour.PrepareContour: SideCrossing"},
+      {"sides overlapping", {{0, 0}, {4, 0}, {4, 2}, {3, 0}, {1, 0}, {0, 2}}, "TMyContour.PrepareContour: SideCrossing"},
+      {"repeated point", {{0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}}, openContour},
+      {"spike", {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 3}, {1, 1}, {0, 1}}, "TMyContour.PrepareContour: SideCrossing"},
+      {"NaN point", {{0, 0}, {nan, 0}, {1, 1}, {0, 1}}, openContour},
+  };
+  for (const TCase& c : cases) {
+    TTriangulatorEarClippingFromVandor triangulator;
+    EXPECT_TRUE(mesh(triangulator, c.Ring).empty()) << c.Name;
+    EXPECT_TRUE(triangulator.IsFailed()) << c.Name;
+    EXPECT_NE(triangulator.FailMessage().find(c.Message), std::string::npos) << c.Name << ": " << triangulator.FailMessage();
+  }
+}
+
 struct TPolygonCase {
   std::string Name;
   TPoints Ring;
