@@ -50,6 +50,27 @@ bool pointInTriangle(const TMyContourPoint& P, const TMyContourPoint& A, const T
   return true;
 }
 
+// Two sides of a ring cross at an inner point of both, or run along each other for a stretch. Sides next to each
+// other only meet at their common vertex unless the second turns straight back along the first.
+bool sidesOverlap(const TMyVector& S1, const TMyVector& S2, bool IsAdjacent) {
+  const TMyContourPoint& p1 = S1.StartPoint();
+  const TMyContourPoint& p2 = S1.EndPoint();
+  const TMyContourPoint& q1 = S2.StartPoint();
+  const TMyContourPoint& q2 = S2.EndPoint();
+  const double o1 = crossProduct(p2.X - p1.X, p2.Y - p1.Y, q1.X - p1.X, q1.Y - p1.Y);
+  const double o2 = crossProduct(p2.X - p1.X, p2.Y - p1.Y, q2.X - p1.X, q2.Y - p1.Y);
+  if (o1 == 0 && o2 == 0) {
+    // On one line: the stretch the two share along the line's longer axis.
+    const bool byX = std::fabs(p2.X - p1.X) >= std::fabs(p2.Y - p1.Y);
+    const double a0 = byX ? p1.X : p1.Y, a1 = byX ? p2.X : p2.Y, b0 = byX ? q1.X : q1.Y, b1 = byX ? q2.X : q2.Y;
+    return std::max(std::min(a0, a1), std::min(b0, b1)) < std::min(std::max(a0, a1), std::max(b0, b1));
+  }
+  if (IsAdjacent) return false;
+  const double o3 = crossProduct(q2.X - q1.X, q2.Y - q1.Y, p1.X - q1.X, p1.Y - q1.Y);
+  const double o4 = crossProduct(q2.X - q1.X, q2.Y - q1.Y, p2.X - q1.X, p2.Y - q1.Y);
+  return ((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0));
+}
+
 // The desired element size at H on side j of List: it runs linearly along the side between the mean lengths
 // of the two sides at each of its ends.
 double sideSizeAt(const TMyVectorList& List, int32_t j, double HX, double HY) {
@@ -257,6 +278,8 @@ void TMyContour::PrepareContour() {
   for (int32_t k = 1; k < count; ++k)
     if (!samePoint(VariableContour[k].StartPoint(), VariableContour[k - 1].EndPoint())) VariableContour[k].Reverse();
 
+  CheckSimpleRing();
+
   // A point just off the first vertex along its bisector must lie inside; otherwise the front runs clockwise.
   TMyVector b = MakeBisector(VariableContour[0], VariableContour[1]);
   b.Normalize();
@@ -264,6 +287,33 @@ void TMyContour::PrepareContour() {
   if (!IsInsideContour(b.StartPoint().X + t * b.X(), b.StartPoint().Y + t * b.Y())) {
     for (int32_t i = 0; i <= (count - 1) / 2; ++i) VariableContour.Exchange(i, count - 1 - i);
     for (int32_t i = 0; i < count; ++i) VariableContour[i].Reverse();
+  }
+}
+
+// The ordered front must be one closed ring of sides of non-zero length that neither cross nor run along
+// each other; otherwise the mesh could only run away (a repeated or a NaN point leaves the walk above
+// without a ring, a crossing ring has no inside).
+void TMyContour::CheckSimpleRing() const {
+  const int32_t count = VariableContour.Count();
+  for (int32_t k = 0; k < count; ++k) {
+    const TMyVector& side = VariableContour[k];
+    if (!samePoint(side.EndPoint(), VariableContour[NextIndex(k)].StartPoint())) throw Exception(kOpenContourText);
+    if (!(side.Length() > 0) || !std::isfinite(side.Length())) throw Exception(kOpenContourText);
+  }
+  // Sides taken in the order of their smallest X; only those whose X ranges meet are compared.
+  std::vector<int32_t> order(static_cast<size_t>(count));
+  for (int32_t k = 0; k < count; ++k) order[size_t(k)] = k;
+  const auto minX = [&](int32_t k) { return std::min(VariableContour[k].StartPoint().X, VariableContour[k].EndPoint().X); };
+  const auto maxX = [&](int32_t k) { return std::max(VariableContour[k].StartPoint().X, VariableContour[k].EndPoint().X); };
+  std::sort(order.begin(), order.end(), [&](int32_t i, int32_t j) { return minX(i) < minX(j); });
+  for (size_t a = 0; a < order.size(); ++a) {
+    const int32_t i = order[a];
+    for (size_t b = a + 1; b < order.size() && minX(order[b]) <= maxX(i); ++b) {
+      const int32_t j = order[b];
+      const bool isAdjacent = NextIndex(i) == j || NextIndex(j) == i;
+      if (sidesOverlap(VariableContour[i], VariableContour[j], isAdjacent))
+        throw ECEInvalidValue("TMyContour.PrepareContour: SideCrossing");
+    }
   }
 }
 

@@ -51,6 +51,7 @@ class TMyContour {
 
  private:
   void PrepareContour();
+  void CheckSimpleRing() const;
   bool MeshStep();
   void FindMinAngle(int32_t& Index, double& Angle) const;
   void CutEar(int32_t Index);

@@ -213,8 +213,72 @@ std::vector<TPointSet> pointSets() {
   return sets;
 }
 
+// Sets that press on the grid search's tolerances: many cocircular points far from the origin, points a
+// few resolutions apart, collinear runs with one point off, a very flat set, coordinates near the grid's
+// limit and beyond it, and sets the grid leaves to the plain search (repeated and NaN points).
+std::vector<TPointSet> hardPointSets() {
+  const auto shifted = [](TPoints p, double dx, double dy) {
+    for (TPoint2D& q : p) q = q + TPoint2D{dx, dy};
+    return p;
+  };
+  const auto scaled = [](TPoints p, double s) {
+    for (TPoint2D& q : p) q = q * s;
+    return p;
+  };
+  std::vector<TPointSet> sets;
+  sets.push_back({"grid 6 x 6 at 1e9, step 1e-3", shifted(gridPoints(6, 6, 1e-3), 1e9, -1e9)});
+  sets.push_back({"grid 5 x 5 at 1e10", shifted(gridPoints(5, 5, 1), 1e10, 1e10)});
+  sets.push_back({"grid 5 x 5, step 1e-4", gridPoints(5, 5, 1e-4)});
+  sets.push_back({"octagon rings far from origin", [&] {
+                    TPoints p;
+                    for (int r = 1; r <= 3; ++r)
+                      for (int i = 0; i < 8; ++i)
+                        p.push_back({1e6 + r * std::cos(i * std::numbers::pi / 4), r * std::sin(i * std::numbers::pi / 4)});
+                    std::shuffle(p.begin(), p.end(), std::mt19937(3));
+                    return p;
+                  }()});
+  sets.push_back({"points 1e-11 apart", [] {
+                    TPoints p = randomPoints(21, 15);
+                    const size_t n = p.size();
+                    for (size_t i = 0; i < n; ++i) p.push_back(p[i] + TPoint2D{1e-11 * double(1 + i % 3), 0});
+                    return p;
+                  }()});
+  sets.push_back({"collinear run and one point off", [] {
+                    TPoints p;
+                    for (int i = 0; i < 12; ++i) p.push_back({i * 0.25, i * 0.5});
+                    p.push_back({3, -1});
+                    return p;
+                  }()});
+  sets.push_back({"two rows", [] {
+                    TPoints p;
+                    for (int i = 0; i < 10; ++i) p.push_back({double((i * 7) % 10), double(i % 2)});
+                    return p;
+                  }()});
+  sets.push_back({"flat", [] {
+                    TPoints p = randomPoints(23, 30);
+                    for (TPoint2D& q : p) q = TPoint2D{q.X * 1000, q.Y * 1e-3};
+                    return p;
+                  }()});
+  sets.push_back({"coordinates 1e99", scaled(randomPoints(25, 25), 1e99)});
+  sets.push_back({"coordinates 1e101", scaled(randomPoints(26, 25), 1e101)});
+  sets.push_back({"repeated points", [] {
+                    TPoints p = gridPoints(4, 4, 1);
+                    p.push_back({1, 1});
+                    p.push_back({0, 0});
+                    return p;
+                  }()});
+  sets.push_back({"NaN point", [] {
+                    TPoints p = gridPoints(4, 3, 1);
+                    p.push_back({std::numeric_limits<double>::quiet_NaN(), 0.5});
+                    return p;
+                  }()});
+  return sets;
+}
+
 TEST(Delaunay, GridSearchGivesTheTrianglesOfThePlainSearch) {
-  for (const TPointSet& set : pointSets()) {
+  std::vector<TPointSet> sets = pointSets();
+  for (TPointSet& set : hardPointSets()) sets.push_back(std::move(set));
+  for (const TPointSet& set : sets) {
     const TPoint2DArrayRef points = shared(set.Points);
     const std::vector<TTriangle> plain = delaunay(points, true);
     const std::vector<TTriangle> grid = delaunay(points, false);
@@ -355,6 +419,33 @@ TEST(EarClipping, FailedPolygonGetsNoTrianglesOfThePreviousOne) {
   }
   EXPECT_FALSE(mesh(triangulator, {{0, 0}, {1, 0}, {0, 1}}).empty());
   EXPECT_FALSE(triangulator.IsFailed());
+}
+
+// Outlines that are no simple closed ring: before, some ran for minutes until the triangle bound stopped them
+// and a crossing one was meshed as if it were sound.
+TEST(EarClipping, DegenerateOutlineFailsBeforeMeshing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::string openContour = "Область задана неверно.\rВыбранные линии не образуют замкнутый контур.";
+  struct TCase {
+    const char* Name;
+    TPoints Ring;
+    std::string Message;
+  } cases[] = {
+      {"bow tie", {{0, 0}, {2, 2}, {2, 0}, {0, 2}}, "TMyContour.PrepareContour: SideCrossing"},
+      {"star", {{0, 0}, {4, 2}, {0, 4}, {3, -1}, {3, 5}}, "TMyContour.PrepareContour: SideCrossing"},
+      {"slit back along a side", {{0, 0}, {4, 0}, {4, 4}, {2, 4}, {2, 1}, {2, 3}, {0, 4}},
+       "TMyContour.PrepareContour: SideCrossing"},
+      {"sides overlapping", {{0, 0}, {4, 0}, {4, 2}, {3, 0}, {1, 0}, {0, 2}}, "TMyContour.PrepareContour: SideCrossing"},
+      {"repeated point", {{0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}}, openContour},
+      {"spike", {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 3}, {1, 1}, {0, 1}}, "TMyContour.PrepareContour: SideCrossing"},
+      {"NaN point", {{0, 0}, {nan, 0}, {1, 1}, {0, 1}}, openContour},
+  };
+  for (const TCase& c : cases) {
+    TTriangulatorEarClippingFromVandor triangulator;
+    EXPECT_TRUE(mesh(triangulator, c.Ring).empty()) << c.Name;
+    EXPECT_TRUE(triangulator.IsFailed()) << c.Name;
+    EXPECT_NE(triangulator.FailMessage().find(c.Message), std::string::npos) << c.Name << ": " << triangulator.FailMessage();
+  }
 }
 
 struct TPolygonCase {
