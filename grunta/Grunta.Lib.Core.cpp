@@ -2,7 +2,9 @@
 
 #include <QtCore/QString>
 
+#include <array>
 #include <cmath>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 
@@ -67,24 +69,36 @@ bool belongsTo(const QString& loweredName, TSoilType SoilType, bool IsSimple) {
   return containsAny(loweredName, typeTexts(SoilType, IsSimple));
 }
 
-// The consistency form for the liquidity index: bands closed at the top, solid up to 0 and fluid above 1.
-std::string_view sandyLoamForm(double il) {
-  if (il <= 0) return sn::SandyLoamSolid;
-  if (il <= 1) return sn::SandyLoamPlastic;
-  return sn::SandyLoamFluid;
+// The first of Types that the name belongs to; stUnknown (which no name belongs to) when none.
+TSoilType firstTypeOf(const QString& loweredName, std::initializer_list<TSoilType> Types, bool IsSimple) {
+  for (TSoilType type : Types)
+    if (belongsTo(loweredName, type, IsSimple)) return type;
+  return stUnknown;
 }
 
-template <class Forms>
-std::string_view sixBandForm(const Forms& forms, double il) {
-  static constexpr double upperBounds[] = {0, 0.25, 0.5, 0.75, 1};
-  for (size_t i = 0; i < std::size(upperBounds); ++i)
+constexpr std::initializer_list<TSoilType> ClayClass = {stSandyLoam, stLoam, stClay};
+constexpr std::initializer_list<TSoilType> OrganicClass = {stPeat, stSilt, stSapropel};
+
+// Upper bounds of the consistency bands by liquidity index, each band closed at the top; the last form
+// of a group is for the indices above every bound.
+constexpr double SandyLoamBounds[] = {0, 1};
+constexpr double LoamAndClayBounds[] = {0, 0.25, 0.5, 0.75, 1};
+
+template <class Forms, size_t N>
+std::string_view formOfIndex(const Forms& forms, const double (&upperBounds)[N], double il) {
+  static_assert(std::size(Forms{}) == N + 1);
+  for (size_t i = 0; i < N; ++i)
     if (il <= upperBounds[i]) return forms[i];
-  return forms[5];
+  return forms[N];
 }
 
-void append(std::string& text, std::string_view name) {
-  text.append(name);
-  text.append("\r\n");
+// Appends every name of the groups, each followed by CR LF.
+template <class... Groups>
+void appendNames(std::string& text, const Groups&... groups) {
+  auto appendGroup = [&](const auto& group) {
+    for (std::string_view name : group) text.append(name).append("\r\n");
+  };
+  (appendGroup(groups), ...);
 }
 
 }  // namespace
@@ -95,25 +109,14 @@ TGruntaLib::~TGruntaLib() = default;
 
 std::string TGruntaLib::GetSoils(bool IsSimpleNames, bool IsIncludeOrganic) {
   std::string text;
-  for (std::string_view name : {sn::FilledSoil, sn::Gravel, sn::SandGravelly, sn::SandCoarse, sn::SandMedium,
-                                sn::SandFine, sn::SandSilty, sn::SandGrus})
-    append(text, name);
-  if (IsSimpleNames) {
-    for (std::string_view name : {sn::SandyLoam, sn::Loam, sn::Clay}) append(text, name);
-  } else {
-    for (std::string_view name : sn::SandyLoamForms) append(text, name);
-    for (std::string_view name : sn::LoamForms) append(text, name);
-    for (std::string_view name : sn::ClayForms) append(text, name);
-  }
-  if (IsIncludeOrganic) {
-    if (IsSimpleNames) {
-      for (std::string_view name : {sn::Peat, sn::Silt, sn::Sapropel}) append(text, name);
-    } else {
-      for (std::string_view name : sn::PeatForms) append(text, name);
-      for (std::string_view name : sn::SiltForms) append(text, name);
-      for (std::string_view name : sn::SapropelForms) append(text, name);
-    }
-  }
+  appendNames(text, std::array{sn::FilledSoil, sn::Gravel, sn::SandGravelly, sn::SandCoarse, sn::SandMedium,
+                               sn::SandFine, sn::SandSilty, sn::SandGrus});
+  if (IsSimpleNames)
+    appendNames(text, std::array{sn::SandyLoam, sn::Loam, sn::Clay});
+  else
+    appendNames(text, sn::SandyLoamForms, sn::LoamForms, sn::ClayForms);
+  if (IsIncludeOrganic && IsSimpleNames) appendNames(text, std::array{sn::Peat, sn::Silt, sn::Sapropel});
+  if (IsIncludeOrganic && !IsSimpleNames) appendNames(text, sn::PeatForms, sn::SiltForms, sn::SapropelForms);
   return text;
 }
 
@@ -133,15 +136,11 @@ TSoilType TGruntaLib::SoilTypeOf(const std::string& SoilName, bool IsSimple) {
 }
 
 bool TGruntaLib::IsClayClass(const std::string& SoilName, bool IsSimple) {
-  const QString name = lowered(SoilName);
-  return belongsTo(name, stSandyLoam, IsSimple) || belongsTo(name, stLoam, IsSimple) ||
-         belongsTo(name, stClay, IsSimple);
+  return firstTypeOf(lowered(SoilName), ClayClass, IsSimple) != stUnknown;
 }
 
 bool TGruntaLib::IsOrganicClass(const std::string& SoilName, bool IsSimple) {
-  const QString name = lowered(SoilName);
-  return belongsTo(name, stPeat, IsSimple) || belongsTo(name, stSilt, IsSimple) ||
-         belongsTo(name, stSapropel, IsSimple);
+  return firstTypeOf(lowered(SoilName), OrganicClass, IsSimple) != stUnknown;
 }
 
 bool TGruntaLib::IsSoilIsGravel(const std::string& SoilName, bool IsSimple) {
@@ -184,23 +183,21 @@ bool TGruntaLib::IsSoilIsOrganic(const std::string& SoilName, bool IsSimple) {
 void TGruntaLib::ExpandSoilName(std::string& SoilName, double il) {
   // An index that is not a number falls in no band.
   if (std::isnan(il)) return;
-  const QString name = lowered(SoilName);
-  if (belongsTo(name, stSandyLoam, true))
-    SoilName = sandyLoamForm(il);
-  else if (belongsTo(name, stLoam, true))
-    SoilName = sixBandForm(sn::LoamForms, il);
-  else if (belongsTo(name, stClay, true))
-    SoilName = sixBandForm(sn::ClayForms, il);
+  switch (firstTypeOf(lowered(SoilName), ClayClass, true)) {
+    case stSandyLoam: SoilName = formOfIndex(sn::SandyLoamForms, SandyLoamBounds, il); break;
+    case stLoam: SoilName = formOfIndex(sn::LoamForms, LoamAndClayBounds, il); break;
+    case stClay: SoilName = formOfIndex(sn::ClayForms, LoamAndClayBounds, il); break;
+    default: break;
+  }
 }
 
 void TGruntaLib::CollapseSoilName(std::string& SoilName) {
-  const QString name = lowered(SoilName);
-  if (belongsTo(name, stSandyLoam, false))
-    SoilName = sn::SandyLoam;
-  else if (belongsTo(name, stLoam, false))
-    SoilName = sn::Loam;
-  else if (belongsTo(name, stClay, false))
-    SoilName = sn::Clay;
+  switch (firstTypeOf(lowered(SoilName), ClayClass, false)) {
+    case stSandyLoam: SoilName = sn::SandyLoam; break;
+    case stLoam: SoilName = sn::Loam; break;
+    case stClay: SoilName = sn::Clay; break;
+    default: break;
+  }
 }
 
 QImage TGruntaLib::GetSoilBitmap(TSoilType SoilType, TColor ShColor, TColor BkColor) {

@@ -67,14 +67,24 @@ struct TResourceRec {
 };
 
 constexpr TResourceRec Resources[] = {
-    {"Sh_None", plain}, {"Sh_Sand", sand},   {"Sh_SandyLoam", sandyLoam}, {"Sh_Loam", loam},
+    {"Sh_None", plain}, {"Sh_Sand", sand},           {"Sh_SandyLoam", sandyLoam}, {"Sh_Loam", loam},
     {"Sh_Clay", clay},  {"Sh_FilledSoil", filledSoil}, {"Sh_Rock", rock},
 };
 
 // The resource of each type, in ordinal order.
 constexpr const char* TypeResources[SoilTypeCount] = {
-    "Sh_None",      "Sh_Rock", "Sh_Sand", "Sh_Sand", "Sh_SandyLoam", "Sh_Loam",
-    "Sh_Clay", "Sh_FilledSoil", "Sh_Rock", "Sh_None", "Sh_None",      "Sh_None",
+    "Sh_None",  // stUnknown
+    "Sh_Rock",  // stGravel
+    "Sh_Sand",  // stSandGravel
+    "Sh_Sand",  // stSand
+    "Sh_SandyLoam",
+    "Sh_Loam",
+    "Sh_Clay",
+    "Sh_FilledSoil",
+    "Sh_Rock",
+    "Sh_None",  // stPeat
+    "Sh_None",  // stSilt
+    "Sh_None",  // stSapropel
 };
 
 std::array<TBaseShadingRec, SoilTypeCount> loadBaseShadings() {
@@ -82,7 +92,7 @@ std::array<TBaseShadingRec, SoilTypeCount> loadBaseShadings() {
   for (int i = 0; i < SoilTypeCount; ++i) {
     // Every record draws its own image, also where types share a pattern.
     QImage bitmap = LoadShadingResource(TypeResources[i]);
-    if (bitmap.isNull()) bitmap = drawPattern(plain);
+    if (bitmap.isNull()) bitmap = drawPattern(plain);  // a missing pattern draws as plain ground
     recs[size_t(i)] = {TSoilType(i), bitmap};
   }
   return recs;
