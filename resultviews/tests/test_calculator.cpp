@@ -99,7 +99,7 @@ TEST(FieldCalculator, BandListsOfThePartsCases) {
        {{0, 2, 0}, {2, 4, 0}, {4, 5, t}, {5, 7, tt}, {7, 8, 1}, {8, 10, 1}}},
       {"all values equal", 4, 2, false, 0, false, 0, 5, 5, {{5, 5, 0}}},
       {"bounds that round together: one band, no outer bands", 4, 0, true, 0.2, true, 0.4, 0, 1, {{0, 0, 0}}},
-      {"a negative digit count", 2, -1, false, 0, false, 0, 0, 250, {{0, 130, 0}, {130, 250, 0}}},
+      {"a negative digit count", 2, -1, false, 0, false, 0, 0, 250, {{0, 130, 0}, {130, 250, 1}}},
   };
   for (const Case& c : cases) {
     Fixture f(c.rangeCount, c.digits);
