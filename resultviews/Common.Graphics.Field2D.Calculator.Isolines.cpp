@@ -1,5 +1,6 @@
 #include "Common.Graphics.Field2D.Calculator.Isolines.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Common.FormatSettings.h"
@@ -99,16 +100,74 @@ bool TField2DCalculatorIsolines::GetIsolinesInTriangleData(std::vector<TLPointTr
   return true;
 }
 
+namespace {
+
+// Where the cut puts its pieces: records of sub-triangles and segments.
+struct TRecordSink {
+  std::vector<TLPointTriangle>& Triangles;
+  std::vector<uint32_t>& Colors;
+  std::vector<TLLine>& Lines;
+  void Triangle(const TLPoint& P1, const TLPoint& P2, const TLPoint& P3, uint32_t Color) {
+    Triangles.push_back(TLPointTriangle::Make(P1, P2, P3));
+    Colors.push_back(Color);
+  }
+  void Line(const TLPoint& P1, const TLPoint& P2) { Lines.push_back(TLLine::Make(P1, P2)); }
+};
+
+// ... or the flat arrays of the colour data.
+struct TPointSink {
+  std::vector<TLPoint>& Points;
+  std::vector<uint32_t>& Colors;
+  std::vector<TLPoint>& LinePoints;
+  void Triangle(const TLPoint& P1, const TLPoint& P2, const TLPoint& P3, uint32_t Color) {
+    Points.push_back(P1);
+    Points.push_back(P2);
+    Points.push_back(P3);
+    Colors.insert(Colors.end(), 3, Color);
+  }
+  void Line(const TLPoint& P1, const TLPoint& P2) {
+    LinePoints.push_back(P1);
+    LinePoints.push_back(P2);
+  }
+};
+
+}  // namespace
+
 void TField2DCalculatorIsolines::AppendIsolinesInTriangle(const std::vector<TColorBand>& Bands,
                                                           const TLPoint& Point1, const TLPoint& Point2,
                                                           const TLPoint& Point3, double Value1, double Value2,
                                                           double Value3, std::vector<TLPointTriangle>& Triangles,
                                                           std::vector<uint32_t>& Colors, std::vector<TLLine>& Lines) {
+  TRecordSink sink{Triangles, Colors, Lines};
+  CutTriangle(Bands, Point1, Point2, Point3, Value1, Value2, Value3, sink);
+}
+
+void TField2DCalculatorIsolines::AppendIsolinesInTriangleAsPoints(const std::vector<TColorBand>& Bands,
+                                                                  const TLPoint& Point1, const TLPoint& Point2,
+                                                                  const TLPoint& Point3, double Value1,
+                                                                  double Value2, double Value3,
+                                                                  std::vector<TLPoint>& Points,
+                                                                  std::vector<uint32_t>& Colors,
+                                                                  std::vector<TLPoint>& LinePoints) {
+  TPointSink sink{Points, Colors, LinePoints};
+  CutTriangle(Bands, Point1, Point2, Point3, Value1, Value2, Value3, sink);
+}
+
+int32_t TField2DCalculatorIsolines::GetLevelCount(const std::vector<TColorBand>& Bands, double Value1,
+                                                 double Value2, double Value3) {
+  if (same(Value1, Value2) && same(Value2, Value3)) return 0;
+  const double vMax = std::max({Value1, Value2, Value3}), vMin = std::min({Value1, Value2, Value3});
+  const int32_t a = GetRangeIndexOfValue(Bands, false, vMin), b = GetRangeIndexOfValue(Bands, true, vMax);
+  return b > a ? b - a : 0;
+}
+
+template <class Sink>
+void TField2DCalculatorIsolines::CutTriangle(const std::vector<TColorBand>& Bands, const TLPoint& Point1,
+                                             const TLPoint& Point2, const TLPoint& Point3, double Value1,
+                                             double Value2, double Value3, Sink& Out) {
   // A flat triangle lies in one band.
   if (same(Value1, Value2) && same(Value2, Value3)) {
-    const uint32_t color = bandAt(Bands, GetRangeIndexOfValue(Bands, true, Value1)).Color;
-    Triangles.push_back(TLPointTriangle::Make(Point1, Point2, Point3));
-    Colors.push_back(color);
+    Out.Triangle(Point1, Point2, Point3, bandAt(Bands, GetRangeIndexOfValue(Bands, true, Value1)).Color);
     return;
   }
 
@@ -165,8 +224,7 @@ void TField2DCalculatorIsolines::AppendIsolinesInTriangle(const std::vector<TCol
     if (steps > 2 * FRingUsed) throw ECEInvalidValue("TField2DCalculatorIsolines.GetIsolinesInTriangleData: Walk");
     TPointRec* third = advanceA ? cursorA->Prev : cursorB->Next;
     if (third == cursorA || third == cursorB) break;
-    Triangles.push_back(TLPointTriangle::Make(cursorA->Point, cursorB->Point, third->Point));
-    Colors.push_back(color);
+    Out.Triangle(cursorA->Point, cursorB->Point, third->Point, color);
     bool switchSide;
     if (advanceA) {
       TPointRec* next = cursorA->Prev;
@@ -182,7 +240,7 @@ void TField2DCalculatorIsolines::AppendIsolinesInTriangle(const std::vector<TCol
       --band;
       color = bandAt(Bands, band).Color;
       if (cursorB != cursorA->Prev && cursorB != cursorA->Next)
-        Lines.push_back(TLLine::Make(cursorA->Point, cursorB->Point));
+        Out.Line(cursorA->Point, cursorB->Point);
     }
     if (cursorA == rMin && cursorB == rMin) break;
   }

@@ -69,6 +69,17 @@ class TField2DCalculatorIsolines {
                                 const common::TLPoint& Point2, const common::TLPoint& Point3, double Value1,
                                 double Value2, double Value3, std::vector<TLPointTriangle>& Triangles,
                                 std::vector<uint32_t>& Colors, std::vector<common::TLLine>& Lines);
+  // The same in the layout of the colour data: three points and three equal colours per sub-triangle, two
+  // points per segment.
+  void AppendIsolinesInTriangleAsPoints(const std::vector<TColorBand>& Bands, const common::TLPoint& Point1,
+                                        const common::TLPoint& Point2, const common::TLPoint& Point3,
+                                        double Value1, double Value2, double Value3,
+                                        std::vector<common::TLPoint>& Points, std::vector<uint32_t>& Colors,
+                                        std::vector<common::TLPoint>& LinePoints);
+
+  // The number of band limits that cut the triangle: it gives at most 1 + 2 × count sub-triangles and at
+  // most count segments.
+  static int32_t GetLevelCount(const std::vector<TColorBand>& Bands, double Value1, double Value2, double Value3);
 
   // Debug texts: "Rec {Value = 1.000}", and the records of the ring from Rec joined by " | ".
   static std::string GetRecAsString(const TPointRec* Rec);
@@ -79,6 +90,10 @@ class TField2DCalculatorIsolines {
                                          double V2, double V);
 
  private:
+  template <class Sink>
+  void CutTriangle(const std::vector<TColorBand>& Bands, const common::TLPoint& Point1,
+                   const common::TLPoint& Point2, const common::TLPoint& Point3, double Value1, double Value2,
+                   double Value3, Sink& Out);
   TPointRec* NewPointRec(const common::TLPoint& Point, int32_t Range, double Value);
   TPointRec* InsertAfter(TPointRec* Rec, const common::TLPoint& Point, int32_t Range, double Value);
   TPointRec* InsertBefore(TPointRec* Rec, const common::TLPoint& Point, int32_t Range, double Value);

@@ -49,8 +49,6 @@ uint32_t colorOfValue(const std::vector<TColorBand>& Bands, double Value) {
   return Bands[size_t(index)].Color;
 }
 
-const TLPoint* pointsOf(const std::vector<TLPoint>& Points) { return Points.empty() ? nullptr : Points.data(); }
-const uint32_t* colorsOf(const std::vector<uint32_t>& Colors) { return Colors.empty() ? nullptr : Colors.data(); }
 
 }  // namespace
 
@@ -173,9 +171,8 @@ void TField2DCalculator::Calc(const IPtr<common::IField2DData>& Source,
   const std::vector<TColorBand> bands = CreateColorBands(fieldSettings.get(), dataMin, dataMax);
   IPtr<common::IField2DColorRangeList> ranges = toRangeList(bands);
 
-  IPtr<common::IField2DColorData> output =
-      common::Make<TField2DColorData>(Source->GetTitle(), Source->GetMesureUnit(), nullptr, nullptr, 0, nullptr,
-                                      nullptr, 0);
+  IPtr<TField2DColorData> output = common::Make<TField2DColorData>(Source->GetTitle(), Source->GetMesureUnit(),
+                                                                   nullptr, nullptr, 0, nullptr, nullptr, 0);
   switch (FSettings->GetCalculationType()) {
     case common::f2dctWholeTriangle:
       CalcWholeTriangle(Source.get(), bands, output.get());
@@ -214,7 +211,7 @@ void forEachKeptTriangle(common::IField2DData* Source, Visit visit) {
 }  // namespace
 
 void TField2DCalculator::CalcWholeTriangle(common::IField2DData* Source, const std::vector<TColorBand>& Bands,
-                                           common::IField2DColorData* Output) {
+                                           TField2DColorData* Output) {
   std::vector<TLPoint> points;
   std::vector<uint32_t> colors;
   points.reserve(3 * size_t(Source->GetTriangleCount()));
@@ -224,11 +221,11 @@ void TField2DCalculator::CalcWholeTriangle(common::IField2DData* Source, const s
     points.insert(points.end(), p, p + 3);
     colors.insert(colors.end(), 3, color);
   });
-  Output->SetData(pointsOf(points), colorsOf(colors), int32_t(points.size() / 3), nullptr, nullptr, 0);
+  Output->TakeData(std::move(points), std::move(colors), {}, {});
 }
 
 void TField2DCalculator::CalcTriangle(common::IField2DData* Source, const std::vector<TColorBand>& Bands,
-                                      common::IField2DColorData* Output) {
+                                      TField2DColorData* Output) {
   std::vector<TLPoint> points;
   std::vector<uint32_t> colors;
   points.reserve(3 * size_t(Source->GetTriangleCount()));
@@ -239,41 +236,30 @@ void TField2DCalculator::CalcTriangle(common::IField2DData* Source, const std::v
     colors.push_back(colorOfValue(Bands, v2));
     colors.push_back(colorOfValue(Bands, v3));
   });
-  Output->SetData(pointsOf(points), colorsOf(colors), int32_t(points.size() / 3), nullptr, nullptr, 0);
+  Output->TakeData(std::move(points), std::move(colors), {}, {});
 }
 
 void TField2DCalculator::CalcIsolines(common::IField2DData* Source, const std::vector<TColorBand>& Bands,
-                                      common::IField2DColorData* Output) {
-  std::vector<TLPointTriangle> triangles;
-  std::vector<uint32_t> triangleColors;
-  std::vector<common::TLLine> lines;
-  forEachKeptTriangle(Source, [&](const TLPoint* p, double v1, double v2, double v3) {
-    FCalculatorIsolines.AppendIsolinesInTriangle(Bands, p[0], p[1], p[2], v1, v2, v3, triangles, triangleColors,
-                                                 lines);
+                                      TField2DColorData* Output) {
+  // The output is sized once from the number of limits crossing each triangle, so that it is neither grown
+  // by copying nor copied into the colour data.
+  size_t pieceCount = 0, lineCount = 0;
+  forEachKeptTriangle(Source, [&](const TLPoint*, double v1, double v2, double v3) {
+    const size_t levels = size_t(TField2DCalculatorIsolines::GetLevelCount(Bands, v1, v2, v3));
+    pieceCount += 1 + 2 * levels;
+    lineCount += levels;
   });
-
-  std::vector<TLPoint> points;
+  std::vector<TLPoint> points, linePoints;
   std::vector<uint32_t> colors;
-  points.reserve(3 * triangles.size());
-  colors.reserve(3 * triangles.size());
-  for (size_t t = 0; t < triangles.size(); ++t) {
-    points.push_back(triangles[t].P1);
-    points.push_back(triangles[t].P2);
-    points.push_back(triangles[t].P3);
-    colors.insert(colors.end(), 3, triangleColors[t]);
-  }
-  std::vector<TLPoint> linePoints;
-  linePoints.reserve(2 * lines.size());
-  for (const common::TLLine& line : lines) {
-    linePoints.push_back(line.P1);
-    linePoints.push_back(line.P2);
-  }
-  const std::vector<uint32_t> lineColors(linePoints.size(), IsolineColor);
-  if (triangles.size() > size_t(std::numeric_limits<int32_t>::max() / 3) ||
-      lines.size() > size_t(std::numeric_limits<int32_t>::max() / 2))
-    throw common::EOutOfMemory();
-  Output->SetData(pointsOf(points), colorsOf(colors), int32_t(triangles.size()), pointsOf(linePoints),
-                  colorsOf(lineColors), int32_t(lines.size()));
+  points.reserve(3 * pieceCount);
+  colors.reserve(3 * pieceCount);
+  linePoints.reserve(2 * lineCount);
+  forEachKeptTriangle(Source, [&](const TLPoint* p, double v1, double v2, double v3) {
+    FCalculatorIsolines.AppendIsolinesInTriangleAsPoints(Bands, p[0], p[1], p[2], v1, v2, v3, points, colors,
+                                                         linePoints);
+  });
+  std::vector<uint32_t> lineColors(linePoints.size(), IsolineColor);
+  Output->TakeData(std::move(points), std::move(colors), std::move(linePoints), std::move(lineColors));
 }
 
 void TField2DCalculator::CalcPile(const IPtr<common::IPileField2DData>& Source,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Common.Graphics.Field2D.Calculator.Isolines.h"
+#include "Common.Graphics.Field2D.ColorData.h"
 #include "Common.Graphics.Field2D.External.h"
 
 namespace resultviews {
@@ -50,11 +51,9 @@ class TField2DCalculator : public common::TInterfacedObject, public virtual comm
   std::vector<TColorBand> CreateColorBands(common::IOneField2DSettings* FieldSettings, double DataMin,
                                            double DataMax);
   void CalcWholeTriangle(common::IField2DData* Source, const std::vector<TColorBand>& Bands,
-                         common::IField2DColorData* Output);
-  void CalcTriangle(common::IField2DData* Source, const std::vector<TColorBand>& Bands,
-                    common::IField2DColorData* Output);
-  void CalcIsolines(common::IField2DData* Source, const std::vector<TColorBand>& Bands,
-                    common::IField2DColorData* Output);
+                         TField2DColorData* Output);
+  void CalcTriangle(common::IField2DData* Source, const std::vector<TColorBand>& Bands, TField2DColorData* Output);
+  void CalcIsolines(common::IField2DData* Source, const std::vector<TColorBand>& Bands, TField2DColorData* Output);
 
   common::IPtr<common::IField2DSettings> FSettings;
   common::IPtr<common::IField2DColorScheme> FColorScheme;

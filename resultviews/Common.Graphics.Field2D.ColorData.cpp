@@ -1,5 +1,7 @@
 #include "Common.Graphics.Field2D.ColorData.h"
 
+#include <limits>
+
 #include "ResultViews.Helpers.h"
 
 namespace resultviews {
@@ -41,6 +43,21 @@ void TField2DColorData::SetData(const TLPoint* PointArray, PABGRColor ColorArray
   detail::copyIn(FLineColors, LineColorArray, lineSize);
   FTriangleCount = TriangleCount;
   FLineCount = LineCount;
+  FIsChanged = true;
+}
+
+void TField2DColorData::TakeData(std::vector<TLPoint>&& Points, std::vector<uint32_t>&& Colors,
+                                 std::vector<TLPoint>&& LinePoints, std::vector<uint32_t>&& LineColors) {
+  const size_t maxCount = size_t(std::numeric_limits<int32_t>::max());
+  if (Points.size() % 3 != 0 || Colors.size() != Points.size() || LinePoints.size() % 2 != 0 ||
+      LineColors.size() != LinePoints.size() || Points.size() / 3 > maxCount || LinePoints.size() / 2 > maxCount)
+    throw common::EArgumentOutOfRangeException();
+  FPoints = std::move(Points);
+  FColors = std::move(Colors);
+  FLinePoints = std::move(LinePoints);
+  FLineColors = std::move(LineColors);
+  FTriangleCount = int32_t(FPoints.size() / 3);
+  FLineCount = int32_t(FLinePoints.size() / 2);
   FIsChanged = true;
 }
 

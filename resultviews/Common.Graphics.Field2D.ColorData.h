@@ -35,6 +35,11 @@ class TField2DColorData : public common::TInterfacedObject, public virtual commo
   void SetData(const common::TLPoint* PointArray, common::PABGRColor ColorArray, int32_t TriangleCount,
                const common::TLPoint* LinePointArray, common::PABGRColor LineColorArray, int32_t LineCount) override;
 
+  // SetData for arrays the caller gives up: three points and colours per triangle, two line points and line
+  // colours per segment, taken over without a copy.
+  void TakeData(std::vector<common::TLPoint>&& Points, std::vector<uint32_t>&& Colors,
+                std::vector<common::TLPoint>&& LinePoints, std::vector<uint32_t>&& LineColors);
+
   // Raised by the constructor, SetData and Changed; the interface offers no query for it.
   bool IsChanged() const { return FIsChanged; }
 

@@ -396,3 +396,52 @@ TEST(Isolines, WholeFieldOfALinearFunction) {
   EXPECT_NEAR(bandAreas[2], 0.3, 1e-12);
   EXPECT_NEAR(bandAreas[3], 0.2, 1e-12);
 }
+
+// The calculator's isoline mode writes the pieces of every kept triangle, in order, as the cut of that
+// triangle alone gives them; its segments are black with alpha 210.
+TEST(Isolines, CalculatorOutputIsTheCutOfEachTriangleInOrder) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<TLPoint> points;
+  std::vector<double> values;
+  for (int k = 0; k < 300; ++k)
+    for (int i = 0; i < 3; ++i) {
+      points.push_back(TLPoint::Make(5e5 + unit(random), 6e6 + unit(random)));
+      values.push_back(k % 17 == 0 && i == 1 ? std::numeric_limits<double>::quiet_NaN() : 10 * unit(random));
+    }
+  auto data = Make<TField2DData>("f", "", 1.0, points.data(), values.data(), int32_t(values.size() / 3));
+  auto settings = Make<TField2DSettings>();
+  settings->SetRangeCount(12);
+  auto field = Make<TOneField2DSettings>();
+  auto calculator = Make<TField2DCalculator>(settings, CreateResultViewsColorScheme());
+  IPtr<IField2DColorData> output;
+  IPtr<IField2DColorRangeList> ranges;
+  calculator->Calc(data, field, output, ranges);
+  ASSERT_TRUE(output && ranges);
+
+  int32_t piece = 0, segment = 0;
+  for (size_t k = 0; k < values.size() / 3; ++k) {
+    if (std::isnan(values[3 * k + 1])) continue;
+    const Cut c = cut(ranges, points[3 * k], points[3 * k + 1], points[3 * k + 2], values[3 * k], values[3 * k + 1],
+                      values[3 * k + 2]);
+    for (size_t i = 0; i < c.triangles.size(); ++i, ++piece) {
+      ASSERT_LT(piece, output->GetTriangleCount());
+      const TLPoint corners[3] = {c.triangles[i].P1, c.triangles[i].P2, c.triangles[i].P3};
+      for (int j = 0; j < 3; ++j) {
+        EXPECT_TRUE(output->GetPoint(3 * piece + j).IsEqual(corners[j]));
+        EXPECT_EQ(output->GetColor(3 * piece + j), c.colors[i]);
+      }
+    }
+    for (const TLLine& line : c.lines) {
+      ASSERT_LT(segment, output->GetLineCount());
+      EXPECT_TRUE(output->GetLinePoint(2 * segment).IsEqual(line.P1));
+      EXPECT_TRUE(output->GetLinePoint(2 * segment + 1).IsEqual(line.P2));
+      EXPECT_EQ(output->GetLineColor(2 * segment), 0xD2000000u);
+      EXPECT_EQ(output->GetLineColor(2 * segment + 1), 0xD2000000u);
+      ++segment;
+    }
+  }
+  EXPECT_EQ(piece, output->GetTriangleCount());
+  EXPECT_EQ(segment, output->GetLineCount());
+  EXPECT_GT(segment, 300);
+}
