@@ -32,9 +32,9 @@ void widenRange(double Value, double& DataMin, double& DataMax) {
   if (std::isnan(DataMax) || Value > DataMax) DataMax = Value;
 }
 
-IPtr<common::IOneField2DSettings> requireFieldSettings(const IPtr<common::IOneField2DSettings>& FieldSettings) {
+common::IOneField2DSettings* requireFieldSettings(const IPtr<common::IOneField2DSettings>& FieldSettings) {
   if (!FieldSettings) throw common::ECEUnassignedInterface("IOneField2DSettings");
-  return FieldSettings;
+  return FieldSettings.get();
 }
 
 IPtr<common::IField2DColorRangeList> toRangeList(const std::vector<TColorBand>& Bands) {
@@ -164,11 +164,9 @@ void TField2DCalculator::Calc(const IPtr<common::IField2DData>& Source,
   Output.reset();
   ColorRanges.reset();
   if (!Source || Source->GetTriangleCount() <= 0) return;
-  const IPtr<common::IOneField2DSettings> fieldSettings = requireFieldSettings(FieldSettings);
-
   double dataMin, dataMax;
   GetValueRange(Source.get(), dataMin, dataMax);
-  const std::vector<TColorBand> bands = CreateColorBands(fieldSettings.get(), dataMin, dataMax);
+  const std::vector<TColorBand> bands = CreateColorBands(requireFieldSettings(FieldSettings), dataMin, dataMax);
   IPtr<common::IField2DColorRangeList> ranges = toRangeList(bands);
 
   IPtr<TField2DColorData> output = common::Make<TField2DColorData>(Source->GetTitle(), Source->GetMesureUnit(),
@@ -269,11 +267,9 @@ void TField2DCalculator::CalcPile(const IPtr<common::IPileField2DData>& Source,
   Output.reset();
   ColorRanges.reset();
   if (!Source || Source->GetPileCount() <= 0) return;
-  const IPtr<common::IOneField2DSettings> fieldSettings = requireFieldSettings(FieldSettings);
-
   double dataMin, dataMax;
   GetPileValueRange(Source.get(), dataMin, dataMax);
-  const std::vector<TColorBand> bands = CreateColorBands(fieldSettings.get(), dataMin, dataMax);
+  const std::vector<TColorBand> bands = CreateColorBands(requireFieldSettings(FieldSettings), dataMin, dataMax);
   IPtr<common::IField2DColorRangeList> ranges = toRangeList(bands);
 
   const int32_t count = Source->GetPileCount();

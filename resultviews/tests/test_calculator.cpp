@@ -13,6 +13,7 @@
 #include "Common.Graphics.Field2D.ColorScheme.Colored.h"
 #include "Common.Graphics.Field2D.Data.h"
 #include "Common.Graphics.Field2D.Settings.h"
+#include "ResultViewsTestUtils.h"
 #include "Unit_CommonExceptions.h"
 
 using namespace common;
@@ -42,15 +43,6 @@ struct Band {
   double v1, v2;
   double position;  // of the colour in the scheme
 };
-
-std::string messageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ECEInvalidValue& e) {
-    return e.Message();
-  }
-  return "(no exception)";
-}
 
 IPtr<IField2DColorRangeList> bandsOf(std::initializer_list<double> limits) {
   auto list = Make<TField2DColorRangeList>();
@@ -382,4 +374,22 @@ TEST(FieldCalculator, PilesKeepEveryPileAndMissingOnesTakeTheFirstColour) {
   f.settings->SetCalculationType(TF2DCalculationType(7));
   f.calculator->CalcPile(data, f.field, output, ranges);
   EXPECT_TRUE(output);
+}
+
+TEST(FieldCalculator, MissingFieldSettingsOrDigitFunction) {
+  Fixture f(4, 0);
+  auto data = fieldOf({{0, 0}, {1, 0}, {0, 1}}, {0, 5, 10});
+  IPtr<IField2DColorData> output = Make<TField2DColorData>("", "", nullptr, nullptr, 0, nullptr, nullptr, 0);
+  IPtr<IField2DColorRangeList> ranges = bandsOf({0, 1});
+  EXPECT_THROW(f.calculator->Calc(data, nullptr, output, ranges), ECEUnassignedInterface);
+  EXPECT_FALSE(output);
+  EXPECT_FALSE(ranges);
+
+  // Without a digit-count function the field's own offset alone gives the decimals.
+  f.field->SetDigitCountFunc(TDigitCountFunc());
+  f.field->SetAddDigitCount(1);
+  f.calculator->Calc(data, f.field, output, ranges);
+  ASSERT_TRUE(ranges);
+  EXPECT_EQ(ranges->AsText(), "{(Min=0.00; Max=2.50; Color=00FF0000)| (Min=2.50; Max=5.00; Color=00FFFF00)| "
+                              "(Min=5.00; Max=7.50; Color=0000FFFF)| (Min=7.50; Max=10.00; Color=000000FF)}");
 }

@@ -8,6 +8,7 @@
 #include "Common.FormatSettings.h"
 #include "Common.Graphics.Field2D.ColorRange.h"
 #include "Common.Graphics.Field2D.ColorScheme.Colored.h"
+#include "ResultViewsTestUtils.h"
 #include "Unit_CommonExceptions.h"
 
 using namespace common;
@@ -21,15 +22,6 @@ IPtr<TField2DColorScheme_Colored> schemeABGR(std::vector<uint32_t> colors, std::
   auto scheme = Make<TField2DColorScheme_Colored>();
   scheme->SetColorData_ABGR(colors.data(), weights.data(), int32_t(colors.size()));
   return scheme;
-}
-
-std::string messageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ECEInvalidValue& e) {
-    return e.Message();
-  }
-  return "(no exception)";
 }
 
 }  // namespace

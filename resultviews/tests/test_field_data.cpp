@@ -171,3 +171,19 @@ TEST(ColorData, ListsHoldNilEntriesAndCloneSharing) {
   EXPECT_FALSE(pileClone->GetItem(0));
   EXPECT_TRUE(SameObject(pileClone->GetItem(1), pile));
 }
+
+TEST(ColorData, TakeDataRefusesArraysOfUnequalCounts) {
+  auto data = Make<TField2DColorData>("", "", nullptr, nullptr, 0, nullptr, nullptr, 0);
+  data->TakeData(std::vector<TLPoint>(6), std::vector<uint32_t>(6, 5u), std::vector<TLPoint>(2),
+                 std::vector<uint32_t>(2, 7u));
+  EXPECT_EQ(data->GetTriangleCount(), 2);
+  EXPECT_EQ(data->GetLineCount(), 1);
+  EXPECT_THROW(data->TakeData(std::vector<TLPoint>(6), std::vector<uint32_t>(5), {}, {}),
+               EArgumentOutOfRangeException);
+  EXPECT_THROW(data->TakeData(std::vector<TLPoint>(4), std::vector<uint32_t>(4), {}, {}),
+               EArgumentOutOfRangeException);
+  EXPECT_THROW(data->TakeData({}, {}, std::vector<TLPoint>(3), std::vector<uint32_t>(3)),
+               EArgumentOutOfRangeException);
+  EXPECT_EQ(data->GetTriangleCount(), 2);  // a refused call changes nothing
+  EXPECT_EQ(data->GetColor(5), 5u);
+}

@@ -15,6 +15,7 @@
 #include "Common.Graphics.Field2D.ColorScheme.Colored.h"
 #include "Common.Graphics.Field2D.Data.h"
 #include "Common.Graphics.Field2D.Settings.h"
+#include "ResultViewsTestUtils.h"
 #include "Unit_CommonExceptions.h"
 
 using namespace common;
@@ -111,15 +112,6 @@ Real bandArea(const LinearField& field, Real lower, Real upper) {
 
 // The standard tolerance of a limit.
 double tolerance(double v) { return std::max(1e-12, 1e-12 * std::fabs(v)); }
-
-std::string messageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ECEInvalidValue& e) {
-    return e.Message();
-  }
-  return "(no exception)";
-}
 
 }  // namespace
 
