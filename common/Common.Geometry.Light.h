@@ -1,5 +1,5 @@
-// Light value records of meshes and result fields: a point, a 1D range, a triangle of point indices,
-// one value per triangle vertex, and area (barycentric) coordinates.
+// Light value records of meshes and result fields: a point, a segment, a 1D range, a triangle of point
+// indices, one value per triangle vertex, and area (barycentric) coordinates.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,14 @@ struct TLPoint {
   bool IsEqual(double AX, double AY) const;
   bool IsEqual(const TLPoint& Point) const;
   double Length() const;
+};
+
+// A segment between two points (an isoline piece, a polyline side).
+struct TLLine {
+  TLPoint P1;
+  TLPoint P2;
+
+  static TLLine Make(const TLPoint& P1, const TLPoint& P2) { return {P1, P2}; }
 };
 
 // A 1D range with ends in either order.
