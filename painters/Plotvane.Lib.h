@@ -8,7 +8,10 @@
 #include <string>
 
 #include "Common.Collections.h"
+#include "Common.Geometry.Light.h"
 #include "Common.Geometry.h"
+#include "Common.Painter.h"
+#include "Unit_CommonExceptions.h"
 
 namespace painters {
 
@@ -264,9 +267,136 @@ struct IPVFactory : virtual IInterface {
                                                                    const IPtr<common::IKVPoint>& ACenterScreen) = 0;
 };
 
+// A failed picture file operation; the text names the file or the folder.
+class EInOutError : public common::Exception {
+ public:
+  using Exception::Exception;
+};
+
+// The window a painter draws on (not owned). Null is the screen: a surface of the painter's own, shown
+// nowhere. WndBuffer stands for an off-screen buffer without window and is only compared, never used.
+using HWND = common::IPaintWindow*;
+inline HWND const WndBuffer = reinterpret_cast<HWND>(intptr_t(-1));
+// A drawing surface: the image a painter draws on.
+using HDC = QImage*;
+
+// Text placement flags of DrawTextRect (the numbers the drawing code passes).
+inline constexpr uint32_t DT_CENTER = 0x1;
+inline constexpr uint32_t DT_RIGHT = 0x2;
+inline constexpr uint32_t DT_VCENTER = 0x4;
+inline constexpr uint32_t DT_BOTTOM = 0x8;
+inline constexpr uint32_t DT_SINGLELINE = 0x20;
+inline constexpr uint32_t DT_NOCLIP = 0x100;
+
+// The epure painter of a canvas painter (its operations come with the epures).
+struct IEpurePainter : virtual IInterface {
+  static constexpr TGUID IID = common::guid("{8F52A2EA-2A15-5FD1-999D-5DE314FFB90A}");
+};
+
+// Viewport, buffer, drawing surfaces, model rectangle and scaler of a canvas painter.
+struct ICustomPainter : virtual IInterface {
+  static constexpr TGUID IID = common::guid("{7F81CBE0-A46F-53AD-BE8D-F9E3588BF043}");
+  // The image every primitive draws on; null before a viewport exists.
+  virtual HDC GetDrawDC() = 0;
+  // The drawing image while the window is WndBuffer, else null.
+  virtual HDC GetBufferDC() = 0;
+  virtual HWND GetViewportWnd() = 0;
+  // Stores a non-null window and updates the scaler's screen bound; rebuilds nothing.
+  virtual void SetViewportWnd(HWND Value) = 0;
+  virtual int32_t GetViewportX1() = 0;
+  virtual int32_t GetViewportY1() = 0;
+  virtual int32_t GetViewportX2() = 0;
+  virtual int32_t GetViewportY2() = 0;
+  virtual double GetRealX1() = 0;
+  virtual double GetRealY1() = 0;
+  virtual double GetRealX2() = 0;
+  virtual double GetRealY2() = 0;
+  // The model coordinates of the viewport's edges.
+  virtual double GetURealX1() = 0;
+  virtual double GetURealY1() = 0;
+  virtual double GetURealX2() = 0;
+  virtual double GetURealY2() = 0;
+  virtual bool GetIsBuffered() = 0;
+  virtual void SetIsBuffered(bool Value) = 0;
+  virtual IPtr<IBoundScaler> GetScaler() = 0;
+  // Replaces the scaler as it is: no bounds are pushed into it.
+  virtual void SetScaler(const IPtr<IBoundScaler>& Value) = 0;
+  virtual void SetViewport(HWND Wnd, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) = 0;
+  virtual void SetBufferViewport(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) = 0;
+  // Any NaN removes the screen rectangle (the scaler keeps its screen bound).
+  virtual void SetScreenRect(double X1, double Y1, double X2, double Y2) = 0;
+  virtual void SetRealRect(double X1, double Y1, double X2, double Y2) = 0;
+};
+
+// The canvas painter: pens, brushes, fonts, paint cycles, picture output, text measures and the drawing
+// primitives, all in model coordinates unless stated.
+struct IPainter : virtual ICustomPainter {
+  static constexpr TGUID IID = common::guid("{123630A8-92FB-502C-B06E-9AF9736A855D}");
+  virtual IPtr<IPVPen> GetPen() = 0;
+  virtual void SetPen(const IPtr<IPVPen>& Value) = 0;
+  virtual IPtr<IPVBrush> GetBrush() = 0;
+  virtual void SetBrush(const IPtr<IPVBrush>& Value) = 0;
+  virtual IPtr<IPVFont> GetFont() = 0;
+  virtual void SetFont(const IPtr<IPVFont>& Value) = 0;
+  virtual uint32_t GetBkColor() = 0;
+  virtual void SetBkColor(uint32_t Value) = 0;
+  virtual IPtr<IEpurePainter> GetEpurePainter() = 0;
+  virtual void BeginPaint() = 0;
+  virtual void EndPaint() = 0;
+  virtual void Flush() = 0;
+  virtual void SaveToFile(const std::string& FileName) = 0;
+  virtual void CopyToClipboard() = 0;
+  virtual double GetTextWidth(const std::string& Text) = 0;
+  virtual double GetTextHeight(const std::string& Text) = 0;
+  virtual int32_t BeginPaintBlock() = 0;
+  virtual void EndPaintBlock() = 0;
+  virtual void PaintBlock(int32_t Index, double X, double Y, double Z, double Scale) = 0;
+  virtual void DeleteBlock(int32_t Index) = 0;
+  virtual void DrawPoint(double X, double Y) = 0;
+  virtual void DrawLine(double X1, double Y1, double X2, double Y2) = 0;
+  virtual void DrawLine(const IPtr<common::IKVPoint>& Point1, const IPtr<common::IKVPoint>& Point2) = 0;
+  virtual void DrawPolyline(const IPtr<common::IKVPointList>& PointList) = 0;
+  virtual void DrawRectangle(double X1, double Y1, double X2, double Y2) = 0;
+  virtual void DrawTransparentRectangle(double X1, double Y1, double X2, double Y2, uint32_t TransparentColor) = 0;
+  virtual void DrawAlphaBlendRectangle(double X1, double Y1, double X2, double Y2, uint8_t Opacity) = 0;
+  virtual void DrawPolygon(const IPtr<common::IKVPointList>& PointList) = 0;
+  virtual void DrawEllipse(double X1, double Y1, double X2, double Y2) = 0;
+  virtual void DrawTextOut(double X, double Y, const std::string& Text) = 0;
+  virtual void DrawTextRect(double X1, double Y1, double X2, double Y2, const std::string& Text, uint32_t Flags) = 0;
+  virtual void DrawTextAtLeftBottom(double X, double Y, const std::string& Text) = 0;
+  virtual void DrawVectorText(double X1, double Y1, double X2, double Y2, double TextHeight, const std::string& Text,
+                              const std::string& FontName) = 0;
+  virtual void DrawArrow(double X1, double Y1, double X2, double Y2, double ArrowAngle, double ArrowEndLen) = 0;
+  virtual void DrawArrow(const IPtr<common::IKVPoint>& Point1, const IPtr<common::IKVPoint>& Point2, double ArrowAngle,
+                         double ArrowEndLen) = 0;
+  virtual void DrawArrowLinearEpure(double X1, double Y1, double X2, double Y2, double V1, double V2,
+                                    double ArrowStepMin, double ArrowStepMax, double ArrowAngle, double ArrowEndLen,
+                                    double AllArrowAngle, uint32_t ColorPos, uint32_t ColorNeg,
+                                    const IPtr<IScaler>& ValueScaler, bool IsDrawLine) = 0;
+  virtual void DrawArrowLinearEpure(double X1, double Y1, double X2, double Y2, double V1, double V2,
+                                    double ArrowStepMin, double ArrowStepMax, double ArrowAngle, double ArrowEndLen,
+                                    uint32_t ColorPos, uint32_t ColorNeg, const IPtr<IScaler>& ValueScaler,
+                                    bool IsDrawLine) = 0;
+  virtual void DrawSizeLine(double X1, double Y1, double X2, double Y2, double Distance, double ArrowAngle,
+                            double ArrowEndLen, int32_t ScreenTextOffset, int32_t ScreenArrowOffset, bool IsHorizontal,
+                            bool IsPositive, bool IsDrawLines, const std::string& Text) = 0;
+  virtual void DrawCross(double X, double Y, int32_t InnerSize, int32_t OuterSize) = 0;
+  virtual void DrawCross(double X, double Y, int32_t OuterSize) = 0;
+  // Colours: 32-bit values as above, one per vertex (the first of each triangle or line is used).
+  virtual void DrawTriangles(const common::TLPoint* Points, const uint32_t* Colors, int32_t TriangleCount) = 0;
+  virtual void DrawLines(const common::TLPoint* Points, const uint32_t* Colors, int32_t LineCount) = 0;
+  virtual void DrawBitmap(const uint32_t* Colors, double X1, double Y1, double X2, double Y2, int32_t Width,
+                          int32_t Height) = 0;
+  virtual void DrawBitmapWithID(uint32_t ID, const uint32_t* Colors, double X1, double Y1, double X2, double Y2,
+                                int32_t Width, int32_t Height) = 0;
+  virtual void DrawPicture(const IPtr<IInterface>& PictureAccess, double X1, double Y1, double X2, double Y2) = 0;
+};
+
 // The library's exports, looked up by name. Each returns a new object carrying one reference for the
 // caller, who takes it over with IPtr::Adopt.
 using TCreateFactoryProc = IPVFactory* (*)();
 inline constexpr const char* CreateFactoryProcName = "CreateFactory";
+using TCreatePainterProc = IPainter* (*)();
+inline constexpr const char* CreatePainterProcName = "CreatePainter";
 
 }  // namespace painters

@@ -123,10 +123,33 @@ TEST(Factory, ModuleExportMakesANewFactoryPerCall) {
   EXPECT_EQ(dlclose(module), 0);
 }
 
+// A painter from the module draws and goes with its pens without a leak.
+TEST(Factory, ModuleExportMakesAPainter) {
+  void* module = dlopen(modulePath().c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  auto create = reinterpret_cast<TCreatePainterProc>(dlsym(module, CreatePainterProcName));
+  ASSERT_NE(create, nullptr);
+  {
+    IPtr<IPainter> painter = IPtr<IPainter>::Adopt(create());
+    IPtr<IPainter> other = IPtr<IPainter>::Adopt(create());
+    EXPECT_FALSE(SameObject(painter, other));
+    painter->SetBufferViewport(0, 0, 20, 10);
+    painter->SetRealRect(0, 0, 19, 9);
+    painter->BeginPaint();
+    painter->DrawLine(0, 5, 20, 5);
+    painter->EndPaint();
+    EXPECT_EQ(painter->GetBufferDC()->pixel(10, 5), qRgb(0, 0, 0));
+    IPtr<IPVPen> pen = painter->GetPen();
+    painter.reset();
+    pen->SetColor(0xFF);  // the painter went; its pen stays usable
+  }
+  EXPECT_EQ(dlclose(module), 0);
+}
+
 TEST(Factory, ModuleExportsOnlyItsEntries) {
   std::set<std::string> names = definedDynamicSymbols(modulePath());
   ASSERT_FALSE(names.empty());
   // The linker's and run-time's own entries.
   for (const char* own : {"_init", "_fini", "__bss_start", "_edata", "_end"}) names.erase(own);
-  EXPECT_EQ(names, std::set<std::string>{"CreateFactory"});
+  EXPECT_EQ(names, (std::set<std::string>{"CreateFactory", "CreatePainter"}));
 }
