@@ -35,80 +35,39 @@ QColor colorOf(uint32_t Color) {
   return QColor(int(Color & 0xFF), int((Color >> 8) & 0xFF), int((Color >> 16) & 0xFF));
 }
 
-Qt::PenStyle penStyleOf(TPenStyle Style) {
-  switch (Style) {
-    case psDash:
-      return Qt::DashLine;
-    case psDot:
-      return Qt::DotLine;
-    case psDashDot:
-      return Qt::DashDotLine;
-    case psDashDotDot:
-      return Qt::DashDotDotLine;
-    case psClear:
-      return Qt::NoPen;
-    default:
-      return Qt::SolidLine;
-  }
+// The canvas counterparts of the settings' enumerations, in their order; a value outside takes Fallback.
+template <class To, size_t N>
+To lookup(const To (&Table)[N], int32_t Value, To Fallback) {
+  return Value >= 0 && size_t(Value) < N ? Table[Value] : Fallback;
 }
 
-// The raster operation of a pen mode; modes without one draw as pmCopy.
+Qt::PenStyle penStyleOf(TPenStyle Style) {
+  static constexpr Qt::PenStyle table[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,
+                                           Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen,
+                                           Qt::SolidLine,   Qt::SolidLine,      Qt::SolidLine};
+  return lookup(table, Style, Qt::SolidLine);
+}
+
+// The raster operation of a pen mode, in TPenMode's order (pmCopy draws over).
 QPainter::CompositionMode compositionOf(TPenMode Mode) {
-  switch (Mode) {
-    case pmBlack:
-      return QPainter::RasterOp_ClearDestination;
-    case pmWhite:
-      return QPainter::RasterOp_SetDestination;
-    case pmNop:
-      return QPainter::CompositionMode_Destination;
-    case pmNot:
-      return QPainter::RasterOp_NotDestination;
-    case pmNotCopy:
-      return QPainter::RasterOp_NotSource;
-    case pmMergePenNot:
-      return QPainter::RasterOp_SourceOrNotDestination;
-    case pmMaskPenNot:
-      return QPainter::RasterOp_SourceAndNotDestination;
-    case pmMergeNotPen:
-      return QPainter::RasterOp_NotSourceOrDestination;
-    case pmMaskNotPen:
-      return QPainter::RasterOp_NotSourceAndDestination;
-    case pmMerge:
-      return QPainter::RasterOp_SourceOrDestination;
-    case pmNotMerge:
-      return QPainter::RasterOp_NotSourceAndNotDestination;
-    case pmMask:
-      return QPainter::RasterOp_SourceAndDestination;
-    case pmNotMask:
-      return QPainter::RasterOp_NotSourceOrNotDestination;
-    case pmXor:
-      return QPainter::RasterOp_SourceXorDestination;
-    case pmNotXor:
-      return QPainter::RasterOp_NotSourceXorDestination;
-    default:
-      return QPainter::CompositionMode_SourceOver;
-  }
+  static constexpr QPainter::CompositionMode table[] = {
+      QPainter::RasterOp_ClearDestination,       QPainter::RasterOp_SetDestination,
+      QPainter::CompositionMode_Destination,     QPainter::RasterOp_NotDestination,
+      QPainter::CompositionMode_SourceOver,      QPainter::RasterOp_NotSource,
+      QPainter::RasterOp_SourceOrNotDestination, QPainter::RasterOp_SourceAndNotDestination,
+      QPainter::RasterOp_NotSourceOrDestination, QPainter::RasterOp_NotSourceAndDestination,
+      QPainter::RasterOp_SourceOrDestination,    QPainter::RasterOp_NotSourceAndNotDestination,
+      QPainter::RasterOp_SourceAndDestination,   QPainter::RasterOp_NotSourceOrNotDestination,
+      QPainter::RasterOp_SourceXorDestination,   QPainter::RasterOp_NotSourceXorDestination};
+  static_assert(std::size(table) == size_t(pmNotXor) + 1);
+  return lookup(table, Mode, QPainter::CompositionMode_SourceOver);
 }
 
 Qt::BrushStyle brushStyleOf(TBrushStyle Style) {
-  switch (Style) {
-    case bsClear:
-      return Qt::NoBrush;
-    case bsHorizontal:
-      return Qt::HorPattern;
-    case bsVertical:
-      return Qt::VerPattern;
-    case bsFDiagonal:
-      return Qt::FDiagPattern;
-    case bsBDiagonal:
-      return Qt::BDiagPattern;
-    case bsCross:
-      return Qt::CrossPattern;
-    case bsDiagCross:
-      return Qt::DiagCrossPattern;
-    default:
-      return Qt::SolidPattern;
-  }
+  static constexpr Qt::BrushStyle table[] = {Qt::SolidPattern, Qt::NoBrush,         Qt::HorPattern,
+                                             Qt::VerPattern,   Qt::FDiagPattern,    Qt::BDiagPattern,
+                                             Qt::CrossPattern, Qt::DiagCrossPattern};
+  return lookup(table, Style, Qt::SolidPattern);
 }
 
 double limited(double V) { return std::clamp(V, -QtLimit, QtLimit); }
@@ -346,7 +305,11 @@ void TPainter::ApplyBrush() {
       break;
     case btBitmap:
       // Our own copy, so the caller's image may change or go; the pattern is aligned to the image origin.
-      FCanvas.Brush = QBrush(FBrush->GetBitmap().copy());
+      // Without an image the fill is hollow.
+      if (FBrush->GetBitmap().isNull())
+        FCanvas.Brush = QBrush();
+      else
+        FCanvas.Brush = QBrush(FBrush->GetBitmap().copy());
       break;
     case btHandle:
       FCanvas.Brush = FBrush->GetHandle();
@@ -495,18 +458,19 @@ bool TPainter::DrawOverlay(double X1, double Y1, double X2, double Y2, const std
   QImage overlay(int(cx2 - cx1), int(cy2 - cy1), QImage::Format_ARGB32);
   overlay.fill(Qt::white);
   {
+    // The rectangle in the temporary image's pixels; an edge cut off lies just outside it.
+    const int outside = int(m);
+    const int left = x1 >= cx1 ? 0 : -outside, top = y1 >= cy1 ? 0 : -outside;
+    const int right = x2 <= cx2 ? overlay.width() - 1 : overlay.width() + outside;
+    const int bottom = y2 <= cy2 ? overlay.height() - 1 : overlay.height() + outside;
     QPainter p(&overlay);
-    p.translate(double(x1 - cx1), double(y1 - cy1));
-    p.setBrushOrigin(QPointF(double(-x1), double(-y1)));
+    p.setBrushOrigin(QPointF(double(-cx1), double(-cy1)));
     p.setPen(FCanvas.Pen);
     p.setBrush(FCanvas.Brush);
-    const int64_t w = x2 - x1, h = y2 - y1;
-    const int64_t lw = std::min<int64_t>(w, overlay.width() + 2 * m),
-                  lh = std::min<int64_t>(h, overlay.height() + 2 * m);
     if (FCanvas.Pen.style() == Qt::NoPen)
-      p.fillRect(QRect(0, 0, int(lw + 1), int(lh + 1)), FCanvas.Brush);
+      p.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)), FCanvas.Brush);
     else
-      p.drawRect(QRect(0, 0, int(lw - 1), int(lh - 1)));
+      p.drawRect(QRect(left, top, right - left, bottom - top));
   }
   Prepare(overlay);
   QPainter p(FDrawImage);

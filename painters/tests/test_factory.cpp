@@ -18,6 +18,21 @@ namespace {
 
 std::string modulePath() { return ProgramFolder() + "/Plotvane.so"; }
 
+// The built module, loaded as the program loads it and unloaded at the end of the scope.
+struct TModule {
+  TModule() : Handle(dlopen(modulePath().c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+  ~TModule() {
+    if (Handle) {
+      EXPECT_EQ(dlclose(Handle), 0);
+    }
+  }
+  template <class Proc>
+  Proc Find(const char* Name) const {
+    return Handle ? reinterpret_cast<Proc>(dlsym(Handle, Name)) : nullptr;
+  }
+  void* Handle;
+};
+
 // The defined dynamic symbols of a library, as nm lists them.
 std::set<std::string> definedDynamicSymbols(const std::string& path) {
   std::set<std::string> names;
@@ -104,10 +119,9 @@ TEST(Factory, PensFontsAndScalersWithGivenValues) {
 }
 
 TEST(Factory, ModuleExportMakesANewFactoryPerCall) {
-  void* module = dlopen(modulePath().c_str(), RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(module, nullptr) << dlerror();
-  auto create = reinterpret_cast<TCreateFactoryProc>(dlsym(module, CreateFactoryProcName));
-  ASSERT_NE(create, nullptr);
+  TModule module;
+  auto create = module.Find<TCreateFactoryProc>(CreateFactoryProcName);
+  ASSERT_NE(create, nullptr) << dlerror();
   {
     IPtr<IPVFactory> a = IPtr<IPVFactory>::Adopt(create());
     IPtr<IPVFactory> b = IPtr<IPVFactory>::Adopt(create());
@@ -120,15 +134,13 @@ TEST(Factory, ModuleExportMakesANewFactoryPerCall) {
     pen->SetColor(0xFF);
     EXPECT_EQ(pen->GetColor(), 0xFFu);
   }  // every object of the module is released before it goes
-  EXPECT_EQ(dlclose(module), 0);
 }
 
 // A painter from the module draws and goes with its pens without a leak.
 TEST(Factory, ModuleExportMakesAPainter) {
-  void* module = dlopen(modulePath().c_str(), RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(module, nullptr) << dlerror();
-  auto create = reinterpret_cast<TCreatePainterProc>(dlsym(module, CreatePainterProcName));
-  ASSERT_NE(create, nullptr);
+  TModule module;
+  auto create = module.Find<TCreatePainterProc>(CreatePainterProcName);
+  ASSERT_NE(create, nullptr) << dlerror();
   {
     IPtr<IPainter> painter = IPtr<IPainter>::Adopt(create());
     IPtr<IPainter> other = IPtr<IPainter>::Adopt(create());
@@ -143,7 +155,6 @@ TEST(Factory, ModuleExportMakesAPainter) {
     painter.reset();
     pen->SetColor(0xFF);  // the painter went; its pen stays usable
   }
-  EXPECT_EQ(dlclose(module), 0);
 }
 
 TEST(Factory, ModuleExportsOnlyItsEntries) {

@@ -305,6 +305,49 @@ TEST(Pixels, TransparentAndBlendedRectangles) {
   EXPECT_NEAR(blended.blue(), 255 * a, 1.0);
 }
 
+TEST(Pixels, PenModesUseTheirRasterOperation) {
+  auto painter = pixelPainter();
+  painter->SetPen(GlobalFactory()->CreatePen(0x000000FF, pmNot, psSolid, 1));
+  painter->DrawLine(0, 1, 10, 1);  // inverts the white ground
+  EXPECT_EQ(pixel(painter, 4, 1), qRgb(0, 0, 0));
+  painter->SetPen(GlobalFactory()->CreatePen(0x00FFFF00, pmXor, psSolid, 1));
+  painter->DrawLine(0, 2, 10, 2);
+  EXPECT_EQ(pixel(painter, 4, 2), qRgb(255, 0, 0));  // white xor cyan
+  painter->SetPen(GlobalFactory()->CreatePen(0x000000FF, pmNop, psSolid, 1));
+  painter->DrawLine(0, 3, 10, 3);
+  EXPECT_EQ(pixel(painter, 4, 3), White);
+}
+
+TEST(Pixels, OverlayRectanglesReachingThePixelLimit) {
+  auto painter = pixelPainter();
+  painter->GetPen()->SetStyle(psClear);
+  painter->SetBrush(GlobalFactory()->CreateBrushColor(0x0000FF00, bsSolid));
+  painter->DrawTransparentRectangle(-1e300, 10, 1e300, 12, 0xFFFFFF);
+  for (int x = 0; x < 40; ++x) EXPECT_EQ(pixel(painter, x, 11), qRgb(0, 255, 0)) << x;
+  EXPECT_EQ(pixel(painter, 5, 13), White);
+  painter->GetPen()->SetStyle(psSolid);
+  painter->DrawAlphaBlendRectangle(5, -1e300, 8, 1e300, 255);  // outline only where its edges are
+  EXPECT_EQ(pixel(painter, 5, 20), qRgb(0, 0, 0));
+  EXPECT_EQ(pixel(painter, 8, 20), qRgb(0, 0, 0));
+  EXPECT_EQ(pixel(painter, 6, 20), qRgb(0, 255, 0));
+}
+
+TEST(Scale, ScreenRectReplacesTheViewportUntilRemoved) {
+  auto painter = Make<TPainter>();
+  painter->SetBufferViewport(0, 0, 101, 51);
+  painter->SetRealRect(0, 0, 10, 5);
+  EXPECT_DOUBLE_EQ(painter->GetScaler()->GetScreenX2(), 100);
+  painter->SetScreenRect(10, 10, 61, 31);
+  EXPECT_DOUBLE_EQ(painter->GetScaler()->GetScreenX1(), 10);
+  EXPECT_DOUBLE_EQ(painter->GetScaler()->GetScreenX2(), 60);
+  painter->SetScreenRect(NaN, 0, 0, 0);  // removed, the bound stays until the next viewport
+  EXPECT_DOUBLE_EQ(painter->GetScaler()->GetScreenX2(), 60);
+  painter->SetBufferViewport(0, 0, 101, 51);
+  EXPECT_DOUBLE_EQ(painter->GetScaler()->GetScreenX2(), 100);
+  EXPECT_DOUBLE_EQ(painter->GetURealX1(), painter->GetScaler()->ScreenToPhysX(0));
+  EXPECT_DOUBLE_EQ(painter->GetRealX2(), 10);
+}
+
 TEST(Text, HeightIsSignedByTheYAxis) {
   auto painter = pixelPainter();
   const double down = painter->GetTextHeight("Глина");
