@@ -198,6 +198,14 @@ TEST(Pixels, RectangleCornerOrderDoesNotMatter) {
   EXPECT_EQ(inkBox(*a->GetDrawDC()), QRect(0, 0, 11, 11));  // far edges included
 }
 
+TEST(Pixels, EllipseBoxWithoutTheExtraPixel) {
+  auto a = pixelPainter(), b = pixelPainter();
+  a->DrawEllipse(2, 3, 12, 13);
+  b->DrawEllipse(12, 13, 2, 3);
+  EXPECT_EQ(*a->GetDrawDC(), *b->GetDrawDC());
+  EXPECT_EQ(inkBox(*a->GetDrawDC()), QRect(2, 3, 10, 10));
+}
+
 TEST(Pixels, CrossLeavesItsCentreEmpty) {
   auto painter = pixelPainter();
   painter->DrawCross(20, 15, 4, 10);
