@@ -9,6 +9,14 @@
 
 namespace common {
 
+// How a bound scaler with equal axes picks the one scale of both axes: the X scale, the Y scale, the
+// smaller or the larger of the two.
+enum TEqualAxesAdjustMethod : int32_t { eaamX, eaamY, eaamMin, eaamMax };
+// Which point of the bounds stays fixed when the common scale differs from a bound's own: Left and Top
+// are the first corner (X1, Y1), Right and Bottom the second (X2, Y2), whatever their numeric order.
+enum THAlign : int32_t { haLeft, haCenter, haRight };
+enum TVAlign : int32_t { vaTop, vaCenter, vaBottom };
+
 // A 2D point of the model (m). NaN marks an unset coordinate. Events: field 1 for X, 2 for Y (Param: double*).
 struct IKVPoint : virtual IModelObject {
   static constexpr TGUID IID = guid("{6C798A1D-2CD9-5077-934A-E46A83B17FDF}");
