@@ -21,4 +21,7 @@ function(rv_add_module name)
   add_library(${name} MODULE ${ARG_UNPARSED_ARGUMENTS})
   set_target_properties(${name} PROPERTIES PREFIX "")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  # Hidden visibility does not cover template instances pulled in from static libraries: keep every symbol of
+  # the linked archives out of the export table, so only the factory exports remain.
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)
 endfunction()
