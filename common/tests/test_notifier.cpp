@@ -166,7 +166,9 @@ namespace {
 // A subscriber that holds the notifier (as the project does) and leaves the list when it dies.
 class TSelfRemoving : public TInterfacedObject, public virtual ISubscriber {
  public:
-  explicit TSelfRemoving(const IPtr<INotifier>& n) : FNotifier(n) { FNotifier->GetSubscribers()->Add(IPtr<ISubscriber>(this)); }
+  explicit TSelfRemoving(const IPtr<INotifier>& n) : FNotifier(n) {
+    FNotifier->GetSubscribers()->Add(IPtr<ISubscriber>(this));
+  }
   ~TSelfRemoving() override { FNotifier->GetSubscribers()->Remove(IPtr<ISubscriber>(this)); }
   RV_INTERFACES(TInterfacedObject, ISubscriber)
   void Notify(const IPtr<IInterface>&, TNotifyType, int32_t, int32_t, int32_t, void*) override {}

@@ -33,10 +33,11 @@ class TValue : public TInterfacedObject, public virtual IValue {
   int32_t FValue;
 };
 
-// Waits for a round number another thread publishes.
+// Waits for a round number another thread publishes: busy at first, so that the threads meet closely, then
+// giving the core up, so that a loaded machine still lets the other thread run.
 void waitFor(const std::atomic<int32_t>& counter, int32_t value) {
-  while (counter.load(std::memory_order_acquire) < value) {
-  }
+  for (int32_t polls = 0; counter.load(std::memory_order_acquire) < value; ++polls)
+    if (polls > 100000) std::this_thread::yield();
 }
 
 // Busy for a while, so that the two threads meet at varying points.
