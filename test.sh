@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the sanitizer build (ASan, UBSan, LSan) and runs every test. Exit code is ctest's.
+# Builds the sanitizer build (ASan, UBSan, LSan) and runs every test, then runs the tests that start threads
+# under ThreadSanitizer. Exit code is that of the first failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -10,5 +11,10 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRV_SANITIZE=ON -DRV_W
 cmake --build "$BUILD"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-cd "$BUILD"
-ctest --output-on-failure -j "$(nproc)"
+(cd "$BUILD" && ctest --output-on-failure -j "$(nproc)")
+
+# ThreadSanitizer excludes AddressSanitizer, so it has a build of its own with only what the threaded tests need.
+TSAN_BUILD=build/tsan
+cmake -S . -B "$TSAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRV_TSAN=ON -DRV_WERROR=ON -DRV_BUILD_BENCH=OFF
+cmake --build "$TSAN_BUILD" --target common_thread_tests
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "$TSAN_BUILD/bin/common_thread_tests"

@@ -40,7 +40,7 @@ BENCHMARK(BM_Delaunay)->Args({1000, 0})->Args({10000, 0})->Args({100000, 0})->Ar
 // A 100 m square with side size 1.52 m: about 1e4 triangles.
 void BM_ContourMesher(benchmark::State& state) {
   TTriangulatorWithSideSettings sides;
-  sides.SetInnerTriangulator(new TTriangulatorEarClippingFromVandor());
+  sides.SetInnerTriangulator(std::make_unique<TTriangulatorEarClippingFromVandor>());
   sides.SetSideSize(1.52);
   const std::vector<TPoint2D> square{{0, 0}, {100, 0}, {100, 100}, {0, 100}};
   size_t count = 0;

@@ -1,6 +1,7 @@
 // TInterfacedList<T> and the comparers.
 #pragma once
 
+#include <concepts>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -12,22 +13,40 @@
 
 namespace common {
 
+// Whether the stored bytes of T are its value, so that no padding (whose bytes are undefined) takes part in a
+// comparison: types with unique object representations (integers, records of them without padding), and float
+// and double, which lists compare bit for bit. A record that holds doubles and no padding may specialize this to
+// true, beside a static_assert that its size is the sum of its fields' sizes.
+template <class T>
+inline constexpr bool IsComparedByBytes = std::has_unique_object_representations_v<T> ||
+                                           std::is_same_v<T, float> || std::is_same_v<T, double>;
+
 // The default comparer: the stored bytes of two values, first differing byte deciding; for interface
-// references the identity of the references.
+// references the identity of the references. A record with padding is compared by its fields instead (its
+// operator==, 0 when equal, else 1).
 template <class T>
 class TComparer : public TInterfacedObject, public virtual IComparer<T> {
  public:
   using Item = TItemOf<T>;
   using Comparison = std::function<int32_t(const Item&, const Item&)>;
 
-  int32_t Compare(const Item& Left, const Item& Right) override { return CompareBytes(Left, Right); }
+  int32_t Compare(const Item& Left, const Item& Right) override {
+    if constexpr (std::is_base_of_v<IInterface, T> || IsComparedByBytes<T>) {
+      return CompareBytes(Left, Right);
+    } else {
+      static_assert(std::equality_comparable<T>,
+                    "T has padding, so its bytes are not its value: give it an operator== over its fields");
+      return Left == Right ? 0 : 1;
+    }
+  }
 
   static int32_t CompareBytes(const Item& Left, const Item& Right) {
     if constexpr (std::is_base_of_v<IInterface, T>) {
       const auto l = reinterpret_cast<uintptr_t>(Left.get()), r = reinterpret_cast<uintptr_t>(Right.get());
       return std::memcmp(&l, &r, sizeof l);
     } else {
-      static_assert(std::is_trivially_copyable_v<T>, "the default comparer compares stored bytes");
+      static_assert(std::is_trivially_copyable_v<T> && IsComparedByBytes<T>,
+                    "only types without padding are compared by their stored bytes");
       return std::memcmp(&Left, &Right, sizeof(T));
     }
   }

@@ -27,10 +27,26 @@ bool TInterfacedObject::QueryInterface(const TGUID& iid, void** obj) {
 
 int32_t TInterfacedObject::AddRef() { return FRefCount.fetch_add(1, std::memory_order_relaxed) + 1; }
 
+bool TWeakBlock::TryAddRef() noexcept {
+  const std::lock_guard<std::mutex> lock(Guard);
+  if (!Obj.load(std::memory_order_acquire)) return false;
+  // The object cannot be freed while Guard is held, but its count may fall to 0 at any moment: a reference
+  // is added only to a count that is not 0.
+  int32_t n = Count->load(std::memory_order_relaxed);
+  while (n > 0)
+    if (Count->compare_exchange_weak(n, n + 1, std::memory_order_acquire, std::memory_order_relaxed)) return true;
+  return false;
+}
+
+void TWeakBlock::Detach() noexcept {
+  const std::lock_guard<std::mutex> lock(Guard);
+  Obj.store(nullptr, std::memory_order_release);
+}
+
 int32_t TInterfacedObject::Release() {
   const int32_t n = FRefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
   if (n == 0) {
-    if (TWeakBlock* w = FWeak.load(std::memory_order_acquire)) w->Obj.store(nullptr, std::memory_order_release);
+    if (TWeakBlock* w = FWeak.load(std::memory_order_acquire)) w->Detach();
     FRefCount.store(kDestroyingCount, std::memory_order_relaxed);
     delete this;
   }
@@ -42,6 +58,7 @@ TWeakBlock* TInterfacedObject::GetWeakBlock() {
   if (!w) {
     auto* fresh = new TWeakBlock;
     fresh->Obj.store(static_cast<IInterface*>(this), std::memory_order_relaxed);
+    fresh->Count = &FRefCount;
     if (FWeak.compare_exchange_strong(w, fresh, std::memory_order_acq_rel)) {
       w = fresh;
     } else {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -67,7 +68,9 @@ class IPtr {
  public:
   IPtr() noexcept = default;
   IPtr(std::nullptr_t) noexcept {}
-  IPtr(T* raw) noexcept : FPtr(raw) {
+  // Adds a reference to an object someone else holds. Explicit, so that a new object never slips in with its
+  // count one too high: create objects with Make<T>.
+  explicit IPtr(T* raw) noexcept : FPtr(raw) {
     if (FPtr) FPtr->AddRef();
   }
   IPtr(const IPtr& other) noexcept : IPtr(other.FPtr) {}
@@ -135,14 +138,25 @@ IPtr<T> Supports(const IPtr<U>& obj) {
   return Supports<T>(obj.get());
 }
 
-// Shared state behind weak references: cleared when the object's count reaches 0.
+// Shared state behind weak references. It outlives its object: Obj is cleared when the object's count
+// reaches 0, and the block goes when its last weak reference does.
 struct TWeakBlock {
   std::atomic<int32_t> Refs{1};
   std::atomic<IInterface*> Obj{nullptr};
+  // The object's reference count; touched only under Guard while Obj is set.
+  std::atomic<int32_t>* Count = nullptr;
+  // Held while a weak reference takes a counted one and while the object's last Release clears Obj, so the
+  // object cannot be freed between the test that it lives and the new reference.
+  std::mutex Guard;
+
   void AddRef() noexcept { Refs.fetch_add(1, std::memory_order_relaxed); }
   void Release() noexcept {
     if (Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
   }
+  // Adds a reference to the object while its count is above 0; False once the last reference has gone.
+  bool TryAddRef() noexcept;
+  // Called by the object's last Release: no weak reference reaches the object from here on.
+  void Detach() noexcept;
 };
 
 // Implemented by every TInterfacedObject: the source of weak (non-owning) references.
@@ -152,24 +166,29 @@ struct IWeakReferenceSource : virtual IInterface {
   virtual TWeakBlock* GetWeakBlock() = 0;
 };
 
-// A non-owning reference that turns empty when its object dies. The object's identity stays
-// comparable after death (it is never dereferenced then). Not meant for racing a final Release
-// on another thread: the model is used from one thread at a time.
+// A non-owning reference that turns empty when its object dies. The object's identity is taken when the
+// reference is made, so it stays comparable after the object's death; the object itself is never touched
+// again once it is dead. Lock may race the object's last Release on another thread: it then either gets a
+// counted reference to a living object or nothing.
 template <class T>
 class TWeakRef {
  public:
   TWeakRef() noexcept = default;
-  TWeakRef(T* p) : FRaw(p) {
+  TWeakRef(T* p) : FRaw(p), FIdentity(Identity(p)) {
     if (!p) return;
     if (auto src = Supports<IWeakReferenceSource>(p)) FBlock = src->GetWeakBlock();
   }
   TWeakRef(const IPtr<T>& p) : TWeakRef(p.get()) {}
-  TWeakRef(const TWeakRef& o) noexcept : FRaw(o.FRaw), FBlock(o.FBlock) {
+  TWeakRef(const TWeakRef& o) noexcept : FRaw(o.FRaw), FIdentity(o.FIdentity), FBlock(o.FBlock) {
     if (FBlock) FBlock->AddRef();
   }
-  TWeakRef(TWeakRef&& o) noexcept : FRaw(std::exchange(o.FRaw, nullptr)), FBlock(std::exchange(o.FBlock, nullptr)) {}
+  TWeakRef(TWeakRef&& o) noexcept
+      : FRaw(std::exchange(o.FRaw, nullptr)),
+        FIdentity(std::exchange(o.FIdentity, nullptr)),
+        FBlock(std::exchange(o.FBlock, nullptr)) {}
   TWeakRef& operator=(TWeakRef o) noexcept {
     std::swap(FRaw, o.FRaw);
+    std::swap(FIdentity, o.FIdentity);
     std::swap(FBlock, o.FBlock);
     return *this;
   }
@@ -179,15 +198,18 @@ class TWeakRef {
 
   // A counted reference while the object lives, else empty.
   IPtr<T> Lock() const noexcept {
-    if (!FRaw || !FBlock || !FBlock->Obj.load(std::memory_order_acquire)) return {};
-    return IPtr<T>(FRaw);
+    if (!FBlock || !FBlock->TryAddRef()) return {};
+    return IPtr<T>::Adopt(FRaw);
   }
-  bool IsAlive() const noexcept { return FRaw && FBlock && FBlock->Obj.load(std::memory_order_acquire); }
-  bool IsEmpty() const noexcept { return FRaw == nullptr; }
-  IInterface* IdentityOf() const noexcept { return Identity(FRaw); }
+  // Whether the object lived at the moment of the call (Lock is the only sound test across threads).
+  bool IsAlive() const noexcept { return FBlock && FBlock->Obj.load(std::memory_order_acquire); }
+  bool IsEmpty() const noexcept { return FIdentity == nullptr; }
+  // The identity the object had (its IInterface subobject), alive or not; null for an empty reference.
+  IInterface* IdentityOf() const noexcept { return FIdentity; }
 
  private:
   T* FRaw = nullptr;
+  IInterface* FIdentity = nullptr;
   TWeakBlock* FBlock = nullptr;
 };
 

@@ -7,9 +7,15 @@
 
 namespace common {
 
-TTriangulatorWithSideSettings::~TTriangulatorWithSideSettings() {
-  if (FIsOwnInnerTriangulator) delete FInnerTriangulator;
-  FInnerTriangulator = nullptr;
+void TTriangulatorWithSideSettings::SetInnerTriangulator(std::unique_ptr<TTriangulator> Value) {
+  FInnerTriangulator = Value.get();
+  FOwnedInnerTriangulator = std::move(Value);
+}
+
+void TTriangulatorWithSideSettings::SetInnerTriangulator(TTriangulator& Value) {
+  if (&Value == FOwnedInnerTriangulator.get()) return;  // already in use, and owned
+  FInnerTriangulator = &Value;
+  FOwnedInnerTriangulator.reset();
 }
 
 const std::vector<TPoint2D>& TTriangulatorWithSideSettings::ModifiedPoints() const {

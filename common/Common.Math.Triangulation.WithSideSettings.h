@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Common.Math.Triangulation.h"
@@ -13,20 +14,20 @@ class TTriangulatorWithSideSettings : public TTriangulator {
  public:
   TTriangulatorWithSideSettings() = default;
   using TTriangulator::TTriangulator;
-  // Destroys the inner triangulator when it is owned.
-  ~TTriangulatorWithSideSettings() override;
 
-  // Setting it neither frees the previous one nor marks the result stale.
+  // The triangulator that meshes the densified ring; none at creation. Setting one never marks the result stale.
   TTriangulator* InnerTriangulator() const { return FInnerTriangulator; }
-  void SetInnerTriangulator(TTriangulator* Value) { FInnerTriangulator = Value; }
+  // Owned: destroyed with this object or when another inner triangulator takes its place (null clears).
+  void SetInnerTriangulator(std::unique_ptr<TTriangulator> Value);
+  // Borrowed: the caller keeps it alive while this object may use it.
+  void SetInnerTriangulator(TTriangulator& Value);
+  // Whether this object destroys the inner triangulator (True while there is none).
+  bool IsOwnInnerTriangulator() const { return !FInnerTriangulator || FOwnedInnerTriangulator; }
   // The densified ring of the last calculation (shared with the inner triangulator as its points).
   const std::vector<TPoint2D>& ModifiedPoints() const;
   // The longest allowed part of a side: positive, or +infinity to leave the sides whole.
   double SideSize() const { return FSideSize; }
   void SetSideSize(double Value) { FSideSize = Value; }
-  // True at creation: this object then destroys the inner triangulator.
-  bool IsOwnInnerTriangulator() const { return FIsOwnInnerTriangulator; }
-  void SetIsOwnInnerTriangulator(bool Value) { FIsOwnInnerTriangulator = Value; }
   // For each input point, the index of its copy in ModifiedPoints.
   const std::vector<int32_t>& InitialPointIndices() const { return FInitialPointIndices; }
 
@@ -40,10 +41,11 @@ class TTriangulatorWithSideSettings : public TTriangulator {
   void Calc() override;
 
  private:
+  // The owned inner triangulator, if any; FInnerTriangulator is the one in use, owned or borrowed.
+  std::unique_ptr<TTriangulator> FOwnedInnerTriangulator;
   TTriangulator* FInnerTriangulator = nullptr;
   TPoint2DArrayRef FModifiedPoints;
   double FSideSize = 0;
-  bool FIsOwnInnerTriangulator = true;
   std::vector<int32_t> FInitialPointIndices;
 };
 

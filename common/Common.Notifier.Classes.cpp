@@ -12,7 +12,7 @@ THandleRec THandleRec::Make(const IPtr<IInterface>& Sender, TNotifyType NotifyTy
                             int32_t ElemIndex, int32_t FieldID, void* Param) {
   THandleRec rec{Sender, NotifyType, ElemID, ElemIndex, FieldID, Param, {}};
   if (NotifyType == ntAdd || NotifyType == ntDelete) {
-    // List events carry the list; keep it alive while the event waits in the queue.
+    // List events carry the list's identity (INotifier's contract); keep the list alive while the event waits.
     rec.ParamHolder = IPtr<IInterface>(static_cast<IInterface*>(Param));
   } else {
     // A change event points at a value of the call that fired it; that value is gone at replay time.

@@ -19,7 +19,7 @@ struct THandleRec {
   int32_t ElemIndex;
   int32_t FieldID;
   void* Param;
-  IPtr<IInterface> ParamHolder;  // keeps the list of a queued list event alive
+  IPtr<IInterface> ParamHolder;  // keeps the list of a queued list event alive (Param is its identity)
   static THandleRec Make(const IPtr<IInterface>& Sender, TNotifyType NotifyType, int32_t ElemID, int32_t ElemIndex,
                          int32_t FieldID, void* Param);
 };
@@ -196,15 +196,14 @@ class TNotifiableList : public TNotifiableMixin<TInterfacedList<T>>, public virt
   // The list's own change hook: parent and ID for added items, ntAdd/ntDelete to the notifier.
   virtual void DoItemNotify(const Item& AItem, int32_t Index, TCollectionNotification Action) {
     IPtr<INotifiableObject> obj = AsNotifiable(AItem);
-    void* self = static_cast<void*>(static_cast<IInterface*>(this));
     if (Action == cnAdded) {
       if (obj && this->GetParent()) obj->SetParent(IPtr<IInterface>(static_cast<IInterface*>(this)));
       if (this->FNotifier) {
         if (obj && obj->GetID() == -1) obj->SetID(NextID());
-        this->FNotifier->DoEvent(IPtr<IInterface>(Identity(AItem)), ntAdd, obj ? obj->GetID() : -1, Index, -1, self);
+        this->FNotifier->DoListEvent(IPtr<IInterface>(Identity(AItem)), ntAdd, obj ? obj->GetID() : -1, Index, this);
       }
     } else if (this->FNotifier) {
-      this->FNotifier->DoEvent(IPtr<IInterface>(Identity(AItem)), ntDelete, obj ? obj->GetID() : -1, Index, -1, self);
+      this->FNotifier->DoListEvent(IPtr<IInterface>(Identity(AItem)), ntDelete, obj ? obj->GetID() : -1, Index, this);
     }
   }
 

@@ -22,10 +22,15 @@ constexpr int32_t fidParent = 2;
 constexpr int32_t fidName = 3;
 constexpr int32_t fidCaptions = 4;
 
+// The six values of an event. Param depends on the kind of event:
+// - ntBeforeChange, ntAfterChange: points at the new value (std::string*, double*, int32_t*,
+//   IPtr<IInterface>* for parents ...), valid only during the call; replayed after a lock as null.
+// - ntAdd, ntDelete: the list the sender was added to or removed from, as its identity (the list's IInterface*,
+//   never a pointer to another of its interfaces). A locked notifier keeps that list alive until the event is
+//   replayed or dropped. Fire list events with DoListEvent, which converts whatever interface pointer the caller
+//   holds.
 struct ISubscriber : virtual IInterface {
   static constexpr TGUID IID = guid("{4A48DD69-0BF3-5B18-A727-ADB662561A88}");
-  // Param: for change events the new value (valid only during the call; null when replayed after a
-  // lock), for list events the list itself.
   virtual void Notify(const IPtr<IInterface>& Sender, TNotifyType NotifyType, int32_t ElemID, int32_t ElemIndex,
                       int32_t FieldID, void* Param) = 0;
 };
@@ -39,10 +44,48 @@ struct INotifier : virtual IInterface {
   static constexpr TGUID IID = guid("{036873D8-32B6-5F27-85B0-DB49F3B93AA6}");
   virtual IPtr<ISubscriberList> GetSubscribers() = 0;
   virtual void SetSubscribers(const IPtr<ISubscriberList>& Value) = 0;
+  // Param as ISubscriber::Notify describes it.
   virtual void DoEvent(const IPtr<IInterface>& Sender, TNotifyType NotifyType, int32_t ElemID, int32_t ElemIndex,
                        int32_t FieldID, void* Param) = 0;
   virtual void Lock() = 0;
   virtual void Unlock(bool IsHandleIfNeed) = 0;
+
+  // An ntAdd or ntDelete event of List (any of its interfaces): Param becomes the list's identity.
+  template <class L>
+  void DoListEvent(const IPtr<IInterface>& Sender, TNotifyType NotifyType, int32_t ElemID, int32_t ElemIndex,
+                   L* List) {
+    DoEvent(Sender, NotifyType, ElemID, ElemIndex, -1, static_cast<void*>(Identity(List)));
+  }
+};
+
+// Holds a notifier locked for a scope. However the scope is left, the lock ends without a replay, so an exception
+// never leaves the queue holding its senders (which hold the notifier). An owner that wants the queued events
+// delivered calls Unlock(true) at the end of its work; subscribers then run there, and what they raise reaches it.
+class TNotifierLock {
+ public:
+  // An empty notifier is allowed: nothing is locked then.
+  explicit TNotifierLock(const IPtr<INotifier>& ANotifier) : FNotifier(ANotifier) {
+    if (FNotifier) FNotifier->Lock();
+  }
+  TNotifierLock(const TNotifierLock&) = delete;
+  TNotifierLock& operator=(const TNotifierLock&) = delete;
+  ~TNotifierLock() {
+    try {
+      if (IsLocked()) Unlock(false);
+    } catch (...) {
+      // Only an unpaired Unlock elsewhere makes this one fail; a destructor cannot report it.
+    }
+  }
+
+  // Ends the lock now; with IsHandleIfNeed the outermost lock replays the queued events.
+  void Unlock(bool IsHandleIfNeed) {
+    const IPtr<INotifier> notifier = std::move(FNotifier);
+    if (notifier) notifier->Unlock(IsHandleIfNeed);
+  }
+  bool IsLocked() const { return bool(FNotifier); }
+
+ private:
+  IPtr<INotifier> FNotifier;
 };
 
 struct INotifiableObject : virtual IInterface {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "Common.Interfaces.h"
 #include "Common.Notifier.Classes.h"
 
@@ -37,6 +39,14 @@ TEST(Guid, ParsesTextAndPrintsItBack) {
   constexpr TGUID g = guid("{4A48DD69-0BF3-5B18-A727-ADB662561A88}");
   static_assert(g.D1 == 0x4A48DD69 && g.D2 == 0x0BF3 && g.D3 == 0x5B18 && g.D4[0] == 0xA7 && g.D4[7] == 0x88);
   EXPECT_EQ(GUIDToString(g), "{4A48DD69-0BF3-5B18-A727-ADB662561A88}");
+}
+
+TEST(ObjectModel, RawPointerDoesNotTurnIntoACountedReferenceUnasked) {
+  // `IPtr<IFirst> p = new TThing;` would start at count 2 and leak: it must not compile.
+  static_assert(!std::is_convertible_v<TThing*, IPtr<IFirst>>);
+  static_assert(!std::is_convertible_v<IFirst*, IPtr<IFirst>>);
+  static_assert(std::is_constructible_v<IPtr<IFirst>, IFirst*>);  // spelled out, it adds a reference
+  static_assert(std::is_convertible_v<std::nullptr_t, IPtr<IFirst>>);
 }
 
 TEST(ObjectModel, CountIsOneInConstructorAndObjectDiesWithLastReference) {

@@ -2,7 +2,9 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <new>
 
 #include "Common.Lists.Classes.h"
 #include "Common.Notifier.Classes.h"
@@ -175,6 +177,36 @@ TEST(DoubleList, ComparesBits) {
   EXPECT_EQ(l->IndexOf(nan2), -1);
   EXPECT_EQ(l->IndexOf(std::nextafter(1.0, 2.0)), -1);
   EXPECT_TRUE(Supports<IDoubleList>(IPtr<IInterface>(static_cast<IInterface*>(l.get()))));
+}
+
+namespace {
+// A record with three bytes of padding after A.
+struct TPadded {
+  int8_t A;
+  int32_t B;
+  bool operator==(const TPadded&) const = default;
+};
+struct TPackedInts {
+  int32_t A, B;
+};
+}  // namespace
+
+TEST(InterfacedList, DefaultComparerIgnoresThePaddingOfARecord) {
+  static_assert(IsComparedByBytes<int32_t> && IsComparedByBytes<double> && IsComparedByBytes<TPackedInts>);
+  static_assert(!IsComparedByBytes<TPadded> && !IsComparedByBytes<long double>);
+  // Two equal records whose padding bytes differ, as copies from different places of memory may.
+  alignas(TPadded) unsigned char first[sizeof(TPadded)], second[sizeof(TPadded)];
+  std::memset(first, 0x11, sizeof first);
+  std::memset(second, 0xEE, sizeof second);
+  TPadded* a = new (first) TPadded;
+  TPadded* b = new (second) TPadded;
+  a->A = b->A = 5;
+  a->B = b->B = -7;
+  ASSERT_NE(std::memcmp(first, second, sizeof first), 0);
+  auto l = Make<TInterfacedList<TPadded>>();
+  l->Add(*a);
+  EXPECT_EQ(l->IndexOf(*b), 0);
+  EXPECT_EQ(l->IndexOf(TPadded{5, 7}), -1);
 }
 
 TEST(IntegerList, ExtractOfAbsentValueIsZero) {

@@ -166,8 +166,10 @@ namespace {
 // A subscriber that holds the notifier (as the project does) and leaves the list when it dies.
 class TSelfRemoving : public TInterfacedObject, public virtual ISubscriber {
  public:
-  explicit TSelfRemoving(const IPtr<INotifier>& n) : FNotifier(n) { FNotifier->GetSubscribers()->Add(this); }
-  ~TSelfRemoving() override { FNotifier->GetSubscribers()->Remove(this); }
+  explicit TSelfRemoving(const IPtr<INotifier>& n) : FNotifier(n) {
+    FNotifier->GetSubscribers()->Add(IPtr<ISubscriber>(this));
+  }
+  ~TSelfRemoving() override { FNotifier->GetSubscribers()->Remove(IPtr<ISubscriber>(this)); }
   RV_INTERFACES(TInterfacedObject, ISubscriber)
   void Notify(const IPtr<IInterface>&, TNotifyType, int32_t, int32_t, int32_t, void*) override {}
   IPtr<INotifier> FNotifier;
@@ -340,7 +342,7 @@ class TLeaveOnEvent : public TInterfacedObject, public virtual ISubscriber {
   RV_INTERFACES(TInterfacedObject, ISubscriber)
   void Notify(const IPtr<IInterface>&, TNotifyType, int32_t, int32_t, int32_t, void*) override {
     ++Calls;
-    FNotifier->GetSubscribers()->Remove(this);
+    FNotifier->GetSubscribers()->Remove(IPtr<ISubscriber>(this));
   }
   int Calls = 0;
 
@@ -362,4 +364,89 @@ TEST(Notifier, SubscriberLeavingDuringDeliveryDoesNotMakeTheNextOneMissTheEvent)
   EXPECT_EQ(leaver->Calls, 1);  // left at its first event, so the second never reached it
   EXPECT_EQ(next->Events.size(), 2u);
   EXPECT_EQ(notifier->GetSubscribers()->GetCount(), 2);
+}
+
+TEST(SubscriberList, SearchingPastASubscriberThatDiedInTheListTouchesNoDeadObject) {
+  IPtr<ISubscriberList> list = Make<TSubscriberList>();
+  auto y = Make<TRecorder>();
+  {
+    auto x = Make<TRecorder>();
+    list->Add(x);
+    list->Add(y);
+  }  // x dies without leaving the list; AddressSanitizer reports any look at it
+  EXPECT_TRUE(list->Contains(y));
+  EXPECT_EQ(list->IndexOf(y), 1);
+  EXPECT_EQ(list->LastIndexOf(y), 1);
+  EXPECT_EQ(list->Remove(y), 1);
+  EXPECT_FALSE(list->Contains(y));
+  EXPECT_EQ(list->GetCount(), 1);  // the dead entry stays until the next Add
+  EXPECT_FALSE(list->GetItem(0));
+}
+
+TEST(Notifier, QueuedListEventFiredWithAListInterfacePointerReplaysWithTheLiveList) {
+  TNotifierFixture f;
+  auto item = Make<TModelObject>();
+  IPtr<IModelObjectList> list = Make<TModelObjectList>();
+  list->Add(item);
+  const IInterface* identity = Identity(list);
+  // The list interface is another subobject than the identity: taken as IInterface* it would be a wrong pointer.
+  ASSERT_NE(static_cast<void*>(list.get()), static_cast<const void*>(identity));
+  int32_t countSeen = -1;
+  f.Recorder->OnEvent = [&](const TEventRec& e) {
+    if (auto l = Supports<IModelObjectList>(static_cast<IInterface*>(e.Param))) countSeen = l->GetCount();
+  };
+  f.Notifier->Lock();
+  f.Notifier->DoListEvent(IPtr<IInterface>(Identity(item)), ntDelete, 4, 0, list.get());
+  list.reset();  // only the queue holds the list now
+  f.Notifier->Unlock(true);
+  ASSERT_EQ(f.Recorder->Events.size(), 1u);
+  EXPECT_EQ(f.Recorder->Events[0].Param, identity);
+  EXPECT_EQ(f.Recorder->Events[0].FieldID, -1);
+  EXPECT_EQ(countSeen, 1);
+}
+
+TEST(NotifierLock, ExceptionInsideTheLockLeavesNoCycleBetweenQueueAndNotifier) {
+  TWeakRef<INotifier> weakNotifier;
+  TWeakRef<IModelObject> weakSender;
+  {
+    auto notifier = Make<TNotifier>();
+    weakNotifier = TWeakRef<INotifier>(notifier);
+    auto sender = Make<TModelObject>(notifier);  // holds the notifier
+    weakSender = TWeakRef<IModelObject>(sender);
+    try {
+      TNotifierLock lock(notifier);
+      sender->SetID(3);  // queued: the queue holds the sender
+      throw Exception("stop");
+    } catch (const Exception&) {
+    }
+    EXPECT_EQ(notifier->GetLockCount(), 0);
+  }
+  // LeakSanitizer reports the pair as well.
+  EXPECT_FALSE(weakSender.IsAlive());
+  EXPECT_FALSE(weakNotifier.IsAlive());
+}
+
+TEST(NotifierLock, ReplaysOnlyWhenTheOwnerAsks) {
+  TNotifierFixture f;
+  auto obj = Make<TModelObject>(f.Notifier, 1);
+  {
+    TNotifierLock lock(f.Notifier);
+    obj->SetID(2);
+  }
+  EXPECT_TRUE(f.Recorder->Events.empty());
+  {
+    TNotifierLock outer(f.Notifier);
+    {
+      TNotifierLock inner(f.Notifier);
+      obj->SetID(3);
+      inner.Unlock(true);  // not the outermost lock: nothing yet
+      EXPECT_FALSE(inner.IsLocked());
+    }
+    EXPECT_TRUE(f.Recorder->Events.empty());
+    outer.Unlock(true);
+    EXPECT_EQ(f.Recorder->Events.size(), 2u);
+  }
+  EXPECT_EQ(f.Recorder->Events.size(), 2u);
+  TNotifierLock none(nullptr);  // no notifier: nothing to lock
+  EXPECT_FALSE(none.IsLocked());
 }

@@ -474,8 +474,9 @@ std::vector<TPolygonCase> polygonCases() {
 TEST(EarClipping, TableOfPolygonsMeshesSoundly) {
   for (const TPolygonCase& c : polygonCases()) {
     TTriangulatorWithSideSettings sides;
-    auto* inner = new TTriangulatorEarClippingFromVandor();
-    sides.SetInnerTriangulator(inner);
+    auto owned = std::make_unique<TTriangulatorEarClippingFromVandor>();
+    TTriangulatorEarClippingFromVandor* inner = owned.get();
+    sides.SetInnerTriangulator(std::move(owned));
     sides.SetSideSize(c.SideSize);
     inner->SetSpecialVertices(c.SpecialVertices);
     sides.SetPoints(c.Ring);
@@ -508,14 +509,14 @@ class TSpecialVertexFixture : public ::testing::Test {
   std::vector<TTriangle> MeshWith(const TPoints& vertices, std::vector<int32_t>& ids) {
     FSides.SetInnerTriangulator(FInner);
     FSides.SetSideSize(1);
-    FInner->SetSpecialVertices(vertices);
+    FInner.SetSpecialVertices(vertices);
     FSides.SetPoints(TPoints{{0, 0}, {6, 0}, {6, 6}, {0, 6}});
     const std::vector<TTriangle> triangles = FSides.GetTriangles();
-    ids = FInner->SpecialVertexIDs();
+    ids = FInner.SpecialVertexIDs();
     return triangles;
   }
+  TTriangulatorEarClippingFromVandor FInner;  // borrowed by FSides, so it outlives it
   TTriangulatorWithSideSettings FSides;
-  TTriangulatorEarClippingFromVandor* FInner = new TTriangulatorEarClippingFromVandor();
 };
 
 TEST_F(TSpecialVertexFixture, TrianglesAroundSpecialVertexAreCounterClockwise) {
@@ -576,7 +577,7 @@ TEST_F(TSpecialVertexFixture, CloseVerticesKeepTheirOwnNodes) {
 
 TEST(SideSettings, SquareWithSideSizeHalf) {
   TTriangulatorWithSideSettings sides;
-  sides.SetInnerTriangulator(new TTriangulatorDelaunay_Incremental());
+  sides.SetInnerTriangulator(std::make_unique<TTriangulatorDelaunay_Incremental>());
   sides.SetSideSize(0.5);
   sides.SetPoints(TPoints{{0, 0}, {1, 0}, {1, 1}, {0, 1}});
   const std::vector<TTriangle>& triangles = sides.GetTriangles();
@@ -615,29 +616,67 @@ TEST(SideSettings, WithoutInnerTriangulatorNothingChanges) {
   EXPECT_TRUE(sides.InitialPointIndices().empty());
 }
 
+namespace {
+// Counts its destructions.
+class TCountedDelaunay : public TTriangulatorDelaunay_Incremental {
+ public:
+  explicit TCountedDelaunay(int& destroyed) : FDestroyed(destroyed) {}
+  ~TCountedDelaunay() override { ++FDestroyed; }
+
+ private:
+  int& FDestroyed;
+};
+}  // namespace
+
 TEST(SideSettings, OwnershipOfTheInnerTriangulator) {
   TTriangulatorDelaunay_Incremental kept;
   {
     TTriangulatorWithSideSettings sides;
-    sides.SetIsOwnInnerTriangulator(false);
-    sides.SetInnerTriangulator(&kept);
+    sides.SetInnerTriangulator(kept);
+    EXPECT_FALSE(sides.IsOwnInnerTriangulator());
     sides.SetSideSize(10);
     sides.SetPoints(TPoints{{0, 0}, {1, 0}, {1, 1}});
     EXPECT_EQ(sides.GetTriangles().size(), 1u);
   }
   kept.SetPoints(TPoints{{0, 0}, {1, 0}, {0, 1}});  // still alive after the wrapper
   EXPECT_EQ(kept.GetTriangles().size(), 1u);
-  // An owned inner triangulator is destroyed with the wrapper (LeakSanitizer would report it otherwise).
-  TTriangulatorWithSideSettings owner;
-  EXPECT_TRUE(owner.IsOwnInnerTriangulator());
-  owner.SetInnerTriangulator(new TTriangulatorEarClippingFromVandor());
+  // An owned inner triangulator is destroyed with the wrapper.
+  int destroyed = 0;
+  {
+    TTriangulatorWithSideSettings owner;
+    EXPECT_TRUE(owner.IsOwnInnerTriangulator());
+    owner.SetInnerTriangulator(std::make_unique<TCountedDelaunay>(destroyed));
+    EXPECT_TRUE(owner.IsOwnInnerTriangulator());
+  }
+  EXPECT_EQ(destroyed, 1);
+}
+
+TEST(SideSettings, SettingAnInnerTriangulatorOverAnOwnedOneDoesNotLeakIt) {
+  int destroyed = 0;
+  TTriangulatorDelaunay_Incremental borrowed;
+  TTriangulatorWithSideSettings sides;
+  sides.SetInnerTriangulator(std::make_unique<TCountedDelaunay>(destroyed));
+  sides.SetInnerTriangulator(std::make_unique<TCountedDelaunay>(destroyed));
+  EXPECT_EQ(destroyed, 1);  // the first one went when the second took its place
+  sides.SetInnerTriangulator(*sides.InnerTriangulator());  // the one in use, already owned: kept
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_TRUE(sides.IsOwnInnerTriangulator());
+  sides.SetInnerTriangulator(borrowed);
+  EXPECT_EQ(destroyed, 2);
+  EXPECT_FALSE(sides.IsOwnInnerTriangulator());
+  sides.SetSideSize(10);
+  sides.SetPoints(TPoints{{0, 0}, {1, 0}, {1, 1}});
+  EXPECT_EQ(sides.GetTriangles().size(), 1u);
+  EXPECT_EQ(sides.InnerTriangulator(), &borrowed);
+  sides.SetInnerTriangulator(nullptr);
+  EXPECT_EQ(sides.InnerTriangulator(), nullptr);
 }
 
 TEST(SideSettings, InvalidSideSizeRaisesInsteadOfDividing) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (const double size : {0.0, -1.0, nan, 1e-300}) {
     TTriangulatorWithSideSettings sides;
-    sides.SetInnerTriangulator(new TTriangulatorDelaunay_Incremental());
+    sides.SetInnerTriangulator(std::make_unique<TTriangulatorDelaunay_Incremental>());
     sides.SetSideSize(size);
     sides.SetPoints(TPoints{{0, 0}, {1, 0}, {1, 1}});
     try {
@@ -651,7 +690,7 @@ TEST(SideSettings, InvalidSideSizeRaisesInsteadOfDividing) {
     EXPECT_TRUE(sides.ModifiedPoints().empty());
   }
   TTriangulatorWithSideSettings sides;
-  sides.SetInnerTriangulator(new TTriangulatorDelaunay_Incremental());
+  sides.SetInnerTriangulator(std::make_unique<TTriangulatorDelaunay_Incremental>());
   sides.SetSideSize(1);
   sides.SetPoints(TPoints{{0, 0}, {nan, 0}, {1, 1}});
   EXPECT_THROW(sides.GetTriangles(), ECEInvalidValue);
