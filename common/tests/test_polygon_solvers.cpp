@@ -295,6 +295,63 @@ TEST(PolygonCrossSolver, ExactAreaSumsOfRectangleSets) {
   }
 }
 
+// A polygon nested in another and touching its outline at one vertex: the faces must be simple, run
+// counter-clockwise, cover the union once and sum to its area, for every vertex order of either polygon, in
+// either list order. The bridge used to start at the touching vertex and find no crossing there, and the
+// face around the inner polygon closed at the touching node it only passes through.
+TEST(PolygonCrossSolver, NestedPolygonTouchingAtOneVertexGivesFacesSummingToTheUnion) {
+  struct TNested {
+    const char* Name;
+    TCoords Inner;
+  } inners[] = {
+      {"triangle touching a side", {{0, 5}, {4, 2}, {4, 8}}},
+      {"triangle touching a corner", {{0, 0}, {4, 2}, {2, 4}}},
+      {"concave inner touching a side", {{5, 0}, {8, 4}, {5, 2}, {2, 4}}},
+  };
+  auto orders = [](const TCoords& Ring) {
+    std::vector<TCoords> result;
+    for (int direction = 0; direction < 2; ++direction)
+      for (size_t start = 0; start < Ring.size(); ++start) {
+        TCoords order;
+        for (size_t k = 0; k < Ring.size(); ++k) {
+          const size_t step = direction == 0 ? k : Ring.size() - k;
+          order.push_back(Ring[(start + step) % Ring.size()]);
+        }
+        result.push_back(order);
+      }
+    return result;
+  };
+  for (const TNested& nested : inners) {
+    const double unionArea = 100;
+    for (const TCoords& inner : orders(nested.Inner))
+      for (const TCoords& outer : orders(rectangle(0, 0, 10, 10)))
+        for (int innerFirst = 0; innerFirst < 2; ++innerFirst) {
+          std::vector<TCoords> polygons = {outer, inner};
+          if (innerFirst) std::swap(polygons[0], polygons[1]);
+          std::string name = nested.Name;
+          for (const auto& [x, y] : inner) name += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+          name += innerFirst ? ", inner first" : ", outer first";
+          for (bool plain : {false, true}) {
+            checkOverlay({name.c_str(), polygons, {}, 0.001}, plain);
+            TPolygonCrossSolver solver;
+            solver.SetEps(0.001);
+            solver.SetIsPlainSearch(plain);
+            IPtr<IKVPolygonList> pieces = solver.Solve(makePolygons(polygons), nullptr);
+            ASSERT_TRUE(pieces) << name;
+            double sum = 0;
+            for (int32_t i = 0; i < pieces->GetCount(); ++i) {
+              const std::vector<IPtr<IKVPoint>> vertices = pieces->GetItem(i)->GetPoints()->ToArray();
+              for (size_t a = 0; a < vertices.size(); ++a)
+                for (size_t b = a + 1; b < vertices.size(); ++b)
+                  EXPECT_FALSE(SameObject(vertices[a], vertices[b])) << name << ": piece " << i << " is not simple";
+              sum += signedArea2(coordsOf(pieces->GetItem(i))) / 2;
+            }
+            EXPECT_NEAR(sum, unionArea, 1e-9) << name;
+          }
+        }
+  }
+}
+
 // The indexed search against the plain pass-by-pass one: the same graph (nodes and edges in the same order)
 // and the same pieces, on random sets crowded with shared corners, collinear sides and crossings.
 TEST(PolygonCrossSolver, IndexedSearchMatchesThePlainSearch) {
