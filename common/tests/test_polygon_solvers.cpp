@@ -352,6 +352,33 @@ TEST(PolygonCrossSolver, NestedPolygonTouchingAtOneVertexGivesFacesSummingToTheU
   }
 }
 
+// Where no bridge can be drawn (the free side's line runs into the container's corners) or the outline
+// itself touches at a point, the face around the hole passes through the touching node twice. It used to
+// close there, leaving the hole's loop and then the whole container as a face.
+TEST(PolygonCrossSolver, FaceDoesNotCloseAtANodeItOnlyPassesThrough) {
+  struct TCase {
+    const char* Name;
+    std::vector<TCoords> Polygons;
+    double Area;
+  } cases[] = {
+      {"triangle bridged along the diagonal", {rectangle(0, 0, 10, 10), {{0, 5}, {2, 2}, {6, 6}}}, 100},
+      {"the same, triangle first", {{{6, 6}, {0, 5}, {2, 2}}, rectangle(0, 0, 10, 10)}, 100},
+      {"outline touching itself", {{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 5}, {4, 8}, {4, 2}, {0, 5}}}, 88},
+  };
+  for (const TCase& c : cases)
+    for (bool plain : {false, true}) {
+      checkOverlay({c.Name, c.Polygons, {}, 0.001}, plain);
+      TPolygonCrossSolver solver;
+      solver.SetEps(0.001);
+      solver.SetIsPlainSearch(plain);
+      IPtr<IKVPolygonList> pieces = solver.Solve(makePolygons(c.Polygons), nullptr);
+      ASSERT_TRUE(pieces) << c.Name;
+      double sum = 0;
+      for (int32_t i = 0; i < pieces->GetCount(); ++i) sum += signedArea2(coordsOf(pieces->GetItem(i))) / 2;
+      EXPECT_NEAR(sum, c.Area, 1e-9) << c.Name;
+    }
+}
+
 // The indexed search against the plain pass-by-pass one: the same graph (nodes and edges in the same order)
 // and the same pieces, on random sets crowded with shared corners, collinear sides and crossings.
 TEST(PolygonCrossSolver, IndexedSearchMatchesThePlainSearch) {
