@@ -571,6 +571,77 @@ TEST(PolygonContourSolver, SquaresTouchingAtACornerGiveTwoContours) {
   EXPECT_EQ(coordsOf(contours->GetItem(1)), (TCoords{{1, 1}, {1, 2}, {2, 2}, {2, 1}}));
 }
 
+// Where parts of the union touch at one point, the walk used to take the first unused line at the shared
+// node, which could lead into the other part against its direction: one figure-8 contour with a lobe walked
+// backwards and a shoelace area below the union's. Each contour must be simple (no point object twice) and
+// the signed areas must sum to minus the union's area (clockwise contours of counter-clockwise pieces).
+namespace {
+
+void expectSimpleContoursOfArea(const IPtr<IKVPolygonList>& Pieces, double SignedArea, const std::string& Name) {
+  IPtr<IKVPolygonList> contours = PolygonHelper()->GetContours(Pieces);
+  double sum = 0;
+  for (int32_t i = 0; i < contours->GetCount(); ++i) {
+    const std::vector<IPtr<IKVPoint>> vertices = contours->GetItem(i)->GetPoints()->ToArray();
+    for (size_t a = 0; a < vertices.size(); ++a)
+      for (size_t b = a + 1; b < vertices.size(); ++b)
+        ASSERT_FALSE(SameObject(vertices[a], vertices[b])) << Name << ": contour " << i << " passes a point twice";
+    sum += signedArea2(coordsOf(contours->GetItem(i))) / 2;
+  }
+  EXPECT_NEAR(sum, SignedArea, 1e-9) << Name;
+}
+
+// The same pieces walked the other way round (sharing their point objects).
+IPtr<IKVPolygonList> reversed(const IPtr<IKVPolygonList>& Pieces) {
+  IPtr<IKVPolygonList> result = Make<TKVPolygonList>();
+  for (int32_t i = 0; i < Pieces->GetCount(); ++i) {
+    std::vector<IPtr<IKVPoint>> vertices = Pieces->GetItem(i)->GetPoints()->ToArray();
+    IPtr<IKVPolygon> polygon = Make<TKVPolygon>();
+    for (auto it = vertices.rbegin(); it != vertices.rend(); ++it) polygon->GetPoints()->Add(*it);
+    result->Add(polygon);
+  }
+  return result;
+}
+
+}  // namespace
+
+TEST(PolygonContourSolver, FigureEightContourWalksNoLobeBackwards) {
+  std::vector<TCoords> rectangles = {rectangle(10, 3, 18, 8), rectangle(9, 7, 12, 12), rectangle(7, 4, 9, 7)};
+  std::sort(rectangles.begin(), rectangles.end());
+  do {
+    IPtr<IKVPolygonList> pieces = PolygonHelper()->CrossPolygons(makePolygons(rectangles), nullptr, 0.001);
+    ASSERT_TRUE(pieces);
+    // 40 + 15 + 6 less the overlap of 2 of the first two; clockwise pieces give counter-clockwise contours.
+    expectSimpleContoursOfArea(pieces, -59, "counter-clockwise pieces");
+    expectSimpleContoursOfArea(reversed(pieces), 59, "clockwise pieces");
+    EXPECT_EQ(PolygonHelper()->GetContours(pieces)->GetCount(), 2);
+  } while (std::next_permutation(rectangles.begin(), rectangles.end()));
+}
+
+// Random unions of lattice rectangles, overlaid first: corners touching, holes touching the outline at a
+// point, and strips; the union's area is counted in unit cells.
+TEST(PolygonContourSolver, FigureEightContourWalksNoLobeBackwardsOnRandomRectangles) {
+  std::mt19937 random(113);
+  for (int run = 0; run < 300; ++run) {
+    std::vector<TCoords> rectangles;
+    const int count = 2 + int(random() % 5);
+    for (int i = 0; i < count; ++i) {
+      const int x = int(random() % 6), y = int(random() % 6);
+      rectangles.push_back(rectangle(x, y, x + 1 + int(random() % 3), y + 1 + int(random() % 3)));
+    }
+    int cells = 0;
+    for (int x = 0; x < 9; ++x)
+      for (int y = 0; y < 9; ++y) {
+        bool covered = false;
+        for (const TCoords& r : rectangles) covered = covered || insideByRay(r, x + 0.5, y + 0.5);
+        cells += covered ? 1 : 0;
+      }
+    IPtr<IKVPolygonList> pieces = PolygonHelper()->CrossPolygons(makePolygons(rectangles), nullptr, 0.001);
+    ASSERT_TRUE(pieces);
+    expectSimpleContoursOfArea(pieces, -cells, "run " + std::to_string(run));
+    expectSimpleContoursOfArea(reversed(pieces), cells, "reversed, run " + std::to_string(run));
+  }
+}
+
 TEST(PolygonContourSolver, VertexObjectRepeatedInARowGivesNoExtraContour) {
   // The same point object twice in a row (or first and last) makes a side from a node to itself; it bounds
   // nothing and used to be left over as a contour that cannot close.
