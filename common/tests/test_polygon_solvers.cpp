@@ -295,6 +295,23 @@ TEST(PolygonCrossSolver, ExactAreaSumsOfRectangleSets) {
   }
 }
 
+namespace {
+
+// The signed areas of the rings summed; with IsSimple each ring must hold no point object twice.
+double signedAreaSum(const IPtr<IKVPolygonList>& Rings, bool IsSimple, const std::string& Name) {
+  double sum = 0;
+  for (int32_t i = 0; i < Rings->GetCount(); ++i) {
+    const std::vector<IPtr<IKVPoint>> vertices = Rings->GetItem(i)->GetPoints()->ToArray();
+    for (size_t a = 0; a < vertices.size() && IsSimple; ++a)
+      for (size_t b = a + 1; b < vertices.size(); ++b)
+        EXPECT_FALSE(SameObject(vertices[a], vertices[b])) << Name << ": ring " << i << " passes a point twice";
+    sum += signedArea2(coordsOf(Rings->GetItem(i))) / 2;
+  }
+  return sum;
+}
+
+}  // namespace
+
 // A polygon nested in another and touching its outline at one vertex: the faces must be simple, run
 // counter-clockwise, cover the union once and sum to its area, for every vertex order of either polygon, in
 // either list order. The bridge used to start at the touching vertex and find no crossing there, and the
@@ -338,15 +355,7 @@ TEST(PolygonCrossSolver, NestedPolygonTouchingAtOneVertexGivesFacesSummingToTheU
             solver.SetIsPlainSearch(plain);
             IPtr<IKVPolygonList> pieces = solver.Solve(makePolygons(polygons), nullptr);
             ASSERT_TRUE(pieces) << name;
-            double sum = 0;
-            for (int32_t i = 0; i < pieces->GetCount(); ++i) {
-              const std::vector<IPtr<IKVPoint>> vertices = pieces->GetItem(i)->GetPoints()->ToArray();
-              for (size_t a = 0; a < vertices.size(); ++a)
-                for (size_t b = a + 1; b < vertices.size(); ++b)
-                  EXPECT_FALSE(SameObject(vertices[a], vertices[b])) << name << ": piece " << i << " is not simple";
-              sum += signedArea2(coordsOf(pieces->GetItem(i))) / 2;
-            }
-            EXPECT_NEAR(sum, unionArea, 1e-9) << name;
+            EXPECT_NEAR(signedAreaSum(pieces, true, name), unionArea, 1e-9) << name;
           }
         }
   }
@@ -373,9 +382,7 @@ TEST(PolygonCrossSolver, FaceDoesNotCloseAtANodeItOnlyPassesThrough) {
       solver.SetIsPlainSearch(plain);
       IPtr<IKVPolygonList> pieces = solver.Solve(makePolygons(c.Polygons), nullptr);
       ASSERT_TRUE(pieces) << c.Name;
-      double sum = 0;
-      for (int32_t i = 0; i < pieces->GetCount(); ++i) sum += signedArea2(coordsOf(pieces->GetItem(i))) / 2;
-      EXPECT_NEAR(sum, c.Area, 1e-9) << c.Name;
+      EXPECT_NEAR(signedAreaSum(pieces, false, c.Name), c.Area, 1e-9) << c.Name;
     }
 }
 
@@ -578,16 +585,7 @@ TEST(PolygonContourSolver, SquaresTouchingAtACornerGiveTwoContours) {
 namespace {
 
 void expectSimpleContoursOfArea(const IPtr<IKVPolygonList>& Pieces, double SignedArea, const std::string& Name) {
-  IPtr<IKVPolygonList> contours = PolygonHelper()->GetContours(Pieces);
-  double sum = 0;
-  for (int32_t i = 0; i < contours->GetCount(); ++i) {
-    const std::vector<IPtr<IKVPoint>> vertices = contours->GetItem(i)->GetPoints()->ToArray();
-    for (size_t a = 0; a < vertices.size(); ++a)
-      for (size_t b = a + 1; b < vertices.size(); ++b)
-        ASSERT_FALSE(SameObject(vertices[a], vertices[b])) << Name << ": contour " << i << " passes a point twice";
-    sum += signedArea2(coordsOf(contours->GetItem(i))) / 2;
-  }
-  EXPECT_NEAR(sum, SignedArea, 1e-9) << Name;
+  EXPECT_NEAR(signedAreaSum(PolygonHelper()->GetContours(Pieces), true, Name), SignedArea, 1e-9) << Name;
 }
 
 // The same pieces walked the other way round (sharing their point objects).
