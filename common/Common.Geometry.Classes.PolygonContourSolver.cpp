@@ -1,6 +1,8 @@
 #include "Common.Geometry.Classes.PolygonContourSolver.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <unordered_map>
 
 #include "Unit_CommonExceptions.h"
@@ -9,17 +11,64 @@ namespace common {
 
 namespace {
 
+// Twice the signed area of a vertex list (positive counter-clockwise, Y up), on coordinates relative to the
+// first vertex so that site coordinates keep their precision; NaN coordinates give NaN.
+double signedArea(const std::vector<IPtr<IKVPoint>>& Vertices) {
+  if (Vertices.size() < 3) return 0;
+  const double x0 = Vertices[0]->GetX(), y0 = Vertices[0]->GetY();
+  double sum = 0;
+  for (size_t i = 1; i + 1 < Vertices.size(); ++i)
+    sum += (Vertices[i]->GetX() - x0) * (Vertices[i + 1]->GetY() - y0) -
+           (Vertices[i + 1]->GetX() - x0) * (Vertices[i]->GetY() - y0);
+  return sum;
+}
+
 uint64_t lineKey(const TLineRec& Line) {
   const uint32_t a = uint32_t(std::min(Line.Point1Index, Line.Point2Index));
   const uint32_t b = uint32_t(std::max(Line.Point1Index, Line.Point2Index));
   return (uint64_t(a) << 32) | b;
 }
 
+// The next line at a node where more than one unused line meets (parts of the outline touching at one
+// point): the line met first when the incoming line is turned about the node towards the inside of its
+// polygon, so that the contour keeps to the part it came along and stays simple. Interior tells on which
+// side of the incoming line, walked from From to At, its polygon lies: +1 left, -1 right, 0 unknown. The
+// result is Candidates.size() when the turn cannot be measured (unknown side, a side of zero length).
+size_t smallestTurn(const std::vector<size_t>& Candidates, const std::vector<int32_t>& Group,
+                    const std::vector<TLineRec>& Lines, const std::vector<IPtr<IKVPoint>>& Nodes, int32_t From,
+                    int32_t At, int Interior) {
+  if (Interior == 0) return Candidates.size();
+  const double x = Nodes[size_t(At)]->GetX(), y = Nodes[size_t(At)]->GetY();
+  const double backX = Nodes[size_t(From)]->GetX() - x, backY = Nodes[size_t(From)]->GetY() - y;
+  if (!(backX != 0 || backY != 0)) return Candidates.size();
+  size_t best = Candidates.size();
+  double bestTurn = 0;
+  for (size_t c = 0; c < Candidates.size(); ++c) {
+    const TLineRec& line = Lines[size_t(Group[Candidates[c]])];
+    const int32_t other = line.Point1Index == At ? line.Point2Index : line.Point1Index;
+    const double dx = Nodes[size_t(other)]->GetX() - x, dy = Nodes[size_t(other)]->GetY() - y;
+    if (!(dx != 0 || dy != 0)) return Candidates.size();
+    // Counter-clockwise angle from the way back to the candidate, in (0, 2π]; clockwise when the inside is on
+    // the left of the walk.
+    double turn = std::atan2(backX * dy - backY * dx, backX * dx + backY * dy);
+    if (Interior > 0) turn = -turn;
+    if (!(turn > 0)) turn += 2 * std::numbers::pi;
+    if (!std::isfinite(turn)) return Candidates.size();
+    if (best == Candidates.size() || turn < bestTurn) {
+      best = c;
+      bestTurn = turn;
+    }
+  }
+  return best;
+}
+
 // The contours of one group: each starts at the first line not yet walked, (B, A), leaves B by another
 // line and ends when it reaches A. Lines left over after a contour closed (polygons that touch at a single
-// vertex) start the next contour.
+// vertex) start the next contour. LineInterior gives for each line the side of its polygon's inside,
+// looking from its first point to its second: +1 left, -1 right, 0 unknown.
 void addContoursOfGroup(const std::vector<int32_t>& Group, const std::vector<TLineRec>& Lines,
-                        const std::vector<IPtr<IKVPoint>>& Nodes, const IPtr<IKVPolygonList>& Result) {
+                        const std::vector<int>& LineInterior, const std::vector<IPtr<IKVPoint>>& Nodes,
+                        const IPtr<IKVPolygonList>& Result) {
   IPtr<IKVPolygon> contour = Make<TKVPolygon>();
   if (Group.size() <= 1) {
     Result->Add(contour);
@@ -41,24 +90,35 @@ void addContoursOfGroup(const std::vector<int32_t>& Group, const std::vector<TLi
     const TLineRec& first = Lines[size_t(Group[firstUnused])];
     const int32_t a = first.Point2Index;
     int32_t current = first.Point1Index;
+    // The line walked last and the node it came from: the first line counts as walked from A to B.
+    size_t incoming = firstUnused;
+    int32_t from = a;
     used[firstUnused] = true;
     ++steps;
     contour->GetPoints()->Add(Nodes[size_t(current)]);
+    std::vector<size_t> candidates;
     do {
       if (steps >= Group.size())
         throw ECEInvalidValue("TPolygonContourSolver.GetContourByLineGroup: non-closed Lines");
-      size_t next = Group.size();
+      candidates.clear();
       for (size_t k : atNode[current])
-        if (!used[k]) {
-          next = k;
-          break;
-        }
-      if (next == Group.size())
+        if (!used[k]) candidates.push_back(k);
+      if (candidates.empty())
         throw ECEInvalidValue(
             "TPolygonContourSolver.GetContourByLineGroup->GetLineIndexWithPoinIndex: Lines, PointIndex");
+      size_t next = candidates[0];
+      if (candidates.size() > 1) {
+        // Walked along its direction (from its first point) the line keeps its polygon's side, else the other.
+        const TLineRec& in = Lines[size_t(Group[incoming])];
+        const int side = LineInterior[size_t(Group[incoming])] * (in.Point1Index == from ? 1 : -1);
+        const size_t chosen = smallestTurn(candidates, Group, Lines, Nodes, from, current, side);
+        if (chosen < candidates.size()) next = candidates[chosen];
+      }
       used[next] = true;
       ++steps;
       const TLineRec& line = Lines[size_t(Group[next])];
+      incoming = next;
+      from = current;
       current = line.Point1Index == current ? line.Point2Index : line.Point1Index;
       contour->GetPoints()->Add(Nodes[size_t(current)]);
     } while (current != a);
@@ -130,13 +190,16 @@ IPtr<IKVPolygonList> TPolygonContourSolver::Solve(const IPtr<IKVPolygonList>& Po
     return it->second;
   };
   std::vector<TLineRec> lines;
+  std::vector<int> interior;  // per line: its polygon's inside lies left (+1) or right (-1) of it, 0 unknown
   for (int32_t p = 0; p < Polygons->GetCount(); ++p) {
     const std::vector<IPtr<IKVPoint>> vertices = Polygons->GetItem(p)->GetPoints()->ToArray();
     const size_t n = vertices.size();
+    const double area = signedArea(vertices);
     for (size_t i = 0; i < n; ++i) {
       const int32_t a = node(vertices[i]);
       const int32_t b = node(vertices[(i + 1) % n]);
       lines.push_back(TLineRec::Make(a, b));
+      interior.push_back(area > 0 ? 1 : area < 0 ? -1 : 0);
     }
   }
 
@@ -145,11 +208,15 @@ IPtr<IKVPolygonList> TPolygonContourSolver::Solve(const IPtr<IKVPolygonList>& Po
   std::unordered_map<uint64_t, int32_t> occurrences;
   for (const TLineRec& line : lines) ++occurrences[lineKey(line)];
   std::vector<TLineRec> remaining;
-  for (const TLineRec& line : lines)
-    if (occurrences[lineKey(line)] == 1 && line.Point1Index != line.Point2Index) remaining.push_back(line);
+  std::vector<int> remainingInterior;
+  for (size_t l = 0; l < lines.size(); ++l)
+    if (occurrences[lineKey(lines[l])] == 1 && lines[l].Point1Index != lines[l].Point2Index) {
+      remaining.push_back(lines[l]);
+      remainingInterior.push_back(interior[l]);
+    }
 
   for (const std::vector<int32_t>& group : GetLineGroups(remaining, int32_t(nodes.size())))
-    addContoursOfGroup(group, remaining, nodes, result);
+    addContoursOfGroup(group, remaining, remainingInterior, nodes, result);
   return result;
 }
 

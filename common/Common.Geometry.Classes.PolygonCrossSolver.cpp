@@ -87,6 +87,30 @@ bool interiorPoint(const std::vector<TXY>& P, double& X, double& Y) {
   return true;
 }
 
+// The side of an inner polygon that its bridges start from: the first side whose two ends keep off the
+// container's outline (farther than Eps, or the default resolution). A polygon that touches its container at
+// a vertex would otherwise bridge from that vertex, where the side's line finds no crossing, and get no
+// bridges at all. Side 0 when every side touches.
+int32_t bridgeSide(const std::vector<TXY>& Inner, const std::vector<TXY>& Outline, double Eps) {
+  double scale = 1;
+  for (const TXY& v : Outline) scale = std::max({scale, std::fabs(v.X), std::fabs(v.Y)});
+  const double tolerance = std::max(Eps, 1e-12 * scale);
+  auto onOutline = [&](const TXY& P) {
+    for (size_t k = 0; k < Outline.size(); ++k) {
+      const TXY& c = Outline[k];
+      const TXY& d = Outline[(k + 1) % Outline.size()];
+      const double dx = d.X - c.X, dy = d.Y - c.Y, length2 = dx * dx + dy * dy;
+      const double t = length2 > 0 ? std::clamp(((P.X - c.X) * dx + (P.Y - c.Y) * dy) / length2, 0.0, 1.0) : 0;
+      if (std::hypot(P.X - (c.X + t * dx), P.Y - (c.Y + t * dy)) <= tolerance) return true;
+    }
+    return false;
+  };
+  const size_t n = Inner.size();
+  for (size_t k = 0; k < n; ++k)
+    if (!onOutline(Inner[k]) && !onOutline(Inner[(k + 1) % n])) return int32_t(k);
+  return 0;
+}
+
 }  // namespace
 
 // Spatial index of the edges: each edge is entered in the grid cells its box covers, or, when that is too
@@ -440,6 +464,26 @@ double TPolygonCrossSolver::Theta(int32_t P, int32_t C, int32_t N) const {
   return cross >= 0 ? angle : twoPi - angle;
 }
 
+// Nodes on some cycle of the edge graph: those left after dangling nodes (one neighbour or none) are taken
+// away again and again.
+std::vector<bool> TPolygonCrossSolver::NodesOnCycles() const {
+  std::vector<size_t> degree(FNeighbors.size(), 0);
+  for (size_t n = 0; n < FNeighbors.size(); ++n) degree[n] = FNeighbors[n].size();
+  std::vector<bool> result(FNeighbors.size(), true);
+  std::vector<size_t> loose;
+  for (size_t n = 0; n < degree.size(); ++n)
+    if (degree[n] <= 1) loose.push_back(n);
+  while (!loose.empty()) {
+    const size_t n = loose.back();
+    loose.pop_back();
+    if (!result[n]) continue;
+    result[n] = false;
+    for (int32_t m : FNeighbors[n])
+      if (result[size_t(m)] && --degree[size_t(m)] == 1) loose.push_back(size_t(m));
+  }
+  return result;
+}
+
 void TPolygonCrossSolver::TraceFaces() {
   const size_t nodeCount = FX.size();
   FNeighbors.assign(nodeCount, {});
@@ -448,10 +492,104 @@ void TPolygonCrossSolver::TraceFaces() {
     FNeighbors[size_t(line.Point2Index)].push_back(line.Point1Index);
   }
   FTrackPoints.assign(nodeCount, -1);
-  FContourPoints.assign(nodeCount, -1);
+  // A walk holds each directed edge at most once; a node it passes through more than once has a slot each time.
+  FContourPoints.assign(std::max(nodeCount, 2 * FLines.size() + 1), -1);
   FPolygons.clear();
   constexpr int32_t deadEnd = -2;
   auto dead = [&](int32_t n) { return FTrackPoints[size_t(n)] == deadEnd; };
+  // The next node from C reached from P: the smallest clockwise turn, a turn back taken last. With IsOnCycle,
+  // only nodes that lie on some cycle of the graph count (dangling segment ends lead nowhere).
+  const std::vector<bool> onCycle = NodesOnCycles();
+  auto choose = [&](int32_t p, int32_t c, bool IsOnCycle) {
+    int32_t next = -1;
+    double best = Inf;
+    for (int32_t n : FNeighbors[size_t(c)]) {
+      if (n == -1 || n == p || dead(n) || (IsOnCycle && !onCycle[size_t(n)])) continue;
+      double theta = Theta(p, c, n);
+      if (std::fabs(theta) <= 1e-12) theta = twoPi;
+      if (theta < best) {
+        best = theta;
+        next = n;
+      }
+    }
+    return next;
+  };
+
+  // Counter-clockwise faces turn left at their outermost node; the unbounded face is walked clockwise.
+  auto isCounterClockwise = [&](const std::vector<int32_t>& Face) {
+    size_t far = 0;
+    double farDistance = -1;
+    for (size_t k = 0; k < Face.size(); ++k) {
+      const double d = std::hypot(FX[size_t(Face[k])], FY[size_t(Face[k])]);
+      if (d > farDistance) {
+        farDistance = d;
+        far = k;
+      }
+    }
+    const int32_t before = Face[(far + Face.size() - 1) % Face.size()], after = Face[(far + 1) % Face.size()];
+    return Theta(before, Face[far], after) < std::numbers::pi;
+  };
+
+  // Twice the signed area of a face, on coordinates relative to its first node.
+  auto signedArea = [&](const std::vector<int32_t>& Face) {
+    const long double x0 = FX[size_t(Face[0])], y0 = FY[size_t(Face[0])];
+    long double sum = 0;
+    for (size_t k = 1; k + 1 < Face.size(); ++k) {
+      const size_t u = size_t(Face[k]), v = size_t(Face[k + 1]);
+      sum += (FX[u] - x0) * (FY[v] - y0) - (FX[v] - x0) * (FY[u] - y0);
+    }
+    return double(sum);
+  };
+
+  // One walk from the directed edge A -> B; the face it closes, or none. With PassThrough the walk closes
+  // at a node of its own only when it would leave the node as it did before, and otherwise passes through
+  // it (Passed tells); the nodes found to be dead ends are added to Died.
+  auto walk = [&](int32_t A, int32_t B, bool PassThrough, bool& Passed, std::vector<int32_t>& Died) {
+    Passed = false;
+    Died.clear();
+    size_t count = 0;
+    auto place = [&](int32_t n) {
+      FTrackPoints[size_t(n)] = int32_t(count);
+      FContourPoints[count++] = n;
+    };
+    place(A);
+    place(B);
+    int32_t p = A, c = B;
+    std::vector<int32_t> face;
+    while (true) {
+      const int32_t next = choose(p, c, false);
+      if (next >= 0 && FTrackPoints[size_t(next)] >= 0) {
+        int64_t from = FTrackPoints[size_t(next)];
+        const int32_t after = PassThrough ? choose(c, next, true) : -1;
+        if (after >= 0) {
+          from = -1;
+          for (size_t k = 0; k + 1 < count && from < 0; ++k)
+            if (FContourPoints[k] == next && FContourPoints[k + 1] == after) from = int64_t(k);
+        }
+        if (from >= 0) {
+          face.assign(FContourPoints.begin() + from, FContourPoints.begin() + int64_t(count));
+          break;
+        }
+        Passed = true;
+      }
+      if (next < 0) {
+        FTrackPoints[size_t(c)] = deadEnd;
+        Died.push_back(c);
+        if (count < 3) break;
+        --count;
+        c = FContourPoints[count - 1];
+        p = FContourPoints[count - 2];
+        continue;
+      }
+      if (count >= FContourPoints.size()) break;
+      place(next);
+      p = c;
+      c = next;
+    }
+    for (size_t k = 0; k < count; ++k)
+      if (!dead(FContourPoints[k])) FTrackPoints[size_t(FContourPoints[k])] = -1;
+    return face;
+  };
 
   size_t startNode = 0;  // no node before it has a free directed edge left (entries and nodes only die)
   const size_t attempts = 2 * FLines.size() + 1;
@@ -469,46 +607,18 @@ void TPolygonCrossSolver::TraceFaces() {
     }
     if (a < 0) break;
 
-    size_t count = 0;
-    auto place = [&](int32_t n) {
-      FTrackPoints[size_t(n)] = int32_t(count);
-      FContourPoints[count++] = n;
-    };
-    place(a);
-    place(b);
-    int32_t p = a, c = b;
-    std::vector<int32_t> face;
-    while (true) {
-      int32_t next = -1;
-      double best = Inf;
-      for (int32_t n : FNeighbors[size_t(c)]) {
-        if (n == -1 || n == p || dead(n)) continue;
-        double theta = Theta(p, c, n);
-        if (std::fabs(theta) <= 1e-12) theta = twoPi;
-        if (theta < best) {
-          best = theta;
-          next = n;
-        }
-      }
-      if (next >= 0 && FTrackPoints[size_t(next)] >= 0) {
-        face.assign(FContourPoints.begin() + FTrackPoints[size_t(next)], FContourPoints.begin() + int64_t(count));
-        break;
-      }
-      if (next < 0) {
-        FTrackPoints[size_t(c)] = deadEnd;
-        if (count < 3) break;
-        --count;
-        c = FContourPoints[count - 1];
-        p = FContourPoints[count - 2];
-        continue;
-      }
-      if (count >= nodeCount) break;
-      place(next);
-      p = c;
-      c = next;
+    bool passed = false;
+    std::vector<int32_t> died;
+    std::vector<int32_t> face = walk(a, b, true, passed, died);
+    // A face through a node twice turns either way at that node, so its orientation is its signed area.
+    const bool isBounded = passed && !face.empty() && signedArea(face) > 0;
+    if (passed && !isBounded) {
+      // Only a bounded face may pass through a node twice (a hole touching its outline at one point). Any
+      // other walk closes at the first node it comes back to, as it always did: the unbounded face around
+      // polygons that touch at a corner then yields their loops one by one.
+      for (int32_t n : died) FTrackPoints[size_t(n)] = -1;
+      face = walk(a, b, false, passed, died);
     }
-    for (size_t k = 0; k < count; ++k)
-      if (!dead(FContourPoints[k])) FTrackPoints[size_t(FContourPoints[k])] = -1;
     if (face.empty()) continue;
 
     for (size_t k = 0; k < face.size(); ++k) {
@@ -516,18 +626,7 @@ void TPolygonCrossSolver::TraceFaces() {
       auto it = std::find(entries.begin(), entries.end(), face[(k + 1) % face.size()]);
       if (it != entries.end()) *it = -1;
     }
-    // Counter-clockwise faces turn left at their outermost node; the unbounded face is walked clockwise.
-    size_t far = 0;
-    double farDistance = -1;
-    for (size_t k = 0; k < face.size(); ++k) {
-      const double d = std::hypot(FX[size_t(face[k])], FY[size_t(face[k])]);
-      if (d > farDistance) {
-        farDistance = d;
-        far = k;
-      }
-    }
-    const int32_t before = face[(far + face.size() - 1) % face.size()], after = face[(far + 1) % face.size()];
-    if (Theta(before, face[far], after) < std::numbers::pi) FPolygons.push_back(std::move(face));
+    if (isBounded || isCounterClockwise(face)) FPolygons.push_back(std::move(face));
   }
 }
 
@@ -584,10 +683,11 @@ IPtr<IKVPolygonList> TPolygonCrossSolver::Solve(const IPtr<IKVPolygonList>& Sour
           continue;
         }
         const IPtr<IKVPointList> innerPoints = inner->GetPoints();
-        const IPtr<IKVPoint> a = innerPoints->GetItem(0), b = innerPoints->GetItem(1);
+        const std::vector<TXY> outline = coordinatesOf(container->GetPoints());
+        const int32_t side = bridgeSide(coordinatesOf(innerPoints), outline, FEps);
+        const IPtr<IKVPoint> a = innerPoints->GetItem(side), b = innerPoints->GetItem((side + 1) % innerPoints->GetCount());
         IPtr<IKVPoint> crossA, crossB;
         double bestA = Inf, bestB = Inf;
-        const std::vector<TXY> outline = coordinatesOf(container->GetPoints());
         for (size_t k = 0; k < outline.size(); ++k) {
           const TXY& c = outline[k];
           const TXY& d = outline[(k + 1) % outline.size()];

@@ -67,6 +67,7 @@ class TPolygonCrossSolver {
 
   // Faces
   double Theta(int32_t P, int32_t C, int32_t N) const;
+  std::vector<bool> NodesOnCycles() const;
   void TraceFaces();
 
   IPtr<IKVPointList> FPoints;

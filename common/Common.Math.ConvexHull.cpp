@@ -1,5 +1,6 @@
 #include "Common.Math.ConvexHull.h"
 
+#include <algorithm>
 #include <memory>
 #include <numbers>
 
@@ -47,6 +48,14 @@ void TConvexHullCalculator_GiftWrapping::Calc() {
     const int byY = compareValue(p[size_t(i)].Y, p[size_t(s)].Y);
     if (byY == -1 || (byY == 0 && compareValue(p[size_t(i)].X, p[size_t(s)].X) == 1)) s = i;
   }
+  // A point that coincides with a hull point already taken (or with the start) never wins a turn: its
+  // direction from there is undefined, and as the next point it would end the walk or cut the hull short.
+  // Of equal points the hull keeps the first (the start is the first of equal ones by the scan above).
+  auto takeWithEquals = [&](int32_t Index) {
+    for (int32_t i = 0; i < n; ++i)
+      if (i != s && p[size_t(i)] == p[size_t(Index)]) FIsUseds[size_t(i)] = true;
+  };
+  takeWithEquals(s);
   FCHIndices.reserve(size_t(n));
   constexpr double fullTurn = 2 * std::numbers::pi;
   int32_t prev = -1, cur = s;
@@ -71,9 +80,14 @@ void TConvexHullCalculator_GiftWrapping::Calc() {
         nextDist = dist;
       }
     }
+    if (next < 0 && prev < 0 && std::count(FIsUseds.begin(), FIsUseds.end(), true) == n - 1) {
+      FCHIndices.push_back(s);  // every point lies on the start: the hull is that one point
+      break;
+    }
     if (next < 0) throw ECEInvalidValue("NewPointIndex");
     FCHIndices.push_back(next);
     FIsUseds[size_t(next)] = true;
+    takeWithEquals(next);
     if (FCHIndices.size() > kMaxIterCount)
       throw Exception("TConvexHullCalculator_GiftWrapping.Calc: IterCount > MaxIterCount");
     if (next == s) break;

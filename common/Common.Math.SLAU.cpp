@@ -1,6 +1,8 @@
 #include "Common.Math.SLAU.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Unit_CommonExceptions.h"
 
@@ -10,10 +12,24 @@ namespace {
 
 constexpr double cZeroPivot = 1e-12;
 
-// The pivot of row i; a zero (or undefined) pivot stops the elimination.
-double pivotOf(const TDenseMatrix& A, size_t i) {
+// The largest magnitude of each row of the matrix as given: the scale a pivot is measured against.
+std::vector<double> rowScales(const TDenseMatrix& Matrix) {
+  std::vector<double> scales;
+  scales.reserve(Matrix.size());
+  for (const TDenseVector& row : Matrix) {
+    double scale = 0;
+    for (double v : row) scale = std::max(scale, std::fabs(v));
+    scales.push_back(scale);
+  }
+  return scales;
+}
+
+// The pivot of row i. It counts as zero (or undefined) when it is not above 1e-12 of the largest magnitude of
+// the row in the original matrix, so that a singular system of any scale stops the elimination and a
+// regular one of small entries does not.
+double pivotOf(const TDenseMatrix& A, size_t i, const std::vector<double>& Scales) {
   const double pivot = A[i][i];
-  if (!(std::fabs(pivot) > cZeroPivot)) throw ECEInvalidValue("TSLAUSolver.GaussSolve: A[i][i] = 0");
+  if (!(std::fabs(pivot) > cZeroPivot * Scales[i])) throw ECEInvalidValue("TSLAUSolver.GaussSolve: A[i][i] = 0");
   return pivot;
 }
 
@@ -53,8 +69,9 @@ TDenseVector TSLAUSolver::GaussSolve(const TDenseMatrix& Matrix, const TDenseVec
   const size_t n = RVector.size();
   TDenseMatrix A = Matrix;
   TDenseVector x = RVector;
+  const std::vector<double> scales = rowScales(Matrix);
   for (size_t i = 0; i < n; ++i) {
-    const double pivot = pivotOf(A, i);
+    const double pivot = pivotOf(A, i, scales);
     TDenseVector& rowI = A[i];
     for (size_t c = i + 1; c < n; ++c) rowI[c] /= pivot;
     x[i] /= pivot;
@@ -75,8 +92,9 @@ TDenseMatrix TSLAUSolver::GaussInverse(const TDenseMatrix& Matrix) {
   TDenseMatrix A = Matrix;
   TDenseMatrix R(n, TDenseVector(n, 0.0));
   for (size_t i = 0; i < n; ++i) R[i][i] = 1;
+  const std::vector<double> scales = rowScales(Matrix);
   for (size_t i = 0; i < n; ++i) {
-    const double pivot = pivotOf(A, i);
+    const double pivot = pivotOf(A, i, scales);
     TDenseVector& rowI = A[i];
     for (size_t c = i + 1; c < n; ++c) rowI[c] /= pivot;
     for (double& r : R[i]) r /= pivot;

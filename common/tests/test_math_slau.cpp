@@ -111,6 +111,36 @@ TEST(SLAUSolver, NaNPivotRaisesInsteadOfSpreadingNaN) {
             invalid("TSLAUSolver.GaussSolve: A[i][i] = 0"));
 }
 
+// The zero-pivot test used to be absolute (|A[i][i]| <= 1e-12): a singular system of stiffness size passed
+// with a solution of 1e15, and a regular one of small entries raised. It is relative to the row's scale.
+TEST(SLAUSolver, AbsolutePivotTestMissesSingularStiffnessAndRejectsSmallEntries) {
+  const std::string zeroPivot = invalid("TSLAUSolver.GaussSolve: A[i][i] = 0");
+  // The third row is the sum of the first two.
+  const TDenseMatrix singular{{2e6, 1e6, 0.3e6}, {1e6, 3e6, 1e6}, {3e6, 4e6, 1.3e6}};
+  EXPECT_EQ(messageOf([&] { TSLAUSolver::GaussSolve(singular, {1e6, 1e6, 1e6}); }), zeroPivot);
+  EXPECT_EQ(messageOf([&] { TSLAUSolver::GaussInverse(singular); }), zeroPivot);
+  // A zero row stays singular at any scale.
+  EXPECT_EQ(messageOf([] { TSLAUSolver::GaussSolve({{1e-30, 0}, {0, 0}}, {1, 1}); }), zeroPivot);
+
+  // One regular system at very different scales: the same solution (0.8, 1.4) and the inverse
+  // [[0.6, -0.2], [-0.2, 0.4]] / scale.
+  for (double scale : {1e-13, 1e-20, 1.0, 1e6, 1e20}) {
+    const TDenseMatrix a{{2 * scale, 1 * scale}, {1 * scale, 3 * scale}};
+    const TDenseVector x = TSLAUSolver::GaussSolve(a, {3 * scale, 5 * scale});
+    ASSERT_EQ(x.size(), 2u);
+    EXPECT_NEAR(x[0], 0.8, 1e-14) << scale;
+    EXPECT_NEAR(x[1], 1.4, 1e-14) << scale;
+    const TDenseMatrix inverse = TSLAUSolver::GaussInverse(a);
+    const double expected[2][2] = {{0.6, -0.2}, {-0.2, 0.4}};
+    for (size_t i = 0; i < 2; ++i)
+      for (size_t j = 0; j < 2; ++j) EXPECT_NEAR(inverse[i][j] * scale, expected[i][j], 1e-14) << scale;
+  }
+  // Rows of very different scale (equations in different units) keep their own measure.
+  const TDenseVector x = TSLAUSolver::GaussSolve({{2e6, 1e6}, {1e-7, 3e-7}}, {3e6, 5e-7});
+  EXPECT_NEAR(x[0], 0.8, 1e-12);
+  EXPECT_NEAR(x[1], 1.4, 1e-12);
+}
+
 TEST(SLAUSolver, ConjugateGradientSolveIsNotImplementedRatherThanEmpty) {
   EXPECT_THROW(SLAUSolver().ConjugateGradientSolve({{2, 1}, {1, 3}}, {3, 5}), ENotImplemented);
 }

@@ -295,6 +295,97 @@ TEST(PolygonCrossSolver, ExactAreaSumsOfRectangleSets) {
   }
 }
 
+namespace {
+
+// The signed areas of the rings summed; with IsSimple each ring must hold no point object twice.
+double signedAreaSum(const IPtr<IKVPolygonList>& Rings, bool IsSimple, const std::string& Name) {
+  double sum = 0;
+  for (int32_t i = 0; i < Rings->GetCount(); ++i) {
+    const std::vector<IPtr<IKVPoint>> vertices = Rings->GetItem(i)->GetPoints()->ToArray();
+    for (size_t a = 0; a < vertices.size() && IsSimple; ++a)
+      for (size_t b = a + 1; b < vertices.size(); ++b)
+        EXPECT_FALSE(SameObject(vertices[a], vertices[b])) << Name << ": ring " << i << " passes a point twice";
+    sum += signedArea2(coordsOf(Rings->GetItem(i))) / 2;
+  }
+  return sum;
+}
+
+}  // namespace
+
+// A polygon nested in another and touching its outline at one vertex: the faces must be simple, run
+// counter-clockwise, cover the union once and sum to its area, for every vertex order of either polygon, in
+// either list order. The bridge used to start at the touching vertex and find no crossing there, and the
+// face around the inner polygon closed at the touching node it only passes through.
+TEST(PolygonCrossSolver, NestedPolygonTouchingAtOneVertexGivesFacesSummingToTheUnion) {
+  struct TNested {
+    const char* Name;
+    TCoords Inner;
+  } inners[] = {
+      {"triangle touching a side", {{0, 5}, {4, 2}, {4, 8}}},
+      {"triangle touching a corner", {{0, 0}, {4, 2}, {2, 4}}},
+      {"concave inner touching a side", {{5, 0}, {8, 4}, {5, 2}, {2, 4}}},
+  };
+  auto orders = [](const TCoords& Ring) {
+    std::vector<TCoords> result;
+    for (int direction = 0; direction < 2; ++direction)
+      for (size_t start = 0; start < Ring.size(); ++start) {
+        TCoords order;
+        for (size_t k = 0; k < Ring.size(); ++k) {
+          const size_t step = direction == 0 ? k : Ring.size() - k;
+          order.push_back(Ring[(start + step) % Ring.size()]);
+        }
+        result.push_back(order);
+      }
+    return result;
+  };
+  for (const TNested& nested : inners) {
+    const double unionArea = 100;
+    for (const TCoords& inner : orders(nested.Inner))
+      for (const TCoords& outer : orders(rectangle(0, 0, 10, 10)))
+        for (int innerFirst = 0; innerFirst < 2; ++innerFirst) {
+          std::vector<TCoords> polygons = {outer, inner};
+          if (innerFirst) std::swap(polygons[0], polygons[1]);
+          std::string name = nested.Name;
+          for (const auto& [x, y] : inner) name += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+          name += innerFirst ? ", inner first" : ", outer first";
+          for (bool plain : {false, true}) {
+            checkOverlay({name.c_str(), polygons, {}, 0.001}, plain);
+            TPolygonCrossSolver solver;
+            solver.SetEps(0.001);
+            solver.SetIsPlainSearch(plain);
+            IPtr<IKVPolygonList> pieces = solver.Solve(makePolygons(polygons), nullptr);
+            ASSERT_TRUE(pieces) << name;
+            EXPECT_NEAR(signedAreaSum(pieces, true, name), unionArea, 1e-9) << name;
+          }
+        }
+  }
+}
+
+// Where no bridge can be drawn (the free side's line runs into the container's corners) or the outline
+// itself touches at a point, the face around the hole passes through the touching node twice. It used to
+// close there, leaving the hole's loop and then the whole container as a face.
+TEST(PolygonCrossSolver, FaceDoesNotCloseAtANodeItOnlyPassesThrough) {
+  struct TCase {
+    const char* Name;
+    std::vector<TCoords> Polygons;
+    double Area;
+  } cases[] = {
+      {"triangle bridged along the diagonal", {rectangle(0, 0, 10, 10), {{0, 5}, {2, 2}, {6, 6}}}, 100},
+      {"the same, triangle first", {{{6, 6}, {0, 5}, {2, 2}}, rectangle(0, 0, 10, 10)}, 100},
+      {"outline touching itself", {{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 5}, {4, 8}, {4, 2}, {0, 5}}}, 88},
+  };
+  for (const TCase& c : cases)
+    for (bool plain : {false, true}) {
+      checkOverlay({c.Name, c.Polygons, {}, 0.001}, plain);
+      TPolygonCrossSolver solver;
+      solver.SetEps(0.001);
+      solver.SetIsPlainSearch(plain);
+      IPtr<IKVPolygonList> pieces = solver.Solve(makePolygons(c.Polygons), nullptr);
+      ASSERT_TRUE(pieces) << c.Name;
+      EXPECT_NEAR(signedAreaSum(pieces, false, c.Name), c.Area, 1e-9) << c.Name;
+    }
+}
+
 // The indexed search against the plain pass-by-pass one: the same graph (nodes and edges in the same order)
 // and the same pieces, on random sets crowded with shared corners, collinear sides and crossings.
 TEST(PolygonCrossSolver, IndexedSearchMatchesThePlainSearch) {
@@ -485,6 +576,68 @@ TEST(PolygonContourSolver, SquaresTouchingAtACornerGiveTwoContours) {
   ASSERT_EQ(contours->GetCount(), 2);
   EXPECT_EQ(coordsOf(contours->GetItem(0)), (TCoords{{0, 0}, {0, 1}, {1, 1}, {1, 0}}));
   EXPECT_EQ(coordsOf(contours->GetItem(1)), (TCoords{{1, 1}, {1, 2}, {2, 2}, {2, 1}}));
+}
+
+// Where parts of the union touch at one point, the walk used to take the first unused line at the shared
+// node, which could lead into the other part against its direction: one figure-8 contour with a lobe walked
+// backwards and a shoelace area below the union's. Each contour must be simple (no point object twice) and
+// the signed areas must sum to minus the union's area (clockwise contours of counter-clockwise pieces).
+namespace {
+
+void expectSimpleContoursOfArea(const IPtr<IKVPolygonList>& Pieces, double SignedArea, const std::string& Name) {
+  EXPECT_NEAR(signedAreaSum(PolygonHelper()->GetContours(Pieces), true, Name), SignedArea, 1e-9) << Name;
+}
+
+// The same pieces walked the other way round (sharing their point objects).
+IPtr<IKVPolygonList> reversed(const IPtr<IKVPolygonList>& Pieces) {
+  IPtr<IKVPolygonList> result = Make<TKVPolygonList>();
+  for (int32_t i = 0; i < Pieces->GetCount(); ++i) {
+    std::vector<IPtr<IKVPoint>> vertices = Pieces->GetItem(i)->GetPoints()->ToArray();
+    IPtr<IKVPolygon> polygon = Make<TKVPolygon>();
+    for (auto it = vertices.rbegin(); it != vertices.rend(); ++it) polygon->GetPoints()->Add(*it);
+    result->Add(polygon);
+  }
+  return result;
+}
+
+}  // namespace
+
+TEST(PolygonContourSolver, FigureEightContourWalksNoLobeBackwards) {
+  std::vector<TCoords> rectangles = {rectangle(10, 3, 18, 8), rectangle(9, 7, 12, 12), rectangle(7, 4, 9, 7)};
+  std::sort(rectangles.begin(), rectangles.end());
+  do {
+    IPtr<IKVPolygonList> pieces = PolygonHelper()->CrossPolygons(makePolygons(rectangles), nullptr, 0.001);
+    ASSERT_TRUE(pieces);
+    // 40 + 15 + 6 less the overlap of 2 of the first two; clockwise pieces give counter-clockwise contours.
+    expectSimpleContoursOfArea(pieces, -59, "counter-clockwise pieces");
+    expectSimpleContoursOfArea(reversed(pieces), 59, "clockwise pieces");
+    EXPECT_EQ(PolygonHelper()->GetContours(pieces)->GetCount(), 2);
+  } while (std::next_permutation(rectangles.begin(), rectangles.end()));
+}
+
+// Random unions of lattice rectangles, overlaid first: corners touching, holes touching the outline at a
+// point, and strips; the union's area is counted in unit cells.
+TEST(PolygonContourSolver, FigureEightContourWalksNoLobeBackwardsOnRandomRectangles) {
+  std::mt19937 random(113);
+  for (int run = 0; run < 300; ++run) {
+    std::vector<TCoords> rectangles;
+    const int count = 2 + int(random() % 5);
+    for (int i = 0; i < count; ++i) {
+      const int x = int(random() % 6), y = int(random() % 6);
+      rectangles.push_back(rectangle(x, y, x + 1 + int(random() % 3), y + 1 + int(random() % 3)));
+    }
+    int cells = 0;
+    for (int x = 0; x < 9; ++x)
+      for (int y = 0; y < 9; ++y) {
+        bool covered = false;
+        for (const TCoords& r : rectangles) covered = covered || insideByRay(r, x + 0.5, y + 0.5);
+        cells += covered ? 1 : 0;
+      }
+    IPtr<IKVPolygonList> pieces = PolygonHelper()->CrossPolygons(makePolygons(rectangles), nullptr, 0.001);
+    ASSERT_TRUE(pieces);
+    expectSimpleContoursOfArea(pieces, -cells, "run " + std::to_string(run));
+    expectSimpleContoursOfArea(reversed(pieces), cells, "reversed, run " + std::to_string(run));
+  }
 }
 
 TEST(PolygonContourSolver, VertexObjectRepeatedInARowGivesNoExtraContour) {

@@ -1,0 +1,136 @@
+// Convex hull: duplicated points against an independent monotone-chain hull, near the origin and at site
+// coordinates.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Common.Math.ConvexHull.h"
+
+using namespace common;
+
+namespace {
+
+using TPoints = std::vector<TPoint2D>;
+
+std::vector<int32_t> hullOf(const TPoints& points) {
+  TConvexHullCalculator_GiftWrapping hull;
+  hull.SetPoints(points);
+  return hull.GetCHIndices();
+}
+
+// Orientation of a, b, c in long double on coordinates relative to a; exact for the lattice sets below.
+long double cross(const TPoint2D& a, const TPoint2D& b, const TPoint2D& c) {
+  const long double bx = (long double)b.X - a.X, by = (long double)b.Y - a.Y;
+  const long double cx = (long double)c.X - a.X, cy = (long double)c.Y - a.Y;
+  return bx * cy - by * cx;
+}
+
+// The reference hull: the corners by Andrew's monotone chain (collinear points dropped), then every distinct
+// point lying on a hull side inserted in order of its distance from the side's start; counter-clockwise,
+// beginning after the lowest (then rightmost) point and ending with it. Of equal points the first index
+// stands for all. Empty when the points have no area.
+std::vector<int32_t> monotoneChainHull(const TPoints& points) {
+  std::map<std::pair<double, double>, int32_t> firstOf;
+  for (size_t i = 0; i < points.size(); ++i) firstOf.emplace(std::make_pair(points[i].X, points[i].Y), int32_t(i));
+  std::vector<int32_t> sorted;
+  for (const auto& [xy, index] : firstOf) sorted.push_back(index);  // by X, then Y
+  if (sorted.size() < 3) return {};
+  std::vector<int32_t> corners(2 * sorted.size());
+  size_t k = 0;
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    while (k >= 2 && cross(points[size_t(corners[k - 2])], points[size_t(corners[k - 1])], points[size_t(sorted[i])]) <= 0) --k;
+    corners[k++] = sorted[i];
+  }
+  for (size_t i = sorted.size() - 1, lower = k + 1; i-- > 0;) {
+    while (k >= lower && cross(points[size_t(corners[k - 2])], points[size_t(corners[k - 1])], points[size_t(sorted[i])]) <= 0) --k;
+    corners[k++] = sorted[i];
+  }
+  corners.resize(k - 1);
+  if (corners.size() < 3) return {};
+  std::vector<int32_t> ring;
+  for (size_t c = 0; c < corners.size(); ++c) {
+    const TPoint2D& a = points[size_t(corners[c])];
+    const TPoint2D& b = points[size_t(corners[(c + 1) % corners.size()])];
+    std::vector<int32_t> onSide;
+    for (int32_t i : sorted) {
+      const TPoint2D& q = points[size_t(i)];
+      const long double along = ((long double)q.X - a.X) * ((long double)b.X - a.X) +
+                                ((long double)q.Y - a.Y) * ((long double)b.Y - a.Y);
+      const long double length2 = ((long double)b.X - a.X) * ((long double)b.X - a.X) +
+                                  ((long double)b.Y - a.Y) * ((long double)b.Y - a.Y);
+      if (cross(a, b, q) == 0 && along > 0 && along < length2) onSide.push_back(i);
+    }
+    std::sort(onSide.begin(), onSide.end(), [&](int32_t u, int32_t v) {
+      return std::hypot(points[size_t(u)].X - a.X, points[size_t(u)].Y - a.Y) <
+             std::hypot(points[size_t(v)].X - a.X, points[size_t(v)].Y - a.Y);
+    });
+    ring.push_back(corners[c]);
+    ring.insert(ring.end(), onSide.begin(), onSide.end());
+  }
+  // Lowest, then rightmost: the start, which the hull lists last.
+  const auto start = std::min_element(ring.begin(), ring.end(), [&](int32_t u, int32_t v) {
+    const TPoint2D& a = points[size_t(u)];
+    const TPoint2D& b = points[size_t(v)];
+    return a.Y < b.Y || (a.Y == b.Y && a.X > b.X);
+  });
+  std::rotate(ring.begin(), start + 1, ring.end());
+  return ring;
+}
+
+}  // namespace
+
+TEST(ConvexHull, DuplicatedLowestPointKeepsTheHull) {
+  struct TCase {
+    const char* Name;
+    TPoints Points;
+    std::vector<int32_t> Expected;
+  } cases[] = {
+      {"lowest point twice", {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {1, 0}}, {2, 3, 0, 1}},
+      {"lowest point twice, the copy first", {{1, 0}, {0, 0}, {1, 1}, {0, 1}, {1, 0}}, {2, 3, 1, 0}},
+      {"another corner twice", {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {1, 1}}, {2, 3, 0, 1}},
+      {"every point twice", {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 1}, {1, 1}, {1, 0}, {0, 0}}, {2, 3, 0, 1}},
+      {"a point on a side twice", {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0.5}, {0, 0.5}}, {2, 3, 4, 0, 1}},
+      {"collinear with a copy", {{0, 0}, {1, 0}, {2, 0}, {1, 0}}, {1, 0, 2}},
+      {"three equal points", {{5, 5}, {5, 5}, {5, 5}}, {0}},
+      {"lowest point twice at site coordinates",
+       {{500000, 6000000}, {500001, 6000000}, {500001, 6000001}, {500000, 6000001}, {500001, 6000000}},
+       {2, 3, 0, 1}},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(hullOf(c.Points), c.Expected) << c.Name;
+}
+
+// Random sets on a small lattice (many duplicates and collinear points) and random real sets with copied
+// points, near the origin and at site coordinates; the lattice steps are exact in binary, so collinear
+// points stay exactly collinear far from the origin.
+TEST(ConvexHull, DuplicatedLowestPointKeepsTheHullAgainstAMonotoneChain) {
+  std::mt19937 random(20261214);
+  const TPoint2D origins[] = {{0, 0}, {500000, 6000000}, {-500000, -6000000}};
+  int compared = 0;
+  for (const TPoint2D& origin : origins)
+    for (int run = 0; run < 400; ++run) {
+      const bool lattice = run % 4 != 3;
+      const int count = 3 + int(random() % 40);
+      const int cells = 2 + int(random() % 8);
+      const double step = lattice ? 0.25 * double(1 + random() % 8) : 1;
+      std::uniform_real_distribution<double> real(0, 100);
+      TPoints points;
+      for (int i = 0; i < count; ++i) {
+        if (!points.empty() && random() % 4 == 0) {
+          points.push_back(points[random() % points.size()]);  // a copy of an earlier point
+          continue;
+        }
+        const double x = lattice ? step * double(random() % cells) : real(random);
+        const double y = lattice ? step * double(random() % cells) : real(random);
+        points.push_back({origin.X + x, origin.Y + y});
+      }
+      const std::vector<int32_t> expected = monotoneChainHull(points);
+      if (expected.empty()) continue;  // no area: no hull to compare
+      ++compared;
+      ASSERT_EQ(hullOf(points), expected) << "origin (" << origin.X << ", " << origin.Y << "), run " << run;
+    }
+  EXPECT_GT(compared, 1000);
+}
