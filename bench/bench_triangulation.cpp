@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "../common/tests/PlainSearch.h"
 #include "Common.Math.Triangulation.Delaunay.h"
 #include "Common.Math.Triangulation.EarClippingFromVandor.h"
 #include "Common.Math.Triangulation.WithSideSettings.h"
@@ -23,8 +24,9 @@ TPoint2DArrayRef randomPoints(int count) {
 
 void BM_Delaunay(benchmark::State& state) {
   const TPoint2DArrayRef points = randomPoints(int(state.range(0)));
-  TTriangulatorDelaunay_Incremental triangulator;
-  triangulator.SetIsPlainSearch(state.range(1) != 0);
+  TTriangulatorDelaunay_Incremental grid;
+  test::TPlainDelaunay plain;
+  TTriangulatorDelaunay_Incremental& triangulator = state.range(1) != 0 ? plain : grid;
   size_t count = 0;
   for (auto _ : state) {
     triangulator.SetPoints(points);

@@ -9,12 +9,6 @@ namespace common {
 
 namespace {
 
-uint64_t lineKey(const TLineRec& Line) {
-  const uint32_t a = uint32_t(std::min(Line.Point1Index, Line.Point2Index));
-  const uint32_t b = uint32_t(std::max(Line.Point1Index, Line.Point2Index));
-  return (uint64_t(a) << 32) | b;
-}
-
 // The contours of one group: each starts at the first line not yet walked, (B, A), leaves B by another
 // line and ends when it reaches A. Lines left over after a contour closed (polygons that touch at a single
 // vertex) start the next contour.

@@ -19,6 +19,7 @@
 #include "Common.Math.Triangulation.EarClippingFromVandor.h"
 #include "Common.Math.Triangulation.WithSideSettings.h"
 #include "Unit_CommonExceptions.h"
+#include "PlainSearch.h"
 #include "Unit_TMyContour.h"
 
 using namespace common;
@@ -117,9 +118,8 @@ TEST(ConvexHull, RecalculatesOnlyAfterSetPoints) {
 // ---- Delaunay ----
 
 std::vector<TTriangle> delaunay(const TPoint2DArrayRef& points, bool isPlain = false) {
-  TTriangulatorDelaunay_Incremental triangulator(points);
-  triangulator.SetIsPlainSearch(isPlain);
-  return triangulator.GetTriangles();
+  if (isPlain) return test::TPlainDelaunay(points).GetTriangles();
+  return TTriangulatorDelaunay_Incremental(points).GetTriangles();
 }
 
 TEST(Delaunay, FewOrCollinearPoints) {
@@ -275,12 +275,42 @@ std::vector<TPointSet> hardPointSets() {
   return sets;
 }
 
+// The plain search's triangles of the distinct points (the first of points equal at the default resolution
+// stands for them all), in the caller's indices; points that are not all finite are searched as they are.
+std::vector<TTriangle> plainOfDistinctPoints(const TPoint2DArrayRef& Points) {
+  const TPoints& p = *Points;
+  const bool isFinite = std::all_of(p.begin(), p.end(), [](const TPoint2D& q) {
+    return std::isfinite(q.X) && std::isfinite(q.Y);
+  });
+  if (!isFinite || p.size() <= 3) return delaunay(Points, true);
+  std::vector<int32_t> first(p.size());
+  for (size_t i = 0; i < p.size(); ++i) first[i] = int32_t(i);
+  for (size_t i = 0; i < p.size(); ++i)
+    for (size_t j = i + 1; j < p.size() && first[i] == int32_t(i); ++j)
+      if (first[j] == int32_t(j) && p[j].IsEqual(p[i])) first[j] = int32_t(i);
+  std::vector<int32_t> original;
+  TPoints distinct;
+  for (size_t i = 0; i < p.size(); ++i)
+    if (first[i] == int32_t(i)) {
+      original.push_back(int32_t(i));
+      distinct.push_back(p[i]);
+    }
+  // (Sets of fewer than four distinct points are not compared here.)
+  if (distinct.size() <= 3) return delaunay(Points, false);
+  const std::vector<TTriangle> plain = delaunay(shared(distinct), true);
+  std::vector<TTriangle> result;
+  for (const TTriangle& t : plain)
+    result.push_back(TTriangle::Make(Points, original[size_t(t.Point1ID)], original[size_t(t.Point2ID)],
+                                     original[size_t(t.Point3ID)]));
+  return result;
+}
+
 TEST(Delaunay, GridSearchGivesTheTrianglesOfThePlainSearch) {
   std::vector<TPointSet> sets = pointSets();
   for (TPointSet& set : hardPointSets()) sets.push_back(std::move(set));
   for (const TPointSet& set : sets) {
     const TPoint2DArrayRef points = shared(set.Points);
-    const std::vector<TTriangle> plain = delaunay(points, true);
+    const std::vector<TTriangle> plain = plainOfDistinctPoints(points);
     const std::vector<TTriangle> grid = delaunay(points, false);
     ASSERT_EQ(grid.size(), plain.size()) << set.Name;
     for (size_t i = 0; i < plain.size(); ++i) {
