@@ -5,7 +5,6 @@
 #include <numbers>
 #include <utility>
 
-#include "Common.Geometry.GridIndex.h"
 #include "Common.Helper.Float.h"
 #include "Common.Math.Types.h"
 
@@ -36,11 +35,21 @@ bool crossProperly(const TLPoint& A, const TLPoint& B, const TLPoint& C, const T
          isInnerParameter(tCD);
 }
 
+namespace {
+
+// One side of a closed outline for the crossing search: its ends, its index and the outline (0 or 1).
+struct TSideRef {
+  TLPoint A, B;
+  int32_t Index, Owner;
+};
+
 void addSides(const std::vector<TLPoint>& P, int32_t Owner, std::vector<TSideRef>& Sides) {
   for (size_t i = 0; i < P.size(); ++i) Sides.push_back({P[i], P[(i + 1) % P.size()], int32_t(i), Owner});
 }
 
-
+// Whether crossProperly holds for some pair of Sides that IsPair admits, found without testing every pair.
+// Sides are passed to crossProperly and IsPair in the order (Owner, Index), as the all-pairs loops do.
+//
 // Only pairs that crossProperly can accept are skipped; the bounds below follow from its rounding.
 // Sides with an unset or infinite coordinate, and sides of zero length, are never accepted (a NaN or
 // infinite determinant or parameter, or a zero determinant), so they take no part. For the others, with D
@@ -51,14 +60,16 @@ void addSides(const std::vector<TLPoint>& P, int32_t Owner, std::vector<TSideRef
 // lies within e = 2 g4 D of the line of the other side, and the other way round. If the sides meet at the
 // angle phi, both points lie within e / sin(phi) of the crossing of the two lines, so the bounding boxes
 // of the two sides are at most 2 e / sin(phi) apart:
-//  - a grid over the sides' boxes gives every pair whose boxes are within m = D 2^-20 in x and in y; a pair further apart can only be accepted with sin(phi) < 2 e / m (about 2.1e-9);
+//  - a sweep over the boxes sorted by their lower x tests every pair whose boxes are within m = D 2^-20 in
+//    x and in y; a pair further apart can only be accepted with sin(phi) < 2 e / m (about 2.1e-9);
 //  - such nearly parallel pairs lie on almost the same line: each side's midpoint lies within
 //    e + 1.5 D phi of the other's line, so their directions (angle modulo pi) and their distances from a
 //    common origin differ by less than one cell of a grid over (angle, |distance|), and the pairs of
 //    neighbouring cells are tested too. Two exactly horizontal (or two exactly vertical) sides give an
 //    exact zero determinant and are not paired there.
 // Each margin below leaves room for the rounding of these tests themselves, and a larger D only widens them.
-bool anyProperCross(std::vector<TSideRef> Sides, const std::function<bool(const TSideRef&, const TSideRef&)>& isPair) {
+template <class IsPair>
+bool anyProperCross(std::vector<TSideRef> Sides, IsPair&& isPair) {
   std::erase_if(Sides, [](const TSideRef& S) {
     return !std::isfinite(S.A.X) || !std::isfinite(S.A.Y) || !std::isfinite(S.B.X) || !std::isfinite(S.B.Y) ||
            (S.A.X == S.B.X && S.A.Y == S.B.Y);
@@ -98,23 +109,16 @@ bool anyProperCross(std::vector<TSideRef> Sides, const std::function<bool(const 
     return false;
   }
 
-  // The pairs whose boxes are within the margin of each other, through a grid over the sides.
+  // The sweep over the boxes. (For this one pass over all pairs a sweep beats the grid index, which serves
+  // the searches that ask again and again.)
   const double margin = std::ldexp(diameter, -20);
-  TGridIndex grid;
-  grid.Layout(n, [&](size_t i) {
-    return TGridIndex::TPoint{(boxes[i].XMin + boxes[i].XMax) / 2, (boxes[i].YMin + boxes[i].YMax) / 2};
-  });
-  for (size_t i = 0; i < n; ++i) grid.Insert(int32_t(i), {boxes[i].XMin, boxes[i].YMin, boxes[i].XMax, boxes[i].YMax});
-  std::vector<int32_t> near;
+  std::sort(boxes.begin(), boxes.end(), [](const TBox& A, const TBox& B) { return A.XMin < B.XMin; });
   for (size_t a = 0; a < n; ++a) {
     const TBox& i = boxes[a];
-    grid.Query(TGridBox{i.XMin, i.YMin, i.XMax, i.YMax}.Widened(margin), near);
-    for (const int32_t b : near) {
-      if (size_t(b) <= a) continue;
-      const TBox& j = boxes[size_t(b)];
-      if (j.XMin - i.XMax > margin || i.XMin - j.XMax > margin || j.YMin - i.YMax > margin ||
-          i.YMin - j.YMax > margin)
-        continue;
+    for (size_t b = a + 1; b < n; ++b) {
+      const TBox& j = boxes[b];
+      if (j.XMin - i.XMax > margin) break;
+      if (j.YMin - i.YMax > margin || i.YMin - j.YMax > margin) continue;
       if (test(i.Side, j.Side)) return true;
     }
   }
@@ -178,6 +182,27 @@ bool anyProperCross(std::vector<TSideRef> Sides, const std::function<bool(const 
         if (testCell(axial, i, a, kd)) return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool anySelfCross(const std::vector<TLPoint>& P) {
+  const int32_t n = int32_t(P.size());
+  if (n <= 3) return false;
+  std::vector<TSideRef> sides;
+  addSides(P, 0, sides);
+  // Adjacent sides share a point and are not compared.
+  return anyProperCross(sides, [n](const TSideRef& S1, const TSideRef& S2) {
+    return S2.Index != S1.Index + 1 && !(S1.Index == 0 && S2.Index == n - 1);
+  });
+}
+
+bool anyCrossBetween(const std::vector<TLPoint>& P, const std::vector<TLPoint>& Q) {
+  if (P.empty() || Q.empty()) return false;
+  std::vector<TSideRef> sides;
+  addSides(P, 0, sides);
+  addSides(Q, 1, sides);
+  return anyProperCross(sides, [](const TSideRef& S1, const TSideRef& S2) { return S1.Owner != S2.Owner; });
 }
 
 }  // namespace common

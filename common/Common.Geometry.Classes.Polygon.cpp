@@ -564,8 +564,10 @@ void TPolygonRules::MakePointsUnique(const IPtr<IKVPolygonList>& Polygons, doubl
   // is entered again at its new place; the comparison below reads the present place.
   const double reach = 1.01 * std::max({Eps, 1e-12 * maxAbs, 1e-12});
   TGridIndex grid;
-  grid.Layout(slots.size(), [&](size_t s) { return TGridIndex::TPoint{slots[s].X, slots[s].Y}; });
-  for (size_t s = 0; s < slots.size(); ++s) grid.InsertPoint(int32_t(s), slots[s].X, slots[s].Y);
+  std::vector<TGridBox> places;
+  places.reserve(slots.size());
+  for (const TSlot& slot : slots) places.push_back(TGridBox::OfPoint(slot.X, slot.Y));
+  grid.Build(places);
 
   std::vector<int32_t> candidates;
   for (size_t s = 0; s < slots.size(); ++s) {

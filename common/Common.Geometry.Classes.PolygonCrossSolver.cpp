@@ -238,12 +238,11 @@ void TPolygonCrossSolver::SplitIndexed() {
   }
   if (counted < 2 || !std::isfinite(xMax - xMin) || !std::isfinite(yMax - yMin)) return SplitPlain();
   // The cells are laid out over the edges' midpoints.
+  std::vector<TGridBox> edgeBoxes;
+  edgeBoxes.reserve(FLines.size());
+  for (size_t s = 0; s < FLines.size(); ++s) edgeBoxes.push_back(EdgeBox(s));
   TGridIndex grid;
-  grid.Layout(FLines.size(), [&](size_t s) {
-    const TBox b = EdgeBox(s);
-    return TGridIndex::TPoint{b.XMin + (b.XMax - b.XMin) / 2, b.YMin + (b.YMax - b.YMin) / 2};
-  });
-  for (size_t s = 0; s < FLines.size(); ++s) grid.Insert(int32_t(s), EdgeBox(s));
+  grid.Build(edgeBoxes);
 
   auto meets = [&](size_t a, size_t b) {
     const TBox p = EdgeBox(a), q = EdgeBox(b);

@@ -650,25 +650,13 @@ void TKVPointHelper::Normalize(const IPtr<IKVPoint>& Point) {
 }
 
 bool TKVPointHelper::IsSelfCrossingPolygon(const IPtr<IKVPointList>& Points) {
-  const std::vector<TXY> p = coordinatesOf(Points, "TKVPointHelper.IsSelfCrossingPolygon: Points");
-  const int32_t n = int32_t(p.size());
-  if (n <= 3) return false;
-  std::vector<TSideRef> sides;
-  addSides(p, 0, sides);
-  // Adjacent sides share a point and are not compared.
-  return anyProperCross(sides, [n](const TSideRef& S1, const TSideRef& S2) {
-    return S2.Index != S1.Index + 1 && !(S1.Index == 0 && S2.Index == n - 1);
-  });
+  return anySelfCross(coordinatesOf(Points, "TKVPointHelper.IsSelfCrossingPolygon: Points"));
 }
 
 bool TKVPointHelper::IsPolygonsCross(const IPtr<IKVPointList>& Points1, const IPtr<IKVPointList>& Points2) {
   const std::vector<TXY> p = coordinatesOf(Points1, "TKVPointHelper.IsPolygonsCross: Points1");
   const std::vector<TXY> q = coordinatesOf(Points2, "TKVPointHelper.IsPolygonsCross: Points2");
-  if (p.empty() || q.empty()) return false;
-  std::vector<TSideRef> sides;
-  addSides(p, 0, sides);
-  addSides(q, 1, sides);
-  return anyProperCross(sides, [](const TSideRef& S1, const TSideRef& S2) { return S1.Owner != S2.Owner; });
+  return anyCrossBetween(p, q);
 }
 
 bool TKVPointHelper::GetGeometricData(const IPtr<IKVPointList>& Points, double& A, double& Sx, double& Sy) {

@@ -21,28 +21,25 @@ int32_t cellIndex(double Value, double Origin, double Cell, int32_t Count) {
 
 }  // namespace
 
-void TGridIndex::Layout(const std::vector<TPoint>& Points, double PerCell) {
+void TGridIndex::Layout(std::vector<TPoint> Points, double PerCell) {
   FPerCell = PerCell > 0 ? PerCell : 2;
   FLevels.clear();
   FEverywhere.clear();
   FIdLimit = 0;
   FStamp.clear();
   FStampValue = 0;
-  std::vector<TPoint> finite;
-  finite.reserve(Points.size());
-  for (const TPoint& p : Points)
-    if (std::isfinite(p.X) && std::isfinite(p.Y)) finite.push_back(p);
+  std::erase_if(Points, [](const TPoint& p) { return !std::isfinite(p.X) || !std::isfinite(p.Y); });
   FBounds = {1, 1, 0, 0};
-  if (!finite.empty()) {
-    FBounds = TGridBox::OfPoint(finite[0].X, finite[0].Y);
-    for (const TPoint& p : finite) {
+  if (!Points.empty()) {
+    FBounds = TGridBox::OfPoint(Points[0].X, Points[0].Y);
+    for (const TPoint& p : Points) {
       FBounds.XMin = std::min(FBounds.XMin, p.X);
       FBounds.YMin = std::min(FBounds.YMin, p.Y);
       FBounds.XMax = std::max(FBounds.XMax, p.X);
       FBounds.YMax = std::max(FBounds.YMax, p.Y);
     }
   }
-  BuildLevel(finite, 0);
+  BuildLevel(Points, 0);
 }
 
 int32_t TGridIndex::BuildLevel(std::vector<TPoint>& Points, int32_t Depth) {
@@ -71,7 +68,6 @@ int32_t TGridIndex::BuildLevel(std::vector<TPoint>& Points, int32_t Depth) {
     }
   }
   const size_t cells = size_t(level.NX) * size_t(level.NY);
-  level.Items.resize(cells);
   level.Sub.assign(cells, -1);
   const int32_t index = int32_t(FLevels.size());
 
@@ -108,12 +104,58 @@ int32_t TGridIndex::BuildLevel(std::vector<TPoint>& Points, int32_t Depth) {
 }
 
 void TGridIndex::ClearItems() {
-  for (TLevel& level : FLevels)
-    for (std::vector<int32_t>& items : level.Items) items.clear();
+  for (TLevel& level : FLevels) {
+    level.Items.clear();
+    level.Start.clear();
+    level.Packed.clear();
+  }
   FEverywhere.clear();
   FIdLimit = 0;
   FStamp.clear();
   FStampValue = 0;
+}
+
+void TGridIndex::Build(const std::vector<TGridBox>& Boxes, double PerCell) {
+  std::vector<TPoint> centres;
+  centres.reserve(Boxes.size());
+  for (const TGridBox& b : Boxes) centres.push_back({b.XMin + (b.XMax - b.XMin) / 2, b.YMin + (b.YMax - b.YMin) / 2});
+  Layout(std::move(centres), PerCell);
+  ReserveIds(int32_t(Boxes.size()));
+  for (TLevel& level : FLevels) level.Start.assign(level.Sub.size() + 1, 0);
+  const auto isRouted = [](const TGridBox& b) { return !b.HasNaN() && b.XMin <= b.XMax && b.YMin <= b.YMax; };
+  // Counts per cell, then the items into their places.
+  std::vector<bool> isEverywhere(Boxes.size(), false);
+  for (size_t i = 0; i < Boxes.size(); ++i) {
+    if (Boxes[i].HasNaN()) isEverywhere[i] = true;
+    if (!isRouted(Boxes[i])) continue;
+    if (!Route(0, Boxes[i], true, [&](int32_t l, size_t c) { ++FLevels[size_t(l)].Start[c + 1]; })) isEverywhere[i] = true;
+  }
+  for (TLevel& level : FLevels) {
+    for (size_t c = 1; c < level.Start.size(); ++c) level.Start[c] += level.Start[c - 1];
+    level.Packed.resize(size_t(level.Start.back()));
+  }
+  // Each cell's start moves on as it is filled, to where the next cell starts; then all move back one place.
+  for (size_t i = 0; i < Boxes.size(); ++i) {
+    if (isEverywhere[i]) {
+      FEverywhere.push_back(int32_t(i));
+      continue;
+    }
+    if (!isRouted(Boxes[i])) continue;
+    Route(0, Boxes[i], true, [&](int32_t l, size_t c) {
+      TLevel& level = FLevels[size_t(l)];
+      level.Packed[size_t(level.Start[c]++)] = int32_t(i);
+    });
+  }
+  for (TLevel& level : FLevels) {
+    for (size_t c = level.Start.size() - 1; c > 0; --c) level.Start[c] = level.Start[c - 1];
+    level.Start[0] = 0;
+  }
+}
+
+void TGridIndex::ReserveIds(int32_t Limit) {
+  if (Limit <= FIdLimit) return;
+  FIdLimit = Limit;
+  if (FStamp.size() < size_t(FIdLimit)) FStamp.resize(size_t(FIdLimit) + size_t(FIdLimit) / 2 + 16, 0);
 }
 
 TGridIndex::TRange TGridIndex::RangeOf(const TLevel& Level, const TGridBox& Box) const {
@@ -123,20 +165,24 @@ TGridIndex::TRange TGridIndex::RangeOf(const TLevel& Level, const TGridBox& Box)
 
 void TGridIndex::Insert(int32_t Id, const TGridBox& Box) {
   if (Id < 0) return;
-  if (Id >= FIdLimit) {
-    FIdLimit = Id + 1;
-    if (FStamp.size() < size_t(FIdLimit)) FStamp.resize(size_t(FIdLimit) + size_t(FIdLimit) / 2 + 16, 0);
-  }
+  ReserveIds(Id + 1);
   if (Box.HasNaN()) {
     FEverywhere.push_back(Id);
     return;
   }
   if (!(Box.XMin <= Box.XMax && Box.YMin <= Box.YMax)) return;  // an inverted box meets nothing
-  if (FLevels.empty() || !InsertIn(0, Id, Box, true)) FEverywhere.push_back(Id);
+  const auto put = [&](int32_t l, size_t c) {
+    TLevel& level = FLevels[size_t(l)];
+    if (level.Items.empty()) level.Items.resize(level.Sub.size());
+    level.Items[c].push_back(Id);
+  };
+  if (FLevels.empty() || !Route(0, Box, true, put))
+    FEverywhere.push_back(Id);
 }
 
-bool TGridIndex::InsertIn(int32_t Level, int32_t Id, const TGridBox& Box, bool IsTop) {
-  TLevel& level = FLevels[size_t(Level)];
+template <class Put>
+bool TGridIndex::Route(int32_t Level, const TGridBox& Box, bool IsTop, Put&& put) {
+  const TLevel& level = FLevels[size_t(Level)];
   const TRange r = RangeOf(level, Box);
   const int64_t count = r.Count();
   // A box over the whole of an inner layout is kept by the outer cell.
@@ -145,8 +191,8 @@ bool TGridIndex::InsertIn(int32_t Level, int32_t Id, const TGridBox& Box, bool I
     for (int32_t cx = r.X0; cx <= r.X1; ++cx) {
       const size_t c = size_t(cy) * size_t(level.NX) + size_t(cx);
       const int32_t sub = level.Sub[c];
-      if (sub >= 0 && InsertIn(sub, Id, Box, false)) continue;
-      level.Items[c].push_back(Id);
+      if (sub >= 0 && Route(sub, Box, false, put)) continue;
+      put(Level, c);
     }
   return true;
 }
@@ -172,7 +218,10 @@ void TGridIndex::QueryIn(int32_t Level, const TGridBox& Box, std::vector<int32_t
   for (int32_t cy = r.Y0; cy <= r.Y1; ++cy)
     for (int32_t cx = r.X0; cx <= r.X1; ++cx) {
       const size_t c = size_t(cy) * size_t(level.NX) + size_t(cx);
-      for (const int32_t id : level.Items[c]) Take(id, Ids);
+      if (!level.Start.empty())
+        for (int32_t k = level.Start[c]; k < level.Start[c + 1]; ++k) Take(level.Packed[size_t(k)], Ids);
+      if (!level.Items.empty())
+        for (const int32_t id : level.Items[c]) Take(id, Ids);
       if (level.Sub[c] >= 0) QueryIn(level.Sub[c], Box, Ids);
     }
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace common {
@@ -40,14 +41,17 @@ class TGridIndex {
   };
 
   // Lays the cells out over the points (NaN and infinite points are left out of the layout) and empties the index.
-  void Layout(const std::vector<TPoint>& Points, double PerCell = 2);
+  void Layout(std::vector<TPoint> Points, double PerCell = 2);
   template <class PointAt>
   void Layout(size_t Count, PointAt&& pointAt, double PerCell = 2) {
     std::vector<TPoint> points;
     points.reserve(Count);
     for (size_t i = 0; i < Count; ++i) points.push_back(pointAt(i));
-    Layout(points, PerCell);
+    Layout(std::move(points), PerCell);
   }
+  // Lays the cells out over the boxes' centres and enters box i as item i, packed (the fast way in when the
+  // items are known at the start; more may be entered later).
+  void Build(const std::vector<TGridBox>& Boxes, double PerCell = 2);
   // Removes every item, keeps the cells.
   void ClearItems();
 
@@ -69,7 +73,8 @@ class TGridIndex {
     double X0 = 0, Y0 = 0, Cell = 1;
     int32_t NX = 1, NY = 1;
     std::vector<int32_t> Sub;                  // per cell: the level laid out inside it, or -1
-    std::vector<std::vector<int32_t>> Items;  // per cell
+    std::vector<int32_t> Start, Packed;        // items entered by Build: Packed[Start[c] .. Start[c + 1])
+    std::vector<std::vector<int32_t>> Items;  // per cell, the items entered one by one (empty until the first)
   };
   struct TRange {
     int32_t X0, Y0, X1, Y1;
@@ -78,7 +83,11 @@ class TGridIndex {
 
   int32_t BuildLevel(std::vector<TPoint>& Points, int32_t Depth);
   TRange RangeOf(const TLevel& Level, const TGridBox& Box) const;
-  bool InsertIn(int32_t Level, int32_t Id, const TGridBox& Box, bool IsTop);
+  // Calls Put(level, cell) for every cell that takes the box; False when the box goes to the outer cell (or,
+  // at the top, everywhere) instead.
+  template <class Put>
+  bool Route(int32_t Level, const TGridBox& Box, bool IsTop, Put&& put);
+  void ReserveIds(int32_t Limit);
   void QueryIn(int32_t Level, const TGridBox& Box, std::vector<int32_t>& Ids);
   void Take(int32_t Id, std::vector<int32_t>& Ids) {
     if (FStamp[size_t(Id)] != FStampValue) {

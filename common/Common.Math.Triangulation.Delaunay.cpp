@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <utility>
@@ -37,6 +38,34 @@ bool mateParameter(const TPoint2D& A, const TPoint2D& B, const TPoint2D& P, doub
   TEdge g = TEdge::Make(b, P - A);
   g.Rotate90DegClockwise();
   return f.Intersect(g, t) == itSkew;
+}
+
+// The position of P against the line A->B as ClassifyByLine gives it, except that a point within the rounding
+// noise of the set's coordinates (Noise: the spacing of doubles at their largest magnitude, times a few) of
+// the line counts as on it. Near the origin that noise is far below ClassifyByLine's own tolerance and the
+// answer is ClassifyByLine's; at site coordinates (x ~ 5e5, y ~ 6e6) a row of piles turned off the axes
+// lies on its line only to within that noise, and a tolerance below it would call some piles of the row left
+// and others right, leave piles out of the triangulation and let edges run through them.
+TPointByLinePosition classify(const TPoint2D& P, const TPoint2D& A, const TPoint2D& B, double Noise) {
+  const TPointByLinePosition position = P.ClassifyByLine(A, B);
+  if (position != pblpLeft && position != pblpRight) return position;
+  const TPoint2D a = B - A, b = P - A;
+  const double s = a.X * b.Y - b.X * a.Y;
+  if (!(std::fabs(s) <= Noise * (std::fabs(a.X) + std::fabs(a.Y) + std::fabs(b.X) + std::fabs(b.Y)))) return position;
+  // On the line: the rest of ClassifyByLine's tests, with its tolerance.
+  constexpr double eps = 1e-10;
+  if (a.X * b.X < -eps || a.Y * b.Y < -eps) return pblpBehind;
+  if (a.Length() < b.Length() - eps) return pblpBeyond;
+  if (sameValue(A.X, P.X, eps) && sameValue(A.Y, P.Y, eps)) return pblpOrigin;
+  if (sameValue(B.X, P.X, eps) && sameValue(B.Y, P.Y, eps)) return pblpDestination;
+  return pblpBetween;
+}
+
+// The noise of classify for a point set: 8 spacings of doubles at the largest coordinate magnitude.
+double noiseOf(const std::vector<TPoint2D>& P) {
+  double largest = 0;
+  for (const TPoint2D& p : P) largest = std::max({largest, std::fabs(p.X), std::fabs(p.Y)});
+  return 8 * std::numeric_limits<double>::epsilon() * largest;
 }
 
 // Segments P1-P2 and Q1-Q2 cross (ends included) when each line meets the other segment.
@@ -104,8 +133,8 @@ std::vector<int32_t> firstOfEqualPoints(const std::vector<TPoint2D>& P) {
 // One calculation over the points in internal order (the smallest point at index 0).
 class TDelaunayBuilder {
  public:
-  TDelaunayBuilder(std::vector<TPoint2D> Points, int32_t FirstEdgeEnd)
-      : FP(std::move(Points)), FN(int32_t(FP.size())), FFirstEdgeEnd(FirstEdgeEnd) {
+  TDelaunayBuilder(std::vector<TPoint2D> Points, int32_t FirstEdgeEnd, double Noise)
+      : FP(std::move(Points)), FN(int32_t(FP.size())), FFirstEdgeEnd(FirstEdgeEnd), FNoise(Noise) {
     FTris.reserve(2 * size_t(FN));
   }
 
@@ -131,6 +160,7 @@ class TDelaunayBuilder {
   std::vector<TPoint2D> FP;
   int32_t FN;
   int32_t FFirstEdgeEnd;
+  double FNoise;
   std::vector<TTriIndices> FTris;
 
   TGridIndex FPointGrid, FTriangleGrid;
@@ -147,7 +177,7 @@ int32_t TDelaunayBuilder::PlainMate(int32_t IA, int32_t IB) const {
   int32_t mate = -1;
   for (int32_t i = 0; i < FN; ++i) {
     const TPoint2D& p = FP[size_t(i)];
-    if (p.ClassifyByLine(a, b) != pblpRight) continue;
+    if (classify(p, a, b, FNoise) != pblpRight) continue;
     double t;
     if (!mateParameter(a, b, p, t)) continue;
     if (compareValue(t, best) != -1) continue;
@@ -203,9 +233,12 @@ std::vector<TTriIndices> TDelaunayBuilder::RunPlain() {
 // ---- Grid search ----
 
 void TDelaunayBuilder::BuildGrid() {
-  FPointGrid.Layout(size_t(FN), [&](size_t i) { return TGridIndex::TPoint{FP[i].X, FP[i].Y}; });
+  std::vector<TGridBox> places;
+  places.reserve(FP.size());
+  for (const TPoint2D& p : FP) places.push_back(TGridBox::OfPoint(p.X, p.Y));
+  FPointGrid.Build(places);
   FTriangleGrid = FPointGrid;
-  for (int32_t i = 0; i < FN; ++i) FPointGrid.InsertPoint(i, FP[size_t(i)].X, FP[size_t(i)].Y);
+  FTriangleGrid.ClearItems();
   FCell = FPointGrid.TopCell();
 }
 
@@ -278,7 +311,7 @@ int32_t TDelaunayBuilder::GridMate(int32_t IA, int32_t IB) {
     FPointGrid.Query(Box, FIds);
     for (const int32_t i : FIds) {
       const TPoint2D& p = FP[size_t(i)];
-      if (p.ClassifyByLine(a, b) != pblpRight) continue;
+      if (classify(p, a, b, FNoise) != pblpRight) continue;
       double t;
       if (!mateParameter(a, b, p, t) || !std::isfinite(t) || t <= doneBelow) continue;
       found.push_back(TCandidate{t, i});
@@ -472,12 +505,13 @@ void TTriangulatorDelaunay_Incremental::Calc() {
   std::swap(original[0], original[size_t(m)]);
   FSwapPointIndex = original[0];
   // The first edge runs from the smallest point so that no point lies to its left.
+  const double noise = noiseOf(p);
   int32_t k = 1;
   for (int32_t i = 2; i < count; ++i) {
-    const TPointByLinePosition position = p[size_t(i)].ClassifyByLine(p[0], p[size_t(k)]);
+    const TPointByLinePosition position = classify(p[size_t(i)], p[0], p[size_t(k)], noise);
     if (position == pblpLeft || position == pblpBetween) k = i;
   }
-  TDelaunayBuilder builder(std::move(p), k);
+  TDelaunayBuilder builder(std::move(p), k, noise);
   const std::vector<TTriIndices> tris = isGrid ? builder.RunGrid() : builder.RunPlain();
   FTriangles.reserve(tris.size());
   for (const TTriIndices& t : tris)

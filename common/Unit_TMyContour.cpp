@@ -307,12 +307,10 @@ void TMyContour::CheckSimpleRing() const {
     const TMyContourPoint& b = VariableContour[k].EndPoint();
     return TGridBox::OfSegment(a.X, a.Y, b.X, b.Y);
   };
+  std::vector<TGridBox> boxes;
+  for (int32_t k = 0; k < count; ++k) boxes.push_back(boxOf(k));
   TGridIndex grid;
-  grid.Layout(size_t(count), [&](size_t k) {
-    const TGridBox b = boxOf(int32_t(k));
-    return TGridIndex::TPoint{(b.XMin + b.XMax) / 2, (b.YMin + b.YMax) / 2};
-  });
-  for (int32_t k = 0; k < count; ++k) grid.Insert(k, boxOf(k));
+  grid.Build(boxes);
   std::vector<int32_t> near;
   for (int32_t i = 0; i < count; ++i) {
     const TGridBox box = boxOf(i);
