@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "../common/tests/PlainSearch.h"
 #include "Common.Geometry.Classes.Polygon.h"
 #include "Common.Geometry.Classes.h"
 
@@ -58,7 +59,7 @@ BENCHMARK(BM_IsSelfCrossingPolygon)->RangeMultiplier(4)->Range(16, 65536)->Compl
 
 void BM_IsSelfCrossingPolygonPlain(benchmark::State& state) {
   const auto l = circle(int32_t(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(TKVPointHelper::IsSelfCrossingPolygonPlain(l));
+  for (auto _ : state) benchmark::DoNotOptimize(test::isSelfCrossingPolygonPlain(l));
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_IsSelfCrossingPolygonPlain)->RangeMultiplier(4)->Range(16, 4096)->Complexity(benchmark::oNSquared);
@@ -72,7 +73,7 @@ BENCHMARK(BM_IsSelfCrossingPolygonTurnedComb)->RangeMultiplier(4)->Range(16, 655
 
 void BM_IsSelfCrossingPolygonTurnedCombPlain(benchmark::State& state) {
   const auto l = turnedComb(int32_t(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(TKVPointHelper::IsSelfCrossingPolygonPlain(l));
+  for (auto _ : state) benchmark::DoNotOptimize(test::isSelfCrossingPolygonPlain(l));
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_IsSelfCrossingPolygonTurnedCombPlain)
@@ -90,7 +91,7 @@ BENCHMARK(BM_IsPolygonsCross)->RangeMultiplier(4)->Range(16, 65536)->Complexity(
 
 void BM_IsPolygonsCrossPlain(benchmark::State& state) {
   const auto a = circle(int32_t(state.range(0))), b = circle(int32_t(state.range(0)), 50);
-  for (auto _ : state) benchmark::DoNotOptimize(TKVPointHelper::IsPolygonsCrossPlain(a, b));
+  for (auto _ : state) benchmark::DoNotOptimize(test::isPolygonsCrossPlain(a, b));
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_IsPolygonsCrossPlain)->RangeMultiplier(4)->Range(16, 4096)->Complexity(benchmark::oNSquared);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "../common/tests/PlainSearch.h"
 #include "Common.Geometry.Classes.PolygonCrossSolver.h"
 
 using namespace common;
@@ -42,9 +43,10 @@ void overlay(benchmark::State& state, bool isPlain) {
   const TScene s = scene(state.range(0));
   int64_t pieces = 0;
   for (auto _ : state) {
-    TPolygonCrossSolver solver;
+    test::TPlainPolygonCrossSolver plainSolver;
+    TPolygonCrossSolver indexedSolver;
+    TPolygonCrossSolver& solver = isPlain ? plainSolver : indexedSolver;
     solver.SetEps(0.001);
-    solver.SetIsPlainSearch(isPlain);
     IPtr<IKVPolygonList> result = solver.Solve(s.Polygons, s.Lines->Clone());
     pieces = result ? result->GetCount() : 0;
     benchmark::DoNotOptimize(pieces);

@@ -1,10 +1,12 @@
 // Delaunay triangulation of random point sets and the contour mesher on a plate-sized square.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "../common/tests/PlainSearch.h"
 #include "Common.Math.Triangulation.Delaunay.h"
 #include "Common.Math.Triangulation.EarClippingFromVandor.h"
 #include "Common.Math.Triangulation.WithSideSettings.h"
@@ -23,8 +25,11 @@ TPoint2DArrayRef randomPoints(int count) {
 
 void BM_Delaunay(benchmark::State& state) {
   const TPoint2DArrayRef points = randomPoints(int(state.range(0)));
-  TTriangulatorDelaunay_Incremental triangulator;
-  triangulator.SetIsPlainSearch(state.range(1) != 0);
+  // Third argument 1: one of the points is given twice (the grid search runs on the distinct points).
+  if (state.range(2) != 0) points->push_back((*points)[points->size() / 2]);
+  TTriangulatorDelaunay_Incremental grid;
+  test::TPlainDelaunay plain;
+  TTriangulatorDelaunay_Incremental& triangulator = state.range(1) != 0 ? plain : grid;
   size_t count = 0;
   for (auto _ : state) {
     triangulator.SetPoints(points);
@@ -33,9 +38,42 @@ void BM_Delaunay(benchmark::State& state) {
   }
   state.counters["triangles"] = double(count);
 }
-// Grid search for all sizes; the plain search for the smallest one, to compare.
-BENCHMARK(BM_Delaunay)->Args({1000, 0})->Args({10000, 0})->Args({100000, 0})->Args({1000, 1})
-    ->Unit(benchmark::kMillisecond);
+// Grid search for all sizes; the plain search for the smallest one, to compare; one repeated point.
+BENCHMARK(BM_Delaunay)->Args({1000, 0, 0})->Args({10000, 0, 0})->Args({100000, 0, 0})->Args({1000, 1, 0})
+    ->Args({500, 0, 1})->Args({1000, 0, 1})->Args({2000, 0, 1})->Unit(benchmark::kMillisecond);
+
+// 1e5 points uniform over a 1000 m square, and 1e5 points in 100 Gaussian clusters of 1 m (0.1 % of the
+// extent) spread over the same square, timed in one run: the clustered set must take at most twice as long.
+void BM_DelaunayUniformAndClustered(benchmark::State& state) {
+  constexpr int count = 100000;
+  constexpr double extent = 1000;
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> u(0, extent);
+  std::normal_distribution<double> g(0, 0.001 * extent);
+  auto uniform = std::make_shared<std::vector<TPoint2D>>();
+  auto clustered = std::make_shared<std::vector<TPoint2D>>();
+  std::vector<TPoint2D> centres;
+  for (int c = 0; c < 100; ++c) centres.push_back({u(random), u(random)});
+  for (int i = 0; i < count; ++i) {
+    uniform->push_back({u(random), u(random)});
+    const TPoint2D& centre = centres[size_t(i % 100)];
+    clustered->push_back({centre.X + g(random), centre.Y + g(random)});
+  }
+  double uniformSeconds = 0, clusteredSeconds = 0;
+  for (auto _ : state) {
+    for (const bool isClustered : {false, true}) {
+      TTriangulatorDelaunay_Incremental triangulator(isClustered ? clustered : uniform);
+      const auto start = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(triangulator.GetTriangles().size());
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      (isClustered ? clusteredSeconds : uniformSeconds) += seconds;
+    }
+  }
+  state.counters["uniform_s"] = uniformSeconds / double(state.iterations());
+  state.counters["clustered_s"] = clusteredSeconds / double(state.iterations());
+  state.counters["clustered_to_uniform"] = clusteredSeconds / uniformSeconds;
+}
+BENCHMARK(BM_DelaunayUniformAndClustered)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A 100 m square with side size 1.52 m: about 1e4 triangles.
 void BM_ContourMesher(benchmark::State& state) {

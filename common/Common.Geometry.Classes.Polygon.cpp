@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <unordered_map>
 #include <vector>
 
+#include "Common.Geometry.GridIndex.h"
 #include "Common.Helper.Float.h"
 #include "Common.Math.Geometry.h"
 #include "Common.Math.Types.h"
@@ -20,19 +20,8 @@ constexpr double Inf = std::numeric_limits<double>::infinity();
 
 using TXY = TLPoint;
 
-std::vector<TXY> coordinatesOf(const IPtr<IKVPointList>& Points) { return TPolygonRules::CoordinatesOf(Points); }
-
 // Within Eps of zero, or on the asked side of it.
 bool notBelowZero(double Value, double Eps) { return Value >= 0 || TFloatHelper::SameValue(Value, 0.0, Eps); }
-
-// Distance from (X, Y) to the segment A-B (to A when the segment has no length).
-double segmentDistance(const TXY& A, const TXY& B, double X, double Y) {
-  const double dx = B.X - A.X, dy = B.Y - A.Y;
-  const double length2 = dx * dx + dy * dy;
-  double t = 0;
-  if (length2 > 0) t = std::clamp(((X - A.X) * dx + (Y - A.Y) * dy) / length2, 0.0, 1.0);
-  return std::hypot(A.X + t * dx - X, A.Y + t * dy - Y);
-}
 
 }  // namespace
 
@@ -282,7 +271,11 @@ double TKVPolygon::DistanceTo(double X, double Y) {
   const std::vector<TXY> p = coordinatesOf(FPointList);
   double result = Inf;
   const size_t n = p.size();
-  for (size_t i = 0; i < n; ++i) result = std::min(result, segmentDistance(p[i], p[(i + 1) % n], X, Y));
+  for (size_t i = 0; i < n; ++i) {
+    const TXY& a = p[i];
+    const TXY& b = p[(i + 1) % n];
+    result = std::min(result, segmentDistance(a.X, a.Y, b.X, b.Y, X, Y));
+  }
   return result;
 }
 
@@ -517,17 +510,6 @@ void finishMerging(const IPtr<IKVPolygonList>& Polygons) {
 
 }  // namespace
 
-std::vector<TLPoint> TPolygonRules::CoordinatesOf(const IPtr<IKVPointList>& Points) {
-  std::vector<TLPoint> result;
-  const int32_t n = Points ? Points->GetCount() : 0;
-  result.reserve(size_t(n));
-  for (int32_t i = 0; i < n; ++i) {
-    const IPtr<IKVPoint> p = Points->GetItem(i);
-    result.push_back(TLPoint::Make(p->GetX(), p->GetY()));
-  }
-  return result;
-}
-
 void TPolygonRules::MakePointsUniquePlain(const IPtr<IKVPolygonList>& Polygons, double Eps) {
   if (!Polygons) return;
   const int32_t n = Polygons->GetCount();
@@ -578,42 +560,33 @@ void TPolygonRules::MakePointsUnique(const IPtr<IKVPolygonList>& Polygons, doubl
   }
   if (isPlain) return MakePointsUniquePlain(Polygons, Eps);
 
-  // Points equal within Eps (or the default resolution) lie in the same or a neighbouring cell.
-  const double cell = 1.01 * std::max({Eps, 1e-12 * maxAbs, 1e-12});
-  auto cellOf = [cell](double v) { return int64_t(std::floor(v / cell)); };
-  auto key = [](int64_t cx, int64_t cy) { return uint64_t(cx) * 0x9E3779B97F4A7C15ull ^ uint64_t(cy); };
-  std::unordered_map<uint64_t, std::vector<size_t>> grid;
-  for (size_t s = 0; s < slots.size(); ++s) grid[key(cellOf(slots[s].X), cellOf(slots[s].Y))].push_back(s);
+  // Points equal within Eps (or the default resolution) lie within this reach of each other. A merged vertex
+  // is entered again at its new place; the comparison below reads the present place.
+  const double reach = 1.01 * std::max({Eps, 1e-12 * maxAbs, 1e-12});
+  TGridIndex grid;
+  std::vector<TGridBox> places;
+  places.reserve(slots.size());
+  for (const TSlot& slot : slots) places.push_back(TGridBox::OfPoint(slot.X, slot.Y));
+  grid.Build(places);
 
-  std::vector<size_t> candidates;
+  std::vector<int32_t> candidates;
   for (size_t s = 0; s < slots.size(); ++s) {
     const IPtr<IKVPoint> point = slots[s].Point;
     const double x = slots[s].X, y = slots[s].Y;
     const size_t from = firstSlot[size_t(slots[s].Polygon)];
-    candidates.clear();
-    const int64_t cx = cellOf(x), cy = cellOf(y);
-    for (int64_t dx = -1; dx <= 1; ++dx)
-      for (int64_t dy = -1; dy <= 1; ++dy) {
-        auto it = grid.find(key(cx + dx, cy + dy));
-        if (it == grid.end()) continue;
-        for (size_t t : it->second)
-          if (t >= from && !SameObject(slots[t].Point, point) && TFloatHelper::SameValue(x, slots[t].X, Eps) &&
-              TFloatHelper::SameValue(y, slots[t].Y, Eps))
-            candidates.push_back(t);
-      }
-    std::sort(candidates.begin(), candidates.end());
-    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-    for (size_t t : candidates) {
-      TSlot& slot = slots[t];
+    grid.Query(TGridBox::OfPoint(x, y).Widened(reach), candidates);
+    for (const int32_t t : candidates) {
+      TSlot& slot = slots[size_t(t)];
+      if (size_t(t) < from || SameObject(slot.Point, point) || !TFloatHelper::SameValue(x, slot.X, Eps) ||
+          !TFloatHelper::SameValue(y, slot.Y, Eps))
+        continue;
       const IPtr<IKVPointList>& list = lists[size_t(slot.Polygon)];
       list->SetItem(slot.Vertex, point);
       if (!SameObject(list->GetItem(slot.Vertex), point)) continue;  // refused by the polygon's veto
-      auto& bucket = grid[key(cellOf(slot.X), cellOf(slot.Y))];
-      bucket.erase(std::find(bucket.begin(), bucket.end(), t));
       slot.Point = point;
       slot.X = x;
       slot.Y = y;
-      grid[key(cx, cy)].push_back(t);
+      grid.InsertPoint(t, x, y);
     }
   }
   finishMerging(Polygons);

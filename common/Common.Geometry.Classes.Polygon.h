@@ -110,8 +110,6 @@ struct TPolygonRules {
   static void MakePointsUnique(const IPtr<IKVPolygonList>& Polygons, double Eps);
   // The same merging by comparing every vertex with every later one (the reference for tests).
   static void MakePointsUniquePlain(const IPtr<IKVPolygonList>& Polygons, double Eps);
-  // The coordinates of the points in order (empty for an empty reference).
-  static std::vector<TLPoint> CoordinatesOf(const IPtr<IKVPointList>& Points);
   // Deletes the polygons of fewer than three vertices, last first.
   static void DeleteWrongPolygons(const IPtr<IKVPolygonList>& Polygons);
 };

@@ -23,12 +23,6 @@ double signedArea(const std::vector<IPtr<IKVPoint>>& Vertices) {
   return sum;
 }
 
-uint64_t lineKey(const TLineRec& Line) {
-  const uint32_t a = uint32_t(std::min(Line.Point1Index, Line.Point2Index));
-  const uint32_t b = uint32_t(std::max(Line.Point1Index, Line.Point2Index));
-  return (uint64_t(a) << 32) | b;
-}
-
 // The next line at a node where more than one unused line meets (parts of the outline touching at one
 // point): the line met first when the incoming line is turned about the node towards the inside of its
 // polygon, so that the contour keeps to the part it came along and stays simple. Interior tells on which

@@ -17,17 +17,7 @@ namespace {
 constexpr double Inf = std::numeric_limits<double>::infinity();
 constexpr double twoPi = 2 * std::numbers::pi;
 
-uint64_t cellKey(int64_t CX, int64_t CY) { return (uint64_t(CX) * 0x9E3779B97F4A7C15ull) ^ uint64_t(CY); }
-
-uint64_t edgeKey(const TLineRec& Line) {
-  const uint32_t a = uint32_t(std::min(Line.Point1Index, Line.Point2Index));
-  const uint32_t b = uint32_t(std::max(Line.Point1Index, Line.Point2Index));
-  return (uint64_t(a) << 32) | b;
-}
-
 using TXY = TLPoint;
-
-std::vector<TXY> coordinatesOf(const IPtr<IKVPointList>& Points) { return TPolygonRules::CoordinatesOf(Points); }
 
 // Bounds of a polygon, widened by Margin; empty (inverted) without vertices.
 struct TPolygonBox {
@@ -113,86 +103,17 @@ int32_t bridgeSide(const std::vector<TXY>& Inner, const std::vector<TXY>& Outlin
 
 }  // namespace
 
-// Spatial index of the edges: each edge is entered in the grid cells its box covers, or, when that is too
-// many cells, in a list of long edges that every query looks at.
-class TPolygonCrossSolverEdgeGrid {
- public:
-  TPolygonCrossSolverEdgeGrid(double Cell, double XOrigin, double YOrigin)
-      : FCell(Cell), FX0(XOrigin), FY0(YOrigin) {}
-
-  template <class Box>
-  void Insert(size_t Slot, const Box& B) {
-    int64_t x1, y1, x2, y2;
-    if (!Range(B, x1, y1, x2, y2)) {
-      FLong.push_back(Slot);
-      return;
-    }
-    for (int64_t cx = x1; cx <= x2; ++cx)
-      for (int64_t cy = y1; cy <= y2; ++cy) FCells[cellKey(cx, cy)].push_back(Slot);
-  }
-
-  // The slots entered in cells the box meets (each once), in no particular order; AllCount slots are
-  // returned when the box is too large for the grid.
-  template <class Box>
-  void Query(const Box& B, size_t AllCount, std::vector<size_t>& Result) {
-    Result.clear();
-    if (FStamp.size() < AllCount) FStamp.resize(AllCount + AllCount / 2 + 16, 0);
-    ++FStampValue;
-    int64_t x1, y1, x2, y2;
-    if (!Range(B, x1, y1, x2, y2)) {
-      for (size_t s = 0; s < AllCount; ++s) Result.push_back(s);
-      return;
-    }
-    auto take = [&](size_t s) {
-      if (s < FStamp.size() && FStamp[s] != FStampValue) {
-        FStamp[s] = FStampValue;
-        Result.push_back(s);
-      }
-    };
-    for (size_t s : FLong) take(s);
-    for (int64_t cx = x1; cx <= x2; ++cx)
-      for (int64_t cy = y1; cy <= y2; ++cy) {
-        auto it = FCells.find(cellKey(cx, cy));
-        if (it != FCells.end())
-          for (size_t s : it->second) take(s);
-      }
-  }
-
- private:
-  static constexpr int64_t MaxCells = 4096;
-
-  template <class Box>
-  bool Range(const Box& B, int64_t& X1, int64_t& Y1, int64_t& X2, int64_t& Y2) const {
-    const double fx1 = std::floor((B.XMin - FX0) / FCell), fx2 = std::floor((B.XMax - FX0) / FCell);
-    const double fy1 = std::floor((B.YMin - FY0) / FCell), fy2 = std::floor((B.YMax - FY0) / FCell);
-    if (!(fx2 - fx1 >= 0 && fy2 - fy1 >= 0) || (fx2 - fx1 + 1) * (fy2 - fy1 + 1) > double(MaxCells)) return false;
-    if (std::fabs(fx1) > 1e15 || std::fabs(fx2) > 1e15 || std::fabs(fy1) > 1e15 || std::fabs(fy2) > 1e15)
-      return false;
-    X1 = int64_t(fx1);
-    X2 = int64_t(fx2);
-    Y1 = int64_t(fy1);
-    Y2 = int64_t(fy2);
-    return true;
-  }
-
-  double FCell, FX0, FY0;
-  std::unordered_map<uint64_t, std::vector<size_t>> FCells;
-  std::vector<size_t> FLong;
-  std::vector<uint32_t> FStamp;
-  uint32_t FStampValue = 0;
-};
-
 TPolygonCrossSolver::TPolygonCrossSolver() : FPoints(Make<TKVPointList>()) {}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Nodes
 
-void TPolygonCrossSolver::InitNodeIndex(double MaxAbs) {
-  FNodeGrid.clear();
-  FUseNodeGrid = !FIsPlainSearch && std::isfinite(FEps) && FEps >= 0 && std::isfinite(MaxAbs);
-  // Points equal within Eps (or the default resolution, up to MaxAbs) lie in the same or a neighbouring cell.
-  FNodeCell = 1.01 * std::max({FEps, 1e-12 * MaxAbs, 1e-12});
+void TPolygonCrossSolver::InitNodeIndex(double MaxAbs, const std::vector<TGridIndex::TPoint>& Layout) {
+  FUseNodeGrid = !IsPlainSearch() && std::isfinite(FEps) && FEps >= 0 && std::isfinite(MaxAbs);
+  // Points equal within Eps (or the default resolution, up to MaxAbs) lie within this reach of each other.
+  FNodeReach = 1.01 * std::max({FEps, 1e-12 * MaxAbs, 1e-12});
   FNodeLimit = MaxAbs;
+  if (FUseNodeGrid) FNodeGrid.Layout(Layout);
 }
 
 int32_t TPolygonCrossSolver::FindNode(double X, double Y) {
@@ -204,16 +125,10 @@ int32_t TPolygonCrossSolver::FindNode(double X, double Y) {
       if (same(i)) return int32_t(i);
     return -1;
   }
-  const int64_t cx = int64_t(std::floor(X / FNodeCell)), cy = int64_t(std::floor(Y / FNodeCell));
-  int32_t result = -1;
-  for (int64_t dx = -1; dx <= 1; ++dx)
-    for (int64_t dy = -1; dy <= 1; ++dy) {
-      auto it = FNodeGrid.find(cellKey(cx + dx, cy + dy));
-      if (it == FNodeGrid.end()) continue;
-      for (int32_t i : it->second)
-        if ((result < 0 || i < result) && same(size_t(i))) result = i;
-    }
-  return result;
+  FNodeGrid.Query(TGridBox::OfPoint(X, Y).Widened(FNodeReach), FIds);
+  for (const int32_t i : FIds)
+    if (same(size_t(i))) return i;
+  return -1;
 }
 
 int32_t TPolygonCrossSolver::AddNode(const IPtr<IKVPoint>& Point) {
@@ -222,9 +137,7 @@ int32_t TPolygonCrossSolver::AddNode(const IPtr<IKVPoint>& Point) {
   const double x = Point->GetX(), y = Point->GetY();
   FX.push_back(x);
   FY.push_back(y);
-  if (FUseNodeGrid && std::isfinite(x) && std::isfinite(y) && std::fabs(x / FNodeCell) < 1e15 &&
-      std::fabs(y / FNodeCell) < 1e15)
-    FNodeGrid[cellKey(int64_t(std::floor(x / FNodeCell)), int64_t(std::floor(y / FNodeCell)))].push_back(index);
+  if (FUseNodeGrid && std::isfinite(x) && std::isfinite(y)) FNodeGrid.InsertPoint(index, x, y);
   return index;
 }
 
@@ -240,22 +153,22 @@ int32_t TPolygonCrossSolver::NodeOf(const IPtr<IKVPoint>& Point, bool IsCopy) {
 
 void TPolygonCrossSolver::AddEdge(int32_t A, int32_t B) {
   FLines.push_back(TLineRec::Make(A, B));
-  ++FEdgeCount[edgeKey(FLines.back())];
+  ++FEdgeCount[lineKey(FLines.back())];
 }
 
 void TPolygonCrossSolver::SetEdge(size_t Slot, const TLineRec& Line) {
   TLineRec& old = FLines[Slot];
   if (!old.IsEmpty()) {
-    auto it = FEdgeCount.find(edgeKey(old));
+    auto it = FEdgeCount.find(lineKey(old));
     if (--it->second == 0) FEdgeCount.erase(it);
   }
   old = Line;
-  if (!Line.IsEmpty()) ++FEdgeCount[edgeKey(Line)];
+  if (!Line.IsEmpty()) ++FEdgeCount[lineKey(Line)];
 }
 
 bool TPolygonCrossSolver::EdgeExists(const TLineRec& Line) {
-  if (FIsPlainSearch) return std::find(FLines.begin(), FLines.end(), Line) != FLines.end();
-  return FEdgeCount.count(edgeKey(Line)) > 0;
+  if (IsPlainSearch()) return std::find(FLines.begin(), FLines.end(), Line) != FLines.end();
+  return FEdgeCount.count(lineKey(Line)) > 0;
 }
 
 // Edge Slot is replaced by its two halves; a half that is already an edge is not stored again.
@@ -348,10 +261,12 @@ void TPolygonCrossSolver::SplitIndexed() {
     ++counted;
   }
   if (counted < 2 || !std::isfinite(xMax - xMin) || !std::isfinite(yMax - yMin)) return SplitPlain();
-  const double extent = std::max(xMax - xMin, yMax - yMin);
-  const double cell = std::max({size / double(counted), extent / 1024, 1e-9});
-  TPolygonCrossSolverEdgeGrid grid(cell, xMin, yMin);
-  for (size_t s = 0; s < FLines.size(); ++s) grid.Insert(s, EdgeBox(s));
+  // The cells are laid out over the edges' midpoints.
+  std::vector<TGridBox> edgeBoxes;
+  edgeBoxes.reserve(FLines.size());
+  for (size_t s = 0; s < FLines.size(); ++s) edgeBoxes.push_back(EdgeBox(s));
+  TGridIndex grid;
+  grid.Build(edgeBoxes);
 
   auto meets = [&](size_t a, size_t b) {
     const TBox p = EdgeBox(a), q = EdgeBox(b);
@@ -362,12 +277,12 @@ void TPolygonCrossSolver::SplitIndexed() {
   size_t rowEdge = 0;        // the unscanned frontier: pairs (rowEdge, j) with j >= rowNext, and later rows
   size_t rowNext = 1;
   std::set<size_t> row;      // the partners of rowEdge at or after rowNext whose boxes meet its box
-  std::vector<size_t> found;
+  std::vector<int32_t> found;
   auto fillRow = [&]() {
     row.clear();
-    grid.Query(EdgeBox(rowEdge), FLines.size(), found);
-    for (size_t s : found)
-      if (s >= rowNext && s != rowEdge && meets(rowEdge, s)) row.insert(s);
+    grid.Query(EdgeBox(rowEdge), found);
+    for (const int32_t s : found)
+      if (size_t(s) >= rowNext && size_t(s) != rowEdge && meets(rowEdge, size_t(s))) row.insert(size_t(s));
   };
   auto beforeFrontier = [&](const TPair& p) {
     return p.first < rowEdge || (p.first == rowEdge && p.second < rowNext);
@@ -406,14 +321,14 @@ void TPolygonCrossSolver::SplitIndexed() {
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     for (size_t m : touched) {
       if (FLines[m].IsEmpty()) continue;
-      grid.Insert(m, EdgeBox(m));
+      grid.Insert(int32_t(m), EdgeBox(m));
       if (m == rowEdge) {
-        grid.Query(EdgeBox(rowEdge), FLines.size(), found);
-        for (size_t s : found)
-          if (s >= rowNext && s != rowEdge && meets(rowEdge, s)) row.insert(s);
+        grid.Query(EdgeBox(rowEdge), found);
+        for (const int32_t s : found)
+          if (size_t(s) >= rowNext && size_t(s) != rowEdge && meets(rowEdge, size_t(s))) row.insert(size_t(s));
       }
-      grid.Query(EdgeBox(m), FLines.size(), found);
-      for (size_t s : found) {
+      grid.Query(EdgeBox(m), found);
+      for (const size_t s : found) {
         if (s == m || !meets(m, s)) continue;
         const TPair p{std::min(m, s), std::max(m, s)};
         if (beforeFrontier(p))
@@ -436,9 +351,9 @@ void TPolygonCrossSolver::CleanUp() {
   std::unordered_map<uint64_t, bool> seen;
   for (const TLineRec& line : FLines) {
     if (line.IsEmpty()) continue;
-    if (FIsPlainSearch) {
+    if (IsPlainSearch()) {
       if (std::find(kept.begin(), kept.end(), line) == kept.end()) kept.push_back(line);
-    } else if (seen.emplace(edgeKey(line), true).second) {
+    } else if (seen.emplace(lineKey(line), true).second) {
       kept.push_back(line);
     }
   }
@@ -649,7 +564,7 @@ IPtr<IKVPolygonList> TPolygonCrossSolver::Solve(const IPtr<IKVPolygonList>& Sour
   IPtr<IKVPolygonList> work =
       SourcePolygons ? SourcePolygons->Clone(nullptr, false) : IPtr<IKVPolygonList>(Make<TKVPolygonList>());
   work->SetNotifier(nullptr);
-  if (FIsPlainSearch)
+  if (IsPlainSearch())
     TPolygonRules::MakePointsUniquePlain(work, FEps);
   else
     TPolygonRules::MakePointsUnique(work, FEps);
@@ -668,7 +583,7 @@ IPtr<IKVPolygonList> TPolygonCrossSolver::Solve(const IPtr<IKVPolygonList>& Sour
     for (size_t i = 0; i < workCount; ++i)
       for (size_t j = i + 1; j < workCount; ++j) {
         // Containment needs the inner box within the container's box.
-        if (!FIsPlainSearch && !workBoxes[i].HoldsBox(workBoxes[j]) && !workBoxes[j].HoldsBox(workBoxes[i]))
+        if (!IsPlainSearch() && !workBoxes[i].HoldsBox(workBoxes[j]) && !workBoxes[j].HoldsBox(workBoxes[i]))
           continue;
         const IPtr<IKVPolygon> pi = work->GetItem(int32_t(i)), pj = work->GetItem(int32_t(j));
         if (pi->IsIntersectPolygon(pj, true)) continue;
@@ -721,7 +636,7 @@ IPtr<IKVPolygonList> TPolygonCrossSolver::Solve(const IPtr<IKVPolygonList>& Sour
   auto firstContaining = [&](const IPtr<IKVPoint>& point) -> int32_t {
     const double x = point->GetX(), y = point->GetY();
     for (size_t i = 0; i < workCount; ++i)
-      if ((FIsPlainSearch || workBoxes[i].Holds(x, y)) && work->GetItem(int32_t(i))->IsContainPoint(x, y, 0))
+      if ((IsPlainSearch() || workBoxes[i].Holds(x, y)) && work->GetItem(int32_t(i))->IsContainPoint(x, y, 0))
         return int32_t(i);
     return -1;
   };
@@ -755,12 +670,19 @@ IPtr<IKVPolygonList> TPolygonCrossSolver::Solve(const IPtr<IKVPolygonList>& Sour
 
   // Nodes and edges: polygon sides first, then the segments.
   double maxAbs = 0;
+  std::vector<TGridIndex::TPoint> ends;
   for (const std::vector<TXY>& outline : workPoints)
-    for (const TXY& v : outline) maxAbs = std::max({maxAbs, std::fabs(v.X), std::fabs(v.Y)});
-  for (const IPtr<IKVLine>& segment : segments)
+    for (const TXY& v : outline) {
+      maxAbs = std::max({maxAbs, std::fabs(v.X), std::fabs(v.Y)});
+      ends.push_back({v.X, v.Y});
+    }
+  for (const IPtr<IKVLine>& segment : segments) {
     maxAbs = std::max({maxAbs, std::fabs(segment->GetX1()), std::fabs(segment->GetY1()),
                        std::fabs(segment->GetX2()), std::fabs(segment->GetY2())});
-  InitNodeIndex(maxAbs + std::max(FEps, 0.0));
+    ends.push_back({segment->GetX1(), segment->GetY1()});
+    ends.push_back({segment->GetX2(), segment->GetY2()});
+  }
+  InitNodeIndex(maxAbs + std::max(FEps, 0.0), ends);
   // An edge from a node to itself (ends merged within Eps) bounds nothing and is left out.
   auto edge = [&](int32_t a, int32_t b) {
     if (a != b) AddEdge(a, b);
@@ -778,7 +700,7 @@ IPtr<IKVPolygonList> TPolygonCrossSolver::Solve(const IPtr<IKVPolygonList>& Sour
   }
 
   FMargin = 2 * (std::max(FEps, 0.0) + 1e-12 * (maxAbs + 1));
-  if (FIsPlainSearch)
+  if (IsPlainSearch())
     SplitPlain();
   else
     SplitIndexed();
@@ -834,7 +756,7 @@ std::string TPolygonCrossSolver::LinesAsText() {
 bool TPolygonCrossSolver::LinesHasDuplicates() {
   std::unordered_map<uint64_t, bool> seen;
   for (const TLineRec& line : FLines)
-    if (!seen.emplace(edgeKey(line), true).second) return true;
+    if (!seen.emplace(lineKey(line), true).second) return true;
   return false;
 }
 

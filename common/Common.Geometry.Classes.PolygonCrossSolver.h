@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Common.Geometry.Classes.Polygon.h"
+#include "Common.Geometry.GridIndex.h"
 #include "Common.Geometry.InnerTypes.h"
 #include "Common.Geometry.Light.h"
 
@@ -38,18 +39,19 @@ class TPolygonCrossSolver {
   std::vector<TLPoint> GetPointsAsLPoints();
   const std::vector<TLineRec>& GetLines() const { return FLines; }
 
-  // TRUE: every pair of edges is compared again after each split and nodes and polygons are looked up
-  // one by one (the plain search, kept as the reference for tests); FALSE (default): the same search
-  // through spatial indices, with the same graph, node order and edge order as the result.
-  void SetIsPlainSearch(bool Value) { FIsPlainSearch = Value; }
+  virtual ~TPolygonCrossSolver() = default;
+
+ protected:
+  // Edges, nodes and polygons are looked up through spatial indices, which gives the graph, node order and
+  // edge order of the search that compares every pair of edges again after each split and looks nodes and
+  // polygons up one by one. True takes that plain search (the reference of the tests).
+  virtual bool IsPlainSearch() const { return false; }
 
  private:
-  struct TBox {
-    double XMin, YMin, XMax, YMax;
-  };
+  using TBox = TGridBox;
 
   // Nodes
-  void InitNodeIndex(double MaxAbs);
+  void InitNodeIndex(double MaxAbs, const std::vector<TGridIndex::TPoint>& Layout);
   int32_t FindNode(double X, double Y);
   int32_t AddNode(const IPtr<IKVPoint>& Point);
   int32_t NodeOf(const IPtr<IKVPoint>& Point, bool IsCopy);
@@ -77,14 +79,14 @@ class TPolygonCrossSolver {
   std::vector<std::vector<int32_t>> FNeighbors;
   std::vector<std::vector<int32_t>> FPolygons;
   double FEps = 0;
-  bool FIsPlainSearch = false;
 
-  // Working data of one Solve: node coordinates, the node grid (cells of FNodeCell), the count of slots
-  // holding each undirected edge, and the box margin within which two edges can cross.
+  // Working data of one Solve: node coordinates, the node grid, the count of slots holding each undirected
+  // edge, and the box margin within which two edges can cross.
   std::vector<double> FX, FY;
   bool FUseNodeGrid = false;
-  double FNodeCell = 1, FNodeLimit = 0;
-  std::unordered_map<uint64_t, std::vector<int32_t>> FNodeGrid;
+  double FNodeReach = 1, FNodeLimit = 0;
+  TGridIndex FNodeGrid;
+  std::vector<int32_t> FIds;
   std::unordered_map<uint64_t, int32_t> FEdgeCount;
   double FMargin = 0;
 };

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "Common.Geometry.Light.h"
 #include "Common.Geometry.h"
 #include "Common.Helper.Float.h"
 #include "Common.Notifier.Classes.h"
@@ -278,9 +280,6 @@ class TKVPointHelper : public TInterfacedObject, public virtual IKVPointHelper {
   void Normalize(const IPtr<IKVPoint>& Point) override;
   bool IsSelfCrossingPolygon(const IPtr<IKVPointList>& Points) override;
   bool IsPolygonsCross(const IPtr<IKVPointList>& Points1, const IPtr<IKVPointList>& Points2) override;
-  // The same two answers by testing every pair of sides (the reference for tests and benchmarks).
-  static bool IsSelfCrossingPolygonPlain(const IPtr<IKVPointList>& Points);
-  static bool IsPolygonsCrossPlain(const IPtr<IKVPointList>& Points1, const IPtr<IKVPointList>& Points2);
   bool GetGeometricData(const IPtr<IKVPointList>& Points, double& A, double& Sx, double& Sy) override;
   bool GetGeometricData(const IPtr<IKVPointList>& Points, double& P, double& A, double& Sx, double& Sy) override;
   bool SetPointsOfCircle(const IPtr<IKVPointList>& PointList, double X0, double Y0, double Radius,
@@ -301,5 +300,15 @@ class TKVPointHelper : public TInterfacedObject, public virtual IKVPointHelper {
 
 // The library-wide point service, made on first use and released when the library unloads.
 const IPtr<IKVPointHelper>& PointHelper();
+
+// The coordinates of a point list in order. A nil point raises ECEUnassignedInterface "IKVPoint"; a nil list
+// gives none, or, where Where is given, raises ECEUnassignedInterface with that text.
+std::vector<TLPoint> coordinatesOf(IKVPointList& List);
+std::vector<TLPoint> coordinatesOf(const IPtr<IKVPointList>& List);
+std::vector<TLPoint> coordinatesOf(const IPtr<IKVPointList>& List, const char* Where);
+
+// Distance from (X, Y) to the segment (X1, Y1)-(X2, Y2): beyond either end the distance to that end; a
+// segment without length gives the distance to its point, a NaN coordinate NaN.
+double segmentDistance(double X1, double Y1, double X2, double Y2, double X, double Y);
 
 }  // namespace common

@@ -18,4 +18,11 @@ struct TLineRec {
   }
 };
 
+// A key equal for equal lines (either order of the indices), for hashing.
+inline uint64_t lineKey(const TLineRec& Line) {
+  const uint32_t a = uint32_t(Line.Point1Index < Line.Point2Index ? Line.Point1Index : Line.Point2Index);
+  const uint32_t b = uint32_t(Line.Point1Index < Line.Point2Index ? Line.Point2Index : Line.Point1Index);
+  return (uint64_t(a) << 32) | b;
+}
+
 }  // namespace common

@@ -6,18 +6,18 @@
 #include <numeric>
 #include <unordered_set>
 
+#include "Common.Math.Types.h"
+
 namespace common {
 
 namespace {
 
+// Two NaN are the same value here, a NaN and a number are not.
 template <class F>
 bool sameWithResolution(F A, F B, F Epsilon, F Resolution) {
   const bool nanA = std::isnan(A), nanB = std::isnan(B);
   if (nanA || nanB) return nanA && nanB;
-  if (A == B) return true;  // two equal infinities, whose difference is NaN
-  if (std::isinf(A) || std::isinf(B)) return false;  // an infinity would make the default resolution infinite
-  if (Epsilon == 0) Epsilon = std::max(Resolution, Resolution * std::min(std::fabs(A), std::fabs(B)));
-  return std::fabs(A - B) <= Epsilon;
+  return resolutionSame(A, B, Epsilon, Resolution);
 }
 
 template <class F>
@@ -38,8 +38,6 @@ int32_t indexOfBest(const std::vector<T>& Values, Better better) {
   return int32_t(best);
 }
 
-bool isZeroDouble(double Value) { return std::fabs(Value) <= 1e-12; }
-
 int signOf(double Value) { return Value > 0 ? 1 : (Value < 0 ? -1 : 0); }
 
 // Steps shared by both relative differences; true when they decide the result.
@@ -58,7 +56,7 @@ bool relDifferenceSpecial(double A, double B, double& Result) {
     Result = std::numeric_limits<double>::infinity();
     return true;
   }
-  if (isZeroDouble(A) && isZeroDouble(B)) {
+  if (isZero(A) && isZero(B)) {
     Result = 0;
     return true;
   }
@@ -161,14 +159,14 @@ double TFloatHelper::RelDifference(double A, double B) {
   if (std::fabs(sum) <= 1e-16L) return std::fabs(A - B);
   // In extended precision so that the mean of two large values does not overflow.
   if (signOf(A) == signOf(B)) return double(std::fabs((long double)A - B) / std::fabs(sum / 2));
-  if (isZeroDouble(A)) return std::fabs(A - B);
+  if (isZero(A)) return std::fabs(A - B);
   return std::fabs(A - B) / std::fabs(A);
 }
 
 double TFloatHelper::RelDifferenceBy1(double A, double B) {
   double result;
   if (relDifferenceSpecial(A, B, result)) return result;
-  if (isZeroDouble(A)) return std::fabs(A - B);
+  if (isZero(A)) return std::fabs(A - B);
   return std::fabs(A - B) / std::fabs(A);
 }
 

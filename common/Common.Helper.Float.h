@@ -1,10 +1,23 @@
 // Comparisons with tolerance, clamps, relative differences and sorting of floating-point values.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 namespace common {
+
+// The resolution comparison of one precision: |A - B| <= Epsilon, where Epsilon 0 asks for Resolution,
+// scaled by the smaller magnitude when that is larger than 1. Two equal infinities are the same value; a NaN
+// equals nothing (the rule of the geometry records; TFloatHelper::SameValue adds its own for NaN).
+template <class F>
+bool resolutionSame(F A, F B, F Epsilon, F Resolution) {
+  if (A == B) return true;  // two equal infinities, whose difference is NaN
+  if (std::isinf(A) || std::isinf(B)) return false;  // an infinity would make the default resolution infinite
+  if (Epsilon == 0) Epsilon = std::max(Resolution, Resolution * std::min(std::fabs(A), std::fabs(B)));
+  return std::fabs(A - B) <= Epsilon;
+}
 
 struct TFloatHelper {
   TFloatHelper() = delete;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <utility>
 #include <vector>
 
+#include "Common.Geometry.GridIndex.h"
 #include "Common.Helper.Arrays.h"
 #include "Common.Math.Types.h"
 #include "Unit_CommonExceptions.h"
@@ -26,13 +28,44 @@ struct TTriIndices {
 };
 
 // Where the perpendicular bisector of A->B (turned clockwise, so pointing to the right side) meets that of
-// B->P: the centre of the circle through A, B and P is at parameter t of the first.
+// B->P: the centre of the circle through A, B and P is at parameter t of the first. Worked out relative to A:
+// at site coordinates (x ~ 5e5, y ~ 6e6) the bisectors' points would carry only a few digits of the short
+// differences that decide the circle.
 bool mateParameter(const TPoint2D& A, const TPoint2D& B, const TPoint2D& P, double& t) {
-  TEdge f = TEdge::Make(A, B);
+  const TPoint2D b = B - A;
+  TEdge f = TEdge::Make(TPoint2D{0, 0}, b);
   f.Rotate90DegClockwise();
-  TEdge g = TEdge::Make(B, P);
+  TEdge g = TEdge::Make(b, P - A);
   g.Rotate90DegClockwise();
   return f.Intersect(g, t) == itSkew;
+}
+
+// The position of P against the line A->B as ClassifyByLine gives it, except that a point within the rounding
+// noise of the set's coordinates (Noise: the spacing of doubles at their largest magnitude, times a few) of
+// the line counts as on it. Near the origin that noise is far below ClassifyByLine's own tolerance and the
+// answer is ClassifyByLine's; at site coordinates (x ~ 5e5, y ~ 6e6) a row of piles turned off the axes
+// lies on its line only to within that noise, and a tolerance below it would call some piles of the row left
+// and others right, leave piles out of the triangulation and let edges run through them.
+TPointByLinePosition classify(const TPoint2D& P, const TPoint2D& A, const TPoint2D& B, double Noise) {
+  const TPointByLinePosition position = P.ClassifyByLine(A, B);
+  if (position != pblpLeft && position != pblpRight) return position;
+  const TPoint2D a = B - A, b = P - A;
+  const double s = a.X * b.Y - b.X * a.Y;
+  if (!(std::fabs(s) <= Noise * (std::fabs(a.X) + std::fabs(a.Y) + std::fabs(b.X) + std::fabs(b.Y)))) return position;
+  // On the line: the rest of ClassifyByLine's tests, with its tolerance.
+  constexpr double eps = 1e-10;
+  if (a.X * b.X < -eps || a.Y * b.Y < -eps) return pblpBehind;
+  if (a.Length() < b.Length() - eps) return pblpBeyond;
+  if (sameValue(A.X, P.X, eps) && sameValue(A.Y, P.Y, eps)) return pblpOrigin;
+  if (sameValue(B.X, P.X, eps) && sameValue(B.Y, P.Y, eps)) return pblpDestination;
+  return pblpBetween;
+}
+
+// The noise of classify for a point set: 8 spacings of doubles at the largest coordinate magnitude.
+double noiseOf(const std::vector<TPoint2D>& P) {
+  double largest = 0;
+  for (const TPoint2D& p : P) largest = std::max({largest, std::fabs(p.X), std::fabs(p.Y)});
+  return 8 * std::numeric_limits<double>::epsilon() * largest;
 }
 
 // Segments P1-P2 and Q1-Q2 cross (ends included) when each line meets the other segment.
@@ -60,31 +93,48 @@ bool trianglesCross(const std::vector<TPoint2D>& P, const TTriIndices& T, const 
   return false;
 }
 
-// The grid search needs finite coordinates and points that are pairwise distinct at the default resolution
-// (then an edge's equality by points is equality by indices).
+// The grid search needs finite coordinates of moderate size (its arithmetic must not overflow).
 bool isGridSearchable(const std::vector<TPoint2D>& P) {
-  for (const TPoint2D& p : P)
-    if (!(std::fabs(p.X) <= kMaxGridCoordinate) || !(std::fabs(p.Y) <= kMaxGridCoordinate)) return false;
-  std::vector<int32_t> order(P.size());
+  return std::all_of(P.begin(), P.end(), [](const TPoint2D& p) {
+    return std::fabs(p.X) <= kMaxGridCoordinate && std::fabs(p.Y) <= kMaxGridCoordinate;
+  });
+}
+
+// For each point the first point equal to it at the default resolution, or itself; a point equal only to a
+// point that was itself taken as equal to an earlier one stays apart (the first of equal points answers).
+std::vector<int32_t> firstOfEqualPoints(const std::vector<TPoint2D>& P) {
+  const size_t n = P.size();
+  std::vector<int32_t> first(n);
+  std::iota(first.begin(), first.end(), 0);
+  std::vector<int32_t> order(n);
   std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&](int32_t i, int32_t j) { return P[size_t(i)].X < P[size_t(j)].X; });
-  for (size_t i = 0; i < order.size(); ++i) {
-    const TPoint2D& p = P[size_t(order[i])];
-    for (size_t j = i + 1; j < order.size(); ++j) {
-      const TPoint2D& q = P[size_t(order[j])];
-      // Beyond this, X can no longer be equal at the default resolution.
-      if (q.X - p.X > 2e-12 * std::max({1.0, std::fabs(p.X), std::fabs(q.X)})) break;
-      if (p.IsEqual(q)) return false;
-    }
+  std::sort(order.begin(), order.end(), [&](int32_t i, int32_t j) {
+    return P[size_t(i)].X < P[size_t(j)].X || (P[size_t(i)].X == P[size_t(j)].X && i < j);
+  });
+  std::vector<size_t> position(n);
+  for (size_t k = 0; k < n; ++k) position[size_t(order[k])] = k;
+  // Beyond this, X can no longer be equal at the default resolution.
+  const auto isNear = [&](const TPoint2D& p, const TPoint2D& q) {
+    return std::fabs(q.X - p.X) <= 2e-12 * std::max({1.0, std::fabs(p.X), std::fabs(q.X)});
+  };
+  for (size_t i = 0; i < n; ++i) {
+    if (first[i] != int32_t(i)) continue;
+    const TPoint2D& p = P[i];
+    const auto merge = [&](size_t k) {
+      const size_t j = size_t(order[k]);
+      if (j > i && first[j] == int32_t(j) && P[j].IsEqual(p)) first[j] = int32_t(i);
+    };
+    for (size_t k = position[i] + 1; k < n && isNear(p, P[size_t(order[k])]); ++k) merge(k);
+    for (size_t k = position[i]; k-- > 0 && isNear(p, P[size_t(order[k])]);) merge(k);
   }
-  return true;
+  return first;
 }
 
 // One calculation over the points in internal order (the smallest point at index 0).
 class TDelaunayBuilder {
  public:
-  TDelaunayBuilder(std::vector<TPoint2D> Points, int32_t FirstEdgeEnd)
-      : FP(std::move(Points)), FN(int32_t(FP.size())), FFirstEdgeEnd(FirstEdgeEnd) {
+  TDelaunayBuilder(std::vector<TPoint2D> Points, int32_t FirstEdgeEnd, double Noise)
+      : FP(std::move(Points)), FN(int32_t(FP.size())), FFirstEdgeEnd(FirstEdgeEnd), FNoise(Noise) {
     FTris.reserve(2 * size_t(FN));
   }
 
@@ -100,33 +150,22 @@ class TDelaunayBuilder {
 
   int32_t PlainMate(int32_t IA, int32_t IB) const;
 
-  // Grid search.
+  // Grid search: the points and the triangles found so far, each in a grid laid out over the points.
   void BuildGrid();
-  void CellOf(double X, double Y, int32_t& CX, int32_t& CY) const;
   int32_t GridMate(int32_t IA, int32_t IB);
   bool GridCrosses(const TTriIndices& T);
-  void AddToTriangleGrid(int32_t Index);
-  // A triangle's box and the cells of its corners.
-  struct TBox {
-    double X0, Y0, X1, Y1;
-    int32_t CX0, CY0, CX1, CY1;
-  };
-  TBox BoxOf(const TTriIndices& T) const;
+  TGridBox BoxOf(const TTriIndices& T) const;
   bool HullHasRightPoint(const TPoint2D& A, const TPoint2D& B);
-  template <class Visit>
-  void VisitRect(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1, Visit&& Visit_);
 
   std::vector<TPoint2D> FP;
   int32_t FN;
   int32_t FFirstEdgeEnd;
+  double FNoise;
   std::vector<TTriIndices> FTris;
 
-  double FMinX = 0, FMinY = 0, FCell = 1;
-  int32_t FNX = 1, FNY = 1;
-  std::vector<int32_t> FCellStart, FCellPoints;      // points per cell (compressed rows)
-  std::vector<std::vector<int32_t>> FCellTriangles;  // triangles whose box meets the cell
-  std::vector<uint32_t> FTriangleStamp;
-  uint32_t FStamp = 0;
+  TGridIndex FPointGrid, FTriangleGrid;
+  double FCell = 1;
+  std::vector<int32_t> FIds;
   bool FIsHullBuilt = false;
   std::vector<int32_t> FHull;
 };
@@ -138,7 +177,7 @@ int32_t TDelaunayBuilder::PlainMate(int32_t IA, int32_t IB) const {
   int32_t mate = -1;
   for (int32_t i = 0; i < FN; ++i) {
     const TPoint2D& p = FP[size_t(i)];
-    if (p.ClassifyByLine(a, b) != pblpRight) continue;
+    if (classify(p, a, b, FNoise) != pblpRight) continue;
     double t;
     if (!mateParameter(a, b, p, t)) continue;
     if (compareValue(t, best) != -1) continue;
@@ -194,94 +233,34 @@ std::vector<TTriIndices> TDelaunayBuilder::RunPlain() {
 // ---- Grid search ----
 
 void TDelaunayBuilder::BuildGrid() {
-  double maxX = FP[0].X, maxY = FP[0].Y;
-  FMinX = FP[0].X;
-  FMinY = FP[0].Y;
-  for (const TPoint2D& p : FP) {
-    FMinX = std::min(FMinX, p.X);
-    FMinY = std::min(FMinY, p.Y);
-    maxX = std::max(maxX, p.X);
-    maxY = std::max(maxY, p.Y);
-  }
-  const double w = maxX - FMinX, h = maxY - FMinY;
-  // About two points per cell, and never more than a few cells per point however flat the set is.
-  const double half = std::max(1.0, FN / 2.0);
-  FCell = std::max(std::sqrt(w * h / half), std::max(w, h) / (2.0 * FN));
-  FNX = int32_t(std::min(w / FCell, 4.0 * FN)) + 1;
-  FNY = int32_t(std::min(h / FCell, 4.0 * FN)) + 1;
-  const size_t cells = size_t(FNX) * size_t(FNY);
-  FCellStart.assign(cells + 1, 0);
-  std::vector<int32_t> cellOf(static_cast<size_t>(FN));
-  for (int32_t i = 0; i < FN; ++i) {
-    int32_t cx, cy;
-    CellOf(FP[size_t(i)].X, FP[size_t(i)].Y, cx, cy);
-    cellOf[size_t(i)] = cy * FNX + cx;
-    ++FCellStart[size_t(cellOf[size_t(i)]) + 1];
-  }
-  for (size_t c = 0; c < cells; ++c) FCellStart[c + 1] += FCellStart[c];
-  FCellPoints.assign(size_t(FN), 0);
-  std::vector<int32_t> fill(FCellStart.begin(), FCellStart.end() - 1);
-  for (int32_t i = 0; i < FN; ++i) FCellPoints[size_t(fill[size_t(cellOf[size_t(i)])]++)] = i;
-  FCellTriangles.assign(cells, {});
-  FTriangleStamp.assign(2 * size_t(FN), 0);
+  std::vector<TGridBox> places;
+  places.reserve(FP.size());
+  for (const TPoint2D& p : FP) places.push_back(TGridBox::OfPoint(p.X, p.Y));
+  FPointGrid.Build(places);
+  FTriangleGrid = FPointGrid;
+  FTriangleGrid.ClearItems();
+  FCell = FPointGrid.TopCell();
 }
 
-void TDelaunayBuilder::CellOf(double X, double Y, int32_t& CX, int32_t& CY) const {
-  const double fx = std::floor((X - FMinX) / FCell), fy = std::floor((Y - FMinY) / FCell);
-  CX = fx < 0 ? 0 : (fx >= FNX ? FNX - 1 : int32_t(fx));
-  CY = fy < 0 ? 0 : (fy >= FNY ? FNY - 1 : int32_t(fy));
-}
-
-template <class Visit>
-void TDelaunayBuilder::VisitRect(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1, Visit&& Visit_) {
-  for (int32_t cy = std::max(Y0, 0); cy <= std::min(Y1, FNY - 1); ++cy)
-    for (int32_t cx = std::max(X0, 0); cx <= std::min(X1, FNX - 1); ++cx) Visit_(cy * FNX + cx);
-}
-
-TDelaunayBuilder::TBox TDelaunayBuilder::BoxOf(const TTriIndices& T) const {
+TGridBox TDelaunayBuilder::BoxOf(const TTriIndices& T) const {
   const TPoint2D& a = FP[size_t(T.A)];
   const TPoint2D& b = FP[size_t(T.B)];
   const TPoint2D& c = FP[size_t(T.C)];
-  TBox box{std::min({a.X, b.X, c.X}), std::min({a.Y, b.Y, c.Y}), std::max({a.X, b.X, c.X}),
-           std::max({a.Y, b.Y, c.Y}), 0, 0, 0, 0};
-  CellOf(box.X0, box.Y0, box.CX0, box.CY0);
-  CellOf(box.X1, box.Y1, box.CX1, box.CY1);
-  return box;
+  return {std::min({a.X, b.X, c.X}), std::min({a.Y, b.Y, c.Y}), std::max({a.X, b.X, c.X}), std::max({a.Y, b.Y, c.Y})};
 }
 
-void TDelaunayBuilder::AddToTriangleGrid(int32_t Index) {
-  const TBox box = BoxOf(FTris[size_t(Index)]);
-  VisitRect(box.CX0, box.CY0, box.CX1, box.CY1, [&](int32_t cell) { FCellTriangles[size_t(cell)].push_back(Index); });
-}
-
-// Whether T crosses a triangle found so far: only triangles whose boxes come near T's box can.
+// Whether T crosses a triangle found so far: only triangles whose boxes come near T's box can. The margin
+// keeps nearly touching ones in.
 bool TDelaunayBuilder::GridCrosses(const TTriIndices& T) {
-  const TBox box = BoxOf(T);
-  if (++FStamp == 0) {
-    std::fill(FTriangleStamp.begin(), FTriangleStamp.end(), 0);
-    FStamp = 1;
+  const TGridBox box = BoxOf(T);
+  const double margin = 1e-6 * (box.XMax - box.XMin + box.YMax - box.YMin + FCell);
+  FTriangleGrid.Query(box.Widened(margin), FIds);
+  for (const int32_t index : FIds) {
+    const TTriIndices& old = FTris[size_t(index)];
+    if (!BoxOf(old).Widened(margin).Meets(box)) continue;
+    if (trianglesCross(FP, T, old)) return true;
   }
-  bool crosses = false;
-  // Triangles whose boxes are clearly apart cannot cross; the margin keeps nearly touching ones in, and one
-  // cell around the box as well.
-  const double margin = 1e-6 * (box.X1 - box.X0 + box.Y1 - box.Y0 + FCell);
-  VisitRect(box.CX0 - 1, box.CY0 - 1, box.CX1 + 1, box.CY1 + 1, [&](int32_t cell) {
-    if (crosses) return;
-    for (const int32_t index : FCellTriangles[size_t(cell)]) {
-      if (FTriangleStamp[size_t(index)] == FStamp) continue;
-      FTriangleStamp[size_t(index)] = FStamp;
-      const TTriIndices& old = FTris[size_t(index)];
-      const TBox oldBox = BoxOf(old);
-      if (oldBox.X1 < box.X0 - margin || oldBox.X0 > box.X1 + margin || oldBox.Y1 < box.Y0 - margin ||
-          oldBox.Y0 > box.Y1 + margin)
-        continue;
-      if (trianglesCross(FP, T, old)) {
-        crosses = true;
-        return;
-      }
-    }
-  });
-  return crosses;
+  return false;
 }
 
 // False only when no point can lie to the right of A->B: every vertex of the convex hull lies clearly on the
@@ -328,41 +307,34 @@ int32_t TDelaunayBuilder::GridMate(int32_t IA, int32_t IB) {
     int32_t Index;
   };
   std::vector<TCandidate> found;
-  const auto consider = [&](int32_t cell, double doneBelow) {
-    for (int32_t k = FCellStart[size_t(cell)]; k < FCellStart[size_t(cell) + 1]; ++k) {
-      const int32_t i = FCellPoints[size_t(k)];
+  const auto consider = [&](const TGridBox& Box, double doneBelow) {
+    FPointGrid.Query(Box, FIds);
+    for (const int32_t i : FIds) {
       const TPoint2D& p = FP[size_t(i)];
-      if (p.ClassifyByLine(a, b) != pblpRight) continue;
+      if (classify(p, a, b, FNoise) != pblpRight) continue;
       double t;
       if (!mateParameter(a, b, p, t) || !std::isfinite(t) || t <= doneBelow) continue;
       found.push_back(TCandidate{t, i});
     }
   };
+  const TGridBox& bounds = FPointGrid.Bounds();
+  const auto coversAll = [&](const TGridBox& Box) {
+    return Box.XMin <= bounds.XMin && Box.YMin <= bounds.YMin && Box.XMax >= bounds.XMax && Box.YMax >= bounds.YMax;
+  };
 
-  // A first candidate: rings of cells around the edge's midpoint, one more ring after the first find.
-  int32_t mx, my;
-  CellOf((a.X + b.X) / 2, (a.Y + b.Y) / 2, mx, my);
-  const int32_t maxRing = std::max({mx, FNX - 1 - mx, my, FNY - 1 - my});
-  int32_t firstRing = -1;
-  for (int32_t r = 0; r <= maxRing; ++r) {
-    const auto ringCell = [&](int32_t cx, int32_t cy) {
-      if (cx >= 0 && cx < FNX && cy >= 0 && cy < FNY) consider(cy * FNX + cx, -kMaxDouble);
-    };
-    if (r == 0) {
-      ringCell(mx, my);
-    } else {
-      for (int32_t d = -r; d <= r; ++d) {
-        ringCell(mx + d, my - r);
-        ringCell(mx + d, my + r);
-      }
-      for (int32_t d = -r + 1; d <= r - 1; ++d) {
-        ringCell(mx - r, my + d);
-        ringCell(mx + r, my + d);
-      }
-    }
-    if (!found.empty() && firstRing < 0) firstRing = r;
-    if (firstRing >= 0 && r >= firstRing + 1) break;
-    if (found.empty() && r == 1 && !HullHasRightPoint(a, b)) return -1;
+  // A first candidate: squares around the edge's midpoint, from the cell there, doubled until one is found and
+  // once more after that.
+  const TPoint2D middle = (a + b) * 0.5;
+  double half = 0.5 * FPointGrid.CellAt(middle.X, middle.Y);
+  int32_t firstStep = -1;
+  for (int32_t step = 0;; ++step) {
+    const TGridBox square{middle.X - half, middle.Y - half, middle.X + half, middle.Y + half};
+    found.clear();
+    consider(square, -kMaxDouble);
+    if (!found.empty() && firstStep < 0) firstStep = step;
+    if ((firstStep >= 0 && step >= firstStep + 1) || coversAll(square) || !std::isfinite(half)) break;
+    if (found.empty() && step == 1 && !HullHasRightPoint(a, b)) return -1;
+    half *= 2;
   }
   if (found.empty()) return -1;
 
@@ -398,15 +370,10 @@ int32_t TDelaunayBuilder::GridMate(int32_t IA, int32_t IB) {
     y0 -= margin;
     x1 += margin;
     y1 += margin;
-    const bool isAllCovered =
-        !std::isfinite(radius) || (x0 <= FMinX && y0 <= FMinY && x1 >= FMinX + FNX * FCell && y1 >= FMinY + FNY * FCell);
-    int32_t cx0 = 0, cy0 = 0, cx1 = FNX - 1, cy1 = FNY - 1;
-    if (!isAllCovered) {
-      CellOf(x0, y0, cx0, cy0);
-      CellOf(x1, y1, cx1, cy1);
-    }
+    const TGridBox circleBox{x0, y0, x1, y1};
+    const bool isAllCovered = !std::isfinite(radius) || coversAll(circleBox);
     found.clear();
-    VisitRect(cx0, cy0, cx1, cy1, [&](int32_t cell) { consider(cell, doneBelow); });
+    consider(isAllCovered ? TGridBox{-kMaxDouble, -kMaxDouble, kMaxDouble, kMaxDouble} : circleBox, doneBelow);
     std::sort(found.begin(), found.end(),
               [](const TCandidate& p, const TCandidate& q) { return p.T < q.T || (p.T == q.T && p.Index < q.Index); });
 
@@ -492,7 +459,7 @@ std::vector<TTriIndices> TDelaunayBuilder::RunGrid() {
     update(mate, e.P1);
     update(e.P2, mate);
     AddTriangle(e.P1, mate, e.P2);
-    AddToTriangleGrid(int32_t(FTris.size()) - 1);
+    FTriangleGrid.Insert(int32_t(FTris.size()) - 1, BoxOf(FTris.back()));
   }
   return std::move(FTris);
 }
@@ -510,28 +477,45 @@ void TTriangulatorDelaunay_Incremental::Calc() {
     FTriangleCount = 1;
     return;
   }
+  // The grid search runs on the distinct points (the first of equal points stands for them all) and its
+  // triangles are given back in the caller's indices; the plain search runs on all points.
+  const bool isGrid = !IsPlainSearch() && isGridSearchable(points);
+  std::vector<int32_t> original;  // index of the calculation -> the caller's index
+  std::vector<TPoint2D> p;
+  if (isGrid) {
+    const std::vector<int32_t> first = firstOfEqualPoints(points);
+    for (int32_t i = 0; i < n; ++i)
+      if (first[size_t(i)] == i) {
+        original.push_back(i);
+        p.push_back(points[size_t(i)]);
+      }
+    if (p.size() < 3) return;
+  } else {
+    original.resize(size_t(n));
+    std::iota(original.begin(), original.end(), 0);
+    p = points;
+  }
   // The calculation runs on a copy with the smallest point moved to index 0, so that the caller's array is
   // never changed, not even when the calculation fails.
-  std::vector<TPoint2D> p = points;
+  const int32_t count = int32_t(p.size());
   int32_t m = 0;
-  for (int32_t i = 1; i < n; ++i)
+  for (int32_t i = 1; i < count; ++i)
     if (p[size_t(i)] < p[size_t(m)]) m = i;
   std::swap(p[0], p[size_t(m)]);
-  FSwapPointIndex = m;
+  std::swap(original[0], original[size_t(m)]);
+  FSwapPointIndex = original[0];
   // The first edge runs from the smallest point so that no point lies to its left.
+  const double noise = noiseOf(p);
   int32_t k = 1;
-  for (int32_t i = 2; i < n; ++i) {
-    const TPointByLinePosition position = p[size_t(i)].ClassifyByLine(p[0], p[size_t(k)]);
+  for (int32_t i = 2; i < count; ++i) {
+    const TPointByLinePosition position = classify(p[size_t(i)], p[0], p[size_t(k)], noise);
     if (position == pblpLeft || position == pblpBetween) k = i;
   }
-  const bool isGrid = !FIsPlainSearch && isGridSearchable(p);
-  TDelaunayBuilder builder(std::move(p), k);
+  TDelaunayBuilder builder(std::move(p), k, noise);
   const std::vector<TTriIndices> tris = isGrid ? builder.RunGrid() : builder.RunPlain();
-  // Back to the caller's order.
-  const auto original = [m](int32_t index) { return index == 0 ? m : (index == m ? 0 : index); };
   FTriangles.reserve(tris.size());
   for (const TTriIndices& t : tris)
-    FTriangles.push_back(TTriangle::Make(FPoints, original(t.A), original(t.B), original(t.C)));
+    FTriangles.push_back(TTriangle::Make(FPoints, original[size_t(t.A)], original[size_t(t.B)], original[size_t(t.C)]));
   FTriangleCount = int32_t(FTriangles.size());
 }
 

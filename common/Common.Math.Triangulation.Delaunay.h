@@ -12,19 +12,18 @@ class TTriangulatorDelaunay_Incremental : public TTriangulator {
  public:
   using TTriangulator::TTriangulator;
 
-  // The mate of an edge is searched among all points (quadratic) when True; otherwise through a uniform
-  // grid of points and triangles, which gives the same triangles in the same order. Points that are not
-  // all finite and pairwise distinct are always searched the plain way.
-  bool IsPlainSearch() const { return FIsPlainSearch; }
-  void SetIsPlainSearch(bool Value) { FIsPlainSearch = Value; }
 
  protected:
+  // The mate of an edge is searched through a grid of points and triangles, which gives the triangles of the
+  // search among all points in the same order; points with coordinates beyond the grid's reach (NaN, huge)
+  // are searched among all points. True searches among all points always (the reference of the tests).
+  virtual bool IsPlainSearch() const { return false; }
+
   // Fewer than three points give no triangle; three give that one triangle over its own three points
   // (whatever their orientation); more give counter-clockwise triangles over the caller's array.
   void Calc() override;
 
  private:
-  bool FIsPlainSearch = false;
   int32_t FSwapPointIndex = 0;
   int32_t FTriangleCount = 0;
 };

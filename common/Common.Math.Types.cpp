@@ -6,6 +6,8 @@
 #include <numbers>
 #include <unordered_set>
 
+#include "Common.Helper.Float.h"
+
 namespace common {
 
 namespace {
@@ -64,12 +66,7 @@ void DeleteDuplicatesArrInt(const TArrInt& Source, TArrInt& Result) {
   Result.assign(kept.rbegin(), kept.rend());
 }
 
-bool sameValue(double A, double B, double Epsilon) {
-  if (A == B) return true;  // two equal infinities, whose difference is NaN
-  if (std::isinf(A) || std::isinf(B)) return false;  // an infinity would make the default resolution infinite
-  if (Epsilon == 0) Epsilon = std::max(std::min(std::fabs(A), std::fabs(B)) * 1e-12, 1e-12);
-  return std::fabs(A - B) <= Epsilon;
-}
+bool sameValue(double A, double B, double Epsilon) { return resolutionSame(A, B, Epsilon, 1e-12); }
 
 int compareValue(double A, double B, double Epsilon) {
   if (sameValue(A, B, Epsilon)) return 0;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 
+#include "Common.Geometry.GridIndex.h"
 #include "Unit_CommonExceptions.h"
 
 namespace common {
@@ -300,16 +301,22 @@ void TMyContour::CheckSimpleRing() const {
     if (!samePoint(side.EndPoint(), VariableContour[NextIndex(k)].StartPoint())) throw Exception(kOpenContourText);
     if (!(side.Length() > 0) || !std::isfinite(side.Length())) throw Exception(kOpenContourText);
   }
-  // Sides taken in the order of their smallest X; only those whose X ranges meet are compared.
-  std::vector<int32_t> order(static_cast<size_t>(count));
-  for (int32_t k = 0; k < count; ++k) order[size_t(k)] = k;
-  const auto minX = [&](int32_t k) { return std::min(VariableContour[k].StartPoint().X, VariableContour[k].EndPoint().X); };
-  const auto maxX = [&](int32_t k) { return std::max(VariableContour[k].StartPoint().X, VariableContour[k].EndPoint().X); };
-  std::sort(order.begin(), order.end(), [&](int32_t i, int32_t j) { return minX(i) < minX(j); });
-  for (size_t a = 0; a < order.size(); ++a) {
-    const int32_t i = order[a];
-    for (size_t b = a + 1; b < order.size() && minX(order[b]) <= maxX(i); ++b) {
-      const int32_t j = order[b];
+  // Only sides whose boxes meet can cross or overlap; the grid gives those pairs.
+  const auto boxOf = [&](int32_t k) {
+    const TMyContourPoint& a = VariableContour[k].StartPoint();
+    const TMyContourPoint& b = VariableContour[k].EndPoint();
+    return TGridBox::OfSegment(a.X, a.Y, b.X, b.Y);
+  };
+  std::vector<TGridBox> boxes;
+  for (int32_t k = 0; k < count; ++k) boxes.push_back(boxOf(k));
+  TGridIndex grid;
+  grid.Build(boxes);
+  std::vector<int32_t> near;
+  for (int32_t i = 0; i < count; ++i) {
+    const TGridBox box = boxOf(i);
+    grid.Query(box, near);
+    for (const int32_t j : near) {
+      if (j <= i || !boxOf(j).Meets(box)) continue;
       const bool isAdjacent = NextIndex(i) == j || NextIndex(j) == i;
       if (sidesOverlap(VariableContour[i], VariableContour[j], isAdjacent))
         throw ECEInvalidValue("TMyContour.PrepareContour: SideCrossing");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Common.Geometry.Classes.h"
+#include "PlainSearch.h"
 
 using namespace common;
 
@@ -31,16 +32,16 @@ struct TCounts {
 
 void expectSelfCrossingAsPlain(const TXYs& Points, const std::string& Family, TCounts& Counts) {
   const auto l = listOf(Points);
-  const bool plain = TKVPointHelper::IsSelfCrossingPolygonPlain(l);
+  const bool plain = test::isSelfCrossingPolygonPlain(l);
   ASSERT_EQ(PointHelper()->IsSelfCrossingPolygon(l), plain) << Family << ", " << Points.size() << " points";
   ++(plain ? Counts.Crossing : Counts.Clear);
 }
 
 void expectPolygonsCrossAsPlain(const TXYs& P, const TXYs& Q, const std::string& Family, TCounts& Counts) {
   const auto p = listOf(P), q = listOf(Q);
-  const bool plain = TKVPointHelper::IsPolygonsCrossPlain(p, q);
+  const bool plain = test::isPolygonsCrossPlain(p, q);
   ASSERT_EQ(PointHelper()->IsPolygonsCross(p, q), plain) << Family << ", " << P.size() << "+" << Q.size();
-  ASSERT_EQ(PointHelper()->IsPolygonsCross(q, p), TKVPointHelper::IsPolygonsCrossPlain(q, p)) << Family;
+  ASSERT_EQ(PointHelper()->IsPolygonsCross(q, p), test::isPolygonsCrossPlain(q, p)) << Family;
   ++(plain ? Counts.Crossing : Counts.Clear);
 }
 
@@ -187,10 +188,10 @@ TEST(PointHelperCrossing, FarApartNearlyCollinearSidesAcceptedByRoundingAreStill
   const TXYs ab = {{500000.37, 6000000.1100000003}, {3869603.216139162, 11452132.043641547}};
   const TXYs cd = {{6396805.3507435331, 15541230.993872706}, {7759838.3341539204, 17746664.688817885}};
   ASSERT_GT(cd[0].first - ab[1].first, 2e6);  // the boxes are far apart
-  ASSERT_TRUE(TKVPointHelper::IsPolygonsCrossPlain(listOf(ab), listOf(cd)));
+  ASSERT_TRUE(test::isPolygonsCrossPlain(listOf(ab), listOf(cd)));
   EXPECT_TRUE(PointHelper()->IsPolygonsCross(listOf(ab), listOf(cd)));
   // The same two sides as sides 0 and 3 of one outline, joined by sides far off the line.
   const TXYs outline = {ab[0], ab[1], {3869603.216139162, 2e7}, cd[0], cd[1], {0, 3e7}};
-  ASSERT_TRUE(TKVPointHelper::IsSelfCrossingPolygonPlain(listOf(outline)));
+  ASSERT_TRUE(test::isSelfCrossingPolygonPlain(listOf(outline)));
   EXPECT_TRUE(PointHelper()->IsSelfCrossingPolygon(listOf(outline)));
 }

@@ -12,6 +12,7 @@
 #include "Common.Geometry.Classes.PolygonContourSolver.h"
 #include "Common.Geometry.Classes.PolygonCrossSolver.h"
 #include "Common.Geometry.Classes.PolygonHelper.h"
+#include "PlainSearch.h"
 #include "PolygonTestUtils.h"
 #include "TestRecorder.h"
 #include "Unit_CommonExceptions.h"
@@ -221,9 +222,10 @@ std::vector<TOverlayCase> overlayCases() {
 
 void checkOverlay(const TOverlayCase& c, bool IsPlain) {
   IPtr<IKVPolygonList> source = makePolygons(c.Polygons);
-  TPolygonCrossSolver solver;
+  TPlainPolygonCrossSolver plainSolver;
+  TPolygonCrossSolver indexedSolver;
+  TPolygonCrossSolver& solver = IsPlain ? plainSolver : indexedSolver;
   solver.SetEps(c.Eps);
-  solver.SetIsPlainSearch(IsPlain);
   IPtr<IKVLineList> lines = Make<TKVLineList>();
   for (const auto& l : c.Lines) lines->AddNew(l[0], l[1], l[2], l[3]);
   IPtr<IKVPolygonList> pieces = solver.Solve(source, lines);
@@ -350,9 +352,10 @@ TEST(PolygonCrossSolver, NestedPolygonTouchingAtOneVertexGivesFacesSummingToTheU
           name += innerFirst ? ", inner first" : ", outer first";
           for (bool plain : {false, true}) {
             checkOverlay({name.c_str(), polygons, {}, 0.001}, plain);
-            TPolygonCrossSolver solver;
+            TPlainPolygonCrossSolver plainSolver;
+            TPolygonCrossSolver indexedSolver;
+            TPolygonCrossSolver& solver = plain ? plainSolver : indexedSolver;
             solver.SetEps(0.001);
-            solver.SetIsPlainSearch(plain);
             IPtr<IKVPolygonList> pieces = solver.Solve(makePolygons(polygons), nullptr);
             ASSERT_TRUE(pieces) << name;
             EXPECT_NEAR(signedAreaSum(pieces, true, name), unionArea, 1e-9) << name;
@@ -377,9 +380,10 @@ TEST(PolygonCrossSolver, FaceDoesNotCloseAtANodeItOnlyPassesThrough) {
   for (const TCase& c : cases)
     for (bool plain : {false, true}) {
       checkOverlay({c.Name, c.Polygons, {}, 0.001}, plain);
-      TPolygonCrossSolver solver;
+      TPlainPolygonCrossSolver plainSolver;
+      TPolygonCrossSolver indexedSolver;
+      TPolygonCrossSolver& solver = plain ? plainSolver : indexedSolver;
       solver.SetEps(0.001);
-      solver.SetIsPlainSearch(plain);
       IPtr<IKVPolygonList> pieces = solver.Solve(makePolygons(c.Polygons), nullptr);
       ASSERT_TRUE(pieces) << c.Name;
       EXPECT_NEAR(signedAreaSum(pieces, false, c.Name), c.Area, 1e-9) << c.Name;
@@ -416,8 +420,8 @@ TEST(PolygonCrossSolver, IndexedSearchMatchesThePlainSearch) {
         lines.push_back({lattice(random) + shake(random), lattice(random) + shake(random),
                          lattice(random) + shake(random), lattice(random) + shake(random)});
     }
-    TPolygonCrossSolver plain, indexed;
-    plain.SetIsPlainSearch(true);
+    TPlainPolygonCrossSolver plain;
+    TPolygonCrossSolver indexed;
     plain.SetEps(run % 4 == 0 ? 0 : 0.001);
     indexed.SetEps(plain.GetEps());
     IPtr<IKVPolygonList> a = plain.Solve(makePolygons(polygons), segments(lines));
@@ -467,8 +471,8 @@ TEST(PolygonCrossSolver, IndexedSearchMatchesThePlainSearchOnCrowdedAndFarData) 
     for (auto& l : lines) l = {coordinate(x0), coordinate(y0), coordinate(x0), coordinate(y0)};
     if (mode == 1 && !lines.empty() && random() % 3 == 0) lines[0][1] = NaN;
 
-    TPolygonCrossSolver plain, indexed;
-    plain.SetIsPlainSearch(true);
+    TPlainPolygonCrossSolver plain;
+    TPolygonCrossSolver indexed;
     plain.SetEps(eps);
     indexed.SetEps(eps);
     IPtr<IKVPolygonList> a = plain.Solve(makePolygons(polygons), segments(lines));

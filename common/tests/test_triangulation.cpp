@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -19,6 +20,7 @@
 #include "Common.Math.Triangulation.EarClippingFromVandor.h"
 #include "Common.Math.Triangulation.WithSideSettings.h"
 #include "Unit_CommonExceptions.h"
+#include "PlainSearch.h"
 #include "Unit_TMyContour.h"
 
 using namespace common;
@@ -117,9 +119,8 @@ TEST(ConvexHull, RecalculatesOnlyAfterSetPoints) {
 // ---- Delaunay ----
 
 std::vector<TTriangle> delaunay(const TPoint2DArrayRef& points, bool isPlain = false) {
-  TTriangulatorDelaunay_Incremental triangulator(points);
-  triangulator.SetIsPlainSearch(isPlain);
-  return triangulator.GetTriangles();
+  if (isPlain) return test::TPlainDelaunay(points).GetTriangles();
+  return TTriangulatorDelaunay_Incremental(points).GetTriangles();
 }
 
 TEST(Delaunay, FewOrCollinearPoints) {
@@ -275,12 +276,42 @@ std::vector<TPointSet> hardPointSets() {
   return sets;
 }
 
+// The plain search's triangles of the distinct points (the first of points equal at the default resolution
+// stands for them all), in the caller's indices; points that are not all finite are searched as they are.
+std::vector<TTriangle> plainOfDistinctPoints(const TPoint2DArrayRef& Points) {
+  const TPoints& p = *Points;
+  const bool isFinite = std::all_of(p.begin(), p.end(), [](const TPoint2D& q) {
+    return std::isfinite(q.X) && std::isfinite(q.Y);
+  });
+  if (!isFinite || p.size() <= 3) return delaunay(Points, true);
+  std::vector<int32_t> first(p.size());
+  for (size_t i = 0; i < p.size(); ++i) first[i] = int32_t(i);
+  for (size_t i = 0; i < p.size(); ++i)
+    for (size_t j = i + 1; j < p.size() && first[i] == int32_t(i); ++j)
+      if (first[j] == int32_t(j) && p[j].IsEqual(p[i])) first[j] = int32_t(i);
+  std::vector<int32_t> original;
+  TPoints distinct;
+  for (size_t i = 0; i < p.size(); ++i)
+    if (first[i] == int32_t(i)) {
+      original.push_back(int32_t(i));
+      distinct.push_back(p[i]);
+    }
+  // (Sets of fewer than four distinct points are not compared here.)
+  if (distinct.size() <= 3) return delaunay(Points, false);
+  const std::vector<TTriangle> plain = delaunay(shared(distinct), true);
+  std::vector<TTriangle> result;
+  for (const TTriangle& t : plain)
+    result.push_back(TTriangle::Make(Points, original[size_t(t.Point1ID)], original[size_t(t.Point2ID)],
+                                     original[size_t(t.Point3ID)]));
+  return result;
+}
+
 TEST(Delaunay, GridSearchGivesTheTrianglesOfThePlainSearch) {
   std::vector<TPointSet> sets = pointSets();
   for (TPointSet& set : hardPointSets()) sets.push_back(std::move(set));
   for (const TPointSet& set : sets) {
     const TPoint2DArrayRef points = shared(set.Points);
-    const std::vector<TTriangle> plain = delaunay(points, true);
+    const std::vector<TTriangle> plain = plainOfDistinctPoints(points);
     const std::vector<TTriangle> grid = delaunay(points, false);
     ASSERT_EQ(grid.size(), plain.size()) << set.Name;
     for (size_t i = 0; i < plain.size(); ++i) {
@@ -316,6 +347,156 @@ TEST(Delaunay, CoversTheHullWithEmptyCircumcircles) {
       }
     }
   }
+}
+
+// Far from the origin the mate parameter lost the digits that decide between close circles: the smallest
+// case gave a sliver and a triangle over a point at (5e5, 6e6) and the right triangles at the origin.
+TEST(Delaunay, MateParameterAtSiteCoordinatesKeepsItsDigits) {
+  const TPoints atSite{
+      {500000.4, 6000000.8}, {500000, 6000000.2}, {500000, 6000000.4}, {500000.2, 6000000.6}, {500000, 6000000.6}};
+  const TPoints atOrigin{{0.4, 0.8}, {0, 0.2}, {0, 0.4}, {0.2, 0.6}, {0, 0.6}};
+  const std::vector<std::array<int32_t, 3>> expected{{1, 3, 2}, {1, 0, 3}, {3, 4, 2}, {0, 4, 3}};
+  for (const bool isPlain : {true, false})
+    for (const TPoints* set : {&atOrigin, &atSite}) {
+      const std::vector<TTriangle> triangles = delaunay(shared(*set), isPlain);
+      std::vector<std::array<int32_t, 3>> ids;
+      for (const TTriangle& t : triangles) ids.push_back({t.Point1ID, t.Point2ID, t.Point3ID});
+      EXPECT_EQ(ids, expected) << (set == &atSite ? "at (5e5, 6e6)" : "at the origin") << (isPlain ? ", plain" : "");
+    }
+}
+
+// One repeated point used to send the whole set to the plain search (quadratic in points times triangles).
+// The grid search now runs on the distinct points; every triangle names the first of equal points.
+TEST(Delaunay, OneDuplicatePointKeepsTheGridSearch) {
+  TPoints distinct = randomPoints(31, 600, 100);
+  TPoints withRepeats = distinct;
+  withRepeats.push_back(distinct[17]);                               // the same point again
+  withRepeats.insert(withRepeats.begin() + 5, distinct[400] + TPoint2D{1e-13, 0});  // equal at the resolution
+  // Index of each point of withRepeats in distinct (its first occurrence in withRepeats stands for it).
+  const auto firstOf = [&](int32_t i) {
+    const TPoint2D& p = withRepeats[size_t(i)];
+    for (int32_t j = 0; j < i; ++j)
+      if (withRepeats[size_t(j)].IsEqual(p)) return j;
+    return i;
+  };
+  const std::vector<TTriangle> expected = delaunay(shared(distinct));
+  const std::vector<TTriangle> triangles = delaunay(shared(withRepeats));
+  ASSERT_EQ(triangles.size(), expected.size());
+  for (size_t k = 0; k < triangles.size(); ++k) {
+    const TTriangle& t = triangles[k];
+    for (const int32_t id : {t.Point1ID, t.Point2ID, t.Point3ID}) EXPECT_EQ(firstOf(id), id) << "triangle " << k;
+    EXPECT_TRUE(t.GetPoint1().IsEqual(expected[k].GetPoint1()) && t.GetPoint2().IsEqual(expected[k].GetPoint2()) &&
+                t.GetPoint3().IsEqual(expected[k].GetPoint3()))
+        << "triangle " << k;
+  }
+}
+
+// Pile grids at the origin and at site coordinates, axis-aligned and turned, raw and rounded to millimetres:
+// every point used, 2n - 2 - h triangles, the hull's area, and no point inside a circumcircle beyond 1e-9 of
+// its radius, all worked out in extended precision relative to the set's first point.
+TEST(Delaunay, PileGridsAtSiteCoordinatesAreDelaunay) {
+  const auto pileGrid = [](int NX, int NY, double Step, double Angle, double X0, double Y0, bool IsRounded) {
+    TPoints p;
+    const double c = std::cos(Angle), s = std::sin(Angle);
+    for (int j = 0; j < NY; ++j)
+      for (int i = 0; i < NX; ++i) {
+        const double x = i * Step, y = j * Step;
+        TPoint2D q{X0 + c * x - s * y, Y0 + s * x + c * y};
+        if (IsRounded) q = {std::round(q.X * 1000) / 1000, std::round(q.Y * 1000) / 1000};
+        p.push_back(q);
+      }
+    return p;
+  };
+  using L = long double;
+  struct TRel {
+    L X, Y;
+  };
+  const std::pair<int, int> sizes[] = {{3, 6}, {10, 12}, {25, 50}};
+  int checked = 0;
+  for (const double step : {0.1, 0.3, 0.7, 1.2, 2.4})
+    for (const double angle : {0.0, 17 * std::numbers::pi / 180})
+      for (const bool isSite : {false, true})
+        for (const bool isRounded : {false, true})
+          for (const auto& [nx, ny] : sizes) {
+            const TPoints points = pileGrid(nx, ny, step, angle, isSite ? 5e5 : 0, isSite ? 6e6 : 0, isRounded);
+            const std::string name = "step " + std::to_string(step) + (angle > 0 ? ", turned" : "") +
+                                     (isSite ? ", at (5e5, 6e6)" : ", at the origin") + (isRounded ? ", mm" : "") +
+                                     ", " + std::to_string(points.size()) + " points";
+            const size_t n = points.size();
+            std::vector<TRel> r(n);
+            for (size_t i = 0; i < n; ++i) r[i] = {L(points[i].X) - L(points[0].X), L(points[i].Y) - L(points[0].Y)};
+            const auto cross = [&](size_t o, size_t a, size_t b) {
+              return (r[a].X - r[o].X) * (r[b].Y - r[o].Y) - (r[a].Y - r[o].Y) * (r[b].X - r[o].X);
+            };
+            // The hull by a monotone chain over the relative coordinates (collinear points left out).
+            std::vector<size_t> order(n);
+            for (size_t i = 0; i < n; ++i) order[i] = i;
+            std::sort(order.begin(), order.end(),
+                      [&](size_t a, size_t b) { return r[a].X < r[b].X || (r[a].X == r[b].X && r[a].Y < r[b].Y); });
+            std::vector<size_t> hull;
+            for (int pass = 0; pass < 2; ++pass) {
+              const size_t base = hull.size();
+              for (const size_t i : order) {
+                while (hull.size() >= base + 2 && cross(hull[hull.size() - 2], hull.back(), i) <= 0) hull.pop_back();
+                hull.push_back(i);
+              }
+              hull.pop_back();
+              std::reverse(order.begin(), order.end());
+            }
+            L hullArea = 0;
+            for (size_t k = 0; k < hull.size(); ++k) hullArea += cross(0, hull[k], hull[(k + 1) % hull.size()]) / 2;
+
+            const std::vector<TTriangle> triangles = delaunay(shared(points));
+            std::vector<bool> used(n, false);
+            std::map<std::pair<int32_t, int32_t>, int> edges;
+            L areaSum = 0;
+            // Points sorted by X, for the circumcircle test over the points near each circle.
+            std::vector<size_t> byX = order;
+            std::sort(byX.begin(), byX.end(), [&](size_t a, size_t b) { return r[a].X < r[b].X; });
+            for (const TTriangle& t : triangles) {
+              const size_t a = size_t(t.Point1ID), b = size_t(t.Point2ID), c = size_t(t.Point3ID);
+              used[a] = used[b] = used[c] = true;
+              areaSum += cross(a, b, c) / 2;
+              for (const auto& [u, v] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}})
+                ++edges[{int32_t(std::min(u, v)), int32_t(std::max(u, v))}];
+              // Circumcentre and radius relative to the first point.
+              const L bx = r[b].X - r[a].X, by = r[b].Y - r[a].Y, cx = r[c].X - r[a].X, cy = r[c].Y - r[a].Y;
+              const L d = 2 * (bx * cy - by * cx);
+              ASSERT_GT(d, 0) << name << ": triangle " << a << " " << b << " " << c << " is not counter-clockwise";
+              const L ux = (cy * (bx * bx + by * by) - by * (cx * cx + cy * cy)) / d;
+              const L uy = (bx * (cx * cx + cy * cy) - cx * (bx * bx + by * by)) / d;
+              const L radius = std::sqrt(ux * ux + uy * uy);
+              const L centreX = r[a].X + ux, centreY = r[a].Y + uy;
+              auto it = std::lower_bound(byX.begin(), byX.end(), centreX - radius,
+                                         [&](size_t i, L x) { return r[i].X < x; });
+              for (; it != byX.end() && r[*it].X <= centreX + radius; ++it) {
+                const size_t i = *it;
+                if (i == a || i == b || i == c) continue;
+                const L dx = r[i].X - centreX, dy = r[i].Y - centreY;
+                ASSERT_GE(std::sqrt(dx * dx + dy * dy), radius * (1 - 1e-9L))
+                    << name << ": point " << i << " inside the circle of " << a << " " << b << " " << c;
+              }
+            }
+            size_t boundary = 0;
+            for (const auto& [edge, count] : edges) {
+              ASSERT_LE(count, 2) << name;
+              if (count == 1) ++boundary;
+            }
+            ASSERT_EQ(std::count(used.begin(), used.end(), true), std::ptrdiff_t(n)) << name << ": a point left out";
+            ASSERT_EQ(triangles.size(), 2 * n - 2 - boundary) << name;
+            ASSERT_NEAR(double(areaSum), double(hullArea), 1e-9 * double(hullArea)) << name;
+            // The plain search gives the same triangles on the small grids.
+            if (n <= 18) {
+              const std::vector<TTriangle> plain = delaunay(shared(points), true);
+              ASSERT_EQ(plain.size(), triangles.size()) << name;
+              for (size_t k = 0; k < plain.size(); ++k)
+                ASSERT_TRUE(plain[k].Point1ID == triangles[k].Point1ID && plain[k].Point2ID == triangles[k].Point2ID &&
+                            plain[k].Point3ID == triangles[k].Point3ID)
+                    << name << ": triangle " << k;
+            }
+            ++checked;
+          }
+  EXPECT_EQ(checked, 120);
 }
 
 // ---- Contour mesher ----

@@ -1,0 +1,108 @@
+// The spatial index of the library: items (points, segments, triangles, any box) entered in the cells of a
+// grid that is laid out over a point set, for the searches that would otherwise compare everything with
+// everything (the overlay, the point service's crossing tests, the Delaunay search, the mesher's ring test).
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace common {
+
+// A closed box; a point is a box without extent. A box with a NaN bound stands for "anywhere".
+struct TGridBox {
+  double XMin, YMin, XMax, YMax;
+
+  static TGridBox OfPoint(double X, double Y) { return {X, Y, X, Y}; }
+  static TGridBox OfSegment(double X1, double Y1, double X2, double Y2) {
+    return {std::fmin(X1, X2), std::fmin(Y1, Y2), std::fmax(X1, X2), std::fmax(Y1, Y2)};
+  }
+  TGridBox Widened(double Margin) const { return {XMin - Margin, YMin - Margin, XMax + Margin, YMax + Margin}; }
+  bool HasNaN() const { return std::isnan(XMin) || std::isnan(YMin) || std::isnan(XMax) || std::isnan(YMax); }
+  // Closed boxes meet when they share a point.
+  bool Meets(const TGridBox& B) const {
+    return B.XMin <= XMax && B.XMax >= XMin && B.YMin <= YMax && B.YMax >= YMin;
+  }
+};
+
+// Cells are laid out over the points given to Layout, about PerCell points to a cell; a cell that holds many
+// more (a cluster) is laid out again inside over its own points, so that clustered input keeps short cell
+// lists. Items entered later may lie anywhere: outside the laid-out area they go to the border cells.
+//
+// Query answers every item whose box may meet the query box (a few more near it are possible; never fewer),
+// each once and in ascending id order, which is the order of a scan over all items: a caller that tests the
+// answers exactly, in order, gets the result of that scan. A NaN box meets everything.
+class TGridIndex {
+ public:
+  struct TPoint {
+    double X, Y;
+  };
+
+  // Lays the cells out over the points (NaN and infinite points are left out of the layout) and empties the index.
+  void Layout(std::vector<TPoint> Points, double PerCell = 2);
+  template <class PointAt>
+  void Layout(size_t Count, PointAt&& pointAt, double PerCell = 2) {
+    std::vector<TPoint> points;
+    points.reserve(Count);
+    for (size_t i = 0; i < Count; ++i) points.push_back(pointAt(i));
+    Layout(std::move(points), PerCell);
+  }
+  // Lays the cells out over the boxes' centres and enters box i as item i, packed (the fast way in when the
+  // items are known at the start; more may be entered later).
+  void Build(const std::vector<TGridBox>& Boxes, double PerCell = 2);
+  // Removes every item, keeps the cells.
+  void ClearItems();
+
+  // Enters item Id (>= 0) with its box. An item may be entered again with another box: its answers then come
+  // from either box (callers that move items test the present position exactly).
+  void Insert(int32_t Id, const TGridBox& Box);
+  void InsertPoint(int32_t Id, double X, double Y) { Insert(Id, TGridBox::OfPoint(X, Y)); }
+
+  void Query(const TGridBox& Box, std::vector<int32_t>& Ids);
+
+  // The box of the laid-out points (inverted when there were none); the width of the top cells; the width of
+  // the smallest cell at a point.
+  const TGridBox& Bounds() const { return FBounds; }
+  double TopCell() const { return FLevels.empty() ? 1 : FLevels[0].Cell; }
+  double CellAt(double X, double Y) const;
+
+ private:
+  struct TLevel {
+    double X0 = 0, Y0 = 0, Cell = 1;
+    int32_t NX = 1, NY = 1;
+    std::vector<int32_t> Sub;                  // per cell: the level laid out inside it, or -1
+    std::vector<int32_t> Start, Packed;        // items entered by Build: Packed[Start[c] .. Start[c + 1])
+    std::vector<std::vector<int32_t>> Items;  // per cell, the items entered one by one (empty until the first)
+  };
+  struct TRange {
+    int32_t X0, Y0, X1, Y1;
+    int64_t Count() const { return int64_t(X1 - X0 + 1) * int64_t(Y1 - Y0 + 1); }
+  };
+
+  int32_t BuildLevel(std::vector<TPoint>& Points, int32_t Depth);
+  TRange RangeOf(const TLevel& Level, const TGridBox& Box) const;
+  // Calls Put(level, cell) for every cell that takes the box; False when the box goes to the outer cell (or,
+  // at the top, everywhere) instead.
+  template <class Put>
+  bool Route(int32_t Level, const TGridBox& Box, bool IsTop, Put&& put);
+  void ReserveIds(int32_t Limit);
+  void QueryIn(int32_t Level, const TGridBox& Box, std::vector<int32_t>& Ids);
+  void Take(int32_t Id, std::vector<int32_t>& Ids) {
+    if (FStamp[size_t(Id)] != FStampValue) {
+      FStamp[size_t(Id)] = FStampValue;
+      Ids.push_back(Id);
+    }
+  }
+
+  double FPerCell = 2;
+  std::vector<TLevel> FLevels;
+  std::vector<int32_t> FEverywhere;  // items with a NaN box or covering too many top cells
+  TGridBox FBounds{1, 1, 0, 0};
+  int32_t FIdLimit = 0;
+  std::vector<uint32_t> FStamp;
+  uint32_t FStampValue = 0;
+};
+
+}  // namespace common
