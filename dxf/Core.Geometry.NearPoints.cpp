@@ -15,13 +15,14 @@ namespace {
 //
 // The default tolerance grows with the coordinates, so one cell size cannot suit both a drawing near the
 // origin and a point far away. Each point therefore belongs to a magnitude level L, the binary exponent of
-// max(|X|, |Y|, |Z|, 1), and the cells of level L are at least 2^(L - 36) wide, four times the largest
+// max(|X|, |Y|, |Z|, 1), and the cells of level L are at least 2^(L - 34) wide, sixteen times the largest
 // default tolerance a point of that level can have. A given distance d makes every cell at least 4d wide.
-// Either way cell numbers stay below 2^37. A near point lies at most one radius away in each coordinate,
+// Either way cell numbers stay below 2^37. Cells are centred on the multiples of their width, so that the
+// common coordinate 0 lies inside one cell rather than on a border. A near point lies at most one radius away in each coordinate,
 // so its level differs little from the point's own, and only the levels in that band that hold survivors
 // are looked at.
 constexpr int32_t kMaxLevel = 1023;
-constexpr int32_t kCellShift = 36;
+constexpr int32_t kCellShift = 34;
 constexpr int64_t kMaxCell = int64_t(1) << 37;
 constexpr int32_t kNone = INT32_MAX;
 
@@ -37,12 +38,8 @@ double magnitudeOf(const TNearPoint& P) {
   return std::fmax(std::fmax(std::fabs(P.X), std::fabs(P.Y)), std::fmax(std::fabs(P.Z), 1.0));
 }
 
-// Cell number of a coordinate already divided by the cell width; a negative value that underflowed to zero
-// in the division still belongs to cell -1.
-int64_t cellOf(double Scaled, double Coordinate) {
-  const int64_t c = int64_t(std::floor(Scaled));
-  return c == 0 && Coordinate < 0 ? -1 : c;
-}
+// Cell number of a coordinate already divided by the cell width (below 2^38, so adding a half is exact).
+int64_t cellOf(double Scaled) { return int64_t(std::floor(Scaled + 0.5)); }
 
 // Open-addressing map from a cell (level and three cell numbers, packed into 128 bits) to the first and last
 // survivor entered in it; survivors of a cell are chained in ascending order through a per-point link.
@@ -121,7 +118,7 @@ class TLevelGrid {
     const TNearPoint& p = FPoints[size_t(J)];
     const int32_t level = levelOf(p);
     // Bound of the distance at which a near point can lie, per coordinate, with room for rounding.
-    const double radius = FDistance > 0 ? FDistance * (1 + 0x1p-40) : std::ldexp(1.0, level - kCellShift - 2);
+    const double radius = FDistance > 0 ? FDistance * (1 + 0x1p-40) : std::ldexp(1.0, level - kCellShift - 4);
     const double m = magnitudeOf(p);
     const int32_t lowest = std::ilogb(std::fmax(m - radius, 1.0));
     const double top = m + radius;
@@ -132,10 +129,9 @@ class TLevelGrid {
       const double cell = CellWidth(*it);
       const double reach = radius / cell + 0x1p-10;
       const double ux = p.X / cell, uy = p.Y / cell, uz = p.Z / cell;
-      // The reach keeps both ends of each range clear of zero's underflow question.
-      const int64_t x0 = int64_t(std::floor(ux - reach)), x1 = int64_t(std::floor(ux + reach));
-      const int64_t y0 = int64_t(std::floor(uy - reach)), y1 = int64_t(std::floor(uy + reach));
-      const int64_t z0 = int64_t(std::floor(uz - reach)), z1 = int64_t(std::floor(uz + reach));
+      const int64_t x0 = cellOf(ux - reach), x1 = cellOf(ux + reach);
+      const int64_t y0 = cellOf(uy - reach), y1 = cellOf(uy + reach);
+      const int64_t z0 = cellOf(uz - reach), z1 = cellOf(uz + reach);
       for (int64_t cx = std::max(x0, -kMaxCell); cx <= std::min(x1, kMaxCell); ++cx)
         for (int64_t cy = std::max(y0, -kMaxCell); cy <= std::min(y1, kMaxCell); ++cy)
           for (int64_t cz = std::max(z0, -kMaxCell); cz <= std::min(z1, kMaxCell); ++cz) {
@@ -159,7 +155,7 @@ class TLevelGrid {
     const int32_t level = levelOf(p);
     const double cell = CellWidth(level);
     uint64_t lo = 0, hi = 0;
-    TCellTable::Pack(level, cellOf(p.X / cell, p.X), cellOf(p.Y / cell, p.Y), cellOf(p.Z / cell, p.Z), lo, hi);
+    TCellTable::Pack(level, cellOf(p.X / cell), cellOf(p.Y / cell), cellOf(p.Z / cell), lo, hi);
     TCellTable::TEntry& e = FCells.FindOrAdd(lo, hi);
     if (e.Head < 0)
       e.Head = J;
