@@ -43,7 +43,7 @@ TEST(DXFTransforms, OneAndTwoLinkExamples) {
   expectMaps(nullptr, {3, -4, 5}, {3, -4, 5});
 }
 
-TEST(DXFTransforms, NaNCoordinateAndMissingVectors) {
+TEST(DXFTransforms, NaNCoordinateAndLinkWithoutVectorsAnswerFalse) {
   double x = 1, y = 2, z = 3;
   EXPECT_FALSE(TransformByChain(link({0, 0, 0}, {0, 0, 0}, {1, 1, 1}, 0), 1, kNaN, 0, x, y, z));
   EXPECT_TRUE(std::isnan(x) && std::isnan(y) && std::isnan(z));
