@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <iterator>
 #include <numeric>
 
 namespace dxf {
@@ -177,19 +178,51 @@ class TLevelGrid {
   TCellTable FCells;
 };
 
-// Every survivor in turn: for distances too large for cells (infinite ones among them), where almost every
-// point merges into one of a few survivors.
+// Distances too large for cells. A finite one: points with an infinite coordinate agree with nothing, and the
+// finite survivors are few (pairwise more than the distance apart in some coordinate, and each coordinate
+// spans less than nine such distances), so every survivor is tried in turn.
 std::vector<int32_t> scanSurvivors(const std::vector<TNearPoint>& Points, double Distance) {
   std::vector<int32_t> map(Points.size());
   std::vector<int32_t> survivors;
   for (size_t j = 0; j < Points.size(); ++j) {
     map[j] = int32_t(j);
+    if (!isFinitePoint(Points[j])) continue;
     for (const int32_t i : survivors)
       if (IsNearPoint(Points[size_t(i)], Points[j], Distance)) {
         map[j] = i;
         break;
       }
     if (map[j] == int32_t(j)) survivors.push_back(int32_t(j));
+  }
+  return map;
+}
+
+// An infinite distance: two points are near unless a coordinate is NaN or infinite with the same sign in
+// both. Points fall into 27 classes by which coordinates are +inf or -inf; the first survivor of each class
+// stands for all of its class.
+std::vector<int32_t> mergeAtInfiniteDistance(const std::vector<TNearPoint>& Points) {
+  const auto digit = [](double V) { return std::isinf(V) ? (V > 0 ? 1 : 2) : 0; };
+  const auto classOf = [&](const TNearPoint& P) { return digit(P.X) + 3 * digit(P.Y) + 9 * digit(P.Z); };
+  const auto isCompatible = [](int32_t A, int32_t B) {
+    for (int32_t axis = 0; axis < 3; ++axis, A /= 3, B /= 3)
+      if (A % 3 != 0 && A % 3 == B % 3) return false;
+    return true;
+  };
+  std::vector<int32_t> map(Points.size());
+  int32_t first[27];
+  std::fill(std::begin(first), std::end(first), -1);
+  for (size_t j = 0; j < Points.size(); ++j) {
+    map[j] = int32_t(j);
+    const TNearPoint& p = Points[j];
+    if (std::isnan(p.X) || std::isnan(p.Y) || std::isnan(p.Z)) continue;
+    const int32_t own = classOf(p);
+    int32_t best = kNone;
+    for (int32_t c = 0; c < 27; ++c)
+      if (first[c] >= 0 && first[c] < best && isCompatible(own, c)) best = first[c];
+    if (best != kNone)
+      map[j] = best;
+    else if (first[own] < 0)
+      first[own] = int32_t(j);
   }
   return map;
 }
@@ -209,6 +242,7 @@ std::vector<int32_t> FindMergeTargets(const std::vector<TNearPoint>& Points, dou
     int exponent = 0;
     std::frexp(4 * Distance, &exponent);
     distanceCell = std::ldexp(1.0, exponent);
+    if (std::isinf(Distance)) return mergeAtInfiniteDistance(Points);
     if (!std::isfinite(4 * Distance) || !std::isfinite(distanceCell)) return scanSurvivors(Points, Distance);
   }
   TLevelGrid grid(Points, Distance, distanceCell);

@@ -162,6 +162,10 @@ TEST(DeleteDuplicatesFast, FarPointNonFiniteCoordinatesAndOddDistancesAsWritten)
   points.push_back({0, kInf, 0});
   points.push_back({0, kInf, 0});
   points.push_back({-kInf, kInf, 0});
+  points.push_back({kInf, 0, 0});
+  points.push_back({kInf, 5, kInf});
+  points.push_back({-kInf, -kInf, -kInf});
+  points.push_back({2, -kInf, 0});
   points.push_back({0, 0, kNaN});
   points.push_back({1.7e308, -1.7e308, 0});
   points.push_back({1.7e308, -1.7e308, 0});
