@@ -18,31 +18,53 @@ namespace {
 // origin and a point far away. Each point therefore belongs to a magnitude level L, the binary exponent of
 // max(|X|, |Y|, |Z|, 1), and the cells of level L are at least 2^(L - 34) wide, sixteen times the largest
 // default tolerance a point of that level can have. A given distance d makes every cell at least 4d wide.
-// Either way cell numbers stay below 2^37. Cells are centred on the multiples of their width, so that the
-// common coordinate 0 lies inside one cell rather than on a border. A near point lies at most one radius away in each coordinate,
-// so its level differs little from the point's own, and only the levels in that band that hold survivors
-// are looked at.
+// Either way cell numbers stay within 2^35. Cells are centred on the multiples of their width, so that the
+// common coordinate 0 lies inside one cell rather than on a border. A near point lies at most one radius
+// away in each coordinate, so its level differs little from the point's own, and only the levels in that
+// band that hold survivors are looked at.
+//
+// Infinite coordinates: at a finite distance they agree with nothing, but the default tolerance lets +inf
+// agree with -inf. So with the default tolerance a point with infinite coordinates is kept in the grid by
+// its finite coordinates and a class telling which coordinates are +inf or -inf, and looks for partners in
+// the opposite class only.
 constexpr int32_t kMaxLevel = 1023;
 constexpr int32_t kCellShift = 34;
-constexpr int64_t kMaxCell = int64_t(1) << 37;
+constexpr int64_t kMaxCell = int64_t(1) << 35;
 constexpr int32_t kNone = INT32_MAX;
 
 bool isFinitePoint(const TNearPoint& P) { return std::isfinite(P.X) && std::isfinite(P.Y) && std::isfinite(P.Z); }
+bool hasNaN(const TNearPoint& P) { return std::isnan(P.X) || std::isnan(P.Y) || std::isnan(P.Z); }
 
-int32_t levelOf(const TNearPoint& P) {
-  const double m = std::fmax(std::fmax(std::fabs(P.X), std::fabs(P.Y)), std::fmax(std::fabs(P.Z), 1.0));
-  return std::min(std::ilogb(m), kMaxLevel);
+// Which coordinates are +inf (digit 1) or -inf (digit 2), one base-3 digit per axis; 0 for a finite point.
+int32_t infinityClassOf(const TNearPoint& P) {
+  const auto digit = [](double V) { return std::isinf(V) ? (V > 0 ? 1 : 2) : 0; };
+  return digit(P.X) + 3 * digit(P.Y) + 9 * digit(P.Z);
 }
 
-// The magnitude behind a level: max(|X|, |Y|, |Z|, 1).
+// The class whose infinities are those of Class with the signs turned.
+int32_t oppositeClassOf(int32_t Class) {
+  int32_t result = 0;
+  for (int32_t axis = 0, weight = 1; axis < 3; ++axis, weight *= 3, Class /= 3)
+    result += weight * (Class % 3 == 0 ? 0 : 3 - Class % 3);
+  return result;
+}
+
+// The finite part of a point: infinite coordinates count as 0.
+TNearPoint finitePartOf(const TNearPoint& P) {
+  const auto part = [](double V) { return std::isinf(V) ? 0.0 : V; };
+  return {part(P.X), part(P.Y), part(P.Z)};
+}
+
+// max(|X|, |Y|, |Z|, 1) and its binary exponent, the point's level.
 double magnitudeOf(const TNearPoint& P) {
   return std::fmax(std::fmax(std::fabs(P.X), std::fabs(P.Y)), std::fmax(std::fabs(P.Z), 1.0));
 }
+int32_t levelOf(const TNearPoint& P) { return std::min(std::ilogb(magnitudeOf(P)), kMaxLevel); }
 
 // Cell number of a coordinate already divided by the cell width (below 2^38, so adding a half is exact).
 int64_t cellOf(double Scaled) { return int64_t(std::floor(Scaled + 0.5)); }
 
-// Open-addressing map from a cell (level and three cell numbers, packed into 128 bits) to the first and last
+// Open-addressing map from a cell (level, class and three cell numbers, packed into 128 bits) to the first and last
 // survivor entered in it; survivors of a cell are chained in ascending order through a per-point link.
 class TCellTable {
  public:
@@ -51,11 +73,12 @@ class TCellTable {
     int32_t Head = -1, Tail = -1;
   };
 
-  static void Pack(int32_t Level, int64_t CX, int64_t CY, int64_t CZ, uint64_t& Lo, uint64_t& Hi) {
-    constexpr int64_t bias = int64_t(1) << 38;  // 39 bits per cell number
+  // 11 bits of level, 5 of class, 37 per cell number.
+  static void Pack(int32_t Level, int32_t Class, int64_t CX, int64_t CY, int64_t CZ, uint64_t& Lo, uint64_t& Hi) {
+    constexpr int64_t bias = int64_t(1) << 36;
     const uint64_t x = uint64_t(CX + bias), y = uint64_t(CY + bias), z = uint64_t(CZ + bias);
-    Lo = uint64_t(Level) | (x << 11) | (y << 50);
-    Hi = (y >> 14) | (z << 25);
+    Lo = uint64_t(Level) | (uint64_t(Class) << 11) | (x << 16) | (y << 53);
+    Hi = (y >> 11) | (z << 26);
   }
 
   const TEntry* Find(uint64_t Lo, uint64_t Hi) const {
@@ -116,7 +139,9 @@ class TLevelGrid {
 
   // The lowest-index survivor near point J, or kNone.
   int32_t FindNear(int32_t J) const {
-    const TNearPoint& p = FPoints[size_t(J)];
+    const TNearPoint& point = FPoints[size_t(J)];
+    const TNearPoint p = finitePartOf(point);
+    const int32_t partnerClass = oppositeClassOf(infinityClassOf(point));
     const int32_t level = levelOf(p);
     // Bound of the distance at which a near point can lie, per coordinate, with room for rounding.
     const double radius = FDistance > 0 ? FDistance * (1 + 0x1p-40) : std::ldexp(1.0, level - kCellShift - 4);
@@ -137,11 +162,11 @@ class TLevelGrid {
         for (int64_t cy = std::max(y0, -kMaxCell); cy <= std::min(y1, kMaxCell); ++cy)
           for (int64_t cz = std::max(z0, -kMaxCell); cz <= std::min(z1, kMaxCell); ++cz) {
             uint64_t lo = 0, hi = 0;
-            TCellTable::Pack(*it, cx, cy, cz, lo, hi);
+            TCellTable::Pack(*it, partnerClass, cx, cy, cz, lo, hi);
             const TCellTable::TEntry* e = FCells.Find(lo, hi);
             if (!e) continue;
             for (int32_t i = e->Head; i >= 0 && i < best; i = FNext[size_t(i)])
-              if (IsNearPoint(FPoints[size_t(i)], p, FDistance)) {
+              if (IsNearPoint(FPoints[size_t(i)], point, FDistance)) {
                 best = i;
                 break;
               }
@@ -152,11 +177,12 @@ class TLevelGrid {
 
   // Enters survivor J, which has a higher index than every survivor before it.
   void Add(int32_t J) {
-    const TNearPoint& p = FPoints[size_t(J)];
+    const TNearPoint p = finitePartOf(FPoints[size_t(J)]);
     const int32_t level = levelOf(p);
     const double cell = CellWidth(level);
     uint64_t lo = 0, hi = 0;
-    TCellTable::Pack(level, cellOf(p.X / cell), cellOf(p.Y / cell), cellOf(p.Z / cell), lo, hi);
+    TCellTable::Pack(level, infinityClassOf(FPoints[size_t(J)]), cellOf(p.X / cell), cellOf(p.Y / cell),
+                     cellOf(p.Z / cell), lo, hi);
     TCellTable::TEntry& e = FCells.FindOrAdd(lo, hi);
     if (e.Head < 0)
       e.Head = J;
@@ -201,8 +227,6 @@ std::vector<int32_t> scanSurvivors(const std::vector<TNearPoint>& Points, double
 // both. Points fall into 27 classes by which coordinates are +inf or -inf; the first survivor of each class
 // stands for all of its class.
 std::vector<int32_t> mergeAtInfiniteDistance(const std::vector<TNearPoint>& Points) {
-  const auto digit = [](double V) { return std::isinf(V) ? (V > 0 ? 1 : 2) : 0; };
-  const auto classOf = [&](const TNearPoint& P) { return digit(P.X) + 3 * digit(P.Y) + 9 * digit(P.Z); };
   const auto isCompatible = [](int32_t A, int32_t B) {
     for (int32_t axis = 0; axis < 3; ++axis, A /= 3, B /= 3)
       if (A % 3 != 0 && A % 3 == B % 3) return false;
@@ -214,8 +238,8 @@ std::vector<int32_t> mergeAtInfiniteDistance(const std::vector<TNearPoint>& Poin
   for (size_t j = 0; j < Points.size(); ++j) {
     map[j] = int32_t(j);
     const TNearPoint& p = Points[j];
-    if (std::isnan(p.X) || std::isnan(p.Y) || std::isnan(p.Z)) continue;
-    const int32_t own = classOf(p);
+    if (hasNaN(p)) continue;
+    const int32_t own = infinityClassOf(p);
     int32_t best = kNone;
     for (int32_t c = 0; c < 27; ++c)
       if (first[c] >= 0 && first[c] < best && isCompatible(own, c)) best = first[c];
@@ -249,8 +273,8 @@ std::vector<int32_t> FindMergeTargets(const std::vector<TNearPoint>& Points, dou
   std::vector<int32_t> map(Points.size());
   for (size_t j = 0; j < Points.size(); ++j) {
     map[j] = int32_t(j);
-    // A point with an infinite or NaN coordinate agrees with nothing at a finite distance.
-    if (!isFinitePoint(Points[j])) continue;
+    // A NaN coordinate agrees with nothing, nor does an infinite one at a distance above 0.
+    if (hasNaN(Points[j]) || (Distance > 0 && !isFinitePoint(Points[j]))) continue;
     const int32_t target = grid.FindNear(int32_t(j));
     if (target != kNone)
       map[j] = target;

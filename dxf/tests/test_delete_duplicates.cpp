@@ -174,10 +174,16 @@ TEST(DeleteDuplicatesFast, FarPointNonFiniteCoordinatesAndOddDistancesAsWritten)
     expectSameAsWritten(points, distance, random, "far, non-finite");
 }
 
-TEST(DeleteDuplicatesFast, EmptyAndSinglePointAsWritten) {
+TEST(DeleteDuplicatesFast, SmallSetsAndInfiniteCoordinatesFirstAsWritten) {
   std::mt19937_64 random(15);
   expectSameAsWritten({}, 0, random, "empty");
   expectSameAsWritten({{1, 2, 3}}, 0, random, "one point");
+  // With an infinite distance only equal infinities (and NaN) keep points apart.
+  const std::vector<TXYZ> infinite = {{0, kInf, 0},   {1, kInf, 0},  {kInf, 0, 0},     {kInf, 1, 0},
+                                      {-kInf, kInf, 0}, {5, 5, 5},   {kInf, kInf, kInf}, {kNaN, 0, 0},
+                                      {-kInf, 0, 0},  {0, -kInf, 2}, {3, 3, 3},          {kInf, -kInf, 0}};
+  for (const double distance : {kInf, 0.0, 1e308})
+    EXPECT_GT(expectSameAsWritten(infinite, distance, random, "infinite coordinates first"), distance == kInf ? 3 : -1);
 }
 
 }  // namespace
