@@ -44,25 +44,22 @@ void selectQuietly(QComboBox* Combo, int Index) {
   Combo->setCurrentIndex(Index);
 }
 
-bool getEditValue(QWidget* Control, std::string& Value) {
-  auto* edit = qobject_cast<QLineEdit*>(Control);
-  if (!edit) return false;
-  Value = edit->text().toStdString();
+// The text of a control of class TWidget through its getter and setter.
+template <class TWidget, QString (TWidget::*Get)() const>
+bool getTextValue(QWidget* Control, std::string& Value) {
+  auto* widget = qobject_cast<TWidget*>(Control);
+  if (!widget) return false;
+  Value = (widget->*Get)().toStdString();
   return true;
 }
-bool setEditValue(QWidget* Control, const std::string& Value) {
-  auto* edit = qobject_cast<QLineEdit*>(Control);
-  if (!edit) return false;
-  edit->setText(q(Value));
+template <class TWidget, void (TWidget::*Set)(const QString&)>
+bool setTextValue(QWidget* Control, const std::string& Value) {
+  auto* widget = qobject_cast<TWidget*>(Control);
+  if (!widget) return false;
+  (widget->*Set)(q(Value));
   return true;
 }
 
-bool getComboValue(QWidget* Control, std::string& Value) {
-  auto* combo = qobject_cast<QComboBox*>(Control);
-  if (!combo) return false;
-  Value = combo->currentText().toStdString();
-  return true;
-}
 // A list-style combo selects the item equal to the value; an editable one takes the text. Then the change
 // handler, once.
 bool setComboValue(QWidget* Control, const std::string& Value) {
@@ -76,19 +73,6 @@ bool setComboValue(QWidget* Control, const std::string& Value) {
     combo->setEditText(q(Value));
   }
   TControlHelper::InvokeOnChangeHandler(combo);
-  return true;
-}
-
-bool getLabelValue(QWidget* Control, std::string& Value) {
-  auto* label = qobject_cast<QLabel*>(Control);
-  if (!label) return false;
-  Value = label->text().toStdString();
-  return true;
-}
-bool setLabelValue(QWidget* Control, const std::string& Value) {
-  auto* label = qobject_cast<QLabel*>(Control);
-  if (!label) return false;
-  label->setText(q(Value));
   return true;
 }
 
@@ -119,9 +103,10 @@ bool setCheckedValue(QWidget* Control, const std::string& Value) {
 
 std::vector<TControlValueRec>& registry() {
   static std::vector<TControlValueRec> classes{
-      {&QLineEdit::staticMetaObject, getEditValue, setEditValue},
-      {&QComboBox::staticMetaObject, getComboValue, setComboValue},
-      {&QLabel::staticMetaObject, getLabelValue, setLabelValue},
+      {&QLineEdit::staticMetaObject, getTextValue<QLineEdit, &QLineEdit::text>,
+       setTextValue<QLineEdit, &QLineEdit::setText>},
+      {&QComboBox::staticMetaObject, getTextValue<QComboBox, &QComboBox::currentText>, setComboValue},
+      {&QLabel::staticMetaObject, getTextValue<QLabel, &QLabel::text>, setTextValue<QLabel, &QLabel::setText>},
       {&QRadioButton::staticMetaObject, getCheckedValue<QRadioButton>, setCheckedValue<QRadioButton>},
       {&QCheckBox::staticMetaObject, getCheckedValue<QCheckBox>, setCheckedValue<QCheckBox>},
   };

@@ -145,15 +145,19 @@ QLineEdit* TicInputElement::FindEdit() const {
   return nullptr;
 }
 
+TicEditState EditStateOf(const QLineEdit& Edit) {
+  TicEditState state{Edit.text(), Edit.cursorPosition(), 0};
+  if (Edit.hasSelectedText()) {
+    state.SelStart = Edit.selectionStart();
+    state.SelLength = Edit.selectionLength();
+  }
+  return state;
+}
+
 std::optional<TicEditState> TicInputElement::GetEditState() const {
   const QLineEdit* edit = FindEdit();
   if (!edit) return std::nullopt;
-  TicEditState state{edit->text(), edit->cursorPosition(), 0};
-  if (edit->hasSelectedText()) {
-    state.SelStart = edit->selectionStart();
-    state.SelLength = edit->selectionLength();
-  }
-  return state;
+  return EditStateOf(*edit);
 }
 
 bool TicInputElement::HookHandlers() {

@@ -46,6 +46,8 @@ bool IsPasteAllowed(TicOptions Options, const std::optional<TicEditState>& State
 // The rule for a whole new text (typing, paste, the context menu and drops alike): empty, or "-" with
 // icoAllowMinus, or a number the options accept; without icoAllowMinus it does not start with "-".
 bool IsTextAllowed(TicOptions Options, const QString& Text);
+// A line edit's text and selection (the cursor, when nothing is selected).
+TicEditState EditStateOf(const QLineEdit& Edit);
 
 // The event filter and validator that guard one line edit. The filter turns "." and "," into the decimal
 // separator; the validator judges every new text by IsTextAllowed, except while a deleting key (backspace,

@@ -46,14 +46,7 @@ TicOptions TicGridInputElement::GetCellOptions() const {
 
 std::optional<TicEditState> TicGridInputElement::GetEditState() const {
   for (const auto& guard : FEditorGuards)
-    if (const QLineEdit* edit = guard->Edit(); edit && edit->isVisible()) {
-      TicEditState state{edit->text(), edit->cursorPosition(), 0};
-      if (edit->hasSelectedText()) {
-        state.SelStart = edit->selectionStart();
-        state.SelLength = edit->selectionLength();
-      }
-      return state;
-    }
+    if (const QLineEdit* edit = guard->Edit(); edit && edit->isVisible()) return EditStateOf(*edit);
   return std::nullopt;
 }
 
