@@ -11,6 +11,8 @@ namespace common {
 
 struct TFormatSettings {
   char DecimalSeparator = '.';
+  // Between groups of three integer digits in the number format (UTF-8: a Russian locale gives U+00A0).
+  std::string ThousandSeparator = ",";
 };
 
 // The module-wide number format settings (one per library, like every common-library singleton).

@@ -1,0 +1,67 @@
+// Scripted message boxes and the Russian number format for the widget tests.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App.MessageBoxes.h"
+#include "Common.FormatSettings.h"
+
+namespace app::test {
+
+struct TShownBox {
+  std::string Caption, Text;
+  TMsgDlgType DlgType;
+  TMsgDlgButtons Buttons;
+};
+
+// Records every box and answers from a script (the first button when the script is empty).
+class TScriptedBoxes : public IMessageBoxes {
+ public:
+  std::vector<TShownBox>& Shown;
+  std::deque<TMsgDlgBtn> Answers;
+  explicit TScriptedBoxes(std::vector<TShownBox>& AShown) : Shown(AShown) {}
+  TMsgDlgBtn ShowBox(const std::string& Caption, const std::string& Text, TMsgDlgType DlgType,
+                     TMsgDlgButtons Buttons) override {
+    Shown.push_back({Caption, Text, DlgType, Buttons});
+    if (!Answers.empty()) {
+      const TMsgDlgBtn answer = Answers.front();
+      Answers.pop_front();
+      return answer;
+    }
+    for (int b = mbYes; b <= mbClose; ++b)
+      if (Buttons.Contains(TMsgDlgBtn(b))) return TMsgDlgBtn(b);
+    return mbOK;
+  }
+  bool AskFileName(TFileDialogKind, const std::string&, const std::string&, const std::string&,
+                   std::string&) override {
+    return false;
+  }
+};
+
+// Installs scripted boxes for one test and puts the previous ones back.
+struct TBoxesGuard {
+  std::vector<TShownBox> Shown;
+  TScriptedBoxes* Boxes;
+  std::unique_ptr<IMessageBoxes> Previous;
+  TBoxesGuard() {
+    auto boxes = std::make_unique<TScriptedBoxes>(Shown);
+    Boxes = boxes.get();
+    Previous = SetMessageBoxes(std::move(boxes));
+  }
+  ~TBoxesGuard() { SetMessageBoxes(std::move(Previous)); }
+};
+
+// Russian separators (comma and U+00A0) for one test.
+struct TRussianFormat {
+  common::TFormatSettings Saved = common::FormatSettings();
+  TRussianFormat() {
+    common::FormatSettings().DecimalSeparator = ',';
+    common::FormatSettings().ThousandSeparator = "\xC2\xA0";
+  }
+  ~TRussianFormat() { common::FormatSettings() = Saved; }
+};
+
+}  // namespace app::test
