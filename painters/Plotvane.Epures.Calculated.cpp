@@ -14,11 +14,6 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-template <class V>
-void checkIndex(const V& Values, int32_t Index) {
-  if (Index < 0 || size_t(Index) >= Values.size()) throw EArgumentOutOfRangeException();
-}
-
 void widenMin(double& Min, double V) {
   if (std::isnan(Min) || V < Min) Min = V;
 }
@@ -62,14 +57,14 @@ std::string TEpureDataCalculated::GetTitle() {
 }
 
 int32_t TEpureDataCalculated::GetVisibleEpureDataID(int32_t Index) {
-  checkIndex(FVisibleEDs, Index);
+  CheckEpureIndex(FVisibleEDs, Index);
   return FVisibleEDs[size_t(Index)];
 }
 
 IPtr<IBoundScaler> TEpureDataCalculated::GetScalerByEpureIndex(int32_t EpureIndex) {
-  checkIndex(FVTByEDs, EpureIndex);
+  CheckEpureIndex(FVTByEDs, EpureIndex);
   const int32_t valueType = FVTByEDs[size_t(EpureIndex)];
-  checkIndex(FScalers, valueType);
+  CheckEpureIndex(FScalers, valueType);
   return FScalers[size_t(valueType)];
 }
 

@@ -4,33 +4,26 @@ namespace painters {
 
 using namespace common;
 
-namespace {
-template <class V>
-void checkIndex(const V& Values, int32_t Index) {
-  if (Index < 0 || size_t(Index) >= Values.size()) throw EArgumentOutOfRangeException();
-}
-}  // namespace
-
 TEpureDataCollection::TEpureDataCollection()
     : FValueTypes(Make<TEpureValueTypeList>()), FDatas(Make<TEpureDataList>()) {}
 
 bool TEpureDataCollection::GetVisible(int32_t Index) {
-  checkIndex(FVisibles, Index);
+  CheckEpureIndex(FVisibles, Index);
   return FVisibles[size_t(Index)];
 }
 
 void TEpureDataCollection::SetVisible(int32_t Index, bool Value) {
-  checkIndex(FVisibles, Index);
+  CheckEpureIndex(FVisibles, Index);
   FVisibles[size_t(Index)] = Value;
 }
 
 IPtr<IKVRectangle> TEpureDataCollection::GetLimitRect(int32_t Index) {
-  checkIndex(FLimitRects, Index);
+  CheckEpureIndex(FLimitRects, Index);
   return FLimitRects[size_t(Index)];
 }
 
 void TEpureDataCollection::SetLimitRect(int32_t Index, const IPtr<IKVRectangle>& Value) {
-  checkIndex(FLimitRects, Index);
+  CheckEpureIndex(FLimitRects, Index);
   FLimitRects[size_t(Index)] = Value;
 }
 
@@ -41,7 +34,7 @@ int32_t TEpureDataCollection::AddValueType(const std::string& Caption, const std
 }
 
 void TEpureDataCollection::DeleteValueType(int32_t Index) {
-  checkIndex(FLimitRects, Index);
+  CheckEpureIndex(FLimitRects, Index);
   FValueTypes->Delete(Index);
   FLimitRects.erase(FLimitRects.begin() + Index);
 }
@@ -56,7 +49,7 @@ int32_t TEpureDataCollection::AddData(int32_t ValueTypeIndex, const std::string&
 }
 
 void TEpureDataCollection::DeleteData(int32_t Index) {
-  checkIndex(FVisibles, Index);
+  CheckEpureIndex(FVisibles, Index);
   FDatas->Delete(Index);
   FVisibles.erase(FVisibles.begin() + Index);
 }

@@ -8,6 +8,12 @@
 
 namespace painters {
 
+// Raises "Argument out of range" unless Index addresses an element of Values.
+template <class V>
+void CheckEpureIndex(const V& Values, int32_t Index) {
+  if (Index < 0 || size_t(Index) >= Values.size()) throw common::EArgumentOutOfRangeException();
+}
+
 // The collection as the layout reads it: the lists themselves.
 struct IInnerEpureDataCollection : virtual IEpureDataCollection {
   static constexpr TGUID IID = common::guid("{E0141EFF-C9AE-5FDE-BC24-829904A00AD4}");
