@@ -74,6 +74,16 @@ struct EpurePainter : ::testing::Test {
     Epures->DrawEpures(Indices.data(), int32_t(Indices.size()));
     EXPECT_TRUE(SameObject(Painter->GetScaler(), before));
   }
+  // Without legend: an epure of two separate lines, (1, 2)-(2, 6) and (1, 8)-(2, 10), drawn on pixels
+  // (125, 40)-(150, 120) and (125, 160)-(150, 200): values 0..4 onto 100..200, Y 0..15 onto 0..300.
+  void AddTwoSegments() {
+    Epures->GetSettings()->SetIsShowLegend(false);
+    Epures->GetSettings()->SetIsIncludeXZero(true);
+    Epures->GetSettings()->SetIsIncludeYZero(true);
+    Epures->AddValueType("", "", NaN);
+    Epures->SetLimitRect(0, GlobalFactory()->CreateRectangle(NaN, NaN, 4, 15));
+    Epures->AddData(0, "", segmentsFunc({{1, 2, 2, 6}, {1, 8, 2, 10}}), nullptr);
+  }
   QRgb Pixel(int X, int Y) { return Painter->GetDrawDC()->pixel(X, Y); }
   // The colour at (X, Y) or one of its eight neighbours (wide lines fall on either side).
   bool IsNear(int X, int Y, QRgb Color) {
@@ -154,13 +164,7 @@ TEST_F(EpurePainter, CountZeroChangesNothing) {
 }
 
 TEST_F(EpurePainter, ZeroLineAndEpureLines) {
-  Epures->GetSettings()->SetIsShowLegend(false);
-  Epures->GetSettings()->SetIsIncludeXZero(true);
-  Epures->GetSettings()->SetIsIncludeYZero(true);
-  Epures->AddValueType("", "", NaN);
-  // Values 0..4 onto pixels 100..200 (25 per unit), Y 0..15 onto 0..300 (20 per unit).
-  Epures->SetLimitRect(0, GlobalFactory()->CreateRectangle(NaN, NaN, 4, 15));
-  Epures->AddData(0, "", segmentsFunc({{1, 2, 2, 6}, {1, 8, 2, 10}}), nullptr);
+  AddTwoSegments();
   Draw({0});
   // The grey dash-dot zero line stands in column 100 from level 0 to the bottom, nowhere else.
   const QImage& image = *Painter->GetDrawDC();
@@ -175,19 +179,14 @@ TEST_F(EpurePainter, ZeroLineAndEpureLines) {
   EXPECT_GT(inColumn, 120);
   EXPECT_LE(first, 2);
   EXPECT_GE(last, 295);
-  // The lines in the main pen's colour: (125, 40)-(150, 120) and (125, 160)-(150, 200).
+  // The lines in the main pen's colour.
   EXPECT_TRUE(IsNear(137, 80, Red));
   EXPECT_TRUE(IsNear(137, 180, Red));
   EXPECT_FALSE(IsNear(137, 140, Red));  // not joined without the auxiliary lines
 }
 
 TEST_F(EpurePainter, AuxiliaryLinesOnlyWhereSwitchedOn) {
-  Epures->GetSettings()->SetIsShowLegend(false);
-  Epures->GetSettings()->SetIsIncludeXZero(true);
-  Epures->GetSettings()->SetIsIncludeYZero(true);
-  Epures->AddValueType("", "", NaN);
-  Epures->SetLimitRect(0, GlobalFactory()->CreateRectangle(NaN, NaN, 4, 15));
-  Epures->AddData(0, "", segmentsFunc({{1, 2, 2, 6}, {1, 8, 2, 10}}), nullptr);
+  AddTwoSegments();
   IPtr<IEpureDataViewSettings> view = Epures->GetData(0)->GetViewSettings();
   view->SetAuxPen(GlobalFactory()->CreatePen(0x00FF0000, pmCopy, psSolid, 1));
   struct TProbe {
