@@ -205,7 +205,9 @@ void TEpurePainter::DrawLegend(const IPtr<IPainter>& Painter) {
   Painter->SetScaler(FScreenScaler);
   Painter->SetBrush(GlobalFactory()->CreateBrushNone());
   Painter->SetFont(GlobalFactory()->CreateFont(0, "Arial", 10, true, false));
-  const int32_t h = int32_t(Painter->GetTextHeight("1"));
+  // Without a drawing surface there is no height (NaN): the rows then stand on one line.
+  const double measured = Painter->GetTextHeight("1");
+  const int32_t h = std::isfinite(measured) ? int32_t(std::clamp(measured, -1e6, 1e6)) : 0;
   const TElementPosition position = FSettings->GetLegendPosition();
   const int32_t count = FCalculatedData->GetVisibleCount();
   int32_t y = legendStartY(position, Painter->GetViewportY1(), Painter->GetViewportY2(), count, h);

@@ -326,6 +326,16 @@ TEST(EpurePainterLifetime, CanvasPainterFreesItsEpurePainterAndCallbacks) {
   EXPECT_FALSE(weakEpures.IsAlive());
   EXPECT_EQ(shared.use_count(), 1);
 
+  // A canvas painter without viewport has nothing to draw on, and nothing fails.
+  {
+    IPtr<IPainter> painter = Make<TPainter>();
+    IPtr<IEpurePainter> epures = painter->GetEpurePainter();
+    epures->AddValueType("", "", NaN);
+    epures->AddData(0, "Эпюра", polylineFunc({{0, 0}, {1, 10}}), nullptr);
+    const int32_t index = 0;
+    EXPECT_NO_THROW(epures->DrawEpures(&index, 1));
+  }
+
   // An epure painter kept beyond its canvas painter draws nothing.
   {
     IPtr<IPainter> painter = Make<TPainter>();
