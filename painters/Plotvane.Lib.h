@@ -5,10 +5,12 @@
 #include <QBrush>
 #include <QImage>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "Common.Collections.h"
 #include "Common.Geometry.Light.h"
+#include "Common.Geometry.Utils.h"
 #include "Common.Geometry.h"
 #include "Common.Painter.h"
 #include "Unit_CommonExceptions.h"
@@ -288,9 +290,143 @@ inline constexpr uint32_t DT_BOTTOM = 0x8;
 inline constexpr uint32_t DT_SINGLELINE = 0x20;
 inline constexpr uint32_t DT_NOCLIP = 0x100;
 
-// The epure painter of a canvas painter (its operations come with the epures).
+// ---------------------------------------------------------------------------------------------------------------
+// Epures: diagrams of a value (X) against depth or level (Y), drawn over a canvas painter.
+
+// The quantity an epure shows: caption, unit name and the factor from stored to shown values (NaN: none).
+struct IEpureValueType : virtual IInterface {
+  static constexpr TGUID IID = common::guid("{CAB23E17-6E6C-5509-A869-73D897ECC534}");
+  virtual std::string GetCaption() = 0;
+  virtual void SetCaption(const std::string& Value) = 0;
+  virtual std::string GetMUName() = 0;
+  virtual void SetMUName(const std::string& Value) = 0;
+  virtual double GetCoef() = 0;
+  virtual void SetCoef(double Value) = 0;
+};
+
+struct IEpureValueTypeList : virtual common::IInterfacedList<IEpureValueType> {
+  static constexpr TGUID IID = common::guid("{327A0064-2AE2-5C66-AB68-551F2719E14E}");
+};
+
+// How one epure looks. The pens and the index list are held by reference: changing them changes the epure.
+struct IEpureDataViewSettings : virtual IInterface {
+  static constexpr TGUID IID = common::guid("{CC958D0E-5FFD-5614-9073-567052311675}");
+  virtual IPtr<IPVPen> GetMainPen() = 0;
+  virtual void SetMainPen(const IPtr<IPVPen>& Value) = 0;
+  // None: a copy of the main pen with width 1 draws the auxiliary lines.
+  virtual IPtr<IPVPen> GetAuxPen() = 0;
+  virtual void SetAuxPen(const IPtr<IPVPen>& Value) = 0;
+  virtual int32_t GetCaptionDigits() = 0;
+  virtual void SetCaptionDigits(int32_t Value) = 0;
+  virtual bool GetIsAddMUToCaption() = 0;
+  virtual void SetIsAddMUToCaption(bool Value) = 0;
+  virtual bool GetIsDrawInnerAuxLines() = 0;
+  virtual void SetIsDrawInnerAuxLines(bool Value) = 0;
+  virtual bool GetIsDrawInnerXAuxLines() = 0;
+  virtual void SetIsDrawInnerXAuxLines(bool Value) = 0;
+  virtual bool GetIsDrawInnerYAuxLines() = 0;
+  virtual void SetIsDrawInnerYAuxLines(bool Value) = 0;
+  virtual bool GetIsDrawOuterXAuxLines() = 0;
+  virtual void SetIsDrawOuterXAuxLines(bool Value) = 0;
+  virtual bool GetIsDrawOuterYAuxLines() = 0;
+  virtual void SetIsDrawOuterYAuxLines(bool Value) = 0;
+  // Indices of the points that always get a value caption.
+  virtual IPtr<IPVIntegerList> GetChosenPointIndices() = 0;
+};
+
+// Supplies the current lines of an epure: the callback creates the output list and fills it; Param is the
+// pointer given at registration. The result is not used. Every module is built by one compiler and
+// run-time, so a std::function may cross from the settlement painter into this library.
+using TCalcEpureDataFunc = std::function<bool(IPtr<common::IKVLineList>& Lines, void* Param)>;
+
+// One epure: its lines come from the callback on demand (model units, X = value, Y = depth or level).
+struct IEpureData : virtual IInterface {
+  static constexpr TGUID IID = common::guid("{5DFAFDEF-8F88-5C37-BEDB-D09DB70BC8F4}");
+  virtual IPtr<IEpureValueType> GetValueType() = 0;
+  virtual void SetValueType(const IPtr<IEpureValueType>& Value) = 0;
+  virtual std::string GetTitle() = 0;
+  virtual void SetTitle(const std::string& Value) = 0;
+  virtual IPtr<IEpureDataViewSettings> GetViewSettings() = 0;
+  // Fetches the lines first when they were marked changed; raises "Argument out of range" for a bad index.
+  virtual IPtr<common::IKVLine> GetLine(int32_t Index) = 0;
+  // The number of lines of the latest fetch; fetches nothing.
+  virtual int32_t GetLineCount() = 0;
+  virtual TCalcEpureDataFunc GetCalcEpureDataFunc() = 0;
+  virtual void SetCalcEpureDataFunc(const TCalcEpureDataFunc& Value) = 0;
+  virtual void* GetCalcEpureDataParam() = 0;
+  virtual void SetCalcEpureDataParam(void* Value) = 0;
+  // Fetches the lines through the callback (kept as they are without one) and clears the changed mark.
+  virtual void Refresh() = 0;
+  // Marks the lines for fetching again.
+  virtual void Changed() = 0;
+};
+
+struct IEpureDataList : virtual common::IInterfacedList<IEpureData> {
+  static constexpr TGUID IID = common::guid("{A0F6CA41-50A9-5ACE-AA54-3B0943BE68AB}");
+};
+
+// The value types and epures of one epure painter, with a visibility flag per epure and a limit rectangle
+// per value type. Every index outside its list raises "Argument out of range".
+struct IEpureDataCollection : virtual IInterface {
+  static constexpr TGUID IID = common::guid("{CE1878A6-E774-5FF7-9E0E-0B2FD5976F79}");
+  virtual IPtr<IEpureValueType> GetValueType(int32_t Index) = 0;
+  virtual int32_t GetValueTypeCount() = 0;
+  virtual IPtr<IEpureData> GetData(int32_t Index) = 0;
+  virtual int32_t GetDataCount() = 0;
+  virtual bool GetVisible(int32_t Index) = 0;
+  virtual void SetVisible(int32_t Index, bool Value) = 0;
+  // Null until set. Its coordinates that are numbers fix the bounds of the value type's scaler.
+  virtual IPtr<common::IKVRectangle> GetLimitRect(int32_t Index) = 0;
+  virtual void SetLimitRect(int32_t Index, const IPtr<common::IKVRectangle>& Value) = 0;
+  virtual int32_t AddValueType(const std::string& Caption, const std::string& MUName, double Coef) = 0;
+  virtual void DeleteValueType(int32_t Index) = 0;
+  // A new epure starts invisible.
+  virtual int32_t AddData(int32_t ValueTypeIndex, const std::string& Title, const TCalcEpureDataFunc& CalcEpureDataFunc,
+                          void* CalcEpureDataParam) = 0;
+  virtual void DeleteData(int32_t Index) = 0;
+  // Marks every epure for fetching again.
+  virtual void Changed() = 0;
+};
+
+// How the epures are laid out and whether the legend shows. A ratio below 1 widens the range on its side.
+struct IEpurePainterSettings : virtual IInterface {
+  static constexpr TGUID IID = common::guid("{3372686B-2F41-54B9-8B46-43045E482487}");
+  virtual common::TElementPosition GetLegendPosition() = 0;
+  virtual void SetLegendPosition(common::TElementPosition Value) = 0;
+  virtual bool GetIsShowLegend() = 0;
+  virtual void SetIsShowLegend(bool Value) = 0;
+  virtual double GetX1Ratio() = 0;
+  virtual void SetX1Ratio(double Value) = 0;
+  virtual double GetY1Ratio() = 0;
+  virtual void SetY1Ratio(double Value) = 0;
+  virtual double GetX2Ratio() = 0;
+  virtual void SetX2Ratio(double Value) = 0;
+  virtual double GetY2Ratio() = 0;
+  virtual void SetY2Ratio(double Value) = 0;
+  virtual bool GetIsIncludeXZero() = 0;
+  virtual void SetIsIncludeXZero(bool Value) = 0;
+  virtual bool GetIsIncludeYZero() = 0;
+  virtual void SetIsIncludeYZero(bool Value) = 0;
+};
+
+// The epure painter of a canvas painter: registers value types and epures, and draws a chosen set of them
+// with captions, auxiliary lines, a zero line and a legend.
 struct IEpurePainter : virtual IInterface {
   static constexpr TGUID IID = common::guid("{8F52A2EA-2A15-5FD1-999D-5DE314FFB90A}");
+  // The pixel where value 0 and Y 0 of every value type lie.
+  virtual IPtr<common::IKVPoint> GetEpurePointScreen() = 0;
+  virtual void SetEpurePointScreen(const IPtr<common::IKVPoint>& Value) = 0;
+  virtual IPtr<IEpurePainterSettings> GetSettings() = 0;
+  virtual IPtr<common::IKVRectangle> GetLimitRect(int32_t Index) = 0;
+  virtual void SetLimitRect(int32_t Index, const IPtr<common::IKVRectangle>& Value) = 0;
+  virtual IPtr<IEpureData> GetData(int32_t Index) = 0;
+  virtual int32_t AddValueType(const std::string& Caption, const std::string& MUName, double Coef) = 0;
+  virtual void DeleteValueType(int32_t Index) = 0;
+  virtual int32_t AddData(int32_t ValueTypeIndex, const std::string& Title, const TCalcEpureDataFunc& CalcEpureDataFunc,
+                          void* CalcEpureDataParam) = 0;
+  virtual void DeleteData(int32_t Index) = 0;
+  // Draws exactly the epures listed (Count data indices); with Count 0 nothing happens at all.
+  virtual void DrawEpures(const int32_t* Indices, int32_t Count) = 0;
 };
 
 // Viewport, buffer, drawing surfaces, model rectangle and scaler of a canvas painter.

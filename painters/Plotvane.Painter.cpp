@@ -16,6 +16,7 @@
 
 #include "Common.Geometry.Classes.h"
 #include "Common.Math.Types.h"
+#include "Plotvane.Epures.Painter.h"
 #include "Plotvane.Factory.h"
 
 Q_LOGGING_CATEGORY(lcPlotvanePaint, "plotvane.paint", QtWarningMsg)
@@ -235,6 +236,7 @@ TPainter::TPainter()
   Watch(FBrush);
   Watch(FFont);
   FTickCounter.start();
+  FEpurePainter = Make<TEpurePainter>(static_cast<IPainter*>(this));
 }
 
 TPainter::~TPainter() = default;

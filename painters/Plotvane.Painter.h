@@ -102,7 +102,7 @@ class TPainter : public TCustomPainter, public virtual IPainter {
   void SetFont(const IPtr<IPVFont>& Value) override;
   uint32_t GetBkColor() override { return FBkColor; }
   void SetBkColor(uint32_t Value) override { FBkColor = Value; }
-  IPtr<IEpurePainter> GetEpurePainter() override { return nullptr; }
+  IPtr<IEpurePainter> GetEpurePainter() override { return FEpurePainter; }
   void BeginPaint() override;
   void EndPaint() override;
   void Flush() override;
@@ -191,6 +191,8 @@ class TPainter : public TCustomPainter, public virtual IPainter {
   // Registered with the settings in the painter's place; holds the painter weakly, so a caller's pen never
   // keeps the painter alive.
   IPtr<IObserver> FForwarder;
+  // Made with the painter; it refers back to the painter without owning it.
+  IPtr<IEpurePainter> FEpurePainter;
 };
 
 }  // namespace painters

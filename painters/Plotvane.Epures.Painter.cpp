@@ -1,0 +1,226 @@
+#include "Plotvane.Epures.Painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "Common.FormatSettings.h"
+#include "Plotvane.Factory.h"
+
+namespace painters {
+
+using namespace common;
+
+namespace {
+
+constexpr double Inf = std::numeric_limits<double>::infinity();
+constexpr double MinCaptionDistance = 20;  // pixels between two captions that are not chosen
+
+// One row of the legend per visible epure, from this Y down (or up) by H.
+int32_t legendStartY(TElementPosition Position, int32_t ViewportY1, int32_t ViewportY2, int32_t Rows, int32_t H) {
+  switch (Position) {
+    case epTop:
+      return 10;
+    case epBottom:
+      return std::max(ViewportY1, ViewportY2) - Rows * H - 10;
+    default:
+      throw ECEInvalidValue("TEpurePainter.DrawLegend->GetInitialY: FSettings.LegendPosition");
+  }
+}
+
+int32_t legendNextY(TElementPosition Position, int32_t Y, int32_t H) {
+  if (Position != epTop && Position != epBottom)
+    throw ECEInvalidValue("TEpurePainter.DrawLegend->SetNextY: FSettings.LegendPosition");
+  return Y + H;
+}
+
+}  // namespace
+
+TScalerGuard::~TScalerGuard() {
+  try {
+    FPainter->SetScaler(FScaler);
+  } catch (...) {  // the saved scaler is never null; a destructor must not raise
+  }
+}
+
+std::string FormatEpureValue(double Value, int32_t Digits) {
+  if (std::isnan(Value)) return "NAN";
+  if (std::isinf(Value)) return Value > 0 ? "INF" : "-INF";
+  const int32_t digits = std::clamp(Digits, 0, 18);
+  return FormatFS("%." + std::to_string(digits) + "f", Value);
+}
+
+TEpurePainter::TEpurePainter(IPainter* APainter)
+    : FPainter(APainter),
+      FEDC(Make<TEpureDataCollection>()),
+      FSettings(Make<TEpurePainterSettings>()),
+      FCalculatedData(Make<TEpureDataCalculated>(FSettings, FEDC)),
+      FScreenScaler(GlobalFactory()->CreateScreenScaler(APainter->GetViewportX1(), APainter->GetViewportY1(),
+                                                        APainter->GetViewportX2(), APainter->GetViewportY2())) {}
+
+void TEpurePainter::DrawEpures(const int32_t* Indices, int32_t Count) {
+  if (Count <= 0 || !Indices) return;
+  for (int32_t e = 0, n = FEDC->GetDataCount(); e < n; ++e) FEDC->SetVisible(e, false);
+  for (int32_t k = 0; k < Count; ++k) FEDC->SetVisible(Indices[k], true);
+  Refresh();
+  DrawCurrentEpures();
+}
+
+void TEpurePainter::Refresh() {
+  IPtr<IPainter> painter = FPainter.Lock();
+  if (!painter) return;
+  IPtr<IBoundScaler> scaler = painter->GetScaler();
+  FCalculatedData->SetScreenRect(GlobalFactory()->CreateRectangle(scaler->GetScreenX1(), scaler->GetScreenY1(),
+                                                                  scaler->GetScreenX2(), scaler->GetScreenY2()));
+  FScreenScaler = GlobalFactory()->CreateScreenScaler(painter->GetViewportX1(), painter->GetViewportY1(),
+                                                      painter->GetViewportX2(), painter->GetViewportY2());
+  FCalculatedData->Refresh();
+}
+
+void TEpurePainter::DrawCurrentEpures() {
+  IPtr<IPainter> painter = FPainter.Lock();
+  if (!painter) return;
+  DrawZeroLine(painter);
+  const int32_t count = FCalculatedData->GetVisibleCount();
+  for (int32_t k = 0; k < count; ++k) DrawEpure(painter, FCalculatedData->GetVisibleEpureDataID(k));
+  for (int32_t k = 0; k < count; ++k) {
+    const int32_t index = FCalculatedData->GetVisibleEpureDataID(k);
+    IPtr<IPVPen> pen = FEDC->GetData(index)->GetViewSettings()->GetMainPen();
+    painter->SetBrush(GlobalFactory()->CreateBrushNone());
+    painter->SetFont(GlobalFactory()->CreateFont(pen ? pen->GetColor() : 0, "Arial", 9, false, false));
+    DrawCaptions(painter, index);
+  }
+  DrawLegend(painter);
+}
+
+void TEpurePainter::DrawZeroLine(const IPtr<IPainter>& Painter) {
+  Painter->SetPen(GlobalFactory()->CreatePen(0x808080, pmCopy, psDashDot, 1));
+  Painter->SetBrush(GlobalFactory()->CreateBrushNone());
+  IPtr<IBoundScaler> scaler = Painter->GetScaler();
+  // The column where the first epure's scaler puts the value 0, in the canvas painter's model X.
+  double x = 0;
+  try {
+    x = scaler->PhysXBy(FCalculatedData->GetScalerByEpureIndex(0), 0);
+  } catch (const std::exception&) {
+    x = 0;
+  }
+  if (!std::isfinite(x)) x = 0;
+  Painter->DrawLine(x, 0, x, scaler->GetUPhysY2());
+}
+
+void TEpurePainter::DrawEpure(const IPtr<IPainter>& Painter, int32_t Index) {
+  TScalerGuard guard(Painter);
+  Painter->SetScaler(FCalculatedData->GetScalerByEpureIndex(Index));
+  IPtr<IEpureData> data = FEDC->GetData(Index);
+  const int32_t n = data->GetLineCount();
+  if (n == 0) return;
+  std::vector<IPtr<IKVLine>> lines;
+  for (int32_t k = 0; k < n; ++k) lines.push_back(data->GetLine(k));
+  IPtr<IEpureDataViewSettings> settings = data->GetViewSettings();
+  IPtr<IPVPen> mainPen = settings->GetMainPen();
+  const bool isInner = settings->GetIsDrawInnerAuxLines(), isOuterX = settings->GetIsDrawOuterXAuxLines(),
+             isOuterY = settings->GetIsDrawOuterYAuxLines();
+  if (isInner || isOuterX || isOuterY) {
+    IPtr<IPVPen> auxPen = settings->GetAuxPen();
+    if (!auxPen && mainPen) {
+      auxPen = mainPen->Clone();
+      auxPen->SetWidth(1);
+    }
+    Painter->SetPen(auxPen);
+    const IPtr<IKVLine>& first = lines.front();
+    const IPtr<IKVLine>& last = lines.back();
+    if (isInner)
+      for (size_t k = 0; k + 1 < lines.size(); ++k)
+        Painter->DrawLine(lines[k]->GetX2(), lines[k]->GetY2(), lines[k + 1]->GetX1(), lines[k + 1]->GetY1());
+    if (isOuterX) {
+      Painter->DrawLine(0, first->GetY1(), first->GetX1(), first->GetY1());
+      Painter->DrawLine(0, last->GetY2(), last->GetX2(), last->GetY2());
+    }
+    if (isOuterY) {
+      Painter->DrawLine(first->GetX1(), 0, first->GetX1(), first->GetY1());
+      Painter->DrawLine(last->GetX2(), 0, last->GetX2(), last->GetY2());
+    }
+  }
+  Painter->SetPen(mainPen);
+  Painter->SetBrush(GlobalFactory()->CreateBrushNone());
+  for (const IPtr<IKVLine>& line : lines) Painter->DrawLine(line->GetX1(), line->GetY1(), line->GetX2(), line->GetY2());
+}
+
+void TEpurePainter::DrawCaptions(const IPtr<IPainter>& Painter, int32_t Index) {
+  IPtr<IEpureData> data = FEDC->GetData(Index);
+  const int32_t n = data->GetLineCount();
+  if (n == 0) return;
+  IPtr<IBoundScaler> scaler = FCalculatedData->GetScalerByEpureIndex(Index);
+  // Point k is the start of line k, point n the end of the last line.
+  std::vector<double> sx, sy, values;
+  for (int32_t k = 0; k <= n; ++k) {
+    IPtr<IKVLine> line = data->GetLine(std::min(k, n - 1));
+    const double x = k < n ? line->GetX1() : line->GetX2(), y = k < n ? line->GetY1() : line->GetY2();
+    sx.push_back(scaler->PhysToScreenX(x));
+    sy.push_back(scaler->PhysToScreenY(y));
+    values.push_back(x);
+  }
+  IPtr<IEpureDataViewSettings> settings = data->GetViewSettings();
+  std::vector<TGraphPointCaptionPosition> positions;
+  GetGraphSpecialPoints(sx, sy, MinCaptionDistance, MinCaptionDistance, 1, 1,
+                        settings->GetChosenPointIndices()->ToArray(), positions, 0, n);
+  IPtr<IEpureValueType> valueType = data->GetValueType();
+  const double coef = std::isnan(valueType->GetCoef()) ? 1 : valueType->GetCoef();
+  for (size_t k = 0; k < positions.size(); ++k) {
+    if (positions[k] == gpcpNone) continue;
+    std::string text = FormatEpureValue(values[k] * coef, settings->GetCaptionDigits());
+    if (settings->GetIsAddMUToCaption()) text += " " + valueType->GetMUName();
+    DrawCaption(Painter, text, positions[k], sx[k], sy[k]);
+  }
+}
+
+void TEpurePainter::DrawCaption(const IPtr<IPainter>& Painter, const std::string& Text,
+                                TGraphPointCaptionPosition Position, double X, double Y) {
+  if (Text.empty()) return;
+  TScalerGuard guard(Painter);
+  IPtr<IBoundScaler> scaler = Painter->GetScaler();
+  Painter->SetScaler(GlobalFactory()->CreateScreenScaler(scaler->GetScreenX1(), scaler->GetScreenY1(),
+                                                         scaler->GetScreenX2(), scaler->GetScreenY2()));
+  switch (Position) {
+    case gpcpTopLeft:
+      Painter->DrawTextRect(-Inf, -Inf, X, Y, Text, DT_SINGLELINE | DT_BOTTOM | DT_RIGHT);
+      break;
+    case gpcpTopRight:
+      Painter->DrawTextRect(X, -Inf, Inf, Y, Text, DT_SINGLELINE | DT_BOTTOM);
+      break;
+    case gpcpBottomLeft:
+      Painter->DrawTextRect(-Inf, Y, X, Inf, Text, DT_SINGLELINE | DT_RIGHT);
+      break;
+    case gpcpBottomRight:
+      Painter->DrawTextRect(X, Y, Inf, Inf, Text, DT_SINGLELINE);
+      break;
+    default:
+      break;
+  }
+}
+
+void TEpurePainter::DrawLegend(const IPtr<IPainter>& Painter) {
+  if (!FSettings->GetIsShowLegend()) return;
+  TScalerGuard guard(Painter);
+  Painter->SetScaler(FScreenScaler);
+  Painter->SetBrush(GlobalFactory()->CreateBrushNone());
+  Painter->SetFont(GlobalFactory()->CreateFont(0, "Arial", 10, true, false));
+  // Without a drawing surface there is no height (NaN): the rows then stand on one line.
+  const double measured = Painter->GetTextHeight("1");
+  const int32_t h = std::isfinite(measured) ? int32_t(std::clamp(measured, -1e6, 1e6)) : 0;
+  const TElementPosition position = FSettings->GetLegendPosition();
+  const int32_t count = FCalculatedData->GetVisibleCount();
+  int32_t y = legendStartY(position, Painter->GetViewportY1(), Painter->GetViewportY2(), count, h);
+  for (int32_t k = 0; k < count; ++k) {
+    IPtr<IEpureData> data = FEDC->GetData(FCalculatedData->GetVisibleEpureDataID(k));
+    IPtr<IPVPen> pen = data->GetViewSettings()->GetMainPen();
+    Painter->SetPen(pen);
+    const int32_t lineY = y + h / 2 - pen->GetWidth() / 2;
+    Painter->DrawLine(2, lineY, 12, lineY);
+    Painter->DrawTextOut(22, y,
+                         fmt::sprintf("%2d ", k + 1) + data->GetTitle() + ", " + data->GetValueType()->GetMUName());
+    y = legendNextY(position, y, h);
+  }
+}
+
+}  // namespace painters
