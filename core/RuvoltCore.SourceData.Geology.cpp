@@ -496,32 +496,23 @@ void TBorehole::CopyFrom(const IPtr<IBorehole>& Source, const IPtr<INotifier>& N
   position->SetNotifier(finalNotifier);
   FPosition = position;
 
-  auto sourceSoilLayers = Source->GetSoilLayers();
-  FSoilLayerList->SetNotifier(nullptr);
-  FSoilLayerList->Clear();
-  for (int32_t i = 0; i < sourceSoilLayers->GetCount(); ++i) {
-    auto original = sourceSoilLayers->GetItem(i);
-    auto copy = original->Clone();
-    copy->SetNotifier(nullptr);
-    FSoilLayerList->Add(copy);
-    FSoilLayerList->Last()->SetID(i);
-    copy->SetNotifier(notifierOf(original));
-  }
-  FSoilLayerList->SetNotifier(notifierOf(sourceSoilLayers));
+  // Copies of the source's layers, numbered by their index; they take the source layers' notifiers.
+  auto copyLayers = [&](const auto& Target, const auto& SourceList) {
+    Target->SetNotifier(nullptr);
+    Target->Clear();
+    for (int32_t i = 0; i < SourceList->GetCount(); ++i) {
+      auto original = SourceList->GetItem(i);
+      auto copy = original->Clone();
+      copy->SetNotifier(nullptr);
+      Target->Add(copy);
+      Target->Last()->SetID(i);
+      copy->SetNotifier(notifierOf(original));
+    }
+    Target->SetNotifier(notifierOf(SourceList));
+  };
+  copyLayers(FSoilLayerList, Source->GetSoilLayers());
   FIsSoilLayersChanged = true;
-
-  auto sourceWaterLayers = Source->GetWaterLayers();
-  FWaterLayerList->SetNotifier(nullptr);
-  FWaterLayerList->Clear();
-  for (int32_t i = 0; i < sourceWaterLayers->GetCount(); ++i) {
-    auto original = sourceWaterLayers->GetItem(i);
-    auto copy = original->Clone();
-    copy->SetNotifier(nullptr);
-    FWaterLayerList->Add(copy);
-    FWaterLayerList->Last()->SetID(i);
-    copy->SetNotifier(notifierOf(original));
-  }
-  FWaterLayerList->SetNotifier(notifierOf(sourceWaterLayers));
+  copyLayers(FWaterLayerList, Source->GetWaterLayers());
   FIsWaterChanged = true;
 
   SetNotifier(finalNotifier);
