@@ -207,6 +207,12 @@ bool lessOrSameExtended(double A, long double B) {
   return a < B || TFloatHelper::SameValue(a, B);
 }
 
+// The layer from depth Top with thickness L holds depth h: Top ≤ h (standard comparison) and h ≤ Top + L in
+// extended precision. A depth on a boundary belongs to the upper layer.
+bool layerHoldsDepth(double Top, double L, double h) {
+  return compareValue(Top, h) <= 0 && lessOrSameExtended(h, static_cast<long double>(Top) + L);
+}
+
 // Locks a notifier and unlocks it without replay: the events in between reach no subscriber.
 class TDroppedEventsScope {
  public:
@@ -314,7 +320,7 @@ int32_t TSoilLayerList::GetIndexByH(double h) {
   double top = 0;
   for (int32_t i = 0; i < count; ++i) {
     const double L = GetItem(i)->GetL();
-    if (compareValue(top, h) <= 0 && lessOrSameExtended(h, static_cast<long double>(top) + L)) return i;
+    if (layerHoldsDepth(top, L, h)) return i;
     top += L;
   }
   return count - 1;
@@ -789,11 +795,30 @@ void TBorehole::BuildWeightRecs() {
   FWeightRecs.clear();
   if (depths.size() < 2) return;
 
+  std::vector<double> mids;
+  for (size_t k = 0; k + 1 < depths.size(); ++k) mids.push_back((depths[k] + depths[k + 1]) / 2);
+  const std::vector<int32_t> slids = SoilLayerIndicesByH(FSoilLayerList, mids);
+  // The water ranges as IWaterLayerList::GetIndexByH reads them, read once.
+  struct TWaterRange {
+    bool IsGiven;
+    double H1, H2;
+  };
+  std::vector<TWaterRange> water;
+  for (int32_t i = 0; i < FWaterLayerList->GetCount(); ++i) {
+    auto layer = FWaterLayerList->GetItem(i);
+    water.push_back({!std::isnan(layer->GetZ1()) && !std::isnan(layer->GetZ2()), layer->GetH1(), layer->GetH2()});
+  }
+  auto waterIndexAt = [&](double H) {
+    for (size_t i = 0; i < water.size(); ++i)
+      if (water[i].IsGiven && water[i].H1 <= H && H <= water[i].H2) return int32_t(i);
+    return -1;
+  };
+
   double nat = 0, sat = 0;
   for (size_t k = 0; k + 1 < depths.size(); ++k) {
-    const double h1 = depths[k], h2 = depths[k + 1], mid = (h1 + h2) / 2;
-    const int32_t slid = FSoilLayerList->GetIndexByH(mid);
-    const int32_t wlid = FWaterLayerList->GetIndexByH(mid);
+    const double h1 = depths[k], h2 = depths[k + 1];
+    const int32_t slid = slids[k];
+    const int32_t wlid = waterIndexAt(mids[k]);
     // A borehole without layers has no soil layer -1: the list raises its out-of-range error.
     auto soil = FSoilLayerList->GetItem(slid)->GetSoil();
     const double dNat = (soil ? soil->GetG() : NaN) * (h2 - h1);
@@ -807,6 +832,36 @@ void TBorehole::BuildWeightRecs() {
 
 void TBorehole::EnsureWeightRecs() {
   if (FIsWaterChanged || !AreWeightRecsCurrent()) BuildWeightRecs();
+}
+
+std::vector<int32_t> TBorehole::SoilLayerIndicesByH(const IPtr<ISoilLayerList>& Layers,
+                                                    const std::vector<double>& AscendingDepths) {
+  const int32_t count = Layers->GetCount();
+  std::vector<double> Ls;
+  bool isOrdered = true;
+  for (int32_t i = 0; i < count; ++i) {
+    Ls.push_back(Layers->GetItem(i)->GetL());
+    if (!(Ls.back() >= 0)) isOrdered = false;
+  }
+  std::vector<int32_t> result;
+  result.reserve(AscendingDepths.size());
+  if (!isOrdered) {
+    for (double h : AscendingDepths) result.push_back(Layers->GetIndexByH(h));
+    return result;
+  }
+  // With layer tops that never go up, a layer that ends above one depth ends above every deeper one, so
+  // the search for the next depth starts at the layer found for this one.
+  int32_t i = 0;
+  double top = 0;
+  for (double h : AscendingDepths) {
+    if (std::isnan(h) || compareValue(h, 0) == -1 || count == 0) {
+      result.push_back(-1);
+      continue;
+    }
+    while (i < count && !layerHoldsDepth(top, Ls[size_t(i)], h)) top += Ls[size_t(i++)];
+    result.push_back(std::min(i, count - 1));
+  }
+  return result;
 }
 
 int32_t TBorehole::GetRecIndexByH(double h) {

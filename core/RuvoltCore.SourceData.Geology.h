@@ -306,6 +306,11 @@ class TBorehole : public common::TGeometricObject,
   double GetWeightByH(double h1, double h2) override;
   double GetWeightByH(double H) override;
 
+  // What Layers->GetIndexByH gives for each of the depths, which must ascend; found in one walk down the
+  // layers when no thickness is negative or unknown, depth by depth otherwise.
+  static std::vector<int32_t> SoilLayerIndicesByH(const IPtr<ISoilLayerList>& Layers,
+                                                  const std::vector<double>& AscendingDepths);
+
  private:
   // Copies position and layers of Source; the copies take Source's notifiers, or Notifier when given.
   void CopyFrom(const IPtr<IBorehole>& Source, const IPtr<common::INotifier>& Notifier, bool IsOwnNotifier);

@@ -637,3 +637,33 @@ TEST_F(BoreholeTest, RandomColumnsAgainstPiecewiseIntegrals) {
     }
   }
 }
+
+// The one-walk search of the weight records against the list's own search, depth by depth, on columns with
+// depths on, just above and just below every boundary.
+TEST_F(BoreholeTest, LayerWalkAgreesWithLayerSearch) {
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> count(0, 6), pick(0, 9);
+  const double thicknesses[] = {0, 0.1, 0.2, 0.3, 1e-13, 2, 3, 1e6, -1, NaN};
+  for (int run = 0; run < 400; ++run) {
+    auto layers = Make<TSoilLayerList>();
+    std::vector<double> depths{-1, -1e-13, 0};
+    double top = 0;
+    for (int i = count(rng); i > 0; --i) {
+      // Negative or unknown thicknesses only now and then: they take the depth-by-depth path.
+      double L = thicknesses[pick(rng)];
+      if ((L < 0 || std::isnan(L)) && run % 5 != 0) L = 0.7;
+      layers->AddNew(SoilA, L);
+      top += L;
+      for (double d : {top, std::nextafter(top, -1e300), std::nextafter(top, 1e300), top + 1e-13, top - 1e-13,
+                       top * (1 + 1e-16), top + 0.05})
+        depths.push_back(d);
+    }
+    std::vector<double> ascending = depths;
+    std::sort(ascending.begin(), ascending.end());
+    ascending.insert(ascending.begin(), NaN);  // a depth not given is skipped
+    const std::vector<int32_t> walked = TBorehole::SoilLayerIndicesByH(layers, ascending);
+    ASSERT_EQ(walked.size(), ascending.size());
+    for (size_t k = 0; k < ascending.size(); ++k)
+      ASSERT_EQ(walked[k], layers->GetIndexByH(ascending[k])) << "run " << run << " depth " << ascending[k];
+  }
+}
