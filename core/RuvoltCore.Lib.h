@@ -2,9 +2,12 @@
 // libraries and the calculation use to read and change a project.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
+#include "Common.Geometry.Light.h"
+#include "Common.Geometry3d.h"
 #include "Common.Graphics.Field2D.External.h"
 #include "Common.Notifier.h"
 
@@ -316,6 +319,198 @@ struct ISoilList : virtual common::INotifiableList<ISoil> {
                              double N, double Sr, double W, double Fi, double DefMod, double Nu, double ComprConst,
                              bool IsAquiclude) = 0;
   virtual IPtr<ISoilList> Clone() = 0;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Boreholes and their layers, borehole averages and weights, boundary conditions, the simple mesh
+
+// One soil layer of a borehole. Z2 and H2 (level and depth of its bottom) are kept by the owning borehole;
+// a layer outside a borehole has none (NaN). Events: 101 soil (Param: the new soil as ISoil*, not a
+// pointer to a reference), 102 thickness (double*).
+struct ISoilLayer : virtual common::IModelObject {
+  static constexpr TGUID IID = guid("{F5BA3A52-341A-4C92-BD85-836E1665956A}");
+  virtual IPtr<ISoil> GetSoil() = 0;
+  virtual void SetSoil(const IPtr<ISoil>& Value) = 0;
+  virtual double GetL() = 0;
+  virtual void SetL(double Value) = 0;
+  virtual double GetZ2() = 0;
+  virtual void SetZ2(double Value) = 0;
+  virtual double GetH2() = 0;
+  virtual void SetH2(double Value) = 0;
+  virtual std::string GetTitleText() = 0;
+  virtual std::string AsText() = 0;
+  // A new layer on the same notifier with the same soil and thickness; no parent, ID -1.
+  virtual IPtr<ISoilLayer> Clone() = 0;
+};
+
+// The soil layers of one borehole, from the top down.
+struct ISoilLayerList : virtual common::INotifiableList<ISoilLayer> {
+  static constexpr TGUID IID = guid("{7160C471-6504-4D28-8E9D-6DA7FDE4F9A0}");
+  // The layer at depth h; a depth on a boundary belongs to the upper layer, a depth below the last layer to
+  // the last one; -1 for NaN, a negative depth or an empty list.
+  virtual int32_t GetIndexByH(double h) = 0;
+  virtual IPtr<ISoilLayer> CreateNewEmpty() = 0;
+  virtual IPtr<ISoilLayer> CreateNew(const IPtr<ISoil>& Soil, double L) = 0;
+  virtual IPtr<ISoilLayer> AddNew(const IPtr<ISoil>& Soil, double L) = 0;
+  virtual std::string AsText() = 0;
+  // A new list holding the same layer objects; a list without a parent leaves their parents alone.
+  virtual IPtr<ISoilLayerList> Clone(const IPtr<common::INotifier>& Notifier) = 0;
+  virtual IPtr<ISoilLayerList> Clone() = 0;
+};
+
+// One ground-water range of a borehole. Events: 101 Z1, 102 Z2, 103 Ha (double*). H1 and H2 are the
+// depths of Z1 and Z2 below the top of the owning borehole (NaN outside a borehole).
+struct IWaterLayer : virtual common::IModelObject {
+  static constexpr TGUID IID = guid("{4187D46F-E784-4F41-96A6-A18CDE894C24}");
+  virtual double GetZ1() = 0;
+  virtual void SetZ1(double Value) = 0;
+  virtual double GetZ2() = 0;
+  virtual void SetZ2(double Value) = 0;
+  virtual double GetH1() = 0;
+  virtual void SetH1(double Value) = 0;
+  virtual double GetH2() = 0;
+  virtual void SetH2(double Value) = 0;
+  // Additional head of the water, m.
+  virtual double GetHa() = 0;
+  virtual void SetHa(double Value) = 0;
+  virtual IPtr<IWaterLayer> Clone() = 0;
+};
+
+struct IWaterLayerList : virtual common::INotifiableList<IWaterLayer> {
+  static constexpr TGUID IID = guid("{F572BBD4-9E42-4BE1-AEA5-B4743FEBA2A1}");
+  // The first range with both levels given and H1 <= H <= H2; -1 when there is none.
+  virtual int32_t GetIndexByH(double H) = 0;
+  virtual IPtr<IWaterLayer> CreateNewEmpty() = 0;
+  virtual IPtr<IWaterLayer> CreateNew(double Z1, double Z2, double Ha) = 0;
+  virtual IPtr<IWaterLayer> AddNew(double Z1, double Z2, double Ha) = 0;
+  virtual IPtr<IWaterLayer> AddNewEmpty() = 0;
+  virtual IPtr<IWaterLayerList> Clone() = 0;
+};
+
+// A borehole: a point of the plan (X, Y) with its top level (Z of the position), its soil layers and its
+// ground water. Name and SetName are those of IModelObject.
+struct IBorehole : virtual common::IGeometricObject {
+  static constexpr TGUID IID = guid("{474EA909-435C-4773-9BC5-E6523D07018E}");
+  virtual IPtr<ISoilLayerList> GetSoilLayers() = 0;
+  virtual IPtr<IWaterLayerList> GetWaterLayers() = 0;
+  virtual IPtr<common::IKVPoint3d> GetPosition() = 0;
+  virtual std::string AsText() = 0;
+  // Copies position and layers (as copies) without events; name and ID stay.
+  virtual void Assign(const IPtr<IBorehole>& Borehole) = 0;
+  virtual IPtr<IBorehole> Clone(const IPtr<common::INotifier>& Notifier) = 0;
+  virtual IPtr<IBorehole> Clone() = 0;
+};
+
+// What the calculation asks of a borehole. Depths in m below the top, in either order; unit weights in
+// N/m³, weights in N/m². The averages are thickness-weighted means of the layers between the two depths,
+// the last layer extended downwards; 0 when the upper depth lies above the top or there are no layers.
+struct IBoreholeCalculator : virtual IBorehole {
+  static constexpr TGUID IID = guid("{C9EB638C-9D99-4D88-9ADD-36DF11623BE6}");
+  virtual double GetAvgGNatByH(double h1, double h2) = 0;
+  virtual double GetAvgGSatByH(double h1, double h2) = 0;
+  virtual double GetAvgFiByH(double h1, double h2) = 0;
+  // Harmonic means (a zero modulus counts as infinitely compliant).
+  virtual double GetAvgEByH(double h1, double h2) = 0;
+  virtual double GetAvgNuByH(double h1, double h2) = 0;
+  virtual double GetAvgShearMod(double h1, double h2) = 0;
+  virtual double GetAvgComprConstByH(double h1, double h2) = 0;
+  // Overburden weight between the depths, saturated inside water ranges.
+  virtual double GetWeightSatByH(double h1, double h2) = 0;
+  // Uplift of the water column (negative).
+  virtual double GetWeightHydrostaticByH(double h1, double h2) = 0;
+  // Effective overburden weight: saturated plus hydrostatic.
+  virtual double GetWeightByH(double h1, double h2) = 0;
+  // The effective overburden weight from the top down to depth H: GetWeightByH(0, H).
+  virtual double GetWeightByH(double H) = 0;
+};
+
+// One layer of a virtual borehole inside jet-grouting fields (no notifier, no ID, no events).
+struct IBoreholeJetLayer : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{D172D0C3-5ED0-4B1E-A7C0-2FCCD06FD317}");
+  virtual double GetH1() = 0;
+  virtual double GetH2() = 0;
+  // |H2 - H1|.
+  virtual double GetL() = 0;
+  virtual int32_t GetSoilID() = 0;
+  virtual int32_t GetJFID(int32_t Index) = 0;
+  virtual int32_t GetJFIDCount() = 0;
+  virtual double GetCoef(int32_t Index) = 0;
+  virtual int32_t GetCoefCount() = 0;
+};
+
+struct IBoreholeJetLayerList : virtual common::IInterfacedList<IBoreholeJetLayer> {
+  static constexpr TGUID IID = guid("{32EF5575-0BE1-48A1-985A-BD0BE35AC28C}");
+};
+
+struct IBoreholeJet : virtual IBorehole {
+  static constexpr TGUID IID = guid("{0B0378E7-27E5-5A8C-A95D-CFD72F755BB4}");
+  virtual IPtr<IBoreholeJetLayer> GetJetLayer(int32_t Index) = 0;
+  virtual int32_t GetJetLayerCount() = 0;
+  // The sum of the jet layers' thicknesses.
+  virtual double GetJetLength() = 0;
+};
+
+struct IBoreholeList : virtual common::INotifiableList<IBorehole> {
+  static constexpr TGUID IID = guid("{56374FB9-2E23-42E9-9279-FDD5FEF84ABA}");
+  virtual IPtr<IBorehole> CreateNew(double X, double Y) = 0;
+  virtual IPtr<IBorehole> AddNew(double X, double Y) = 0;
+  virtual IPtr<IBorehole> CreateNewJet(double X, double Y) = 0;
+  virtual IPtr<IBorehole> AddNewJet(double X, double Y) = 0;
+  // A new list on the same notifier holding the same borehole objects.
+  virtual IPtr<IBoreholeList> Clone() = 0;
+};
+
+// The three degrees of freedom of a plate node.
+enum TBoundaryConditionType : uint8_t {
+  bctUZ,   // vertical displacement (settlement), m
+  bctFiX,  // rotation about the X axis, rad
+  bctFiY   // rotation about the Y axis, rad
+};
+
+// Prescribed values by degree of freedom; NaN leaves the degree of freedom free.
+using TBoundaryConditionValues = std::array<double, 3>;
+
+// Prescribed displacement and rotations along one side of one polygon of a plate. Events: 101-104 the
+// indices (int32_t*), 105 any of the three values (double*).
+struct IBoundaryConditionLine : virtual common::IModelObject {
+  static constexpr TGUID IID = guid("{18B3B8A0-FDDA-5B8B-99F7-175B600EABBF}");
+  // Index of the plate in the model's plate list; -1: the line is inactive.
+  virtual int32_t GetPlateIndex() = 0;
+  virtual void SetPlateIndex(int32_t Value) = 0;
+  virtual int32_t GetPolygonIndex() = 0;
+  virtual void SetPolygonIndex(int32_t Value) = 0;
+  virtual int32_t GetPoint1Index() = 0;
+  virtual void SetPoint1Index(int32_t Value) = 0;
+  virtual int32_t GetPoint2Index() = 0;
+  virtual void SetPoint2Index(int32_t Value) = 0;
+  virtual double GetValue(TBoundaryConditionType BCType) = 0;
+  virtual void SetValue(TBoundaryConditionType BCType, double Value) = 0;
+};
+
+struct IBoundaryConditionLineList : virtual common::INotifiableList<IBoundaryConditionLine> {
+  static constexpr TGUID IID = guid("{27FC18B8-2B0E-5C7D-A359-6B5BA0B74A7F}");
+  virtual IPtr<IBoundaryConditionLine> CreateNewEmpty() = 0;
+  virtual IPtr<IBoundaryConditionLine> CreateNew(int32_t PlateIndex, int32_t PolygonIndex, int32_t Point1Index,
+                                                 int32_t Point2Index) = 0;
+  virtual IPtr<IBoundaryConditionLine> AddNewEmpty() = 0;
+  virtual IPtr<IBoundaryConditionLine> AddNew(int32_t PlateIndex, int32_t PolygonIndex, int32_t Point1Index,
+                                              int32_t Point2Index) = 0;
+  // A new list on the same notifier holding the same line objects.
+  virtual IPtr<IBoundaryConditionLineList> Clone() = 0;
+};
+
+struct IBoundaryConditions : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{44BC832A-C1B9-53FA-9214-D0952F5FFD0F}");
+  virtual IPtr<IBoundaryConditionLineList> GetLines() = 0;
+};
+
+// A read-only triangle mesh.
+struct ISimpleMeshData : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{83379248-66E9-5394-B86F-015B6039C267}");
+  virtual common::TLPoint GetPoint(int32_t Index) = 0;
+  virtual int32_t GetPointCount() = 0;
+  virtual common::TLTriangle GetTriangle(int32_t Index) = 0;
+  virtual int32_t GetTriangleCount() = 0;
 };
 
 }  // namespace core
