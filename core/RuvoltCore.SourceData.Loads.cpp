@@ -16,13 +16,13 @@ namespace {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // The library's string table entries used here.
-constexpr const char* sUnitLinear = "кН/м";                           // 65338
-constexpr const char* sUnitPressure = "кПа";                          // 65339
-constexpr const char* sUnitForce = "кН";                              // 65340
-constexpr const char* sUnitMoment = "кНм";                            // 65341
-constexpr const char* sTypeAreaLoad = "Нагрузка на область";          // 65312
-constexpr const char* sTypePointLoad = "Сосредоточенная нагрузка";    // 65342
-constexpr const char* sTypeLinearLoad = "Нагрузка на линию";          // 65343
+constexpr const char* sUnitLinear = "кН/м";                         // 65338
+constexpr const char* sUnitPressure = "кПа";                        // 65339
+constexpr const char* sUnitForce = "кН";                            // 65340
+constexpr const char* sUnitMoment = "кНм";                          // 65341
+constexpr const char* sTypeAreaLoad = "Нагрузка на область";        // 65312
+constexpr const char* sTypePointLoad = "Сосредоточенная нагрузка";  // 65342
+constexpr const char* sTypeLinearLoad = "Нагрузка на линию";        // 65343
 
 // Field IDs of a point's own coordinate events.
 constexpr int32_t fidPointX = 1;
@@ -38,6 +38,21 @@ IPtr<IInterface> selfOf(IInterface* Self) { return IPtr<IInterface>(Self); }
 
 std::string fullCaption(int32_t ID, const std::string& ValueCaption) {
   return std::to_string(ID) + ": " + ValueCaption;
+}
+
+// The new load added to List; returned whether the list took it or not.
+template <class List, class Item>
+Item added(List& L, Item Load) {
+  L.Add(Load);
+  return Load;
+}
+
+// A new list of class TList with List's notifier that holds List's load objects, added in order.
+template <class TList, class IList, class List>
+IPtr<IList> sameLoads(List& L) {
+  IPtr<IList> result = Make<TList>(L.GetNotifier());
+  for (const auto& load : L.ToArray()) result->Add(load);
+  return result;
 }
 
 }  // namespace
@@ -123,30 +138,22 @@ IPtr<IPointLoad> TPointLoadList::CreateNew(double X, double Y, double ForceZ, do
 }
 
 IPtr<IPointLoad> TPointLoadList::AddNew(double X, double Y, double ForceZ, double MomentX, double MomentY) {
-  IPtr<IPointLoad> result = CreateNew(X, Y, ForceZ, MomentX, MomentY);
-  Add(result);
-  return result;
+  return added(*this, CreateNew(X, Y, ForceZ, MomentX, MomentY));
 }
 
 IPtr<IPointLoad> TPointLoadList::AddCopyOf(const IPtr<IPointLoad>& PointLoad) {
   if (!PointLoad) return {};
   const IPtr<IKVPoint> point = PointLoad->GetPoint();
-  return AddNew(point->GetX(), point->GetY(), PointLoad->GetForceZ(), PointLoad->GetMomentX(),
-                PointLoad->GetMomentY());
+  return AddNew(point->GetX(), point->GetY(), PointLoad->GetForceZ(), PointLoad->GetMomentX(), PointLoad->GetMomentY());
 }
 
-IPtr<IPointLoadList> TPointLoadList::Clone() {
-  IPtr<IPointLoadList> result = Make<TPointLoadList>(GetNotifier());
-  for (const IPtr<IPointLoad>& load : ToArray()) result->Add(load);
-  return result;
-}
+IPtr<IPointLoadList> TPointLoadList::Clone() { return sameLoads<TPointLoadList, IPointLoadList>(*this); }
 
 // ---------------------------------------------------------------------------------------------------------
 // TLinearLoad
 
-TLinearLoad::TLinearLoad(const IPtr<INotifier>& ANotifier, double AX1, double AY1, double AForceZ1,
-                         double AMomentX1, double AMomentY1, double AX2, double AY2, double AForceZ2,
-                         double AMomentX2, double AMomentY2)
+TLinearLoad::TLinearLoad(const IPtr<INotifier>& ANotifier, double AX1, double AY1, double AForceZ1, double AMomentX1,
+                         double AMomentY1, double AX2, double AY2, double AForceZ2, double AMomentX2, double AMomentY2)
     : TLoadObject(ANotifier),
       FLoadNode1(Make<TPointLoad>(ANotifier, AX1, AY1, AForceZ1, AMomentX1, AMomentY1)),
       FLoadNode2(Make<TPointLoad>(ANotifier, AX2, AY2, AForceZ2, AMomentX2, AMomentY2)) {
@@ -237,24 +244,16 @@ IPtr<ILinearLoad> TLinearLoad::Clone(const IPtr<INotifier>& Notifier) {
 // TLinearLoadList
 
 IPtr<ILinearLoad> TLinearLoadList::CreateNew(double X1, double Y1, double ForceZ1, double MomentX1, double MomentY1,
-                                             double X2, double Y2, double ForceZ2, double MomentX2,
-                                             double MomentY2) {
-  return Make<TLinearLoad>(GetNotifier(), X1, Y1, ForceZ1, MomentX1, MomentY1, X2, Y2, ForceZ2, MomentX2,
-                           MomentY2);
+                                             double X2, double Y2, double ForceZ2, double MomentX2, double MomentY2) {
+  return Make<TLinearLoad>(GetNotifier(), X1, Y1, ForceZ1, MomentX1, MomentY1, X2, Y2, ForceZ2, MomentX2, MomentY2);
 }
 
 IPtr<ILinearLoad> TLinearLoadList::AddNew(double X1, double Y1, double ForceZ1, double MomentX1, double MomentY1,
                                           double X2, double Y2, double ForceZ2, double MomentX2, double MomentY2) {
-  IPtr<ILinearLoad> result = CreateNew(X1, Y1, ForceZ1, MomentX1, MomentY1, X2, Y2, ForceZ2, MomentX2, MomentY2);
-  Add(result);
-  return result;
+  return added(*this, CreateNew(X1, Y1, ForceZ1, MomentX1, MomentY1, X2, Y2, ForceZ2, MomentX2, MomentY2));
 }
 
-IPtr<ILinearLoadList> TLinearLoadList::Clone() {
-  IPtr<ILinearLoadList> result = Make<TLinearLoadList>(GetNotifier());
-  for (const IPtr<ILinearLoad>& load : ToArray()) result->Add(load);
-  return result;
-}
+IPtr<ILinearLoadList> TLinearLoadList::Clone() { return sameLoads<TLinearLoadList, ILinearLoadList>(*this); }
 
 // ---------------------------------------------------------------------------------------------------------
 // TAreaLoad
@@ -300,16 +299,10 @@ IPtr<IAreaLoad> TAreaLoadList::CreateNew(const IPtr<IKVPolygon>& Source, double 
 }
 
 IPtr<IAreaLoad> TAreaLoadList::AddNew(const IPtr<IKVPolygon>& Source, double Z, double Value) {
-  IPtr<IAreaLoad> result = CreateNew(Source, Z, Value);
-  Add(result);
-  return result;
+  return added(*this, CreateNew(Source, Z, Value));
 }
 
-IPtr<IAreaLoadList> TAreaLoadList::Clone() {
-  IPtr<IAreaLoadList> result = Make<TAreaLoadList>(GetNotifier());
-  for (const IPtr<IAreaLoad>& load : ToArray()) result->Add(load);
-  return result;
-}
+IPtr<IAreaLoadList> TAreaLoadList::Clone() { return sameLoads<TAreaLoadList, IAreaLoadList>(*this); }
 
 // ---------------------------------------------------------------------------------------------------------
 // TPlateLoad
@@ -352,15 +345,9 @@ IPtr<IPlateLoad> TPlateLoadList::CreateNew(const IPtr<IPlate>& Plate, double Pre
 }
 
 IPtr<IPlateLoad> TPlateLoadList::AddNew(const IPtr<IPlate>& Plate, double Pressure) {
-  IPtr<IPlateLoad> result = CreateNew(Plate, Pressure);
-  Add(result);
-  return result;
+  return added(*this, CreateNew(Plate, Pressure));
 }
 
-IPtr<IPlateLoadList> TPlateLoadList::Clone() {
-  IPtr<IPlateLoadList> result = Make<TPlateLoadList>(GetNotifier());
-  for (const IPtr<IPlateLoad>& load : ToArray()) result->Add(load);
-  return result;
-}
+IPtr<IPlateLoadList> TPlateLoadList::Clone() { return sameLoads<TPlateLoadList, IPlateLoadList>(*this); }
 
 }  // namespace core

@@ -78,8 +78,8 @@ class TPointLoad : public TLoadObject<common::TGeometricObject>,
   RV_INTERFACES(TLoadObject, common::ISubscriber, IPointLoad, IInnerPointLoad)
 
   // Relays the moves of the load's own point as 101 (X) and 102 (Y).
-  void Notify(const IPtr<common::IInterface>& Sender, common::TNotifyType NotifyType, int32_t ElemID,
-              int32_t ElemIndex, int32_t FieldID, void* Param) override;
+  void Notify(const IPtr<common::IInterface>& Sender, common::TNotifyType NotifyType, int32_t ElemID, int32_t ElemIndex,
+              int32_t FieldID, void* Param) override;
 
   std::string GetTypeName() override;
   std::string GetShortCaption() override { return GetValueCaption(); }
@@ -140,8 +140,8 @@ class TLinearLoad : public TLoadObject<common::TGeometricObject>,
   RV_INTERFACES(TLoadObject, common::ISubscriber, ILinearLoad)
 
   // Relays the nodes' changes as the load's own, with the caption event 4 after each ForceZ event.
-  void Notify(const IPtr<common::IInterface>& Sender, common::TNotifyType NotifyType, int32_t ElemID,
-              int32_t ElemIndex, int32_t FieldID, void* Param) override;
+  void Notify(const IPtr<common::IInterface>& Sender, common::TNotifyType NotifyType, int32_t ElemID, int32_t ElemIndex,
+              int32_t FieldID, void* Param) override;
 
   std::string GetTypeName() override;
   std::string GetShortCaption() override { return GetValueCaption(); }
@@ -176,8 +176,8 @@ class TLinearLoadList : public common::TNotifiableList<ILinearLoad>, public virt
 
   IPtr<ILinearLoad> CreateNew(double X1, double Y1, double ForceZ1, double MomentX1, double MomentY1, double X2,
                               double Y2, double ForceZ2, double MomentX2, double MomentY2) override;
-  IPtr<ILinearLoad> AddNew(double X1, double Y1, double ForceZ1, double MomentX1, double MomentY1, double X2,
-                           double Y2, double ForceZ2, double MomentX2, double MomentY2) override;
+  IPtr<ILinearLoad> AddNew(double X1, double Y1, double ForceZ1, double MomentX1, double MomentY1, double X2, double Y2,
+                           double ForceZ2, double MomentX2, double MomentY2) override;
   IPtr<ILinearLoadList> Clone() override;
 };
 
@@ -190,8 +190,7 @@ class TAreaLoad : public TLoadObject<common::TGeometricObject>, public virtual I
 
   // The outline holds copies of Source's vertices (with the load's notifier) and takes over its
   // self-crossing switch; without Source it is empty.
-  TAreaLoad(const IPtr<common::INotifier>& ANotifier, const IPtr<common::IKVPolygon>& Source, double AZ,
-            double AValue);
+  TAreaLoad(const IPtr<common::INotifier>& ANotifier, const IPtr<common::IKVPolygon>& Source, double AZ, double AValue);
   RV_INTERFACES(TLoadObject, IAreaLoad)
 
   // No outline, Z and Value NaN.

@@ -51,7 +51,9 @@ struct LoadTest : TNotifierFixture, ::testing::Test {
 // Sets the module's decimal separator for the life of the object.
 struct TSeparator {
   char Old;
-  explicit TSeparator(char Value) : Old(FormatSettings().DecimalSeparator) { FormatSettings().DecimalSeparator = Value; }
+  explicit TSeparator(char Value) : Old(FormatSettings().DecimalSeparator) {
+    FormatSettings().DecimalSeparator = Value;
+  }
   ~TSeparator() { FormatSettings().DecimalSeparator = Old; }
 };
 
@@ -81,13 +83,15 @@ TEST_F(LoadTest, PointLoadSettersWrapTheirFieldInCaptionEvents) {
     void (IPointLoad::*Set)(double);
     int32_t FieldID;
   };
-  for (const Row& row : {Row{&IPointLoad::SetForceZ, 103}, Row{&IPointLoad::SetMomentX, 104},
-                         Row{&IPointLoad::SetMomentY, 105}}) {
+  for (const Row& row :
+       {Row{&IPointLoad::SetForceZ, 103}, Row{&IPointLoad::SetMomentX, 104}, Row{&IPointLoad::SetMomentY, 105}}) {
     Recorder->Events.clear();
     params.clear();
     ((*load).*row.Set)(2500);
-    const std::vector<TEv> expected = {{id(load), ntBeforeChange, 4}, {id(load), ntBeforeChange, row.FieldID},
-                                       {id(load), ntAfterChange, row.FieldID}, {id(load), ntAfterChange, 4}};
+    const std::vector<TEv> expected = {{id(load), ntBeforeChange, 4},
+                                       {id(load), ntBeforeChange, row.FieldID},
+                                       {id(load), ntAfterChange, row.FieldID},
+                                       {id(load), ntAfterChange, 4}};
     EXPECT_EQ(Events(), expected) << row.FieldID;
     EXPECT_EQ(params, std::vector<double>(4, 2500)) << row.FieldID;
     for (const auto& e : Recorder->Events) EXPECT_EQ(e.ElemID, 1);
@@ -127,10 +131,10 @@ TEST_F(LoadTest, PointLoadRelaysItsPointsMovesInsideThePointsEvents) {
   EXPECT_EQ(id(point), id(load->GetPoint()));  // always the same object
   Recorder->Events.clear();
   point->SetData(3, 4);
-  const std::vector<TEv> expected = {
-      {id(point), ntBeforeChange, 1}, {id(load), ntBeforeChange, 101}, {id(point), ntAfterChange, 1},
-      {id(load), ntAfterChange, 101}, {id(point), ntBeforeChange, 2}, {id(load), ntBeforeChange, 102},
-      {id(point), ntAfterChange, 2},  {id(load), ntAfterChange, 102}};
+  const std::vector<TEv> expected = {{id(point), ntBeforeChange, 1}, {id(load), ntBeforeChange, 101},
+                                     {id(point), ntAfterChange, 1},  {id(load), ntAfterChange, 101},
+                                     {id(point), ntBeforeChange, 2}, {id(load), ntBeforeChange, 102},
+                                     {id(point), ntAfterChange, 2},  {id(load), ntAfterChange, 102}};
   EXPECT_EQ(Events(), expected);
   // The relayed event carries the point's own ID and Param.
   EXPECT_EQ(Recorder->Events[1].ElemID, point->GetID());
@@ -173,7 +177,7 @@ TEST_F(LoadTest, PointLoadCaptions) {
 TEST_F(LoadTest, PointLoadHitTests) {
   IPtr<IPointLoad> load = Make<TPointLoad>(nullptr, 2, 3, 1, 0, 0);
   EXPECT_TRUE(load->IsContainedIn(0, 0, 5, 5, false));
-  EXPECT_TRUE(load->IsContainedIn(5, 5, 0, 0, true));  // corners in either order
+  EXPECT_TRUE(load->IsContainedIn(5, 5, 0, 0, true));   // corners in either order
   EXPECT_TRUE(load->IsContainedIn(2, 3, 4, 4, false));  // bounds included
   EXPECT_FALSE(load->IsContainedIn(2.1, 0, 5, 5, true));
   EXPECT_DOUBLE_EQ(load->DistanceTo(5, 7), 5);
@@ -226,9 +230,8 @@ TEST_F(LoadTest, PointLoadCloneAndListOperations) {
   EXPECT_EQ(Events(), added);
 
   // AddNew returns the load also when the veto refuses it.
-  list->SetCheckFunc([](const IPtr<IInterface>&, const IPtr<IPointLoad>&, int32_t, TCollectionNotification) {
-    return false;
-  });
+  list->SetCheckFunc(
+      [](const IPtr<IInterface>&, const IPtr<IPointLoad>&, int32_t, TCollectionNotification) { return false; });
   IPtr<IPointLoad> refused = list->AddNew(0, 0, 0, 0, 0);
   EXPECT_TRUE(refused);
   EXPECT_EQ(list->IndexOf(refused), -1);
@@ -274,9 +277,9 @@ TEST_F(LoadTest, LinearLoadRelaysNodeMovesWithoutCaptionEvents) {
   Recorder->Events.clear();
   n2->GetPoint()->SetX(5);
   IPtr<IKVPoint> p2 = n2->GetPoint();
-  const std::vector<TEv> expected = {{id(p2), ntBeforeChange, 1}, {id(n2), ntBeforeChange, 101},
+  const std::vector<TEv> expected = {{id(p2), ntBeforeChange, 1},     {id(n2), ntBeforeChange, 101},
                                      {id(load), ntBeforeChange, 106}, {id(p2), ntAfterChange, 1},
-                                     {id(n2), ntAfterChange, 101},  {id(load), ntAfterChange, 106}};
+                                     {id(n2), ntAfterChange, 101},    {id(load), ntAfterChange, 106}};
   EXPECT_EQ(Events(), expected);
   EXPECT_EQ(Recorder->Events[2].ElemID, load->GetID());
 
@@ -285,15 +288,14 @@ TEST_F(LoadTest, LinearLoadRelaysNodeMovesWithoutCaptionEvents) {
     bool IsX;
     int32_t FieldID;
   };
-  for (const Row& r : {Row{n1->GetPoint(), true, 101}, Row{n1->GetPoint(), false, 102},
-                       Row{n2->GetPoint(), false, 107}}) {
+  for (const Row& r :
+       {Row{n1->GetPoint(), true, 101}, Row{n1->GetPoint(), false, 102}, Row{n2->GetPoint(), false, 107}}) {
     Recorder->Events.clear();
     if (r.IsX)
       r.Point->SetX(r.Point->GetX() + 1);
     else
       r.Point->SetY(r.Point->GetY() + 1);
-    const std::vector<std::pair<TNotifyType, int32_t>> own = {{ntBeforeChange, r.FieldID},
-                                                              {ntAfterChange, r.FieldID}};
+    const std::vector<std::pair<TNotifyType, int32_t>> own = {{ntBeforeChange, r.FieldID}, {ntAfterChange, r.FieldID}};
     EXPECT_EQ(EventsOf(id(load)), own) << r.FieldID;
   }
 }
@@ -305,10 +307,10 @@ TEST_F(LoadTest, LinearLoadRelaysNodeValuesAndAddsCaptionEventsOnlyForTheForces)
 
   Recorder->Events.clear();
   n1->SetForceZ(12000);
-  const std::vector<TEv> expected = {
-      {id(n1), ntBeforeChange, 4},     {id(n1), ntBeforeChange, 103},  {id(load), ntBeforeChange, 103},
-      {id(load), ntBeforeChange, 4},   {id(n1), ntAfterChange, 103},   {id(load), ntAfterChange, 103},
-      {id(load), ntAfterChange, 4},    {id(n1), ntAfterChange, 4}};
+  const std::vector<TEv> expected = {{id(n1), ntBeforeChange, 4},     {id(n1), ntBeforeChange, 103},
+                                     {id(load), ntBeforeChange, 103}, {id(load), ntBeforeChange, 4},
+                                     {id(n1), ntAfterChange, 103},    {id(load), ntAfterChange, 103},
+                                     {id(load), ntAfterChange, 4},    {id(n1), ntAfterChange, 4}};
   EXPECT_EQ(Events(), expected);
 
   using TOwn = std::vector<std::pair<TNotifyType, int32_t>>;
@@ -318,7 +320,9 @@ TEST_F(LoadTest, LinearLoadRelaysNodeValuesAndAddsCaptionEventsOnlyForTheForces)
     TOwn Own;
   };
   const Row rows[] = {
-      {n2, &IPointLoad::SetForceZ, {{ntBeforeChange, 108}, {ntBeforeChange, 4}, {ntAfterChange, 108}, {ntAfterChange, 4}}},
+      {n2,
+       &IPointLoad::SetForceZ,
+       {{ntBeforeChange, 108}, {ntBeforeChange, 4}, {ntAfterChange, 108}, {ntAfterChange, 4}}},
       {n1, &IPointLoad::SetMomentX, {{ntBeforeChange, 104}, {ntAfterChange, 104}}},
       {n1, &IPointLoad::SetMomentY, {{ntBeforeChange, 105}, {ntAfterChange, 105}}},
       {n2, &IPointLoad::SetMomentX, {{ntBeforeChange, 109}, {ntAfterChange, 109}}},
@@ -341,12 +345,13 @@ TEST_F(LoadTest, LinearLoadCaptions) {
     double Q1, Q2;
     const char* Caption;
   };
+  // The last row: equal within the relative tolerance.
   const Row rows[] = {
       {10000, 10000, "10.0 кН/м"},
       {10000, 12000, "q1 = 10.0 | q2 = 12.0 кН/м"},
       {NaN, NaN, "0.0 кН/м"},
       {NaN, 0, "0.0 кН/м"},
-      {1e15, 1e15 * (1 + 1e-13), "1000000000000.0 кН/м"},  // equal within the relative tolerance
+      {1e15, 1e15 * (1 + 1e-13), "1000000000000.0 кН/м"},
   };
   for (const Row& r : rows)
     EXPECT_EQ(Make<TLinearLoad>(nullptr, 0, 0, r.Q1, 0, 0, 1, 0, r.Q2, 0, 0)->GetShortCaption(), r.Caption)
@@ -459,8 +464,10 @@ TEST_F(LoadTest, AreaLoadEventsAndCaptions) {
   EXPECT_EQ(Events(), z);
   Recorder->Events.clear();
   load->SetValue(20000);
-  const std::vector<TEv> value = {{id(load), ntBeforeChange, 4}, {id(load), ntBeforeChange, 102},
-                                  {id(load), ntAfterChange, 102}, {id(load), ntAfterChange, 4}};
+  const std::vector<TEv> value = {{id(load), ntBeforeChange, 4},
+                                  {id(load), ntBeforeChange, 102},
+                                  {id(load), ntAfterChange, 102},
+                                  {id(load), ntAfterChange, 4}};
   EXPECT_EQ(Events(), value);
   Recorder->Events.clear();
   load->SetValue(20000);

@@ -100,8 +100,7 @@ TEST_F(RounderTest, RoundsEveryKindOfPlanCoordinate) {
 
 TEST_F(RounderTest, VerticesRoundingOntoOnePlaceLeaveOne) {
   IPtr<IKVPolygon> plate = AddPlate({{0, 0}, {4.001, 0}, {3.998, 0.002}, {4, 3}, {0, 3}});
-  IPtr<IAreaLoad> area =
-      Loads->GetAreaLoads()->AddNew(Outline({{0, 0}, {1, 0}, {1, 1}, {0.001, 1.002}, {0, 1}}), 0, 1);
+  IPtr<IAreaLoad> area = Loads->GetAreaLoads()->AddNew(Outline({{0, 0}, {1, 0}, {1, 1}, {0.001, 1.002}, {0, 1}}), 0, 1);
   Settings->GetCalc()->SetRoundValuesDigits(1);
   EXPECT_TRUE(Rounder->RoundModel(Model));
   const std::vector<XY> plateExpected = {{0, 0}, {4, 0}, {4, 3}, {0, 3}};
@@ -190,7 +189,8 @@ TEST_F(RounderTest, RandomValuesLandOnTheNearestDecimalWithTiesToEven) {
 // Plates at site coordinates on a 0.1 m grid, entered a little off the grid, come back on it.
 TEST_F(RounderTest, SiteCoordinatesComeBackOnTheGrid) {
   const double x0 = 517432.1, y0 = 6043210.7;
-  IPtr<IKVPolygon> plate = AddPlate({{x0 + 3e-4, y0 - 2e-3}, {x0 + 12.3 - 3e-4, y0}, {x0 + 12.3 + 2e-3, y0 + 4.5 + 1e-3}});
+  IPtr<IKVPolygon> plate =
+      AddPlate({{x0 + 3e-4, y0 - 2e-3}, {x0 + 12.3 - 3e-4, y0}, {x0 + 12.3 + 2e-3, y0 + 4.5 + 1e-3}});
   Settings->GetCalc()->SetRoundValuesDigits(1);
   Rounder->RoundModel(Model);
   const std::vector<XY> expected = {{decimal(5174321, 1), decimal(60432107, 1)},

@@ -33,7 +33,10 @@ TEST(StringOperations, SplitByDelimitersCases) {
       {"а;б ж", "; ж", {"а", "б", "", ""}},
       // A byte that begins no valid character is a character of its own.
       {"a\xD0;b", ";", {"a\xD0", "b"}},
-      {"a\xD0" "b", "\xD0", {"a", "b"}},
+      {"a\xD0"
+       "b",
+       "\xD0",
+       {"a", "b"}},
       {"\xD0\xB1", "\xD0", {"\xD0\xB1"}},
   };
   for (const Row& r : rows) EXPECT_EQ(SplitByDelimiters(r.Text, r.Delimiters), r.Expected) << r.Text;
