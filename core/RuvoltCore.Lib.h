@@ -393,6 +393,7 @@ struct IPointLoadList : virtual common::INotifiableList<IPointLoad> {
   virtual IPtr<IPointLoad> CreateNew(double X, double Y, double ForceZ, double MomentX, double MomentY) = 0;
   // CreateNew, then Add; the new load is returned whether or not the list took it.
   virtual IPtr<IPointLoad> AddNew(double X, double Y, double ForceZ, double MomentX, double MomentY) = 0;
+  // AddNew with the position and values of PointLoad; empty for an empty PointLoad.
   virtual IPtr<IPointLoad> AddCopyOf(const IPtr<IPointLoad>& PointLoad) = 0;
   // A new list with this list's notifier holding the same load objects.
   virtual IPtr<IPointLoadList> Clone() = 0;
