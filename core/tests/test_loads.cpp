@@ -384,6 +384,9 @@ TEST_F(LoadTest, LinearLoadRectangleTests) {
       {0, 1, 5, 1, 1, 1, 3, 3, true, false, "running along a side"},
       {-1, 5, 5, 5.5, 0, 0, 3, 3, false, false, "passing above"},
       {0, 3, 3, 3, 0, 0, 3, 3, true, true, "lying on a side"},
+      {-1, 1, 0, 1, 0, 0, 3, 3, true, false, "ending on a side"},
+      {516999, 6e6 + 1, 517005, 6e6 + 1, 517000, 6e6, 517003, 6e6 + 3, true, false, "crossing at site coordinates"},
+      {516999, 6e6 + 4, 517005, 6e6 + 5, 517000, 6e6, 517003, 6e6 + 3, false, false, "passing by at site coordinates"},
   };
   for (const Row& r : rows) {
     IPtr<ILinearLoad> load = Make<TLinearLoad>(nullptr, r.X1, r.Y1, 1, 0, 0, r.X2, r.Y2, 1, 0, 0);
