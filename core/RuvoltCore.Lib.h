@@ -8,6 +8,7 @@
 
 #include "Common.Geometry.Light.h"
 #include "Common.Geometry3d.h"
+#include "Common.Geometry.Polygon.h"
 #include "Common.Graphics.Field2D.External.h"
 #include "Common.Notifier.h"
 
@@ -511,6 +512,173 @@ struct ISimpleMeshData : virtual common::IInterface {
   virtual int32_t GetPointCount() = 0;
   virtual common::TLTriangle GetTriangle(int32_t Index) = 0;
   virtual int32_t GetTriangleCount() = 0;
+};
+
+// Plates, loads and the model root
+
+// One slab foundation: polygons on the plan with a level, a calculation model and material values.
+struct IPlate : virtual common::IGeometricObject {
+  static constexpr TGUID IID = guid("{6D23052A-79CA-5540-B007-4347C12C69A0}");
+  // The plate's own polygon list, not a copy.
+  virtual IPtr<common::IKVPolygonList> GetPolygons() = 0;
+  virtual IPtr<common::IKVPointList> GetAllPoints() = 0;
+  virtual IPtr<common::IKVPointList> GetUniquePoints() = 0;
+  virtual IPtr<common::IKVPolygonList> GetContours() = 0;
+  virtual IPtr<common::IKVPointList> GetAllContourPoints() = 0;
+  virtual double GetZ() = 0;
+  virtual void SetZ(double Value) = 0;
+  virtual TPlateType GetPlateType() = 0;
+  virtual void SetPlateType(TPlateType Value) = 0;
+  virtual double GetDefMod() = 0;
+  virtual void SetDefMod(double Value) = 0;
+  virtual double GetNu() = 0;
+  virtual void SetNu(double Value) = 0;
+  virtual double GetThickness() = 0;
+  virtual void SetThickness(double Value) = 0;
+  virtual double GetArea() = 0;
+  virtual IPtr<common::IKVPoint> GetNearestPointOnBound(const IPtr<common::IKVPoint>& ViewPoint) = 0;
+  virtual IPtr<common::IKVPoint> GetNearestPointOnBound(double X, double Y) = 0;
+  virtual IPtr<common::IKVPoint> AddNearestPointOnBound(const IPtr<common::IKVPoint>& ViewPoint) = 0;
+  virtual IPtr<common::IKVPoint> AddNearestPointOnBound(double X, double Y) = 0;
+  virtual bool GetGeometricData(double& A, double& Sx, double& Sy) = 0;
+  virtual bool IsContainPoint(double X, double Y) = 0;
+  virtual bool IsContainPoint(const IPtr<common::IKVPoint>& Point) = 0;
+  virtual bool IsContainPolygon(const IPtr<common::IKVPolygon>& Polygon) = 0;
+  virtual bool IsIntersect(const IPtr<IPlate>& Plate) = 0;
+  virtual void Translate(double DX, double DY) = 0;
+  virtual void Rotate(double CenterX, double CenterY, double Angle) = 0;
+  virtual bool RemovePoint(const IPtr<common::IKVPoint>& Point) = 0;
+  virtual IPtr<IPlate> Clone() = 0;
+};
+
+struct IPlateList : virtual common::INotifiableList<IPlate> {
+  static constexpr TGUID IID = guid("{C0C627FB-8D63-5A70-BADA-FE0711254ADE}");
+  virtual IPtr<IPlateList> Clone() = 0;
+  virtual IPtr<IPlate> CreateNew(const IPtr<common::IKVPolygonList>& Polygons) = 0;
+  virtual IPtr<IPlate> CreateNew() = 0;
+  virtual IPtr<IPlate> CreateNewCircle(double X0, double Y0, double Radius, int32_t PointCount) = 0;
+  virtual IPtr<IPlate> AddNew(const IPtr<common::IKVPolygonList>& Polygons) = 0;
+  virtual IPtr<IPlate> AddNew() = 0;
+  virtual IPtr<IPlate> AddNewCircle(double X0, double Y0, double Radius, int32_t PointCount) = 0;
+  virtual bool AddPlatesByPolygons(const IPtr<common::IKVPolygonList>& Polygons, bool IsDecreasePolygonCount,
+                                   bool IsCrossPolygons) = 0;
+};
+
+// A concentrated vertical force (N) with two moments (N·m) at a point of the plan. Moving its point is
+// reported as a change of the load (field IDs 101 X, 102 Y).
+struct IPointLoad : virtual common::IGeometricObject {
+  static constexpr TGUID IID = guid("{0EA112DD-AB22-5DA3-AE76-E563CEA59782}");
+  // The load's own point, the same object every time.
+  virtual IPtr<common::IKVPoint> GetPoint() = 0;
+  virtual double GetForceZ() = 0;
+  virtual void SetForceZ(double Value) = 0;
+  virtual double GetMomentX() = 0;
+  virtual void SetMomentX(double Value) = 0;
+  virtual double GetMomentY() = 0;
+  virtual void SetMomentY(double Value) = 0;
+  virtual std::string AsText() = 0;
+  virtual IPtr<IPointLoad> Clone(const IPtr<common::INotifier>& Notifier) = 0;
+  virtual IPtr<IPointLoad> Clone() = 0;
+};
+
+struct IPointLoadList : virtual common::INotifiableList<IPointLoad> {
+  static constexpr TGUID IID = guid("{ED54425B-1D71-5029-A730-084004C06F17}");
+  // A new load with the list's notifier, not added.
+  virtual IPtr<IPointLoad> CreateNew(double X, double Y, double ForceZ, double MomentX, double MomentY) = 0;
+  // CreateNew, then Add; the new load is returned whether or not the list took it.
+  virtual IPtr<IPointLoad> AddNew(double X, double Y, double ForceZ, double MomentX, double MomentY) = 0;
+  // AddNew with the position and values of PointLoad; empty for an empty PointLoad.
+  virtual IPtr<IPointLoad> AddCopyOf(const IPtr<IPointLoad>& PointLoad) = 0;
+  // A new list with this list's notifier holding the same load objects.
+  virtual IPtr<IPointLoadList> Clone() = 0;
+};
+
+// A load along a segment, varying linearly between its two end nodes (point loads whose ForceZ is the
+// intensity in N/m). Changes of the nodes are reported as changes of the linear load (101-105 node 1,
+// 106-110 node 2).
+struct ILinearLoad : virtual common::IGeometricObject {
+  static constexpr TGUID IID = guid("{58258727-CF34-5076-8839-0FC1A6917A91}");
+  virtual IPtr<IPointLoad> GetLoadNode1() = 0;
+  virtual IPtr<IPointLoad> GetLoadNode2() = 0;
+  virtual double GetLength() = 0;
+  virtual std::string AsText() = 0;
+  virtual IPtr<ILinearLoad> Clone(const IPtr<common::INotifier>& Notifier) = 0;
+  virtual IPtr<ILinearLoad> Clone() = 0;
+};
+
+struct ILinearLoadList : virtual common::INotifiableList<ILinearLoad> {
+  static constexpr TGUID IID = guid("{E83562FF-9429-5E2A-8CCC-DF4B499169D0}");
+  virtual IPtr<ILinearLoad> CreateNew(double X1, double Y1, double ForceZ1, double MomentX1, double MomentY1,
+                                      double X2, double Y2, double ForceZ2, double MomentX2, double MomentY2) = 0;
+  virtual IPtr<ILinearLoad> AddNew(double X1, double Y1, double ForceZ1, double MomentX1, double MomentY1,
+                                   double X2, double Y2, double ForceZ2, double MomentX2, double MomentY2) = 0;
+  virtual IPtr<ILinearLoadList> Clone() = 0;
+};
+
+// A uniform pressure (Pa) on a polygon of the plan at a level (m).
+struct IAreaLoad : virtual common::IGeometricObject {
+  static constexpr TGUID IID = guid("{7B18BD31-322A-5F10-A963-6FDC0407FBF3}");
+  // The load's own outline, which no other object shares.
+  virtual IPtr<common::IKVPolygon> GetPolygon() = 0;
+  virtual double GetZ() = 0;
+  virtual void SetZ(double Value) = 0;
+  virtual double GetValue() = 0;
+  virtual void SetValue(double Value) = 0;
+  virtual IPtr<IAreaLoad> Clone() = 0;
+};
+
+struct IAreaLoadList : virtual common::INotifiableList<IAreaLoad> {
+  static constexpr TGUID IID = guid("{1B93A2A9-F545-513D-8A16-2C26D9F19FB5}");
+  virtual IPtr<IAreaLoad> CreateNewEmpty() = 0;
+  // The outline is a copy of Source's vertices.
+  virtual IPtr<IAreaLoad> CreateNew(const IPtr<common::IKVPolygon>& Source, double Z, double Value) = 0;
+  virtual IPtr<IAreaLoad> AddNew(const IPtr<common::IKVPolygon>& Source, double Z, double Value) = 0;
+  virtual IPtr<IAreaLoadList> Clone() = 0;
+};
+
+// A uniform pressure (Pa) on the whole of one plate of the model.
+struct IPlateLoad : virtual common::IModelObject {
+  static constexpr TGUID IID = guid("{370AF74C-CBF6-50E7-98A1-C2A91728FCBE}");
+  virtual IPtr<IPlate> GetPlate() = 0;
+  // Param of the change events (field ID 101) is the new plate itself as IPlate*, null for none.
+  virtual void SetPlate(const IPtr<IPlate>& Value) = 0;
+  virtual double GetPressure() = 0;
+  virtual void SetPressure(double Value) = 0;
+  virtual IPtr<IPlateLoad> Clone() = 0;
+};
+
+struct IPlateLoadList : virtual common::INotifiableList<IPlateLoad> {
+  static constexpr TGUID IID = guid("{DF11127C-4CEE-5E6A-8D01-859CEFA6625D}");
+  // The first plate load on that very plate object, else -1 (nil).
+  virtual int32_t IndexByPlate(const IPtr<IPlate>& Plate) = 0;
+  virtual IPtr<IPlateLoad> ItemByPlate(const IPtr<IPlate>& Plate) = 0;
+  virtual IPtr<IPlateLoad> CreateNewEmpty() = 0;
+  virtual IPtr<IPlateLoad> CreateNew(const IPtr<IPlate>& Plate, double Pressure) = 0;
+  virtual IPtr<IPlateLoad> AddNew(const IPtr<IPlate>& Plate, double Pressure) = 0;
+  virtual IPtr<IPlateLoadList> Clone() = 0;
+};
+
+// All loads of a project, one notifying list per kind; each getter returns the same list every time.
+struct ILoadCollection : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{C657B83D-3655-5BF7-AD63-E2E89C1A08C0}");
+  virtual IPtr<IPointLoadList> GetPointLoads() = 0;
+  virtual IPtr<ILinearLoadList> GetLinearLoads() = 0;
+  virtual IPtr<IAreaLoadList> GetAreaLoads() = 0;
+  virtual IPtr<IPlateLoadList> GetPlateLoads() = 0;
+};
+
+struct IGeology;
+struct IJetFieldList;
+struct IBoundaryConditions;
+
+// The root of a project's source data.
+struct IModel : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{52EF5096-F43F-565E-BFE1-B273BE1745EB}");
+  virtual IPtr<IGeology> GetGeology() = 0;
+  virtual IPtr<IJetFieldList> GetJetFields() = 0;
+  virtual IPtr<IPlateList> GetPlates() = 0;
+  virtual IPtr<ILoadCollection> GetLoads() = 0;
+  virtual IPtr<IBoundaryConditions> GetBoundaryConditions() = 0;
 };
 
 }  // namespace core

@@ -56,4 +56,15 @@ struct IInnerBorehole : virtual IBorehole {
   virtual void SetSoilLayerH2(int32_t Index, double Value) = 0;
 };
 
+// ---------------------------------------------------------------------------------------------------------
+// Loads
+
+// A point load with its level, which the calculation fills in.
+struct IInnerPointLoad : virtual IPointLoad {
+  static constexpr TGUID IID = guid("{BD098AA0-0453-56D7-B4F2-6216917FC5E4}");
+  virtual double GetZ() = 0;
+  // Stores the level without comparing and without events.
+  virtual void SetZ(double Value) = 0;
+};
+
 }  // namespace core
