@@ -5,10 +5,9 @@
 
 namespace core {
 
-// The core-internal view of the geology. For now it holds only what a soil asks of its owner: the
-// project's soil settings. The geology itself extends it (the public geology view and the removal of a
-// soil from every layer) when it is built.
-struct IInnerGeology : virtual common::IInterface {
+// The core-internal view of the geology. For now it adds only what a soil asks of its owner: the project's
+// soil settings. The removal of a soil from every layer joins it when the geology is built.
+struct IInnerGeology : virtual IGeology {
   static constexpr TGUID IID = guid("{AAAC6FA3-34A9-4268-8A84-766D20873F81}");
   virtual IPtr<ISettingsSoil> GetSettingsSoil() = 0;
 };
@@ -65,6 +64,19 @@ struct IInnerPointLoad : virtual IPointLoad {
   virtual double GetZ() = 0;
   // Stores the level without comparing and without events.
   virtual void SetZ(double Value) = 0;
+};
+
+
+// ---------------------------------------------------------------------------------------------------------
+// Jet grouting
+
+// A jet field as the list of jet fields and the calculation see it.
+struct IInnerJetField : virtual IJetField {
+  static constexpr TGUID IID = guid("{0D2D03AF-0EC2-5797-9AB1-44554604E0F9}");
+  // The pile centres (regular: generated, refreshed when stale; irregular: the user's own list); may be empty.
+  virtual IPtr<common::IKVPointList> GetPilePointList() = 0;
+  // Rebuilds pile points, triangles, areas and outline.
+  virtual void RefreshPiles() = 0;
 };
 
 }  // namespace core
