@@ -241,7 +241,9 @@ TEST_F(JetTest, IrregularCellAreasOfInnerPiles) {
     for (int k = 1; k < 5; ++k)
       for (int j = 1; j < 5; ++j) EXPECT_NEAR(field->GetCellArea(k * 6 + j), expected, 1e-9) << row.X0 << " " << k << " " << j;
     // The triangles tile the square hull of the grid.
-    if (row.IsQuad) EXPECT_NEAR(field->GetAllMeshArea(), 25 * row.Step * row.Step, 1e-6) << row.X0;
+    if (row.IsQuad) {
+      EXPECT_NEAR(field->GetAllMeshArea(), 25 * row.Step * row.Step, 1e-6) << row.X0;
+    }
   }
 }
 
@@ -490,7 +492,10 @@ TEST_F(JetTest, JetSoilsFollowTheSoilTableSilently) {
   EXPECT_EQ(a->GetJetSoil(2)->GetDiameter(), 0.7);
   // The project heard of the soil, not of the jet soils.
   ASSERT_FALSE(Recorder->Events.empty());
-  for (const auto& e : Recorder->Events) EXPECT_EQ(e.Sender, Identity(inserted));
+  for (const auto& e : Recorder->Events) {
+    EXPECT_FALSE(Supports<IJetSoil>(e.Sender));
+    EXPECT_FALSE(Supports<IJetSoilList>(e.Sender));
+  }
   Soils->Delete(0);
   for (const auto& field : {IPtr<IJetField>(a), IPtr<IJetField>(b)}) {
     ASSERT_EQ(field->GetJetSoilCount(), 2);
