@@ -213,22 +213,6 @@ bool layerHoldsDepth(double Top, double L, double h) {
   return compareValue(Top, h) <= 0 && lessOrSameExtended(h, static_cast<long double>(Top) + L);
 }
 
-// Locks a notifier and unlocks it without replay: the events in between reach no subscriber.
-class TDroppedEventsScope {
- public:
-  explicit TDroppedEventsScope(const IPtr<INotifier>& ANotifier) : FNotifier(ANotifier) {
-    if (FNotifier) FNotifier->Lock();
-  }
-  ~TDroppedEventsScope() {
-    if (FNotifier) FNotifier->Unlock(false);
-  }
-  TDroppedEventsScope(const TDroppedEventsScope&) = delete;
-  TDroppedEventsScope& operator=(const TDroppedEventsScope&) = delete;
-
- private:
-  IPtr<INotifier> FNotifier;
-};
-
 // The object is an item of the list (by identity).
 template <class TList>
 bool holdsObject(const IPtr<TList>& List, IInterface* Object) {

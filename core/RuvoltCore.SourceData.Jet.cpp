@@ -44,22 +44,6 @@ void unsubscribe(const IPtr<INotifier>& Notifier, ISubscriber* Subscriber) noexc
   }
 }
 
-// Holds a notifier locked and unlocks it without replaying what was queued meanwhile, also on an error.
-class TSilentLock {
- public:
-  explicit TSilentLock(IPtr<INotifier> ANotifier) : FNotifier(std::move(ANotifier)) {
-    if (FNotifier) FNotifier->Lock();
-  }
-  ~TSilentLock() {
-    if (FNotifier) FNotifier->Unlock(false);
-  }
-  TSilentLock(const TSilentLock&) = delete;
-  TSilentLock& operator=(const TSilentLock&) = delete;
-
- private:
-  IPtr<INotifier> FNotifier;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -698,7 +682,7 @@ void TJetFieldList::Notify(const IPtr<IInterface>& Sender, TNotifyType NotifyTyp
 void TJetFieldList::InsertJetSoils(const IPtr<ISoil>& Soil, int32_t Index) {
   for (const auto& field : ToArray()) {
     const IPtr<IJetSoilList> jetSoils = field->GetJetSoilList();
-    TSilentLock lock(jetSoils->GetNotifier());
+    TDroppedEventsScope lock(jetSoils->GetNotifier());
     jetSoils->Insert(Index, jetSoils->CreateNewEmpty(Soil));
   }
 }
@@ -706,7 +690,7 @@ void TJetFieldList::InsertJetSoils(const IPtr<ISoil>& Soil, int32_t Index) {
 void TJetFieldList::DeleteJetSoils(int32_t Index) {
   for (const auto& field : ToArray()) {
     const IPtr<IJetSoilList> jetSoils = field->GetJetSoilList();
-    TSilentLock lock(jetSoils->GetNotifier());
+    TDroppedEventsScope lock(jetSoils->GetNotifier());
     jetSoils->Delete(Index);
   }
 }

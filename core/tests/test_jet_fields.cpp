@@ -578,3 +578,16 @@ TEST_F(JetTest, CloneLeavesTheJetSoilsAlone) {
   clone->GetItem(0)->SetZTop(90);
   EXPECT_EQ(field->GetZTop(), 90);
 }
+
+// Users enter the same centre twice: the layout still triangulates, and both copies get a finite cell area.
+TEST_F(JetTest, DuplicatePileCentres) {
+  for (const TLPoint origin : {TLPoint::Make(0, 0), TLPoint::Make(512345.6, 6123456.7)}) {
+    IPtr<IJetFieldIrregular> field = Fields->AddNewIrregular();
+    std::vector<TLPoint> piles = gridOf(4, 4, 1.5, origin.X, origin.Y, 1.5, 0);
+    piles.push_back(piles[5]);
+    AddPiles(field, piles);
+    for (int32_t p = 0; p < field->GetPileCount(); ++p) EXPECT_TRUE(std::isfinite(field->GetCellArea(p))) << p;
+    EXPECT_NEAR(field->GetAllMeshArea(), 9 * 1.5 * 1.5, 1e-6) << origin.X;
+    EXPECT_NEAR(field->GetCellArea(10), 1.5 * 1.5, 1e-9) << origin.X;
+  }
+}
