@@ -2,9 +2,13 @@
 // libraries and the calculation use to read and change a project.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
+#include "Common.Geometry.Light.h"
+#include "Common.Geometry3d.h"
+#include "Common.Geometry.Polygon.h"
 #include "Common.Graphics.Field2D.External.h"
 #include "Common.Notifier.h"
 
@@ -316,6 +320,508 @@ struct ISoilList : virtual common::INotifiableList<ISoil> {
                              double N, double Sr, double W, double Fi, double DefMod, double Nu, double ComprConst,
                              bool IsAquiclude) = 0;
   virtual IPtr<ISoilList> Clone() = 0;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Boreholes and their layers, borehole averages and weights, boundary conditions, the simple mesh
+
+// One soil layer of a borehole. Z2 and H2 (level and depth of its bottom) are kept by the owning borehole;
+// a layer outside a borehole has none (NaN). Events: 101 soil (Param: the new soil as ISoil*, not a
+// pointer to a reference), 102 thickness (double*).
+struct ISoilLayer : virtual common::IModelObject {
+  static constexpr TGUID IID = guid("{F5BA3A52-341A-4C92-BD85-836E1665956A}");
+  virtual IPtr<ISoil> GetSoil() = 0;
+  virtual void SetSoil(const IPtr<ISoil>& Value) = 0;
+  virtual double GetL() = 0;
+  virtual void SetL(double Value) = 0;
+  virtual double GetZ2() = 0;
+  virtual void SetZ2(double Value) = 0;
+  virtual double GetH2() = 0;
+  virtual void SetH2(double Value) = 0;
+  virtual std::string GetTitleText() = 0;
+  virtual std::string AsText() = 0;
+  // A new layer on the same notifier with the same soil and thickness; no parent, ID -1.
+  virtual IPtr<ISoilLayer> Clone() = 0;
+};
+
+// The soil layers of one borehole, from the top down.
+struct ISoilLayerList : virtual common::INotifiableList<ISoilLayer> {
+  static constexpr TGUID IID = guid("{7160C471-6504-4D28-8E9D-6DA7FDE4F9A0}");
+  // The layer at depth h; a depth on a boundary belongs to the upper layer, a depth below the last layer to
+  // the last one; -1 for NaN, a negative depth or an empty list.
+  virtual int32_t GetIndexByH(double h) = 0;
+  virtual IPtr<ISoilLayer> CreateNewEmpty() = 0;
+  virtual IPtr<ISoilLayer> CreateNew(const IPtr<ISoil>& Soil, double L) = 0;
+  virtual IPtr<ISoilLayer> AddNew(const IPtr<ISoil>& Soil, double L) = 0;
+  virtual std::string AsText() = 0;
+  // A new list holding the same layer objects; a list without a parent leaves their parents alone.
+  virtual IPtr<ISoilLayerList> Clone(const IPtr<common::INotifier>& Notifier) = 0;
+  virtual IPtr<ISoilLayerList> Clone() = 0;
+};
+
+// One ground-water range of a borehole. Events: 101 Z1, 102 Z2, 103 Ha (double*). H1 and H2 are the
+// depths of Z1 and Z2 below the top of the owning borehole (NaN outside a borehole).
+struct IWaterLayer : virtual common::IModelObject {
+  static constexpr TGUID IID = guid("{4187D46F-E784-4F41-96A6-A18CDE894C24}");
+  virtual double GetZ1() = 0;
+  virtual void SetZ1(double Value) = 0;
+  virtual double GetZ2() = 0;
+  virtual void SetZ2(double Value) = 0;
+  virtual double GetH1() = 0;
+  virtual void SetH1(double Value) = 0;
+  virtual double GetH2() = 0;
+  virtual void SetH2(double Value) = 0;
+  // Additional head of the water, m.
+  virtual double GetHa() = 0;
+  virtual void SetHa(double Value) = 0;
+  virtual IPtr<IWaterLayer> Clone() = 0;
+};
+
+struct IWaterLayerList : virtual common::INotifiableList<IWaterLayer> {
+  static constexpr TGUID IID = guid("{F572BBD4-9E42-4BE1-AEA5-B4743FEBA2A1}");
+  // The first range with both levels given and H1 <= H <= H2; -1 when there is none.
+  virtual int32_t GetIndexByH(double H) = 0;
+  virtual IPtr<IWaterLayer> CreateNewEmpty() = 0;
+  virtual IPtr<IWaterLayer> CreateNew(double Z1, double Z2, double Ha) = 0;
+  virtual IPtr<IWaterLayer> AddNew(double Z1, double Z2, double Ha) = 0;
+  virtual IPtr<IWaterLayer> AddNewEmpty() = 0;
+  virtual IPtr<IWaterLayerList> Clone() = 0;
+};
+
+// A borehole: a point of the plan (X, Y) with its top level (Z of the position), its soil layers and its
+// ground water. Name and SetName are those of IModelObject.
+struct IBorehole : virtual common::IGeometricObject {
+  static constexpr TGUID IID = guid("{474EA909-435C-4773-9BC5-E6523D07018E}");
+  virtual IPtr<ISoilLayerList> GetSoilLayers() = 0;
+  virtual IPtr<IWaterLayerList> GetWaterLayers() = 0;
+  virtual IPtr<common::IKVPoint3d> GetPosition() = 0;
+  virtual std::string AsText() = 0;
+  // Copies position and layers (as copies) without events; name and ID stay.
+  virtual void Assign(const IPtr<IBorehole>& Borehole) = 0;
+  virtual IPtr<IBorehole> Clone(const IPtr<common::INotifier>& Notifier) = 0;
+  virtual IPtr<IBorehole> Clone() = 0;
+};
+
+// What the calculation asks of a borehole. Depths in m below the top, in either order; unit weights in
+// N/m³, weights in N/m². The averages are thickness-weighted means of the layers between the two depths,
+// the last layer extended downwards; 0 when the upper depth lies above the top or there are no layers.
+struct IBoreholeCalculator : virtual IBorehole {
+  static constexpr TGUID IID = guid("{C9EB638C-9D99-4D88-9ADD-36DF11623BE6}");
+  virtual double GetAvgGNatByH(double h1, double h2) = 0;
+  virtual double GetAvgGSatByH(double h1, double h2) = 0;
+  virtual double GetAvgFiByH(double h1, double h2) = 0;
+  // Harmonic means (a zero modulus counts as infinitely compliant).
+  virtual double GetAvgEByH(double h1, double h2) = 0;
+  virtual double GetAvgNuByH(double h1, double h2) = 0;
+  virtual double GetAvgShearMod(double h1, double h2) = 0;
+  virtual double GetAvgComprConstByH(double h1, double h2) = 0;
+  // Overburden weight between the depths, saturated inside water ranges.
+  virtual double GetWeightSatByH(double h1, double h2) = 0;
+  // Uplift of the water column (negative).
+  virtual double GetWeightHydrostaticByH(double h1, double h2) = 0;
+  // Effective overburden weight: saturated plus hydrostatic.
+  virtual double GetWeightByH(double h1, double h2) = 0;
+  // The effective overburden weight from the top down to depth H: GetWeightByH(0, H).
+  virtual double GetWeightByH(double H) = 0;
+};
+
+// One layer of a virtual borehole inside jet-grouting fields (no notifier, no ID, no events).
+struct IBoreholeJetLayer : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{D172D0C3-5ED0-4B1E-A7C0-2FCCD06FD317}");
+  virtual double GetH1() = 0;
+  virtual double GetH2() = 0;
+  // |H2 - H1|.
+  virtual double GetL() = 0;
+  virtual int32_t GetSoilID() = 0;
+  virtual int32_t GetJFID(int32_t Index) = 0;
+  virtual int32_t GetJFIDCount() = 0;
+  virtual double GetCoef(int32_t Index) = 0;
+  virtual int32_t GetCoefCount() = 0;
+};
+
+struct IBoreholeJetLayerList : virtual common::IInterfacedList<IBoreholeJetLayer> {
+  static constexpr TGUID IID = guid("{32EF5575-0BE1-48A1-985A-BD0BE35AC28C}");
+};
+
+struct IBoreholeJet : virtual IBorehole {
+  static constexpr TGUID IID = guid("{0B0378E7-27E5-5A8C-A95D-CFD72F755BB4}");
+  virtual IPtr<IBoreholeJetLayer> GetJetLayer(int32_t Index) = 0;
+  virtual int32_t GetJetLayerCount() = 0;
+  // The sum of the jet layers' thicknesses.
+  virtual double GetJetLength() = 0;
+};
+
+struct IBoreholeList : virtual common::INotifiableList<IBorehole> {
+  static constexpr TGUID IID = guid("{56374FB9-2E23-42E9-9279-FDD5FEF84ABA}");
+  virtual IPtr<IBorehole> CreateNew(double X, double Y) = 0;
+  virtual IPtr<IBorehole> AddNew(double X, double Y) = 0;
+  virtual IPtr<IBorehole> CreateNewJet(double X, double Y) = 0;
+  virtual IPtr<IBorehole> AddNewJet(double X, double Y) = 0;
+  // A new list on the same notifier holding the same borehole objects.
+  virtual IPtr<IBoreholeList> Clone() = 0;
+};
+
+// The three degrees of freedom of a plate node.
+enum TBoundaryConditionType : uint8_t {
+  bctUZ,   // vertical displacement (settlement), m
+  bctFiX,  // rotation about the X axis, rad
+  bctFiY   // rotation about the Y axis, rad
+};
+
+// Prescribed values by degree of freedom; NaN leaves the degree of freedom free.
+using TBoundaryConditionValues = std::array<double, 3>;
+
+// Prescribed displacement and rotations along one side of one polygon of a plate. Events: 101-104 the
+// indices (int32_t*), 105 any of the three values (double*).
+struct IBoundaryConditionLine : virtual common::IModelObject {
+  static constexpr TGUID IID = guid("{18B3B8A0-FDDA-5B8B-99F7-175B600EABBF}");
+  // Index of the plate in the model's plate list; -1: the line is inactive.
+  virtual int32_t GetPlateIndex() = 0;
+  virtual void SetPlateIndex(int32_t Value) = 0;
+  virtual int32_t GetPolygonIndex() = 0;
+  virtual void SetPolygonIndex(int32_t Value) = 0;
+  virtual int32_t GetPoint1Index() = 0;
+  virtual void SetPoint1Index(int32_t Value) = 0;
+  virtual int32_t GetPoint2Index() = 0;
+  virtual void SetPoint2Index(int32_t Value) = 0;
+  virtual double GetValue(TBoundaryConditionType BCType) = 0;
+  virtual void SetValue(TBoundaryConditionType BCType, double Value) = 0;
+};
+
+struct IBoundaryConditionLineList : virtual common::INotifiableList<IBoundaryConditionLine> {
+  static constexpr TGUID IID = guid("{27FC18B8-2B0E-5C7D-A359-6B5BA0B74A7F}");
+  virtual IPtr<IBoundaryConditionLine> CreateNewEmpty() = 0;
+  virtual IPtr<IBoundaryConditionLine> CreateNew(int32_t PlateIndex, int32_t PolygonIndex, int32_t Point1Index,
+                                                 int32_t Point2Index) = 0;
+  virtual IPtr<IBoundaryConditionLine> AddNewEmpty() = 0;
+  virtual IPtr<IBoundaryConditionLine> AddNew(int32_t PlateIndex, int32_t PolygonIndex, int32_t Point1Index,
+                                              int32_t Point2Index) = 0;
+  // A new list on the same notifier holding the same line objects.
+  virtual IPtr<IBoundaryConditionLineList> Clone() = 0;
+};
+
+struct IBoundaryConditions : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{44BC832A-C1B9-53FA-9214-D0952F5FFD0F}");
+  virtual IPtr<IBoundaryConditionLineList> GetLines() = 0;
+};
+
+// A read-only triangle mesh.
+struct ISimpleMeshData : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{83379248-66E9-5394-B86F-015B6039C267}");
+  virtual common::TLPoint GetPoint(int32_t Index) = 0;
+  virtual int32_t GetPointCount() = 0;
+  virtual common::TLTriangle GetTriangle(int32_t Index) = 0;
+  virtual int32_t GetTriangleCount() = 0;
+};
+
+// Plates, loads and the model root
+
+// One slab foundation: polygons on the plan with a level, a calculation model and material values.
+struct IPlate : virtual common::IGeometricObject {
+  static constexpr TGUID IID = guid("{6D23052A-79CA-5540-B007-4347C12C69A0}");
+  // The plate's own polygon list, not a copy.
+  virtual IPtr<common::IKVPolygonList> GetPolygons() = 0;
+  virtual IPtr<common::IKVPointList> GetAllPoints() = 0;
+  virtual IPtr<common::IKVPointList> GetUniquePoints() = 0;
+  virtual IPtr<common::IKVPolygonList> GetContours() = 0;
+  virtual IPtr<common::IKVPointList> GetAllContourPoints() = 0;
+  virtual double GetZ() = 0;
+  virtual void SetZ(double Value) = 0;
+  virtual TPlateType GetPlateType() = 0;
+  virtual void SetPlateType(TPlateType Value) = 0;
+  virtual double GetDefMod() = 0;
+  virtual void SetDefMod(double Value) = 0;
+  virtual double GetNu() = 0;
+  virtual void SetNu(double Value) = 0;
+  virtual double GetThickness() = 0;
+  virtual void SetThickness(double Value) = 0;
+  virtual double GetArea() = 0;
+  virtual IPtr<common::IKVPoint> GetNearestPointOnBound(const IPtr<common::IKVPoint>& ViewPoint) = 0;
+  virtual IPtr<common::IKVPoint> GetNearestPointOnBound(double X, double Y) = 0;
+  virtual IPtr<common::IKVPoint> AddNearestPointOnBound(const IPtr<common::IKVPoint>& ViewPoint) = 0;
+  virtual IPtr<common::IKVPoint> AddNearestPointOnBound(double X, double Y) = 0;
+  virtual bool GetGeometricData(double& A, double& Sx, double& Sy) = 0;
+  virtual bool IsContainPoint(double X, double Y) = 0;
+  virtual bool IsContainPoint(const IPtr<common::IKVPoint>& Point) = 0;
+  virtual bool IsContainPolygon(const IPtr<common::IKVPolygon>& Polygon) = 0;
+  virtual bool IsIntersect(const IPtr<IPlate>& Plate) = 0;
+  virtual void Translate(double DX, double DY) = 0;
+  virtual void Rotate(double CenterX, double CenterY, double Angle) = 0;
+  virtual bool RemovePoint(const IPtr<common::IKVPoint>& Point) = 0;
+  virtual IPtr<IPlate> Clone() = 0;
+};
+
+struct IPlateList : virtual common::INotifiableList<IPlate> {
+  static constexpr TGUID IID = guid("{C0C627FB-8D63-5A70-BADA-FE0711254ADE}");
+  virtual IPtr<IPlateList> Clone() = 0;
+  virtual IPtr<IPlate> CreateNew(const IPtr<common::IKVPolygonList>& Polygons) = 0;
+  virtual IPtr<IPlate> CreateNew() = 0;
+  virtual IPtr<IPlate> CreateNewCircle(double X0, double Y0, double Radius, int32_t PointCount) = 0;
+  virtual IPtr<IPlate> AddNew(const IPtr<common::IKVPolygonList>& Polygons) = 0;
+  virtual IPtr<IPlate> AddNew() = 0;
+  virtual IPtr<IPlate> AddNewCircle(double X0, double Y0, double Radius, int32_t PointCount) = 0;
+  virtual bool AddPlatesByPolygons(const IPtr<common::IKVPolygonList>& Polygons, bool IsDecreasePolygonCount,
+                                   bool IsCrossPolygons) = 0;
+};
+
+// A concentrated vertical force (N) with two moments (N·m) at a point of the plan. Moving its point is
+// reported as a change of the load (field IDs 101 X, 102 Y).
+struct IPointLoad : virtual common::IGeometricObject {
+  static constexpr TGUID IID = guid("{0EA112DD-AB22-5DA3-AE76-E563CEA59782}");
+  // The load's own point, the same object every time.
+  virtual IPtr<common::IKVPoint> GetPoint() = 0;
+  virtual double GetForceZ() = 0;
+  virtual void SetForceZ(double Value) = 0;
+  virtual double GetMomentX() = 0;
+  virtual void SetMomentX(double Value) = 0;
+  virtual double GetMomentY() = 0;
+  virtual void SetMomentY(double Value) = 0;
+  virtual std::string AsText() = 0;
+  virtual IPtr<IPointLoad> Clone(const IPtr<common::INotifier>& Notifier) = 0;
+  virtual IPtr<IPointLoad> Clone() = 0;
+};
+
+struct IPointLoadList : virtual common::INotifiableList<IPointLoad> {
+  static constexpr TGUID IID = guid("{ED54425B-1D71-5029-A730-084004C06F17}");
+  // A new load with the list's notifier, not added.
+  virtual IPtr<IPointLoad> CreateNew(double X, double Y, double ForceZ, double MomentX, double MomentY) = 0;
+  // CreateNew, then Add; the new load is returned whether or not the list took it.
+  virtual IPtr<IPointLoad> AddNew(double X, double Y, double ForceZ, double MomentX, double MomentY) = 0;
+  // AddNew with the position and values of PointLoad; empty for an empty PointLoad.
+  virtual IPtr<IPointLoad> AddCopyOf(const IPtr<IPointLoad>& PointLoad) = 0;
+  // A new list with this list's notifier holding the same load objects.
+  virtual IPtr<IPointLoadList> Clone() = 0;
+};
+
+// A load along a segment, varying linearly between its two end nodes (point loads whose ForceZ is the
+// intensity in N/m). Changes of the nodes are reported as changes of the linear load (101-105 node 1,
+// 106-110 node 2).
+struct ILinearLoad : virtual common::IGeometricObject {
+  static constexpr TGUID IID = guid("{58258727-CF34-5076-8839-0FC1A6917A91}");
+  virtual IPtr<IPointLoad> GetLoadNode1() = 0;
+  virtual IPtr<IPointLoad> GetLoadNode2() = 0;
+  virtual double GetLength() = 0;
+  virtual std::string AsText() = 0;
+  virtual IPtr<ILinearLoad> Clone(const IPtr<common::INotifier>& Notifier) = 0;
+  virtual IPtr<ILinearLoad> Clone() = 0;
+};
+
+struct ILinearLoadList : virtual common::INotifiableList<ILinearLoad> {
+  static constexpr TGUID IID = guid("{E83562FF-9429-5E2A-8CCC-DF4B499169D0}");
+  virtual IPtr<ILinearLoad> CreateNew(double X1, double Y1, double ForceZ1, double MomentX1, double MomentY1,
+                                      double X2, double Y2, double ForceZ2, double MomentX2, double MomentY2) = 0;
+  virtual IPtr<ILinearLoad> AddNew(double X1, double Y1, double ForceZ1, double MomentX1, double MomentY1,
+                                   double X2, double Y2, double ForceZ2, double MomentX2, double MomentY2) = 0;
+  virtual IPtr<ILinearLoadList> Clone() = 0;
+};
+
+// A uniform pressure (Pa) on a polygon of the plan at a level (m).
+struct IAreaLoad : virtual common::IGeometricObject {
+  static constexpr TGUID IID = guid("{7B18BD31-322A-5F10-A963-6FDC0407FBF3}");
+  // The load's own outline, which no other object shares.
+  virtual IPtr<common::IKVPolygon> GetPolygon() = 0;
+  virtual double GetZ() = 0;
+  virtual void SetZ(double Value) = 0;
+  virtual double GetValue() = 0;
+  virtual void SetValue(double Value) = 0;
+  virtual IPtr<IAreaLoad> Clone() = 0;
+};
+
+struct IAreaLoadList : virtual common::INotifiableList<IAreaLoad> {
+  static constexpr TGUID IID = guid("{1B93A2A9-F545-513D-8A16-2C26D9F19FB5}");
+  virtual IPtr<IAreaLoad> CreateNewEmpty() = 0;
+  // The outline is a copy of Source's vertices.
+  virtual IPtr<IAreaLoad> CreateNew(const IPtr<common::IKVPolygon>& Source, double Z, double Value) = 0;
+  virtual IPtr<IAreaLoad> AddNew(const IPtr<common::IKVPolygon>& Source, double Z, double Value) = 0;
+  virtual IPtr<IAreaLoadList> Clone() = 0;
+};
+
+// A uniform pressure (Pa) on the whole of one plate of the model.
+struct IPlateLoad : virtual common::IModelObject {
+  static constexpr TGUID IID = guid("{370AF74C-CBF6-50E7-98A1-C2A91728FCBE}");
+  virtual IPtr<IPlate> GetPlate() = 0;
+  // Param of the change events (field ID 101) is the new plate itself as IPlate*, null for none.
+  virtual void SetPlate(const IPtr<IPlate>& Value) = 0;
+  virtual double GetPressure() = 0;
+  virtual void SetPressure(double Value) = 0;
+  virtual IPtr<IPlateLoad> Clone() = 0;
+};
+
+struct IPlateLoadList : virtual common::INotifiableList<IPlateLoad> {
+  static constexpr TGUID IID = guid("{DF11127C-4CEE-5E6A-8D01-859CEFA6625D}");
+  // The first plate load on that very plate object, else -1 (nil).
+  virtual int32_t IndexByPlate(const IPtr<IPlate>& Plate) = 0;
+  virtual IPtr<IPlateLoad> ItemByPlate(const IPtr<IPlate>& Plate) = 0;
+  virtual IPtr<IPlateLoad> CreateNewEmpty() = 0;
+  virtual IPtr<IPlateLoad> CreateNew(const IPtr<IPlate>& Plate, double Pressure) = 0;
+  virtual IPtr<IPlateLoad> AddNew(const IPtr<IPlate>& Plate, double Pressure) = 0;
+  virtual IPtr<IPlateLoadList> Clone() = 0;
+};
+
+// All loads of a project, one notifying list per kind; each getter returns the same list every time.
+struct ILoadCollection : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{C657B83D-3655-5BF7-AD63-E2E89C1A08C0}");
+  virtual IPtr<IPointLoadList> GetPointLoads() = 0;
+  virtual IPtr<ILinearLoadList> GetLinearLoads() = 0;
+  virtual IPtr<IAreaLoadList> GetAreaLoads() = 0;
+  virtual IPtr<IPlateLoadList> GetPlateLoads() = 0;
+};
+
+struct IGeology;
+struct IJetFieldList;
+struct IBoundaryConditions;
+
+// The root of a project's source data.
+struct IModel : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{52EF5096-F43F-565E-BFE1-B273BE1745EB}");
+  virtual IPtr<IGeology> GetGeology() = 0;
+  virtual IPtr<IJetFieldList> GetJetFields() = 0;
+  virtual IPtr<IPlateList> GetPlates() = 0;
+  virtual IPtr<ILoadCollection> GetLoads() = 0;
+  virtual IPtr<IBoundaryConditions> GetBoundaryConditions() = 0;
+};
+
+
+// ---------------------------------------------------------------------------------------------------------
+// Geology, jet grouting, pile points and results jet fields
+
+// Soils and boreholes of a project.
+struct IGeology : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{D165D965-5A12-4E8C-AFFD-5F498B487FB6}");
+  virtual IPtr<ISoilList> GetSoils() = 0;
+  virtual IPtr<IBoreholeList> GetBoreholes() = 0;
+};
+
+// Grid kind of a regular jet field.
+enum TConfigurationType : int32_t { ctQuad, ctTriangle };
+
+// The soil-cement columns of a jet field where they pass through one soil of the soil table. NaN: not given.
+// Events: 101 diameter, 102 modulus, 103 unit weight (Param: double*).
+struct IJetSoil : virtual common::IModelObject {
+  static constexpr TGUID IID = guid("{AF94EBF9-E52C-583D-8350-96F7E19DAE13}");
+  virtual IPtr<ISoil> GetSoil() = 0;
+  virtual double GetDiameter() = 0;  // m
+  virtual void SetDiameter(double Value) = 0;
+  virtual double GetDefMod() = 0;  // Pa
+  virtual void SetDefMod(double Value) = 0;
+  virtual double GetWeight() = 0;
+  virtual void SetWeight(double Value) = 0;
+};
+
+// The jet soils of a field, jet soil i belonging to soil i of the soil table.
+struct IJetSoilList : virtual common::INotifiableList<IJetSoil> {
+  static constexpr TGUID IID = guid("{570B47C3-10D4-5B92-8884-FD95CB4BC020}");
+  // The smallest and the largest diameter given; NaN when none is given.
+  virtual double GetMinDiameter() = 0;
+  virtual double GetMaxDiameter() = 0;
+  virtual IPtr<IJetSoil> CreateNewEmpty(const IPtr<ISoil>& Soil) = 0;
+  virtual IPtr<IJetSoil> CreateNew(const IPtr<ISoil>& Soil, double Diameter, double DefMod, double Weight) = 0;
+  virtual IPtr<IJetSoil> AddNewEmpty(const IPtr<ISoil>& Soil) = 0;
+  virtual IPtr<IJetSoil> AddNew(const IPtr<ISoil>& Soil, double Diameter, double DefMod, double Weight) = 0;
+  // A new list holding the same jet-soil objects.
+  virtual IPtr<IJetSoilList> Clone() = 0;
+};
+
+// A jet-grouting field: columns (piles) with one top level and one length. Per-pile and per-triangle indices
+// are not checked. Events: 101 ZTop, 102 Length (Param: double*).
+struct IJetField : virtual common::IGeometricObject {
+  static constexpr TGUID IID = guid("{DF5B1163-8D6D-5358-A598-4097284C9262}");
+  virtual double GetZTop() = 0;
+  virtual void SetZTop(double Value) = 0;
+  virtual double GetLength() = 0;
+  virtual void SetLength(double Value) = 0;
+  virtual IPtr<IJetSoilList> GetJetSoilList() = 0;
+  virtual IPtr<IJetSoil> GetJetSoil(int32_t Index) = 0;
+  virtual int32_t GetJetSoilCount() = 0;
+  virtual IPtr<common::IKVPolygon> GetField() = 0;
+  virtual IPtr<common::IKVPoint> GetPilePoint(int32_t Index) = 0;
+  virtual int32_t GetPileCount() = 0;
+  // A copy of the pile centres without notifier; empty when the field has no pile list.
+  virtual IPtr<common::IKVPointList> GetPilePointsAsList() = 0;
+  virtual common::TLTriangle GetTriangle(int32_t Index) = 0;
+  virtual int32_t GetTriangleCount() = 0;
+  virtual double GetCellArea(int32_t PileIndex) = 0;  // m²
+  virtual double GetPileArea(int32_t SoilIndex) = 0;  // m², one column in that jet soil
+  virtual double GetReinforcedDefMod(int32_t PileIndex, int32_t SoilIndex) = 0;
+  virtual double GetStressPileCoeff(int32_t PileIndex, int32_t SoilIndex) = 0;
+  virtual double GetStressSoilCoeff(int32_t PileIndex, int32_t SoilIndex) = 0;
+  virtual double GetTriangleCellArea(int32_t TriangleIndex) = 0;
+  virtual double GetTrianglePileArea(int32_t TriangleIndex, int32_t SoilIndex) = 0;
+  virtual double GetTriangleReinforcedDefMod(int32_t TriangleIndex, int32_t SoilIndex) = 0;
+  virtual double GetTriangleStressPileCoeff(int32_t TriangleIndex, int32_t SoilIndex) = 0;
+  virtual double GetTriangleStressSoilCoeff(int32_t TriangleIndex, int32_t SoilIndex) = 0;
+  virtual double GetMinDiameter() = 0;
+  virtual double GetMaxDiameter() = 0;
+  virtual int32_t GetDrawnJetCount() = 0;
+  virtual double GetJetRatio() = 0;
+  virtual double GetAllMeshArea() = 0;
+  virtual bool GetIsEqualLayers() = 0;
+  // Values at a point of the plan: NaN outside the outline, 0 on a field without triangles.
+  virtual double GetCellAreaAt(double X, double Y) = 0;
+  virtual double GetPileAreaAt(double X, double Y) = 0;
+  virtual double GetReinforcedDefModAt(int32_t SoilIndex, double X, double Y) = 0;
+  virtual double GetStressPileCoeffAt(int32_t SoilIndex, double X, double Y) = 0;
+  virtual double GetStressSoilCoeffAt(int32_t SoilIndex, double X, double Y) = 0;
+  virtual IPtr<ISimpleMeshData> GetMeshData() = 0;
+};
+
+// Columns on a square or triangular grid inside a drawn polygon. Events: 103 grid kind (TConfigurationType*),
+// 104 step (double*).
+struct IJetFieldRegular : virtual IJetField {
+  static constexpr TGUID IID = guid("{30230CBB-87AA-560E-A5CC-029F884CDBC6}");
+  virtual TConfigurationType GetConfigurationType() = 0;
+  virtual void SetConfigurationType(TConfigurationType Value) = 0;
+  virtual double GetStep() = 0;
+  virtual void SetStep(double Value) = 0;
+};
+
+// Columns at points placed by the user.
+struct IJetFieldIrregular : virtual IJetField {
+  static constexpr TGUID IID = guid("{8E36E558-A73D-5634-BA0E-63C60E53FF4F}");
+  // The field's own list, not a copy.
+  virtual IPtr<common::IKVPointList> GetPilePointList() = 0;
+};
+
+struct IJetFieldList : virtual common::INotifiableList<IJetField> {
+  static constexpr TGUID IID = guid("{206A5FE1-4468-5A9F-9995-299DD616E8D7}");
+  virtual IPtr<IJetFieldRegular> CreateNewRegular() = 0;
+  virtual IPtr<IJetFieldRegular> AddNewRegular() = 0;
+  virtual IPtr<IJetFieldIrregular> CreateNewIrregular() = 0;
+  virtual IPtr<IJetFieldIrregular> AddNewIrregular() = 0;
+  // Replaces a regular field by an irregular one with its pile centres; False for a field that is not regular.
+  virtual bool TransformToIrregular(int32_t Index) = 0;
+  // A new list holding the same field objects, their jet soils untouched.
+  virtual IPtr<IJetFieldList> Clone() = 0;
+};
+
+// Pile centres of a regular jet field: a grid clipped to a polygon, cached per polygon object.
+struct IPileData : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{71898B7B-03A1-5810-A957-E132E1FB112E}");
+  // The cached list itself (read only, no notifier); empty for a polygon without points or a step that
+  // gives no grid.
+  virtual IPtr<common::IKVPointList> GetPilePoints(const IPtr<common::IKVPolygon>& Polygon, double Step,
+                                                   double Diameter, bool IsQuad) = 0;
+};
+
+// A jet field frozen for the calculation. Indices are not checked (pile areas: soil index first).
+struct IResultsJetField : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{8EA944BF-F7F3-5BE6-932A-B03B60835DEE}");
+  virtual IPtr<IJetField> GetSourceJetField() = 0;
+  virtual bool GetIsComplex() = 0;
+  virtual common::TLPoint GetPoint(int32_t Index) = 0;
+  virtual int32_t GetPointCount() = 0;
+  virtual common::TLTriangle GetTriangle(int32_t Index) = 0;
+  virtual int32_t GetTriangleCount() = 0;
+  virtual common::TLTriangleValue GetTrianglePileArea(int32_t SoilIndex, int32_t TriangleIndex) = 0;
+  virtual double GetTriangleCellArea(int32_t TriangleIndex) = 0;
+  virtual IPtr<IBorehole> GetPileBorehole(int32_t PointIndex) = 0;
+  virtual IPtr<ISimpleMeshData> GetMeshData() = 0;
+};
+
+struct IResultsJetFieldList : virtual common::IInterfacedList<IResultsJetField> {
+  static constexpr TGUID IID = guid("{B7B93D8A-330E-51BA-804C-A0ADF826BA58}");
+  virtual IPtr<IResultsJetField> CreateNew() = 0;
+  virtual IPtr<IResultsJetField> AddNew() = 0;
 };
 
 }  // namespace core

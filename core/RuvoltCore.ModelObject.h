@@ -1,6 +1,6 @@
 // The setter pattern of the core's model objects: a setter compares first and does nothing for an equal
 // value; a change is stored between a before-change and an after-change event that carry the field ID and
-// a pointer to the new value.
+// a pointer to the new value. Also the scope that holds a notifier locked and drops what it queued.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +37,22 @@ class TCoreModelObject : public common::TModelObject {
     ChangeValue(Field, Value, FieldID);
     return true;
   }
+};
+
+// Locks a notifier and unlocks it without replay, also on an error: the events in between reach no subscriber.
+class TDroppedEventsScope {
+ public:
+  explicit TDroppedEventsScope(const common::IPtr<common::INotifier>& ANotifier) : FNotifier(ANotifier) {
+    if (FNotifier) FNotifier->Lock();
+  }
+  ~TDroppedEventsScope() {
+    if (FNotifier) FNotifier->Unlock(false);
+  }
+  TDroppedEventsScope(const TDroppedEventsScope&) = delete;
+  TDroppedEventsScope& operator=(const TDroppedEventsScope&) = delete;
+
+ private:
+  common::IPtr<common::INotifier> FNotifier;
 };
 
 }  // namespace core

@@ -6,6 +6,7 @@
 
 #include "Common.Math.Integral.h"
 #include "Common.Math.Triangles.h"
+#include "RuvoltCore.Lib.h"
 
 namespace core {
 
@@ -33,6 +34,16 @@ struct TPreCalcPlateData {
   double Yc = 0;
   // Xc = Sy / Area, Yc = Sx / Area; both NaN when the area is NaN or zero (|Area| <= 1e-12).
   static TPreCalcPlateData Make(double Area, double Sx, double Sy);
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Value rounding
+
+// Rounds the plan coordinates of the model's plates and loads before the geometry is built.
+struct ISolverRounder : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{F9102CE8-4000-5D51-AE88-7D8FE62BE8B5}");
+  // False, with nothing changed, when rounding is switched off in the calculation settings.
+  virtual bool RoundModel(const IPtr<IModel>& Model) = 0;
 };
 
 }  // namespace core

@@ -1,10 +1,14 @@
 #include "RuvoltCore.SourceData.Geology.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
 #include "Common.FormatSettings.h"
+#include "Common.Geometry3d.Classes.h"
+#include "Common.Helper.Float.h"
+#include "Common.Lists.Classes.h"
 #include "Common.Math.Types.h"
 #include "RuvoltCore.SourceData.InnerTypes.h"
 #include "Unit_CommonExceptions.h"
@@ -177,6 +181,769 @@ IPtr<ISoil> TSoilList::AddNew(const std::string& IGE, const std::string& Name, d
 
 IPtr<ISoilList> TSoilList::Clone() {
   auto result = Make<TSoilList>(FNotifier);
+  for (int32_t i = 0; i < GetCount(); ++i) result->Add(GetItem(i));
+  return result;
+}
+
+}  // namespace core
+
+// =========================================================================================================
+// Boreholes and their layers
+
+namespace core {
+
+using namespace common;
+
+namespace {
+
+constexpr double Inf = std::numeric_limits<double>::infinity();
+
+// Equal bit for bit as values go: the same number, or both NaN.
+bool sameStored(double A, double B) { return A == B || (std::isnan(A) && std::isnan(B)); }
+
+// A ≤ B in extended precision, equal within the extended resolution.
+bool lessOrSameExtended(double A, long double B) {
+  const long double a = A;
+  return a < B || TFloatHelper::SameValue(a, B);
+}
+
+// The layer from depth Top with thickness L holds depth h: Top ≤ h (standard comparison) and h ≤ Top + L in
+// extended precision. A depth on a boundary belongs to the upper layer.
+bool layerHoldsDepth(double Top, double L, double h) {
+  return compareValue(Top, h) <= 0 && lessOrSameExtended(h, static_cast<long double>(Top) + L);
+}
+
+// The object is an item of the list (by identity).
+template <class TList>
+bool holdsObject(const IPtr<TList>& List, IInterface* Object) {
+  if (!List || !Object) return false;
+  for (int32_t i = 0; i < List->GetCount(); ++i)
+    if (Identity(List->GetItem(i)) == Object) return true;
+  return false;
+}
+
+// Values of a soil that the depth averages take; the harmonic ones give the reciprocal, +∞ for zero.
+double reciprocal(double Value) { return isZero(Value) ? Inf : 1 / Value; }
+double soilG(ISoil& Soil) { return Soil.GetG(); }
+double soilGSat(ISoil& Soil) { return Soil.GetGSat(); }
+double soilFi(ISoil& Soil) { return Soil.GetFi(); }
+double soilNu(ISoil& Soil) { return Soil.GetNu(); }
+double soilInvDefMod(ISoil& Soil) { return reciprocal(Soil.GetDefMod()); }
+double soilInvShearMod(ISoil& Soil) { return reciprocal(Soil.GetShearMod()); }
+double soilInvComprConst(ISoil& Soil) { return reciprocal(Soil.GetComprConst()); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// TSoilLayer
+
+TSoilLayer::TSoilLayer(const IPtr<INotifier>& ANotifier, const IPtr<ISoil>& ASoil, double AL)
+    : TCoreModelObject(ANotifier, -1), FSoil(ASoil), FL(AL) {}
+
+IPtr<ISoilLayer> TSoilLayer::CreateEmpty(const IPtr<INotifier>& ANotifier) {
+  return Make<TSoilLayer>(ANotifier, nullptr, NaN);
+}
+
+std::string TSoilLayer::GetTypeName() { return "Слой грунта"; }
+
+void TSoilLayer::SetSoil(const IPtr<ISoil>& Value) {
+  if (SameObject(FSoil, Value)) return;
+  // The geology reads the new soil itself from the event.
+  void* param = static_cast<void*>(Value.get());
+  DoBeforeChange(fidSoil, param);
+  FSoil = Value;
+  DoAfterChange(fidSoil, param);
+}
+
+IPtr<IInnerBorehole> TSoilLayer::FindBorehole(int32_t& Index) {
+  Index = -1;
+  auto list = Supports<ISoilLayerList>(GetParent());
+  if (!list) return {};
+  auto borehole = Supports<IInnerBorehole>(list->GetParent());
+  if (!borehole) return {};
+  Index = list->IndexOf(IPtr<ISoilLayer>(static_cast<ISoilLayer*>(this)));
+  return Index < 0 ? IPtr<IInnerBorehole>() : borehole;
+}
+
+double TSoilLayer::GetZ2() {
+  int32_t index;
+  auto borehole = FindBorehole(index);
+  return borehole ? borehole->GetSoilLayerZ2(index) : NaN;
+}
+
+void TSoilLayer::SetZ2(double Value) {
+  int32_t index;
+  if (auto borehole = FindBorehole(index)) borehole->SetSoilLayerZ2(index, Value);
+}
+
+double TSoilLayer::GetH2() {
+  int32_t index;
+  auto borehole = FindBorehole(index);
+  return borehole ? borehole->GetSoilLayerH2(index) : NaN;
+}
+
+void TSoilLayer::SetH2(double Value) {
+  int32_t index;
+  if (auto borehole = FindBorehole(index)) borehole->SetSoilLayerH2(index, Value);
+}
+
+std::string TSoilLayer::GetTitleText() {
+  return FormatFS("%8s : ", "L, м") + (FSoil ? FSoil->GetTitleText() : std::string());
+}
+
+std::string TSoilLayer::AsText() { return FormatFS("%8.2f : ", FL) + (FSoil ? FSoil->AsText() : std::string()); }
+
+IPtr<ISoilLayer> TSoilLayer::Clone() { return Make<TSoilLayer>(FNotifier, FSoil, FL); }
+
+// ---------------------------------------------------------------------------------------------------------
+// TSoilLayerList
+
+int32_t TSoilLayerList::GetIndexByH(double h) {
+  const int32_t count = GetCount();
+  if (std::isnan(h) || compareValue(h, 0) == -1 || count == 0) return -1;
+  double top = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const double L = GetItem(i)->GetL();
+    if (layerHoldsDepth(top, L, h)) return i;
+    top += L;
+  }
+  return count - 1;
+}
+
+IPtr<ISoilLayer> TSoilLayerList::CreateNewEmpty() { return TSoilLayer::CreateEmpty(FNotifier); }
+
+IPtr<ISoilLayer> TSoilLayerList::CreateNew(const IPtr<ISoil>& Soil, double L) {
+  return Make<TSoilLayer>(FNotifier, Soil, L);
+}
+
+IPtr<ISoilLayer> TSoilLayerList::AddNew(const IPtr<ISoil>& Soil, double L) {
+  auto layer = CreateNew(Soil, L);
+  Add(layer);
+  return layer;
+}
+
+std::string TSoilLayerList::AsText() {
+  const int32_t count = GetCount();
+  if (count == 0) return {};
+  std::string text = GetItem(0)->GetTitleText();
+  for (int32_t i = 0; i < count; ++i) text += "\r\n" + GetItem(i)->AsText();
+  return text;
+}
+
+IPtr<ISoilLayerList> TSoilLayerList::Clone(const IPtr<INotifier>& Notifier) {
+  auto result = Make<TSoilLayerList>(Notifier);
+  for (int32_t i = 0; i < GetCount(); ++i) result->Add(GetItem(i));
+  return result;
+}
+
+IPtr<ISoilLayerList> TSoilLayerList::Clone() { return Clone(FNotifier); }
+
+// ---------------------------------------------------------------------------------------------------------
+// TWaterLayer
+
+TWaterLayer::TWaterLayer(const IPtr<INotifier>& ANotifier, double AZ1, double AZ2, double AHa)
+    : TCoreModelObject(ANotifier, -1), FZ1(AZ1), FZ2(AZ2), FHa(AHa) {}
+
+IPtr<IWaterLayer> TWaterLayer::CreateEmpty(const IPtr<INotifier>& ANotifier) {
+  return Make<TWaterLayer>(ANotifier, 0, 0, 0);
+}
+
+std::string TWaterLayer::GetTypeName() { return "Слой воды"; }
+
+bool TWaterLayer::FindTopZ(double& Z) {
+  auto list = Supports<IWaterLayerList>(GetParent());
+  if (!list) return false;
+  auto borehole = Supports<IBorehole>(list->GetParent());
+  if (!borehole || !borehole->GetPosition()) return false;
+  Z = borehole->GetPosition()->GetZ();
+  return true;
+}
+
+double TWaterLayer::GetH1() {
+  double top;
+  return FindTopZ(top) ? top - FZ1 : NaN;
+}
+
+double TWaterLayer::GetH2() {
+  double top;
+  return FindTopZ(top) ? top - FZ2 : NaN;
+}
+
+void TWaterLayer::SetH1(double Value) {
+  if (double top; FindTopZ(top)) FZ1 = top - Value;
+}
+
+void TWaterLayer::SetH2(double Value) {
+  if (double top; FindTopZ(top)) FZ2 = top - Value;
+}
+
+IPtr<IWaterLayer> TWaterLayer::Clone() {
+  // The parent is given before the notifier, so that making a copy fires nothing.
+  auto copy = Make<TWaterLayer>(nullptr, FZ1, FZ2, FHa);
+  copy->SetParent(GetParent());
+  copy->SetNotifier(FNotifier);
+  return copy;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TWaterLayerList
+
+int32_t TWaterLayerList::GetIndexByH(double H) {
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    auto layer = GetItem(i);
+    if (std::isnan(layer->GetZ1()) || std::isnan(layer->GetZ2())) continue;
+    if (layer->GetH1() <= H && H <= layer->GetH2()) return i;
+  }
+  return -1;
+}
+
+IPtr<IWaterLayer> TWaterLayerList::CreateNewEmpty() { return TWaterLayer::CreateEmpty(FNotifier); }
+
+IPtr<IWaterLayer> TWaterLayerList::CreateNew(double Z1, double Z2, double Ha) {
+  return Make<TWaterLayer>(FNotifier, Z1, Z2, Ha);
+}
+
+IPtr<IWaterLayer> TWaterLayerList::AddNew(double Z1, double Z2, double Ha) {
+  auto layer = CreateNew(Z1, Z2, Ha);
+  Add(layer);
+  return layer;
+}
+
+IPtr<IWaterLayer> TWaterLayerList::AddNewEmpty() {
+  auto layer = CreateNewEmpty();
+  Add(layer);
+  return layer;
+}
+
+IPtr<IWaterLayerList> TWaterLayerList::Clone() {
+  auto result = Make<TWaterLayerList>(FNotifier);
+  for (int32_t i = 0; i < GetCount(); ++i) result->Add(GetItem(i));
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TBorehole
+
+TBorehole::TBorehole(const IPtr<INotifier>& ANotifier, double AX, double AY) : TGeometricObject(ANotifier, -1) {
+  const IPtr<IInterface> self(static_cast<IInterface*>(this));
+  // The lists get their parent before their notifier: a constructor writes without events.
+  auto soilLayers = Make<TSoilLayerList>();
+  soilLayers->SetParent(self);
+  soilLayers->SetNotifier(ANotifier);
+  FSoilLayerList = soilLayers;
+  auto waterLayers = Make<TWaterLayerList>();
+  waterLayers->SetParent(self);
+  waterLayers->SetNotifier(ANotifier);
+  FWaterLayerList = waterLayers;
+  FPosition = Make<TKVPoint3d>(ANotifier, AX, AY, 100.0);
+  if (ANotifier)
+    if (auto subscribers = ANotifier->GetSubscribers()) {
+      subscribers->Add(IPtr<ISubscriber>(static_cast<ISubscriber*>(this)));
+      FSubscription = ANotifier;
+    }
+}
+
+TBorehole::~TBorehole() {
+  if (!FSubscription) return;
+  try {
+    if (auto subscribers = FSubscription->GetSubscribers())
+      subscribers->Remove(IPtr<ISubscriber>(static_cast<ISubscriber*>(this)));
+  } catch (...) {
+    // A veto of the subscriber list cannot keep a dying borehole; the list forgets dead subscribers anyway.
+  }
+}
+
+std::string TBorehole::GetTypeName() { return "Скв."; }
+
+bool TBorehole::IsContainedIn(double X1, double Y1, double X2, double Y2, bool) {
+  return TFloatHelper::SmartInRange(FPosition->GetX(), X1, X2, true) &&
+         TFloatHelper::SmartInRange(FPosition->GetY(), Y1, Y2, true);
+}
+
+double TBorehole::DistanceTo(double X, double Y) { return std::hypot(X - FPosition->GetX(), Y - FPosition->GetY()); }
+
+std::string TBorehole::AsText() {
+  std::string text = FormatFS("Borehole <%s> (%.3f; %.3f; %.3f):", FName, FPosition->GetX(), FPosition->GetY(),
+                              FPosition->GetZ());
+  if (FSoilLayerList->GetCount() > 0) text += "\r\n" + FSoilLayerList->AsText();
+  return text;
+}
+
+void TBorehole::Assign(const IPtr<IBorehole>& Borehole) {
+  // Assigning a borehole to itself would clear its layers before copying them.
+  if (!Borehole || SameObject(Borehole, static_cast<IBorehole*>(this))) return;
+  CopyFrom(Borehole, nullptr, false);
+}
+
+void TBorehole::CopyFrom(const IPtr<IBorehole>& Source, const IPtr<INotifier>& Notifier, bool IsOwnNotifier) {
+  auto notifierOf = [&](const IPtr<INotifiableObject>& Object) {
+    return IsOwnNotifier ? Notifier : Object->GetNotifier();
+  };
+  const IPtr<INotifier> finalNotifier = notifierOf(Source);
+  SetNotifier(nullptr);
+  // The copied position keeps reporting its moves on the borehole's notifier.
+  auto position = Source->GetPosition()->Clone();
+  position->SetNotifier(finalNotifier);
+  FPosition = position;
+
+  // Copies of the source's layers, numbered by their index; they take the source layers' notifiers.
+  auto copyLayers = [&](const auto& Target, const auto& SourceList) {
+    Target->SetNotifier(nullptr);
+    Target->Clear();
+    for (int32_t i = 0; i < SourceList->GetCount(); ++i) {
+      auto original = SourceList->GetItem(i);
+      auto copy = original->Clone();
+      copy->SetNotifier(nullptr);
+      Target->Add(copy);
+      Target->Last()->SetID(i);
+      copy->SetNotifier(notifierOf(original));
+    }
+    Target->SetNotifier(notifierOf(SourceList));
+  };
+  copyLayers(FSoilLayerList, Source->GetSoilLayers());
+  FIsSoilLayersChanged = true;
+  copyLayers(FWaterLayerList, Source->GetWaterLayers());
+  FIsWaterChanged = true;
+
+  SetNotifier(finalNotifier);
+}
+
+IPtr<IBorehole> TBorehole::Clone(const IPtr<INotifier>& Notifier) {
+  auto result = Make<TBorehole>(Notifier, FPosition->GetX(), FPosition->GetY());
+  result->CopyFrom(IPtr<IBorehole>(static_cast<IBorehole*>(this)), Notifier, true);
+  return result;
+}
+
+IPtr<IBorehole> TBorehole::Clone() { return Clone(FNotifier); }
+
+// Layer records ------------------------------------------------------------------------------------------
+
+bool TBorehole::AreSoilLayerRecsCurrent() {
+  const int32_t count = FSoilLayerList->GetCount();
+  if (FSoilLayerRecs.size() != size_t(count) || !sameStored(FSoilLayerRecsTopZ, FPosition->GetZ())) return false;
+  for (int32_t i = 0; i < count; ++i)
+    if (!sameStored(FSoilLayerRecs[size_t(i)].L, FSoilLayerList->GetItem(i)->GetL())) return false;
+  return true;
+}
+
+void TBorehole::BuildSoilLayerRecs() {
+  const double top = FPosition->GetZ();
+  const int32_t count = FSoilLayerList->GetCount();
+  FSoilLayerRecs.clear();
+  FSoilLayerRecs.reserve(size_t(count));
+  double sum = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const double L = FSoilLayerList->GetItem(i)->GetL();
+    sum += L;
+    FSoilLayerRecs.push_back(TSoilLayerRec::Make(L, top - sum, sum));
+  }
+  FSoilLayerRecsTopZ = top;
+  FIsSoilLayersChanged = false;
+}
+
+void TBorehole::EnsureSoilLayerRecs() {
+  if (FIsSoilLayersChanged || !AreSoilLayerRecsCurrent()) BuildSoilLayerRecs();
+}
+
+const TSoilLayerRec& TBorehole::SoilLayerRec(int32_t Index) {
+  EnsureSoilLayerRecs();
+  if (Index < 0 || size_t(Index) >= FSoilLayerRecs.size()) throw EArgumentOutOfRangeException();
+  return FSoilLayerRecs[size_t(Index)];
+}
+
+double TBorehole::GetSoilLayerZ2(int32_t Index) { return SoilLayerRec(Index).Z2; }
+
+double TBorehole::GetSoilLayerH2(int32_t Index) { return SoilLayerRec(Index).H2; }
+
+double TBorehole::CalcNewLByZ2(int32_t Index, double NewZ2) {
+  const size_t i = size_t(Index);
+  const double top = i == 0 ? FPosition->GetZ() : FSoilLayerRecs[i - 1].Z2;
+  const double below = i + 1 < FSoilLayerRecs.size() ? FSoilLayerRecs[i + 1].Z2 : NaN;
+  if (std::isnan(top)) return NaN;
+  double v = NewZ2;
+  if (!std::isnan(below) && compareValue(v, below) == -1) v = below;
+  if (compareValue(v, top) == 1) v = top;
+  return top - v;
+}
+
+double TBorehole::CalcNewLByH2(int32_t Index, double NewH2) {
+  const size_t i = size_t(Index);
+  const double top = i == 0 ? 0 : FSoilLayerRecs[i - 1].H2;
+  const double below = i + 1 < FSoilLayerRecs.size() ? FSoilLayerRecs[i + 1].H2 : NaN;
+  if (std::isnan(top)) return NaN;
+  double v = NewH2;
+  if (compareValue(v, top) == -1) v = top;
+  if (!std::isnan(below) && compareValue(v, below) == 1) v = below;
+  return v - top;
+}
+
+void TBorehole::ApplyNewL(int32_t Index, double NewL) {
+  auto layer = FSoilLayerList->GetItem(Index);
+  const double old = layer->GetL();
+  layer->SetL(NewL);
+  // The bottom of the next layer stays where it was.
+  if (Index + 1 < FSoilLayerList->GetCount()) {
+    auto next = FSoilLayerList->GetItem(Index + 1);
+    next->SetL(next->GetL() - (NewL - old));
+  }
+  FIsSoilLayersChanged = true;
+}
+
+void TBorehole::SetSoilLayerZ2(int32_t Index, double Value) {
+  SoilLayerRec(Index);
+  ApplyNewL(Index, CalcNewLByZ2(Index, Value));
+}
+
+void TBorehole::SetSoilLayerH2(int32_t Index, double Value) {
+  SoilLayerRec(Index);
+  ApplyNewL(Index, CalcNewLByH2(Index, Value));
+}
+
+int32_t TBorehole::IndexByID(int32_t SLID) {
+  const int32_t index = FSoilLayerList->GetIndexByID(SLID);
+  if (index < 0) throw EArgumentOutOfRangeException();
+  return index;
+}
+
+double TBorehole::GetSoilLayerZ2ByID(int32_t SLID) { return GetSoilLayerZ2(IndexByID(SLID)); }
+
+void TBorehole::SetSoilLayerZ2ByID(int32_t SLID, double Value) { SetSoilLayerZ2(IndexByID(SLID), Value); }
+
+double TBorehole::GetSoilLayerH2ByID(int32_t SLID) { return GetSoilLayerH2(IndexByID(SLID)); }
+
+void TBorehole::SetSoilLayerH2ByID(int32_t SLID, double Value) { SetSoilLayerH2(IndexByID(SLID), Value); }
+
+void TBorehole::DetachSoil(const IPtr<ISoil>& Soil) {
+  if (!Soil) return;
+  {
+    TDroppedEventsScope scope(FNotifier);
+    for (int32_t i = FSoilLayerList->GetCount() - 1; i >= 0; --i) {
+      auto layer = FSoilLayerList->GetItem(i);
+      if (SameObject(layer->GetSoil(), Soil)) layer->SetSoil(nullptr);
+    }
+  }
+  FIsWaterChanged = true;
+}
+
+// Change tracking ----------------------------------------------------------------------------------------
+
+void TBorehole::Notify(const IPtr<IInterface>& Sender, TNotifyType NotifyType, int32_t, int32_t, int32_t FieldID,
+                       void*) {
+  IInterface* sender = Sender.get();
+  if (!sender) return;
+  if (!FIsWaterChanged) {
+    // Soil settings decide the saturated unit weight of every soil.
+    if (Supports<ISoil>(Sender) || Supports<ISettingsSoil>(Sender) || holdsObject(FSoilLayerList, sender) ||
+        holdsObject(FWaterLayerList, sender))
+      FIsWaterChanged = true;
+  }
+  if (!FIsSoilLayersChanged && (FieldID == TSoilLayer::fidL || NotifyType == ntAdd || NotifyType == ntDelete) &&
+      holdsObject(FSoilLayerList, sender))
+    FIsSoilLayersChanged = true;
+  // The top level moves the levels of the layers and the depths of the water.
+  if (sender == Identity(FPosition) && FieldID == 3) {
+    FIsSoilLayersChanged = true;
+    FIsWaterChanged = true;
+  }
+}
+
+// Depth averages -----------------------------------------------------------------------------------------
+
+// A depth on a boundary belongs to the lower layer; a depth below all layers to the last one.
+int32_t TBorehole::GetLayerIndexAtH(double h) {
+  const int32_t count = FSoilLayerList->GetCount();
+  if (count == 0 || h < 0) return -1;
+  double sum = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    sum += FSoilLayerList->GetItem(i)->GetL();
+    if (sum > h) return i;
+  }
+  return count - 1;
+}
+
+// The bottom of the layer that holds depth h; below all layers the bottom of the last one.
+double TBorehole::GetLayerBottomAtH(double h) {
+  double top = 0;
+  for (int32_t i = 0; i < FSoilLayerList->GetCount(); ++i) {
+    const double L = FSoilLayerList->GetItem(i)->GetL();
+    if (top <= h && h < top + L) return top + L;
+    top += L;
+  }
+  return top;
+}
+
+double TBorehole::GetAvgValueByH(double h1, double h2, double (*Value)(ISoil&), bool IsHarmonic) {
+  // A depth that is not given has no average (rather than the last layer's value).
+  if (std::isnan(h1) || std::isnan(h2)) return NaN;
+  auto valueOf = [&](int32_t Index) {
+    auto soil = FSoilLayerList->GetItem(Index)->GetSoil();
+    return soil ? Value(*soil) : NaN;
+  };
+  auto finish = [&](double Sum, double Thickness) { return IsHarmonic ? Thickness / Sum : Sum / Thickness; };
+  if (TFloatHelper::SameValue(h1, h2)) {
+    const int32_t i = GetLayerIndexAtH(h1);
+    return i < 0 ? 0 : finish(valueOf(i), 1);
+  }
+  const double top = std::min(h1, h2), bottom = std::max(h1, h2);
+  const int32_t first = GetLayerIndexAtH(top);
+  if (first < 0) return 0;
+  double b = GetLayerBottomAtH(top);
+  double v = valueOf(first);
+  double sum = (b - top) * v;
+  for (int32_t i = first + 1; i < FSoilLayerList->GetCount() && b < bottom; ++i) {
+    v = valueOf(i);
+    const double L = FSoilLayerList->GetItem(i)->GetL();
+    b += L;
+    sum += L * v;
+  }
+  if (!std::isinf(v) && !std::isinf(b)) {
+    if (b > bottom)
+      sum -= (b - bottom) * v;  // the last layer counted is cut at the bottom
+    else if (b < bottom)
+      sum += (bottom - b) * v;  // the last layer is extended down to the bottom
+  }
+  return finish(sum, bottom - top);
+}
+
+double TBorehole::GetAvgGNatByH(double h1, double h2) { return GetAvgValueByH(h1, h2, soilG, false); }
+double TBorehole::GetAvgGSatByH(double h1, double h2) { return GetAvgValueByH(h1, h2, soilGSat, false); }
+double TBorehole::GetAvgFiByH(double h1, double h2) { return GetAvgValueByH(h1, h2, soilFi, false); }
+double TBorehole::GetAvgEByH(double h1, double h2) { return GetAvgValueByH(h1, h2, soilInvDefMod, true); }
+double TBorehole::GetAvgNuByH(double h1, double h2) { return GetAvgValueByH(h1, h2, soilNu, false); }
+double TBorehole::GetAvgShearMod(double h1, double h2) { return GetAvgValueByH(h1, h2, soilInvShearMod, true); }
+double TBorehole::GetAvgComprConstByH(double h1, double h2) {
+  return GetAvgValueByH(h1, h2, soilInvComprConst, true);
+}
+
+// Weights ------------------------------------------------------------------------------------------------
+
+bool TBorehole::AreWeightRecsCurrent() {
+  const int32_t soilCount = FSoilLayerList->GetCount();
+  const int32_t waterCount = FWaterLayerList->GetCount();
+  if (FWeightLs.size() != size_t(soilCount) || FWeightWaterZs.size() != 2 * size_t(waterCount) ||
+      !sameStored(FWeightTopZ, FPosition->GetZ()))
+    return false;
+  for (int32_t i = 0; i < soilCount; ++i) {
+    auto layer = FSoilLayerList->GetItem(i);
+    if (!sameStored(FWeightLs[size_t(i)], layer->GetL()) || FWeightSoils[size_t(i)] != Identity(layer->GetSoil()))
+      return false;
+  }
+  for (int32_t i = 0; i < waterCount; ++i) {
+    auto layer = FWaterLayerList->GetItem(i);
+    if (!sameStored(FWeightWaterZs[2 * size_t(i)], layer->GetZ1()) ||
+        !sameStored(FWeightWaterZs[2 * size_t(i) + 1], layer->GetZ2()))
+      return false;
+  }
+  return true;
+}
+
+void TBorehole::BuildWeightRecs() {
+  // What the records are built from, so that a change whose event never came is still seen.
+  FWeightTopZ = FPosition->GetZ();
+  FWeightLs.clear();
+  FWeightSoils.clear();
+  FWeightWaterZs.clear();
+  for (int32_t i = 0; i < FSoilLayerList->GetCount(); ++i) {
+    auto layer = FSoilLayerList->GetItem(i);
+    FWeightLs.push_back(layer->GetL());
+    FWeightSoils.push_back(Identity(layer->GetSoil()));
+  }
+  for (int32_t i = 0; i < FWaterLayerList->GetCount(); ++i) {
+    auto layer = FWaterLayerList->GetItem(i);
+    FWeightWaterZs.push_back(layer->GetZ1());
+    FWeightWaterZs.push_back(layer->GetZ2());
+  }
+
+  // Depths: the top, every layer bottom down to the first layer of unknown thickness, the water depths.
+  std::vector<double> depths{0};
+  FWeightKnownDepth = Inf;
+  double sum = 0;
+  for (double L : FWeightLs) {
+    if (std::isnan(L)) {
+      FWeightKnownDepth = sum;
+      break;
+    }
+    sum += L;
+    depths.push_back(sum);
+  }
+  for (int32_t i = 0; i < FWaterLayerList->GetCount(); ++i) {
+    auto layer = FWaterLayerList->GetItem(i);
+    if (std::isnan(layer->GetZ1()) || std::isnan(layer->GetZ2())) continue;
+    depths.push_back(layer->GetH1());
+    depths.push_back(layer->GetH2());
+  }
+  // Water above the top or below the known column adds no interval.
+  std::erase_if(depths, [&](double h) { return std::isnan(h) || h < 0 || h > FWeightKnownDepth; });
+  depths = TFloatHelper::Sort(TFloatHelper::DeleteDuplicates(depths), true);
+  if (depths.size() == 1 && isZero(depths[0])) depths = {0, 1};
+  FWeightRecs.clear();
+  if (depths.size() < 2) return;
+
+  std::vector<double> mids;
+  for (size_t k = 0; k + 1 < depths.size(); ++k) mids.push_back((depths[k] + depths[k + 1]) / 2);
+  const std::vector<int32_t> slids = SoilLayerIndicesByH(FSoilLayerList, mids);
+  // The water ranges as IWaterLayerList::GetIndexByH reads them, read once.
+  struct TWaterRange {
+    bool IsGiven;
+    double H1, H2;
+  };
+  std::vector<TWaterRange> water;
+  for (int32_t i = 0; i < FWaterLayerList->GetCount(); ++i) {
+    auto layer = FWaterLayerList->GetItem(i);
+    water.push_back({!std::isnan(layer->GetZ1()) && !std::isnan(layer->GetZ2()), layer->GetH1(), layer->GetH2()});
+  }
+  auto waterIndexAt = [&](double H) {
+    for (size_t i = 0; i < water.size(); ++i)
+      if (water[i].IsGiven && water[i].H1 <= H && H <= water[i].H2) return int32_t(i);
+    return -1;
+  };
+
+  double nat = 0, sat = 0;
+  for (size_t k = 0; k + 1 < depths.size(); ++k) {
+    const double h1 = depths[k], h2 = depths[k + 1];
+    const int32_t slid = slids[k];
+    const int32_t wlid = waterIndexAt(mids[k]);
+    // A borehole without layers has no soil layer -1: the list raises its out-of-range error.
+    auto soil = FSoilLayerList->GetItem(slid)->GetSoil();
+    const double dNat = (soil ? soil->GetG() : NaN) * (h2 - h1);
+    const double dSat = wlid == -1 ? dNat : (soil ? soil->GetGSat() : NaN) * (h2 - h1);
+    FWeightRecs.push_back(TWeightRec::Make(h1, h2, slid, wlid, nat, nat + dNat, sat, sat + dSat));
+    nat += dNat;
+    sat += dSat;
+  }
+  FIsWaterChanged = false;
+}
+
+void TBorehole::EnsureWeightRecs() {
+  if (FIsWaterChanged || !AreWeightRecsCurrent()) BuildWeightRecs();
+}
+
+std::vector<int32_t> TBorehole::SoilLayerIndicesByH(const IPtr<ISoilLayerList>& Layers,
+                                                    const std::vector<double>& AscendingDepths) {
+  const int32_t count = Layers->GetCount();
+  std::vector<double> Ls;
+  bool isOrdered = true;
+  for (int32_t i = 0; i < count; ++i) {
+    Ls.push_back(Layers->GetItem(i)->GetL());
+    if (!(Ls.back() >= 0)) isOrdered = false;
+  }
+  std::vector<int32_t> result;
+  result.reserve(AscendingDepths.size());
+  if (!isOrdered) {
+    for (double h : AscendingDepths) result.push_back(Layers->GetIndexByH(h));
+    return result;
+  }
+  // With layer tops that never go up, a layer that ends above one depth ends above every deeper one, so
+  // the search for the next depth starts at the layer found for this one.
+  int32_t i = 0;
+  double top = 0;
+  for (double h : AscendingDepths) {
+    if (std::isnan(h) || compareValue(h, 0) == -1 || count == 0) {
+      result.push_back(-1);
+      continue;
+    }
+    while (i < count && !layerHoldsDepth(top, Ls[size_t(i)], h)) top += Ls[size_t(i++)];
+    result.push_back(std::min(i, count - 1));
+  }
+  return result;
+}
+
+int32_t TBorehole::GetRecIndexByH(double h) {
+  if (FWeightRecs.empty() || compareValue(h, FWeightRecs.front().h1) == -1) return -1;
+  const int32_t last = int32_t(FWeightRecs.size()) - 1;
+  if (compareValue(h, FWeightRecs.back().h2) == 1) return last;
+  for (int32_t k = 0; k <= last; ++k) {
+    const TWeightRec& rec = FWeightRecs[size_t(k)];
+    if (compareValue(rec.h1, h) <= 0 && compareValue(h, rec.h2) <= 0) return k;
+  }
+  throw ECEInvalidValue("TBorehole.GetRecIndexByH: FWeightRecs, h");
+}
+
+// The saturated overburden weight from the top down to depth h; the last interval's slope goes on below.
+double TBorehole::SzgSatAtH(double h) {
+  if (compareValue(h, FWeightKnownDepth) == 1) return NaN;
+  const int32_t i = GetRecIndexByH(h);
+  if (i < 0) return NaN;
+  const TWeightRec& rec = FWeightRecs[size_t(i)];
+  return LinearInterpolate(rec.h1, rec.h2, rec.SzgSat1, rec.SzgSat2, h);
+}
+
+double TBorehole::WeightSat(double Top, double Bottom) { return SzgSatAtH(Bottom) - SzgSatAtH(Top); }
+
+double TBorehole::WeightHydrostatic(double Top, double Bottom) {
+  if (compareValue(Bottom, FWeightKnownDepth) == 1) return NaN;
+  const int32_t i = GetRecIndexByH(Bottom);
+  if (i < 0 || FWeightRecs[size_t(i)].WLID < 0) return 0;
+  auto water = FWaterLayerList->GetItem(FWeightRecs[size_t(i)].WLID);
+  const double H1 = water->GetH1();
+  // The extra head belongs to the water column from the water table down; a range that starts below the
+  // table carries only its own water.
+  if (compareValue(Top, H1) <= 0) return -GammaW * (water->GetHa() + Bottom - H1);
+  return -GammaW * (Bottom - Top);
+}
+
+double TBorehole::GetWeightSatByH(double h1, double h2) {
+  TFloatHelper::ForceMinMax(h1, h2);
+  EnsureWeightRecs();
+  return WeightSat(h1, h2);
+}
+
+double TBorehole::GetWeightHydrostaticByH(double h1, double h2) {
+  TFloatHelper::ForceMinMax(h1, h2);
+  EnsureWeightRecs();
+  return WeightHydrostatic(h1, h2);
+}
+
+double TBorehole::GetWeightByH(double h1, double h2) {
+  TFloatHelper::ForceMinMax(h1, h2);
+  EnsureWeightRecs();
+  return WeightSat(h1, h2) + WeightHydrostatic(h1, h2);
+}
+
+double TBorehole::GetWeightByH(double H) { return GetWeightByH(0, H); }
+
+// ---------------------------------------------------------------------------------------------------------
+// Jet layers and the jet borehole
+
+TBoreholeJetLayer::TBoreholeJetLayer(double AH1, double AH2, int32_t ASoilID, const std::vector<int32_t>& AJFIDs,
+                                     const std::vector<double>& ACoefs)
+    : FH1(AH1), FH2(AH2), FSoilID(ASoilID), FJFIDList(Make<TIntegerList>()), FCoefList(Make<TDoubleList>()) {
+  FJFIDList->AddRange(AJFIDs);
+  FCoefList->AddRange(ACoefs);
+}
+
+double TBoreholeJetLayer::GetL() { return std::fabs(FH2 - FH1); }
+
+TBoreholeJet::TBoreholeJet(const IPtr<INotifier>& ANotifier, double AX, double AY)
+    : TBorehole(ANotifier, AX, AY), FJetLayers(Make<TBoreholeJetLayerList>()) {}
+
+double TBoreholeJet::GetJetLength() {
+  double length = 0;
+  for (int32_t i = 0; i < FJetLayers->GetCount(); ++i) length += FJetLayers->GetItem(i)->GetL();
+  return length;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TBoreholeList
+
+IPtr<IBorehole> TBoreholeList::CreateNew(double X, double Y) { return Make<TBorehole>(FNotifier, X, Y); }
+
+IPtr<IBorehole> TBoreholeList::AddNew(double X, double Y) {
+  auto borehole = CreateNew(X, Y);
+  Add(borehole);
+  return borehole;
+}
+
+IPtr<IBorehole> TBoreholeList::CreateNewJet(double X, double Y) { return Make<TBoreholeJet>(FNotifier, X, Y); }
+
+IPtr<IBorehole> TBoreholeList::AddNewJet(double X, double Y) {
+  auto borehole = CreateNewJet(X, Y);
+  Add(borehole);
+  return borehole;
+}
+
+IPtr<IBoreholeList> TBoreholeList::Clone() {
+  auto result = Make<TBoreholeList>(FNotifier);
   for (int32_t i = 0; i < GetCount(); ++i) result->Add(GetItem(i));
   return result;
 }

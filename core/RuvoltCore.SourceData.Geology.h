@@ -1,10 +1,15 @@
-// Soils of a project: the soil table and its soils with their phase relations.
+// Geology of a project: the soil table and its soils with their phase relations, boreholes with their soil,
+// water and jet layers.
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "Common.Lists.h"
+#include "RuvoltCore.Lib.Editable.h"
 #include "RuvoltCore.Lib.h"
 #include "RuvoltCore.ModelObject.h"
+#include "RuvoltCore.SourceData.InnerTypes.h"
 
 namespace core {
 
@@ -147,6 +152,275 @@ class TSoilList : public common::TNotifiableList<ISoil>, public virtual ISoilLis
                      bool IsAquiclude) override;
   // A new list on the same notifier holding the same soil objects (not copies).
   IPtr<ISoilList> Clone() override;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Boreholes and their layers
+
+// One soil layer. Its bottom (Z2, H2) is kept by the borehole that owns its list; outside a borehole Z2 and
+// H2 are NaN and their setters do nothing.
+class TSoilLayer : public TCoreModelObject, public virtual ISoilLayer {
+ public:
+  enum : int32_t { fidSoil = 101, fidL = 102 };
+
+  // Soil and thickness stored without events; ID -1, no parent.
+  TSoilLayer(const IPtr<common::INotifier>& ANotifier, const IPtr<ISoil>& ASoil, double AL);
+  RV_INTERFACES(TCoreModelObject, ISoilLayer)
+
+  // No soil and L NaN.
+  static IPtr<ISoilLayer> CreateEmpty(const IPtr<common::INotifier>& ANotifier);
+
+  std::string GetTypeName() override;
+  IPtr<ISoil> GetSoil() override { return FSoil; }
+  void SetSoil(const IPtr<ISoil>& Value) override;
+  double GetL() override { return FL; }
+  void SetL(double Value) override { SetValue(FL, Value, fidL); }
+  double GetZ2() override;
+  void SetZ2(double Value) override;
+  double GetH2() override;
+  void SetH2(double Value) override;
+  // A layer without a soil writes only its own part.
+  std::string GetTitleText() override;
+  std::string AsText() override;
+  IPtr<ISoilLayer> Clone() override;
+
+ private:
+  // The borehole that owns this layer's list and the layer's index in it; empty when there is none.
+  IPtr<IInnerBorehole> FindBorehole(int32_t& Index);
+
+  IPtr<ISoil> FSoil;
+  double FL;
+};
+
+class TSoilLayerList : public common::TNotifiableList<ISoilLayer>, public virtual ISoilLayerList {
+ public:
+  using TNotifiableList::TNotifiableList;
+  RV_INTERFACES(TNotifiableList, ISoilLayerList)
+
+  int32_t GetIndexByH(double h) override;
+  IPtr<ISoilLayer> CreateNewEmpty() override;
+  IPtr<ISoilLayer> CreateNew(const IPtr<ISoil>& Soil, double L) override;
+  IPtr<ISoilLayer> AddNew(const IPtr<ISoil>& Soil, double L) override;
+  std::string AsText() override;
+  IPtr<ISoilLayerList> Clone(const IPtr<common::INotifier>& Notifier) override;
+  IPtr<ISoilLayerList> Clone() override;
+};
+
+// One ground-water range. H1 and H2 are read from and written through the top of the owning borehole.
+class TWaterLayer : public TCoreModelObject, public virtual IWaterLayer {
+ public:
+  enum : int32_t { fidZ1 = 101, fidZ2 = 102, fidHa = 103 };
+
+  TWaterLayer(const IPtr<common::INotifier>& ANotifier, double AZ1, double AZ2, double AHa);
+  RV_INTERFACES(TCoreModelObject, IWaterLayer)
+
+  // Z1, Z2 and Ha 0.
+  static IPtr<IWaterLayer> CreateEmpty(const IPtr<common::INotifier>& ANotifier);
+
+  std::string GetTypeName() override;
+  double GetZ1() override { return FZ1; }
+  void SetZ1(double Value) override { SetValue(FZ1, Value, fidZ1); }
+  double GetZ2() override { return FZ2; }
+  void SetZ2(double Value) override { SetValue(FZ2, Value, fidZ2); }
+  double GetH1() override;
+  // Writes Z1 without events; nothing outside a borehole.
+  void SetH1(double Value) override;
+  double GetH2() override;
+  void SetH2(double Value) override;
+  double GetHa() override { return FHa; }
+  void SetHa(double Value) override { SetValue(FHa, Value, fidHa); }
+  // Same levels and head, same notifier and parent (so that its depths keep working).
+  IPtr<IWaterLayer> Clone() override;
+
+ private:
+  // Top level of the owning borehole; false outside a borehole.
+  bool FindTopZ(double& Z);
+
+  double FZ1;
+  double FZ2;
+  double FHa;
+};
+
+class TWaterLayerList : public common::TNotifiableList<IWaterLayer>, public virtual IWaterLayerList {
+ public:
+  using TNotifiableList::TNotifiableList;
+  RV_INTERFACES(TNotifiableList, IWaterLayerList)
+
+  int32_t GetIndexByH(double H) override;
+  IPtr<IWaterLayer> CreateNewEmpty() override;
+  IPtr<IWaterLayer> CreateNew(double Z1, double Z2, double Ha) override;
+  IPtr<IWaterLayer> AddNew(double Z1, double Z2, double Ha) override;
+  IPtr<IWaterLayer> AddNewEmpty() override;
+  IPtr<IWaterLayerList> Clone() override;
+};
+
+// A borehole. It listens to its notifier (and leaves it when it dies) to keep two caches: the levels and
+// depths of its layer bottoms and its overburden weight records. Both are also checked against the current
+// layers when read, since changes whose events were dropped never reach it.
+class TBorehole : public common::TGeometricObject,
+                  public virtual common::ISubscriber,
+                  public virtual IBoreholeCalculator,
+                  public virtual IInnerBorehole {
+ public:
+  // The top lies at level 100; the borehole subscribes to ANotifier when one is given.
+  TBorehole(const IPtr<common::INotifier>& ANotifier, double AX, double AY);
+  ~TBorehole() override;
+  RV_INTERFACES(TGeometricObject, common::ISubscriber, IBoreholeCalculator, IInnerBorehole, IBorehole)
+
+  std::string GetTypeName() override;
+  // The position lies within the rectangle, bounds in either order and included.
+  bool IsContainedIn(double X1, double Y1, double X2, double Y2, bool IsPartially) override;
+  double DistanceTo(double X, double Y) override;
+
+  IPtr<ISoilLayerList> GetSoilLayers() override { return FSoilLayerList; }
+  IPtr<IWaterLayerList> GetWaterLayers() override { return FWaterLayerList; }
+  IPtr<common::IKVPoint3d> GetPosition() override { return FPosition; }
+  std::string AsText() override;
+  void Assign(const IPtr<IBorehole>& Borehole) override;
+  // A new borehole on Notifier at the same place and top level with copies of the layers.
+  IPtr<IBorehole> Clone(const IPtr<common::INotifier>& Notifier) override;
+  IPtr<IBorehole> Clone() override;
+
+  double GetSoilLayerZ2ByID(int32_t SLID) override;
+  void SetSoilLayerZ2ByID(int32_t SLID, double Value) override;
+  double GetSoilLayerH2ByID(int32_t SLID) override;
+  void SetSoilLayerH2ByID(int32_t SLID, double Value) override;
+  void DetachSoil(const IPtr<ISoil>& Soil) override;
+  double GetSoilLayerZ2(int32_t Index) override;
+  void SetSoilLayerZ2(int32_t Index, double Value) override;
+  double GetSoilLayerH2(int32_t Index) override;
+  void SetSoilLayerH2(int32_t Index, double Value) override;
+
+  void Notify(const IPtr<common::IInterface>& Sender, common::TNotifyType NotifyType, int32_t ElemID,
+              int32_t ElemIndex, int32_t FieldID, void* Param) override;
+
+  double GetAvgGNatByH(double h1, double h2) override;
+  double GetAvgGSatByH(double h1, double h2) override;
+  double GetAvgFiByH(double h1, double h2) override;
+  double GetAvgEByH(double h1, double h2) override;
+  double GetAvgNuByH(double h1, double h2) override;
+  double GetAvgShearMod(double h1, double h2) override;
+  double GetAvgComprConstByH(double h1, double h2) override;
+  double GetWeightSatByH(double h1, double h2) override;
+  double GetWeightHydrostaticByH(double h1, double h2) override;
+  double GetWeightByH(double h1, double h2) override;
+  double GetWeightByH(double H) override;
+
+  // What Layers->GetIndexByH gives for each of the depths, which must ascend; found in one walk down the
+  // layers when no thickness is negative or unknown, depth by depth otherwise.
+  static std::vector<int32_t> SoilLayerIndicesByH(const IPtr<ISoilLayerList>& Layers,
+                                                  const std::vector<double>& AscendingDepths);
+
+ private:
+  // Copies position and layers of Source; the copies take Source's notifiers, or Notifier when given.
+  void CopyFrom(const IPtr<IBorehole>& Source, const IPtr<common::INotifier>& Notifier, bool IsOwnNotifier);
+
+  // Layer records.
+  void EnsureSoilLayerRecs();
+  bool AreSoilLayerRecsCurrent();
+  void BuildSoilLayerRecs();
+  const TSoilLayerRec& SoilLayerRec(int32_t Index);
+  double CalcNewLByZ2(int32_t Index, double NewZ2);
+  double CalcNewLByH2(int32_t Index, double NewH2);
+  void ApplyNewL(int32_t Index, double NewL);
+  int32_t IndexByID(int32_t SLID);
+
+  // Averages.
+  int32_t GetLayerIndexAtH(double h);
+  double GetLayerBottomAtH(double h);
+  double GetAvgValueByH(double h1, double h2, double (*Value)(ISoil&), bool IsHarmonic);
+
+  // Weights.
+  void EnsureWeightRecs();
+  bool AreWeightRecsCurrent();
+  void BuildWeightRecs();
+  int32_t GetRecIndexByH(double h);
+  double SzgSatAtH(double h);
+  double WeightSat(double Top, double Bottom);
+  double WeightHydrostatic(double Top, double Bottom);
+
+  IPtr<ISoilLayerList> FSoilLayerList;
+  IPtr<IWaterLayerList> FWaterLayerList;
+  IPtr<common::IKVPoint3d> FPosition;
+  // The notifier this borehole subscribed to, which it leaves when it dies.
+  IPtr<common::INotifier> FSubscription;
+
+  std::vector<TSoilLayerRec> FSoilLayerRecs;
+  bool FIsSoilLayersChanged = true;
+  double FSoilLayerRecsTopZ = 0;  // the top level the layer records were built from
+
+  std::vector<TWeightRec> FWeightRecs;
+  bool FIsWaterChanged = true;
+  // What the weight records were built from: layer thicknesses and soils, water levels, top level.
+  std::vector<double> FWeightLs;
+  std::vector<common::IInterface*> FWeightSoils;
+  std::vector<double> FWeightWaterZs;
+  double FWeightTopZ = 0;
+  // Depth of the top of the first layer of unknown thickness: no weight below it is known.
+  double FWeightKnownDepth = 0;
+};
+
+// One layer of a virtual borehole inside jet-grouting fields; setters store without events.
+class TBoreholeJetLayer : public common::TInterfacedObject, public virtual IBoreholeJetLayerEditable {
+ public:
+  TBoreholeJetLayer(double AH1, double AH2, int32_t ASoilID, const std::vector<int32_t>& AJFIDs,
+                    const std::vector<double>& ACoefs);
+  RV_INTERFACES(TInterfacedObject, IBoreholeJetLayerEditable, IBoreholeJetLayer)
+
+  double GetH1() override { return FH1; }
+  double GetH2() override { return FH2; }
+  double GetL() override;
+  int32_t GetSoilID() override { return FSoilID; }
+  int32_t GetJFID(int32_t Index) override { return FJFIDList->GetItem(Index); }
+  int32_t GetJFIDCount() override { return FJFIDList->GetCount(); }
+  double GetCoef(int32_t Index) override { return FCoefList->GetItem(Index); }
+  int32_t GetCoefCount() override { return FCoefList->GetCount(); }
+  void SetH1(double Value) override { FH1 = Value; }
+  void SetH2(double Value) override { FH2 = Value; }
+  void SetSoilID(int32_t Value) override { FSoilID = Value; }
+  IPtr<common::IIntegerList> GetJFIDList() override { return FJFIDList; }
+  IPtr<common::IDoubleList> GetCoefList() override { return FCoefList; }
+
+ private:
+  double FH1;
+  double FH2;
+  int32_t FSoilID;
+  IPtr<common::IIntegerList> FJFIDList;
+  IPtr<common::IDoubleList> FCoefList;
+};
+
+class TBoreholeJetLayerList : public common::TInterfacedList<IBoreholeJetLayer>,
+                              public virtual IBoreholeJetLayerList {
+ public:
+  using TInterfacedList::TInterfacedList;
+  RV_INTERFACES(TInterfacedList, IBoreholeJetLayerList)
+};
+
+// A borehole with jet-grouting layers (a virtual borehole inside jet fields).
+class TBoreholeJet : public TBorehole, public virtual IBoreholeJetEditable {
+ public:
+  TBoreholeJet(const IPtr<common::INotifier>& ANotifier, double AX, double AY);
+  RV_INTERFACES(TBorehole, IBoreholeJetEditable, IBoreholeJet)
+
+  IPtr<IBoreholeJetLayer> GetJetLayer(int32_t Index) override { return FJetLayers->GetItem(Index); }
+  int32_t GetJetLayerCount() override { return FJetLayers->GetCount(); }
+  double GetJetLength() override;
+  IPtr<IBoreholeJetLayerList> GetJetLayerList() override { return FJetLayers; }
+
+ private:
+  IPtr<IBoreholeJetLayerList> FJetLayers;
+};
+
+class TBoreholeList : public common::TNotifiableList<IBorehole>, public virtual IBoreholeList {
+ public:
+  using TNotifiableList::TNotifiableList;
+  RV_INTERFACES(TNotifiableList, IBoreholeList)
+
+  IPtr<IBorehole> CreateNew(double X, double Y) override;
+  IPtr<IBorehole> AddNew(double X, double Y) override;
+  IPtr<IBorehole> CreateNewJet(double X, double Y) override;
+  IPtr<IBorehole> AddNewJet(double X, double Y) override;
+  IPtr<IBoreholeList> Clone() override;
 };
 
 }  // namespace core

@@ -5,12 +5,78 @@
 
 namespace core {
 
-// The core-internal view of the geology. For now it holds only what a soil asks of its owner: the
-// project's soil settings. The geology itself extends it (the public geology view and the removal of a
-// soil from every layer) when it is built.
-struct IInnerGeology : virtual common::IInterface {
+// The core-internal view of the geology. For now it adds only what a soil asks of its owner: the project's
+// soil settings. The removal of a soil from every layer joins it when the geology is built.
+struct IInnerGeology : virtual IGeology {
   static constexpr TGUID IID = guid("{AAAC6FA3-34A9-4268-8A84-766D20873F81}");
   virtual IPtr<ISettingsSoil> GetSettingsSoil() = 0;
+};
+
+// Level and depth of the bottom of one soil layer of a borehole.
+struct TSoilLayerRec {
+  double L;   // thickness
+  double Z2;  // level of the bottom: top Z - H2
+  double H2;  // depth of the bottom: the thicknesses summed down to and including this layer
+  static TSoilLayerRec Make(double L, double Z2, double H2) { return {L, Z2, H2}; }
+};
+
+// One depth interval of a borehole's overburden weights (N/m²).
+struct TWeightRec {
+  double h1;       // depth of the top of the interval
+  double h2;       // depth of its bottom
+  int32_t SLID;    // index of the soil layer at the middle of the interval (-1: none)
+  int32_t WLID;    // index of the water layer at the middle of the interval (-1: none)
+  double SzgNat1;  // weight with natural unit weights from the top down to h1
+  double SzgNat2;  // the same down to h2
+  double SzgSat1;  // weight down to h1, saturated inside water ranges, natural elsewhere
+  double SzgSat2;  // the same down to h2
+  static TWeightRec Make(double h1, double h2, int32_t SLID, int32_t WLID, double SzgNat1, double SzgNat2,
+                         double SzgSat1, double SzgSat2) {
+    return {h1, h2, SLID, WLID, SzgNat1, SzgNat2, SzgSat1, SzgSat2};
+  }
+};
+
+// What the soil layers of a borehole ask of it: the levels and depths of their bottoms, which the borehole
+// keeps, and the removal of a soil from its layers.
+struct IInnerBorehole : virtual IBorehole {
+  static constexpr TGUID IID = guid("{2C57F6EE-A212-46E0-ACCD-4805FE3504A6}");
+  // By layer ID; an ID that is not in the list raises EArgumentOutOfRangeException.
+  virtual double GetSoilLayerZ2ByID(int32_t SLID) = 0;
+  virtual void SetSoilLayerZ2ByID(int32_t SLID, double Value) = 0;
+  virtual double GetSoilLayerH2ByID(int32_t SLID) = 0;
+  virtual void SetSoilLayerH2ByID(int32_t SLID, double Value) = 0;
+  // Every layer with this very soil object is left without a soil; the events reach no subscriber.
+  virtual void DetachSoil(const IPtr<ISoil>& Soil) = 0;
+  // By layer index. Layers of boreholes without a notifier all carry ID -1, so a layer asks by its index.
+  // Moving a bottom keeps the bottom of the next layer where it was.
+  virtual double GetSoilLayerZ2(int32_t Index) = 0;
+  virtual void SetSoilLayerZ2(int32_t Index, double Value) = 0;
+  virtual double GetSoilLayerH2(int32_t Index) = 0;
+  virtual void SetSoilLayerH2(int32_t Index, double Value) = 0;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Loads
+
+// A point load with its level, which the calculation fills in.
+struct IInnerPointLoad : virtual IPointLoad {
+  static constexpr TGUID IID = guid("{BD098AA0-0453-56D7-B4F2-6216917FC5E4}");
+  virtual double GetZ() = 0;
+  // Stores the level without comparing and without events.
+  virtual void SetZ(double Value) = 0;
+};
+
+
+// ---------------------------------------------------------------------------------------------------------
+// Jet grouting
+
+// A jet field as the list of jet fields and the calculation see it.
+struct IInnerJetField : virtual IJetField {
+  static constexpr TGUID IID = guid("{0D2D03AF-0EC2-5797-9AB1-44554604E0F9}");
+  // The pile centres (regular: generated, refreshed when stale; irregular: the user's own list); may be empty.
+  virtual IPtr<common::IKVPointList> GetPilePointList() = 0;
+  // Rebuilds pile points, triangles, areas and outline.
+  virtual void RefreshPiles() = 0;
 };
 
 }  // namespace core

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Common.FormatSettings.h"
+#include "GeologyStandIn.h"
 #include "RuvoltCore.Settings.Soil.h"
 #include "RuvoltCore.SourceData.Geology.h"
 #include "RuvoltCore.SourceData.InnerTypes.h"
@@ -20,6 +21,7 @@
 using namespace common;
 using namespace core;
 using common::test::TNotifierFixture;
+using core::test::TGeologyStandIn;
 
 namespace {
 
@@ -29,23 +31,6 @@ constexpr double GammaW = 9810;
 // Textbook phase relations, written here independently of the soil.
 double gammaSat(double g, double e, double w) { return g / (1 + w) + e * GammaW / (1 + e); }
 double saturation(double g, double e, double w) { return w * g * (1 + e) / (e * GammaW * (1 + w)); }
-
-// Stands in for the project's geology until it is built: the least a soil asks of its owner (the soil
-// settings), and the soil table parented by it as the geology will do.
-class TGeologyStandIn : public TInterfacedObject, public virtual IInnerGeology {
- public:
-  explicit TGeologyStandIn(const IPtr<INotifier>& ANotifier)
-      : FSettingsSoil(Make<TSettingsSoil>(ANotifier)), FSoils(Make<TSoilList>(ANotifier)) {
-    FSoils->SetParent(IPtr<IInterface>(static_cast<IInterface*>(this)));
-  }
-  RV_INTERFACES(TInterfacedObject, IInnerGeology)
-  IPtr<ISettingsSoil> GetSettingsSoil() override { return FSettingsSoil; }
-  IPtr<ISoilList> GetSoils() { return FSoils; }
-
- private:
-  IPtr<ISettingsSoil> FSettingsSoil;
-  IPtr<ISoilList> FSoils;
-};
 
 struct SoilTest : TNotifierFixture, ::testing::Test {
   IPtr<TGeologyStandIn> Geology = Make<TGeologyStandIn>(Notifier);

@@ -1,0 +1,669 @@
+// Boreholes and their layers: levels and depths of layer bottoms, moving a bottom, layer lookup by depth,
+// texts, copies, change tracking and caches, depth averages and overburden weights.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Common.FormatSettings.h"
+#include "Common.Lists.h"
+#include "GeologyStandIn.h"
+#include "RuvoltCore.Lib.Editable.h"
+#include "RuvoltCore.SourceData.Geology.h"
+#include "TestRecorder.h"
+#include "Unit_CommonExceptions.h"
+
+using namespace common;
+using namespace core;
+using common::test::TNotifierFixture;
+using core::test::TGeologyStandIn;
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double GammaW = 9810;
+
+// A geology stand-in with two soils, and a borehole at (10, 20) on the project's notifier with the layers of
+// the examples: 2 m of soil A (γ 18 000, γsat 19 000, E 10 MPa) and 3 m of soil B (γ 20 000, γsat 21 000,
+// E 20 MPa) under a top at level 100.
+struct BoreholeTest : TNotifierFixture, ::testing::Test {
+  IPtr<TGeologyStandIn> Geology = Make<TGeologyStandIn>(Notifier);
+  IPtr<ISoilList> Soils = Geology->GetSoils();
+  IPtr<ISoil> SoilA, SoilB;
+  IPtr<IBoreholeList> Boreholes = Make<TBoreholeList>(Notifier);
+  IPtr<IBorehole> Borehole;
+
+  BoreholeTest() {
+    Geology->GetSettingsSoil()->SetWeightSatType(wstManual);
+    SoilA = AddSoil("A", 18000, 19000, 10e6);
+    SoilB = AddSoil("B", 20000, 21000, 20e6);
+    Boreholes->SetParent(IPtr<IInterface>(static_cast<IInterface*>(Geology.get())));
+    Borehole = Boreholes->AddNew(10, 20);
+    Borehole->GetSoilLayers()->AddNew(SoilA, 2);
+    Borehole->GetSoilLayers()->AddNew(SoilB, 3);
+    Recorder->Events.clear();
+  }
+
+  IPtr<ISoil> AddSoil(const std::string& IGE, double G, double GSat, double DefMod) {
+    return Soils->AddNew(IGE, "Soil " + IGE, G, GSat, 0.8, 0.8 / 1.8, 0.9, 0.25, 0.3, DefMod, 0.3, 100, false);
+  }
+  IPtr<ISoilLayer> Layer(int32_t Index) { return Borehole->GetSoilLayers()->GetItem(Index); }
+  IPtr<IBoreholeCalculator> Calc() { return Supports<IBoreholeCalculator>(Borehole); }
+  IPtr<IInnerBorehole> Inner() { return Supports<IInnerBorehole>(Borehole); }
+  std::vector<double> Ls() {
+    std::vector<double> result;
+    for (int32_t i = 0; i < Borehole->GetSoilLayers()->GetCount(); ++i) result.push_back(Layer(i)->GetL());
+    return result;
+  }
+};
+
+}  // namespace
+
+TEST_F(BoreholeTest, NewBorehole) {
+  auto b = Boreholes->CreateNew(1.5, -2);
+  EXPECT_EQ(b->GetPosition()->GetZ(), 100);
+  EXPECT_EQ(b->GetSoilLayers()->GetCount(), 0);
+  EXPECT_EQ(b->GetWaterLayers()->GetCount(), 0);
+  EXPECT_EQ(b->GetTypeName(), "Скв.");
+  EXPECT_EQ(b->AsText(), "Borehole <> (1.500; -2.000; 100.000):");
+  // Created, not added: no ID, no event.
+  EXPECT_EQ(b->GetID(), -1);
+  EXPECT_TRUE(Recorder->Events.empty());
+  // The layer lists belong to the borehole.
+  EXPECT_TRUE(SameObject(b->GetSoilLayers()->GetParent(), b));
+  EXPECT_TRUE(SameObject(b->GetWaterLayers()->GetParent(), b));
+}
+
+TEST_F(BoreholeTest, LayerBottomsAndLayerAtDepth) {
+  EXPECT_EQ(Layer(0)->GetZ2(), 98);
+  EXPECT_EQ(Layer(1)->GetZ2(), 95);
+  EXPECT_EQ(Layer(0)->GetH2(), 2);
+  EXPECT_EQ(Layer(1)->GetH2(), 5);
+  EXPECT_EQ(Inner()->GetSoilLayerZ2ByID(Layer(1)->GetID()), 95);
+  EXPECT_EQ(Inner()->GetSoilLayerH2ByID(Layer(0)->GetID()), 2);
+  EXPECT_THROW(Inner()->GetSoilLayerH2ByID(77), EArgumentOutOfRangeException);
+  EXPECT_THROW(Inner()->GetSoilLayerH2(2), EArgumentOutOfRangeException);
+
+  struct Case {
+    double h;
+    int32_t Index;
+  };
+  // A boundary belongs to the upper layer, a depth below the last layer to the last one.
+  const Case cases[] = {{2, 0}, {7, 1}, {-1, -1}, {NaN, -1}, {0, 0}, {-1e-13, 0}, {1.999, 0},
+                        {2.0000001, 1}, {5, 1}, {2 + 1e-17, 0}};
+  for (const auto& c : cases) EXPECT_EQ(Borehole->GetSoilLayers()->GetIndexByH(c.h), c.Index) << "h = " << c.h;
+  EXPECT_EQ(Boreholes->CreateNew(0, 0)->GetSoilLayers()->GetIndexByH(1), -1);
+}
+
+TEST_F(BoreholeTest, MovingALayerBottom) {
+  struct Case {
+    const char* Name;
+    bool IsLevel;
+    int32_t Index;
+    double Value;
+    std::vector<double> Ls;
+  };
+  const Case cases[] = {
+      {"H2 of layer 0 to 4", false, 0, 4, {4, 1}},
+      {"H2 of layer 0 to 7: limited by the next bottom", false, 0, 7, {5, 0}},
+      {"H2 of layer 0 to -1: limited by the top", false, 0, -1, {0, 5}},
+      {"H2 of the last layer: limited only by its top", false, 1, 40, {2, 38}},
+      {"H2 of the last layer above its top", false, 1, 1, {2, 0}},
+      {"Z2 of layer 0 to 97", true, 0, 97, {3, 2}},
+      {"Z2 of layer 0 above the top", true, 0, 120, {0, 5}},
+      {"Z2 of layer 0 below the next bottom", true, 0, 50, {5, 0}},
+      {"Z2 of the last layer deep down", true, 1, 60, {2, 38}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Layer(0)->SetL(2);
+    Layer(1)->SetL(3);
+    if (c.IsLevel)
+      Layer(c.Index)->SetZ2(c.Value);
+    else
+      Layer(c.Index)->SetH2(c.Value);
+    EXPECT_EQ(Ls(), c.Ls);
+    // The levels follow at once.
+    EXPECT_EQ(Layer(1)->GetH2(), c.Ls[0] + c.Ls[1]);
+    EXPECT_EQ(Layer(0)->GetZ2(), 100 - c.Ls[0]);
+  }
+  // The changes are the layers' own thickness events.
+  Recorder->Events.clear();
+  Inner()->SetSoilLayerH2ByID(Layer(0)->GetID(), 4);
+  EXPECT_EQ(Recorder->FieldIDs(), (std::vector<int32_t>{102, 102, 102, 102}));
+}
+
+TEST_F(BoreholeTest, TopOfUnknownLevelGivesUnknownThickness) {
+  Borehole->GetPosition()->SetZ(NaN);
+  EXPECT_TRUE(std::isnan(Layer(0)->GetZ2()));
+  EXPECT_EQ(Layer(0)->GetH2(), 2);
+  Layer(0)->SetZ2(97);
+  EXPECT_TRUE(std::isnan(Layer(0)->GetL()));
+  EXPECT_TRUE(std::isnan(Layer(1)->GetH2()));
+}
+
+// Boreholes without a notifier (the virtual ones) give their layers no IDs: every layer still reports its own
+// bottom, not that of the first layer with ID -1.
+TEST_F(BoreholeTest, LayersOfBoreholeWithoutNotifierReportTheirOwnBottoms) {
+  auto b = Make<TBorehole>(nullptr, 0, 0);
+  b->GetSoilLayers()->AddNew(SoilA, 1);
+  b->GetSoilLayers()->AddNew(SoilB, 2);
+  b->GetSoilLayers()->AddNew(SoilA, 4);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(b->GetSoilLayers()->GetItem(i)->GetID(), -1);
+  EXPECT_EQ(b->GetSoilLayers()->GetItem(1)->GetH2(), 3);
+  EXPECT_EQ(b->GetSoilLayers()->GetItem(2)->GetZ2(), 93);
+  b->GetSoilLayers()->GetItem(1)->SetH2(5);
+  EXPECT_EQ(b->GetSoilLayers()->GetItem(2)->GetL(), 2);
+}
+
+TEST_F(BoreholeTest, LayerOutsideABoreholeHasNoBottom) {
+  auto loose = Borehole->GetSoilLayers()->CreateNew(SoilA, 2);
+  EXPECT_TRUE(std::isnan(loose->GetZ2()));
+  EXPECT_TRUE(std::isnan(loose->GetH2()));
+  loose->SetH2(1);
+  EXPECT_EQ(loose->GetL(), 2);
+  // A layer taken out of its list no longer reads the borehole.
+  auto removed = Layer(1);
+  Borehole->GetSoilLayers()->Delete(1);
+  EXPECT_TRUE(std::isnan(removed->GetH2()));
+  auto empty = TSoilLayer::CreateEmpty(Notifier);
+  EXPECT_FALSE(empty->GetSoil());
+  EXPECT_TRUE(std::isnan(empty->GetL()));
+  EXPECT_EQ(empty->GetTypeName(), "Слой грунта");
+}
+
+TEST_F(BoreholeTest, Texts) {
+  const std::string soilATitle = SoilA->GetTitleText();
+  EXPECT_EQ(Layer(0)->GetTitleText(), "    L, м : " + soilATitle);
+  EXPECT_EQ(Layer(0)->AsText(), "    2.00 : " + SoilA->AsText());
+  EXPECT_EQ(Borehole->GetSoilLayers()->AsText(), Layer(0)->GetTitleText() + "\r\n" + Layer(0)->AsText() + "\r\n" +
+                                                     Layer(1)->AsText());
+  Borehole->SetName("С-1");
+  Borehole->GetWaterLayers()->AddNew(98, 90, 0);
+  EXPECT_EQ(Borehole->AsText(), "Borehole <С-1> (10.000; 20.000; 100.000):\r\n" + Borehole->GetSoilLayers()->AsText());
+  // A layer whose soil was deleted writes only its own part.
+  Layer(1)->SetSoil(nullptr);
+  EXPECT_EQ(Layer(1)->AsText(), "    3.00 : ");
+  EXPECT_EQ(Make<TSoilLayerList>(Notifier)->AsText(), "");
+  const char old = FormatSettings().DecimalSeparator;
+  FormatSettings().DecimalSeparator = ',';
+  EXPECT_EQ(Layer(1)->AsText(), "    3,00 : ");
+  FormatSettings().DecimalSeparator = old;
+}
+
+TEST_F(BoreholeTest, SoilEventsCarryTheSoilItself) {
+  Layer(0)->SetSoil(SoilA);
+  EXPECT_TRUE(Recorder->Events.empty());
+  std::vector<void*> params;
+  Recorder->OnEvent = [&](const common::test::TEventRec& e) { params.push_back(e.Param); };
+  Layer(0)->SetSoil(SoilB);
+  Layer(0)->SetSoil(nullptr);
+  ASSERT_EQ(Recorder->FieldIDs(), (std::vector<int32_t>{101, 101, 101, 101}));
+  EXPECT_EQ(params[0], static_cast<void*>(SoilB.get()));
+  EXPECT_EQ(params[1], static_cast<void*>(SoilB.get()));
+  EXPECT_EQ(params[2], nullptr);
+  EXPECT_EQ(params[3], nullptr);
+}
+
+TEST_F(BoreholeTest, DetachSoilReachesNoSubscriber) {
+  Borehole->GetSoilLayers()->AddNew(SoilA, 1);
+  Recorder->Events.clear();
+  Inner()->DetachSoil(SoilA);
+  EXPECT_TRUE(Recorder->Events.empty());
+  EXPECT_FALSE(Layer(0)->GetSoil());
+  EXPECT_TRUE(SameObject(Layer(1)->GetSoil(), SoilB));
+  EXPECT_FALSE(Layer(2)->GetSoil());
+  // An outer lock that replays lets them through.
+  Layer(0)->SetSoil(SoilA);
+  Recorder->Events.clear();
+  Notifier->Lock();
+  Inner()->DetachSoil(SoilA);
+  Notifier->Unlock(true);
+  EXPECT_EQ(Recorder->FieldIDs(), (std::vector<int32_t>{101, 101}));
+  // The layers without a soil have no averages and no weights, and nothing is read through a null soil.
+  EXPECT_TRUE(std::isnan(Calc()->GetAvgGNatByH(0, 5)));
+  EXPECT_TRUE(std::isnan(Calc()->GetAvgEByH(0, 1)));
+  EXPECT_EQ(Calc()->GetAvgGNatByH(3, 4), 20000);
+  EXPECT_TRUE(std::isnan(Calc()->GetWeightSatByH(0, 1)));
+  EXPECT_TRUE(std::isnan(Calc()->GetWeightByH(5)));
+}
+
+TEST_F(BoreholeTest, WaterLayers) {
+  auto water = Borehole->GetWaterLayers()->AddNew(98, 90, 1.5);
+  EXPECT_EQ(water->GetTypeName(), "Слой воды");
+  EXPECT_EQ(water->GetH1(), 2);
+  EXPECT_EQ(water->GetH2(), 10);
+  Recorder->Events.clear();
+  water->SetH2(12);
+  water->SetH1(1);
+  EXPECT_TRUE(Recorder->Events.empty());
+  EXPECT_EQ(water->GetZ1(), 99);
+  EXPECT_EQ(water->GetZ2(), 88);
+  water->SetHa(2);
+  water->SetHa(2);
+  EXPECT_EQ(Recorder->FieldIDs(), (std::vector<int32_t>{103, 103}));
+  // The top moves the depths.
+  Borehole->GetPosition()->SetZ(101);
+  EXPECT_EQ(water->GetH1(), 2);
+
+  auto copy = water->Clone();
+  Recorder->Events.clear();
+  EXPECT_EQ(copy->GetH2(), 13);
+  EXPECT_EQ(copy->GetHa(), 2);
+  EXPECT_EQ(copy->GetID(), -1);
+  EXPECT_TRUE(SameObject(copy->GetNotifier(), Notifier));
+  auto loose = TWaterLayer::CreateEmpty(Notifier);
+  EXPECT_EQ(loose->GetZ1(), 0);
+  EXPECT_TRUE(std::isnan(loose->GetH1()));
+  loose->SetH1(3);
+  EXPECT_EQ(loose->GetZ1(), 0);
+
+  auto waters = Borehole->GetWaterLayers();
+  waters->AddNew(NaN, 80, 0);  // ignored: a level is not given
+  waters->AddNew(90, 80, 0);
+  struct Case {
+    double H;
+    int32_t Index;
+  };
+  const Case cases[] = {{0, -1}, {2, 0}, {13, 0}, {1.5, -1}, {11, 0}, {15, 2}, {21, 2}, {22, -1}, {NaN, -1}};
+  for (const auto& c : cases) EXPECT_EQ(waters->GetIndexByH(c.H), c.Index) << "H = " << c.H;
+}
+
+TEST_F(BoreholeTest, PlanQueries) {
+  EXPECT_TRUE(Borehole->IsContainedIn(0, 0, 10, 20, false));
+  EXPECT_TRUE(Borehole->IsContainedIn(10, 30, 5, 20, true));
+  EXPECT_FALSE(Borehole->IsContainedIn(0, 0, 9.99, 30, true));
+  EXPECT_FALSE(Borehole->IsContainedIn(0, 21, 20, 30, false));
+  EXPECT_DOUBLE_EQ(Borehole->DistanceTo(13, 24), 5);
+  auto far = Boreholes->CreateNew(500000.1, 6000000.2);
+  EXPECT_NEAR(far->DistanceTo(500003.1, 6000004.2), 5, 1e-9);
+}
+
+TEST_F(BoreholeTest, AssignCopiesPositionAndLayersWithoutEvents) {
+  Borehole->GetPosition()->SetZ(120);
+  Borehole->GetWaterLayers()->AddNew(118, 110, 0.5);
+  Borehole->SetName("source");
+  auto target = Boreholes->AddNew(0, 0);
+  target->SetName("target");
+  target->GetSoilLayers()->AddNew(SoilB, 7);
+  const int32_t targetID = target->GetID();
+  Recorder->Events.clear();
+  target->Assign(Borehole);
+  EXPECT_TRUE(Recorder->Events.empty());
+  EXPECT_EQ(target->GetName(), "target");
+  EXPECT_EQ(target->GetID(), targetID);
+  EXPECT_EQ(target->GetPosition()->GetX(), 10);
+  EXPECT_EQ(target->GetPosition()->GetZ(), 120);
+  ASSERT_EQ(target->GetSoilLayers()->GetCount(), 2);
+  for (int32_t i = 0; i < 2; ++i) {
+    auto copy = target->GetSoilLayers()->GetItem(i);
+    EXPECT_FALSE(SameObject(copy, Layer(i)));
+    EXPECT_TRUE(SameObject(copy->GetSoil(), Layer(i)->GetSoil()));
+    EXPECT_EQ(copy->GetL(), Layer(i)->GetL());
+    EXPECT_EQ(copy->GetID(), i);
+    EXPECT_TRUE(SameObject(copy->GetParent(), target->GetSoilLayers()));
+  }
+  EXPECT_EQ(target->GetSoilLayers()->GetItem(1)->GetZ2(), 115);
+  ASSERT_EQ(target->GetWaterLayers()->GetCount(), 1);
+  EXPECT_EQ(target->GetWaterLayers()->GetItem(0)->GetH2(), 10);
+  // The copies report their changes, the copied position included.
+  target->GetSoilLayers()->GetItem(0)->SetL(1);
+  target->GetPosition()->SetX(3);
+  EXPECT_EQ(Recorder->Events.size(), 4u);
+  EXPECT_EQ(Layer(0)->GetL(), 2);
+  EXPECT_EQ(Borehole->GetPosition()->GetX(), 10);
+}
+
+TEST_F(BoreholeTest, AssignToItselfKeepsTheLayers) {
+  Borehole->Assign(Borehole);
+  Borehole->Assign(nullptr);
+  EXPECT_EQ(Ls(), (std::vector<double>{2, 3}));
+}
+
+TEST_F(BoreholeTest, CloneCopiesTopAndLayersAndLeavesTheOriginalsWithTheirBorehole) {
+  Borehole->GetPosition()->SetZ(120);
+  Borehole->GetWaterLayers()->AddNew(118, 110, 0);
+  auto original0 = Layer(0);
+  auto other = Make<TNotifier>();
+  Recorder->Events.clear();
+  auto clone = Borehole->Clone(other);
+  EXPECT_TRUE(Recorder->Events.empty());
+  EXPECT_EQ(clone->GetPosition()->GetZ(), 120);
+  EXPECT_TRUE(SameObject(clone->GetNotifier(), other));
+  EXPECT_TRUE(SameObject(clone->GetSoilLayers()->GetItem(0)->GetNotifier(), other));
+  EXPECT_FALSE(SameObject(clone->GetSoilLayers()->GetItem(0), original0));
+  EXPECT_TRUE(SameObject(original0->GetParent(), Borehole->GetSoilLayers()));
+  EXPECT_EQ(Supports<IBoreholeCalculator>(clone)->GetWeightByH(5), Calc()->GetWeightByH(5));
+  // Changing the clone's top leaves the original's levels alone.
+  clone->GetPosition()->SetZ(50);
+  EXPECT_EQ(original0->GetZ2(), 118);
+  EXPECT_EQ(clone->GetSoilLayers()->GetItem(1)->GetZ2(), 45);
+  EXPECT_TRUE(SameObject(Borehole->Clone()->GetNotifier(), Notifier));
+}
+
+TEST_F(BoreholeTest, ListClones) {
+  // A layer list cloned without a parent leaves the layers with their borehole.
+  auto unified = Borehole->GetSoilLayers()->Clone(nullptr);
+  ASSERT_EQ(unified->GetCount(), 2);
+  EXPECT_TRUE(SameObject(unified->GetItem(1), Layer(1)));
+  EXPECT_EQ(Layer(1)->GetH2(), 5);
+  EXPECT_EQ(Borehole->GetSoilLayers()->Clone()->GetNotifier(), Notifier);
+  Borehole->GetWaterLayers()->AddNew(98, 90, 0);
+  auto waters = Borehole->GetWaterLayers()->Clone();
+  EXPECT_EQ(waters->GetItem(0)->GetH1(), 2);
+
+  Boreholes->AddNewJet(1, 2);
+  auto copy = Boreholes->Clone();
+  ASSERT_EQ(copy->GetCount(), 2);
+  EXPECT_TRUE(SameObject(copy->GetItem(0), Borehole));
+  EXPECT_TRUE(SameObject(Borehole->GetParent(), Boreholes));
+}
+
+TEST_F(BoreholeTest, BoreholeLeavesItsNotifierWhenDestroyed) {
+  const int32_t before = Notifier->GetSubscribers()->GetCount();
+  {
+    auto b = Boreholes->CreateNew(0, 0);
+    EXPECT_EQ(Notifier->GetSubscribers()->GetCount(), before + 1);
+  }
+  EXPECT_EQ(Notifier->GetSubscribers()->GetCount(), before);
+  Boreholes->Delete(0);
+  Borehole.reset();
+  EXPECT_EQ(Notifier->GetSubscribers()->GetCount(), before - 1);
+  Soils->GetItem(0)->SetG(1);  // reaches only the recorder
+  EXPECT_FALSE(Recorder->Events.empty());
+}
+
+TEST_F(BoreholeTest, JetBoreholeAndJetLayers) {
+  auto b = Boreholes->AddNewJet(5, 6);
+  auto jet = Supports<IBoreholeJetEditable>(b);
+  ASSERT_TRUE(jet);
+  EXPECT_TRUE(Supports<IBoreholeCalculator>(b));
+  EXPECT_FALSE(Supports<IBoreholeJet>(Borehole));
+  EXPECT_EQ(jet->GetJetLength(), 0);
+  jet->GetJetLayerList()->Add(Make<TBoreholeJetLayer>(1, 3.5, 2, std::vector<int32_t>{4, 7},
+                                                      std::vector<double>{0.25, 0.75}));
+  jet->GetJetLayerList()->Add(Make<TBoreholeJetLayer>(6, 3.5, 0, std::vector<int32_t>{}, std::vector<double>{}));
+  EXPECT_EQ(jet->GetJetLayerCount(), 2);
+  EXPECT_EQ(jet->GetJetLength(), 5);
+  auto layer = Supports<IBoreholeJetLayerEditable>(jet->GetJetLayer(0));
+  ASSERT_TRUE(layer);
+  EXPECT_EQ(layer->GetJFIDCount(), 2);
+  EXPECT_EQ(layer->GetJFID(1), 7);
+  EXPECT_EQ(layer->GetCoef(0), 0.25);
+  EXPECT_EQ(layer->GetCoefCount(), 2);
+  EXPECT_EQ(layer->GetSoilID(), 2);
+  layer->SetH2(0.5);
+  layer->SetSoilID(3);
+  layer->GetJFIDList()->Add(9);
+  EXPECT_EQ(layer->GetL(), 0.5);
+  EXPECT_EQ(layer->GetJFIDCount(), 3);
+  EXPECT_THROW(layer->GetJFID(3), EArgumentOutOfRangeException);
+  EXPECT_THROW(jet->GetJetLayer(2), EArgumentOutOfRangeException);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Caches
+
+TEST_F(BoreholeTest, CachesSeeEveryChangeAtTheNextRead) {
+  auto water = Borehole->GetWaterLayers()->AddNew(98, 90, 0);
+  // The expected bottoms and weights, from the layers as they stand.
+  auto check = [&](const char* Step) {
+    SCOPED_TRACE(Step);
+    auto layers = Borehole->GetSoilLayers();
+    const double top = Borehole->GetPosition()->GetZ();
+    double sum = 0, weight = 0;
+    const double h1 = water->GetH1(), h2 = water->GetH2();
+    for (int32_t i = 0; i < layers->GetCount(); ++i) {
+      auto layer = layers->GetItem(i);
+      const double t = sum;
+      sum += layer->GetL();
+      EXPECT_EQ(layer->GetH2(), sum);
+      EXPECT_EQ(layer->GetZ2(), top - sum);
+      const double wet = std::max(0.0, std::min(sum, h2) - std::max(t, h1));
+      weight += layer->GetSoil()->GetG() * (layer->GetL() - wet) + layer->GetSoil()->GetGSat() * wet;
+    }
+    EXPECT_NEAR(Calc()->GetWeightSatByH(0, sum), weight, 1e-6);
+  };
+  check("first read");
+  Layer(0)->SetL(1.5);
+  check("thickness");
+  Borehole->GetSoilLayers()->AddNew(SoilA, 4);
+  check("layer added");
+  Borehole->GetSoilLayers()->Delete(0);
+  check("layer deleted");
+  Borehole->GetPosition()->SetZ(99);
+  check("top level");
+  water->SetZ1(96);
+  check("water table");
+  Notifier->Lock();
+  Borehole->GetSoilLayers()->Insert(0, Borehole->GetSoilLayers()->CreateNew(SoilB, 0.5));
+  Notifier->Unlock(false);
+  check("layer inserted with events dropped");
+  Notifier->Lock();
+  Layer(0)->SetSoil(SoilA);
+  Layer(1)->SetL(2.5);
+  Borehole->GetPosition()->SetZ(97);
+  Notifier->Unlock(false);
+  check("soil, thickness and top changed with events dropped");
+  SoilA->SetGSat(22000);
+  check("soil value");
+  Geology->GetSettingsSoil()->SetWeightSatType(wstAuto);
+  check("saturated weights computed");
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Averages and weights: the examples
+
+TEST_F(BoreholeTest, AveragesOfTheExamples) {
+  auto c = Calc();
+  EXPECT_DOUBLE_EQ(c->GetAvgGNatByH(0, 5), 19200);
+  EXPECT_DOUBLE_EQ(c->GetAvgGNatByH(5, 0), 19200);
+  EXPECT_NEAR(c->GetAvgEByH(0, 5), 5 / (2 / 10e6 + 3 / 20e6), 1e-6);
+  EXPECT_NEAR(c->GetAvgEByH(0, 5), 14.2857142857e6, 1e-3);
+  EXPECT_DOUBLE_EQ(c->GetAvgGNatByH(4, 8), 20000);
+  EXPECT_DOUBLE_EQ(c->GetAvgGNatByH(1, 3), 19000);
+  EXPECT_DOUBLE_EQ(c->GetAvgGSatByH(0, 2), 19000);
+  // One depth: the layer there, a boundary belonging to the lower layer.
+  EXPECT_EQ(c->GetAvgGNatByH(2, 2), 20000);
+  EXPECT_DOUBLE_EQ(c->GetAvgEByH(2, 2), 20e6);
+  EXPECT_EQ(c->GetAvgGNatByH(1.9, 1.9), 18000);
+  EXPECT_EQ(c->GetAvgGNatByH(50, 50), 20000);
+  EXPECT_EQ(c->GetAvgGNatByH(50, 60), 20000);
+  // Above the top or without layers: 0 (the solvers' contract). A depth not given: no value.
+  EXPECT_EQ(c->GetAvgGNatByH(-1, 3), 0);
+  EXPECT_EQ(c->GetAvgEByH(-0.5, -0.5), 0);
+  auto bare = Supports<IBoreholeCalculator>(Boreholes->CreateNew(0, 0));
+  EXPECT_EQ(bare->GetAvgGNatByH(0, 3), 0);
+  EXPECT_EQ(bare->GetAvgNuByH(1, 1), 0);
+  EXPECT_TRUE(std::isnan(c->GetAvgGNatByH(NaN, 3)));
+  EXPECT_TRUE(std::isnan(c->GetAvgEByH(NaN, NaN)));
+  // The other values of a soil.
+  SoilB->SetFi(0.5);
+  SoilB->SetNu(0.35);
+  SoilB->SetComprConst(200);
+  EXPECT_DOUBLE_EQ(c->GetAvgFiByH(0, 4), (2 * 0.3 + 2 * 0.5) / 4);
+  EXPECT_DOUBLE_EQ(c->GetAvgNuByH(0, 4), (2 * 0.3 + 2 * 0.35) / 4);
+  EXPECT_DOUBLE_EQ(c->GetAvgComprConstByH(0, 4), 4 / (2 / 100.0 + 2 / 200.0));
+  const double gA = 10e6 / 2.6, gB = 20e6 / 2.7;
+  EXPECT_NEAR(c->GetAvgShearMod(0, 4), 4 / (2 / gA + 2 / gB), 1e-6);
+  // A zero modulus is infinitely compliant.
+  SoilB->SetDefMod(0);
+  EXPECT_EQ(c->GetAvgEByH(0, 5), 0);
+  EXPECT_EQ(c->GetAvgEByH(3, 3), 0);
+  EXPECT_DOUBLE_EQ(c->GetAvgEByH(0, 2), 10e6);
+}
+
+TEST_F(BoreholeTest, WeightsOfTheExamples) {
+  auto c = Calc();
+  EXPECT_DOUBLE_EQ(c->GetWeightSatByH(0, 5), 96000);
+  EXPECT_EQ(c->GetWeightHydrostaticByH(0, 5), 0);
+  EXPECT_DOUBLE_EQ(c->GetWeightByH(5), 96000);
+  EXPECT_DOUBLE_EQ(c->GetWeightByH(1, 3), 38000);
+  // Below the deepest depth the last slope goes on.
+  EXPECT_DOUBLE_EQ(c->GetWeightSatByH(0, 8), 96000 + 3 * 20000);
+
+  // Water from depth 2 to depth 10: intervals (0, 2), (2, 5), (5, 10).
+  Borehole->GetWaterLayers()->AddNew(98, 90, 0);
+  EXPECT_DOUBLE_EQ(c->GetWeightSatByH(0, 5), 2 * 18000 + 3 * 21000);
+  EXPECT_DOUBLE_EQ(c->GetWeightHydrostaticByH(0, 5), -29430);
+  EXPECT_DOUBLE_EQ(c->GetWeightByH(5), 2 * 18000 + 3 * 21000 - 29430);
+  EXPECT_DOUBLE_EQ(c->GetWeightSatByH(5, 10), 5 * 21000);
+  EXPECT_DOUBLE_EQ(c->GetWeightSatByH(10, 12), 2 * 21000);
+  EXPECT_EQ(c->GetWeightHydrostaticByH(0, 2), 0);  // the water table itself ends the dry interval
+  EXPECT_EQ(c->GetWeightHydrostaticByH(0, 1), 0);
+  EXPECT_DOUBLE_EQ(c->GetWeightHydrostaticByH(0, 7), -5 * GammaW);
+  EXPECT_DOUBLE_EQ(c->GetWeightHydrostaticByH(3, 7), -4 * GammaW);
+  // The extra head counts once, from the water table down.
+  Borehole->GetWaterLayers()->GetItem(0)->SetHa(1.5);
+  EXPECT_DOUBLE_EQ(c->GetWeightHydrostaticByH(0, 5), -4.5 * GammaW);
+  EXPECT_DOUBLE_EQ(c->GetWeightHydrostaticByH(1, 5), -4.5 * GammaW);
+  EXPECT_DOUBLE_EQ(c->GetWeightHydrostaticByH(3, 5), -2 * GammaW);
+  // A water layer without its lower level is ignored everywhere.
+  Borehole->GetWaterLayers()->GetItem(0)->SetZ2(NaN);
+  EXPECT_DOUBLE_EQ(c->GetWeightByH(5), 96000);
+}
+
+TEST_F(BoreholeTest, WeightsOfUnusualColumns) {
+  auto c = Calc();
+  EXPECT_TRUE(std::isnan(c->GetWeightSatByH(-1, 3)));
+  EXPECT_TRUE(std::isnan(c->GetWeightByH(-0.1)));
+  EXPECT_EQ(c->GetWeightHydrostaticByH(-2, -1), 0);
+  try {
+    c->GetWeightByH(NaN);
+    ADD_FAILURE() << "no exception";
+  } catch (const ECEInvalidValue& e) {
+    EXPECT_EQ(std::string(e.what()), "Величина TBorehole.GetRecIndexByH: FWeightRecs, h задана некорректно");
+  }
+  // A borehole without layers asks its list for layer -1.
+  auto bare = Supports<IBoreholeCalculator>(Boreholes->CreateNew(0, 0));
+  EXPECT_THROW(bare->GetWeightByH(1), EArgumentOutOfRangeException);
+  // Water standing above the top counts from the top down.
+  Borehole->GetWaterLayers()->AddNew(101, 97, 0);
+  EXPECT_DOUBLE_EQ(c->GetWeightSatByH(0, 5), 2 * 19000 + 21000 + 2 * 20000);
+  EXPECT_DOUBLE_EQ(c->GetWeightHydrostaticByH(0, 2), -2 * GammaW);
+  // A layer of unknown thickness leaves everything below its top unknown.
+  Borehole->GetSoilLayers()->AddNew(SoilA, 4);
+  Layer(1)->SetL(NaN);
+  EXPECT_DOUBLE_EQ(c->GetWeightSatByH(0, 2), 2 * 19000);
+  EXPECT_TRUE(std::isnan(c->GetWeightSatByH(0, 2.5)));
+  EXPECT_TRUE(std::isnan(c->GetWeightByH(4)));
+  EXPECT_TRUE(std::isnan(c->GetAvgGNatByH(1, 6)));
+  EXPECT_DOUBLE_EQ(c->GetAvgGNatByH(0, 2), 18000);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Averages and weights: independent checks on random columns
+
+namespace {
+
+// A random column: layers with their values, one water range reaching below every depth asked.
+struct TColumn {
+  std::vector<double> Ls, G, GSat, E;
+  double H1 = 0, Ha = 0;
+
+  // ∫ f from a to b, f piecewise constant over the layers, the last layer extended downwards.
+  double Integral(double a, double b, const std::vector<double>& f) const {
+    double result = 0, top = 0;
+    for (size_t i = 0; i < Ls.size(); ++i) {
+      const double bottom = i + 1 == Ls.size() ? std::numeric_limits<double>::infinity() : top + Ls[i];
+      const double lo = std::max(a, top), hi = std::min(b, bottom);
+      if (hi > lo) result += (hi - lo) * f[i];
+      top += Ls[i];
+    }
+    return result;
+  }
+  // The saturated overburden weight between a and b: saturated below the water table.
+  double WeightSat(double a, double b) const {
+    return Integral(a, std::min(b, H1), G) * (a < H1) + Integral(std::max(a, H1), b, GSat) * (b > H1);
+  }
+};
+
+}  // namespace
+
+TEST_F(BoreholeTest, RandomColumnsAgainstPiecewiseIntegrals) {
+  std::mt19937 rng(20261214);
+  std::uniform_real_distribution<double> thickness(0.1, 4), gamma(15000, 22000), modulus(2e6, 60e6),
+      unit(0, 1);
+  for (int run = 0; run < 60; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    TColumn col;
+    auto b = Boreholes->AddNew(run, 0);
+    b->GetPosition()->SetZ(150 * unit(rng));
+    const int n = 1 + run % 6;
+    for (int i = 0; i < n; ++i) {
+      col.Ls.push_back(thickness(rng));
+      col.G.push_back(gamma(rng));
+      col.GSat.push_back(col.G.back() + 1500 * unit(rng));
+      col.E.push_back(modulus(rng));
+      auto soil = AddSoil("R" + std::to_string(i), col.G.back(), col.GSat.back(), col.E.back());
+      b->GetSoilLayers()->AddNew(soil, col.Ls.back());
+    }
+    const double total = std::accumulate(col.Ls.begin(), col.Ls.end(), 0.0);
+    col.H1 = total * unit(rng);
+    col.Ha = 2 * unit(rng);
+    const double top = b->GetPosition()->GetZ();
+    b->GetWaterLayers()->AddNew(top - col.H1, top - 3 * total - 10, col.Ha);
+    auto c = Supports<IBoreholeCalculator>(b);
+
+    std::vector<double> invE;
+    for (double e : col.E) invE.push_back(1 / e);
+    for (int k = 0; k < 20; ++k) {
+      double d[3] = {unit(rng) * 1.5 * total, unit(rng) * 1.5 * total, unit(rng) * 1.5 * total};
+      std::sort(d, d + 3);
+      const double a = d[0], m = d[1], z = d[2];
+      if (m - a < 1e-6 || z - m < 1e-6) continue;
+      const double tol = 1e-9 * (1 + total * 22000);
+      EXPECT_NEAR(c->GetAvgGNatByH(a, z), col.Integral(a, z, col.G) / (z - a), 1e-7);
+      EXPECT_NEAR(c->GetAvgGSatByH(z, a), col.Integral(a, z, col.GSat) / (z - a), 1e-7);
+      EXPECT_NEAR(c->GetAvgEByH(a, z), (z - a) / col.Integral(a, z, invE), 1e-3);
+      EXPECT_NEAR(c->GetWeightSatByH(a, z), col.WeightSat(a, z), tol);
+      // The effective weight from the top: saturated weight less the water pressure at the bottom.
+      const double u = z > col.H1 ? GammaW * (col.Ha + z - col.H1) : 0;
+      EXPECT_NEAR(c->GetWeightByH(z), col.WeightSat(0, z) - u, tol);
+      // Ranges add up.
+      for (auto w : {&IBoreholeCalculator::GetWeightSatByH, &IBoreholeCalculator::GetWeightHydrostaticByH}) {
+        const double whole = (c.get()->*w)(a, z), parts = (c.get()->*w)(a, m) + (c.get()->*w)(m, z);
+        EXPECT_NEAR(whole, parts, tol) << "a " << a << " m " << m << " z " << z << " H1 " << col.H1;
+      }
+      EXPECT_NEAR((z - a) * c->GetAvgGNatByH(a, z), (m - a) * c->GetAvgGNatByH(a, m) + (z - m) * c->GetAvgGNatByH(m, z),
+                  1e-9 * (z - a) * 22000);
+      EXPECT_NEAR((z - a) / c->GetAvgEByH(a, z), (m - a) / c->GetAvgEByH(a, m) + (z - m) / c->GetAvgEByH(m, z),
+                  1e-12 * total);
+    }
+  }
+}
+
+// The one-walk search of the weight records against the list's own search, depth by depth, on columns with
+// depths on, just above and just below every boundary.
+TEST_F(BoreholeTest, LayerWalkAgreesWithLayerSearch) {
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> count(0, 6), pick(0, 9);
+  const double thicknesses[] = {0, 0.1, 0.2, 0.3, 1e-13, 2, 3, 1e6, -1, NaN};
+  for (int run = 0; run < 400; ++run) {
+    auto layers = Make<TSoilLayerList>();
+    std::vector<double> depths{-1, -1e-13, 0};
+    double top = 0;
+    for (int i = count(rng); i > 0; --i) {
+      // Negative or unknown thicknesses only now and then: they take the depth-by-depth path.
+      double L = thicknesses[pick(rng)];
+      if ((L < 0 || std::isnan(L)) && run % 5 != 0) L = 0.7;
+      layers->AddNew(SoilA, L);
+      top += L;
+      for (double d : {top, std::nextafter(top, -1e300), std::nextafter(top, 1e300), top + 1e-13, top - 1e-13,
+                       top * (1 + 1e-16), top + 0.05})
+        depths.push_back(d);
+    }
+    std::vector<double> ascending = depths;
+    std::sort(ascending.begin(), ascending.end());
+    ascending.insert(ascending.begin(), NaN);  // a depth not given is skipped
+    const std::vector<int32_t> walked = TBorehole::SoilLayerIndicesByH(layers, ascending);
+    ASSERT_EQ(walked.size(), ascending.size());
+    for (size_t k = 0; k < ascending.size(); ++k)
+      ASSERT_EQ(walked[k], layers->GetIndexByH(ascending[k])) << "run " << run << " depth " << ascending[k];
+  }
+}
