@@ -2,6 +2,7 @@
 
 #include <fmt/printf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -99,6 +100,16 @@ TNearestOnSegment NearestOnSegment(double X1, double Y1, double X2, double Y2, d
   return {X1, Y1, d1};
 }
 
+bool IsBeyond(double X1, double Y1, double X2, double Y2, double X, double Y, double BestD) {
+  // The distance to the segment's box, less a margin far above the rounding of the nearest point and of its
+  // squared distance; a NaN end or query never skips.
+  const double dx = std::max({std::fmin(X1, X2) - X, X - std::fmax(X1, X2), 0.0});
+  const double dy = std::max({std::fmin(Y1, Y2) - Y, Y - std::fmax(Y1, Y2), 0.0});
+  const double margin = 1e-9 * (1 + std::fabs(X) + std::fabs(Y) + std::sqrt(BestD));
+  const double bound = std::hypot(dx, dy) - margin;
+  return bound > 0 && bound * bound > BestD;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // TAuxGeometry
 
@@ -187,7 +198,9 @@ IPtr<IKVPoint> TAuxGeometry::GetNearestPoint(double X, double Y) {
   for (int32_t i = 0; i < FLineList->GetCount(); ++i) {
     IPtr<IKVLine> line = FLineList->GetItem(i);
     if (!line) continue;
-    const TNearestOnSegment n = NearestOnSegment(line->GetX1(), line->GetY1(), line->GetX2(), line->GetY2(), X, Y);
+    const double x1 = line->GetX1(), y1 = line->GetY1(), x2 = line->GetX2(), y2 = line->GetY2();
+    if (IsBeyond(x1, y1, x2, y2, X, Y, bestD)) continue;
+    const TNearestOnSegment n = NearestOnSegment(x1, y1, x2, y2, X, Y);
     if (IsCloser(n.D, bestD)) bestX = n.X, bestY = n.Y, bestD = n.D;
   }
   if (std::isinf(bestD)) return {};

@@ -44,6 +44,10 @@ TNearestOnSegment NearestOnSegment(double X1, double Y1, double X2, double Y2, d
 // D replaces Best when it is smaller beyond the default resolution; equal candidates keep the earlier one.
 bool IsCloser(double D, double Best);
 
+// True when no point of the segment can be closer to (X, Y) than the squared distance BestD, judged by the
+// segment's box: the search skips such segments without changing its answer.
+bool IsBeyond(double X1, double Y1, double X2, double Y2, double X, double Y, double BestD);
+
 class TAuxGeometry : public common::TGeometricObject, public virtual IAuxGeometry {
  public:
   explicit TAuxGeometry(const IPtr<common::INotifier>& ANotifier);

@@ -231,6 +231,46 @@ TEST_F(AuxGeometryTest, NearestPointDistanceEqualsBruteForceMinimum) {
   }
 }
 
+// The search skips segments whose box lies farther than the best so far; it must answer exactly what a scan
+// over every point and segment gives, ties included: grid strokes with repeated and mirrored segments (many
+// equal distances), unset ends, near the origin and at site coordinates.
+TEST_F(AuxGeometryTest, SkippingSearchEqualsThePlainScan) {
+  std::mt19937 rng(19);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const auto& origin : {std::pair{0.0, 0.0}, std::pair{5e5, 6e6}}) {
+    IPtr<IAuxGeometry> layer = Make<TAuxGeometry>(nullptr);
+    std::uniform_int_distribution<int> cell(-20, 20), kind(0, 9);
+    for (int i = 0; i < 400; ++i) {
+      const double x = origin.first + cell(rng) * 1.2, y = origin.second + cell(rng) * 0.1;
+      switch (kind(rng)) {
+        case 0: layer->GetPoints()->AddNew(x, y); break;
+        case 1: layer->GetLines()->AddNew(x, y, nan, y); break;
+        case 2: layer->GetLines()->AddNew(nan, y, x, y); break;
+        case 3: layer->GetLines()->AddNew(x, y, x, y); break;
+        default: layer->GetLines()->AddNew(x, y, x + cell(rng) * 0.6, y - cell(rng) * 0.1);
+      }
+      if (kind(rng) == 0) layer->GetLines()->Add(layer->GetLines()->GetItem(layer->GetLines()->GetCount() - 1));
+    }
+    std::uniform_int_distribution<int> q(-50, 50);
+    for (int k = 0; k < 2000; ++k) {
+      const double x = origin.first + q(rng) * 0.3, y = origin.second + q(rng) * 0.05;
+      double bx = nan, by = nan, bd = std::numeric_limits<double>::infinity();
+      for (const auto& p : layer->GetPoints()->ToArray()) {
+        const double d = (p->GetX() - x) * (p->GetX() - x) + (p->GetY() - y) * (p->GetY() - y);
+        if (IsCloser(d, bd)) bx = p->GetX(), by = p->GetY(), bd = d;
+      }
+      for (const auto& l : layer->GetLines()->ToArray()) {
+        const TNearestOnSegment n = NearestOnSegment(l->GetX1(), l->GetY1(), l->GetX2(), l->GetY2(), x, y);
+        if (IsCloser(n.D, bd)) bx = n.X, by = n.Y, bd = n.D;
+      }
+      IPtr<IKVPoint> r = layer->GetNearestPoint(x, y);
+      ASSERT_TRUE(r);
+      ASSERT_EQ(r->GetX(), bx) << "query " << k;
+      ASSERT_EQ(r->GetY(), by) << "query " << k;
+    }
+  }
+}
+
 TEST_F(AuxGeometryTest, ContainmentAndDistanceOnTheBound) {
   IPtr<IAuxGeometry> layer = layerWithBox(0, 0, 4, 2);
   EXPECT_TRUE(layer->IsContainedIn(0, 0, 4, 2, false));  // bounds touching
