@@ -35,4 +35,9 @@ void nearestPointOfLayer(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(nearestPointOfLayer)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(nearestPointOfLayer)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);

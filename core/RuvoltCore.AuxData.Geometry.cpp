@@ -61,6 +61,22 @@ struct TBox {
   }
 };
 
+// A new list of class TClass on Source's notifier holding Source's items (the same objects).
+template <class TClass, class TResult, class TSource>
+IPtr<TResult> cloneItems(TSource& Source) {
+  IPtr<TResult> clone = Make<TClass>(Source.GetNotifier());
+  for (int32_t i = 0; i < Source.GetCount(); ++i) clone->Add(Source.GetItem(i));
+  return clone;
+}
+
+// CreateNew, then Add; the new item whether or not the list took it.
+template <class TList>
+auto addNew(TList& List) {
+  auto item = List.CreateNew();
+  List.Add(item);
+  return item;
+}
+
 IPtr<IKVPolygon> boundOf(const IPtr<IAuxGeometry>& Layer) { return Layer ? Layer->GetBound() : IPtr<IKVPolygon>(); }
 
 }  // namespace
@@ -306,18 +322,12 @@ IPtr<IKVPoint> TAuxGeometryGroup::GetNearestPoint(double X, double Y) {
 }
 
 IPtr<IAuxGeometryGroup> TAuxGeometryGroup::Clone() {
-  IPtr<IAuxGeometryGroup> clone = Make<TAuxGeometryGroup>(GetNotifier());
-  for (int32_t i = 0; i < GetCount(); ++i) clone->Add(GetItem(i));
-  return clone;
+  return cloneItems<TAuxGeometryGroup, IAuxGeometryGroup>(*this);
 }
 
 IPtr<IAuxGeometry> TAuxGeometryGroup::CreateNew() { return Make<TAuxGeometry>(GetNotifier()); }
 
-IPtr<IAuxGeometry> TAuxGeometryGroup::AddNew() {
-  IPtr<IAuxGeometry> layer = CreateNew();
-  Add(layer);
-  return layer;
-}
+IPtr<IAuxGeometry> TAuxGeometryGroup::AddNew() { return addNew(*this); }
 
 // ---------------------------------------------------------------------------------------------------------
 // TAuxGeometryCollection
@@ -335,17 +345,11 @@ int32_t TAuxGeometryCollection::GetDataCount(int32_t GroupIndex) {
 }
 
 IPtr<IAuxGeometryCollection> TAuxGeometryCollection::Clone() {
-  IPtr<IAuxGeometryCollection> clone = Make<TAuxGeometryCollection>(GetNotifier());
-  for (int32_t i = 0; i < GetCount(); ++i) clone->Add(GetItem(i));
-  return clone;
+  return cloneItems<TAuxGeometryCollection, IAuxGeometryCollection>(*this);
 }
 
 IPtr<IAuxGeometryGroup> TAuxGeometryCollection::CreateNew() { return Make<TAuxGeometryGroup>(GetNotifier()); }
 
-IPtr<IAuxGeometryGroup> TAuxGeometryCollection::AddNew() {
-  IPtr<IAuxGeometryGroup> group = CreateNew();
-  Add(group);
-  return group;
-}
+IPtr<IAuxGeometryGroup> TAuxGeometryCollection::AddNew() { return addNew(*this); }
 
 }  // namespace core
