@@ -824,4 +824,138 @@ struct IResultsJetFieldList : virtual common::IInterfacedList<IResultsJetField> 
   virtual IPtr<IResultsJetField> AddNew() = 0;
 };
 
+// ---------------------------------------------------------------------------------------------------------
+// Auxiliary data (section lines and underlays) and plate sections
+
+// The soil-section polylines of a project and the index of the active one (-1: none; never clamped).
+// Edits made through a live point list are reported as a change of the section data (FieldID 101, the
+// section data as Sender, no Param), so that the project marks itself modified and keeps its results.
+struct ISectionData : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{60ABAB7C-5613-5909-8355-ACD8BA82FE30}");
+  // The stored (live) point list of section Index, not a copy.
+  virtual IPtr<common::IKVPointList> GetSection(int32_t Index) = 0;
+  // Replaces section Index by a new section holding a copy of Value.
+  virtual void SetSection(int32_t Index, const IPtr<common::IKVPointList>& Value) = 0;
+  virtual int32_t GetSectionCount() = 0;
+  virtual void SetSectionCount(int32_t Value) = 0;
+  virtual int32_t GetActiveIndex() = 0;
+  virtual void SetActiveIndex(int32_t Value) = 0;
+  // The live point list of the active section; empty when the index is out of range.
+  virtual IPtr<common::IKVPointList> GetActiveSection() = 0;
+  virtual void Clear() = 0;
+  // Appends a new section holding a copy of Value.
+  virtual void AddNewSection(const IPtr<common::IKVPointList>& Value) = 0;
+};
+
+// A filled polygon of an underlay layer (event of the colour: FieldID 1, Param uint32_t*).
+struct IAuxPolygon : virtual common::IKVPolygon {
+  static constexpr TGUID IID = guid("{C4CA176E-072B-5E99-A3CD-DB03A9C35403}");
+  virtual uint32_t GetFillColor() = 0;
+  virtual void SetFillColor(uint32_t Value) = 0;
+};
+
+struct IAuxPolygonList : virtual common::INotifiableList<IAuxPolygon> {
+  static constexpr TGUID IID = guid("{1110A86E-E1E6-5077-B084-438DEEB2F250}");
+  // A new polygon with the list's notifier, appended.
+  virtual IPtr<IAuxPolygon> AddNew() = 0;
+};
+
+// One layer of an underlay drawing: free points, segments, circles, texts and filled polygons. AllPoints and
+// Bound are made by Refresh (empty before it); the transforms move the points collected at the last Refresh
+// and the bound's corners. The nearest point is searched over the current free points and segments.
+struct IAuxGeometry : virtual common::IGeometricObject {
+  static constexpr TGUID IID = guid("{EED9F822-B38D-5C1B-80F6-A24DCFC7F4F0}");
+  virtual IPtr<common::IKVPointList> GetPoints() = 0;
+  virtual IPtr<common::IKVLineList> GetLines() = 0;
+  virtual IPtr<common::IKVCircleList> GetCircles() = 0;
+  virtual IPtr<common::IKVTextList> GetTexts() = 0;
+  virtual IPtr<IAuxPolygonList> GetPolygons() = 0;
+  virtual IPtr<common::IKVPointList> GetAllPoints() = 0;
+  virtual IPtr<common::IKVPolygon> GetBound() = 0;
+  virtual void Refresh() = 0;
+  virtual void Translate(double DX, double DY) = 0;
+  // Clockwise for a positive Angle (radians) in a Y-up frame.
+  virtual void Rotate(double X0, double Y0, double Angle) = 0;
+  virtual void Scale(double X0, double Y0, double CX, double CY) = 0;
+  // X' = m11 X + m12 Y + m13, Y' = m21 X + m22 Y + m23; the third row is not used.
+  virtual void Transform(double m11, double m12, double m13, double m21, double m22, double m23, double m31,
+                         double m32, double m33) = 0;
+  // A new point (no notifier) at the nearest free point or segment point; empty when there is none.
+  virtual IPtr<common::IKVPoint> GetNearestPoint(double X, double Y) = 0;
+};
+
+// One underlay: a named list of layers (shared with its clones) with a bound of its own. The group also
+// answers IGeometricObject (name events 4 and 3, type name "Подложка").
+struct IAuxGeometryGroup : virtual common::INotifiableList<IAuxGeometry> {
+  static constexpr TGUID IID = guid("{10A4628D-A42C-54EC-83B4-C8D6A3C21C52}");
+  virtual IPtr<common::IKVPolygon> GetBound() = 0;
+  // The bound from the layers' present bounds (the layers are not refreshed).
+  virtual void Refresh() = 0;
+  virtual void Translate(double DX, double DY) = 0;
+  virtual void Rotate(double X0, double Y0, double Angle) = 0;
+  virtual void Scale(double X0, double Y0, double CX, double CY) = 0;
+  virtual void Transform(double m11, double m12, double m13, double m21, double m22, double m23, double m31,
+                         double m32, double m33) = 0;
+  virtual IPtr<common::IKVPoint> GetNearestPoint(double X, double Y) = 0;
+  // A new group on the same notifier holding the same layer objects; name and bound are not copied.
+  virtual IPtr<IAuxGeometryGroup> Clone() = 0;
+  // A new layer with the group's notifier, not added.
+  virtual IPtr<IAuxGeometry> CreateNew() = 0;
+  virtual IPtr<IAuxGeometry> AddNew() = 0;
+};
+
+// The underlays of a project.
+struct IAuxGeometryCollection : virtual common::INotifiableList<IAuxGeometryGroup> {
+  static constexpr TGUID IID = guid("{6D7F8844-A534-5A7A-B35F-49CA3C2C1AB3}");
+  // Layer DataIndex of group GroupIndex; empty when either index is out of range.
+  virtual IPtr<IAuxGeometry> GetData(int32_t GroupIndex, int32_t DataIndex) = 0;
+  virtual int32_t GetGroupCount() = 0;
+  // Raises "Argument out of range" for a bad group index.
+  virtual int32_t GetDataCount(int32_t GroupIndex) = 0;
+  virtual IPtr<IAuxGeometryCollection> Clone() = 0;
+  virtual IPtr<IAuxGeometryGroup> CreateNew() = 0;
+  virtual IPtr<IAuxGeometryGroup> AddNew() = 0;
+};
+
+// What a project keeps besides its calculation model.
+struct IAuxData : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{DF055504-08E3-509C-87C6-D0BBC17D2DDD}");
+  virtual IPtr<ISectionData> GetSectionData() = 0;
+  virtual IPtr<IAuxGeometryCollection> GetGeometryCollection() = 0;
+};
+
+// One plate piece on a section line: T1 <= T2 are fractions of the line (0 at its first point), Z the
+// plate's level and T its thickness (m). Plain values, no events.
+struct ISectionPlate : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{18614D8A-4CFF-5EAB-B1AB-1913FEC1C742}");
+  virtual double GetT1() = 0;
+  virtual void SetT1(double Value) = 0;
+  virtual double GetT2() = 0;
+  virtual void SetT2(double Value) = 0;
+  virtual double GetZ() = 0;
+  virtual void SetZ(double Value) = 0;
+  virtual double GetT() = 0;
+  virtual void SetT(double Value) = 0;
+};
+
+struct ISectionPlateList : virtual common::IInterfacedList<ISectionPlate> {
+  static constexpr TGUID IID = guid("{038A989F-FA80-5C43-81E4-BF36A1195ACC}");
+  // All four values NaN, not added.
+  virtual IPtr<ISectionPlate> CreateNewEmpty() = 0;
+  virtual IPtr<ISectionPlate> CreateNew(double T1, double T2, double Z, double T) = 0;
+  virtual IPtr<ISectionPlate> AddNew(double T1, double T2, double Z, double T) = 0;
+  // A new list holding the same piece objects.
+  virtual IPtr<ISectionPlateList> Clone() = 0;
+};
+
+// The plate type in force and the plate pieces on a straight section line.
+struct IPlateData : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{E03F6CE9-3378-59E8-8E77-E4AE0D04BE72}");
+  virtual IPtr<ISectionPlateList> CreateSection(double X1, double Y1, double X2, double Y2) = 0;
+  virtual IPtr<ISectionPlateList> CreateSection(const IPtr<common::IKVPoint>& Point1,
+                                                const IPtr<common::IKVPoint>& Point2) = 0;
+  // -1 (outside every plate): ptFlexible; otherwise the common type when one is set for all plates.
+  virtual TPlateType GetPlateType(int32_t PlateIndex) = 0;
+};
+
 }  // namespace core
