@@ -165,7 +165,8 @@ QUrl TVersionFetcher::VersionUrl(const std::string& Server) {
   return allowedUrl(url) ? url : QUrl();
 }
 
-void TVersionFetcher::finish(const std::string& Version, const TDone& Done) {
+void TVersionFetcher::finish(const std::string& Version, const TDone& DoneRef) {
+  const TDone Done = DoneRef;  // the connection that holds DoneRef is cut below
   FTotalTimer->stop();
   FTotalTimer->disconnect();
   if (FReply) {

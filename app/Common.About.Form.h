@@ -73,7 +73,7 @@ class TVersionFetcher {
   QNetworkReply* FReply = nullptr;
   QTimer* FTotalTimer;
   bool FPendingFailure = false;
-  void finish(const std::string& Version, const TDone& Done);
+  void finish(const std::string& Version, const TDone& DoneRef);
 };
 
 // A label that reacts to a click.

@@ -132,7 +132,7 @@ TPathProvider::TPathProvider(const std::string& ProductTitle) {
       ProductTitle != "." && ProductTitle != "..") {
     const std::string folder = data + "/Korvane/" + ProductTitle;
     fs::create_directories(folder, ec);
-    made = !ec && isRealFolder(folder);
+    made = !ec && fs::is_directory(folder, ec);
     if (made) InternalWorkDirectory = withSeparator(folder);
   }
   if (!made) {
