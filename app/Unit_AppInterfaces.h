@@ -1,0 +1,31 @@
+// Interfaces of the program's shell.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Common.Interfaces.h"
+
+namespace app {
+
+// The user interface's listener of project and recent-list events.
+struct IGUIDelegate : virtual common::IInterface {
+  static constexpr common::TGUID IID = common::guid("{6A1C52E4-3B7D-4E0F-9C21-58D0A4F7B301}");
+  virtual void NewProjectCreated() = 0;
+  virtual void ProjectBecomeChanged() = 0;
+  virtual void ProjectBecomeSaved() = 0;
+  virtual void RecentProjsListChanged() = 0;
+};
+
+// The recently opened projects, most recent first.
+struct IRecentProjectsList : virtual common::IInterface {
+  static constexpr common::TGUID IID = common::guid("{B42E9F17-8C05-4A63-A1D8-2F6E07C9B512}");
+  virtual std::string GetRecentProjName(int32_t i) = 0;  // empty when i is not below GetCount
+  virtual int32_t GetCount() = 0;
+  virtual bool GetLoadLast() = 0;
+  virtual void SetLoadLast(bool Value) = 0;  // also rewrites the file
+  virtual void PushNewProjName(const std::string& ProjName) = 0;
+  virtual void SetDelegate(const common::IPtr<IGUIDelegate>& Delegate) = 0;  // notifies a new delegate at once
+};
+
+}  // namespace app
