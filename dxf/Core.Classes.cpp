@@ -80,8 +80,8 @@ struct TPairs {
     return i < 0 ? Default : DXFValueToInt(value(i), TKeyStore::LineOf(i));
   }
   // Missing values take the defaults; a present value that does not convert leaves no vector.
-  IPtr<IDXFVector> vector(int32_t Code, double DX, double DY, double DZ) const {
-    const double x = flt(Code, DX), y = flt(Code + 10, DY), z = flt(Code + 20, DZ);
+  IPtr<IDXFVector> vector(int32_t Code, double DX, double DY, double DZ, int32_t Step = 10) const {
+    const double x = flt(Code, DX), y = flt(Code + Step, DY), z = flt(Code + 2 * Step, DZ);
     if (std::isnan(x) || std::isnan(y) || std::isnan(z)) return nullptr;
     return Make<TDXFVector>(x, y, z);
   }
@@ -127,6 +127,8 @@ TDXFData::TDXFData(const IPtr<IDXFReaderSettings>& Settings, const TDXFElement& 
     readEntities(*entities, FInnerGeometry, nullptr);
   else
     FInnerGeometry = TDXFGeometry::CreateEmpty(true);
+  std::unordered_map<IDXFBlock*, int64_t> known;
+  if (costOf(FInnerGeometry, 0, known) > FlattenBudget) spend(FlattenBudget + 1);
   flatten(FGeometry, FInnerGeometry, nullptr, 0, 0, 0);
 }
 
@@ -336,7 +338,7 @@ void TDXFData::readEntities(const TDXFElement& E, const IPtr<IInnerDXFGeometry>&
       if (!s.GetIsReadInserts()) continue;
       std::string blockName;
       if (!p.text(2, blockName, true)) continue;
-      auto insert = Make<TDXFInsert>(blockName, p.extrusion(), p.vector(10, 0, 0, 0), p.vector(41, 1, 1, 1),
+      auto insert = Make<TDXFInsert>(blockName, p.extrusion(), p.vector(10, 0, 0, 0), p.vector(41, 1, 1, 1, 1),
                                      p.flt(50, 0), p.flt(44, 0), p.flt(45, 0), p.integer(70, 1), p.integer(71, 1));
       inserts->Add(insert);
     }
@@ -359,6 +361,52 @@ void TDXFData::spend(int64_t Amount) {
   if (FBudget < 0)
     throw common::Exception(fmt::format(
         "Чертёж слишком велик: вставки блоков дают больше {} объектов, вершин и ячеек массивов", FlattenBudget));
+}
+
+namespace {
+template <class IList>
+int64_t countOf(const IPtr<IList>& List) {
+  return List ? List->GetCount() : 0;
+}
+int64_t verticesOf(const IPtr<IDXFPolylineList>& List) {
+  int64_t n = 0;
+  for (int32_t i = 0; List && i < List->GetCount(); ++i)
+    if (const auto vertices = List->GetItem(i)->GetPointList()) n += vertices->GetCount();
+  return n;
+}
+}  // namespace
+
+int64_t TDXFData::costOf(const IPtr<IDXFGeometry>& Src, int32_t Depth,
+                         std::unordered_map<IDXFBlock*, int64_t>& Known) {
+  const int64_t limit = FlattenBudget + 1;
+  int64_t cost = countOf(Src->GetPointList()) + countOf(Src->GetLineList()) + countOf(Src->GetLWPolylineList()) +
+                 verticesOf(Src->GetLWPolylineList()) + countOf(Src->GetPolylineList()) +
+                 verticesOf(Src->GetPolylineList()) + countOf(Src->GetCircleList()) + countOf(Src->GetTextList()) +
+                 countOf(Src->GetMTextList()) + countOf(Src->GetSolidList());
+  const auto inserts = Src->GetInsertList();
+  for (int32_t i = 0; inserts && i < inserts->GetCount() && cost < limit; ++i) {
+    const auto insert = inserts->GetItem(i);
+    const auto block = FindBlock(insert->GetBlockName());
+    if (!block || !insert->GetInsertionPoint() || !insert->GetScaleFactor() || !block->GetBasePoint()) continue;
+    const int64_t cols = insert->GetColCount(), rows = insert->GetRowCount();
+    if (cols < 1 || rows < 1) continue;
+    if (Depth >= MaxInsertDepth)
+      throw common::Exception(
+          fmt::format("Вставки блоков вложены глубже {} уровней (блок «{}»)", MaxInsertDepth, block->GetName()));
+    auto known = Known.find(block.get());
+    if (known != Known.end() && known->second < 0)
+      throw common::Exception(fmt::format("Блок «{}» вставляет сам себя", block->GetName()));
+    if (known == Known.end()) {
+      Known[block.get()] = -1;  // being counted: meeting it again means it inserts itself
+      const int64_t inner = costOf(block, Depth + 1, Known);
+      known = Known.insert_or_assign(block.get(), inner).first;
+    }
+    // cells * (1 + inner), saturated at the limit
+    const int64_t cells = cols * rows;
+    const int64_t each = known->second + 1;
+    cost = (cells > limit || each > limit / cells) ? limit : std::min(limit, cost + cells * each);
+  }
+  return std::min(cost, limit);
 }
 
 void TDXFData::flatten(const IPtr<IDXFGeometry>& Dest, const IPtr<IDXFGeometry>& Src,

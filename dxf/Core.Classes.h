@@ -82,6 +82,9 @@ class TDXFData : public TInterfacedObject, public virtual IDXFData {
   void flatten(const IPtr<IDXFGeometry>& Dest, const IPtr<IDXFGeometry>& Src,
                const IPtr<IDXFBlockTransformation>& Chain, double dX, double dY, int32_t Depth);
   void spend(int64_t Amount);
+  // What flattening Src will spend (entities, vertices, array cells), at most the budget plus one; raises the
+  // errors of a block that inserts itself and of insertions nested too deep before anything is copied.
+  int64_t costOf(const IPtr<IDXFGeometry>& Src, int32_t Depth, std::unordered_map<IDXFBlock*, int64_t>& Known);
 
   IPtr<IDXFReaderSettings> FSettings;
   IPtr<IInnerDXFHeader> FHeader;
