@@ -446,48 +446,28 @@ void TDXFData::flatten(const IPtr<IDXFGeometry>& Dest, const IPtr<IDXFGeometry>&
       To->Add(c);
     }
   };
-  auto copyTexts = [&](const IPtr<IDXFTextList>& From, const IPtr<IDXFTextList>& To) {
+  // Each entity of From cloned, its points moved, appended to To.
+  auto copyAll = [&](const auto& From, const auto& To, auto Clone, auto Move) {
     if (!From) return;
     for (int32_t i = 0; i < From->GetCount(); ++i) {
       spend(1);
-      auto c = From->GetItem(i)->CloneText();
-      moveLine(*c);
+      auto c = Clone(From->GetItem(i));
+      Move(*c);
       To->Add(c);
     }
   };
+  auto moveSolid = [&](IDXFSolid& c) {
+    moveVector(c.GetPoint1()), moveVector(c.GetPoint2()), moveVector(c.GetPoint3()), moveVector(c.GetPoint4());
+  };
 
-  if (const auto from = Src->GetPointList())
-    for (int32_t i = 0; i < from->GetCount(); ++i) {
-      spend(1);
-      auto c = from->GetItem(i)->Clone();
-      movePoint(*c);
-      Dest->GetPointList()->Add(c);
-    }
-  if (const auto from = Src->GetLineList())
-    for (int32_t i = 0; i < from->GetCount(); ++i) {
-      spend(1);
-      auto c = from->GetItem(i)->Clone();
-      moveLine(*c);
-      Dest->GetLineList()->Add(c);
-    }
+  copyAll(Src->GetPointList(), Dest->GetPointList(), [](const auto& e) { return e->Clone(); }, movePoint);
+  copyAll(Src->GetLineList(), Dest->GetLineList(), [](const auto& e) { return e->Clone(); }, moveLine);
   copyPolylines(Src->GetLWPolylineList(), Dest->GetLWPolylineList());
   copyPolylines(Src->GetPolylineList(), Dest->GetPolylineList());
-  if (const auto from = Src->GetCircleList())
-    for (int32_t i = 0; i < from->GetCount(); ++i) {
-      spend(1);
-      auto c = from->GetItem(i)->CloneCircle();
-      movePoint(*c);
-      Dest->GetCircleList()->Add(c);
-    }
-  copyTexts(Src->GetTextList(), Dest->GetTextList());
-  copyTexts(Src->GetMTextList(), Dest->GetMTextList());
-  if (const auto from = Src->GetSolidList())
-    for (int32_t i = 0; i < from->GetCount(); ++i) {
-      spend(1);
-      auto c = from->GetItem(i)->Clone();
-      moveVector(c->GetPoint1()), moveVector(c->GetPoint2()), moveVector(c->GetPoint3()), moveVector(c->GetPoint4());
-      Dest->GetSolidList()->Add(c);
-    }
+  copyAll(Src->GetCircleList(), Dest->GetCircleList(), [](const auto& e) { return e->CloneCircle(); }, movePoint);
+  copyAll(Src->GetTextList(), Dest->GetTextList(), [](const auto& e) { return e->CloneText(); }, moveLine);
+  copyAll(Src->GetMTextList(), Dest->GetMTextList(), [](const auto& e) { return e->CloneText(); }, moveLine);
+  copyAll(Src->GetSolidList(), Dest->GetSolidList(), [](const auto& e) { return e->Clone(); }, moveSolid);
 
   const auto inserts = Src->GetInsertList();
   if (!inserts) return;
