@@ -338,4 +338,153 @@ struct IExtGeometry : virtual IInterface {
   virtual void DeleteDuplicates() = 0;
 };
 
+// ---- Reading: keys, the element tree, the reader, the data object and the library object ----
+
+// The last error of a reader.
+enum TDXFError : int32_t { dxfeNone, dxfeUnknown, dxfeFileNotExists, dxfeInvalidFile, dxfeInvalidDXF };
+
+// One group-code pair of the file: the code and the value line exactly as read.
+struct IDXFKey : virtual IInterface {
+  static constexpr TGUID IID = guid("{9F7BD34F-6863-52DA-A8F4-0BB221E53F89}");
+  virtual int32_t GetGroupCode() = 0;
+  virtual void SetGroupCode(int32_t Value) = 0;
+  virtual std::string GetValue() = 0;
+  virtual void SetValue(const std::string& Value) = 0;
+  virtual std::string AsString() = 0;
+  // NaN when the value is not a number written with '.'.
+  virtual double AsFloat() = 0;
+  // Raises EDXFConvertError when the value is not a 32-bit decimal integer.
+  virtual int32_t AsInteger() = 0;
+  // Same code and the same text, case-sensitive.
+  virtual bool IsEqual(const IPtr<IDXFKey>& Key) = 0;
+};
+
+struct IDXFKeyList : virtual IInterfacedList<IDXFKey> {
+  static constexpr TGUID IID = guid("{BCBD955C-EA8C-5A6B-84ED-685C9310FC51}");
+};
+
+struct IDXFElementList;
+
+// A contiguous span of keys opened by a 0 key: a section, table, table entry, block or entity.
+struct IDXFElement : virtual IInterface {
+  static constexpr TGUID IID = guid("{0D0CCD38-5709-51E2-9715-C528584A21AE}");
+  virtual std::string GetTypeName() = 0;
+  virtual IPtr<IDXFKey> GetKey(int32_t Index) = 0;
+  virtual int32_t GetKeyCount() = 0;
+  virtual IPtr<IDXFKey> GetInnerKey(int32_t Index) = 0;
+  // The number of the element's own pairs, before its first child.
+  virtual int32_t GetInnerKeyCount() = 0;
+  virtual IPtr<IDXFElement> GetElement(int32_t Index) = 0;
+  virtual int32_t GetElementCount() = 0;
+  // The first key of that code in the whole span, children included.
+  virtual IPtr<IDXFKey> GetKeyByCode(int32_t GroupCode) = 0;
+  virtual std::string GetStrByCode(int32_t GroupCode, const std::string& Default) = 0;
+  virtual double GetFltByCode(int32_t GroupCode, double Default) = 0;
+  virtual int32_t GetIntByCode(int32_t GroupCode, int32_t Default) = 0;
+  virtual bool HasKey(const IPtr<IDXFKey>& Key) = 0;
+  // Direct children only.
+  virtual IPtr<IDXFElement> FindElement(const IPtr<IDXFKey>& Key) = 0;
+  virtual IPtr<IDXFElement> FindElement(const std::string& TypeName) = 0;
+  virtual IPtr<IDXFElementList> FindElements(const IPtr<IDXFKey>& Key) = 0;
+  virtual IPtr<IDXFElementList> FindElements(const std::string& TypeName) = 0;
+};
+
+struct IDXFElementList : virtual IInterfacedList<IDXFElement> {
+  static constexpr TGUID IID = guid("{719D36AE-3338-59E2-9AED-EA3271B77190}");
+};
+
+// Twelve switches of what is read, all on when created.
+struct IDXFReaderSettings : virtual IInterface {
+  static constexpr TGUID IID = guid("{80F2EA82-C157-593D-A684-E1EAB3E52780}");
+  virtual bool GetIsReadLayers() = 0;
+  virtual void SetIsReadLayers(bool Value) = 0;
+  virtual bool GetIsReadStyles() = 0;
+  virtual void SetIsReadStyles(bool Value) = 0;
+  virtual bool GetIsReadBlocks() = 0;
+  virtual void SetIsReadBlocks(bool Value) = 0;
+  virtual bool GetIsReadPoints() = 0;
+  virtual void SetIsReadPoints(bool Value) = 0;
+  virtual bool GetIsReadLines() = 0;
+  virtual void SetIsReadLines(bool Value) = 0;
+  virtual bool GetIsReadLWPolylines() = 0;
+  virtual void SetIsReadLWPolylines(bool Value) = 0;
+  virtual bool GetIsReadPolylines() = 0;
+  virtual void SetIsReadPolylines(bool Value) = 0;
+  virtual bool GetIsReadCircles() = 0;
+  virtual void SetIsReadCircles(bool Value) = 0;
+  virtual bool GetIsReadTexts() = 0;
+  virtual void SetIsReadTexts(bool Value) = 0;
+  virtual bool GetIsReadMTexts() = 0;
+  virtual void SetIsReadMTexts(bool Value) = 0;
+  virtual bool GetIsReadSolids() = 0;
+  virtual void SetIsReadSolids(bool Value) = 0;
+  virtual bool GetIsReadInserts() = 0;
+  virtual void SetIsReadInserts(bool Value) = 0;
+};
+
+// One HEADER variable: its name and the pairs up to the next one.
+struct IDXFHeaderVar : virtual IInterface {
+  static constexpr TGUID IID = guid("{BF6394A9-BC23-5048-AC99-5220587B142B}");
+  virtual std::string GetName() = 0;
+  virtual IPtr<IDXFKey> GetKey(int32_t Index) = 0;
+  virtual int32_t GetKeyCount() = 0;
+  virtual int32_t GetKeyIndexByGroupCode(int32_t GroupCode) = 0;
+  virtual IPtr<IDXFKey> GetKeyByGroupCode(int32_t GroupCode) = 0;
+};
+
+struct IDXFHeaderVarList : virtual IInterfacedList<IDXFHeaderVar> {
+  static constexpr TGUID IID = guid("{80B68937-41E0-582E-A1A5-5D85929915B9}");
+};
+
+struct IDXFHeader : virtual IInterface {
+  static constexpr TGUID IID = guid("{D7F1C05C-9F88-5E68-895F-64B1089C17EA}");
+  virtual IPtr<IDXFHeaderVar> GetVar(int32_t Index) = 0;
+  virtual int32_t GetVarCount() = 0;
+  // The value of $DWGCODEPAGE, empty when there is none.
+  virtual std::string GetCodePage() = 0;
+  // The first variable of that name (exact, case-sensitive); -1 or none when there is none.
+  virtual int32_t GetVarIndexByName(const std::string& Name) = 0;
+  virtual IPtr<IDXFHeaderVar> GetVarByName(const std::string& Name) = 0;
+};
+
+// The reader's view of the header.
+struct IInnerDXFHeader : virtual IDXFHeader {
+  static constexpr TGUID IID = guid("{DB0994BA-96EC-597C-8E4A-B111A6A077AA}");
+  virtual IPtr<IDXFHeaderVarList> GetVarList() = 0;
+  virtual void SetCodePage(const std::string& Value) = 0;
+};
+
+// What a successful Open made: header, tables, blocks, the entities as read and flattened.
+struct IDXFData : virtual IInterface {
+  static constexpr TGUID IID = guid("{1A96CD92-1F4D-5816-BB9F-9C7108B9F8AA}");
+  virtual IPtr<IDXFHeader> GetHeader() = 0;
+  virtual IPtr<IDXFLayerList> GetLayerList() = 0;
+  virtual IPtr<IDXFStyleList> GetStyleList() = 0;
+  virtual IPtr<IDXFBlockList> GetBlockList() = 0;
+  virtual IPtr<IDXFGeometry> GetInnerGeometry() = 0;
+  virtual IPtr<IDXFGeometry> GetGeometry() = 0;
+  // A new Ext geometry made from the flattened geometry on every call.
+  virtual IPtr<IExtGeometry> GetExtGeometry() = 0;
+};
+
+struct IDXFReader : virtual IInterface {
+  static constexpr TGUID IID = guid("{98401395-322B-59B3-B96C-8A54E03D1A81}");
+  virtual IPtr<IDXFKey> GetKey(int32_t Index) = 0;
+  virtual int32_t GetKeyCount() = 0;
+  virtual IPtr<IDXFElement> GetRoot() = 0;
+  virtual IPtr<IDXFData> GetData() = 0;
+  virtual IPtr<IDXFReaderSettings> GetSettings() = 0;
+  // Reads the file; False (never an exception) on any failure, keeping the previous data.
+  virtual bool Open(const std::string& FileName) = 0;
+  // Why the last Open failed, in Russian, with the line number where there is one; empty after a success.
+  virtual std::string GetLastErrorText() = 0;
+};
+
+// The library object.
+struct ICadrin : virtual IInterface {
+  static constexpr TGUID IID = guid("{CD84C075-2464-5C2E-9276-54A1EF735BEE}");
+  virtual IPtr<IDXFKey> CreateKey(int32_t GroupCode, const std::string& Value) = 0;
+  virtual IPtr<IDXFReader> CreateReader() = 0;
+};
+
 }  // namespace dxf

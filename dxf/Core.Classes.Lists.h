@@ -24,6 +24,9 @@ using TExtPolylineList = TDXFList<IExtPolyline, IExtPolylineList>;
 using TDXFLayerList = TDXFList<IDXFLayer, IDXFLayerList>;
 using TDXFStyleList = TDXFList<IDXFStyle, IDXFStyleList>;
 using TDXFBlockList = TDXFList<IDXFBlock, IDXFBlockList>;
+using TDXFKeyList = TDXFList<IDXFKey, IDXFKeyList>;
+using TDXFElementList = TDXFList<IDXFElement, IDXFElementList>;
+using TDXFHeaderVarList = TDXFList<IDXFHeaderVar, IDXFHeaderVarList>;
 
 // Clone copies every vector; an unassigned item stays unassigned.
 class TDXFVectorList : public TDXFList<IDXFVector, IDXFVectorList> {

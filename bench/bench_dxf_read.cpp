@@ -1,0 +1,98 @@
+// Reading DXF drawings: Open of generated 10 MB and 50 MB drawings (lines on 1 000 layers, light polylines,
+// a 100-entity block inserted 1 000 times) with the peak memory over the file size, and linking 100 000
+// entities to one layer against 1 000 layers.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+
+#include "Core.Classes.Reader.h"
+
+namespace {
+
+// The process's peak and current resident sizes in bytes (from /proc/self/status).
+size_t statusValue(const char* Name) {
+  std::ifstream in("/proc/self/status");
+  std::string key;
+  size_t kb = 0;
+  while (in >> key) {
+    if (key == Name) {
+      in >> kb;
+      return kb * 1024;
+    }
+    in.ignore(1 << 12, '\n');
+  }
+  return 0;
+}
+
+void pair(std::string& S, int Code, const std::string& Value) {
+  S += std::to_string(Code);
+  S += '\n';
+  S += Value;
+  S += '\n';
+}
+
+std::string layersTable(int Layers) {
+  std::string s;
+  pair(s, 0, "SECTION"), pair(s, 2, "TABLES"), pair(s, 0, "TABLE"), pair(s, 2, "LAYER");
+  for (int i = 0; i < Layers; ++i) pair(s, 0, "LAYER"), pair(s, 2, "L" + std::to_string(i)), pair(s, 70, "0"), pair(s, 62, "7");
+  pair(s, 0, "ENDTAB"), pair(s, 0, "ENDSEC");
+  return s;
+}
+
+// About Bytes bytes of drawing.
+std::string drawing(size_t Bytes) {
+  std::string s = layersTable(1000);
+  pair(s, 0, "SECTION"), pair(s, 2, "BLOCKS"), pair(s, 0, "BLOCK"), pair(s, 2, "B"), pair(s, 10, "0"), pair(s, 20, "0"),
+      pair(s, 30, "0");
+  for (int i = 0; i < 100; ++i)
+    pair(s, 0, "LINE"), pair(s, 8, "L1"), pair(s, 10, std::to_string(i)), pair(s, 20, "0"), pair(s, 30, "0"),
+        pair(s, 11, std::to_string(i)), pair(s, 21, "1"), pair(s, 31, "0");
+  pair(s, 0, "ENDBLK"), pair(s, 0, "ENDSEC"), pair(s, 0, "SECTION"), pair(s, 2, "ENTITIES");
+  for (int i = 0; i < 1000; ++i)
+    pair(s, 0, "INSERT"), pair(s, 8, "0"), pair(s, 2, "B"), pair(s, 10, std::to_string(i * 200)), pair(s, 20, "0"),
+        pair(s, 30, "0");
+  for (int i = 0; s.size() < Bytes; ++i) {
+    if (i % 4 == 0) {
+      pair(s, 0, "LWPOLYLINE"), pair(s, 8, "L" + std::to_string(i % 1000)), pair(s, 90, "4");
+      for (int k = 0; k < 4; ++k) pair(s, 10, std::to_string(500000.5 + i + k)), pair(s, 20, std::to_string(6000000.25 + k));
+    } else {
+      pair(s, 0, "LINE"), pair(s, 8, "L" + std::to_string(i % 1000)), pair(s, 10, std::to_string(500000.5 + i)),
+          pair(s, 20, "6000000.25"), pair(s, 30, "0"), pair(s, 11, std::to_string(500001.5 + i)), pair(s, 21, "6000001.25"),
+          pair(s, 31, "0");
+    }
+  }
+  pair(s, 0, "ENDSEC"), pair(s, 0, "EOF");
+  return s;
+}
+
+void BM_OpenDrawing(benchmark::State& State) {
+  const std::string text = drawing(size_t(State.range(0)) << 20);
+  const size_t before = statusValue("VmRSS:");
+  for (auto _ : State) {
+    auto reader = common::Make<dxf::TDXFReader>();
+    if (!reader->OpenBytes(text)) State.SkipWithError(reader->GetLastErrorText().c_str());
+    benchmark::DoNotOptimize(reader->GetData());
+  }
+  State.counters["file_MB"] = double(text.size()) / (1 << 20);
+  // Peak growth over the resident size before reading; the peak is process-wide, so the 10 MB case runs first.
+  State.counters["peak_over_file"] = double(statusValue("VmHWM:") - before) / double(text.size());
+}
+BENCHMARK(BM_OpenDrawing)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LinkEntities(benchmark::State& State) {
+  const int layers = int(State.range(0));
+  std::string s = layersTable(layers);
+  pair(s, 0, "SECTION"), pair(s, 2, "ENTITIES");
+  for (int i = 0; i < 100000; ++i)
+    pair(s, 0, "POINT"), pair(s, 8, "L" + std::to_string(i % layers)), pair(s, 10, "1"), pair(s, 20, "2"), pair(s, 30, "0");
+  pair(s, 0, "ENDSEC"), pair(s, 0, "EOF");
+  for (auto _ : State) {
+    auto reader = common::Make<dxf::TDXFReader>();
+    if (!reader->OpenBytes(s)) State.SkipWithError(reader->GetLastErrorText().c_str());
+    benchmark::DoNotOptimize(reader->GetData());
+  }
+}
+BENCHMARK(BM_LinkEntities)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,293 @@
+#include "Core.Classes.Reader.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <fstream>
+#include <new>
+
+#include <fmt/format.h>
+
+#include "Core.Classes.h"
+#include "Core.Classes.Lists.h"
+#include "Core.Classes.Text.h"
+
+namespace dxf {
+
+using common::Make;
+
+// ---- Keys ----
+
+int32_t DXFValueToInt(std::string_view Value, int32_t Line) {
+  int32_t result = 0;
+  if (DXFTryStrToInt(Value, result)) return result;
+  const std::string shown(Value.substr(0, 40));
+  if (Line > 0) throw EDXFConvertError(fmt::format("Строка {}: «{}» не является целым числом", Line + 1, shown));
+  throw EDXFConvertError(fmt::format("«{}» не является целым числом", shown));
+}
+
+double TDXFKey::AsFloat() { return DXFStrToFloat(FValue); }
+
+int32_t TDXFKey::AsInteger() { return DXFValueToInt(FValue, FLine); }
+
+bool TDXFKey::IsEqual(const IPtr<IDXFKey>& Key) {
+  return Key && Key->GetGroupCode() == FGroupCode && Key->GetValue() == FValue;
+}
+
+// ---- Elements ----
+
+namespace {
+IPtr<IDXFKey> makeKey(const TKeyStore& Store, int32_t Index) {
+  return Make<TDXFKey>(Store.Code(Index), std::string(Store.Value(Index)), TKeyStore::LineOf(Index));
+}
+void checkIndex(int32_t Index, size_t Count, const char* What) {
+  if (Index < 0 || size_t(Index) >= Count) throw common::ECEInvalidValue(std::string("TDXFElement.") + What + ": Index");
+}
+}  // namespace
+
+IPtr<IDXFKey> TDXFElement::GetKey(int32_t Index) {
+  checkIndex(Index, size_t(FCount), "GetKey");
+  return makeKey(*FStore, FBase + Index);
+}
+
+IPtr<IDXFElement> TDXFElement::GetElement(int32_t Index) {
+  checkIndex(Index, FElements.size(), "GetElement");
+  return FElements[size_t(Index)];
+}
+
+int32_t TDXFElement::FindCode(int32_t GroupCode, bool Inner) const {
+  const int32_t end = FBase + (Inner ? FElemFirstIndex : FCount);
+  for (int32_t i = FBase; i < end; ++i)
+    if (FStore->Code(i) == GroupCode) return i;
+  return -1;
+}
+
+bool TDXFElement::HasInnerPair(int32_t GroupCode, std::string_view Value) const {
+  for (int32_t i = FBase; i < FBase + FElemFirstIndex; ++i)
+    if (FStore->Code(i) == GroupCode && FStore->Value(i) == Value) return true;
+  return false;
+}
+
+IPtr<IDXFKey> TDXFElement::GetKeyByCode(int32_t GroupCode) {
+  const int32_t i = FindCode(GroupCode);
+  return i < 0 ? nullptr : makeKey(*FStore, i);
+}
+
+std::string TDXFElement::GetStrByCode(int32_t GroupCode, const std::string& Default) {
+  const int32_t i = FindCode(GroupCode);
+  return i < 0 ? Default : std::string(FStore->Value(i));
+}
+
+double TDXFElement::GetFltByCode(int32_t GroupCode, double Default) {
+  const int32_t i = FindCode(GroupCode);
+  return i < 0 ? Default : DXFStrToFloat(FStore->Value(i));
+}
+
+int32_t TDXFElement::GetIntByCode(int32_t GroupCode, int32_t Default) {
+  const int32_t i = FindCode(GroupCode);
+  return i < 0 ? Default : DXFValueToInt(FStore->Value(i), TKeyStore::LineOf(i));
+}
+
+bool TDXFElement::spanHas(const IPtr<IDXFKey>& Key) const {
+  if (!Key) return false;
+  const int32_t code = Key->GetGroupCode();
+  const std::string value = Key->GetValue();
+  for (int32_t i = FBase; i < FBase + FCount; ++i)
+    if (FStore->Code(i) == code && FStore->Value(i) == value) return true;
+  return false;
+}
+
+bool TDXFElement::HasKey(const IPtr<IDXFKey>& Key) { return spanHas(Key); }
+
+IPtr<IDXFElement> TDXFElement::FindElement(const IPtr<IDXFKey>& Key) {
+  for (const auto& e : FElements)
+    if (e->spanHas(Key)) return e;
+  return nullptr;
+}
+
+IPtr<IDXFElement> TDXFElement::FindElement(const std::string& TypeName) {
+  for (const auto& e : FElements)
+    if (e->FTypeName == TypeName) return e;
+  return nullptr;
+}
+
+IPtr<IDXFElementList> TDXFElement::FindElements(const IPtr<IDXFKey>& Key) {
+  auto list = Make<TDXFElementList>();
+  for (const auto& e : FElements)
+    if (e->spanHas(Key)) list->Add(e);
+  return list;
+}
+
+IPtr<IDXFElementList> TDXFElement::FindElements(const std::string& TypeName) {
+  auto list = Make<TDXFElementList>();
+  for (const auto& e : FElements)
+    if (e->FTypeName == TypeName) list->Add(e);
+  return list;
+}
+
+// ---- Reader ----
+
+TDXFReader::TDXFReader()
+    : FStore(std::make_shared<TKeyStore>()), FSettings(Make<TDXFReaderSettings>()) {}
+
+IPtr<IDXFKey> TDXFReader::GetKey(int32_t Index) {
+  checkIndex(Index, FStore->Keys.size(), "GetKey");
+  return makeKey(*FStore, Index);
+}
+
+bool TDXFReader::fail(TDXFError Error, const std::string& Text) {
+  FLastError = Error;
+  FLastErrorText = Text;
+  return false;
+}
+
+bool TDXFReader::Open(const std::string& FileName) {
+  struct stat st {};
+  if (::stat(FileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return fail(dxfeFileNotExists, fmt::format("Файл «{}» не найден", FileName));
+  // The size first: a huge file is refused before anything is allocated for it.
+  if (st.st_size > MaxFileSize)
+    return fail(dxfeInvalidDXF, "Файл больше 1 ГиБ: такой чертёж не читается");
+  std::string bytes;
+  try {
+    std::ifstream in(FileName, std::ios::binary);
+    if (!in) return fail(dxfeFileNotExists, fmt::format("Файл «{}» не удаётся открыть", FileName));
+    bytes.resize(size_t(st.st_size));
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    bytes.resize(size_t(in.gcount()));
+    if (in.bad() || bytes.size() > size_t(MaxFileSize))
+      return fail(dxfeInvalidDXF, fmt::format("Файл «{}» не удаётся прочитать", FileName));
+  } catch (const std::bad_alloc&) {
+    return fail(dxfeInvalidDXF, "Не хватает памяти для чтения файла");
+  }
+  return OpenBytes(bytes);
+}
+
+bool TDXFReader::readKeys(TKeyStore& Store, std::string Text) {
+  Store.Text = std::move(Text);
+  const std::string_view t = Store.Text;
+  size_t pos = 0;
+  // One line from pos; False at the end of the text (a break at the very end adds no empty line).
+  auto nextLine = [&](size_t& begin, size_t& length) {
+    if (pos >= t.size()) return false;
+    size_t end = pos;
+    while (end < t.size() && t[end] != '\n' && t[end] != '\r') ++end;
+    begin = pos, length = end - pos;
+    pos = end;
+    if (pos < t.size()) pos += (t[pos] == '\r' && pos + 1 < t.size() && t[pos + 1] == '\n') ? 2 : 1;
+    return true;
+  };
+  size_t codeBegin, codeLength, valueBegin, valueLength;
+  while (nextLine(codeBegin, codeLength)) {
+    if (!nextLine(valueBegin, valueLength)) break;  // an odd last line is ignored
+    const int32_t line = int32_t(2 * Store.Keys.size() + 1);
+    int32_t code = 0;
+    if (!DXFTryStrToInt(t.substr(codeBegin, codeLength), code))
+      return fail(dxfeInvalidFile, fmt::format("Строка {}: код группы «{}» не является целым числом", line,
+                                               std::string(t.substr(codeBegin, std::min<size_t>(codeLength, 40)))));
+    Store.Keys.push_back({code, uint32_t(valueBegin), uint32_t(valueLength)});
+  }
+  return true;
+}
+
+namespace {
+const char* endMarkerOf(std::string_view TypeName) {
+  if (TypeName == "SECTION") return "ENDSEC";
+  if (TypeName == "TABLE") return "ENDTAB";
+  if (TypeName == "BLOCK") return "ENDBLK";
+  if (TypeName == "POLYLINE") return "SEQEND";
+  return nullptr;
+}
+
+// The index, within the span [Base, Base + Count), of the last key of the element whose keys start at Start.
+int32_t findElementEnd(const TKeyStore& Store, int32_t Base, int32_t Count, int32_t Start,
+                       std::string_view TypeName) {
+  if (Start > Count - 1) return Count - 1;
+  int32_t i = Start;
+  if (const char* marker = endMarkerOf(TypeName)) {
+    // A container takes in its end marker and the pairs after it, up to the next 0 key.
+    while (i < Count && !(Store.Code(Base + i) == 0 && Store.Value(Base + i) == marker)) ++i;
+    if (i >= Count) return Count - 1;
+    ++i;
+  }
+  while (i < Count && Store.Code(Base + i) != 0) ++i;
+  return i - 1;
+}
+}  // namespace
+
+bool TDXFReader::buildElements(const IPtr<TDXFElement>& Root) {
+  const TKeyStore& store = *FStore;
+  struct TFrame {
+    TDXFElement* Element;
+    int32_t Next;
+  };
+  std::vector<TFrame> stack{{Root.get(), 0}};
+  while (!stack.empty()) {
+    TFrame& frame = stack.back();
+    TDXFElement& e = *frame.Element;
+    int32_t i = frame.Next;
+    while (i < e.Count() && store.Code(e.Base() + i) != 0) ++i;
+    if (i >= e.Count()) {
+      if (e.Elements().empty()) e.SetElemFirstIndex(e.Count());
+      stack.pop_back();
+      continue;
+    }
+    const std::string typeName(store.Value(e.Base() + i));
+    const int32_t last = findElementEnd(store, e.Base(), e.Count(), i + 1, typeName);
+    auto child = Make<TDXFElement>(FStore, typeName, e.Base() + i + 1, i + 1, last - i);
+    if (e.Elements().empty()) e.SetElemFirstIndex(i);
+    e.AddElement(child);
+    frame.Next = last + 1;
+    if (int32_t(stack.size()) > MaxTreeDepth)
+      return fail(dxfeInvalidDXF,
+                  fmt::format("Строка {}: элементы вложены глубже {} уровней (нет ENDSEC, ENDTAB, ENDBLK или SEQEND?)",
+                              TKeyStore::LineOf(e.Base() + i), MaxTreeDepth));
+    stack.push_back({child.get(), 0});
+  }
+  return true;
+}
+
+bool TDXFReader::OpenBytes(std::string_view Bytes) {
+  try {
+    if (Bytes.size() > size_t(MaxFileSize)) return fail(dxfeInvalidDXF, "Файл больше 1 ГиБ: такой чертёж не читается");
+    if (Bytes.starts_with("AutoCAD Binary DXF"))
+      return fail(dxfeInvalidFile, "Это двоичный DXF; читается только текстовый (ASCII) DXF");
+    if (Bytes.starts_with("\xFF\xFE") || Bytes.starts_with("\xFE\xFF"))
+      return fail(dxfeInvalidFile, "Файл в кодировке UTF-16; читается только DXF в UTF-8 или однобайтовой кодировке");
+    auto store = std::make_shared<TKeyStore>();
+    const bool keysRead = readKeys(*store, DecodeDXFBytes(Bytes));
+    FStore = store;
+    FRoot = Make<TDXFElement>(FStore, std::string(), 0, 0, int32_t(store->Keys.size()));
+    if (!keysRead) {
+      FRoot->SetElemFirstIndex(FRoot->Count());
+      return false;
+    }
+    if (!store->Keys.empty() || !store->Text.empty()) {
+      bool hasEof = false;
+      for (int32_t i = int32_t(store->Keys.size()) - 1; i >= 0 && !hasEof; --i)
+        hasEof = store->Code(i) == 0 && store->Value(i) == "EOF";
+      if (!hasEof) {
+        FRoot->SetElemFirstIndex(FRoot->Count());
+        return fail(dxfeInvalidDXF, "Файл обрывается: нет завершающей пары (0, EOF)");
+      }
+    }
+    if (!buildElements(FRoot)) return false;
+    FData = Make<TDXFData>(FSettings, *FRoot);
+    FLastErrorText.clear();
+    return true;
+  } catch (const std::bad_alloc&) {
+    return fail(dxfeInvalidDXF, "Не хватает памяти для чтения чертежа");
+  } catch (const std::exception& e) {
+    return fail(dxfeInvalidDXF, e.what());
+  }
+}
+
+// ---- Library object ----
+
+IPtr<IDXFKey> TCadrin::CreateKey(int32_t GroupCode, const std::string& Value) {
+  return Make<TDXFKey>(GroupCode, Value);
+}
+
+IPtr<IDXFReader> TCadrin::CreateReader() { return Make<TDXFReader>(); }
+
+}  // namespace dxf

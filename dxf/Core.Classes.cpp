@@ -1,0 +1,505 @@
+#include "Core.Classes.h"
+
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "Core.Classes.Lists.h"
+#include "Core.Classes.Text.h"
+#include "Core.Geometry.Classes.h"
+
+namespace dxf {
+
+using common::Make;
+
+// ---- Header ----
+
+int32_t TDXFHeaderVar::GetKeyIndexByGroupCode(int32_t GroupCode) {
+  for (int32_t i = 0; i < FKeyList->GetCount(); ++i)
+    if (FKeyList->GetItem(i)->GetGroupCode() == GroupCode) return i;
+  return -1;
+}
+
+IPtr<IDXFKey> TDXFHeaderVar::GetKeyByGroupCode(int32_t GroupCode) {
+  const int32_t i = GetKeyIndexByGroupCode(GroupCode);
+  return i < 0 ? nullptr : FKeyList->GetItem(i);
+}
+
+TDXFHeader::TDXFHeader() : FVarList(Make<TDXFHeaderVarList>()) {}
+
+int32_t TDXFHeader::GetVarIndexByName(const std::string& Name) {
+  for (int32_t i = 0; i < FVarList->GetCount(); ++i)
+    if (FVarList->GetItem(i)->GetName() == Name) return i;
+  return -1;
+}
+
+IPtr<IDXFHeaderVar> TDXFHeader::GetVarByName(const std::string& Name) {
+  const int32_t i = GetVarIndexByName(Name);
+  return i < 0 ? nullptr : FVarList->GetItem(i);
+}
+
+// ---- Reading ----
+
+namespace {
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// The pairs of one element as the readers take them: the first pair of a code in the span (Inner: the
+// element's own pairs only).
+struct TPairs {
+  const TDXFElement& E;
+  bool Inner = false;
+
+  int32_t find(int32_t Code) const { return E.FindCode(Code, Inner); }
+  std::string_view value(int32_t Index) const { return E.Store().Value(Index); }
+  bool has(int32_t Code) const { return find(Code) >= 0; }
+  double flt(int32_t Code, double Default) const {
+    const int32_t i = find(Code);
+    return i < 0 ? Default : DXFStrToFloat(value(i));
+  }
+  // False when the pair is missing; a present value that does not convert gives NaN.
+  bool required(int32_t Code, double& Value) const {
+    const int32_t i = find(Code);
+    if (i < 0) return false;
+    Value = DXFStrToFloat(value(i));
+    return true;
+  }
+  bool text(int32_t Code, std::string& Value, bool Unescape) const {
+    const int32_t i = find(Code);
+    if (i < 0) return false;
+    Value = Unescape ? DecodeUnicodeEscapes(value(i)) : std::string(value(i));
+    return true;
+  }
+  std::string text(int32_t Code, bool Unescape = true) const {
+    std::string s;
+    text(Code, s, Unescape);
+    return s;
+  }
+  int32_t integer(int32_t Code, int32_t Default) const {
+    const int32_t i = find(Code);
+    return i < 0 ? Default : DXFValueToInt(value(i), TKeyStore::LineOf(i));
+  }
+  // Missing values take the defaults; a present value that does not convert leaves no vector.
+  IPtr<IDXFVector> vector(int32_t Code, double DX, double DY, double DZ, int32_t Step = 10) const {
+    const double x = flt(Code, DX), y = flt(Code + Step, DY), z = flt(Code + 2 * Step, DZ);
+    if (std::isnan(x) || std::isnan(y) || std::isnan(z)) return nullptr;
+    return Make<TDXFVector>(x, y, z);
+  }
+  IPtr<IDXFVector> extrusion() const { return vector(210, 0, 0, 1); }
+  bool visible() const { return integer(60, 0) == 0; }
+};
+
+// A corner of a SOLID: none when a pair is missing or does not convert.
+IPtr<IDXFVector> corner(const TPairs& P, int32_t Code) {
+  double x, y, z;
+  if (!P.required(Code, x) || !P.required(Code + 10, y) || !P.required(Code + 20, z)) return nullptr;
+  if (std::isnan(x) || std::isnan(y) || std::isnan(z)) return nullptr;
+  return Make<TDXFVector>(x, y, z);
+}
+
+// The first child of E whose own pairs hold (2, Name).
+const TDXFElement* findByName(const TDXFElement& E, std::string_view Name) {
+  for (const auto& child : E.Elements())
+    if (child->HasInnerPair(2, Name)) return child.get();
+  return nullptr;
+}
+
+template <class Map, class Item>
+Item findIn(const Map& M, const std::string& Name) {
+  const auto it = M.find(Name);
+  return it == M.end() ? Item() : it->second;
+}
+}  // namespace
+
+TDXFData::TDXFData(const IPtr<IDXFReaderSettings>& Settings, const TDXFElement& Root)
+    : FSettings(Settings),
+      FHeader(Make<TDXFHeader>()),
+      FLayerList(Make<TDXFLayerList>()),
+      FStyleList(Make<TDXFStyleList>()),
+      FBlockList(Make<TDXFBlockList>()),
+      FInnerGeometry(TDXFGeometry::CreateEmpty(false)),
+      FGeometry(TDXFGeometry::CreateEmpty(true)) {
+  readHeader(Root);
+  if (FSettings->GetIsReadLayers()) readLayers(Root);
+  if (FSettings->GetIsReadStyles()) readStyles(Root);
+  if (FSettings->GetIsReadBlocks()) readBlocks(Root);
+  if (const TDXFElement* entities = findByName(Root, "ENTITIES"))
+    readEntities(*entities, FInnerGeometry, nullptr);
+  else
+    FInnerGeometry = TDXFGeometry::CreateEmpty(true);
+  std::unordered_map<IDXFBlock*, int64_t> known;
+  if (costOf(FInnerGeometry, 0, known) > FlattenBudget) spend(FlattenBudget + 1);
+  flatten(FGeometry, FInnerGeometry, nullptr, 0, 0, 0);
+}
+
+IPtr<IExtGeometry> TDXFData::GetExtGeometry() { return Make<TExtGeometry>(FGeometry); }
+
+IPtr<IDXFLayer> TDXFData::FindLayer(const std::string& Name) const {
+  return findIn<decltype(FLayers), IPtr<IDXFLayer>>(FLayers, Name);
+}
+IPtr<IDXFStyle> TDXFData::FindStyle(const std::string& Name) const {
+  return findIn<decltype(FStyles), IPtr<IDXFStyle>>(FStyles, Name);
+}
+IPtr<IDXFBlock> TDXFData::FindBlock(const std::string& Name) const {
+  return findIn<decltype(FBlocks), IPtr<IDXFBlock>>(FBlocks, Name);
+}
+
+void TDXFData::readHeader(const TDXFElement& Root) {
+  const TDXFElement* section = findByName(Root, "HEADER");
+  if (!section) return;
+  const TKeyStore& store = section->Store();
+  std::string name;
+  IPtr<IDXFKeyList> keys;
+  bool started = false;
+  auto flush = [&] {
+    if (keys) FHeader->GetVarList()->Add(Make<TDXFHeaderVar>(name, keys));
+  };
+  for (int32_t i = section->Base(); i < section->Base() + section->GetElemFirstIndex(); ++i) {
+    if (store.Code(i) == 9) {
+      flush();
+      keys = nullptr;
+      name = std::string(store.Value(i));
+      started = true;
+    } else if (started) {
+      if (!keys) keys = Make<TDXFKeyList>();
+      keys->Add(Make<TDXFKey>(store.Code(i), std::string(store.Value(i)), TKeyStore::LineOf(i)));
+    }
+  }
+  flush();
+  if (const auto var = FHeader->GetVarByName("$DWGCODEPAGE"))
+    if (const auto key = var->GetKeyByGroupCode(3)) FHeader->SetCodePage(key->GetValue());
+}
+
+void TDXFData::readLayers(const TDXFElement& Root) {
+  const TDXFElement* tables = findByName(Root, "TABLES");
+  const TDXFElement* table = tables ? findByName(*tables, "LAYER") : nullptr;
+  if (!table) return;
+  for (const auto& entry : table->Elements()) {
+    if (entry->TypeName() != "LAYER") continue;
+    const TPairs p{*entry};
+    std::string name;
+    if (!p.text(2, name, true)) continue;  // a layer without a name cannot be referred to
+    auto layer = Make<TDXFLayer>(name, p.integer(62, 7), p.integer(70, 0));
+    FLayerList->Add(layer);
+    FLayers.emplace(name, layer);
+  }
+}
+
+void TDXFData::readStyles(const TDXFElement& Root) {
+  const TDXFElement* tables = findByName(Root, "TABLES");
+  const TDXFElement* table = tables ? findByName(*tables, "STYLE") : nullptr;
+  if (!table) return;
+  for (const auto& entry : table->Elements()) {
+    if (entry->TypeName() != "STYLE") continue;
+    const TPairs p{*entry};
+    std::string name;
+    if (!p.text(2, name, true)) continue;
+    auto style = Make<TDXFStyle>(name, uint8_t(p.integer(70, 0)), p.flt(40, NaN), p.flt(41, NaN), p.flt(50, NaN),
+                                 uint8_t(p.integer(71, 0)), p.flt(42, NaN), p.text(3, false), p.text(4, false));
+    FStyleList->Add(style);
+    FStyles.emplace(name, style);
+  }
+}
+
+void TDXFData::readBlocks(const TDXFElement& Root) {
+  const TDXFElement* section = findByName(Root, "BLOCKS");
+  if (!section) return;
+  for (const auto& element : section->Elements()) {
+    if (element->TypeName() != "BLOCK") continue;
+    // Name, handle, layer and base point from the block's own pairs; colour and flags as the whole span
+    // answers them (a block without its own 62 takes that of its first entity with one).
+    const TPairs own{*element, true}, all{*element, false};
+    auto block = Make<TDXFBlock>();
+    block->SetHandle(own.text(5, false));
+    block->SetName(own.text(2));
+    block->SetLayerName(own.text(8));
+    block->SetFlags(uint32_t(all.integer(70, 0)));
+    block->SetColorNumber(all.integer(62, 256));
+    block->SetBasePoint(own.vector(10, 0, 0, 0));
+    readEntities(*element, block, block);
+    FBlockList->Add(block);
+    FBlocks.emplace(block->GetName(), block);
+  }
+}
+
+void TDXFData::readEntities(const TDXFElement& E, const IPtr<IInnerDXFGeometry>& G, const IPtr<IDXFBlock>& Block) {
+  auto points = Make<TDXFPointList>();
+  auto lines = Make<TDXFLineList>();
+  auto lwPolylines = Make<TDXFPolylineList>();
+  auto polylines = Make<TDXFPolylineList>();
+  auto circles = Make<TDXFCircleList>();
+  auto texts = Make<TDXFTextList>();
+  auto mTexts = Make<TDXFTextList>();
+  auto solids = Make<TDXFSolidList>();
+  auto inserts = Make<TDXFInsertList>();
+  IDXFReaderSettings& s = *FSettings;
+
+  for (const auto& child : E.Elements()) {
+    const std::string& type = child->TypeName();
+    const TPairs p{*child};
+    std::string layer;
+    double x1, y1, z1, x2, y2, z2;
+    if (type == "POINT") {
+      if (!s.GetIsReadPoints()) continue;
+      if (!p.text(8, layer, true) || !p.required(10, x1) || !p.required(20, y1) || !p.required(30, z1)) continue;
+      points->Add(Make<TDXFPoint>(layer, FindLayer(layer), p.extrusion(), p.visible(), x1, y1, z1));
+    } else if (type == "LINE") {
+      if (!s.GetIsReadLines()) continue;
+      if (!p.text(8, layer, true) || !p.required(10, x1) || !p.required(20, y1) || !p.required(30, z1) ||
+          !p.required(11, x2) || !p.required(21, y2) || !p.required(31, z2))
+        continue;
+      lines->Add(Make<TDXFLine>(layer, FindLayer(layer), p.extrusion(), p.visible(), x1, y1, z1, x2, y2, z2));
+    } else if (type == "LWPOLYLINE") {
+      if (!s.GetIsReadLWPolylines()) continue;
+      std::vector<double> xs, ys;
+      for (int32_t i = child->Base(); i < child->Base() + child->Count(); ++i) {
+        const int32_t code = child->Store().Code(i);
+        if (code == 10) xs.push_back(DXFStrToFloat(child->Store().Value(i)));
+        if (code == 20) ys.push_back(DXFStrToFloat(child->Store().Value(i)));
+      }
+      if (xs.size() != ys.size()) continue;  // this one is broken; the ones after it are read
+      auto vertices = Make<TDXFVectorList>();
+      vertices->SetCapacity(int32_t(xs.size()));
+      for (size_t i = 0; i < xs.size(); ++i) vertices->Add(Make<TDXFVector>(xs[i], ys[i], 0));
+      layer = p.text(8);
+      lwPolylines->Add(Make<TDXFPolyline>(layer, FindLayer(layer), p.extrusion(), p.visible(), vertices));
+    } else if (type == "POLYLINE") {
+      if (!s.GetIsReadPolylines()) continue;
+      auto vertices = Make<TDXFVectorList>();
+      for (const auto& vertex : child->Elements()) {
+        if (vertex->TypeName() != "VERTEX") continue;
+        const TPairs v{*vertex};
+        vertices->Add(Make<TDXFVector>(v.flt(10, 0), v.flt(20, 0), v.flt(30, 0)));
+      }
+      layer = p.text(8);
+      polylines->Add(Make<TDXFPolyline>(layer, FindLayer(layer), p.extrusion(), p.visible(), vertices));
+    } else if (type == "CIRCLE") {
+      if (!s.GetIsReadCircles()) continue;
+      double r;
+      if (!p.text(8, layer, true) || !p.required(10, x1) || !p.required(20, y1) || !p.required(30, z1) ||
+          !p.required(40, r))
+        continue;
+      circles->Add(Make<TDXFCircle>(layer, FindLayer(layer), p.extrusion(), p.visible(), x1, y1, z1, r));
+    } else if (type == "TEXT") {
+      if (!s.GetIsReadTexts()) continue;
+      std::string text;
+      if (!p.text(1, text, true) || !p.text(8, layer, true) || !p.required(10, x1) || !p.required(20, y1) ||
+          !p.required(30, z1))
+        continue;
+      const double h = p.flt(40, 0);
+      const double r = p.flt(50, 0) * M_PI / 180;
+      const int32_t v = p.integer(73, 0);
+      if (v == 2) x1 += std::sin(r) * h / 2, y1 -= std::cos(r) * h / 2;
+      if (v == 3) x1 += std::sin(r) * h, y1 -= std::cos(r) * h;
+      x2 = p.flt(11, NaN), y2 = p.flt(21, NaN), z2 = p.flt(31, NaN);
+      if (std::isnan(x2) || std::isnan(y2) || std::isnan(z2)) x2 = x1 + std::cos(r), y2 = y1 + std::sin(r), z2 = z1;
+      const std::string styleName = p.text(7);
+      texts->Add(Make<TDXFText>(layer, FindLayer(layer), p.extrusion(), p.visible(), styleName, FindStyle(styleName),
+                                x1, y1, z1, x2, y2, z2, h, text));
+    } else if (type == "MTEXT") {
+      if (!s.GetIsReadMTexts()) continue;
+      if (!p.text(8, layer, true) || !p.required(10, x1) || !p.required(20, y1) || !p.required(30, z1)) continue;
+      std::string raw;
+      for (int32_t i = child->Base(); i < child->Base() + child->Count(); ++i)
+        if (child->Store().Code(i) == 3) raw += child->Store().Value(i);
+      raw += p.text(1, false);
+      raw = DecodeUnicodeEscapes(raw);
+      std::vector<TMTextTag> tags;
+      const std::string text = RemoveMTextCodes(raw, &tags);
+      double dx = p.flt(11, NaN), dy = p.flt(21, NaN), dz = p.flt(31, NaN);
+      if (std::isnan(dx) || std::isnan(dy) || std::isnan(dz)) dx = 1, dy = 0, dz = 0;
+      double w = p.flt(41, 0);
+      if (std::fabs(w) <= 1e-12) w = 1;
+      double h = p.flt(40, 0);
+      try {
+        MTextHeightCode(tags, h, h);
+      } catch (const EDXFConvertError& e) {
+        throw EDXFConvertError(fmt::format("Строка {}: {}", TKeyStore::LineOf(child->Base() - 1), e.what()));
+      }
+      const int32_t attach = p.integer(71, 1);
+      if (attach >= 1 && attach <= 3) x1 += h * dy, y1 -= h * dx;
+      if (attach >= 4 && attach <= 6) x1 += h / 2 * dy, y1 -= h / 2 * dx;
+      const std::string styleName = p.text(7);
+      mTexts->Add(Make<TDXFText>(layer, FindLayer(layer), p.extrusion(), p.visible(), styleName,
+                                 FindStyle(styleName), x1, y1, z1, x1 + dx * w, y1 + dy * w, z1 + dz * w, h, text));
+    } else if (type == "SOLID") {
+      if (!s.GetIsReadSolids()) continue;
+      if (!p.text(8, layer, true)) continue;
+      const auto c1 = corner(p, 10), c2 = corner(p, 11), c3 = corner(p, 12);
+      if (!c1 || !c2 || !c3) continue;  // not a figure
+      auto c4 = corner(p, 13);
+      if (!c4) c4 = c3->Clone();  // a triangle
+      int32_t color = p.integer(62, 0);
+      const auto layerObject = FindLayer(layer);
+      if (color == 0 && Block) color = Block->GetColorNumber();
+      if ((color == 0 || color == 256) && layerObject) color = layerObject->GetColorNumber();
+      solids->Add(Make<TDXFSolid>(layer, layerObject, p.extrusion(), p.visible(), color, c1, c2, c3, c4));
+    } else if (type == "INSERT") {
+      if (!s.GetIsReadInserts()) continue;
+      std::string blockName;
+      if (!p.text(2, blockName, true)) continue;
+      auto insert = Make<TDXFInsert>(blockName, p.extrusion(), p.vector(10, 0, 0, 0), p.vector(41, 1, 1, 1, 1),
+                                     p.flt(50, 0), p.flt(44, 0), p.flt(45, 0), p.integer(70, 1), p.integer(71, 1));
+      inserts->Add(insert);
+    }
+  }
+  G->SetPointList(points);
+  G->SetLineList(lines);
+  G->SetLWPolylineList(lwPolylines);
+  G->SetPolylineList(polylines);
+  G->SetCircleList(circles);
+  G->SetTextList(texts);
+  G->SetMTextList(mTexts);
+  G->SetSolidList(solids);
+  G->SetInsertList(inserts);
+}
+
+// ---- Flattening ----
+
+void TDXFData::spend(int64_t Amount) {
+  FBudget -= Amount;
+  if (FBudget < 0)
+    throw common::Exception(fmt::format(
+        "Чертёж слишком велик: вставки блоков дают больше {} объектов, вершин и ячеек массивов", FlattenBudget));
+}
+
+namespace {
+template <class IList>
+int64_t countOf(const IPtr<IList>& List) {
+  return List ? List->GetCount() : 0;
+}
+int64_t verticesOf(const IPtr<IDXFPolylineList>& List) {
+  int64_t n = 0;
+  for (int32_t i = 0; List && i < List->GetCount(); ++i)
+    if (const auto vertices = List->GetItem(i)->GetPointList()) n += vertices->GetCount();
+  return n;
+}
+}  // namespace
+
+int64_t TDXFData::costOf(const IPtr<IDXFGeometry>& Src, int32_t Depth,
+                         std::unordered_map<IDXFBlock*, int64_t>& Known) {
+  const int64_t limit = FlattenBudget + 1;
+  int64_t cost = countOf(Src->GetPointList()) + countOf(Src->GetLineList()) + countOf(Src->GetLWPolylineList()) +
+                 verticesOf(Src->GetLWPolylineList()) + countOf(Src->GetPolylineList()) +
+                 verticesOf(Src->GetPolylineList()) + countOf(Src->GetCircleList()) + countOf(Src->GetTextList()) +
+                 countOf(Src->GetMTextList()) + countOf(Src->GetSolidList());
+  const auto inserts = Src->GetInsertList();
+  for (int32_t i = 0; inserts && i < inserts->GetCount() && cost < limit; ++i) {
+    const auto insert = inserts->GetItem(i);
+    const auto block = FindBlock(insert->GetBlockName());
+    if (!block || !insert->GetInsertionPoint() || !insert->GetScaleFactor() || !block->GetBasePoint()) continue;
+    const int64_t cols = insert->GetColCount(), rows = insert->GetRowCount();
+    if (cols < 1 || rows < 1) continue;
+    if (Depth >= MaxInsertDepth)
+      throw common::Exception(
+          fmt::format("Вставки блоков вложены глубже {} уровней (блок «{}»)", MaxInsertDepth, block->GetName()));
+    auto known = Known.find(block.get());
+    if (known != Known.end() && known->second < 0)
+      throw common::Exception(fmt::format("Блок «{}» вставляет сам себя", block->GetName()));
+    if (known == Known.end()) {
+      Known[block.get()] = -1;  // being counted: meeting it again means it inserts itself
+      const int64_t inner = costOf(block, Depth + 1, Known);
+      known = Known.insert_or_assign(block.get(), inner).first;
+    }
+    // cells * (1 + inner), saturated at the limit
+    const int64_t cells = cols * rows;
+    const int64_t each = known->second + 1;
+    cost = (cells > limit || each > limit / cells) ? limit : std::min(limit, cost + cells * each);
+  }
+  return std::min(cost, limit);
+}
+
+void TDXFData::flatten(const IPtr<IDXFGeometry>& Dest, const IPtr<IDXFGeometry>& Src,
+                       const IPtr<IDXFBlockTransformation>& Chain, double dX, double dY, int32_t Depth) {
+  if (!Dest || !Src) return;
+  auto move = [&](double& x, double& y, double& z) {
+    x += dX, y += dY;
+    if (Chain) TransformByChain(Chain, x, y, z, x, y, z);
+  };
+  auto moveVector = [&](const IPtr<IDXFVector>& v) {
+    if (!v) return;
+    double x = v->GetX(), y = v->GetY(), z = v->GetZ();
+    move(x, y, z);
+    v->SetX(x), v->SetY(y), v->SetZ(z);
+  };
+  auto moveLine = [&](IDXFLine& l) {
+    double x = l.GetX1(), y = l.GetY1(), z = l.GetZ1();
+    move(x, y, z);
+    l.SetX1(x), l.SetY1(y), l.SetZ1(z);
+    x = l.GetX2(), y = l.GetY2(), z = l.GetZ2();
+    move(x, y, z);
+    l.SetX2(x), l.SetY2(y), l.SetZ2(z);
+  };
+  auto movePoint = [&](IDXFPoint& p) {
+    double x = p.GetX(), y = p.GetY(), z = p.GetZ();
+    move(x, y, z);
+    p.SetX(x), p.SetY(y), p.SetZ(z);
+  };
+  auto copyPolylines = [&](const IPtr<IDXFPolylineList>& From, const IPtr<IDXFPolylineList>& To) {
+    if (!From) return;
+    for (int32_t i = 0; i < From->GetCount(); ++i) {
+      auto c = From->GetItem(i)->Clone();
+      const auto vertices = c->GetPointList();
+      const int32_t n = vertices ? vertices->GetCount() : 0;
+      spend(1 + n);
+      for (int32_t k = 0; k < n; ++k) moveVector(vertices->GetItem(k));
+      To->Add(c);
+    }
+  };
+  // Each entity of From cloned, its points moved, appended to To.
+  auto copyAll = [&](const auto& From, const auto& To, auto Clone, auto Move) {
+    if (!From) return;
+    for (int32_t i = 0; i < From->GetCount(); ++i) {
+      spend(1);
+      auto c = Clone(From->GetItem(i));
+      Move(*c);
+      To->Add(c);
+    }
+  };
+  auto moveSolid = [&](IDXFSolid& c) {
+    moveVector(c.GetPoint1()), moveVector(c.GetPoint2()), moveVector(c.GetPoint3()), moveVector(c.GetPoint4());
+  };
+
+  copyAll(Src->GetPointList(), Dest->GetPointList(), [](const auto& e) { return e->Clone(); }, movePoint);
+  copyAll(Src->GetLineList(), Dest->GetLineList(), [](const auto& e) { return e->Clone(); }, moveLine);
+  copyPolylines(Src->GetLWPolylineList(), Dest->GetLWPolylineList());
+  copyPolylines(Src->GetPolylineList(), Dest->GetPolylineList());
+  copyAll(Src->GetCircleList(), Dest->GetCircleList(), [](const auto& e) { return e->CloneCircle(); }, movePoint);
+  copyAll(Src->GetTextList(), Dest->GetTextList(), [](const auto& e) { return e->CloneText(); }, moveLine);
+  copyAll(Src->GetMTextList(), Dest->GetMTextList(), [](const auto& e) { return e->CloneText(); }, moveLine);
+  copyAll(Src->GetSolidList(), Dest->GetSolidList(), [](const auto& e) { return e->Clone(); }, moveSolid);
+
+  const auto inserts = Src->GetInsertList();
+  if (!inserts) return;
+  for (int32_t i = 0; i < inserts->GetCount(); ++i) {
+    const auto insert = inserts->GetItem(i);
+    const auto block = FindBlock(insert->GetBlockName());
+    if (!block) continue;
+    const auto insertionPoint = insert->GetInsertionPoint();
+    const auto scale = insert->GetScaleFactor();
+    const auto base = block->GetBasePoint();
+    if (!insertionPoint || !scale || !base) continue;  // the transformation cannot be made
+    const int64_t cols = insert->GetColCount(), rows = insert->GetRowCount();
+    if (cols < 1 || rows < 1) continue;
+    spend(cols * rows);
+    for (const IDXFBlock* b : FExpanding)
+      if (b == block.get())
+        throw common::Exception(fmt::format("Блок «{}» вставляет сам себя", block->GetName()));
+    if (Depth >= MaxInsertDepth)
+      throw common::Exception(
+          fmt::format("Вставки блоков вложены глубже {} уровней (блок «{}»)", MaxInsertDepth, block->GetName()));
+    // The enclosing array's offset moves this insertion too, so its copies follow the array.
+    auto placed = insertionPoint;
+    if (dX != 0 || dY != 0)
+      placed = Make<TDXFVector>(insertionPoint->GetX() + dX, insertionPoint->GetY() + dY, insertionPoint->GetZ());
+    auto link = Make<TDXFBlockTransformation>(placed, base, scale, insert->GetRotationAngle(), Chain);
+    FExpanding.push_back(block.get());
+    for (int64_t col = 0; col < cols; ++col)
+      for (int64_t row = 0; row < rows; ++row)
+        flatten(Dest, block, link, double(col) * insert->GetColSpacing(), double(row) * insert->GetRowSpacing(),
+                Depth + 1);
+    FExpanding.pop_back();
+  }
+}
+
+}  // namespace dxf

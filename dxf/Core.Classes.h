@@ -1,0 +1,104 @@
+// The data object: what a successful Open made of the element tree. Header variables, the LAYER and STYLE
+// tables, the blocks, the entities as read, and the entities flattened with every block insertion expanded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Cadrin.Interfaces.h"
+#include "Common.Interfaces.h"
+#include "Core.Classes.Reader.h"
+
+namespace dxf {
+
+class TDXFHeaderVar : public TInterfacedObject, public virtual IDXFHeaderVar {
+ public:
+  TDXFHeaderVar(const std::string& Name, const IPtr<IDXFKeyList>& KeyList) : FName(Name), FKeyList(KeyList) {}
+  RV_INTERFACES(TInterfacedObject, IDXFHeaderVar)
+
+  std::string GetName() override { return FName; }
+  IPtr<IDXFKey> GetKey(int32_t Index) override { return FKeyList->GetItem(Index); }
+  int32_t GetKeyCount() override { return FKeyList->GetCount(); }
+  int32_t GetKeyIndexByGroupCode(int32_t GroupCode) override;
+  IPtr<IDXFKey> GetKeyByGroupCode(int32_t GroupCode) override;
+
+ private:
+  std::string FName;
+  IPtr<IDXFKeyList> FKeyList;
+};
+
+class TDXFHeader : public TInterfacedObject, public virtual IInnerDXFHeader {
+ public:
+  TDXFHeader();
+  RV_INTERFACES(TInterfacedObject, IInnerDXFHeader, IDXFHeader)
+
+  IPtr<IDXFHeaderVar> GetVar(int32_t Index) override { return FVarList->GetItem(Index); }
+  int32_t GetVarCount() override { return FVarList->GetCount(); }
+  std::string GetCodePage() override { return FCodePage; }
+  int32_t GetVarIndexByName(const std::string& Name) override;
+  IPtr<IDXFHeaderVar> GetVarByName(const std::string& Name) override;
+  IPtr<IDXFHeaderVarList> GetVarList() override { return FVarList; }
+  void SetCodePage(const std::string& Value) override { FCodePage = Value; }
+
+ private:
+  IPtr<IDXFHeaderVarList> FVarList;
+  std::string FCodePage;
+};
+
+class TDXFData : public TInterfacedObject, public virtual IDXFData {
+ public:
+  static constexpr int32_t MaxInsertDepth = 32;
+  static constexpr int64_t FlattenBudget = 50'000'000;
+
+  // Reads everything; raises an exception with a Russian reason on a value that must be an integer and is
+  // not, a bad MTEXT height code, a block that inserts itself, insertions nested too deep or a drawing that
+  // flattens into more than the budget of entities, vertices and array cells.
+  TDXFData(const IPtr<IDXFReaderSettings>& Settings, const TDXFElement& Root);
+  RV_INTERFACES(TInterfacedObject, IDXFData)
+
+  IPtr<IDXFHeader> GetHeader() override { return FHeader; }
+  IPtr<IDXFLayerList> GetLayerList() override { return FLayerList; }
+  IPtr<IDXFStyleList> GetStyleList() override { return FStyleList; }
+  IPtr<IDXFBlockList> GetBlockList() override { return FBlockList; }
+  IPtr<IDXFGeometry> GetInnerGeometry() override { return FInnerGeometry; }
+  IPtr<IDXFGeometry> GetGeometry() override { return FGeometry; }
+  IPtr<IExtGeometry> GetExtGeometry() override;
+
+  // The first entry of that name (exact), or none.
+  IPtr<IDXFLayer> FindLayer(const std::string& Name) const;
+  IPtr<IDXFStyle> FindStyle(const std::string& Name) const;
+  IPtr<IDXFBlock> FindBlock(const std::string& Name) const;
+
+ private:
+  void readHeader(const TDXFElement& Root);
+  void readLayers(const TDXFElement& Root);
+  void readStyles(const TDXFElement& Root);
+  void readBlocks(const TDXFElement& Root);
+  // The entities among E's direct children into G's nine lists, linked to layers and styles, solid colours
+  // resolved (Block: the block G is, or none for the ENTITIES section).
+  void readEntities(const TDXFElement& E, const IPtr<IInnerDXFGeometry>& G, const IPtr<IDXFBlock>& Block);
+  void flatten(const IPtr<IDXFGeometry>& Dest, const IPtr<IDXFGeometry>& Src,
+               const IPtr<IDXFBlockTransformation>& Chain, double dX, double dY, int32_t Depth);
+  void spend(int64_t Amount);
+  // What flattening Src will spend (entities, vertices, array cells), at most the budget plus one; raises the
+  // errors of a block that inserts itself and of insertions nested too deep before anything is copied.
+  int64_t costOf(const IPtr<IDXFGeometry>& Src, int32_t Depth, std::unordered_map<IDXFBlock*, int64_t>& Known);
+
+  IPtr<IDXFReaderSettings> FSettings;
+  IPtr<IInnerDXFHeader> FHeader;
+  IPtr<IDXFLayerList> FLayerList;
+  IPtr<IDXFStyleList> FStyleList;
+  IPtr<IDXFBlockList> FBlockList;
+  IPtr<IInnerDXFGeometry> FInnerGeometry;
+  IPtr<IInnerDXFGeometry> FGeometry;
+  std::unordered_map<std::string, IPtr<IDXFLayer>> FLayers;
+  std::unordered_map<std::string, IPtr<IDXFStyle>> FStyles;
+  std::unordered_map<std::string, IPtr<IDXFBlock>> FBlocks;
+  // The blocks being expanded, outermost first: a block met again inserts itself.
+  std::vector<IDXFBlock*> FExpanding;
+  int64_t FBudget = FlattenBudget;
+};
+
+}  // namespace dxf
