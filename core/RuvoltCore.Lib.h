@@ -681,4 +681,38 @@ struct IModel : virtual common::IInterface {
   virtual IPtr<IBoundaryConditions> GetBoundaryConditions() = 0;
 };
 
+
+// ---------------------------------------------------------------------------------------------------------
+// Geology and borehole data
+
+// Soils and boreholes of a project.
+struct IGeology : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{D165D965-5A12-4E8C-AFFD-5F498B487FB6}");
+  virtual IPtr<ISoilList> GetSoils() = 0;
+  virtual IPtr<IBoreholeList> GetBoreholes() = 0;
+};
+
+// The virtual boreholes of a soil section with the parameter T of each along the section line (0 at its
+// start, 1 at its end). An index outside the list raises EArgumentOutOfRangeException.
+struct ICalculatedBoreholeList : virtual IBoreholeList {
+  static constexpr TGUID IID = guid("{21DD6490-4363-5F61-B812-DC19B1C5BF53}");
+  virtual double GetT(int32_t Index) = 0;
+};
+
+// Virtual boreholes interpolated between the boreholes of the geology, soil sections, the boreholes'
+// triangulation and jet-field values at plan points. Virtual boreholes belong to the caller, have no notifier
+// and are in no list; every result is empty (nil) while the geology has no valid borehole.
+struct IBoreholeData : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{B8BCD6C2-BFBD-57F8-A87E-E61DDB68978F}");
+  virtual IPtr<IBorehole> CreateVirtualBorehole(double X, double Y, bool IsWithJet) = 0;
+  virtual IPtr<IBorehole> CreateVirtualBorehole(const common::TLPoint& Point, bool IsWithJet) = 0;
+  virtual IPtr<ICalculatedBoreholeList> CreateSection(double X1, double Y1, double X2, double Y2) = 0;
+  virtual IPtr<ICalculatedBoreholeList> CreateSection(const IPtr<common::IKVPoint>& Point1,
+                                                      const IPtr<common::IKVPoint>& Point2) = 0;
+  // The triangulation of the valid boreholes; nil when the geology has no borehole.
+  virtual IPtr<ISimpleMeshData> GetBoreholeMeshData() = 0;
+  // Splits flat triangles of the triangulation by adding boreholes to the geology.
+  virtual void Repaire() = 0;
+};
+
 }  // namespace core
