@@ -33,6 +33,15 @@ bool isValidBorehole(const IPtr<IBorehole>& Borehole) {
          Borehole->GetSoilLayers()->GetCount() > 0;
 }
 
+// Twice the signed area of the triangle, relative to its first vertex so that site coordinates lose no digits:
+// the determinant of the area coordinates.
+double triangleDelta(const TTriangle& Triangle) {
+  const TPoint2D p1 = Triangle.GetPoint1();
+  const TPoint2D a = Triangle.GetPoint2() - p1, b = Triangle.GetPoint3() - p1;
+  const double d[3][3] = {{1, 1, 1}, {0, a.X, b.X}, {0, a.Y, b.Y}};
+  return TMatrixHelper::Determinant(d);
+}
+
 // The weighted sum of one value of every source.
 template <class TValue>
 double weightedSum(const std::vector<TBoreholeDataSource>& Sources, TValue Value) {
@@ -152,6 +161,9 @@ void TBoreholeData::PrepareData() {
 
   FTriangulator.SetPoints(FPoints);
   std::vector<TTriangle> triangles = FTriangulator.GetTriangles();
+  // A triangle without area (collinear boreholes) would hold every point of its line and have no area
+  // coordinates there: such points are interpolated along the hull instead.
+  std::erase_if(triangles, [](const TTriangle& T) { return isZero(triangleDelta(T)); });
   if (points->size() < 3 && !triangles.empty())
     throw ECEInvalidValue("TBoreholeData.PrepareData: Length(FPoints), Length(FTriangles)");
   FCHC.SetPoints(FPoints);
@@ -173,8 +185,7 @@ void TBoreholeData::GetValue(const TTriangle& Triangle, double X, double Y, doub
   // Cramer's rule relative to the first vertex, so that site coordinates lose no digits.
   const TPoint2D p1 = Triangle.GetPoint1();
   const TPoint2D a = Triangle.GetPoint2() - p1, b = Triangle.GetPoint3() - p1, p = TPoint2D::Make(X, Y) - p1;
-  const double d[3][3] = {{1, 1, 1}, {0, a.X, b.X}, {0, a.Y, b.Y}};
-  const double delta = TMatrixHelper::Determinant(d);
+  const double delta = triangleDelta(Triangle);
   if (isZero(delta)) throw ECEInvalidValue("TBoreholeHelper.GetValue: Delta");
   const double d1[3][3] = {{1, 1, 1}, {p.X, a.X, b.X}, {p.Y, a.Y, b.Y}};
   const double d2[3][3] = {{1, 1, 1}, {0, p.X, b.X}, {0, p.Y, b.Y}};
