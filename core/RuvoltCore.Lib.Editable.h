@@ -25,4 +25,19 @@ struct IBoreholeJetEditable : virtual IBoreholeJet {
   virtual IPtr<IBoreholeJetLayerList> GetJetLayerList() = 0;
 };
 
+
+// The writers' view of a results jet field (the jet stage of the calculation).
+struct IResultsJetFieldEditable : virtual IResultsJetField {
+  static constexpr TGUID IID = guid("{C5BEB704-341C-5939-A951-49FC7CF3A307}");
+  virtual void SetSourceJetField(const IPtr<IJetField>& Value) = 0;
+  virtual void SetIsComplex(bool Value) = 0;
+  virtual void SetTrianglePileArea(int32_t SoilIndex, int32_t TriangleIndex, const common::TLTriangleValue& Value) = 0;
+  virtual void SetTriangleCellArea(int32_t TriangleIndex, double Value) = 0;
+  virtual void SetPileBorehole(int32_t PointIndex, const IPtr<IBorehole>& Value) = 0;
+  // Takes PointCount points and TriangleCount triangles and sizes the value arrays (SoilLayerCount pile-area
+  // rows); entries that exist keep their values, new ones are zero.
+  virtual void SetData(const common::TLPoint* PointArr, int32_t PointCount, const common::TLTriangle* TriangleArr,
+                       int32_t TriangleCount, int32_t SoilLayerCount) = 0;
+};
+
 }  // namespace core

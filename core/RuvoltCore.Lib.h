@@ -683,7 +683,7 @@ struct IModel : virtual common::IInterface {
 
 
 // ---------------------------------------------------------------------------------------------------------
-// Geology and borehole data
+// Geology, jet grouting, pile points and results jet fields
 
 // Soils and boreholes of a project.
 struct IGeology : virtual common::IInterface {
@@ -691,6 +691,141 @@ struct IGeology : virtual common::IInterface {
   virtual IPtr<ISoilList> GetSoils() = 0;
   virtual IPtr<IBoreholeList> GetBoreholes() = 0;
 };
+
+// Grid kind of a regular jet field.
+enum TConfigurationType : int32_t { ctQuad, ctTriangle };
+
+// The soil-cement columns of a jet field where they pass through one soil of the soil table. NaN: not given.
+// Events: 101 diameter, 102 modulus, 103 unit weight (Param: double*).
+struct IJetSoil : virtual common::IModelObject {
+  static constexpr TGUID IID = guid("{AF94EBF9-E52C-583D-8350-96F7E19DAE13}");
+  virtual IPtr<ISoil> GetSoil() = 0;
+  virtual double GetDiameter() = 0;  // m
+  virtual void SetDiameter(double Value) = 0;
+  virtual double GetDefMod() = 0;  // Pa
+  virtual void SetDefMod(double Value) = 0;
+  virtual double GetWeight() = 0;
+  virtual void SetWeight(double Value) = 0;
+};
+
+// The jet soils of a field, jet soil i belonging to soil i of the soil table.
+struct IJetSoilList : virtual common::INotifiableList<IJetSoil> {
+  static constexpr TGUID IID = guid("{570B47C3-10D4-5B92-8884-FD95CB4BC020}");
+  // The smallest and the largest diameter given; NaN when none is given.
+  virtual double GetMinDiameter() = 0;
+  virtual double GetMaxDiameter() = 0;
+  virtual IPtr<IJetSoil> CreateNewEmpty(const IPtr<ISoil>& Soil) = 0;
+  virtual IPtr<IJetSoil> CreateNew(const IPtr<ISoil>& Soil, double Diameter, double DefMod, double Weight) = 0;
+  virtual IPtr<IJetSoil> AddNewEmpty(const IPtr<ISoil>& Soil) = 0;
+  virtual IPtr<IJetSoil> AddNew(const IPtr<ISoil>& Soil, double Diameter, double DefMod, double Weight) = 0;
+  // A new list holding the same jet-soil objects.
+  virtual IPtr<IJetSoilList> Clone() = 0;
+};
+
+// A jet-grouting field: columns (piles) with one top level and one length. Per-pile and per-triangle indices
+// are not checked. Events: 101 ZTop, 102 Length (Param: double*).
+struct IJetField : virtual common::IGeometricObject {
+  static constexpr TGUID IID = guid("{DF5B1163-8D6D-5358-A598-4097284C9262}");
+  virtual double GetZTop() = 0;
+  virtual void SetZTop(double Value) = 0;
+  virtual double GetLength() = 0;
+  virtual void SetLength(double Value) = 0;
+  virtual IPtr<IJetSoilList> GetJetSoilList() = 0;
+  virtual IPtr<IJetSoil> GetJetSoil(int32_t Index) = 0;
+  virtual int32_t GetJetSoilCount() = 0;
+  virtual IPtr<common::IKVPolygon> GetField() = 0;
+  virtual IPtr<common::IKVPoint> GetPilePoint(int32_t Index) = 0;
+  virtual int32_t GetPileCount() = 0;
+  // A copy of the pile centres without notifier; empty when the field has no pile list.
+  virtual IPtr<common::IKVPointList> GetPilePointsAsList() = 0;
+  virtual common::TLTriangle GetTriangle(int32_t Index) = 0;
+  virtual int32_t GetTriangleCount() = 0;
+  virtual double GetCellArea(int32_t PileIndex) = 0;  // m²
+  virtual double GetPileArea(int32_t SoilIndex) = 0;  // m², one column in that jet soil
+  virtual double GetReinforcedDefMod(int32_t PileIndex, int32_t SoilIndex) = 0;
+  virtual double GetStressPileCoeff(int32_t PileIndex, int32_t SoilIndex) = 0;
+  virtual double GetStressSoilCoeff(int32_t PileIndex, int32_t SoilIndex) = 0;
+  virtual double GetTriangleCellArea(int32_t TriangleIndex) = 0;
+  virtual double GetTrianglePileArea(int32_t TriangleIndex, int32_t SoilIndex) = 0;
+  virtual double GetTriangleReinforcedDefMod(int32_t TriangleIndex, int32_t SoilIndex) = 0;
+  virtual double GetTriangleStressPileCoeff(int32_t TriangleIndex, int32_t SoilIndex) = 0;
+  virtual double GetTriangleStressSoilCoeff(int32_t TriangleIndex, int32_t SoilIndex) = 0;
+  virtual double GetMinDiameter() = 0;
+  virtual double GetMaxDiameter() = 0;
+  virtual int32_t GetDrawnJetCount() = 0;
+  virtual double GetJetRatio() = 0;
+  virtual double GetAllMeshArea() = 0;
+  virtual bool GetIsEqualLayers() = 0;
+  // Values at a point of the plan: NaN outside the outline, 0 on a field without triangles.
+  virtual double GetCellAreaAt(double X, double Y) = 0;
+  virtual double GetPileAreaAt(double X, double Y) = 0;
+  virtual double GetReinforcedDefModAt(int32_t SoilIndex, double X, double Y) = 0;
+  virtual double GetStressPileCoeffAt(int32_t SoilIndex, double X, double Y) = 0;
+  virtual double GetStressSoilCoeffAt(int32_t SoilIndex, double X, double Y) = 0;
+  virtual IPtr<ISimpleMeshData> GetMeshData() = 0;
+};
+
+// Columns on a square or triangular grid inside a drawn polygon. Events: 103 grid kind (TConfigurationType*),
+// 104 step (double*).
+struct IJetFieldRegular : virtual IJetField {
+  static constexpr TGUID IID = guid("{30230CBB-87AA-560E-A5CC-029F884CDBC6}");
+  virtual TConfigurationType GetConfigurationType() = 0;
+  virtual void SetConfigurationType(TConfigurationType Value) = 0;
+  virtual double GetStep() = 0;
+  virtual void SetStep(double Value) = 0;
+};
+
+// Columns at points placed by the user.
+struct IJetFieldIrregular : virtual IJetField {
+  static constexpr TGUID IID = guid("{8E36E558-A73D-5634-BA0E-63C60E53FF4F}");
+  // The field's own list, not a copy.
+  virtual IPtr<common::IKVPointList> GetPilePointList() = 0;
+};
+
+struct IJetFieldList : virtual common::INotifiableList<IJetField> {
+  static constexpr TGUID IID = guid("{206A5FE1-4468-5A9F-9995-299DD616E8D7}");
+  virtual IPtr<IJetFieldRegular> CreateNewRegular() = 0;
+  virtual IPtr<IJetFieldRegular> AddNewRegular() = 0;
+  virtual IPtr<IJetFieldIrregular> CreateNewIrregular() = 0;
+  virtual IPtr<IJetFieldIrregular> AddNewIrregular() = 0;
+  // Replaces a regular field by an irregular one with its pile centres; False for a field that is not regular.
+  virtual bool TransformToIrregular(int32_t Index) = 0;
+  // A new list holding the same field objects, their jet soils untouched.
+  virtual IPtr<IJetFieldList> Clone() = 0;
+};
+
+// Pile centres of a regular jet field: a grid clipped to a polygon, cached per polygon object.
+struct IPileData : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{71898B7B-03A1-5810-A957-E132E1FB112E}");
+  // The cached list itself (read only, no notifier); empty for a polygon without points or a step that
+  // gives no grid.
+  virtual IPtr<common::IKVPointList> GetPilePoints(const IPtr<common::IKVPolygon>& Polygon, double Step,
+                                                   double Diameter, bool IsQuad) = 0;
+};
+
+// A jet field frozen for the calculation. Indices are not checked (pile areas: soil index first).
+struct IResultsJetField : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{8EA944BF-F7F3-5BE6-932A-B03B60835DEE}");
+  virtual IPtr<IJetField> GetSourceJetField() = 0;
+  virtual bool GetIsComplex() = 0;
+  virtual common::TLPoint GetPoint(int32_t Index) = 0;
+  virtual int32_t GetPointCount() = 0;
+  virtual common::TLTriangle GetTriangle(int32_t Index) = 0;
+  virtual int32_t GetTriangleCount() = 0;
+  virtual common::TLTriangleValue GetTrianglePileArea(int32_t SoilIndex, int32_t TriangleIndex) = 0;
+  virtual double GetTriangleCellArea(int32_t TriangleIndex) = 0;
+  virtual IPtr<IBorehole> GetPileBorehole(int32_t PointIndex) = 0;
+  virtual IPtr<ISimpleMeshData> GetMeshData() = 0;
+};
+
+struct IResultsJetFieldList : virtual common::IInterfacedList<IResultsJetField> {
+  static constexpr TGUID IID = guid("{B7B93D8A-330E-51BA-804C-A0ADF826BA58}");
+  virtual IPtr<IResultsJetField> CreateNew() = 0;
+  virtual IPtr<IResultsJetField> AddNew() = 0;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Borehole data
 
 // The virtual boreholes of a soil section with the parameter T of each along the section line (0 at its
 // start, 1 at its end). An index outside the list raises EArgumentOutOfRangeException.

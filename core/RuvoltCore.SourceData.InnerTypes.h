@@ -69,4 +69,17 @@ struct IInnerPointLoad : virtual IPointLoad {
   virtual void SetZ(double Value) = 0;
 };
 
+
+// ---------------------------------------------------------------------------------------------------------
+// Jet grouting
+
+// A jet field as the list of jet fields and the calculation see it.
+struct IInnerJetField : virtual IJetField {
+  static constexpr TGUID IID = guid("{0D2D03AF-0EC2-5797-9AB1-44554604E0F9}");
+  // The pile centres (regular: generated, refreshed when stale; irregular: the user's own list); may be empty.
+  virtual IPtr<common::IKVPointList> GetPilePointList() = 0;
+  // Rebuilds pile points, triangles, areas and outline.
+  virtual void RefreshPiles() = 0;
+};
+
 }  // namespace core

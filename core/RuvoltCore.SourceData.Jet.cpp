@@ -1,0 +1,774 @@
+#include "RuvoltCore.SourceData.Jet.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "Common.Geometry.Classes.Polygon.h"
+#include "Common.Helper.Float.h"
+#include "Common.Math.Triangulation.Delaunay.h"
+#include "RuvoltCore.CalculatedData.BoreholeData.h"
+#include "RuvoltCore.CalculatedData.PileData.h"
+#include "Unit_CommonExceptions.h"
+
+namespace core {
+
+using namespace common;
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+bool isZero(double Value) { return std::fabs(Value) <= 1e-12; }
+
+// An entry of a derived array, NaN outside it (the arrays may lag behind a jet soil inserted since the last
+// refresh).
+double entryOf(const std::vector<double>& Values, int32_t Index) {
+  return Index >= 0 && size_t(Index) < Values.size() ? Values[size_t(Index)] : NaN;
+}
+
+IPtr<INotifier> subscribe(const IPtr<INotifier>& Notifier, ISubscriber* Subscriber) {
+  if (!Notifier) return nullptr;
+  auto subscribers = Notifier->GetSubscribers();
+  if (!subscribers) return nullptr;
+  subscribers->Add(IPtr<ISubscriber>(Subscriber));
+  return Notifier;
+}
+
+void unsubscribe(const IPtr<INotifier>& Notifier, ISubscriber* Subscriber) noexcept {
+  if (!Notifier) return;
+  try {
+    if (auto subscribers = Notifier->GetSubscribers()) subscribers->Remove(IPtr<ISubscriber>(Subscriber));
+  } catch (...) {
+    // A veto of the subscriber list cannot keep a dying object; the list forgets dead subscribers anyway.
+  }
+}
+
+// Holds a notifier locked and unlocks it without replaying what was queued meanwhile, also on an error.
+class TSilentLock {
+ public:
+  explicit TSilentLock(IPtr<INotifier> ANotifier) : FNotifier(std::move(ANotifier)) {
+    if (FNotifier) FNotifier->Lock();
+  }
+  ~TSilentLock() {
+    if (FNotifier) FNotifier->Unlock(false);
+  }
+  TSilentLock(const TSilentLock&) = delete;
+  TSilentLock& operator=(const TSilentLock&) = delete;
+
+ private:
+  IPtr<INotifier> FNotifier;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// TJetSoil, TJetSoilList
+
+TJetSoil::TJetSoil(const IPtr<INotifier>& ANotifier, const IPtr<ISoil>& ASoil, double ADiameter, double ADefMod,
+                   double AWeight)
+    : TCoreModelObject(ANotifier), FSoil(ASoil), FDiameter(ADiameter), FDefMod(ADefMod), FWeight(AWeight) {}
+
+double TJetSoilList::GetMinDiameter() {
+  double result = NaN;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    const double d = GetItem(i)->GetDiameter();
+    if (std::isnan(result) || result > d) result = d;
+  }
+  return result;
+}
+
+// The largest diameter given, in the same way as the smallest: a missing diameter never hides one given
+// before or after it.
+double TJetSoilList::GetMaxDiameter() {
+  double result = NaN;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    const double d = GetItem(i)->GetDiameter();
+    if (std::isnan(result) || result < d) result = d;
+  }
+  return result;
+}
+
+IPtr<IJetSoil> TJetSoilList::CreateNewEmpty(const IPtr<ISoil>& Soil) { return CreateNew(Soil, NaN, NaN, NaN); }
+
+IPtr<IJetSoil> TJetSoilList::CreateNew(const IPtr<ISoil>& Soil, double Diameter, double DefMod, double Weight) {
+  return Make<TJetSoil>(FNotifier, Soil, Diameter, DefMod, Weight);
+}
+
+IPtr<IJetSoil> TJetSoilList::AddNewEmpty(const IPtr<ISoil>& Soil) { return AddNew(Soil, NaN, NaN, NaN); }
+
+IPtr<IJetSoil> TJetSoilList::AddNew(const IPtr<ISoil>& Soil, double Diameter, double DefMod, double Weight) {
+  IPtr<IJetSoil> result = CreateNew(Soil, Diameter, DefMod, Weight);
+  Add(result);
+  return result;
+}
+
+IPtr<IJetSoilList> TJetSoilList::Clone() {
+  auto result = Make<TJetSoilList>(FNotifier);
+  for (const auto& item : ToArray()) result->Add(item);
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TJetField
+
+TJetField::TJetField(const IPtr<INotifier>& ANotifier)
+    : TGeometricObject(ANotifier), FJetSoilList(Make<TJetSoilList>(ANotifier)), FCellAreaAvg(NaN) {
+  FSubscription = subscribe(ANotifier, this);
+}
+
+TJetField::~TJetField() { unsubscribe(FSubscription, this); }
+
+std::string TJetField::GetTypeName() { return "Поле Jet"; }
+
+bool TJetField::IsContainedIn(double X1, double Y1, double X2, double Y2, bool IsPartially) {
+  const IPtr<IKVPolygon> field = GetField();
+  return field && field->IsContainedIn(X1, Y1, X2, Y2, IsPartially);
+}
+
+double TJetField::DistanceTo(double X, double Y) {
+  const IPtr<IKVPolygon> field = GetField();
+  return field ? field->DistanceTo(X, Y) : NaN;
+}
+
+void TJetField::SetZTop(double Value) {
+  detail::changeDouble(FZTop, Value, [this](TNotifyType type, double* v) {
+    type == ntBeforeChange ? DoBeforeChange(fidJetFieldZTop, v) : DoAfterChange(fidJetFieldZTop, v);
+  });
+}
+
+void TJetField::SetLength(double Value) {
+  detail::changeDouble(FLength, Value, [this](TNotifyType type, double* v) {
+    type == ntBeforeChange ? DoBeforeChange(fidJetFieldLength, v) : DoAfterChange(fidJetFieldLength, v);
+  });
+}
+
+IPtr<IKVPoint> TJetField::GetPilePoint(int32_t Index) {
+  const IPtr<IKVPointList> list = GetPilePointList();
+  if (!list) throw EArgumentOutOfRangeException();
+  return list->GetItem(Index);
+}
+
+int32_t TJetField::GetPileCount() {
+  const IPtr<IKVPointList> list = GetPilePointList();
+  return list ? list->GetCount() : 0;
+}
+
+IPtr<IKVPointList> TJetField::GetPilePointsAsList() {
+  const IPtr<IKVPointList> list = GetPilePointList();
+  return list ? list->Clone(nullptr, true) : nullptr;
+}
+
+TLTriangle TJetField::GetTriangle(int32_t Index) {
+  RefreshIfStale();
+  if (Index < 0 || size_t(Index) >= FTriangles.size()) throw EArgumentOutOfRangeException();
+  const TTriangle& t = FTriangles[size_t(Index)];
+  return TLTriangle::Make(t.Point1ID, t.Point2ID, t.Point3ID);
+}
+
+int32_t TJetField::GetTriangleCount() {
+  RefreshIfStale();
+  return int32_t(FTriangles.size());
+}
+
+double TJetField::GetCellArea(int32_t PileIndex) {
+  RefreshIfStale();
+  return entryOf(FCellAreas, PileIndex);
+}
+
+double TJetField::GetPileArea(int32_t SoilIndex) {
+  const double d = GetJetSoil(SoilIndex)->GetDiameter();
+  return std::numbers::pi / 4 * d * d;
+}
+
+bool TJetField::Moduli(int32_t SoilIndex, double& Ej, double& Es) {
+  if (SoilIndex < 0 || SoilIndex >= GetJetSoilCount()) return false;
+  const IPtr<IJetSoil> jetSoil = GetJetSoil(SoilIndex);
+  const IPtr<ISoil> soil = jetSoil->GetSoil();
+  Ej = jetSoil->GetDefMod();
+  Es = soil ? soil->GetDefMod() : NaN;
+  return true;
+}
+
+double TJetField::ReinforcedDefMod(double Ej, double Es, double Ap, double Ac) {
+  if (Ap > Ac) Ap = Ac;
+  if (!(std::fabs(Ac) > 1e-12)) return NaN;
+  return (Ej * Ap + Es * (Ac - Ap)) / Ac;
+}
+
+double TJetField::StressPileCoeff(double Ej, double Es, double Ap, double Ac) {
+  if (Ap > Ac) Ap = Ac;
+  if (!(std::fabs(Ac) > 1e-12)) return NaN;
+  return Ac / (Ap + Es / Ej * (Ac - Ap));
+}
+
+// Where the column fills its whole cell the soil takes no area; the stress ratio of soil and column,
+// kSoil = kPile * Es / Ej, still holds and answers.
+double TJetField::StressSoilCoeff(double Ej, double Es, double Ap, double Ac) {
+  if (Ap > Ac) Ap = Ac;
+  if (!(std::fabs(Ac) > 1e-12)) return NaN;
+  const double kPile = StressPileCoeff(Ej, Es, Ap, Ac);
+  const double soilShare = (Ac - Ap) / Ac;
+  if (isZero(soilShare)) return kPile * Es / Ej;
+  return (1 - kPile * Ap / Ac) / soilShare;
+}
+
+double TJetField::GetReinforcedDefMod(int32_t PileIndex, int32_t SoilIndex) {
+  double ej, es;
+  if (GetPileCount() == 0 || !Moduli(SoilIndex, ej, es)) return NaN;
+  return ReinforcedDefMod(ej, es, GetPileArea(SoilIndex), GetCellArea(PileIndex));
+}
+
+double TJetField::GetStressPileCoeff(int32_t PileIndex, int32_t SoilIndex) {
+  double ej, es;
+  if (GetPileCount() == 0 || !Moduli(SoilIndex, ej, es)) return NaN;
+  return StressPileCoeff(ej, es, GetPileArea(SoilIndex), GetCellArea(PileIndex));
+}
+
+double TJetField::GetStressSoilCoeff(int32_t PileIndex, int32_t SoilIndex) {
+  double ej, es;
+  if (GetPileCount() == 0 || !Moduli(SoilIndex, ej, es)) return NaN;
+  return StressSoilCoeff(ej, es, GetPileArea(SoilIndex), GetCellArea(PileIndex));
+}
+
+double TJetField::GetTriangleCellArea(int32_t TriangleIndex) {
+  RefreshIfStale();
+  return entryOf(FTriangleCellAreas, TriangleIndex);
+}
+
+double TJetField::GetTrianglePileArea(int32_t TriangleIndex, int32_t SoilIndex) {
+  RefreshIfStale();
+  if (TriangleIndex < 0 || size_t(TriangleIndex) >= FTrianglePileAreas.size()) return NaN;
+  return entryOf(FTrianglePileAreas[size_t(TriangleIndex)], SoilIndex);
+}
+
+double TJetField::GetTriangleReinforcedDefMod(int32_t TriangleIndex, int32_t SoilIndex) {
+  double ej, es;
+  if (!Moduli(SoilIndex, ej, es)) return NaN;
+  return ReinforcedDefMod(ej, es, GetTrianglePileArea(TriangleIndex, SoilIndex), GetTriangleCellArea(TriangleIndex));
+}
+
+double TJetField::GetTriangleStressPileCoeff(int32_t TriangleIndex, int32_t SoilIndex) {
+  double ej, es;
+  if (!Moduli(SoilIndex, ej, es)) return NaN;
+  return StressPileCoeff(ej, es, GetTrianglePileArea(TriangleIndex, SoilIndex), GetTriangleCellArea(TriangleIndex));
+}
+
+double TJetField::GetTriangleStressSoilCoeff(int32_t TriangleIndex, int32_t SoilIndex) {
+  double ej, es;
+  if (!Moduli(SoilIndex, ej, es)) return NaN;
+  return StressSoilCoeff(ej, es, GetTrianglePileArea(TriangleIndex, SoilIndex), GetTriangleCellArea(TriangleIndex));
+}
+
+double TJetField::GetTriangleValue(TJetValueType ValueType, int32_t TriangleIndex, int32_t SoilIndex) {
+  switch (ValueType) {
+    case jvtCellArea:
+      return GetTriangleCellArea(TriangleIndex);
+    case jvtPileArea:
+      return GetTrianglePileArea(TriangleIndex, SoilIndex);
+    case jvtReinforcedDefMod:
+      return GetTriangleReinforcedDefMod(TriangleIndex, SoilIndex);
+    case jvtStressPileCoeff:
+      return GetTriangleStressPileCoeff(TriangleIndex, SoilIndex);
+    case jvtStressSoilCoeff:
+      return GetTriangleStressSoilCoeff(TriangleIndex, SoilIndex);
+  }
+  throw ECEInvalidValue("TJetField.GetTriangleValue: ValueType");
+}
+
+double TJetField::GetValueAt(TJetValueType ValueType, int32_t SoilIndex, double X, double Y) {
+  RefreshIfStale();
+  const IPtr<IKVPolygon> field = GetField();
+  if (!field || !field->IsContainPoint(X, Y, 0)) return NaN;
+  if (FTriangles.empty()) return 0;
+  int32_t found = -1;
+  for (size_t t = 0; t < FTriangles.size() && found < 0; ++t)
+    if (FTriangles[t].Contains(X, Y, true)) found = int32_t(t);
+  if (found < 0) {
+    // Outside every triangle (the outline is wider than the layout): the triangle whose corners are nearest.
+    double best = std::numeric_limits<double>::infinity();
+    for (size_t t = 0; t < FTriangles.size(); ++t) {
+      const TTriangle& tr = FTriangles[t];
+      const double sum = std::hypot(tr.GetPoint1().X - X, tr.GetPoint1().Y - Y) +
+                         std::hypot(tr.GetPoint2().X - X, tr.GetPoint2().Y - Y) +
+                         std::hypot(tr.GetPoint3().X - X, tr.GetPoint3().Y - Y);
+      if (sum < best) {
+        best = sum;
+        found = int32_t(t);
+      }
+    }
+    if (found < 0) return NaN;
+  }
+  return GetTriangleValue(ValueType, found, SoilIndex);
+}
+
+double TJetField::GetCellAreaAt(double X, double Y) { return GetValueAt(jvtCellArea, -1, X, Y); }
+
+// The column area of the jet soil with the largest diameter (the first of them; soil 0 when no diameter is
+// given): the widest column that stands in the triangle.
+double TJetField::GetPileAreaAt(double X, double Y) {
+  int32_t soilIndex = GetJetSoilCount() > 0 ? 0 : -1;
+  const double dMax = GetMaxDiameter();
+  for (int32_t k = 0; k < GetJetSoilCount() && !std::isnan(dMax); ++k)
+    if (GetJetSoil(k)->GetDiameter() == dMax) {
+      soilIndex = k;
+      break;
+    }
+  return GetValueAt(jvtPileArea, soilIndex, X, Y);
+}
+
+double TJetField::GetReinforcedDefModAt(int32_t SoilIndex, double X, double Y) {
+  return GetValueAt(jvtReinforcedDefMod, SoilIndex, X, Y);
+}
+
+double TJetField::GetStressPileCoeffAt(int32_t SoilIndex, double X, double Y) {
+  return GetValueAt(jvtStressPileCoeff, SoilIndex, X, Y);
+}
+
+double TJetField::GetStressSoilCoeffAt(int32_t SoilIndex, double X, double Y) {
+  return GetValueAt(jvtStressSoilCoeff, SoilIndex, X, Y);
+}
+
+double TJetField::GetJetRatio() {
+  if (GetPileCount() == 0) return NaN;
+  const IPtr<IKVPolygon> field = GetField();
+  const double a = field ? field->GetArea() : NaN;
+  if (std::isnan(a) || isZero(a)) return NaN;
+  const double d = GetMaxDiameter();
+  return GetPileCount() * std::numbers::pi * d * d / 4 / a;
+}
+
+double TJetField::GetAllMeshArea() {
+  double sum = 0;
+  for (const TTriangle& t : FTriangles) sum += t.GetArea();
+  return sum;
+}
+
+bool TJetField::GetIsEqualLayers() {
+  if (GetJetSoilCount() == 0) return false;
+  std::vector<double> diameters, moduli;
+  for (int32_t k = 0; k < GetJetSoilCount(); ++k) {
+    diameters.push_back(GetJetSoil(k)->GetDiameter());
+    moduli.push_back(GetJetSoil(k)->GetDefMod());
+  }
+  return TFloatHelper::IsAllEqual(diameters) && TFloatHelper::IsAllEqual(moduli);
+}
+
+IPtr<ISimpleMeshData> TJetField::GetMeshData() {
+  RefreshIfStale();
+  if (FTriangles.empty()) return TSimpleMeshData::Create({}, {});
+  return TSimpleMeshData::Create(*FTriangles.front().Points, FTriangles);
+}
+
+void TJetField::RefreshPiles() {
+  try {
+    CalcPilePoints();
+    FIsPilesChanged = false;
+    CalcTriangles();
+    CalcPileAreas();
+    CalcCellAreas();
+    CalcField();
+  } catch (...) {
+    FIsPilesChanged = true;
+    throw;
+  }
+}
+
+void TJetField::ValidPiles(std::vector<TPoint2D>& Points, std::vector<int32_t>& Indices) {
+  Points.clear();
+  Indices.clear();
+  const IPtr<IKVPointList> list = GetPilePointList();
+  if (!list) return;
+  for (int32_t i = 0; i < list->GetCount(); ++i) {
+    const IPtr<IKVPoint> p = list->GetItem(i);
+    if (!p->IsValid()) continue;
+    Points.push_back(TPoint2D::Make(p->GetX(), p->GetY()));
+    Indices.push_back(i);
+  }
+}
+
+// Only the pile centres with both coordinates take part; the triangles refer to pile indices over an array
+// of all centres. The triangulator works relative to the first centre.
+void TJetField::CalcTriangles() {
+  FTriangles.clear();
+  std::vector<TPoint2D> valid;
+  std::vector<int32_t> indices;
+  ValidPiles(valid, indices);
+  if (valid.size() < 3) return;
+  const IPtr<IKVPointList> list = GetPilePointList();
+  auto all = std::make_shared<std::vector<TPoint2D>>();
+  for (int32_t i = 0; i < list->GetCount(); ++i)
+    all->push_back(TPoint2D::Make(list->GetItem(i)->GetX(), list->GetItem(i)->GetY()));
+  const TPoint2D origin = valid.front();
+  std::vector<TPoint2D> local;
+  local.reserve(valid.size());
+  for (const TPoint2D& p : valid) local.push_back(TPoint2D::Make(p.X - origin.X, p.Y - origin.Y));
+  TTriangulatorDelaunay_Incremental triangulator;
+  triangulator.SetPoints(local);
+  for (const TTriangle& t : triangulator.GetTriangles())
+    FTriangles.push_back(TTriangle::Make(all, indices[size_t(t.Point1ID)], indices[size_t(t.Point2ID)],
+                                         indices[size_t(t.Point3ID)]));
+}
+
+void TJetField::CalcCellAreas() {
+  std::vector<TPoint2D> valid;
+  std::vector<int32_t> indices;
+  ValidPiles(valid, indices);
+  FCellAreas.clear();
+  if (valid.size() < 3) {
+    FCellAreaAvg = NaN;
+    return;
+  }
+  const size_t n = size_t(GetPileCount());
+  std::vector<double> s(n, 0.0), w(n, 0.0);
+  for (const TTriangle& t : FTriangles) {
+    const double a = t.GetArea();
+    const double angles[3] = {t.GetAngle1(), t.GetAngle2(), t.GetAngle3()};
+    const int32_t ids[3] = {t.Point1ID, t.Point2ID, t.Point3ID};
+    for (int c = 0; c < 3; ++c) {
+      // A corner without an angle (two coincident centres) carries no weight.
+      if (!std::isfinite(angles[c]) || !std::isfinite(a)) continue;
+      s[size_t(ids[c])] += a * angles[c];
+      w[size_t(ids[c])] += angles[c];
+    }
+  }
+  FCellAreas.assign(n, 0.0);
+  double sum = 0;
+  for (size_t p = 0; p < n; ++p) {
+    FCellAreas[p] = isZero(w[p]) ? 0.0 : 2 * s[p] / w[p];
+    sum += FCellAreas[p];
+  }
+  FCellAreaAvg = sum / double(valid.size());
+}
+
+void TJetField::CalcPileAreas() {
+  const int32_t soilCount = GetJetSoilCount();
+  FPileAreas.assign(size_t(soilCount), 0.0);
+  for (int32_t k = 0; k < soilCount; ++k) FPileAreas[size_t(k)] = GetPileArea(k);
+  FTriangleCellAreas.assign(FTriangles.size(), 0.0);
+  FTrianglePileAreas.assign(FTriangles.size(), {});
+  for (size_t t = 0; t < FTriangles.size(); ++t) {
+    FTriangleCellAreas[t] = FTriangles[t].GetArea();
+    // A triangulation of n points has about 2n triangles: each carries half a column.
+    FTrianglePileAreas[t].resize(FPileAreas.size());
+    for (size_t k = 0; k < FPileAreas.size(); ++k) FTrianglePileAreas[t][k] = FPileAreas[k] / 2;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TJetFieldRegular
+
+TJetFieldRegular::TJetFieldRegular(const IPtr<INotifier>& ANotifier)
+    : TJetField(ANotifier), FField(Make<TKVPolygon>(ANotifier)) {}
+
+void TJetFieldRegular::Notify(const IPtr<IInterface>& Sender, TNotifyType NotifyType, int32_t, int32_t,
+                              int32_t FieldID, void*) {
+  if (!FField) return;
+  if (auto point = Supports<IKVPoint>(Sender)) {
+    if (NotifyType == ntDelete || FField->GetPoints()->IndexOf(point) != -1) SetPilesChanged();
+    return;
+  }
+  // The pile centres keep the largest diameter of the field's own jet soils clear of the polygon's bounds.
+  if (FieldID == fidJetSoilDiameter)
+    if (auto jetSoil = Supports<IJetSoil>(Sender); jetSoil && FJetSoilList->IndexOf(jetSoil) != -1)
+      SetPilesChanged();
+}
+
+void TJetFieldRegular::SetConfigurationType(TConfigurationType Value) {
+  if (Value == FConfigurationType) return;
+  DoBeforeChange(fidJetFieldConfigurationType, &Value);
+  FConfigurationType = Value;
+  DoAfterChange(fidJetFieldConfigurationType, &Value);
+  SetPilesChanged();
+}
+
+void TJetFieldRegular::SetStep(double Value) {
+  if (TFloatHelper::SameValue(FStep, Value)) return;
+  DoBeforeChange(fidJetFieldStep, &Value);
+  FStep = Value;
+  DoAfterChange(fidJetFieldStep, &Value);
+  SetPilesChanged();
+}
+
+IPtr<IKVPointList> TJetFieldRegular::GetPilePointList() {
+  RefreshIfStale();
+  return FPilePointList;
+}
+
+double TJetFieldRegular::GetCellArea(int32_t) {
+  switch (FConfigurationType) {
+    case ctQuad:
+      return FStep * FStep;
+    case ctTriangle:
+      return std::sqrt(3.0) / 2 * FStep * FStep;
+  }
+  throw ECEInvalidValue("TJetFieldRegular.GetCellArea: FConfigurationType");
+}
+
+double TJetFieldRegular::GetCellAreaAt(double, double) { return GetCellArea(0); }
+
+double TJetFieldRegular::GetReinforcedDefModAt(int32_t SoilIndex, double, double) {
+  return GetReinforcedDefMod(0, SoilIndex);
+}
+
+double TJetFieldRegular::GetStressPileCoeffAt(int32_t SoilIndex, double, double) {
+  return GetStressPileCoeff(0, SoilIndex);
+}
+
+double TJetFieldRegular::GetStressSoilCoeffAt(int32_t SoilIndex, double, double) {
+  return GetStressSoilCoeff(0, SoilIndex);
+}
+
+void TJetFieldRegular::CalcPilePoints() {
+  FPilePointList = PileData()->GetPilePoints(FField, FStep, GetMaxDiameter(), FConfigurationType == ctQuad);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TJetFieldIrregular
+
+TJetFieldIrregular::TJetFieldIrregular(const IPtr<INotifier>& ANotifier)
+    : TJetField(ANotifier),
+      FPilePointList(Make<TKVPointList>(ANotifier)),
+      FField(Make<TKVPolygon>(nullptr)),
+      FConvexHullCalculator(std::make_unique<TConvexHullCalculator_GiftWrapping>()) {}
+
+void TJetFieldIrregular::Notify(const IPtr<IInterface>& Sender, TNotifyType NotifyType, int32_t, int32_t,
+                                int32_t FieldID, void*) {
+  if (auto point = Supports<IKVPoint>(Sender)) {
+    if (NotifyType == ntDelete || FPilePointList->IndexOf(point) != -1) SetPilesChanged();
+    return;
+  }
+  if (FieldID == fidJetSoilDiameter && Supports<IJetSoil>(Sender)) SetPilesChanged();
+}
+
+IPtr<IKVPolygon> TJetFieldIrregular::GetField() {
+  RefreshIfStale();
+  return FField;
+}
+
+double TJetFieldIrregular::GetCellArea(int32_t PileIndex) {
+  RefreshIfStale();
+  return FIsComplex ? TJetField::GetCellArea(PileIndex) : FCellAreaAvg;
+}
+
+void TJetFieldIrregular::CalcField() {
+  CalcHullField();
+  if (!FField || isZero(GetAllMeshArea())) CalcDegenerateField();
+}
+
+void TJetFieldIrregular::CalcHullField() {
+  FIsComplex = false;
+  std::vector<TPoint2D> valid;
+  std::vector<int32_t> indices;
+  ValidPiles(valid, indices);
+  if (valid.size() < 3) {
+    FField = nullptr;
+    return;
+  }
+  const TPoint2D origin = valid.front();
+  std::vector<TPoint2D> local;
+  for (const TPoint2D& p : valid) local.push_back(TPoint2D::Make(p.X - origin.X, p.Y - origin.Y));
+  FConvexHullCalculator->SetPoints(local);
+  IPtr<IKVPolygon> outline = Make<TKVPolygon>(nullptr);
+  const IPtr<IKVPointList> points = outline->GetPoints();
+  for (int32_t i : FConvexHullCalculator->GetCHIndices()) points->AddNew(valid[size_t(i)].X, valid[size_t(i)].Y);
+  FField = outline;
+  const int32_t n = points->GetCount();
+  if (n <= 2) return;
+  if (!std::isnan(FCellAreaAvg)) {
+    const double r = std::sqrt(2 * FCellAreaAvg) / 2;
+    std::vector<TLPoint> bisectors(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i)
+      if (auto v = PointHelper()->GetOuterAngleVector(points, i))
+        bisectors[size_t(i)] = TLPoint::Make(v->GetX(), v->GetY());
+    for (int32_t i = n - 1; i >= 0; --i) {
+      const TLPoint b = bisectors[size_t(i)];
+      if (isZero(std::hypot(b.X, b.Y))) {
+        points->Delete(i);
+        continue;
+      }
+      const IPtr<IKVPoint> p = points->GetItem(i);
+      p->SetData(p->GetX() + b.X * r, p->GetY() + b.Y * r);
+    }
+  }
+  FIsComplex = !isZero(GetAllMeshArea());
+}
+
+void TJetFieldIrregular::CalcDegenerateField() {
+  std::vector<TPoint2D> valid;
+  std::vector<int32_t> indices;
+  ValidPiles(valid, indices);
+  if (valid.empty()) {
+    FField = nullptr;
+    return;
+  }
+  double d = GetMaxDiameter();
+  if (std::isnan(d) || isZero(d)) d = 1.0;
+  IPtr<IKVPolygon> outline = Make<TKVPolygon>(nullptr);
+  const IPtr<IKVPointList> points = outline->GetPoints();
+  if (valid.size() == 1) {
+    const TPoint2D c = valid.front();
+    points->AddNew(c.X - d, c.Y - d);
+    points->AddNew(c.X + d, c.Y - d);
+    points->AddNew(c.X + d, c.Y + d);
+    points->AddNew(c.X - d, c.Y + d);
+    FField = outline;
+    FCellAreaAvg = 4 * d * d;
+    return;
+  }
+  int32_t minIndex, maxIndex;
+  TLPoint u;
+  if (!IsPilesOnLine(minIndex, maxIndex, u)) return;
+  const IPtr<IKVPoint> p1 = FPilePointList->GetItem(minIndex), p2 = FPilePointList->GetItem(maxIndex);
+  const double sx = p1->GetX() - d * u.X, sy = p1->GetY() - d * u.Y;
+  const double ex = p2->GetX() + d * u.X, ey = p2->GetY() + d * u.Y;
+  const double nx = u.Y, ny = -u.X;
+  points->AddNew(sx + d * nx, sy + d * ny);
+  points->AddNew(sx - d * nx, sy - d * ny);
+  points->AddNew(ex - d * nx, ey - d * ny);
+  points->AddNew(ex + d * nx, ey + d * ny);
+  FField = outline;
+  // The rectangle's area from its sides: the shoelace sum at site coordinates would lose digits.
+  const double length = std::hypot(ex - sx, ey - sy);
+  FCellAreaAvg = length * 2 * d / double(valid.size());
+}
+
+bool TJetFieldIrregular::IsPilesOnLine(int32_t& MinIndex, int32_t& MaxIndex, TLPoint& Direction) {
+  std::vector<TPoint2D> valid;
+  std::vector<int32_t> indices;
+  ValidPiles(valid, indices);
+  if (valid.size() < 2) return false;
+  const TPoint2D origin = valid.front();
+  // The direction from the first centre to the next one that differs from it.
+  Direction = TLPoint::Make(1, 0);
+  for (size_t i = 1; i < valid.size(); ++i) {
+    const double dx = valid[i].X - origin.X, dy = valid[i].Y - origin.Y;
+    const double l = std::hypot(dx, dy);
+    if (l > 0) {
+      Direction = TLPoint::Make(dx / l, dy / l);
+      break;
+    }
+  }
+  double minAlong = 0, maxAlong = 0;
+  MinIndex = MaxIndex = indices.front();
+  for (size_t i = 0; i < valid.size(); ++i) {
+    const double dx = valid[i].X - origin.X, dy = valid[i].Y - origin.Y;
+    // Coordinates in the frame turned onto the line: along it and across it.
+    const double along = dx * Direction.X + dy * Direction.Y;
+    const double across = -dx * Direction.Y + dy * Direction.X;
+    if (!isZero(across)) return false;
+    if (along < minAlong) {
+      minAlong = along;
+      MinIndex = indices[i];
+    }
+    if (along > maxAlong) {
+      maxAlong = along;
+      MaxIndex = indices[i];
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TJetFieldList
+
+TJetFieldList::TJetFieldList(const IPtr<INotifier>& ANotifier, const IPtr<IModel>& AModel)
+    : TNotifiableList(ANotifier), FModel(AModel) {
+  Subscribe();
+}
+
+TJetFieldList::~TJetFieldList() { unsubscribe(FSubscription, this); }
+
+void TJetFieldList::Subscribe() { FSubscription = subscribe(FNotifier, this); }
+
+void TJetFieldList::Notify(const IPtr<IInterface>& Sender, TNotifyType NotifyType, int32_t, int32_t ElemIndex,
+                           int32_t, void*) {
+  if (auto soil = Supports<ISoil>(Sender)) {
+    if (NotifyType == ntAdd)
+      InsertJetSoils(soil, ElemIndex);
+    else if (NotifyType == ntDelete)
+      DeleteJetSoils(ElemIndex);
+    return;
+  }
+  if (NotifyType == ntAdd)
+    if (auto field = Supports<IInnerJetField>(Sender)) FillJetSoils(field);
+}
+
+// The jet soils follow the soil table silently: the project already heard of the soil itself.
+void TJetFieldList::InsertJetSoils(const IPtr<ISoil>& Soil, int32_t Index) {
+  for (const auto& field : ToArray()) {
+    const IPtr<IJetSoilList> jetSoils = field->GetJetSoilList();
+    TSilentLock lock(jetSoils->GetNotifier());
+    jetSoils->Insert(Index, jetSoils->CreateNewEmpty(Soil));
+  }
+}
+
+void TJetFieldList::DeleteJetSoils(int32_t Index) {
+  for (const auto& field : ToArray()) {
+    const IPtr<IJetSoilList> jetSoils = field->GetJetSoilList();
+    TSilentLock lock(jetSoils->GetNotifier());
+    jetSoils->Delete(Index);
+  }
+}
+
+void TJetFieldList::FillJetSoils(const IPtr<IInnerJetField>& Field) {
+  const IPtr<IJetSoilList> jetSoils = Field->GetJetSoilList();
+  jetSoils->Clear();
+  const IPtr<IModel> model = FModel.Lock();
+  const IPtr<IGeology> geology = model ? model->GetGeology() : nullptr;
+  const IPtr<ISoilList> soils = geology ? geology->GetSoils() : nullptr;
+  if (!soils) return;
+  for (int32_t i = 0; i < soils->GetCount(); ++i) jetSoils->AddNewEmpty(soils->GetItem(i));
+}
+
+IPtr<IJetFieldRegular> TJetFieldList::CreateNewRegular() { return Make<TJetFieldRegular>(FNotifier); }
+
+IPtr<IJetFieldRegular> TJetFieldList::AddNewRegular() {
+  IPtr<IJetFieldRegular> result = CreateNewRegular();
+  Add(result);
+  return result;
+}
+
+IPtr<IJetFieldIrregular> TJetFieldList::CreateNewIrregular() { return Make<TJetFieldIrregular>(FNotifier); }
+
+IPtr<IJetFieldIrregular> TJetFieldList::AddNewIrregular() {
+  IPtr<IJetFieldIrregular> result = CreateNewIrregular();
+  Add(result);
+  return result;
+}
+
+// The new field takes over the pile centres, and after the addition that gives it its jet soils also the
+// levels, the name and the jet-soil values, so that nothing the user entered is lost.
+bool TJetFieldList::TransformToIrregular(int32_t Index) {
+  const IPtr<IJetField> item = GetItem(Index);
+  const IPtr<IJetFieldRegular> regular = Supports<IJetFieldRegular>(item);
+  if (!regular) return false;
+  const IPtr<IJetFieldIrregular> irregular = Make<TJetFieldIrregular>(regular->GetNotifier());
+  // Added one by one: the points get the field's notifier and IDs, as if the user had placed them.
+  if (const IPtr<IKVPointList> centres = regular->GetPilePointsAsList()) {
+    const IPtr<IKVPointList> own = irregular->GetPilePointList();
+    for (const auto& p : centres->ToArray()) own->AddNew(p->GetX(), p->GetY());
+  }
+  SetItem(Index, irregular);
+  irregular->SetZTop(regular->GetZTop());
+  irregular->SetLength(regular->GetLength());
+  irregular->SetName(regular->GetName());
+  const IPtr<IJetSoilList> from = regular->GetJetSoilList(), to = irregular->GetJetSoilList();
+  for (int32_t k = 0; k < std::min(from->GetCount(), to->GetCount()); ++k) {
+    to->GetItem(k)->SetDiameter(from->GetItem(k)->GetDiameter());
+    to->GetItem(k)->SetDefMod(from->GetItem(k)->GetDefMod());
+    to->GetItem(k)->SetWeight(from->GetItem(k)->GetWeight());
+  }
+  return true;
+}
+
+// Filled before it has a notifier, so that no list answers the additions by emptying the fields' jet soils.
+IPtr<IJetFieldList> TJetFieldList::Clone() {
+  auto result = Make<TJetFieldList>(nullptr, FModel.Lock());
+  for (const auto& item : ToArray()) result->Add(item);
+  result->FNotifier = FNotifier;
+  result->Subscribe();
+  return result;
+}
+
+}  // namespace core
