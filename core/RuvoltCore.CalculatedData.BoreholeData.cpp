@@ -99,8 +99,10 @@ void TCalculatedBoreholeList::SetT(int32_t Index, double Value) {
 // TBoreholeData
 
 TBoreholeData::TBoreholeData(const IPtr<INotifier>& ANotifier, const IPtr<IGeology>& AGeology,
+                             const IPtr<IJetFieldList>& AJetFields, const IPtr<IResultsJetFieldList>& AResJetFields,
                              const IPtr<ISettings>& ASettings)
-    : FNotifier(ANotifier), FGeology(AGeology), FSettings(ASettings) {
+    : FNotifier(ANotifier), FGeology(AGeology), FJetFields(AJetFields), FResJetFields(AResJetFields),
+      FSettings(ASettings) {
   if (FNotifier)
     if (auto subscribers = FNotifier->GetSubscribers())
       subscribers->Add(IPtr<ISubscriber>(static_cast<ISubscriber*>(this)));
@@ -313,7 +315,6 @@ void TBoreholeData::FillHsOfBorehole(const IPtr<IBorehole>& B, double X, double 
 }
 
 IPtr<IBorehole> TBoreholeData::CreateVirtualBorehole(double X, double Y, bool IsWithJet) {
-  (void)IsWithJet;
   auto boreholes = Boreholes();
   if (!boreholes || boreholes->GetCount() == 0) return {};
   PrepareData();
@@ -326,6 +327,7 @@ IPtr<IBorehole> TBoreholeData::CreateVirtualBorehole(double X, double Y, bool Is
   for (int32_t i = 0; i < boreholes->GetItem(0)->GetWaterLayers()->GetCount(); ++i)
     waterLayers->AddNew(NaN, NaN, NaN);
   FillHsOfBorehole(result, X, Y);
+  if (IsWithJet) result = CreateVirtualBoreholeWithJet(result, GetJetFieldIDsAt(X, Y));
   return result;
 }
 
@@ -454,6 +456,378 @@ void TBoreholeData::Repaire() {
   // The next query triangulates the boreholes again, the added ones included, whether or not their events
   // reached this object.
   if (isSplit) FIsDataChanged = true;
+}
+
+}  // namespace core
+
+// ---------------------------------------------------------------------------------------------------------
+// TBoreholeData: jet layers and jet-field queries
+
+namespace core {
+
+using namespace common;
+
+namespace {
+
+[[noreturn]] void invalid(const std::string& Operation, const char* Expression) {
+  throw ECEInvalidValue("TBoreholeData." + Operation + ": " + Expression);
+}
+
+// Modulus of the soil part of a layer under jcmPile with the columns cut out of the soil.
+constexpr double MinCutDefMod = 1000;
+
+}  // namespace
+
+int32_t TBoreholeData::SoilIndexOf(const IPtr<ISoil>& Soil) {
+  auto geology = FGeology.Lock();
+  if (!geology || !Soil) return -1;
+  return geology->GetSoils()->IndexOf(Soil);
+}
+
+std::vector<int32_t> TBoreholeData::GetJetFieldIDsAt(double X, double Y) {
+  std::vector<int32_t> result;
+  if (!FJetFields) return result;
+  for (int32_t i = 0; i < FJetFields->GetCount(); ++i) {
+    auto field = FJetFields->GetItem(i);
+    auto outline = field ? field->GetField() : IPtr<IKVPolygon>();
+    if (outline && outline->IsContainPoint(X, Y, 0)) result.push_back(i);
+  }
+  return result;
+}
+
+int32_t TBoreholeData::GetJetTriangleIndexAt(const IPtr<IJetField>& JF, const IPtr<IResultsJetField>& RJF, double X,
+                                             double Y) {
+  auto outline = JF->GetField();
+  if (!outline || !outline->IsContainPoint(X, Y, 0)) return -1;
+  for (int32_t i = 0; i < RJF->GetTriangleCount(); ++i) {
+    const TLTriangle t = RJF->GetTriangle(i);
+    const TLPoint p1 = RJF->GetPoint(t.Point1ID), p2 = RJF->GetPoint(t.Point2ID), p3 = RJF->GetPoint(t.Point3ID);
+    if (TTriangle::Make(TPoint2D::Make(p1.X, p1.Y), TPoint2D::Make(p2.X, p2.Y), TPoint2D::Make(p3.X, p3.Y))
+            .Contains(X, Y, true))
+      return i;
+  }
+  return GetNearestJetTriangle(RJF, X, Y);
+}
+
+int32_t TBoreholeData::GetNearestJetTriangle(const IPtr<IResultsJetField>& RJF, double X, double Y) {
+  int32_t result = -1;
+  double best = NaN;
+  for (int32_t i = 0; i < RJF->GetTriangleCount(); ++i) {
+    const TLTriangle t = RJF->GetTriangle(i);
+    double sum = 0;
+    for (int32_t id : {t.Point1ID, t.Point2ID, t.Point3ID}) {
+      const TLPoint p = RJF->GetPoint(id);
+      sum += std::hypot(X - p.X, Y - p.Y);
+    }
+    if (result < 0 || compareValue(sum, best) == -1) {
+      result = i;
+      best = sum;
+    }
+  }
+  return result;
+}
+
+int32_t TBoreholeData::GetNearestPileIndex(const IPtr<IJetField>& JF, double X, double Y) {
+  int32_t result = -1;
+  double best = NaN;
+  for (int32_t i = 0; i < JF->GetPileCount(); ++i) {
+    auto p = JF->GetPilePoint(i);
+    const double dx = X - p->GetX(), dy = Y - p->GetY(), d = dx * dx + dy * dy;
+    if (result < 0 || d < best) {
+      result = i;
+      best = d;
+    }
+  }
+  return result;
+}
+
+int32_t TBoreholeData::GetPileIndexAt(const IPtr<IJetField>& JF, double X, double Y) {
+  auto outline = JF->GetField();
+  return outline && outline->IsContainPoint(X, Y, 0) ? GetNearestPileIndex(JF, X, Y) : -1;
+}
+
+int32_t TBoreholeData::GetSoilIndexAtPileBorehole(const IPtr<IResultsJetField>& RJF, int32_t PileIndex, double Z) {
+  auto b = RJF->GetPileBorehole(PileIndex);
+  if (!b) return -1;
+  auto layers = b->GetSoilLayers();
+  const int32_t li = layers->GetIndexByH(b->GetPosition()->GetZ() - Z);
+  return li < 0 ? -1 : SoilIndexOf(layers->GetItem(li)->GetSoil());
+}
+
+TBoreholeData::TJetPlace TBoreholeData::LocateJet(int32_t JetFieldIndex, double X, double Y, const char* Operation) {
+  if (!FResJetFields) invalid(Operation, "Assigned(FResJetFields)");
+  TJetPlace place;
+  place.ID = JetFieldIndex;
+  place.JF = FJetFields ? FJetFields->GetItem(JetFieldIndex) : IPtr<IJetField>();
+  if (!place.JF) invalid(Operation, "Assigned(JF)");
+  place.RJF = FResJetFields->GetItem(JetFieldIndex);
+  if (!place.RJF) invalid(Operation, "Assigned(RJF)");
+  if (place.RJF->GetIsComplex())
+    place.TriangleIndex = GetJetTriangleIndexAt(place.JF, place.RJF, X, Y);
+  else
+    place.PileIndex = GetPileIndexAt(place.JF, X, Y);
+  return place;
+}
+
+double TBoreholeData::CellAreaAt(const TJetPlace& Place) {
+  if (Place.RJF->GetIsComplex()) return GetTriangleCellAreaOfJetField(Place.ID, Place.TriangleIndex);
+  return Place.PileIndex < 0 ? NaN : Place.JF->GetCellArea(Place.PileIndex);
+}
+
+double TBoreholeData::PileAreaAt(const TJetPlace& Place, double Z) {
+  if (Place.RJF->GetIsComplex()) return GetTrianglePileAreaOfJetField(Place.ID, Place.TriangleIndex, Z);
+  if (Place.PileIndex < 0) return NaN;
+  const int32_t s = GetSoilIndexAtPileBorehole(Place.RJF, Place.PileIndex, Z);
+  return s < 0 ? NaN : Place.JF->GetPileArea(s);
+}
+
+double TBoreholeData::DefModAt(const TJetPlace& Place, double Z) {
+  if (Place.RJF->GetIsComplex()) return GetTriangleDefModOfJetField(Place.ID, Place.TriangleIndex, Z);
+  if (Place.PileIndex < 0) return NaN;
+  const int32_t s = GetSoilIndexAtPileBorehole(Place.RJF, Place.PileIndex, Z);
+  return s < 0 ? NaN : Place.JF->GetJetSoil(s)->GetDefMod();
+}
+
+double TBoreholeData::DefModPileAvgAt(const TJetPlace& Place, double Z) {
+  if (Place.RJF->GetIsComplex()) return GetTriangleDefModPileAvgOfJetField(Place.ID, Place.TriangleIndex, Z);
+  return DefModAt(Place, Z);
+}
+
+double TBoreholeData::GetCellAreaOfJetFieldAt(int32_t JetFieldIndex, double X, double Y) {
+  return CellAreaAt(LocateJet(JetFieldIndex, X, Y, "GetCellAreaOfJetFieldAt"));
+}
+
+double TBoreholeData::GetPileAreaOfJetFieldAt(int32_t JetFieldIndex, double X, double Y, double Z) {
+  return PileAreaAt(LocateJet(JetFieldIndex, X, Y, "GetPileAreaOfJetFieldAt"), Z);
+}
+
+double TBoreholeData::GetDefModOfJetFieldAt(int32_t JetFieldIndex, double X, double Y, double Z) {
+  return DefModAt(LocateJet(JetFieldIndex, X, Y, "GetDefModOfJetField"), Z);
+}
+
+double TBoreholeData::GetDefModPileAvgOfJetFieldAt(int32_t JetFieldIndex, double X, double Y, double Z) {
+  return DefModPileAvgAt(LocateJet(JetFieldIndex, X, Y, "GetDefModPileAvgOfJetFieldAt"), Z);
+}
+
+double TBoreholeData::GetTriangleCellAreaOfJetField(int32_t JetFieldIndex, int32_t TriangleIndex) {
+  if (TriangleIndex == -1) return NaN;
+  auto rjf = FResJetFields ? FResJetFields->GetItem(JetFieldIndex) : IPtr<IResultsJetField>();
+  if (!rjf) invalid("GetCellAreaOfJetField", "Assigned(RJF)");
+  return 2 * rjf->GetTriangleCellArea(TriangleIndex);
+}
+
+bool TBoreholeData::TriangleShares(const IPtr<IJetField>& JF, const IPtr<IResultsJetField>& RJF,
+                                   int32_t TriangleIndex, double Z, double (&Shares)[3], double (&JetMods)[3],
+                                   double& SoilMod) {
+  const TLTriangle t = RJF->GetTriangle(TriangleIndex);
+  const int32_t vertices[3] = {t.Point1ID, t.Point2ID, t.Point3ID};
+  const double cellArea = RJF->GetTriangleCellArea(TriangleIndex);
+  SoilMod = NaN;
+  for (int k = 0; k < 3; ++k) {
+    auto b = RJF->GetPileBorehole(vertices[k]);
+    if (!b) return false;
+    auto layers = b->GetSoilLayers();
+    const int32_t li = layers->GetIndexByH(b->GetPosition()->GetZ() - Z);
+    if (li < 0) return false;
+    auto soil = layers->GetItem(li)->GetSoil();
+    const int32_t s = SoilIndexOf(soil);
+    if (s < 0) return false;
+    const TLTriangleValue areas = RJF->GetTrianglePileArea(s, TriangleIndex);
+    const double area = k == 0 ? areas.Value1 : k == 1 ? areas.Value2 : areas.Value3;
+    Shares[k] = area / cellArea;
+    JetMods[k] = JF ? JF->GetJetSoil(s)->GetDefMod() : NaN;
+    if (k == 0 || soil->GetDefMod() < SoilMod) SoilMod = soil->GetDefMod();
+  }
+  const double sum = Shares[0] + Shares[1] + Shares[2];
+  if (compareValue(sum, 1) == 1)
+    for (double& share : Shares) share /= sum;
+  return true;
+}
+
+double TBoreholeData::GetTrianglePileAreaOfJetField(int32_t JetFieldIndex, int32_t TriangleIndex, double Z) {
+  if (TriangleIndex == -1) return NaN;
+  auto jf = FJetFields ? FJetFields->GetItem(JetFieldIndex) : IPtr<IJetField>();
+  if (!jf) invalid("GetPileAreaOfJetField", "Assigned(JF)");
+  auto rjf = FResJetFields ? FResJetFields->GetItem(JetFieldIndex) : IPtr<IResultsJetField>();
+  if (!rjf) invalid("GetPileAreaOfJetField", "Assigned(RJF)");
+  const TLTriangle t = rjf->GetTriangle(TriangleIndex);
+  double sum = 0;
+  int k = 0;
+  for (int32_t vertex : {t.Point1ID, t.Point2ID, t.Point3ID}) {
+    const int32_t s = GetSoilIndexAtPileBorehole(rjf, vertex, Z);
+    if (s < 0) return NaN;
+    const TLTriangleValue areas = rjf->GetTrianglePileArea(s, TriangleIndex);
+    sum += k == 0 ? areas.Value1 : k == 1 ? areas.Value2 : areas.Value3;
+    ++k;
+  }
+  return 2 * sum;
+}
+
+double TBoreholeData::GetTriangleDefModOfJetField(int32_t JetFieldIndex, int32_t TriangleIndex, double Z) {
+  if (TriangleIndex == -1) return NaN;
+  auto jf = FJetFields ? FJetFields->GetItem(JetFieldIndex) : IPtr<IJetField>();
+  if (!jf) invalid("GetDefModOfJetField", "Assigned(JF)");
+  auto rjf = FResJetFields ? FResJetFields->GetItem(JetFieldIndex) : IPtr<IResultsJetField>();
+  if (!rjf) invalid("GetDefModOfJetField", "Assigned(RJF)");
+  double r[3], e[3], es;
+  if (!TriangleShares(jf, rjf, TriangleIndex, Z, r, e, es)) return NaN;
+  return r[0] * e[0] + r[1] * e[1] + r[2] * e[2] + (1 - r[0] - r[1] - r[2]) * es;
+}
+
+double TBoreholeData::GetTriangleDefModPileAvgOfJetField(int32_t JetFieldIndex, int32_t TriangleIndex, double Z) {
+  if (TriangleIndex == -1) return NaN;
+  auto jf = FJetFields ? FJetFields->GetItem(JetFieldIndex) : IPtr<IJetField>();
+  if (!jf) invalid("GetDefModOfJetField", "Assigned(JF)");
+  auto rjf = FResJetFields ? FResJetFields->GetItem(JetFieldIndex) : IPtr<IResultsJetField>();
+  if (!rjf) invalid("GetDefModOfJetField", "Assigned(RJF)");
+  double r[3], e[3], es;
+  if (!TriangleShares(jf, rjf, TriangleIndex, Z, r, e, es)) return NaN;
+  // All three shares 0 gives 0 / 0 = NaN: such a field adds nothing to a layer (its share is 0).
+  return (r[0] * e[0] + r[1] * e[1] + r[2] * e[2]) / (r[0] + r[1] + r[2]);
+}
+
+std::vector<double> TBoreholeData::GetHeightsOfSoilAndJets(const IPtr<IBorehole>& B,
+                                                           const std::vector<TJetPlace>& Places) {
+  const double top = B->GetPosition()->GetZ();
+  const int32_t n = B->GetSoilLayers()->GetCount();
+  const size_t room = size_t(4 * n + 2) * Places.size() + 1;
+  std::vector<double> hs;
+  hs.reserve(room);
+  double maxH = 0, jetMax = 0;
+  for (const TJetPlace& place : Places) {
+    std::vector<IPtr<IBorehole>> sources{B};
+    if (place.RJF->GetIsComplex()) {
+      if (place.TriangleIndex == -1) return {};
+      const TLTriangle t = place.RJF->GetTriangle(place.TriangleIndex);
+      for (int32_t vertex : {t.Point1ID, t.Point2ID, t.Point3ID}) sources.push_back(place.RJF->GetPileBorehole(vertex));
+    }
+    for (const auto& source : sources) {
+      double d = top - source->GetPosition()->GetZ();
+      auto layers = source->GetSoilLayers();
+      for (int32_t i = 0; i < n; ++i) {
+        d += layers->GetItem(i)->GetL();
+        hs.push_back(d);
+      }
+      if (compareValue(maxH, d) == -1) maxH = d;
+    }
+    const double jetTop = top - place.JF->GetZTop(), jetBottom = jetTop + place.JF->GetLength();
+    hs.push_back(jetTop);
+    hs.push_back(jetBottom);
+    if (jetBottom > jetMax) jetMax = jetBottom;
+  }
+  const int cmp = compareValue(jetMax, maxH);
+  if (cmp == 0 || cmp == 1) hs.push_back(jetMax + 1);
+  for (double& h : hs)
+    if (h < 0) h = 0;
+  hs = TFloatHelper::DeleteDuplicates(TFloatHelper::Sort(hs, true));
+  if (hs.size() > room) invalid("GetHeightsOfSoilAndJets", "Count, MaxCount");
+  return hs;
+}
+
+std::vector<double> TBoreholeData::GetCoefsOfJets(const std::vector<TJetPlace>& Places, double Z, double H) {
+  std::vector<double> coefs;
+  coefs.reserve(Places.size());
+  for (const TJetPlace& place : Places) {
+    const double jetTop = Z - place.JF->GetZTop();
+    double coef = 0;
+    if (TFloatHelper::SmartInRange(H, jetTop, jetTop + place.JF->GetLength(), true, 0)) {
+      coef = PileAreaAt(place, Z - H) / CellAreaAt(place);
+      // A field without a column or a layer at the point (no value) takes no share of the cell.
+      if (std::isnan(coef)) coef = 0;
+    }
+    coefs.push_back(coef);
+  }
+  return coefs;
+}
+
+IPtr<IBorehole> TBoreholeData::CreateVirtualBoreholeWithJet(const IPtr<IBorehole>& B,
+                                                           const std::vector<int32_t>& JetFieldIDs) {
+  if (JetFieldIDs.empty()) return B;
+  if (!FResJetFields) invalid("CreateVirtualBoreholeWithJet", "Assigned(FResJetFields)");
+  const double x = B->GetPosition()->GetX(), y = B->GetPosition()->GetY(), top = B->GetPosition()->GetZ();
+  // The triangle or pile of the point in every field, found once for all depths.
+  std::vector<TJetPlace> places;
+  for (int32_t id : JetFieldIDs) places.push_back(LocateJet(id, x, y, "CreateVirtualBoreholeWithJet"));
+
+  auto r = Make<TBoreholeJet>(IPtr<INotifier>(), x, y);
+  r->GetPosition()->SetZ(top);
+  auto jetLayers = r->GetJetLayerList();
+  auto layers = B->GetSoilLayers();
+  const std::vector<double> hs = GetHeightsOfSoilAndJets(B, places);
+  if (hs.empty()) {
+    double h1 = 0;
+    for (int32_t i = 0; i < layers->GetCount(); ++i) {
+      auto layer = layers->GetItem(i);
+      const double h2 = h1 + layer->GetL();
+      jetLayers->Add(Make<TBoreholeJetLayer>(h1, h2, SoilIndexOf(layer->GetSoil()), std::vector<int32_t>(),
+                                             std::vector<double>()));
+      r->GetSoilLayers()->AddNew(layer->GetSoil(), h2 - h1);
+      h1 = h2;
+    }
+  } else {
+    auto model = FSettings ? FSettings->GetModel() : IPtr<ISettingsModel>();
+    if (!model) invalid("CreateVirtualBoreholeWithJet", "Assigned(FSettings)");
+    const TJetCalcMethod method = model->GetJetCalcMethod();
+    const bool isCut = model->GetIsCutJetFromSoil();
+    auto geology = FGeology.Lock();
+    double h1 = 0;
+    for (double h2 : hs) {
+      if (sameValue(h1, h2)) {
+        h1 = h2;
+        continue;
+      }
+      const double hm = (h1 + h2) / 2;
+      const int32_t li = layers->GetIndexByH(hm);
+      if (li < 0) invalid("CreateVirtualBoreholeWithJet", "SoilLayerIndex");
+      const IPtr<ISoil> soil = layers->GetItem(li)->GetSoil();
+      const int32_t soilIndex = SoilIndexOf(soil);
+      if (soilIndex < 0) invalid("CreateVirtualBoreholeWithJet", "SoilIndex");
+      std::vector<double> coefs = GetCoefsOfJets(places, top, hm);
+      double sum = 0;
+      for (double c : coefs) sum += c;
+      if (sum > 1) {
+        for (double& c : coefs) c /= sum;
+        sum = 1;
+      }
+      const double soilShare = 1 - sum;
+
+      IPtr<ISoil> layerSoil = soil;
+      double modulus = NaN;
+      const char* suffix = nullptr;
+      if (sameValue(soilShare, 1)) {
+      } else if (isCut && method == jcmPile) {
+        // The column part counts with modulus 0.
+        modulus = soil->GetDefMod() * soilShare + (1 - soilShare) * 0;
+        if (std::isnan(modulus) || modulus < MinCutDefMod) modulus = MinCutDefMod;
+        suffix = " - Empty";
+      } else if (method == jcmMGSU) {
+        modulus = soil->GetDefMod() * soilShare;
+        for (size_t k = 0; k < places.size(); ++k)
+          if (coefs[k] != 0) modulus += coefs[k] * DefModPileAvgAt(places[k], top - hm);
+        suffix = " - Jet";
+      }
+      if (suffix) {
+        auto derived = Make<TSoil>(IPtr<INotifier>(), soil->GetIGE() + suffix, soil->GetName() + suffix,
+                                   soil->GetG(), soil->GetGSat(), soil->GetE(), soil->GetN(), soil->GetSr(),
+                                   soil->GetW(), soil->GetFi(), modulus, soil->GetNu(), soil->GetComprConst(),
+                                   soil->GetIsAquiclude());
+        derived->SetParent(IPtr<IInterface>(geology));
+        derived->SetIsReinforced(true);
+        derived->SetDefMod(modulus);
+        layerSoil = derived;
+      }
+      if (coefs.size() != JetFieldIDs.size())
+        invalid("CreateVirtualBoreholeWithJet", "Length(JetFieldIDs) <> Length(Coefs)");
+      jetLayers->Add(Make<TBoreholeJetLayer>(h1, h2, soilIndex, JetFieldIDs, coefs));
+      r->GetSoilLayers()->AddNew(layerSoil, h2 - h1);
+      h1 = h2;
+    }
+  }
+  auto water = r->GetWaterLayers();
+  water->Clear();
+  auto sourceWater = B->GetWaterLayers();
+  for (int32_t i = 0; i < sourceWater->GetCount(); ++i) water->Add(sourceWater->GetItem(i)->Clone());
+  return r;
 }
 
 }  // namespace core

@@ -848,6 +848,13 @@ struct IBoreholeData : virtual common::IInterface {
   virtual IPtr<ISimpleMeshData> GetBoreholeMeshData() = 0;
   // Splits flat triangles of the triangulation by adding boreholes to the geology.
   virtual void Repaire() = 0;
+  // Values of jet field JetFieldIndex at a plan point (and level Z) from the jet fields the calculation
+  // prepared: cell area and column area (m²), jet modulus mixed with the soil and pile-averaged jet modulus
+  // (Pa); NaN where the field has no triangle, column or layer there.
+  virtual double GetCellAreaOfJetFieldAt(int32_t JetFieldIndex, double X, double Y) = 0;
+  virtual double GetPileAreaOfJetFieldAt(int32_t JetFieldIndex, double X, double Y, double Z) = 0;
+  virtual double GetDefModOfJetFieldAt(int32_t JetFieldIndex, double X, double Y, double Z) = 0;
+  virtual double GetDefModPileAvgOfJetFieldAt(int32_t JetFieldIndex, double X, double Y, double Z) = 0;
 };
 
 }  // namespace core

@@ -990,14 +990,15 @@ class TFlagScope {
 
 }  // namespace
 
-TGeology::TGeology(const IPtr<INotifier>& ANotifier, const IPtr<ISettingsSoil>& ASettingsSoil,
-                   const IPtr<ISettings>& ASettings)
-    : FSettings(ASettings), FNotifier(ANotifier), FSettingsSoil(ASettingsSoil) {
+TGeology::TGeology(const IPtr<INotifier>& ANotifier, const IPtr<IJetFieldList>& AJetFields,
+                   const IPtr<ISettingsSoil>& ASettingsSoil, const IPtr<ISettings>& ASettings)
+    : FSettings(ASettings), FNotifier(ANotifier), FSettingsSoil(ASettingsSoil), FJetFields(AJetFields) {
   FSoilList = Make<TSoilList>(ANotifier);
   FSoilList->SetParent(IPtr<IInterface>(static_cast<IInterface*>(static_cast<IInnerGeology*>(this))));
   FBoreholeList = Make<TBoreholeList>(ANotifier);
   // The borehole data subscribes first, so that it hears of a new borehole before the geology fills it.
-  FBoreholeHelper = Make<TBoreholeData>(ANotifier, IPtr<IGeology>(static_cast<IGeology*>(this)), ASettings);
+  FBoreholeHelper = Make<TBoreholeData>(ANotifier, IPtr<IGeology>(static_cast<IGeology*>(this)), AJetFields,
+                                        IPtr<IResultsJetFieldList>(), ASettings);
   if (FNotifier)
     if (auto subscribers = FNotifier->GetSubscribers())
       subscribers->Add(IPtr<ISubscriber>(static_cast<ISubscriber*>(this)));

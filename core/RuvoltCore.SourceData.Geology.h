@@ -437,8 +437,8 @@ class TBoreholeList : public common::TNotifiableList<IBorehole>, public virtual 
 class TGeology : public common::TInterfacedObject, public virtual common::ISubscriber, public virtual IInnerGeology {
  public:
   // Subscribes to ANotifier (and leaves it when destroyed).
-  TGeology(const IPtr<common::INotifier>& ANotifier, const IPtr<ISettingsSoil>& ASettingsSoil,
-           const IPtr<ISettings>& ASettings);
+  TGeology(const IPtr<common::INotifier>& ANotifier, const IPtr<IJetFieldList>& AJetFields,
+           const IPtr<ISettingsSoil>& ASettingsSoil, const IPtr<ISettings>& ASettings);
   ~TGeology() override;
   RV_INTERFACES(TInterfacedObject, common::ISubscriber, IInnerGeology, IGeology)
 
@@ -466,6 +466,7 @@ class TGeology : public common::TInterfacedObject, public virtual common::ISubsc
   IPtr<ISettings> FSettings;
   IPtr<common::INotifier> FNotifier;
   IPtr<ISettingsSoil> FSettingsSoil;
+  IPtr<IJetFieldList> FJetFields;
   IPtr<ISoilList> FSoilList;
   IPtr<IBoreholeList> FBoreholeList;
   bool FIsInBoreholeSoilLayerListChanged = false;

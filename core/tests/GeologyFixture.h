@@ -22,7 +22,7 @@ struct TWaterValues {
 
 struct GeologyFixture : common::test::TNotifierFixture {
   IPtr<ISettings> Settings = common::Make<TSettings>(Notifier);
-  IPtr<TGeology> Geology = common::Make<TGeology>(Notifier, common::Make<TSettingsSoil>(Notifier), Settings);
+  IPtr<TGeology> Geology = common::Make<TGeology>(Notifier, IPtr<IJetFieldList>(), common::Make<TSettingsSoil>(Notifier), Settings);
   IPtr<ISoilList> Soils = Geology->GetSoils();
   IPtr<IBoreholeList> Boreholes = Geology->GetBoreholes();
   IPtr<ISoil> SoilA, SoilB, SoilC;

@@ -47,7 +47,8 @@ void expectNear(const std::vector<double>& Actual, const std::vector<double>& Ex
 }
 
 struct BoreholeDataTest : GeologyFixture, ::testing::Test {
-  IPtr<TBoreholeData> Data = Make<TBoreholeData>(Notifier, IPtr<IGeology>(Geology), Settings);
+  IPtr<TBoreholeData> Data = Make<TBoreholeData>(Notifier, IPtr<IGeology>(Geology), IPtr<IJetFieldList>(),
+                                                    IPtr<IResultsJetFieldList>(), Settings);
 
   std::vector<double> At(double X, double Y) {
     auto b = Data->CreateVirtualBorehole(X, Y, false);

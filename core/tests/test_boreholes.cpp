@@ -31,7 +31,7 @@ constexpr double GammaW = 9810;
 // the examples: 2 m of soil A (γ 18 000, γsat 19 000, E 10 MPa) and 3 m of soil B (γ 20 000, γsat 21 000,
 // E 20 MPa) under a top at level 100.
 struct BoreholeTest : TNotifierFixture, ::testing::Test {
-  IPtr<TGeology> Geology = Make<TGeology>(Notifier, Make<TSettingsSoil>(Notifier), IPtr<ISettings>());
+  IPtr<TGeology> Geology = Make<TGeology>(Notifier, IPtr<IJetFieldList>(), Make<TSettingsSoil>(Notifier), IPtr<ISettings>());
   IPtr<ISoilList> Soils = Geology->GetSoils();
   IPtr<ISoil> SoilA, SoilB;
   IPtr<IBoreholeList> Boreholes = Make<TBoreholeList>(Notifier);

@@ -152,7 +152,7 @@ TEST(GeologyLifetime, GeologyAndItsBoreholeDataLeaveTheNotifier) {
   IPtr<INotifier> notifier = Make<TNotifier>();
   const int32_t before = notifier->GetSubscribers()->GetCount();
   {
-    auto geology = Make<TGeology>(notifier, Make<TSettingsSoil>(notifier), IPtr<ISettings>());
+    auto geology = Make<TGeology>(notifier, IPtr<IJetFieldList>(), Make<TSettingsSoil>(notifier), IPtr<ISettings>());
     EXPECT_EQ(notifier->GetSubscribers()->GetCount(), before + 2);
   }
   EXPECT_EQ(notifier->GetSubscribers()->GetCount(), before);

@@ -31,7 +31,7 @@ double gammaSat(double g, double e, double w) { return g / (1 + w) + e * GammaW 
 double saturation(double g, double e, double w) { return w * g * (1 + e) / (e * GammaW * (1 + w)); }
 
 struct SoilTest : TNotifierFixture, ::testing::Test {
-  IPtr<TGeology> Geology = Make<TGeology>(Notifier, Make<TSettingsSoil>(Notifier), IPtr<ISettings>());
+  IPtr<TGeology> Geology = Make<TGeology>(Notifier, IPtr<IJetFieldList>(), Make<TSettingsSoil>(Notifier), IPtr<ISettings>());
   IPtr<ISoilList> Soils = Geology->GetSoils();
   IPtr<ISoil> Soil;
   SoilTest() {
