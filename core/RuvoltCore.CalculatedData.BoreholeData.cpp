@@ -499,12 +499,16 @@ int32_t TBoreholeData::GetJetTriangleIndexAt(const IPtr<IJetField>& JF, const IP
                                              double Y) {
   auto outline = JF->GetField();
   if (!outline || !outline->IsContainPoint(X, Y, 0)) return -1;
+  // The column centres once, then every triangle over them in order.
+  auto points = std::make_shared<std::vector<TPoint2D>>();
+  points->reserve(size_t(RJF->GetPointCount()));
+  for (int32_t i = 0; i < RJF->GetPointCount(); ++i) {
+    const TLPoint p = RJF->GetPoint(i);
+    points->push_back(TPoint2D::Make(p.X, p.Y));
+  }
   for (int32_t i = 0; i < RJF->GetTriangleCount(); ++i) {
     const TLTriangle t = RJF->GetTriangle(i);
-    const TLPoint p1 = RJF->GetPoint(t.Point1ID), p2 = RJF->GetPoint(t.Point2ID), p3 = RJF->GetPoint(t.Point3ID);
-    if (TTriangle::Make(TPoint2D::Make(p1.X, p1.Y), TPoint2D::Make(p2.X, p2.Y), TPoint2D::Make(p3.X, p3.Y))
-            .Contains(X, Y, true))
-      return i;
+    if (TTriangle::Make(points, t.Point1ID, t.Point2ID, t.Point3ID).Contains(X, Y, true)) return i;
   }
   return GetNearestJetTriangle(RJF, X, Y);
 }
