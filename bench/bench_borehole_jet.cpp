@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "../core/tests/JetModelDouble.h"
 #include "Common.Math.Triangulation.Delaunay.h"
 #include "Common.Notifier.Classes.h"
 #include "RuvoltCore.CalculatedData.BoreholeData.h"
@@ -14,7 +15,6 @@
 #include "RuvoltCore.Settings.h"
 #include "RuvoltCore.SourceData.Geology.h"
 #include "RuvoltCore.SourceData.Jet.h"
-#include "Unit_CommonExceptions.h"
 
 using namespace common;
 using namespace core;
@@ -23,29 +23,13 @@ namespace {
 
 constexpr double X0 = 512000, Y0 = 6123000;
 
-class TBenchModel : public TInterfacedObject, public virtual IModel {
- public:
-  TBenchModel(const IPtr<INotifier>& ANotifier, const IPtr<IGeology>& AGeology)
-      : FGeology(AGeology), FJetFields(Make<TJetFieldList>(ANotifier, IPtr<IModel>(static_cast<IModel*>(this)))) {}
-  RV_INTERFACES(TInterfacedObject, IModel)
-  IPtr<IGeology> GetGeology() override { return FGeology; }
-  IPtr<IJetFieldList> GetJetFields() override { return FJetFields; }
-  IPtr<IPlateList> GetPlates() override { throw ENotImplemented("not in the benchmark"); }
-  IPtr<ILoadCollection> GetLoads() override { throw ENotImplemented("not in the benchmark"); }
-  IPtr<IBoundaryConditions> GetBoundaryConditions() override { throw ENotImplemented("not in the benchmark"); }
-
- private:
-  IPtr<IGeology> FGeology;
-  IPtr<IJetFieldList> FJetFields;
-};
-
 // Five boreholes with three layers, three regular fields of side 126 m on a 2 m grid (63 × 63 columns),
 // each prepared as a complex field with the Delaunay triangles of its column centres.
 struct TSite {
   IPtr<INotifier> Notifier = Make<TNotifier>();
   IPtr<ISettings> Settings = Make<TSettings>(Notifier);
   IPtr<TGeology> Geology = Make<TGeology>(Notifier, IPtr<IJetFieldList>(), Make<TSettingsSoil>(Notifier), Settings);
-  IPtr<TBenchModel> Model = Make<TBenchModel>(Notifier, IPtr<IGeology>(Geology));
+  IPtr<test::TJetModelDouble> Model = Make<test::TJetModelDouble>(Notifier, IPtr<IGeology>(Geology));
   IPtr<IResultsJetFieldList> Prepared = Make<TResultsJetFieldList>();
   IPtr<TBoreholeData> Data;
 

@@ -620,6 +620,14 @@ double TBoreholeData::GetTriangleCellAreaOfJetField(int32_t JetFieldIndex, int32
   return 2 * rjf->GetTriangleCellArea(TriangleIndex);
 }
 
+void TBoreholeData::TriangleFields(int32_t JetFieldIndex, const char* Operation, IPtr<IJetField>& JF,
+                                   IPtr<IResultsJetField>& RJF) {
+  JF = FJetFields ? FJetFields->GetItem(JetFieldIndex) : IPtr<IJetField>();
+  if (!JF) invalid(Operation, "Assigned(JF)");
+  RJF = FResJetFields ? FResJetFields->GetItem(JetFieldIndex) : IPtr<IResultsJetField>();
+  if (!RJF) invalid(Operation, "Assigned(RJF)");
+}
+
 bool TBoreholeData::TriangleShares(const IPtr<IJetField>& JF, const IPtr<IResultsJetField>& RJF,
                                    int32_t TriangleIndex, double Z, double (&Shares)[3], double (&JetMods)[3],
                                    double& SoilMod) {
@@ -650,10 +658,9 @@ bool TBoreholeData::TriangleShares(const IPtr<IJetField>& JF, const IPtr<IResult
 
 double TBoreholeData::GetTrianglePileAreaOfJetField(int32_t JetFieldIndex, int32_t TriangleIndex, double Z) {
   if (TriangleIndex == -1) return NaN;
-  auto jf = FJetFields ? FJetFields->GetItem(JetFieldIndex) : IPtr<IJetField>();
-  if (!jf) invalid("GetPileAreaOfJetField", "Assigned(JF)");
-  auto rjf = FResJetFields ? FResJetFields->GetItem(JetFieldIndex) : IPtr<IResultsJetField>();
-  if (!rjf) invalid("GetPileAreaOfJetField", "Assigned(RJF)");
+  IPtr<IJetField> jf;
+  IPtr<IResultsJetField> rjf;
+  TriangleFields(JetFieldIndex, "GetPileAreaOfJetField", jf, rjf);
   const TLTriangle t = rjf->GetTriangle(TriangleIndex);
   double sum = 0;
   int k = 0;
@@ -669,10 +676,9 @@ double TBoreholeData::GetTrianglePileAreaOfJetField(int32_t JetFieldIndex, int32
 
 double TBoreholeData::GetTriangleDefModOfJetField(int32_t JetFieldIndex, int32_t TriangleIndex, double Z) {
   if (TriangleIndex == -1) return NaN;
-  auto jf = FJetFields ? FJetFields->GetItem(JetFieldIndex) : IPtr<IJetField>();
-  if (!jf) invalid("GetDefModOfJetField", "Assigned(JF)");
-  auto rjf = FResJetFields ? FResJetFields->GetItem(JetFieldIndex) : IPtr<IResultsJetField>();
-  if (!rjf) invalid("GetDefModOfJetField", "Assigned(RJF)");
+  IPtr<IJetField> jf;
+  IPtr<IResultsJetField> rjf;
+  TriangleFields(JetFieldIndex, "GetDefModOfJetField", jf, rjf);
   double r[3], e[3], es;
   if (!TriangleShares(jf, rjf, TriangleIndex, Z, r, e, es)) return NaN;
   return r[0] * e[0] + r[1] * e[1] + r[2] * e[2] + (1 - r[0] - r[1] - r[2]) * es;
@@ -680,10 +686,9 @@ double TBoreholeData::GetTriangleDefModOfJetField(int32_t JetFieldIndex, int32_t
 
 double TBoreholeData::GetTriangleDefModPileAvgOfJetField(int32_t JetFieldIndex, int32_t TriangleIndex, double Z) {
   if (TriangleIndex == -1) return NaN;
-  auto jf = FJetFields ? FJetFields->GetItem(JetFieldIndex) : IPtr<IJetField>();
-  if (!jf) invalid("GetDefModOfJetField", "Assigned(JF)");
-  auto rjf = FResJetFields ? FResJetFields->GetItem(JetFieldIndex) : IPtr<IResultsJetField>();
-  if (!rjf) invalid("GetDefModOfJetField", "Assigned(RJF)");
+  IPtr<IJetField> jf;
+  IPtr<IResultsJetField> rjf;
+  TriangleFields(JetFieldIndex, "GetDefModOfJetField", jf, rjf);
   double r[3], e[3], es;
   if (!TriangleShares(jf, rjf, TriangleIndex, Z, r, e, es)) return NaN;
   // All three shares 0 gives 0 / 0 = NaN: such a field adds nothing to a layer (its share is 0).

@@ -149,6 +149,9 @@ class TBoreholeData : public common::TInterfacedObject,
   double PileAreaAt(const TJetPlace& Place, double Z);
   double DefModAt(const TJetPlace& Place, double Z);
   double DefModPileAvgAt(const TJetPlace& Place, double Z);
+  // Model and prepared field JetFieldIndex for a triangle query; Operation names it in the failures' texts.
+  void TriangleFields(int32_t JetFieldIndex, const char* Operation, IPtr<IJetField>& JF,
+                      IPtr<IResultsJetField>& RJF);
   // The pile shares and jet moduli at the three vertices of a prepared triangle at level Z; false when a
   // vertex has no layer or soil there.
   bool TriangleShares(const IPtr<IJetField>& JF, const IPtr<IResultsJetField>& RJF, int32_t TriangleIndex,

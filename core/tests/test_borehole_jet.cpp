@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GeologyFixture.h"
+#include "JetModelDouble.h"
 #include "RuvoltCore.CalculatedData.BoreholeData.h"
 #include "RuvoltCore.Results.Jet.h"
 #include "RuvoltCore.SourceData.Jet.h"
@@ -25,26 +26,10 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 // The column diameter whose area is Share of a 2 m × 2 m cell.
 double diameterFor(double Share) { return std::sqrt(4 * Share * 4 / std::numbers::pi); }
 
-class TJetModel : public TInterfacedObject, public virtual IModel {
- public:
-  TJetModel(const IPtr<INotifier>& ANotifier, const IPtr<IGeology>& AGeology)
-      : FGeology(AGeology), FJetFields(Make<TJetFieldList>(ANotifier, IPtr<IModel>(static_cast<IModel*>(this)))) {}
-  RV_INTERFACES(TInterfacedObject, IModel)
-  IPtr<IGeology> GetGeology() override { return FGeology; }
-  IPtr<IJetFieldList> GetJetFields() override { return FJetFields; }
-  IPtr<IPlateList> GetPlates() override { throw ENotImplemented("not in the double"); }
-  IPtr<ILoadCollection> GetLoads() override { throw ENotImplemented("not in the double"); }
-  IPtr<IBoundaryConditions> GetBoundaryConditions() override { throw ENotImplemented("not in the double"); }
-
- private:
-  IPtr<IGeology> FGeology;
-  IPtr<IJetFieldList> FJetFields;
-};
-
 // One borehole (A 5 m of 10 MPa over B 5 m of 20 MPa under level 100) and jet fields over the square
 // (-10, -10)..(10, 10) with a 2 m grid, their tops at level 99.
 struct BoreholeJetTest : GeologyFixture, ::testing::Test {
-  IPtr<TJetModel> Model = Make<TJetModel>(Notifier, IPtr<IGeology>(Geology));
+  IPtr<core::test::TJetModelDouble> Model = Make<core::test::TJetModelDouble>(Notifier, IPtr<IGeology>(Geology));
   IPtr<IJetFieldList> Fields = Model->GetJetFields();
   IPtr<IResultsJetFieldList> Prepared = Make<TResultsJetFieldList>();
   IPtr<TBoreholeData> Data = Make<TBoreholeData>(Notifier, IPtr<IGeology>(Geology), Fields, Prepared, Settings);
