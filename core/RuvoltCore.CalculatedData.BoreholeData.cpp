@@ -1,7 +1,14 @@
 #include "RuvoltCore.CalculatedData.BoreholeData.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
 #include <utility>
 
+#include "Common.Helper.Float.h"
+#include "Common.Math.Helper.Matrix.h"
+#include "Common.Math.Types.h"
 #include "Unit_CommonExceptions.h"
 
 namespace core {
@@ -9,11 +16,40 @@ namespace core {
 using namespace common;
 
 namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
 template <class T>
 const T& itemAt(const std::vector<T>& Items, int32_t Index) {
   if (Index < 0 || size_t(Index) >= Items.size()) throw EArgumentOutOfRangeException();
   return Items[size_t(Index)];
 }
+
+// A valid borehole takes part in the interpolation: a position without NaN and at least one soil layer.
+bool isValidBorehole(const IPtr<IBorehole>& Borehole) {
+  if (!Borehole) return false;
+  auto position = Borehole->GetPosition();
+  return !std::isnan(position->GetX()) && !std::isnan(position->GetY()) && !std::isnan(position->GetZ()) &&
+         Borehole->GetSoilLayers()->GetCount() > 0;
+}
+
+// Twice the signed area of the triangle, relative to its first vertex so that site coordinates lose no digits:
+// the determinant of the area coordinates.
+double triangleDelta(const TTriangle& Triangle) {
+  const TPoint2D p1 = Triangle.GetPoint1();
+  const TPoint2D a = Triangle.GetPoint2() - p1, b = Triangle.GetPoint3() - p1;
+  const double d[3][3] = {{1, 1, 1}, {0, a.X, b.X}, {0, a.Y, b.Y}};
+  return TMatrixHelper::Determinant(d);
+}
+
+// The weighted sum of one value of every source.
+template <class TValue>
+double weightedSum(const std::vector<TBoreholeDataSource>& Sources, TValue Value) {
+  double sum = 0;
+  for (const auto& source : Sources) sum += source.Weight * Value(source.Borehole);
+  return sum;
+}
+
 }  // namespace
 
 TSimpleMeshData::TSimpleMeshData(TLPointArrayRef APoints, TLTriangleArrayRef ATriangles)
@@ -38,5 +74,769 @@ IPtr<ISimpleMeshData> TSimpleMeshData::Create(const std::vector<TPoint2D>& Point
 TLPoint TSimpleMeshData::GetPoint(int32_t Index) { return itemAt(*FPoints, Index); }
 
 TLTriangle TSimpleMeshData::GetTriangle(int32_t Index) { return itemAt(*FTriangles, Index); }
+
+}  // namespace core
+
+// ---------------------------------------------------------------------------------------------------------
+// TCalculatedBoreholeList
+
+namespace core {
+
+using namespace common;
+
+double TCalculatedBoreholeList::GetT(int32_t Index) {
+  if (Index < 0 || Index >= GetCount()) throw EArgumentOutOfRangeException();
+  return size_t(Index) < FTs.size() ? FTs[size_t(Index)] : NaN;
+}
+
+void TCalculatedBoreholeList::SetT(int32_t Index, double Value) {
+  if (Index < 0 || Index >= GetCount()) throw EArgumentOutOfRangeException();
+  if (FTs.size() < size_t(GetCount())) FTs.resize(size_t(GetCount()), NaN);
+  FTs[size_t(Index)] = Value;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TBoreholeData
+
+TBoreholeData::TBoreholeData(const IPtr<INotifier>& ANotifier, const IPtr<IGeology>& AGeology,
+                             const IPtr<IJetFieldList>& AJetFields, const IPtr<IResultsJetFieldList>& AResJetFields,
+                             const IPtr<ISettings>& ASettings)
+    : FNotifier(ANotifier), FGeology(AGeology), FJetFields(AJetFields), FResJetFields(AResJetFields),
+      FSettings(ASettings) {
+  if (FNotifier)
+    if (auto subscribers = FNotifier->GetSubscribers())
+      subscribers->Add(IPtr<ISubscriber>(static_cast<ISubscriber*>(this)));
+}
+
+TBoreholeData::~TBoreholeData() {
+  if (!FNotifier) return;
+  try {
+    if (auto subscribers = FNotifier->GetSubscribers())
+      subscribers->Remove(IPtr<ISubscriber>(static_cast<ISubscriber*>(this)));
+  } catch (...) {
+    // A veto of the subscriber list cannot keep a dying object; the list forgets dead subscribers anyway.
+  }
+}
+
+void TBoreholeData::Notify(const IPtr<IInterface>&, TNotifyType, int32_t, int32_t, int32_t, void*) {
+  FIsDataChanged = true;
+}
+
+IPtr<IBoreholeList> TBoreholeData::Boreholes() {
+  auto geology = FGeology.Lock();
+  return geology ? geology->GetBoreholes() : IPtr<IBoreholeList>();
+}
+
+int32_t TBoreholeData::BoreholeCount() {
+  auto boreholes = Boreholes();
+  return boreholes ? boreholes->GetCount() : 0;
+}
+
+IPtr<IBorehole> TBoreholeData::GetBorehole(int32_t Index) {
+  if (Index < 0 || Index >= BoreholeCount()) throw ECEInvalidValue("TBoreholeData.GetBorehole: Index");
+  return Boreholes()->GetItem(Index);
+}
+
+void TBoreholeData::PrepareData() {
+  if (!FIsDataChanged) return;
+  auto boreholes = Boreholes();
+  if (!boreholes || boreholes->GetCount() == 0) return;
+  auto points = std::make_shared<std::vector<TPoint2D>>();
+  std::vector<int32_t> ids;
+  for (int32_t i = 0; i < boreholes->GetCount(); ++i) {
+    auto borehole = boreholes->GetItem(i);
+    if (!isValidBorehole(borehole)) continue;
+    auto position = borehole->GetPosition();
+    const TPoint2D point = TPoint2D::Make(position->GetX(), position->GetY());
+    // Boreholes at one plan position enter the triangulation once, as the first valid one of them: a
+    // repeated point would make degenerate triangles.
+    if (std::any_of(points->begin(), points->end(), [&](const TPoint2D& p) { return p.IsEqual(point); }))
+      continue;
+    points->push_back(point);
+    ids.push_back(i);
+  }
+  FPoints = points;
+  FTriangles.clear();
+  FIDs.clear();
+  FConvexHullPointIDs.clear();
+  if (points->empty()) return;
+
+  FTriangulator.SetPoints(FPoints);
+  std::vector<TTriangle> triangles = FTriangulator.GetTriangles();
+  // A triangle without area (collinear boreholes) would hold every point of its line and have no area
+  // coordinates there: such points are interpolated along the hull instead.
+  std::erase_if(triangles, [](const TTriangle& T) { return isZero(triangleDelta(T)); });
+  if (points->size() < 3 && !triangles.empty())
+    throw ECEInvalidValue("TBoreholeData.PrepareData: Length(FPoints), Length(FTriangles)");
+  FCHC.SetPoints(FPoints);
+  std::vector<int32_t> hull = FCHC.GetCHIndices();
+  FUnifiedSoilLayerList = boreholes->GetItem(0)->GetSoilLayers()->Clone(IPtr<INotifier>());
+  FTriangles = std::move(triangles);
+  FIDs = std::move(ids);
+  FConvexHullPointIDs = std::move(hull);
+  FIsDataChanged = false;
+}
+
+int32_t TBoreholeData::TriangleIndexAt(double X, double Y) {
+  for (size_t i = 0; i < FTriangles.size(); ++i)
+    if (FTriangles[i].Contains(X, Y, true)) return int32_t(i);
+  return -1;
+}
+
+void TBoreholeData::GetValue(const TTriangle& Triangle, double X, double Y, double& L1, double& L2, double& L3) {
+  // Cramer's rule relative to the first vertex, so that site coordinates lose no digits.
+  const TPoint2D p1 = Triangle.GetPoint1();
+  const TPoint2D a = Triangle.GetPoint2() - p1, b = Triangle.GetPoint3() - p1, p = TPoint2D::Make(X, Y) - p1;
+  const double delta = triangleDelta(Triangle);
+  if (isZero(delta)) throw ECEInvalidValue("TBoreholeHelper.GetValue: Delta");
+  const double d1[3][3] = {{1, 1, 1}, {p.X, a.X, b.X}, {p.Y, a.Y, b.Y}};
+  const double d2[3][3] = {{1, 1, 1}, {0, p.X, b.X}, {0, p.Y, b.Y}};
+  L1 = TMatrixHelper::Determinant(d1) / delta;
+  L2 = TMatrixHelper::Determinant(d2) / delta;
+  L3 = 1 - L1 - L2;
+}
+
+TEdge TBoreholeData::GetConvexHullEdge(int32_t EdgeIndex) {
+  const int32_t n = int32_t(FConvexHullPointIDs.size());
+  if (EdgeIndex < 0 || EdgeIndex >= n) throw ECEInvalidValue("TBoreholeHelper.GetConvexHullEdge: EdgeIndex");
+  const auto& points = *FPoints;
+  return TEdge::Make(points[size_t(FConvexHullPointIDs[size_t(EdgeIndex)])],
+                     points[size_t(FConvexHullPointIDs[size_t((EdgeIndex + 1) % n)])]);
+}
+
+double TBoreholeData::GetConvexHullEdgeLen(int32_t EdgeIndex) {
+  if (EdgeIndex < 0 || EdgeIndex >= int32_t(FConvexHullPointIDs.size()))
+    throw ECEInvalidValue("TBoreholeHelper.GetConvexHullEdgeLen: EdgeIndex");
+  const TEdge edge = GetConvexHullEdge(EdgeIndex);
+  return (edge.GetPoint2() - edge.GetPoint1()).Length();
+}
+
+double TBoreholeData::GetDistantToConvexHullEdge(int32_t EdgeIndex, TPoint2D& Proj, double X, double Y) {
+  if (EdgeIndex < 0 || EdgeIndex >= int32_t(FConvexHullPointIDs.size()))
+    throw ECEInvalidValue("TBoreholeHelper.GetDistantToConvexHullEdge: EdgeIndex");
+  const TEdge edge = GetConvexHullEdge(EdgeIndex);
+  Proj = edge.NormalPointFrom(TPoint2D::Make(X, Y));
+  switch (Proj.ClassifyByLine(&edge)) {
+    case pblpBetween:
+    case pblpOrigin:
+    case pblpDestination:
+      return std::hypot(X - Proj.X, Y - Proj.Y);
+    default:
+      return NaN;
+  }
+}
+
+double TBoreholeData::GetDistantToConvexHullPoints(double X, double Y) {
+  if (FConvexHullPointIDs.empty())
+    throw ECEInvalidValue("TBoreholeData.GetDistantToConvexHullPoints: Length(FConvexHullPointIDs)");
+  double result = NaN;
+  for (int32_t id : FConvexHullPointIDs) {
+    const TPoint2D& p = (*FPoints)[size_t(id)];
+    const double d = std::hypot(X - p.X, Y - p.Y);
+    if (std::isnan(result) || d < result) result = d;
+  }
+  return result;
+}
+
+int32_t TBoreholeData::GetNearestConvexHullEdge(TPoint2D& Proj, double X, double Y) {
+  if (FConvexHullPointIDs.size() < 2) return -1;
+  int32_t taken = -1;
+  double takenDistance = NaN, takenLength = NaN;
+  for (int32_t i = 0; i < int32_t(FConvexHullPointIDs.size()); ++i) {
+    TPoint2D proj;
+    const double d = GetDistantToConvexHullEdge(i, proj, X, Y);
+    if (std::isnan(d)) continue;
+    const double length = GetConvexHullEdgeLen(i);
+    // Equal distances (at the default resolution) go to the shorter edge, then to the first.
+    const bool isTaken = taken < 0 || (sameValue(d, takenDistance) ? length < takenLength : d < takenDistance);
+    if (!isTaken) continue;
+    taken = i;
+    takenDistance = d;
+    takenLength = length;
+    Proj = proj;
+  }
+  if (taken >= 0 && compareValue(takenDistance, GetDistantToConvexHullPoints(X, Y)) == 1) return -1;
+  return taken;
+}
+
+int32_t TBoreholeData::GetNearestConvexHullPoint(double X, double Y) {
+  int32_t result = -1;
+  double best = NaN;
+  for (int32_t i = 0; i < int32_t(FConvexHullPointIDs.size()); ++i) {
+    const TPoint2D& p = (*FPoints)[size_t(FConvexHullPointIDs[size_t(i)])];
+    const double d = std::hypot(X - p.X, Y - p.Y);
+    if (result < 0 || d < best) {
+      result = i;
+      best = d;
+    }
+  }
+  return result;
+}
+
+std::vector<TBoreholeDataSource> TBoreholeData::SourcesAt(double X, double Y) {
+  auto boreholeAt = [&](int32_t PointIndex) { return GetBorehole(FIDs[size_t(PointIndex)]); };
+  const int32_t triangle = TriangleIndexAt(X, Y);
+  if (triangle >= 0) {
+    const TTriangle& t = FTriangles[size_t(triangle)];
+    double w1, w2, w3;
+    GetValue(t, X, Y, w1, w2, w3);
+    return {{boreholeAt(t.Point1ID), w1}, {boreholeAt(t.Point2ID), w2}, {boreholeAt(t.Point3ID), w3}};
+  }
+  TPoint2D proj;
+  const int32_t edge = GetNearestConvexHullEdge(proj, X, Y);
+  if (edge >= 0) {
+    const int32_t n = int32_t(FConvexHullPointIDs.size());
+    const int32_t i1 = FConvexHullPointIDs[size_t(edge)], i2 = FConvexHullPointIDs[size_t((edge + 1) % n)];
+    const TPoint2D p1 = (*FPoints)[size_t(i1)], p2 = (*FPoints)[size_t(i2)];
+    const double length = (p2 - p1).Length();
+    if (isZero(length)) throw ECEInvalidValue("TBoreholeHelper.FillHsOfBorehole: CHPoint1, CHPoint2");
+    const double t = 1 - (proj - p1).Length() / length;
+    return {{boreholeAt(i1), t}, {boreholeAt(i2), 1 - t}};
+  }
+  const int32_t nearest = GetNearestConvexHullPoint(X, Y);
+  return {{boreholeAt(FConvexHullPointIDs[size_t(nearest)]), 1.0}};
+}
+
+void TBoreholeData::FillHsOfBorehole(const IPtr<IBorehole>& B, double X, double Y) {
+  const std::vector<TBoreholeDataSource> sources = SourcesAt(X, Y);
+  B->GetPosition()->SetZ(weightedSum(sources, [](const IPtr<IBorehole>& S) { return S->GetPosition()->GetZ(); }));
+  auto soilLayers = B->GetSoilLayers();
+  for (int32_t i = 0; i < soilLayers->GetCount(); ++i)
+    soilLayers->GetItem(i)->SetL(
+        weightedSum(sources, [i](const IPtr<IBorehole>& S) { return S->GetSoilLayers()->GetItem(i)->GetL(); }));
+  auto waterLayers = B->GetWaterLayers();
+  for (int32_t i = 0; i < waterLayers->GetCount(); ++i) {
+    auto water = [i](const IPtr<IBorehole>& S) { return S->GetWaterLayers()->GetItem(i); };
+    auto layer = waterLayers->GetItem(i);
+    layer->SetZ1(weightedSum(sources, [&](const IPtr<IBorehole>& S) { return water(S)->GetZ1(); }));
+    layer->SetZ2(weightedSum(sources, [&](const IPtr<IBorehole>& S) { return water(S)->GetZ2(); }));
+    layer->SetHa(weightedSum(sources, [&](const IPtr<IBorehole>& S) { return water(S)->GetHa(); }));
+  }
+}
+
+IPtr<IBorehole> TBoreholeData::CreateVirtualBorehole(double X, double Y, bool IsWithJet) {
+  auto boreholes = Boreholes();
+  if (!boreholes || boreholes->GetCount() == 0) return {};
+  PrepareData();
+  if (FPoints->empty()) return {};
+  IPtr<IBorehole> result = Make<TBorehole>(IPtr<INotifier>(), X, Y);
+  auto soilLayers = result->GetSoilLayers();
+  for (int32_t i = 0; i < FUnifiedSoilLayerList->GetCount(); ++i)
+    soilLayers->AddNew(FUnifiedSoilLayerList->GetItem(i)->GetSoil(), NaN);
+  auto waterLayers = result->GetWaterLayers();
+  for (int32_t i = 0; i < boreholes->GetItem(0)->GetWaterLayers()->GetCount(); ++i)
+    waterLayers->AddNew(NaN, NaN, NaN);
+  FillHsOfBorehole(result, X, Y);
+  if (IsWithJet) result = CreateVirtualBoreholeWithJet(result, GetJetFieldIDsAt(X, Y));
+  return result;
+}
+
+IPtr<IBorehole> TBoreholeData::CreateVirtualBorehole(const TLPoint& Point, bool IsWithJet) {
+  return CreateVirtualBorehole(Point.X, Point.Y, IsWithJet);
+}
+
+std::vector<TPoint2D> TBoreholeData::GetSectionPoints(std::vector<double>& Ts, double X1, double Y1, double X2,
+                                                      double Y2) {
+  Ts.clear();
+  if (sameValue(X1, X2) && sameValue(Y1, Y2)) {
+    Ts.push_back(NaN);
+    return {TPoint2D::Make(X1, Y1)};
+  }
+  const TEdge section = TEdge::Make(TPoint2D::Make(X1, Y1), TPoint2D::Make(X2, Y2));
+  struct TSectionPoint {
+    TPoint2D Point;
+    double T;
+  };
+  std::vector<TSectionPoint> points;
+  points.reserve(3 * FTriangles.size() + 2 * FConvexHullPointIDs.size() + 2);
+  points.push_back({TPoint2D::Make(X1, Y1), 0});
+  auto cross = [&](const TEdge& Edge) {
+    double t = 0;
+    if (section.Intersect(Edge, t) == itSkew && t >= 0 && t <= 1) points.push_back({section.ParameterizedPoint(t), t});
+  };
+  const auto& p = *FPoints;
+  for (const TTriangle& t : FTriangles) {
+    const TPoint2D &a = p[size_t(t.Point1ID)], &b = p[size_t(t.Point2ID)], &c = p[size_t(t.Point3ID)];
+    cross(TEdge::Make(a, b));
+    cross(TEdge::Make(b, c));
+    cross(TEdge::Make(c, a));
+  }
+  // Normals to every hull edge through its two ends: where the extrapolation changes from the edge to a hull
+  // borehole.
+  for (int32_t i = 0; i < int32_t(FConvexHullPointIDs.size()); ++i) {
+    TEdge edge = GetConvexHullEdge(i);
+    const TPoint2D half = (edge.GetPoint2() - edge.GetPoint1()) * 0.5;
+    const TEdge normal = edge.Rotate90DegClockwise();
+    cross(TEdge::Make(normal.GetPoint1() - half, normal.GetPoint2() - half));
+    cross(TEdge::Make(normal.GetPoint1() + half, normal.GetPoint2() + half));
+  }
+  points.push_back({TPoint2D::Make(X2, Y2), 1});
+  // Ascending T; of equal T the earlier point first, as a selection of the first smallest would take them.
+  std::stable_sort(points.begin(), points.end(),
+                   [](const TSectionPoint& A, const TSectionPoint& B) { return A.T < B.T; });
+  std::vector<TPoint2D> result;
+  for (const TSectionPoint& point : points) {
+    if (!result.empty() && result.back() == point.Point) continue;
+    result.push_back(point.Point);
+    Ts.push_back(point.T);
+  }
+  return result;
+}
+
+IPtr<ICalculatedBoreholeList> TBoreholeData::CreateSection(double X1, double Y1, double X2, double Y2) {
+  if (BoreholeCount() == 0) return {};
+  PrepareData();
+  if (FPoints->empty()) return {};
+  std::vector<double> ts;
+  const std::vector<TPoint2D> points = GetSectionPoints(ts, X1, Y1, X2, Y2);
+  auto list = Make<TCalculatedBoreholeList>(IPtr<INotifier>());
+  for (size_t k = 0; k < points.size(); ++k) {
+    list->Add(CreateVirtualBorehole(points[k].X, points[k].Y, false));
+    list->SetT(int32_t(k), ts[k]);
+  }
+  return list;
+}
+
+IPtr<ICalculatedBoreholeList> TBoreholeData::CreateSection(const IPtr<IKVPoint>& Point1,
+                                                           const IPtr<IKVPoint>& Point2) {
+  if (!Point1 || !Point2) return {};
+  return CreateSection(Point1->GetX(), Point1->GetY(), Point2->GetX(), Point2->GetY());
+}
+
+IPtr<ISimpleMeshData> TBoreholeData::GetBoreholeMeshData() {
+  if (BoreholeCount() == 0) return {};
+  PrepareData();
+  return TSimpleMeshData::Create(*FPoints, FTriangles);
+}
+
+void TBoreholeData::Repaire() {
+  PrepareData();
+  if (FIsDataChanged) return;
+  // Every borehole added below reaches the geology, which may ask this very object for a virtual borehole
+  // and so rebuild the triangulation: the split works on its own copies.
+  auto points = std::make_shared<std::vector<TPoint2D>>(*FPoints);
+  std::vector<TTriangle> triangles = FTriangles;
+  std::vector<IPtr<IBorehole>> boreholeOfPoint;
+  for (int32_t id : FIDs) boreholeOfPoint.push_back(GetBorehole(id));
+  auto boreholes = Boreholes();
+  // 10° in extended precision.
+  const long double eps = std::numbers::pi_v<long double> / 18;
+  auto isNarrow = [&](double Angle) {
+    const long double a = Angle;
+    return TFloatHelper::SameValue(a, eps) || a < eps;
+  };
+  bool isSplit = false;
+  const size_t count = triangles.size();
+  for (size_t i = 0; i < count; ++i) {
+    const TTriangle t = triangles[i];
+    const bool n1 = isNarrow(t.GetAngle1()), n2 = isNarrow(t.GetAngle2()), n3 = isNarrow(t.GetAngle3());
+    int32_t a, b, c;
+    if (n2 && n3) {
+      c = t.Point1ID, a = t.Point2ID, b = t.Point3ID;
+    } else if (n1 && n3) {
+      c = t.Point2ID, a = t.Point3ID, b = t.Point1ID;
+    } else if (n1 && n2) {
+      c = t.Point3ID, a = t.Point1ID, b = t.Point2ID;
+    } else {
+      continue;
+    }
+    const TPoint2D q = TEdge::Make((*points)[size_t(a)], (*points)[size_t(b)]).NormalPointFrom((*points)[size_t(c)]);
+    points->push_back(q);
+    const int32_t qIndex = int32_t(points->size()) - 1;
+    const IPtr<IBorehole> wide = boreholeOfPoint[size_t(c)];
+    boreholeOfPoint.push_back(wide);
+    auto added = boreholes->AddNew(q.X, q.Y);
+    added->Assign(wide);
+    added->GetPosition()->SetX(q.X);
+    added->GetPosition()->SetY(q.Y);
+    triangles[i] = TTriangle::Make(points, a, c, qIndex);
+    triangles.push_back(TTriangle::Make(points, b, c, qIndex));
+    isSplit = true;
+  }
+  // The next query triangulates the boreholes again, the added ones included, whether or not their events
+  // reached this object.
+  if (isSplit) FIsDataChanged = true;
+}
+
+}  // namespace core
+
+// ---------------------------------------------------------------------------------------------------------
+// TBoreholeData: jet layers and jet-field queries
+
+namespace core {
+
+using namespace common;
+
+namespace {
+
+[[noreturn]] void invalid(const std::string& Operation, const char* Expression) {
+  throw ECEInvalidValue("TBoreholeData." + Operation + ": " + Expression);
+}
+
+// Modulus of the soil part of a layer under jcmPile with the columns cut out of the soil.
+constexpr double MinCutDefMod = 1000;
+
+}  // namespace
+
+int32_t TBoreholeData::SoilIndexOf(const IPtr<ISoil>& Soil) {
+  auto geology = FGeology.Lock();
+  if (!geology || !Soil) return -1;
+  return geology->GetSoils()->IndexOf(Soil);
+}
+
+std::vector<int32_t> TBoreholeData::GetJetFieldIDsAt(double X, double Y) {
+  std::vector<int32_t> result;
+  if (!FJetFields) return result;
+  for (int32_t i = 0; i < FJetFields->GetCount(); ++i) {
+    auto field = FJetFields->GetItem(i);
+    auto outline = field ? field->GetField() : IPtr<IKVPolygon>();
+    if (outline && outline->IsContainPoint(X, Y, 0)) result.push_back(i);
+  }
+  return result;
+}
+
+int32_t TBoreholeData::GetJetTriangleIndexAt(const IPtr<IJetField>& JF, const IPtr<IResultsJetField>& RJF, double X,
+                                             double Y) {
+  auto outline = JF->GetField();
+  if (!outline || !outline->IsContainPoint(X, Y, 0)) return -1;
+  // The column centres once, then every triangle over them in order.
+  auto points = std::make_shared<std::vector<TPoint2D>>();
+  points->reserve(size_t(RJF->GetPointCount()));
+  for (int32_t i = 0; i < RJF->GetPointCount(); ++i) {
+    const TLPoint p = RJF->GetPoint(i);
+    points->push_back(TPoint2D::Make(p.X, p.Y));
+  }
+  for (int32_t i = 0; i < RJF->GetTriangleCount(); ++i) {
+    const TLTriangle t = RJF->GetTriangle(i);
+    if (TTriangle::Make(points, t.Point1ID, t.Point2ID, t.Point3ID).Contains(X, Y, true)) return i;
+  }
+  return GetNearestJetTriangle(RJF, X, Y);
+}
+
+int32_t TBoreholeData::GetNearestJetTriangle(const IPtr<IResultsJetField>& RJF, double X, double Y) {
+  int32_t result = -1;
+  double best = NaN;
+  for (int32_t i = 0; i < RJF->GetTriangleCount(); ++i) {
+    const TLTriangle t = RJF->GetTriangle(i);
+    double sum = 0;
+    for (int32_t id : {t.Point1ID, t.Point2ID, t.Point3ID}) {
+      const TLPoint p = RJF->GetPoint(id);
+      sum += std::hypot(X - p.X, Y - p.Y);
+    }
+    if (result < 0 || compareValue(sum, best) == -1) {
+      result = i;
+      best = sum;
+    }
+  }
+  return result;
+}
+
+int32_t TBoreholeData::GetNearestPileIndex(const IPtr<IJetField>& JF, double X, double Y) {
+  int32_t result = -1;
+  double best = NaN;
+  for (int32_t i = 0; i < JF->GetPileCount(); ++i) {
+    auto p = JF->GetPilePoint(i);
+    const double dx = X - p->GetX(), dy = Y - p->GetY(), d = dx * dx + dy * dy;
+    if (result < 0 || d < best) {
+      result = i;
+      best = d;
+    }
+  }
+  return result;
+}
+
+int32_t TBoreholeData::GetPileIndexAt(const IPtr<IJetField>& JF, double X, double Y) {
+  auto outline = JF->GetField();
+  return outline && outline->IsContainPoint(X, Y, 0) ? GetNearestPileIndex(JF, X, Y) : -1;
+}
+
+int32_t TBoreholeData::GetSoilIndexAtPileBorehole(const IPtr<IResultsJetField>& RJF, int32_t PileIndex, double Z) {
+  auto b = RJF->GetPileBorehole(PileIndex);
+  if (!b) return -1;
+  auto layers = b->GetSoilLayers();
+  const int32_t li = layers->GetIndexByH(b->GetPosition()->GetZ() - Z);
+  return li < 0 ? -1 : SoilIndexOf(layers->GetItem(li)->GetSoil());
+}
+
+TBoreholeData::TJetPlace TBoreholeData::LocateJet(int32_t JetFieldIndex, double X, double Y, const char* Operation) {
+  if (!FResJetFields) invalid(Operation, "Assigned(FResJetFields)");
+  TJetPlace place;
+  place.ID = JetFieldIndex;
+  place.JF = FJetFields ? FJetFields->GetItem(JetFieldIndex) : IPtr<IJetField>();
+  if (!place.JF) invalid(Operation, "Assigned(JF)");
+  place.RJF = FResJetFields->GetItem(JetFieldIndex);
+  if (!place.RJF) invalid(Operation, "Assigned(RJF)");
+  if (place.RJF->GetIsComplex())
+    place.TriangleIndex = GetJetTriangleIndexAt(place.JF, place.RJF, X, Y);
+  else
+    place.PileIndex = GetPileIndexAt(place.JF, X, Y);
+  return place;
+}
+
+double TBoreholeData::CellAreaAt(const TJetPlace& Place) {
+  if (Place.RJF->GetIsComplex()) return GetTriangleCellAreaOfJetField(Place.ID, Place.TriangleIndex);
+  return Place.PileIndex < 0 ? NaN : Place.JF->GetCellArea(Place.PileIndex);
+}
+
+double TBoreholeData::PileAreaAt(const TJetPlace& Place, double Z) {
+  if (Place.RJF->GetIsComplex()) return GetTrianglePileAreaOfJetField(Place.ID, Place.TriangleIndex, Z);
+  if (Place.PileIndex < 0) return NaN;
+  const int32_t s = GetSoilIndexAtPileBorehole(Place.RJF, Place.PileIndex, Z);
+  return s < 0 ? NaN : Place.JF->GetPileArea(s);
+}
+
+double TBoreholeData::DefModAt(const TJetPlace& Place, double Z) {
+  if (Place.RJF->GetIsComplex()) return GetTriangleDefModOfJetField(Place.ID, Place.TriangleIndex, Z);
+  if (Place.PileIndex < 0) return NaN;
+  const int32_t s = GetSoilIndexAtPileBorehole(Place.RJF, Place.PileIndex, Z);
+  return s < 0 ? NaN : Place.JF->GetJetSoil(s)->GetDefMod();
+}
+
+double TBoreholeData::DefModPileAvgAt(const TJetPlace& Place, double Z) {
+  if (Place.RJF->GetIsComplex()) return GetTriangleDefModPileAvgOfJetField(Place.ID, Place.TriangleIndex, Z);
+  return DefModAt(Place, Z);
+}
+
+double TBoreholeData::GetCellAreaOfJetFieldAt(int32_t JetFieldIndex, double X, double Y) {
+  return CellAreaAt(LocateJet(JetFieldIndex, X, Y, "GetCellAreaOfJetFieldAt"));
+}
+
+double TBoreholeData::GetPileAreaOfJetFieldAt(int32_t JetFieldIndex, double X, double Y, double Z) {
+  return PileAreaAt(LocateJet(JetFieldIndex, X, Y, "GetPileAreaOfJetFieldAt"), Z);
+}
+
+double TBoreholeData::GetDefModOfJetFieldAt(int32_t JetFieldIndex, double X, double Y, double Z) {
+  return DefModAt(LocateJet(JetFieldIndex, X, Y, "GetDefModOfJetField"), Z);
+}
+
+double TBoreholeData::GetDefModPileAvgOfJetFieldAt(int32_t JetFieldIndex, double X, double Y, double Z) {
+  return DefModPileAvgAt(LocateJet(JetFieldIndex, X, Y, "GetDefModPileAvgOfJetFieldAt"), Z);
+}
+
+double TBoreholeData::GetTriangleCellAreaOfJetField(int32_t JetFieldIndex, int32_t TriangleIndex) {
+  if (TriangleIndex == -1) return NaN;
+  auto rjf = FResJetFields ? FResJetFields->GetItem(JetFieldIndex) : IPtr<IResultsJetField>();
+  if (!rjf) invalid("GetCellAreaOfJetField", "Assigned(RJF)");
+  return 2 * rjf->GetTriangleCellArea(TriangleIndex);
+}
+
+void TBoreholeData::TriangleFields(int32_t JetFieldIndex, const char* Operation, IPtr<IJetField>& JF,
+                                   IPtr<IResultsJetField>& RJF) {
+  JF = FJetFields ? FJetFields->GetItem(JetFieldIndex) : IPtr<IJetField>();
+  if (!JF) invalid(Operation, "Assigned(JF)");
+  RJF = FResJetFields ? FResJetFields->GetItem(JetFieldIndex) : IPtr<IResultsJetField>();
+  if (!RJF) invalid(Operation, "Assigned(RJF)");
+}
+
+bool TBoreholeData::TriangleShares(const IPtr<IJetField>& JF, const IPtr<IResultsJetField>& RJF,
+                                   int32_t TriangleIndex, double Z, double (&Shares)[3], double (&JetMods)[3],
+                                   double& SoilMod) {
+  const TLTriangle t = RJF->GetTriangle(TriangleIndex);
+  const int32_t vertices[3] = {t.Point1ID, t.Point2ID, t.Point3ID};
+  const double cellArea = RJF->GetTriangleCellArea(TriangleIndex);
+  SoilMod = NaN;
+  for (int k = 0; k < 3; ++k) {
+    auto b = RJF->GetPileBorehole(vertices[k]);
+    if (!b) return false;
+    auto layers = b->GetSoilLayers();
+    const int32_t li = layers->GetIndexByH(b->GetPosition()->GetZ() - Z);
+    if (li < 0) return false;
+    auto soil = layers->GetItem(li)->GetSoil();
+    const int32_t s = SoilIndexOf(soil);
+    if (s < 0) return false;
+    const TLTriangleValue areas = RJF->GetTrianglePileArea(s, TriangleIndex);
+    const double area = k == 0 ? areas.Value1 : k == 1 ? areas.Value2 : areas.Value3;
+    Shares[k] = area / cellArea;
+    JetMods[k] = JF ? JF->GetJetSoil(s)->GetDefMod() : NaN;
+    if (k == 0 || soil->GetDefMod() < SoilMod) SoilMod = soil->GetDefMod();
+  }
+  const double sum = Shares[0] + Shares[1] + Shares[2];
+  if (compareValue(sum, 1) == 1)
+    for (double& share : Shares) share /= sum;
+  return true;
+}
+
+double TBoreholeData::GetTrianglePileAreaOfJetField(int32_t JetFieldIndex, int32_t TriangleIndex, double Z) {
+  if (TriangleIndex == -1) return NaN;
+  IPtr<IJetField> jf;
+  IPtr<IResultsJetField> rjf;
+  TriangleFields(JetFieldIndex, "GetPileAreaOfJetField", jf, rjf);
+  const TLTriangle t = rjf->GetTriangle(TriangleIndex);
+  double sum = 0;
+  int k = 0;
+  for (int32_t vertex : {t.Point1ID, t.Point2ID, t.Point3ID}) {
+    const int32_t s = GetSoilIndexAtPileBorehole(rjf, vertex, Z);
+    if (s < 0) return NaN;
+    const TLTriangleValue areas = rjf->GetTrianglePileArea(s, TriangleIndex);
+    sum += k == 0 ? areas.Value1 : k == 1 ? areas.Value2 : areas.Value3;
+    ++k;
+  }
+  return 2 * sum;
+}
+
+double TBoreholeData::GetTriangleDefModOfJetField(int32_t JetFieldIndex, int32_t TriangleIndex, double Z) {
+  if (TriangleIndex == -1) return NaN;
+  IPtr<IJetField> jf;
+  IPtr<IResultsJetField> rjf;
+  TriangleFields(JetFieldIndex, "GetDefModOfJetField", jf, rjf);
+  double r[3], e[3], es;
+  if (!TriangleShares(jf, rjf, TriangleIndex, Z, r, e, es)) return NaN;
+  return r[0] * e[0] + r[1] * e[1] + r[2] * e[2] + (1 - r[0] - r[1] - r[2]) * es;
+}
+
+double TBoreholeData::GetTriangleDefModPileAvgOfJetField(int32_t JetFieldIndex, int32_t TriangleIndex, double Z) {
+  if (TriangleIndex == -1) return NaN;
+  IPtr<IJetField> jf;
+  IPtr<IResultsJetField> rjf;
+  TriangleFields(JetFieldIndex, "GetDefModOfJetField", jf, rjf);
+  double r[3], e[3], es;
+  if (!TriangleShares(jf, rjf, TriangleIndex, Z, r, e, es)) return NaN;
+  // All three shares 0 gives 0 / 0 = NaN: such a field adds nothing to a layer (its share is 0).
+  return (r[0] * e[0] + r[1] * e[1] + r[2] * e[2]) / (r[0] + r[1] + r[2]);
+}
+
+std::vector<double> TBoreholeData::GetHeightsOfSoilAndJets(const IPtr<IBorehole>& B,
+                                                           const std::vector<TJetPlace>& Places) {
+  const double top = B->GetPosition()->GetZ();
+  const int32_t n = B->GetSoilLayers()->GetCount();
+  const size_t room = size_t(4 * n + 2) * Places.size() + 1;
+  std::vector<double> hs;
+  hs.reserve(room);
+  double maxH = 0, jetMax = 0;
+  for (const TJetPlace& place : Places) {
+    std::vector<IPtr<IBorehole>> sources{B};
+    if (place.RJF->GetIsComplex()) {
+      if (place.TriangleIndex == -1) return {};
+      const TLTriangle t = place.RJF->GetTriangle(place.TriangleIndex);
+      for (int32_t vertex : {t.Point1ID, t.Point2ID, t.Point3ID}) sources.push_back(place.RJF->GetPileBorehole(vertex));
+    }
+    for (const auto& source : sources) {
+      double d = top - source->GetPosition()->GetZ();
+      auto layers = source->GetSoilLayers();
+      for (int32_t i = 0; i < n; ++i) {
+        d += layers->GetItem(i)->GetL();
+        hs.push_back(d);
+      }
+      if (compareValue(maxH, d) == -1) maxH = d;
+    }
+    const double jetTop = top - place.JF->GetZTop(), jetBottom = jetTop + place.JF->GetLength();
+    hs.push_back(jetTop);
+    hs.push_back(jetBottom);
+    if (jetBottom > jetMax) jetMax = jetBottom;
+  }
+  const int cmp = compareValue(jetMax, maxH);
+  if (cmp == 0 || cmp == 1) hs.push_back(jetMax + 1);
+  for (double& h : hs)
+    if (h < 0) h = 0;
+  hs = TFloatHelper::DeleteDuplicates(TFloatHelper::Sort(hs, true));
+  if (hs.size() > room) invalid("GetHeightsOfSoilAndJets", "Count, MaxCount");
+  return hs;
+}
+
+std::vector<double> TBoreholeData::GetCoefsOfJets(const std::vector<TJetPlace>& Places, double Z, double H) {
+  std::vector<double> coefs;
+  coefs.reserve(Places.size());
+  for (const TJetPlace& place : Places) {
+    const double jetTop = Z - place.JF->GetZTop();
+    double coef = 0;
+    if (TFloatHelper::SmartInRange(H, jetTop, jetTop + place.JF->GetLength(), true, 0)) {
+      coef = PileAreaAt(place, Z - H) / CellAreaAt(place);
+      // A field without a column or a layer at the point (no value) takes no share of the cell.
+      if (std::isnan(coef)) coef = 0;
+    }
+    coefs.push_back(coef);
+  }
+  return coefs;
+}
+
+IPtr<IBorehole> TBoreholeData::CreateVirtualBoreholeWithJet(const IPtr<IBorehole>& B,
+                                                           const std::vector<int32_t>& JetFieldIDs) {
+  if (JetFieldIDs.empty()) return B;
+  if (!FResJetFields) invalid("CreateVirtualBoreholeWithJet", "Assigned(FResJetFields)");
+  const double x = B->GetPosition()->GetX(), y = B->GetPosition()->GetY(), top = B->GetPosition()->GetZ();
+  // The triangle or pile of the point in every field, found once for all depths.
+  std::vector<TJetPlace> places;
+  for (int32_t id : JetFieldIDs) places.push_back(LocateJet(id, x, y, "CreateVirtualBoreholeWithJet"));
+
+  auto r = Make<TBoreholeJet>(IPtr<INotifier>(), x, y);
+  r->GetPosition()->SetZ(top);
+  auto jetLayers = r->GetJetLayerList();
+  auto layers = B->GetSoilLayers();
+  const std::vector<double> hs = GetHeightsOfSoilAndJets(B, places);
+  if (hs.empty()) {
+    double h1 = 0;
+    for (int32_t i = 0; i < layers->GetCount(); ++i) {
+      auto layer = layers->GetItem(i);
+      const double h2 = h1 + layer->GetL();
+      jetLayers->Add(Make<TBoreholeJetLayer>(h1, h2, SoilIndexOf(layer->GetSoil()), std::vector<int32_t>(),
+                                             std::vector<double>()));
+      r->GetSoilLayers()->AddNew(layer->GetSoil(), h2 - h1);
+      h1 = h2;
+    }
+  } else {
+    auto model = FSettings ? FSettings->GetModel() : IPtr<ISettingsModel>();
+    if (!model) invalid("CreateVirtualBoreholeWithJet", "Assigned(FSettings)");
+    const TJetCalcMethod method = model->GetJetCalcMethod();
+    const bool isCut = model->GetIsCutJetFromSoil();
+    auto geology = FGeology.Lock();
+    double h1 = 0;
+    for (double h2 : hs) {
+      if (sameValue(h1, h2)) {
+        h1 = h2;
+        continue;
+      }
+      const double hm = (h1 + h2) / 2;
+      const int32_t li = layers->GetIndexByH(hm);
+      if (li < 0) invalid("CreateVirtualBoreholeWithJet", "SoilLayerIndex");
+      const IPtr<ISoil> soil = layers->GetItem(li)->GetSoil();
+      const int32_t soilIndex = SoilIndexOf(soil);
+      if (soilIndex < 0) invalid("CreateVirtualBoreholeWithJet", "SoilIndex");
+      std::vector<double> coefs = GetCoefsOfJets(places, top, hm);
+      double sum = 0;
+      for (double c : coefs) sum += c;
+      if (sum > 1) {
+        for (double& c : coefs) c /= sum;
+        sum = 1;
+      }
+      const double soilShare = 1 - sum;
+
+      IPtr<ISoil> layerSoil = soil;
+      double modulus = NaN;
+      const char* suffix = nullptr;
+      if (sameValue(soilShare, 1)) {
+      } else if (isCut && method == jcmPile) {
+        // The column part counts with modulus 0.
+        modulus = soil->GetDefMod() * soilShare + (1 - soilShare) * 0;
+        if (std::isnan(modulus) || modulus < MinCutDefMod) modulus = MinCutDefMod;
+        suffix = " - Empty";
+      } else if (method == jcmMGSU) {
+        modulus = soil->GetDefMod() * soilShare;
+        for (size_t k = 0; k < places.size(); ++k)
+          if (coefs[k] != 0) modulus += coefs[k] * DefModPileAvgAt(places[k], top - hm);
+        suffix = " - Jet";
+      }
+      if (suffix) {
+        auto derived = Make<TSoil>(IPtr<INotifier>(), soil->GetIGE() + suffix, soil->GetName() + suffix,
+                                   soil->GetG(), soil->GetGSat(), soil->GetE(), soil->GetN(), soil->GetSr(),
+                                   soil->GetW(), soil->GetFi(), modulus, soil->GetNu(), soil->GetComprConst(),
+                                   soil->GetIsAquiclude());
+        derived->SetParent(IPtr<IInterface>(geology));
+        derived->SetIsReinforced(true);
+        derived->SetDefMod(modulus);
+        layerSoil = derived;
+      }
+      if (coefs.size() != JetFieldIDs.size())
+        invalid("CreateVirtualBoreholeWithJet", "Length(JetFieldIDs) <> Length(Coefs)");
+      jetLayers->Add(Make<TBoreholeJetLayer>(h1, h2, soilIndex, JetFieldIDs, coefs));
+      r->GetSoilLayers()->AddNew(layerSoil, h2 - h1);
+      h1 = h2;
+    }
+  }
+  auto water = r->GetWaterLayers();
+  water->Clear();
+  auto sourceWater = B->GetWaterLayers();
+  for (int32_t i = 0; i < sourceWater->GetCount(); ++i) water->Add(sourceWater->GetItem(i)->Clone());
+  return r;
+}
 
 }  // namespace core

@@ -1,4 +1,5 @@
-// The borehole data's read-only triangle mesh.
+// Borehole data: virtual boreholes interpolated between the boreholes of the geology, soil sections along a
+// line, the boreholes' triangulation as a read-only mesh, and the split of its flat triangles.
 #pragma once
 
 #include <cstdint>
@@ -6,8 +7,11 @@
 #include <vector>
 
 #include "Common.Geometry.Light.h"
+#include "Common.Math.ConvexHull.h"
 #include "Common.Math.Geometry.h"
+#include "Common.Math.Triangulation.Delaunay.h"
 #include "RuvoltCore.Lib.h"
+#include "RuvoltCore.SourceData.Geology.h"
 
 namespace core {
 
@@ -35,6 +39,152 @@ class TSimpleMeshData : public common::TInterfacedObject, public virtual ISimple
  private:
   TLPointArrayRef FPoints;
   TLTriangleArrayRef FTriangles;
+};
+
+
+// The virtual boreholes of a soil section with their parameters along the section line.
+class TCalculatedBoreholeList : public TBoreholeList, public virtual ICalculatedBoreholeList {
+ public:
+  using TBoreholeList::TBoreholeList;
+  RV_INTERFACES(TBoreholeList, ICalculatedBoreholeList)
+
+  // Index outside the list: EArgumentOutOfRangeException.
+  double GetT(int32_t Index) override;
+  void SetT(int32_t Index, double Value);
+
+ private:
+  std::vector<double> FTs;
+};
+
+// A source borehole of an interpolation with its weight.
+struct TBoreholeDataSource {
+  IPtr<IBorehole> Borehole;
+  double Weight;
+};
+
+class TBoreholeData : public common::TInterfacedObject,
+                      public virtual common::ISubscriber,
+                      public virtual IBoreholeData {
+ public:
+  // Subscribes to ANotifier and leaves it when destroyed. The geology is not kept alive: an instance whose
+  // geology is gone answers as for a geology without boreholes.
+  // AResJetFields: the jet fields the calculation prepared, one per model jet field in the same order; nil
+  // where virtual boreholes are made without jet layers.
+  TBoreholeData(const IPtr<common::INotifier>& ANotifier, const IPtr<IGeology>& AGeology,
+                const IPtr<IJetFieldList>& AJetFields, const IPtr<IResultsJetFieldList>& AResJetFields,
+                const IPtr<ISettings>& ASettings);
+  ~TBoreholeData() override;
+  RV_INTERFACES(TInterfacedObject, common::ISubscriber, IBoreholeData)
+
+  // With IsWithJet inside jet fields: a borehole with jet layers (IBoreholeJet) whose soil layers follow the
+  // depths where the ground or a field changes.
+  IPtr<IBorehole> CreateVirtualBorehole(double X, double Y, bool IsWithJet) override;
+  IPtr<IBorehole> CreateVirtualBorehole(const common::TLPoint& Point, bool IsWithJet) override;
+  IPtr<ICalculatedBoreholeList> CreateSection(double X1, double Y1, double X2, double Y2) override;
+  // Nil when a point is nil.
+  IPtr<ICalculatedBoreholeList> CreateSection(const IPtr<common::IKVPoint>& Point1,
+                                              const IPtr<common::IKVPoint>& Point2) override;
+  IPtr<ISimpleMeshData> GetBoreholeMeshData() override;
+  // Every triangle with two angles of at most 10° is split at the foot of the perpendicular from its third
+  // vertex, where a copy of that vertex's borehole is added to the geology.
+  void Repaire() override;
+  double GetCellAreaOfJetFieldAt(int32_t JetFieldIndex, double X, double Y) override;
+  double GetPileAreaOfJetFieldAt(int32_t JetFieldIndex, double X, double Y, double Z) override;
+  double GetDefModOfJetFieldAt(int32_t JetFieldIndex, double X, double Y, double Z) override;
+  double GetDefModPileAvgOfJetFieldAt(int32_t JetFieldIndex, double X, double Y, double Z) override;
+
+  // Any event makes the triangulation stale; it is rebuilt when next needed.
+  void Notify(const IPtr<common::IInterface>& Sender, common::TNotifyType NotifyType, int32_t ElemID,
+              int32_t ElemIndex, int32_t FieldID, void* Param) override;
+
+  int32_t BoreholeCount();
+  // Index outside the geology's list: ECEInvalidValue "TBoreholeData.GetBorehole: Index".
+  IPtr<IBorehole> GetBorehole(int32_t Index);
+
+  // Values of triangle TriangleIndex of a prepared complex jet field at level Z; NaN for TriangleIndex -1 and
+  // where a vertex's pile borehole has no layer or soil at Z.
+  double GetTriangleCellAreaOfJetField(int32_t JetFieldIndex, int32_t TriangleIndex);
+  double GetTrianglePileAreaOfJetField(int32_t JetFieldIndex, int32_t TriangleIndex, double Z);
+  double GetTriangleDefModOfJetField(int32_t JetFieldIndex, int32_t TriangleIndex, double Z);
+  double GetTriangleDefModPileAvgOfJetField(int32_t JetFieldIndex, int32_t TriangleIndex, double Z);
+
+ private:
+  // The geology's boreholes; empty when the geology is gone.
+  IPtr<IBoreholeList> Boreholes();
+  // Triangulates the valid boreholes when an event came since the last time.
+  void PrepareData();
+
+  // First triangle that contains the point, border and vertices included; -1 when none does.
+  int32_t TriangleIndexAt(double X, double Y);
+  // Area coordinates of (X, Y) in the triangle, belonging to its Point1ID, Point2ID and Point3ID.
+  void GetValue(const common::TTriangle& Triangle, double X, double Y, double& L1, double& L2, double& L3);
+  common::TEdge GetConvexHullEdge(int32_t EdgeIndex);
+  double GetConvexHullEdgeLen(int32_t EdgeIndex);
+  double GetDistantToConvexHullEdge(int32_t EdgeIndex, common::TPoint2D& Proj, double X, double Y);
+  double GetDistantToConvexHullPoints(double X, double Y);
+  int32_t GetNearestConvexHullEdge(common::TPoint2D& Proj, double X, double Y);
+  int32_t GetNearestConvexHullPoint(double X, double Y);
+  // The boreholes and weights that interpolate the point.
+  std::vector<TBoreholeDataSource> SourcesAt(double X, double Y);
+  // Sets top level, layer thicknesses and water levels of B as the weighted sums of the sources' values.
+  void FillHsOfBorehole(const IPtr<IBorehole>& B, double X, double Y);
+  // The points of a section (ends, crossings with the triangle edges and the hull normals) ordered along it.
+  std::vector<common::TPoint2D> GetSectionPoints(std::vector<double>& Ts, double X1, double Y1, double X2,
+                                                 double Y2);
+
+  // Jet layers --------------------------------------------------------------------------------------------
+
+  // Where a plan point lies in one jet field: found once per point and field, then read at every depth.
+  struct TJetPlace {
+    int32_t ID = -1;  // jet-field index
+    IPtr<IJetField> JF;
+    IPtr<IResultsJetField> RJF;
+    int32_t TriangleIndex = -1;  // complex fields
+    int32_t PileIndex = -1;      // other fields
+  };
+  // Model and prepared field JetFieldIndex with the point's triangle or pile; the three failures of a point
+  // query (Operation names it in their texts) when the prepared fields, the field or its preparation is missing.
+  TJetPlace LocateJet(int32_t JetFieldIndex, double X, double Y, const char* Operation);
+  double CellAreaAt(const TJetPlace& Place);
+  double PileAreaAt(const TJetPlace& Place, double Z);
+  double DefModAt(const TJetPlace& Place, double Z);
+  double DefModPileAvgAt(const TJetPlace& Place, double Z);
+  // Model and prepared field JetFieldIndex for a triangle query; Operation names it in the failures' texts.
+  void TriangleFields(int32_t JetFieldIndex, const char* Operation, IPtr<IJetField>& JF,
+                      IPtr<IResultsJetField>& RJF);
+  // The pile shares and jet moduli at the three vertices of a prepared triangle at level Z; false when a
+  // vertex has no layer or soil there.
+  bool TriangleShares(const IPtr<IJetField>& JF, const IPtr<IResultsJetField>& RJF, int32_t TriangleIndex,
+                      double Z, double (&Shares)[3], double (&JetMods)[3], double& SoilMod);
+
+  int32_t SoilIndexOf(const IPtr<ISoil>& Soil);
+  std::vector<int32_t> GetJetFieldIDsAt(double X, double Y);
+  int32_t GetJetTriangleIndexAt(const IPtr<IJetField>& JF, const IPtr<IResultsJetField>& RJF, double X, double Y);
+  int32_t GetNearestJetTriangle(const IPtr<IResultsJetField>& RJF, double X, double Y);
+  int32_t GetNearestPileIndex(const IPtr<IJetField>& JF, double X, double Y);
+  int32_t GetPileIndexAt(const IPtr<IJetField>& JF, double X, double Y);
+  int32_t GetSoilIndexAtPileBorehole(const IPtr<IResultsJetField>& RJF, int32_t PileIndex, double Z);
+  // Depths below B's top where a layer of B or of the pile boreholes around it ends or a field begins or
+  // ends, ascending without repeats; empty when a complex field has no triangle for the point.
+  std::vector<double> GetHeightsOfSoilAndJets(const IPtr<IBorehole>& B, const std::vector<TJetPlace>& Places);
+  // One share of the cell area per field at depth H below the top level Z; a field without a value there
+  // counts 0.
+  std::vector<double> GetCoefsOfJets(const std::vector<TJetPlace>& Places, double Z, double H);
+  IPtr<IBorehole> CreateVirtualBoreholeWithJet(const IPtr<IBorehole>& B, const std::vector<int32_t>& JetFieldIDs);
+
+  IPtr<common::INotifier> FNotifier;
+  common::TWeakRef<IGeology> FGeology;
+  IPtr<IJetFieldList> FJetFields;
+  IPtr<IResultsJetFieldList> FResJetFields;
+  IPtr<ISettings> FSettings;
+  common::TTriangulatorDelaunay_Incremental FTriangulator;
+  common::TConvexHullCalculator_GiftWrapping FCHC;
+  std::vector<int32_t> FIDs;
+  common::TPoint2DArrayRef FPoints = std::make_shared<std::vector<common::TPoint2D>>();
+  std::vector<common::TTriangle> FTriangles;
+  std::vector<int32_t> FConvexHullPointIDs;
+  IPtr<ISoilLayerList> FUnifiedSoilLayerList;
+  bool FIsDataChanged = true;
 };
 
 }  // namespace core

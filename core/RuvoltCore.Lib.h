@@ -958,4 +958,37 @@ struct IPlateData : virtual common::IInterface {
   virtual TPlateType GetPlateType(int32_t PlateIndex) = 0;
 };
 
+// ---------------------------------------------------------------------------------------------------------
+// Borehole data
+
+// The virtual boreholes of a soil section with the parameter T of each along the section line (0 at its
+// start, 1 at its end). An index outside the list raises EArgumentOutOfRangeException.
+struct ICalculatedBoreholeList : virtual IBoreholeList {
+  static constexpr TGUID IID = guid("{21DD6490-4363-5F61-B812-DC19B1C5BF53}");
+  virtual double GetT(int32_t Index) = 0;
+};
+
+// Virtual boreholes interpolated between the boreholes of the geology, soil sections, the boreholes'
+// triangulation and jet-field values at plan points. Virtual boreholes belong to the caller, have no notifier
+// and are in no list; every result is empty (nil) while the geology has no valid borehole.
+struct IBoreholeData : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{B8BCD6C2-BFBD-57F8-A87E-E61DDB68978F}");
+  virtual IPtr<IBorehole> CreateVirtualBorehole(double X, double Y, bool IsWithJet) = 0;
+  virtual IPtr<IBorehole> CreateVirtualBorehole(const common::TLPoint& Point, bool IsWithJet) = 0;
+  virtual IPtr<ICalculatedBoreholeList> CreateSection(double X1, double Y1, double X2, double Y2) = 0;
+  virtual IPtr<ICalculatedBoreholeList> CreateSection(const IPtr<common::IKVPoint>& Point1,
+                                                      const IPtr<common::IKVPoint>& Point2) = 0;
+  // The triangulation of the valid boreholes; nil when the geology has no borehole.
+  virtual IPtr<ISimpleMeshData> GetBoreholeMeshData() = 0;
+  // Splits flat triangles of the triangulation by adding boreholes to the geology.
+  virtual void Repaire() = 0;
+  // Values of jet field JetFieldIndex at a plan point (and level Z) from the jet fields the calculation
+  // prepared: cell area and column area (m²), jet modulus mixed with the soil and pile-averaged jet modulus
+  // (Pa); NaN where the field has no triangle, column or layer there.
+  virtual double GetCellAreaOfJetFieldAt(int32_t JetFieldIndex, double X, double Y) = 0;
+  virtual double GetPileAreaOfJetFieldAt(int32_t JetFieldIndex, double X, double Y, double Z) = 0;
+  virtual double GetDefModOfJetFieldAt(int32_t JetFieldIndex, double X, double Y, double Z) = 0;
+  virtual double GetDefModPileAvgOfJetFieldAt(int32_t JetFieldIndex, double X, double Y, double Z) = 0;
+};
+
 }  // namespace core

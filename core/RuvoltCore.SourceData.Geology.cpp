@@ -10,6 +10,7 @@
 #include "Common.Helper.Float.h"
 #include "Common.Lists.Classes.h"
 #include "Common.Math.Types.h"
+#include "RuvoltCore.CalculatedData.BoreholeData.h"
 #include "RuvoltCore.SourceData.InnerTypes.h"
 #include "Unit_CommonExceptions.h"
 
@@ -946,6 +947,175 @@ IPtr<IBoreholeList> TBoreholeList::Clone() {
   auto result = Make<TBoreholeList>(FNotifier);
   for (int32_t i = 0; i < GetCount(); ++i) result->Add(GetItem(i));
   return result;
+}
+
+}  // namespace core
+
+// ---------------------------------------------------------------------------------------------------------
+// TGeology
+
+namespace core {
+
+using namespace common;
+
+namespace {
+
+// Sets a flag for the lifetime of the scope and clears it on the way out, also on an error.
+class TFlagScope {
+ public:
+  explicit TFlagScope(bool& AFlag) : FFlag(AFlag) { FFlag = true; }
+  ~TFlagScope() { FFlag = false; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+ private:
+  bool& FFlag;
+};
+
+}  // namespace
+
+TGeology::TGeology(const IPtr<INotifier>& ANotifier, const IPtr<IJetFieldList>& AJetFields,
+                   const IPtr<ISettingsSoil>& ASettingsSoil, const IPtr<ISettings>& ASettings)
+    : FSettings(ASettings), FNotifier(ANotifier), FSettingsSoil(ASettingsSoil), FJetFields(AJetFields) {
+  FSoilList = Make<TSoilList>(ANotifier);
+  FSoilList->SetParent(IPtr<IInterface>(static_cast<IInterface*>(static_cast<IInnerGeology*>(this))));
+  FBoreholeList = Make<TBoreholeList>(ANotifier);
+  // The borehole data subscribes first, so that it hears of a new borehole before the geology fills it.
+  FBoreholeHelper = Make<TBoreholeData>(ANotifier, IPtr<IGeology>(static_cast<IGeology*>(this)), AJetFields,
+                                        IPtr<IResultsJetFieldList>(), ASettings);
+  if (FNotifier)
+    if (auto subscribers = FNotifier->GetSubscribers())
+      subscribers->Add(IPtr<ISubscriber>(static_cast<ISubscriber*>(this)));
+}
+
+TGeology::~TGeology() {
+  if (!FNotifier) return;
+  try {
+    if (auto subscribers = FNotifier->GetSubscribers())
+      subscribers->Remove(IPtr<ISubscriber>(static_cast<ISubscriber*>(this)));
+  } catch (...) {
+    // A veto of the subscriber list cannot keep a dying geology; the list forgets dead subscribers anyway.
+  }
+}
+
+void TGeology::DetachSoil(const IPtr<ISoil>& Soil) {
+  for (int32_t i = 0; i < FBoreholeList->GetCount(); ++i)
+    if (auto borehole = Supports<IInnerBorehole>(FBoreholeList->GetItem(i))) borehole->DetachSoil(Soil);
+}
+
+void TGeology::Notify(const IPtr<IInterface>& Sender, TNotifyType NotifyType, int32_t, int32_t ElemIndex,
+                      int32_t FieldID, void* Param) {
+  if (!Sender) return;
+  if (NotifyType == ntDelete)
+    if (auto soil = Supports<ISoil>(Sender)) DetachSoil(soil);
+  if (FIsInBoreholeSoilLayerListChanged) return;
+
+  // The list of a list event is its parameter.
+  IInterface* list = NotifyType == ntAdd || NotifyType == ntDelete ? static_cast<IInterface*>(Param) : nullptr;
+  if (auto layer = Supports<ISoilLayer>(Sender)) {
+    if (NotifyType == ntBeforeChange && FieldID == TSoilLayer::fidSoil) {
+      TFlagScope flag(FIsInBoreholeSoilLayerListChanged);
+      SoilChanging(layer, IPtr<ISoil>(static_cast<ISoil*>(Param)));
+    } else if (list && (NotifyType == ntAdd || NotifyType == ntDelete)) {
+      const int32_t source = BoreholeIndexOfList(list, true);
+      if (source < 0) return;
+      TFlagScope flag(FIsInBoreholeSoilLayerListChanged);
+      if (NotifyType == ntAdd)
+        SoilLayerAdded(layer, source, ElemIndex);
+      else
+        SoilLayerDeleted(source, ElemIndex);
+    }
+  } else if (auto water = Supports<IWaterLayer>(Sender)) {
+    if (!list || (NotifyType != ntAdd && NotifyType != ntDelete)) return;
+    const int32_t source = BoreholeIndexOfList(list, false);
+    if (source < 0) return;
+    TFlagScope flag(FIsInBoreholeSoilLayerListChanged);
+    if (NotifyType == ntAdd)
+      WaterLayerAdded(water, source, ElemIndex);
+    else
+      WaterLayerDeleted(source, ElemIndex);
+  } else if (auto borehole = Supports<IBorehole>(Sender)) {
+    if (NotifyType == ntAdd && list && SameObject(list, FBoreholeList) && FBoreholeList->GetCount() > 1)
+      BoreholeAdded(borehole);
+  }
+}
+
+int32_t TGeology::BoreholeIndexOfList(IInterface* List, bool IsSoil) {
+  for (int32_t i = 0; i < FBoreholeList->GetCount(); ++i) {
+    auto borehole = FBoreholeList->GetItem(i);
+    if (!borehole) continue;
+    if (IsSoil ? SameObject(borehole->GetSoilLayers(), List) : SameObject(borehole->GetWaterLayers(), List))
+      return i;
+  }
+  return -1;
+}
+
+void TGeology::ForOtherBoreholes(int32_t SkipIndex, const std::function<void(const IPtr<IBorehole>&)>& Change) {
+  for (int32_t i = 0; i < FBoreholeList->GetCount(); ++i) {
+    if (i == SkipIndex) continue;
+    auto borehole = FBoreholeList->GetItem(i);
+    if (!borehole) continue;
+    TDroppedEventsScope scope(borehole->GetNotifier());
+    Change(borehole);
+  }
+}
+
+void TGeology::SoilChanging(const IPtr<ISoilLayer>& Layer, const IPtr<ISoil>& NewSoil) {
+  int32_t source = -1, index = -1;
+  for (int32_t i = 0; i < FBoreholeList->GetCount() && index < 0; ++i) {
+    auto borehole = FBoreholeList->GetItem(i);
+    if (!borehole) continue;
+    index = borehole->GetSoilLayers()->IndexOf(Layer);
+    source = i;
+  }
+  if (index < 0) return;
+  ForOtherBoreholes(source, [&](const IPtr<IBorehole>& Borehole) {
+    auto layer = Borehole->GetSoilLayers()->GetItem(index);
+    if (!SameObject(layer->GetSoil(), NewSoil)) layer->SetSoil(NewSoil);
+  });
+}
+
+void TGeology::SoilLayerAdded(const IPtr<ISoilLayer>& Layer, int32_t SourceIndex, int32_t Index) {
+  const IPtr<ISoil> soil = Layer->GetSoil();
+  ForOtherBoreholes(SourceIndex, [&](const IPtr<IBorehole>& Borehole) {
+    auto layers = Borehole->GetSoilLayers();
+    layers->Insert(Index, layers->CreateNew(soil, 0));
+  });
+}
+
+void TGeology::SoilLayerDeleted(int32_t SourceIndex, int32_t Index) {
+  ForOtherBoreholes(SourceIndex, [&](const IPtr<IBorehole>& Borehole) { Borehole->GetSoilLayers()->Delete(Index); });
+}
+
+void TGeology::WaterLayerAdded(const IPtr<IWaterLayer>& Layer, int32_t SourceIndex, int32_t Index) {
+  const double z1 = Layer->GetZ1(), z2 = Layer->GetZ2(), ha = Layer->GetHa();
+  ForOtherBoreholes(SourceIndex, [&](const IPtr<IBorehole>& Borehole) {
+    auto layers = Borehole->GetWaterLayers();
+    layers->Insert(Index, layers->CreateNew(z1, z2, ha));
+  });
+}
+
+void TGeology::WaterLayerDeleted(int32_t SourceIndex, int32_t Index) {
+  ForOtherBoreholes(SourceIndex, [&](const IPtr<IBorehole>& Borehole) { Borehole->GetWaterLayers()->Delete(Index); });
+}
+
+void TGeology::BoreholeAdded(const IPtr<IBorehole>& Borehole) {
+  auto position = Borehole->GetPosition();
+  auto virtualBorehole = FBoreholeHelper->CreateVirtualBorehole(position->GetX(), position->GetY(), false);
+  if (!virtualBorehole) return;
+  TFlagScope flag(FIsInBoreholeSoilLayerListChanged);
+  TDroppedEventsScope scope(Borehole->GetNotifier());
+  position->SetZ(virtualBorehole->GetPosition()->GetZ());
+  auto soilLayers = virtualBorehole->GetSoilLayers();
+  for (int32_t i = 0; i < soilLayers->GetCount(); ++i) {
+    auto layer = soilLayers->GetItem(i);
+    Borehole->GetSoilLayers()->AddNew(layer->GetSoil(), layer->GetL());
+  }
+  auto waterLayers = virtualBorehole->GetWaterLayers();
+  for (int32_t i = 0; i < waterLayers->GetCount(); ++i) {
+    auto layer = waterLayers->GetItem(i);
+    Borehole->GetWaterLayers()->AddNew(layer->GetZ1(), layer->GetZ2(), layer->GetHa());
+  }
 }
 
 }  // namespace core

@@ -2,6 +2,7 @@
 // water and jet layers.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -421,6 +422,55 @@ class TBoreholeList : public common::TNotifiableList<IBorehole>, public virtual 
   IPtr<IBorehole> CreateNewJet(double X, double Y) override;
   IPtr<IBorehole> AddNewJet(double X, double Y) override;
   IPtr<IBoreholeList> Clone() override;
+};
+
+
+// ---------------------------------------------------------------------------------------------------------
+// Geology
+
+// The soil table and the boreholes of a project. It keeps the boreholes in step: a soil layer inserted into
+// or deleted from one borehole, or given another soil, and a water layer inserted or deleted, is repeated at
+// the same index in every other borehole, with the notifier locked and unlocked without replay so that the
+// repeated changes reach no subscriber; a new borehole gets the layers interpolated at its position; a soil
+// deleted from the soil table leaves every layer that used it without a soil. Only events of its own
+// borehole list and of the layer lists of its boreholes are repeated.
+class TGeology : public common::TInterfacedObject, public virtual common::ISubscriber, public virtual IInnerGeology {
+ public:
+  // Subscribes to ANotifier (and leaves it when destroyed).
+  TGeology(const IPtr<common::INotifier>& ANotifier, const IPtr<IJetFieldList>& AJetFields,
+           const IPtr<ISettingsSoil>& ASettingsSoil, const IPtr<ISettings>& ASettings);
+  ~TGeology() override;
+  RV_INTERFACES(TInterfacedObject, common::ISubscriber, IInnerGeology, IGeology)
+
+  IPtr<ISoilList> GetSoils() override { return FSoilList; }
+  IPtr<IBoreholeList> GetBoreholes() override { return FBoreholeList; }
+  IPtr<ISettingsSoil> GetSettingsSoil() override { return FSettingsSoil; }
+  void DetachSoil(const IPtr<ISoil>& Soil) override;
+
+  void Notify(const IPtr<common::IInterface>& Sender, common::TNotifyType NotifyType, int32_t ElemID,
+              int32_t ElemIndex, int32_t FieldID, void* Param) override;
+
+ private:
+  // The borehole of this geology whose soil-layer (IsSoil) or water-layer list is List; -1 when none is.
+  int32_t BoreholeIndexOfList(common::IInterface* List, bool IsSoil);
+  // Runs Change for every borehole but the one at SkipIndex, each under its own dropped-events lock.
+  void ForOtherBoreholes(int32_t SkipIndex, const std::function<void(const IPtr<IBorehole>&)>& Change);
+
+  void SoilChanging(const IPtr<ISoilLayer>& Layer, const IPtr<ISoil>& NewSoil);
+  void SoilLayerAdded(const IPtr<ISoilLayer>& Layer, int32_t SourceIndex, int32_t Index);
+  void SoilLayerDeleted(int32_t SourceIndex, int32_t Index);
+  void WaterLayerAdded(const IPtr<IWaterLayer>& Layer, int32_t SourceIndex, int32_t Index);
+  void WaterLayerDeleted(int32_t SourceIndex, int32_t Index);
+  void BoreholeAdded(const IPtr<IBorehole>& Borehole);
+
+  IPtr<ISettings> FSettings;
+  IPtr<common::INotifier> FNotifier;
+  IPtr<ISettingsSoil> FSettingsSoil;
+  IPtr<IJetFieldList> FJetFields;
+  IPtr<ISoilList> FSoilList;
+  IPtr<IBoreholeList> FBoreholeList;
+  bool FIsInBoreholeSoilLayerListChanged = false;
+  IPtr<IBoreholeData> FBoreholeHelper;
 };
 
 }  // namespace core

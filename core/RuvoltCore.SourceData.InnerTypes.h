@@ -5,11 +5,14 @@
 
 namespace core {
 
-// The core-internal view of the geology. For now it adds only what a soil asks of its owner: the project's
-// soil settings. The removal of a soil from every layer joins it when the geology is built.
+// The core-internal view of the geology: what a soil asks of its owner (the project's soil settings) and
+// the removal of a soil from every layer.
 struct IInnerGeology : virtual IGeology {
   static constexpr TGUID IID = guid("{AAAC6FA3-34A9-4268-8A84-766D20873F81}");
   virtual IPtr<ISettingsSoil> GetSettingsSoil() = 0;
+  // Every soil layer of every borehole that refers to this very soil is left without a soil; the events
+  // reach no subscriber.
+  virtual void DetachSoil(const IPtr<ISoil>& Soil) = 0;
 };
 
 // Level and depth of the bottom of one soil layer of a borehole.

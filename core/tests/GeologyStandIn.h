@@ -1,5 +1,5 @@
-// Stands in for the project's geology until it is built: the least a soil asks of its owner (the soil
-// settings), the soil table parented by it as the geology will do, and an empty borehole list.
+// Stands in for the project's geology where a benchmark needs no more than a soil asks of its owner (the
+// soil settings): the soil table parented by it as the geology does, and an empty borehole list.
 #pragma once
 
 #include "RuvoltCore.Settings.Soil.h"
@@ -20,6 +20,7 @@ class TGeologyStandIn : public common::TInterfacedObject, public virtual IInnerG
   IPtr<ISettingsSoil> GetSettingsSoil() override { return FSettingsSoil; }
   IPtr<ISoilList> GetSoils() override { return FSoils; }
   IPtr<IBoreholeList> GetBoreholes() override { return FBoreholes; }
+  void DetachSoil(const IPtr<ISoil>&) override {}
 
  private:
   IPtr<ISettingsSoil> FSettingsSoil;

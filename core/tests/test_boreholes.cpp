@@ -12,8 +12,8 @@
 
 #include "Common.FormatSettings.h"
 #include "Common.Lists.h"
-#include "GeologyStandIn.h"
 #include "RuvoltCore.Lib.Editable.h"
+#include "RuvoltCore.Settings.Soil.h"
 #include "RuvoltCore.SourceData.Geology.h"
 #include "TestRecorder.h"
 #include "Unit_CommonExceptions.h"
@@ -21,7 +21,6 @@
 using namespace common;
 using namespace core;
 using common::test::TNotifierFixture;
-using core::test::TGeologyStandIn;
 
 namespace {
 
@@ -32,7 +31,7 @@ constexpr double GammaW = 9810;
 // the examples: 2 m of soil A (γ 18 000, γsat 19 000, E 10 MPa) and 3 m of soil B (γ 20 000, γsat 21 000,
 // E 20 MPa) under a top at level 100.
 struct BoreholeTest : TNotifierFixture, ::testing::Test {
-  IPtr<TGeologyStandIn> Geology = Make<TGeologyStandIn>(Notifier);
+  IPtr<TGeology> Geology = Make<TGeology>(Notifier, IPtr<IJetFieldList>(), Make<TSettingsSoil>(Notifier), IPtr<ISettings>());
   IPtr<ISoilList> Soils = Geology->GetSoils();
   IPtr<ISoil> SoilA, SoilB;
   IPtr<IBoreholeList> Boreholes = Make<TBoreholeList>(Notifier);

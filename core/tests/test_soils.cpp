@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "Common.FormatSettings.h"
-#include "GeologyStandIn.h"
 #include "RuvoltCore.Settings.Soil.h"
 #include "RuvoltCore.SourceData.Geology.h"
 #include "RuvoltCore.SourceData.InnerTypes.h"
@@ -21,7 +20,6 @@
 using namespace common;
 using namespace core;
 using common::test::TNotifierFixture;
-using core::test::TGeologyStandIn;
 
 namespace {
 
@@ -33,7 +31,7 @@ double gammaSat(double g, double e, double w) { return g / (1 + w) + e * GammaW 
 double saturation(double g, double e, double w) { return w * g * (1 + e) / (e * GammaW * (1 + w)); }
 
 struct SoilTest : TNotifierFixture, ::testing::Test {
-  IPtr<TGeologyStandIn> Geology = Make<TGeologyStandIn>(Notifier);
+  IPtr<TGeology> Geology = Make<TGeology>(Notifier, IPtr<IJetFieldList>(), Make<TSettingsSoil>(Notifier), IPtr<ISettings>());
   IPtr<ISoilList> Soils = Geology->GetSoils();
   IPtr<ISoil> Soil;
   SoilTest() {

@@ -1,0 +1,270 @@
+// Borehole data: virtual boreholes inside the triangulation, along the nearest hull edge and beyond it,
+// sections along a line, the borehole mesh and the split of flat triangles.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Common.Geometry.Classes.h"
+#include "GeologyFixture.h"
+#include "RuvoltCore.CalculatedData.BoreholeData.h"
+#include "Unit_CommonExceptions.h"
+
+using namespace common;
+using namespace core;
+using core::test::GeologyFixture;
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// Top level, thicknesses and water values of a borehole in one row.
+std::vector<double> valuesOf(const IPtr<IBorehole>& B) {
+  std::vector<double> v{B->GetPosition()->GetZ()};
+  for (double L : GeologyFixture::Ls(B)) v.push_back(L);
+  auto water = B->GetWaterLayers();
+  for (int32_t i = 0; i < water->GetCount(); ++i) {
+    auto w = water->GetItem(i);
+    v.insert(v.end(), {w->GetZ1(), w->GetZ2(), w->GetHa()});
+  }
+  return v;
+}
+
+std::vector<double> mix(const std::vector<double>& A, double t, const std::vector<double>& B) {
+  std::vector<double> r;
+  for (size_t i = 0; i < A.size(); ++i) r.push_back(t * A[i] + (1 - t) * B[i]);
+  return r;
+}
+
+void expectNear(const std::vector<double>& Actual, const std::vector<double>& Expected, double Tolerance,
+                const std::string& Case) {
+  ASSERT_EQ(Actual.size(), Expected.size()) << Case;
+  for (size_t i = 0; i < Actual.size(); ++i) EXPECT_NEAR(Actual[i], Expected[i], Tolerance) << Case << ", value " << i;
+}
+
+struct BoreholeDataTest : GeologyFixture, ::testing::Test {
+  IPtr<TBoreholeData> Data = Make<TBoreholeData>(Notifier, IPtr<IGeology>(Geology), IPtr<IJetFieldList>(),
+                                                    IPtr<IResultsJetFieldList>(), Settings);
+
+  std::vector<double> At(double X, double Y) {
+    auto b = Data->CreateVirtualBorehole(X, Y, false);
+    EXPECT_TRUE(b);
+    if (!b) return {};
+    EXPECT_EQ(b->GetPosition()->GetX(), X);
+    EXPECT_EQ(b->GetPosition()->GetY(), Y);
+    return valuesOf(b);
+  }
+};
+
+}  // namespace
+
+TEST_F(BoreholeDataTest, NoValidBoreholeGivesNothing) {
+  EXPECT_FALSE(Data->CreateVirtualBorehole(0, 0, false));
+  EXPECT_FALSE(Data->CreateSection(0, 0, 1, 1));
+  EXPECT_FALSE(Data->GetBoreholeMeshData());
+  Boreholes->AddNew(0, 0);  // no layers
+  auto nan = AddBorehole(NaN, 0, 100, {});
+  EXPECT_FALSE(Data->CreateVirtualBorehole(0, 0, false));
+  auto mesh = Data->GetBoreholeMeshData();
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(mesh->GetPointCount(), 0);
+  EXPECT_EQ(mesh->GetTriangleCount(), 0);
+  try {
+    Data->GetBorehole(2);
+    FAIL();
+  } catch (const ECEInvalidValue& e) {
+    EXPECT_EQ(e.Message(), "Величина TBoreholeData.GetBorehole: Index задана некорректно");
+  }
+}
+
+TEST_F(BoreholeDataTest, OneBoreholeIsCopiedEverywhere) {
+  auto a = AddBorehole(3, 4, 97, {2, 3}, {{95, 90, 0.5}});
+  for (auto [x, y] : {std::pair{3.0, 4.0}, {-100.0, 7.0}, {5e5, 6e6}}) {
+    auto b = Data->CreateVirtualBorehole(x, y, false);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(valuesOf(b), valuesOf(a));
+    EXPECT_EQ(SoilsOf(b), SoilsOf(a));
+    EXPECT_FALSE(Supports<IBoreholeJet>(b));
+    EXPECT_FALSE(b->GetNotifier());
+  }
+  // The first borehole's layers decide the soils of a virtual borehole.
+  a->GetSoilLayers()->GetItem(0)->SetSoil(SoilC);
+  EXPECT_EQ(SoilsOf(Data->CreateVirtualBorehole(0, 0, false))[0], Id(SoilC));
+}
+
+// Two valid boreholes, with an invalid one before each: t = 1 - |Proj - A| / |B - A| whatever the distance
+// from the segment, and beyond an end a copy of that end.
+TEST_F(BoreholeDataTest, TwoBoreholesInterpolateAlongTheirSegment) {
+  auto nanX = AddBorehole(-50, -50, 100, {1, 1}, {{99, 98, 0}});
+  auto a = AddBorehole(0, 0, 100, {2, 3}, {{95, 90, 0.5}});
+  auto empty = AddBorehole(50, 50, 100, {}, {});
+  auto b = AddBorehole(10, 0, 110, {4, 1}, {{97, 91, 1.5}});
+  // Made invalid behind the geology's back, so that the others keep their layers.
+  Notifier->Lock();
+  nanX->GetPosition()->SetX(NaN);
+  empty->GetSoilLayers()->Clear();
+  Notifier->Unlock(false);
+  const auto va = valuesOf(a), vb = valuesOf(b);
+  expectNear(At(3, 5), mix(va, 0.7, vb), 1e-12, "(3, 5)");
+  expectNear(At(3, -500), mix(va, 0.7, vb), 1e-12, "(3, -500)");
+  expectNear(At(10, 2), vb, 1e-12, "(10, 2)");
+  EXPECT_EQ(At(-2, 1), va);
+  EXPECT_EQ(At(12, -3), vb);
+}
+
+// Collinear boreholes: no triangle (the triangulator's flat one is dropped); a point equally far from the edges A→M and B→A takes the shorter.
+TEST_F(BoreholeDataTest, EqualDistancesTakeTheShorterHullEdge) {
+  auto a = AddBorehole(0, 0, 100, {2}, {});
+  auto m = AddBorehole(4, 0, 104, {6}, {});
+  auto b = AddBorehole(10, 0, 90, {1}, {});
+  auto mesh = Data->GetBoreholeMeshData();
+  ASSERT_TRUE(mesh);
+  ASSERT_EQ(mesh->GetTriangleCount(), 0);
+  // On the line itself, between and beyond the boreholes.
+  expectNear(At(2, 0), mix(valuesOf(a), 0.5, valuesOf(m)), 1e-12, "(2, 0)");
+  EXPECT_EQ(At(14, 0), valuesOf(b));
+  expectNear(At(1, 3), mix(valuesOf(a), 0.75, valuesOf(m)), 1e-12, "(1, 3)");
+  expectNear(At(1, -3), mix(valuesOf(a), 0.75, valuesOf(m)), 1e-12, "(1, -3)");
+  expectNear(At(7, 3), mix(valuesOf(m), 0.5, valuesOf(b)), 1e-12, "(7, 3)");
+}
+
+// Affine top levels, thicknesses and water values are reproduced exactly inside the hull, at the origin and
+// at site coordinates, with a repeated borehole among them.
+TEST_F(BoreholeDataTest, AffineDataReproducedInsideTheHull) {
+  for (auto [ox, oy] : {std::pair{0.0, 0.0}, {512345.6, 6123456.7}}) {
+    Boreholes->Clear();
+    auto affine = [&](double X, double Y) {
+      const double dx = X - ox, dy = Y - oy;
+      return std::vector<double>{100 + 0.01 * dx - 0.02 * dy, 2 + 0.01 * dx + 0.005 * dy, 3 - 0.01 * dx + 0.01 * dy,
+                                 95 + 0.003 * dx, 90 - 0.004 * dy, 0.1 + 0.001 * dx};
+    };
+    auto add = [&](double X, double Y) {
+      const auto v = affine(X, Y);
+      AddBorehole(X, Y, v[0], {v[1], v[2]}, {{v[3], v[4], v[5]}});
+    };
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> jitter(-2, 2);
+    for (int i = 0; i <= 4; ++i)
+      for (int j = 0; j <= 4; ++j) {
+        const double x = ox + 10 * i + (i % 4 ? jitter(rng) : 0), y = oy + 10 * j + (j % 4 ? jitter(rng) : 0);
+        add(x, y);
+        if (i == 2 && j == 2) add(x, y);  // a repeated borehole
+      }
+    // On a grid step of 1.2 m, with the same exactly representable steps users enter.
+    std::uniform_real_distribution<double> inside(0.5, 39.5);
+    for (int k = 0; k < 200; ++k) {
+      const double x = ox + inside(rng), y = oy + inside(rng);
+      expectNear(At(x, y), affine(x, y), 1e-9, "origin " + std::to_string(ox) + ", point " + std::to_string(k));
+    }
+    for (int i = 0; i <= 33; ++i) {
+      const double x = ox + 1.2 * i, y = oy + 1.2 * (33 - i);
+      expectNear(At(x, y), affine(x, y), 1e-9, "grid point " + std::to_string(i));
+    }
+  }
+}
+
+// Two boreholes at one plan position: the first of them takes part, the triangulation stays sound.
+TEST_F(BoreholeDataTest, RepeatedBoreholeEntersOnce) {
+  auto a = AddBorehole(0, 0, 100, {2}, {});
+  AddBorehole(10, 0, 100, {2}, {});
+  AddBorehole(0, 10, 100, {2}, {});
+  auto twin = AddBorehole(10, 0, 120, {5}, {});
+  auto mesh = Data->GetBoreholeMeshData();
+  EXPECT_EQ(mesh->GetPointCount(), 3);
+  EXPECT_EQ(mesh->GetTriangleCount(), 1);
+  EXPECT_EQ(At(10, 0), valuesOf(Boreholes->GetItem(1)));
+  expectNear(At(5, 0), std::vector<double>{100, 2}, 1e-12, "(5, 0)");
+  // The twin keeps its own values; it is no source.
+  EXPECT_EQ(valuesOf(twin), (std::vector<double>{120, 5}));
+  (void)a;
+}
+
+TEST_F(BoreholeDataTest, SectionWithEqualEndsIsOneBoreholeWithoutT) {
+  AddBorehole(0, 0, 100, {2}, {});
+  auto section = Data->CreateSection(3, 4, 3, 4);
+  ASSERT_TRUE(section);
+  ASSERT_EQ(section->GetCount(), 1);
+  EXPECT_TRUE(std::isnan(section->GetT(0)));
+  EXPECT_THROW(section->GetT(1), EArgumentOutOfRangeException);
+  auto p1 = Make<TKVPoint>(IPtr<INotifier>(), 3.0, 4.0);
+  EXPECT_EQ(Data->CreateSection(p1, p1)->GetCount(), 1);
+}
+
+// A section across a square of four boreholes: its ends, the two hull sides and the diagonal; every
+// borehole lies on the line at its T and equals the virtual borehole there.
+TEST_F(BoreholeDataTest, SectionCrossesTrianglesAndHullNormals) {
+  AddBorehole(0, 0, 100, {2, 3}, {{95, 90, 0}});
+  AddBorehole(10, 0, 104, {1, 3}, {{96, 90, 0}});
+  AddBorehole(10, 10, 98, {2, 4}, {{95, 91, 0}});
+  AddBorehole(0, 10, 101, {3, 3}, {{94, 90, 0}});
+  auto section = Data->CreateSection(-5, 5, 15, 5);
+  ASSERT_TRUE(section);
+  std::vector<double> ts;
+  for (int32_t i = 0; i < section->GetCount(); ++i) ts.push_back(section->GetT(i));
+  EXPECT_EQ(ts, (std::vector<double>{0, 0.25, 0.5, 0.75, 1}));
+  for (int32_t i = 0; i < section->GetCount(); ++i) {
+    auto b = section->GetItem(i);
+    const double x = -5 + 20 * ts[size_t(i)];
+    EXPECT_DOUBLE_EQ(b->GetPosition()->GetX(), x);
+    EXPECT_DOUBLE_EQ(b->GetPosition()->GetY(), 5);
+    EXPECT_EQ(valuesOf(b), valuesOf(Data->CreateVirtualBorehole(b->GetPosition()->GetX(), 5, false)));
+  }
+  // A slanted section far outside the hull keeps its ends and crosses the lines through the edges.
+  auto outside = Data->CreateSection(-100, -50, -20, -90);
+  ASSERT_GE(outside->GetCount(), 2);
+  double previous = -1;
+  for (int32_t i = 0; i < outside->GetCount(); ++i) {
+    EXPECT_GT(outside->GetT(i), previous);
+    previous = outside->GetT(i);
+  }
+  EXPECT_EQ(outside->GetT(0), 0);
+  EXPECT_EQ(outside->GetT(outside->GetCount() - 1), 1);
+}
+
+TEST_F(BoreholeDataTest, MeshIsTheTriangulationOfTheValidBoreholes) {
+  AddBorehole(0, 0, 100, {2}, {});
+  AddBorehole(10, 0, 100, {2}, {});
+  AddBorehole(0, 10, 100, {2}, {});
+  auto mesh = Data->GetBoreholeMeshData();
+  ASSERT_EQ(mesh->GetPointCount(), 3);
+  EXPECT_EQ(mesh->GetPoint(1).X, 10);
+  EXPECT_EQ(mesh->GetTriangleCount(), 1);
+  // A new borehole is seen at the next query.
+  AddBorehole(10, 10, 100, {2}, {});
+  EXPECT_EQ(Data->GetBoreholeMeshData()->GetPointCount(), 4);
+  EXPECT_EQ(Data->GetBoreholeMeshData()->GetTriangleCount(), 2);
+}
+
+// A 170°/5°/5° triangle gets a borehole at the foot of the perpendicular from the wide vertex, a copy of that
+// vertex's borehole; a triangle with one angle of 9° stays.
+TEST_F(BoreholeDataTest, RepaireSplitsFlatTriangles) {
+  const double h5 = 5 * std::tan(5 * std::numbers::pi / 180);
+  AddBorehole(0, 0, 100, {2, 3}, {{95, 90, 0}});
+  AddBorehole(10, 0, 102, {1, 3}, {{96, 90, 0}});
+  auto wide = AddBorehole(5, h5, 107, {4, 2}, {{97, 91, 0.5}});
+  Recorder->Events.clear();
+  Data->Repaire();
+  ASSERT_EQ(Boreholes->GetCount(), 4);
+  auto added = Boreholes->GetItem(3);
+  EXPECT_NEAR(added->GetPosition()->GetX(), 5, 1e-12);
+  EXPECT_NEAR(added->GetPosition()->GetY(), 0, 1e-12);
+  EXPECT_EQ(valuesOf(added), valuesOf(wide));
+  EXPECT_EQ(SoilsOf(added), SoilsOf(wide));
+  EXPECT_FALSE(Recorder->Events.empty());  // the addition reaches the notifier
+  // The next query triangulates the four boreholes.
+  EXPECT_EQ(Data->GetBoreholeMeshData()->GetTriangleCount(), 2);
+  Data->Repaire();
+  EXPECT_EQ(Boreholes->GetCount(), 4);
+
+  Boreholes->Clear();
+  // Angles 85.5°, 85.5° and 9° at the apex.
+  AddBorehole(0, 0, 100, {2}, {});
+  AddBorehole(1, 0, 100, {2}, {});
+  AddBorehole(0.5, 0.5 / std::tan(4.5 * std::numbers::pi / 180), 100, {2}, {});
+  Data->Repaire();
+  EXPECT_EQ(Boreholes->GetCount(), 3);
+}
