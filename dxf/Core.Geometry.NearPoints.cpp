@@ -1,15 +1,10 @@
 #include "Core.Geometry.NearPoints.h"
 
 #include <algorithm>
-#include <bit>
-#include <map>
-#include <memory>
 #include <cfloat>
 #include <climits>
 #include <iterator>
 #include <numeric>
-
-#include "Common.Geometry.GridIndex.h"
 
 namespace dxf {
 
@@ -258,81 +253,6 @@ std::vector<int32_t> mergeAtInfiniteDistance(const std::vector<TNearPoint>& Poin
 
 }  // namespace
 
-namespace {
-
-// The search on the library's grid index, an alternative to the level grid above: the grid holds columns of
-// survivors with the same class and the same X and Y, each sorted by Z, so that a stack of points that differ
-// only in Z stays fast although the grid is two-dimensional.
-class TColumnGrid {
- public:
-  TColumnGrid(const std::vector<TNearPoint>& Points, double Distance) : FPoints(Points), FDistance(Distance) {
-    std::vector<common::TGridIndex::TPoint> layout[27];
-    for (const TNearPoint& point : Points) {
-      if (hasNaN(point) || (Distance > 0 && !isFinitePoint(point))) continue;
-      const TNearPoint p = finitePartOf(point);
-      layout[infinityClassOf(point)].push_back({p.X, p.Y});
-    }
-    for (int32_t c = 0; c < 27; ++c)
-      if (!layout[c].empty()) FGrids[c].Layout(std::move(layout[c]));
-  }
-
-  int32_t FindNear(int32_t J) {
-    const TNearPoint& point = FPoints[size_t(J)];
-    const TNearPoint p = finitePartOf(point);
-    const int32_t partnerClass = oppositeClassOf(infinityClassOf(point));
-    const double radius = FDistance > 0 ? FDistance * (1 + 0x1p-40) : std::ldexp(1.0, levelOf(p) - kCellShift - 4);
-    FGrids[partnerClass].Query(common::TGridBox::OfPoint(p.X, p.Y).Widened(radius), FIds);
-    int32_t best = kNone;
-    for (const int32_t column : FIds) {
-      const TColumn& c = FColumns[size_t(column)];
-      if (c.First >= best) break;
-      if (!c.ByZ) {
-        if (IsNearPoint(FPoints[size_t(c.First)], point, FDistance)) best = c.First;
-        continue;
-      }
-      for (auto it = c.ByZ->lower_bound(p.Z - radius); it != c.ByZ->end() && it->first <= p.Z + radius; ++it)
-        if (it->second < best && IsNearPoint(FPoints[size_t(it->second)], point, FDistance)) best = it->second;
-    }
-    return best;
-  }
-
-  void Add(int32_t J) {
-    const TNearPoint& point = FPoints[size_t(J)];
-    const TNearPoint p = finitePartOf(point);
-    const int32_t cls = infinityClassOf(point);
-    const double x = p.X + 0.0, y = p.Y + 0.0;  // -0 and 0 share a column
-    TCellTable::TEntry& e = FColumnOf[cls].FindOrAdd(std::bit_cast<uint64_t>(x), std::bit_cast<uint64_t>(y));
-    if (e.Head < 0) {
-      e.Head = int32_t(FColumns.size());
-      FColumns.push_back({J, nullptr});
-      FGrids[cls].InsertPoint(e.Head, x, y);
-      return;
-    }
-    TColumn& c = FColumns[size_t(e.Head)];
-    if (!c.ByZ) {
-      c.ByZ = std::make_unique<std::multimap<double, int32_t>>();
-      c.ByZ->emplace(finitePartOf(FPoints[size_t(c.First)]).Z, c.First);
-    }
-    c.ByZ->emplace(p.Z, J);
-  }
-
- private:
-  // Survivors with one class, X and Y: the first, and all of them by Z once there are two.
-  struct TColumn {
-    int32_t First;
-    std::unique_ptr<std::multimap<double, int32_t>> ByZ;
-  };
-
-  const std::vector<TNearPoint>& FPoints;
-  double FDistance;
-  common::TGridIndex FGrids[27];
-  std::vector<int32_t> FIds;
-  std::vector<TColumn> FColumns;
-  TCellTable FColumnOf[27];  // per class, X and Y to the column
-};
-
-}  // namespace
-
 std::vector<int32_t> FindMergeTargets(const std::vector<TNearPoint>& Points, double Distance) {
   // A negative or NaN distance lets no two points be near.
   if (!(Distance >= 0)) {
@@ -349,7 +269,7 @@ std::vector<int32_t> FindMergeTargets(const std::vector<TNearPoint>& Points, dou
     if (std::isinf(Distance)) return mergeAtInfiniteDistance(Points);
     if (!std::isfinite(4 * Distance) || !std::isfinite(distanceCell)) return scanSurvivors(Points, Distance);
   }
-  TColumnGrid grid(Points, Distance);
+  TLevelGrid grid(Points, Distance, distanceCell);
   std::vector<int32_t> map(Points.size());
   for (size_t j = 0; j < Points.size(); ++j) {
     map[j] = int32_t(j);
