@@ -535,18 +535,22 @@ void TPolygonRules::MakePointsUnique(const IPtr<IKVPolygonList>& Polygons, doubl
   struct TSlot {
     int32_t Polygon, Vertex;
     IPtr<IKVPoint> Point;
-    double X, Y;
   };
   std::vector<IPtr<IKVPointList>> lists;
   std::vector<TSlot> slots;
+  std::vector<TGridIndex::TPoint> places;  // the slots' present coordinates
   std::vector<size_t> firstSlot;  // the first slot of each polygon
   std::vector<IInterface*> seenLists;
   double maxAbs = 0;
   bool isPlain = !(Eps >= 0) || !std::isfinite(Eps);
+  // Sized once: the merging is quick enough that growing these would show.
+  size_t slotCount = 0;
+  for (int32_t i = 0; i < Polygons->GetCount() && !isPlain; ++i)
+    slotCount += size_t(Polygons->GetItem(i)->GetPoints()->GetCount());
+  slots.reserve(slotCount);
+  places.reserve(slotCount);
   for (int32_t i = 0; i < Polygons->GetCount() && !isPlain; ++i) {
     const IPtr<IKVPointList> points = Polygons->GetItem(i)->GetPoints();
-    // A vertex list held twice would change under two names: the plain comparison reads it live.
-    if (std::find(seenLists.begin(), seenLists.end(), Identity(points)) != seenLists.end()) isPlain = true;
     seenLists.push_back(Identity(points));
     lists.push_back(points);
     firstSlot.push_back(slots.size());
@@ -555,37 +559,38 @@ void TPolygonRules::MakePointsUnique(const IPtr<IKVPolygonList>& Polygons, doubl
       const double x = point->GetX(), y = point->GetY();
       if (!std::isfinite(x) || !std::isfinite(y)) isPlain = true;
       maxAbs = std::max({maxAbs, std::fabs(x), std::fabs(y)});
-      slots.push_back({i, k, std::move(point), x, y});
+      slots.push_back({i, k, std::move(point)});
+      places.push_back({x, y});
     }
   }
+  // A vertex list held twice would change under two names: the plain comparison reads it live.
+  std::sort(seenLists.begin(), seenLists.end());
+  if (std::adjacent_find(seenLists.begin(), seenLists.end()) != seenLists.end()) isPlain = true;
   if (isPlain) return MakePointsUniquePlain(Polygons, Eps);
 
   // Points equal within Eps (or the default resolution) lie within this reach of each other. A merged vertex
   // is entered again at its new place; the comparison below reads the present place.
   const double reach = 1.01 * std::max({Eps, 1e-12 * maxAbs, 1e-12});
   TGridIndex grid;
-  std::vector<TGridBox> places;
-  places.reserve(slots.size());
-  for (const TSlot& slot : slots) places.push_back(TGridBox::OfPoint(slot.X, slot.Y));
   grid.Build(places);
 
   std::vector<int32_t> candidates;
   for (size_t s = 0; s < slots.size(); ++s) {
     const IPtr<IKVPoint> point = slots[s].Point;
-    const double x = slots[s].X, y = slots[s].Y;
+    const double x = places[s].X, y = places[s].Y;
     const size_t from = firstSlot[size_t(slots[s].Polygon)];
     grid.Query(TGridBox::OfPoint(x, y).Widened(reach), candidates);
     for (const int32_t t : candidates) {
       TSlot& slot = slots[size_t(t)];
-      if (size_t(t) < from || SameObject(slot.Point, point) || !TFloatHelper::SameValue(x, slot.X, Eps) ||
-          !TFloatHelper::SameValue(y, slot.Y, Eps))
+      TGridIndex::TPoint& place = places[size_t(t)];
+      if (size_t(t) < from || SameObject(slot.Point, point) || !TFloatHelper::SameValue(x, place.X, Eps) ||
+          !TFloatHelper::SameValue(y, place.Y, Eps))
         continue;
       const IPtr<IKVPointList>& list = lists[size_t(slot.Polygon)];
       list->SetItem(slot.Vertex, point);
       if (!SameObject(list->GetItem(slot.Vertex), point)) continue;  // refused by the polygon's veto
       slot.Point = point;
-      slot.X = x;
-      slot.Y = y;
+      place = {x, y};
       grid.InsertPoint(t, x, y);
     }
   }

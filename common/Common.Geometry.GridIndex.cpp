@@ -22,13 +22,17 @@ int32_t cellIndex(double Value, double Origin, double Cell, int32_t Count) {
 }  // namespace
 
 void TGridIndex::Layout(std::vector<TPoint> Points, double PerCell) {
+  std::erase_if(Points, [](const TPoint& p) { return !std::isfinite(p.X) || !std::isfinite(p.Y); });
+  LayoutFinite(Points, PerCell);
+}
+
+void TGridIndex::LayoutFinite(const std::vector<TPoint>& Points, double PerCell) {
   FPerCell = PerCell > 0 ? PerCell : 2;
   FLevels.clear();
   FEverywhere.clear();
   FIdLimit = 0;
   FStamp.clear();
   FStampValue = 0;
-  std::erase_if(Points, [](const TPoint& p) { return !std::isfinite(p.X) || !std::isfinite(p.Y); });
   FBounds = {1, 1, 0, 0};
   if (!Points.empty()) {
     FBounds = TGridBox::OfPoint(Points[0].X, Points[0].Y);
@@ -42,7 +46,7 @@ void TGridIndex::Layout(std::vector<TPoint> Points, double PerCell) {
   BuildLevel(Points, 0);
 }
 
-int32_t TGridIndex::BuildLevel(std::vector<TPoint>& Points, int32_t Depth) {
+int32_t TGridIndex::BuildLevel(const std::vector<TPoint>& Points, int32_t Depth) {
   TLevel level;
   const double n = double(Points.size());
   double w = 0, h = 0;
@@ -120,28 +124,44 @@ void TGridIndex::Build(const std::vector<TGridBox>& Boxes, double PerCell) {
   centres.reserve(Boxes.size());
   for (const TGridBox& b : Boxes) centres.push_back({b.XMin + (b.XMax - b.XMin) / 2, b.YMin + (b.YMax - b.YMin) / 2});
   Layout(std::move(centres), PerCell);
-  ReserveIds(int32_t(Boxes.size()));
+  Pack(Boxes.size(), [&](size_t i) { return Boxes[i]; });
+}
+
+void TGridIndex::Build(const std::vector<TPoint>& Points, double PerCell) {
+  const auto isFinite = [](const TPoint& p) { return std::isfinite(p.X) && std::isfinite(p.Y); };
+  if (std::all_of(Points.begin(), Points.end(), isFinite))
+    LayoutFinite(Points, PerCell);
+  else
+    Layout(Points, PerCell);
+  Pack(Points.size(), [&](size_t i) { return TGridBox::OfPoint(Points[i].X, Points[i].Y); });
+}
+
+template <class BoxAt>
+void TGridIndex::Pack(size_t Count, BoxAt&& boxAt) {
+  ReserveIds(int32_t(Count));
   for (TLevel& level : FLevels) level.Start.assign(level.Sub.size() + 1, 0);
   const auto isRouted = [](const TGridBox& b) { return !b.HasNaN() && b.XMin <= b.XMax && b.YMin <= b.YMax; };
   // Counts per cell, then the items into their places.
-  std::vector<bool> isEverywhere(Boxes.size(), false);
-  for (size_t i = 0; i < Boxes.size(); ++i) {
-    if (Boxes[i].HasNaN()) isEverywhere[i] = true;
-    if (!isRouted(Boxes[i])) continue;
-    if (!Route(0, Boxes[i], true, [&](int32_t l, size_t c) { ++FLevels[size_t(l)].Start[c + 1]; })) isEverywhere[i] = true;
+  std::vector<bool> isEverywhere(Count, false);
+  for (size_t i = 0; i < Count; ++i) {
+    const TGridBox box = boxAt(i);
+    if (box.HasNaN()) isEverywhere[i] = true;
+    if (!isRouted(box)) continue;
+    if (!Route(0, box, true, [&](int32_t l, size_t c) { ++FLevels[size_t(l)].Start[c + 1]; })) isEverywhere[i] = true;
   }
   for (TLevel& level : FLevels) {
     for (size_t c = 1; c < level.Start.size(); ++c) level.Start[c] += level.Start[c - 1];
     level.Packed.resize(size_t(level.Start.back()));
   }
   // Each cell's start moves on as it is filled, to where the next cell starts; then all move back one place.
-  for (size_t i = 0; i < Boxes.size(); ++i) {
+  for (size_t i = 0; i < Count; ++i) {
     if (isEverywhere[i]) {
       FEverywhere.push_back(int32_t(i));
       continue;
     }
-    if (!isRouted(Boxes[i])) continue;
-    Route(0, Boxes[i], true, [&](int32_t l, size_t c) {
+    const TGridBox box = boxAt(i);
+    if (!isRouted(box)) continue;
+    Route(0, box, true, [&](int32_t l, size_t c) {
       TLevel& level = FLevels[size_t(l)];
       level.Packed[size_t(level.Start[c]++)] = int32_t(i);
     });

@@ -52,6 +52,8 @@ class TGridIndex {
   // Lays the cells out over the boxes' centres and enters box i as item i, packed (the fast way in when the
   // items are known at the start; more may be entered later).
   void Build(const std::vector<TGridBox>& Boxes, double PerCell = 2);
+  // The same for points, point i as item i, without copies of the points when they are all finite.
+  void Build(const std::vector<TPoint>& Points, double PerCell = 2);
   // Removes every item, keeps the cells.
   void ClearItems();
 
@@ -81,7 +83,12 @@ class TGridIndex {
     int64_t Count() const { return int64_t(X1 - X0 + 1) * int64_t(Y1 - Y0 + 1); }
   };
 
-  int32_t BuildLevel(std::vector<TPoint>& Points, int32_t Depth);
+  // Layout over points that are all finite.
+  void LayoutFinite(const std::vector<TPoint>& Points, double PerCell);
+  int32_t BuildLevel(const std::vector<TPoint>& Points, int32_t Depth);
+  // Enters box i of Count as item i, packed.
+  template <class BoxAt>
+  void Pack(size_t Count, BoxAt&& boxAt);
   TRange RangeOf(const TLevel& Level, const TGridBox& Box) const;
   // Calls Put(level, cell) for every cell that takes the box; False when the box goes to the outer cell (or,
   // at the top, everywhere) instead.
