@@ -605,9 +605,10 @@ void TKVPainter::DrawRulerGeoVertical(double y0, double dy) {
     FPainter->DrawRectangle(xr, rowOf(kLo + i), xl, rowOf(kLo + i + 1));
   }
   FPainterSettingsCollection->Apply(pcRulerText);
+  const std::string format = "%." + std::to_string(digits) + "f";
   for (double i = 0; i < levels; ++i) {
     const double ys = rowOf(kLo + i);
-    FPainter->DrawTextRect(xl - 10, ys - 0.1, xl - 10, ys + 0.1, common::FormatFS("%.*f", digits, (kLo + i) * dy),
+    FPainter->DrawTextRect(xl - 10, ys - 0.1, xl - 10, ys + 0.1, common::FormatFS(format, (kLo + i) * dy),
                            DT_RIGHT | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP);
   }
 }
