@@ -2,6 +2,8 @@
 
 #include <fmt/printf.h>
 
+#include "Common.Interfaces.h"
+
 namespace common {
 
 ECEInvalidValue::ECEInvalidValue(const std::string& valueName)
@@ -15,6 +17,9 @@ ECEUnassignedObject::ECEUnassignedObject(const std::string& className)
 
 ECEUnassignedInterface::ECEUnassignedInterface(const std::string& interfaceName)
     : Exception(fmt::sprintf("Интерфейс %s не определён", interfaceName)) {}
+
+ECEUnassignedInterface::ECEUnassignedInterface(const TGUID& InterfaceType)
+    : ECEUnassignedInterface(GUIDToString(InterfaceType)) {}
 
 ECFFWrongClass::ECFFWrongClass(const std::string& className)
     : Exception(fmt::sprintf("Неправильный класс - %s", className)) {}

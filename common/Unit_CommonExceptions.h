@@ -6,6 +6,8 @@
 
 namespace common {
 
+struct TGUID;
+
 // Base of every exception of the system: a message text (UTF-8).
 class Exception : public std::exception {
  public:
@@ -37,6 +39,8 @@ class ECEUnassignedObject : public Exception {
 class ECEUnassignedInterface : public Exception {
  public:
   explicit ECEUnassignedInterface(const std::string& interfaceName);
+  // The interface named by its GUID in the registry form, "{XXXXXXXX-...}".
+  explicit ECEUnassignedInterface(const TGUID& InterfaceType);
 };
 // "Неправильный класс - %s"
 class ECFFWrongClass : public Exception {
