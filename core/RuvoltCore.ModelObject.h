@@ -39,20 +39,4 @@ class TCoreModelObject : public common::TModelObject {
   }
 };
 
-// Locks a notifier and unlocks it without replay, also on an error: the events in between reach no subscriber.
-class TDroppedEventsScope {
- public:
-  explicit TDroppedEventsScope(const common::IPtr<common::INotifier>& ANotifier) : FNotifier(ANotifier) {
-    if (FNotifier) FNotifier->Lock();
-  }
-  ~TDroppedEventsScope() {
-    if (FNotifier) FNotifier->Unlock(false);
-  }
-  TDroppedEventsScope(const TDroppedEventsScope&) = delete;
-  TDroppedEventsScope& operator=(const TDroppedEventsScope&) = delete;
-
- private:
-  common::IPtr<common::INotifier> FNotifier;
-};
-
 }  // namespace core

@@ -617,7 +617,7 @@ void TBorehole::SetSoilLayerH2ByID(int32_t SLID, double Value) { SetSoilLayerH2(
 void TBorehole::DetachSoil(const IPtr<ISoil>& Soil) {
   if (!Soil) return;
   {
-    TDroppedEventsScope scope(FNotifier);
+    common::TNotifierLock scope(FNotifier);
     for (int32_t i = FSoilLayerList->GetCount() - 1; i >= 0; --i) {
       auto layer = FSoilLayerList->GetItem(i);
       if (SameObject(layer->GetSoil(), Soil)) layer->SetSoil(nullptr);
@@ -1055,7 +1055,7 @@ void TGeology::ForOtherBoreholes(int32_t SkipIndex, const std::function<void(con
     if (i == SkipIndex) continue;
     auto borehole = FBoreholeList->GetItem(i);
     if (!borehole) continue;
-    TDroppedEventsScope scope(borehole->GetNotifier());
+    common::TNotifierLock scope(borehole->GetNotifier());
     Change(borehole);
   }
 }
@@ -1104,7 +1104,7 @@ void TGeology::BoreholeAdded(const IPtr<IBorehole>& Borehole) {
   auto virtualBorehole = FBoreholeHelper->CreateVirtualBorehole(position->GetX(), position->GetY(), false);
   if (!virtualBorehole) return;
   TFlagScope flag(FIsInBoreholeSoilLayerListChanged);
-  TDroppedEventsScope scope(Borehole->GetNotifier());
+  common::TNotifierLock scope(Borehole->GetNotifier());
   position->SetZ(virtualBorehole->GetPosition()->GetZ());
   auto soilLayers = virtualBorehole->GetSoilLayers();
   for (int32_t i = 0; i < soilLayers->GetCount(); ++i) {

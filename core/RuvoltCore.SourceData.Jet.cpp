@@ -682,7 +682,7 @@ void TJetFieldList::Notify(const IPtr<IInterface>& Sender, TNotifyType NotifyTyp
 void TJetFieldList::InsertJetSoils(const IPtr<ISoil>& Soil, int32_t Index) {
   for (const auto& field : ToArray()) {
     const IPtr<IJetSoilList> jetSoils = field->GetJetSoilList();
-    TDroppedEventsScope lock(jetSoils->GetNotifier());
+    common::TNotifierLock lock(jetSoils->GetNotifier());
     jetSoils->Insert(Index, jetSoils->CreateNewEmpty(Soil));
   }
 }
@@ -690,7 +690,7 @@ void TJetFieldList::InsertJetSoils(const IPtr<ISoil>& Soil, int32_t Index) {
 void TJetFieldList::DeleteJetSoils(int32_t Index) {
   for (const auto& field : ToArray()) {
     const IPtr<IJetSoilList> jetSoils = field->GetJetSoilList();
-    TDroppedEventsScope lock(jetSoils->GetNotifier());
+    common::TNotifierLock lock(jetSoils->GetNotifier());
     jetSoils->Delete(Index);
   }
 }
