@@ -40,4 +40,24 @@ struct IResultsJetFieldEditable : virtual IResultsJetField {
                        int32_t TriangleCount, int32_t SoilLayerCount) = 0;
 };
 
+// ---------------------------------------------------------------------------------------------------------
+// Results root
+
+struct IResultsAreaList;
+struct IResultsPlateList;
+
+// The results root as the core writes it (the project, the driver, the plate solvers, the repairer).
+struct IResultsEditable : virtual IResults {
+  static constexpr TGUID IID = guid("{A6AF4C5F-CAAB-56E0-90F4-8EC881E997E1}");
+  virtual void SetIsValid(bool Value) = 0;
+  // Stored as given (nil allowed).
+  virtual void SetEvents(const IPtr<ISchemeCheckerEventList>& Value) = 0;
+  // The lists themselves; writers clear and fill them.
+  virtual IPtr<IResultsAreaList> GetAreaList() = 0;
+  virtual IPtr<IResultsPlateList> GetPlateList() = 0;
+  virtual IPtr<IResultsJetFieldList> GetJetFieldList() = 0;
+  virtual void SetCalcResult(TCalcResult Value) = 0;
+  virtual void Clear(bool IsWithEvents) = 0;
+};
+
 }  // namespace core

@@ -11,6 +11,8 @@
 #include "Common.Geometry.Polygon.h"
 #include "Common.Graphics.Field2D.External.h"
 #include "Common.Notifier.h"
+#include "Unit_ExecutorController.h"
+#include "Unit_ProjectInterface.h"
 
 namespace core {
 
@@ -989,6 +991,138 @@ struct IBoreholeData : virtual common::IInterface {
   virtual double GetPileAreaOfJetFieldAt(int32_t JetFieldIndex, double X, double Y, double Z) = 0;
   virtual double GetDefModOfJetFieldAt(int32_t JetFieldIndex, double X, double Y, double Z) = 0;
   virtual double GetDefModPileAvgOfJetFieldAt(int32_t JetFieldIndex, double X, double Y, double Z) = 0;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Results, calculated data, the calculation driver and the project
+
+// One mesh triangle: three node indices (orientation not fixed).
+struct TMeshElem {
+  int32_t Point1Index;
+  int32_t Point2Index;
+  int32_t Point3Index;
+  static TMeshElem Make(int32_t P1, int32_t P2, int32_t P3) { return {P1, P2, P3}; }
+};
+
+// The outcome of the plate solvers' iterations of the last calculation.
+enum TCalcResult : int32_t { crNotCalculated, crValid, crTerminated, crCycled };
+
+struct IResultsMeshSide;
+struct IMeshElemList;
+struct IResultsGeometry;
+struct IResultsGeology;
+struct IResultsSimpleLoad;
+struct IResultsDistLoad;
+struct IResultsFlatDistLoad;
+struct IResultsSoil;
+struct IResultsAreaData;
+struct IResultsAreaBoundaryConditions;
+struct IResultsPileList;
+struct IResultsPlate;
+struct IResultsManager;
+struct ISchemeCheckerEventList;
+struct IFieldData;
+
+// The triangle mesh of a calculation area; nodes and triangles counted from 0.
+struct IResultsMesh : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{191F346E-B962-5E4A-ACF6-B02A63421870}");
+  virtual common::TLPoint GetPoint(int32_t Index) = 0;
+  // The node array itself; the solvers and the field filler read and write it in place.
+  virtual common::TLPoint* GetPointArray() = 0;
+  virtual double GetSurfaceCoef(int32_t Index) = 0;
+  virtual double* GetSurfaceCoefArray() = 0;
+  virtual int32_t GetPointCount() = 0;
+  virtual TMeshElem GetElem(int32_t Index) = 0;
+  virtual TMeshElem* GetElemArray() = 0;
+  virtual int32_t GetElemCount() = 0;
+  virtual IPtr<IResultsMeshSide> GetSide(int32_t Index) = 0;
+  virtual int32_t GetSideCount() = 0;
+  virtual int32_t GetSpecialVertexID(int32_t Index) = 0;
+  virtual int32_t GetSpecialVertexCount() = 0;
+  virtual bool GetGeometricDataOf(int32_t ElemIndex, double& Area, double& Sx, double& Sy) = 0;
+  virtual bool IsElemInPolygon(int32_t ElemIndex, const IPtr<common::IKVPolygon>& Polygon) = 0;
+  virtual int32_t GetElemIndexByPoint(double X, double Y) = 0;
+  virtual IPtr<IMeshElemList> GetElemsOfNode(int32_t NodeIndex) = 0;
+};
+
+// One calculation area of the results.
+struct IResultsArea : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{09204D5B-83F6-5B9F-9B88-26D3DACD1D46}");
+  virtual IPtr<IResultsGeometry> GetGeometry() = 0;
+  virtual IPtr<IResultsMesh> GetMesh() = 0;
+  virtual IPtr<IResultsGeology> GetGeology() = 0;
+  virtual IPtr<IResultsSimpleLoad> GetSimpleLoad() = 0;
+  virtual IPtr<IResultsDistLoad> GetLoad() = 0;
+  virtual IPtr<IResultsFlatDistLoad> GetFlatLoad() = 0;
+  virtual IPtr<IResultsSoil> GetSoil() = 0;
+  // The result of the last stored iteration.
+  virtual IPtr<IResultsAreaData> GetData() = 0;
+  virtual IPtr<IResultsAreaData> GetSubData(int32_t Index) = 0;
+  virtual int32_t GetSubDataCount() = 0;
+  virtual IPtr<IResultsAreaBoundaryConditions> GetBoundaryConditions() = 0;
+  virtual IPtr<IResultsPileList> GetPiles() = 0;
+};
+
+// The results root: everything a calculation produces.
+struct IResults : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{BD43573F-B1F4-522B-B937-00FF49955088}");
+  virtual bool GetIsValid() = 0;
+  // The scheme checker's events of the last check; may be nil.
+  virtual IPtr<ISchemeCheckerEventList> GetEvents() = 0;
+  virtual IPtr<IResultsArea> GetArea(int32_t Index) = 0;
+  virtual int32_t GetAreaCount() = 0;
+  virtual IPtr<IResultsSimpleLoad> GetOuterLoad() = 0;
+  virtual IPtr<IResultsPlate> GetPlate(int32_t Index) = 0;
+  virtual int32_t GetPlateCount() = 0;
+  virtual IPtr<IResultsJetField> GetJetField(int32_t Index) = 0;
+  virtual int32_t GetJetFieldCount() = 0;
+  virtual IPtr<IResultsManager> GetResultsManager() = 0;
+  virtual TCalcResult GetCalcResult() = 0;
+};
+
+// What the core derives from the model rather than stores.
+struct ICalculatedData : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{1DAF216D-2A02-55D7-86FD-160DFB02DBD2}");
+  virtual IPtr<IBoreholeData> GetBoreholeData() = 0;
+  virtual IPtr<IPlateData> GetPlateData() = 0;
+  virtual IPtr<IPileData> GetPileData() = 0;
+  virtual IPtr<IFieldData> GetFieldData() = 0;
+};
+
+// The calculation driver.
+struct ISolver : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{0C7BE3BD-1FD5-5880-9914-8628E5D507C7}");
+  virtual bool Check() = 0;
+  virtual void CreateMesh() = 0;
+  virtual void Solve(bool IsContinueIfNeed) = 0;
+  virtual void RecalcResults() = 0;
+  virtual void RefreshResults() = 0;
+};
+
+// Text-file tools for testing the core: point loads from a table, the mesh of one area to a file.
+struct IDebugFeatures : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{BFD0C628-1DD9-5A62-A110-9F602B68BE1F}");
+  virtual void AddPointLoadsFromTextFile(const std::string& FileName) = 0;
+  virtual void SaveMeshToTextFile(const std::string& FileName, int32_t AreaIndex) = 0;
+};
+
+// The one object through which the program reaches the calculation core.
+struct IRuvoltProject : virtual common::IKorvaneProject {
+  static constexpr TGUID IID = guid("{4DC56BBB-383A-5011-8D82-459A082FC6C1}");
+  virtual IPtr<IModel> GetModel() = 0;
+  virtual IPtr<ICalculatedData> GetCalculatedData() = 0;
+  virtual IPtr<IResults> GetResults() = 0;
+  virtual IPtr<ISettings> GetSettings() = 0;
+  virtual IPtr<IAuxData> GetAuxData() = 0;
+  virtual IPtr<common::IExecutorController> GetSolverExecutor() = 0;
+  virtual IPtr<IDebugFeatures> GetDebugFeatures() = 0;
+  virtual void RegNotifyFunc(const IPtr<common::ISubscriber>& Subscriber) = 0;
+  virtual void UnRegNotifyFunc(const IPtr<common::ISubscriber>& Subscriber) = 0;
+  virtual void LockNotification() = 0;
+  virtual void UnlockNotification() = 0;
+  virtual void CreateMesh() = 0;
+  virtual void Solve() = 0;
+  virtual void Repaire() = 0;
 };
 
 }  // namespace core

@@ -6,6 +6,7 @@
 
 #include "Common.Math.Integral.h"
 #include "Common.Math.Triangles.h"
+#include "RuvoltCore.Lib.Extended.h"
 #include "RuvoltCore.Lib.h"
 
 namespace core {
@@ -44,6 +45,13 @@ struct ISolverRounder : virtual common::IInterface {
   static constexpr TGUID IID = guid("{F9102CE8-4000-5D51-AE88-7D8FE62BE8B5}");
   // False, with nothing changed, when rounding is switched off in the calculation settings.
   virtual bool RoundModel(const IPtr<IModel>& Model) = 0;
+};
+
+// The calculation driver as the project sees it: ISolver and the vertical soil-stress service.
+struct IInnerSolver : virtual ISolver {
+  static constexpr TGUID IID = guid("{C474C40F-FBC3-5F1D-8B8E-DA02E49C4936}");
+  // The same object at every call.
+  virtual IPtr<ISolverStress> GetSolverStress() = 0;
 };
 
 }  // namespace core

@@ -82,4 +82,15 @@ struct IInnerJetField : virtual IJetField {
   virtual void RefreshPiles() = 0;
 };
 
+// ---------------------------------------------------------------------------------------------------------
+// Model root
+
+// The core-internal view of the model root: its notifier and the repair of a freshly loaded project.
+struct IInnerModel : virtual IModel {
+  static constexpr TGUID IID = guid("{715AFCFB-0E4D-597C-9BB6-8B2125B71C5C}");
+  virtual IPtr<common::INotifier> GetNotifier() = 0;
+  // Drops plate loads whose plate is missing or no longer in the plate list.
+  virtual void Repaire() = 0;
+};
+
 }  // namespace core
