@@ -3,6 +3,7 @@
 // site coordinates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "Common.Geometry.Classes.Polygon.h"
+#include "Common.Geometry.Classes.PolygonHelper.h"
 #include "PolygonTestUtils.h"
 #include "RuvoltCore.Settings.h"
 #include "RuvoltCore.SourceData.Plate.h"
@@ -531,4 +533,103 @@ TEST_F(PlateListTest, GroupsFollowSharedSidesAndKeepEarlierPlates) {
     EXPECT_NEAR(Plates->GetItem(2)->GetArea(), 1, 1e-6);
     EXPECT_NEAR(checkPlates(), 7.5, 1e-6);
   }
+}
+
+namespace {
+
+// The plain reading of the grouping: pieces are neighbours when two sides have the same two vertex objects
+// (found by comparing every side with every side), groups are a recursive depth-first walk visiting
+// neighbours in the order of the shared sides' first appearance. Answers the pieces' indices per group.
+std::vector<std::vector<int32_t>> plainGroups(const std::vector<IPtr<IKVPolygon>>& Pieces) {
+  struct TSide {
+    IInterface *A, *B;
+    int32_t Piece;
+  };
+  std::vector<TSide> sides;  // in order of appearance
+  for (size_t p = 0; p < Pieces.size(); ++p) {
+    const auto points = Pieces[p]->GetPoints()->ToArray();
+    for (size_t i = 0; i < points.size(); ++i)
+      sides.push_back({Identity(points[i]), Identity(points[(i + 1) % points.size()]), int32_t(p)});
+  }
+  auto same = [](const TSide& s, const TSide& t) { return (s.A == t.A && s.B == t.B) || (s.A == t.B && s.B == t.A); };
+  // The number of a side: the index of the first side equal to it.
+  std::vector<size_t> number(sides.size());
+  for (size_t i = 0; i < sides.size(); ++i) {
+    number[i] = i;
+    for (size_t j = 0; j < i; ++j)
+      if (same(sides[i], sides[j])) {
+        number[i] = number[j];
+        break;
+      }
+  }
+  std::vector<std::vector<int32_t>> neighbours(Pieces.size());
+  for (size_t p = 0; p < Pieces.size(); ++p) {
+    std::vector<std::pair<size_t, int32_t>> shared;  // side number, other piece
+    for (size_t i = 0; i < sides.size(); ++i)
+      if (sides[i].Piece == int32_t(p))
+        for (size_t j = 0; j < sides.size(); ++j)
+          if (sides[j].Piece != int32_t(p) && number[j] == number[i]) shared.push_back({number[i], sides[j].Piece});
+    std::stable_sort(shared.begin(), shared.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (auto [side, other] : shared)
+      if (std::find(neighbours[p].begin(), neighbours[p].end(), other) == neighbours[p].end())
+        neighbours[p].push_back(other);
+  }
+  std::vector<bool> visited(Pieces.size());
+  std::vector<std::vector<int32_t>> groups;
+  std::function<void(int32_t)> visit = [&](int32_t p) {
+    visited[size_t(p)] = true;
+    groups.back().push_back(p);
+    for (int32_t q : neighbours[size_t(p)])
+      if (!visited[size_t(q)]) visit(q);
+  };
+  for (size_t p = 0; p < Pieces.size(); ++p)
+    if (!visited[p]) {
+      groups.emplace_back();
+      visit(int32_t(p));
+    }
+  return groups;
+}
+
+}  // namespace
+
+TEST_F(PlateListTest, GroupingAgreesWithThePlainWalk) {
+  // Random overlapping rectangles: the plates keep the pieces of the overlay (made here the same way) in the
+  // groups and order of the plain walk.
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> place(0, 12), size(1, 5);
+  int32_t severalGroups = 0, largeGroups = 0;  // the rounds must exercise the walk
+  for (int round = 0; round < 12; ++round) {
+    const TSite& s = Sites[round % 2];
+    std::vector<TCoords> input;
+    for (int i = 0; i < 3 + round; ++i) {
+      const double x = std::round(place(rng) * 10) / 10, y = std::round(place(rng) * 10) / 10;
+      const double w = std::round(size(rng) * 10) / 10, h = std::round(size(rng) * 10) / 10;
+      input.push_back(shifted({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, s));
+    }
+    const IPtr<IKVPolygonList> crossed =
+        PolygonHelper()->CrossPolygons(common::test::makePolygons(input), nullptr,
+                                       Settings->GetCalc()->GetCrossPolygonsEps());
+    const std::vector<IPtr<IKVPolygon>> pieces = crossed->ToArray();
+    const auto groups = plainGroups(pieces);
+    severalGroups += groups.size() > 1;
+    for (const auto& g : groups) largeGroups += g.size() >= 5;
+
+    Plates->Clear();
+    ASSERT_TRUE(Plates->AddPlatesByPolygons(common::test::makePolygons(input), false, true));
+    ASSERT_EQ(Plates->GetCount(), int32_t(groups.size())) << "round " << round;
+    double total = 0;
+    for (size_t g = 0; g < groups.size(); ++g) {
+      const IPtr<IKVPolygonList> polygons = Plates->GetItem(int32_t(g))->GetPolygons();
+      ASSERT_EQ(polygons->GetCount(), int32_t(groups[g].size())) << "round " << round << ", group " << g;
+      for (size_t k = 0; k < groups[g].size(); ++k) {
+        EXPECT_EQ(common::test::coordsOf(polygons->GetItem(int32_t(k))),
+                  common::test::coordsOf(pieces[size_t(groups[g][k])]))
+            << "round " << round << ", group " << g << ", piece " << k;
+        total += shoelace(common::test::coordsOf(pieces[size_t(groups[g][k])]));
+      }
+    }
+    EXPECT_NEAR(checkPlates(), total, 1e-6 * std::max(1.0, total));
+  }
+  EXPECT_GE(severalGroups, 3);
+  EXPECT_GE(largeGroups, 3);
 }
