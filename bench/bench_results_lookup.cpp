@@ -34,29 +34,23 @@ std::vector<common::IPtr<core::TResultsLinearLoad>> makeLoads() {
   return loads;
 }
 
-void loadVectorLookupsByMap(benchmark::State& state) {
+// By the map (built anew for each load vector) or by the scan.
+void loadVectorLookups(benchmark::State& state, bool IsByMap) {
   auto loads = makeLoads();
   for (auto _ : state) {
-    // The map is built anew for each load vector.
-    for (auto& load : loads) load->SetElemID(0, load->GetElemID(0));
+    if (IsByMap)
+      for (auto& load : loads) load->SetElemID(0, load->GetElemID(0));  // drops the map
     int64_t found = 0;
     for (int32_t e = 0; e < ElemCount; ++e)
-      for (auto& load : loads) found += load->GetIndexByElemID(e) >= 0;
+      for (auto& load : loads) found += (IsByMap ? load->GetIndexByElemID(e) : load->IndexByElemIDScan(e)) >= 0;
     benchmark::DoNotOptimize(found);
   }
-  state.counters["lookups"] = benchmark::Counter(double(ElemCount) * LoadCount, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["lookups"] =
+      benchmark::Counter(double(ElemCount) * LoadCount, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void loadVectorLookupsByScan(benchmark::State& state) {
-  auto loads = makeLoads();
-  for (auto _ : state) {
-    int64_t found = 0;
-    for (int32_t e = 0; e < ElemCount; ++e)
-      for (auto& load : loads) found += load->IndexByElemIDScan(e) >= 0;
-    benchmark::DoNotOptimize(found);
-  }
-  state.counters["lookups"] = benchmark::Counter(double(ElemCount) * LoadCount, benchmark::Counter::kIsIterationInvariantRate);
-}
+void loadVectorLookupsByMap(benchmark::State& state) { loadVectorLookups(state, true); }
+void loadVectorLookupsByScan(benchmark::State& state) { loadVectorLookups(state, false); }
 
 void settlementTableOf100Rows(benchmark::State& state) {
   size_t bytes = 0;

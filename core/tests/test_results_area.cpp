@@ -16,10 +16,12 @@
 #include "RuvoltCore.Results.Pile.h"
 #include "RuvoltCore.SourceData.Pile.h"
 #include "TestRecorder.h"
+#include "ResultsTestUtils.h"
 #include "Unit_CommonExceptions.h"
 
 using namespace common;
 using namespace core;
+using core::test::invalidText;
 
 namespace {
 
@@ -68,14 +70,6 @@ struct TPlainData {
   std::array<std::vector<double>, 3> Piles;
 };
 
-std::string invalidText(const std::function<void()>& Call) {
-  try {
-    Call();
-  } catch (const ECEInvalidValue& e) {
-    return e.what();
-  }
-  return "no exception";
-}
 
 }  // namespace
 
@@ -340,14 +334,14 @@ TEST(Pile, DiametersOverTheLayersThatHaveOne) {
 }
 
 TEST(PileLayer, SettersFireOnlyOnAChange) {
-  test::TNotifierFixture f;
+  common::test::TNotifierFixture f;
   auto layers = Make<TPileLayerList>(f.Notifier);
   IPtr<IPileLayer> layer = layers->CreateNewEmpty();
   EXPECT_EQ(layer->GetID(), -1);
   EXPECT_TRUE(std::isnan(layer->GetDiameter()));
   f.Recorder->Events.clear();
   std::vector<double> params;
-  f.Recorder->OnEvent = [&](const test::TEventRec& e) { params.push_back(*static_cast<double*>(e.Param)); };
+  f.Recorder->OnEvent = [&](const common::test::TEventRec& e) { params.push_back(*static_cast<double*>(e.Param)); };
   layer->SetDiameter(NaN);  // NaN over NaN
   EXPECT_TRUE(f.Recorder->Events.empty());
   layer->SetDiameter(0.6);

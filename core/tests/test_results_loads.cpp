@@ -155,7 +155,7 @@ TEST(ResultsSurfaceLinearLoad, ElemCountKeepsEntriesAndAddsZeros) {
 }
 
 TEST(ResultsSurfaceLinearLoadList, NewLoadsTakeTheListsNotifierAndCloneSharesThem) {
-  test::TNotifierFixture f;
+  common::test::TNotifierFixture f;
   auto list = Make<TResultsSurfaceLinearLoadList>(f.Notifier);
   IPtr<IResultsSurfaceLinearLoad> a = list->AddNew();
   EXPECT_TRUE(SameObject(a->GetNotifier(), f.Notifier));

@@ -10,10 +10,12 @@
 
 #include "RuvoltCore.Results.Soil.LayerwiseSummation.h"
 #include "RuvoltCore.Results.Soil.h"
+#include "ResultsTestUtils.h"
 #include "Unit_CommonExceptions.h"
 
 using namespace common;
 using namespace core;
+using core::test::invalidText;
 
 namespace {
 
@@ -42,14 +44,6 @@ std::vector<uint64_t> bitsOf(ILayerwiseSummationLayer& L) {
   return bits;
 }
 
-std::string expectInvalid(const std::function<void()>& Call) {
-  try {
-    Call();
-  } catch (const ECEInvalidValue& e) {
-    return e.what();
-  }
-  return "no exception";
-}
 
 }  // namespace
 
@@ -156,7 +150,7 @@ TEST(LayerwiseSummationTable, AppendedRowsShareTheirBoundaries) {
 
 TEST(LayerwiseSummationTable, NilRowsAreRefusedAndAddNewAddsAnEmptyRow) {
   auto table = Make<TLayerwiseSummationLayerList>();
-  EXPECT_NE(expectInvalid([&] { table->Add(nullptr); }).find("TLayerwiseSummationLayerList.Add"), std::string::npos);
+  EXPECT_NE(invalidText([&] { table->Add(nullptr); }).find("TLayerwiseSummationLayerList.Add"), std::string::npos);
   EXPECT_EQ(table->GetCount(), 0);
   IPtr<ILayerwiseSummationLayer> created = table->CreateNew();
   EXPECT_EQ(table->GetCount(), 0);
@@ -306,7 +300,7 @@ TEST(ResultsSoilNodes, TypeOfMostSpecificFirst) {
   EXPECT_EQ(list->TypeOf(TResultsSoilNodeLayerwiseSummationPileFoundation::CreateEmpty()), rsntLSPileFoundation);
   EXPECT_EQ(list->TypeOf(TResultsSoilNodeLayerwiseSummation::CreateEmpty()), rsntLayerwiseSummation);
   EXPECT_EQ(list->TypeOf(TResultsSoilNode::CreateEmpty()), rsntBasic);
-  EXPECT_EQ(expectInvalid([&] { list->TypeOf(nullptr); }),
+  EXPECT_EQ(invalidText([&] { list->TypeOf(nullptr); }),
             "Величина TResultsSoilNodeList.TypeOf: ResultsSoilNode задана некорректно");
   for (auto type : {rsntBasic, rsntLayerwiseSummation, rsntLSPileFoundation})
     EXPECT_EQ(list->TypeOf(list->CreateNew(type)), type);
@@ -316,8 +310,8 @@ TEST(ResultsSoilNodes, CreateNewOfAnUnknownKindRaisesAndAddsNothing) {
   auto list = Make<TResultsSoilNodeList>();
   const std::string text =
       "Величина TResultsSoilNodeList.CreateResultsSoilNodeByType: ResultsSoilNodeType задана некорректно";
-  EXPECT_EQ(expectInvalid([&] { list->CreateNew(TResultsSoilNodeType(3)); }), text);
-  EXPECT_EQ(expectInvalid([&] { list->AddNew(TResultsSoilNodeType(3)); }), text);
+  EXPECT_EQ(invalidText([&] { list->CreateNew(TResultsSoilNodeType(3)); }), text);
+  EXPECT_EQ(invalidText([&] { list->AddNew(TResultsSoilNodeType(3)); }), text);
   EXPECT_EQ(list->GetCount(), 0);
   list->AddNew(rsntBasic);
   EXPECT_EQ(list->GetCount(), 1);
