@@ -65,6 +65,7 @@ void settlementTableOf100Rows(benchmark::State& state) {
                                                               1e-4, s));
     }
     table->SetHcLayerIndex(99);
+    table->TrimExcess();
     bytes = table->GetRecordBytes();
     benchmark::DoNotOptimize(table->GetS());
   }

@@ -229,6 +229,13 @@ void TLayerwiseSummationLayerList::SetCapacity(int32_t Value) {
   FCapacity = Value;
 }
 
+void TLayerwiseSummationLayerList::TrimExcess() {
+  SetCapacity(FCount);
+  FBoundaries.shrink_to_fit();
+  FOwns.shrink_to_fit();
+  FRecs.shrink_to_fit();
+}
+
 void TLayerwiseSummationLayerList::SetCount(int32_t Value) {
   if (Value < 0) throw common::EArgumentOutOfRangeException();
   if (Value > FCapacity) FCapacity = Value;

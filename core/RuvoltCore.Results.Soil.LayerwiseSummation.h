@@ -195,7 +195,8 @@ class TLayerwiseSummationLayerList : public common::TInterfacedObject, public vi
   int32_t IndexOfItem(const Item& Value, common::TDirection Direction) override;
   int32_t LastIndexOf(const Item& Value) override { return IndexOfItem(Value, common::FromEnd); }
   void Reverse() override;
-  void TrimExcess() override { SetCapacity(FCount); }
+  // Also gives the records' spare room back (a solver calls it when a table is complete).
+  void TrimExcess() override;
   std::vector<Item> ToArray() override;
 
   // The values of row Index (not checked).

@@ -127,6 +127,9 @@ TEST(LayerwiseSummationTable, AppendedRowsShareTheirBoundaries) {
   }
   EXPECT_TRUE(table->GetIsCompact());
   EXPECT_LT(table->GetRecordBytes(), 100 * sizeof(Rec));
+  table->TrimExcess();
+  EXPECT_EQ(table->GetRecordBytes(), 101 * 5 * sizeof(double) + 100 * 4 * sizeof(double));
+  EXPECT_EQ(table->GetCapacity(), 100);
   IPtr<ILayerwiseSummationLayer> row = table->GetItem(10);
   EXPECT_EQ(row->GetH1(), 0.4 * 10);
   EXPECT_EQ(row->GetH2(), 0.4 * 11);
