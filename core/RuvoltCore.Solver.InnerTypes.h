@@ -60,8 +60,6 @@ struct IInnerSolver : virtual ISolver {
 // ---------------------------------------------------------------------------------------------------------
 // Plate, soil, pile and jet solvers as the calculation driver sees them
 
-struct IPile;
-
 // One plate solver for one plate type. Progress, step text and Stop may be called from the window's thread
 // while Solve runs on the worker.
 struct ISolverPlateFoundation : virtual common::IInterface {

@@ -14,13 +14,6 @@
 
 namespace core {
 
-// TEMPORARY until the results containers land: one element quantity at the element's three nodes.
-struct TElemValue {
-  double Value1 = 0;
-  double Value2 = 0;
-  double Value3 = 0;
-};
-
 // The corners of one mesh triangle in the mesh's node order.
 using TTrianglePoints = std::array<common::TLPoint, 3>;
 

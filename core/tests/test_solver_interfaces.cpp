@@ -42,6 +42,7 @@ TEST(SolverInterfaces, PlateSolversThroughInterfaceReferences) {
   withPiles->SetSolverJetPiles(IPtr<ISolverPile>(piles));
   const IPtr<ISolverPile> given = withPiles->GetSolverJetPiles();
   ASSERT_TRUE(given);
+  EXPECT_EQ(2.5e8, given->GetK(nullptr));
   given->Solve(nullptr, nullptr);
   EXPECT_EQ(1, piles->SolveCount);
   withPiles->SetSolverJetPiles(nullptr);
