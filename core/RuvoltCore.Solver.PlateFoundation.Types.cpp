@@ -7,20 +7,18 @@ namespace core {
 TIterData TIterData::Make(TDoubleArray3 Sps, TDoubleArray3 Ps, TDoubleArray3 Sgs, TDoubleArray3 Ks, TDoubleArray3 Hcs,
                           std::vector<TMatrix3x3> KMs, std::vector<TVector3> UVs, std::vector<TVector3> FVs,
                           std::vector<TVector3> OldUVs, std::vector<TVector3> AddFVs, double UCoef, double PCoef) {
-  TIterData r;
-  r.Sps = std::move(Sps);
-  r.Ps = std::move(Ps);
-  r.Sgs = std::move(Sgs);
-  r.Ks = std::move(Ks);
-  r.Hcs = std::move(Hcs);
-  r.KMs = std::move(KMs);
-  r.FVs = std::move(FVs);
-  r.UVs = std::move(UVs);
-  r.OldUVs = std::move(OldUVs);
-  r.AddFVs = std::move(AddFVs);
-  r.UCoef = UCoef;
-  r.PCoef = PCoef;
-  return r;
+  return {.Sps = std::move(Sps),
+          .Ps = std::move(Ps),
+          .Sgs = std::move(Sgs),
+          .Ks = std::move(Ks),
+          .Hcs = std::move(Hcs),
+          .KMs = std::move(KMs),
+          .FVs = std::move(FVs),
+          .UVs = std::move(UVs),
+          .OldUVs = std::move(OldUVs),
+          .AddFVs = std::move(AddFVs),
+          .UCoef = UCoef,
+          .PCoef = PCoef};
 }
 
 bool TIterData::IsEmpty() const {
@@ -35,36 +33,34 @@ TFPIterData TFPIterData::Make(TDoubleArray2 Sps, TDoubleArray2 Ps, TDoubleArray2
                               std::vector<std::vector<TMatrix9x9>> KMPLocs, std::vector<std::vector<TMatrix9x9>> KMGLocs,
                               std::vector<TSparseMatrix> KMs, TDoubleArray2 UVs, TDoubleArray2 FVs,
                               TDoubleArray2 OldUVs, TDoubleArray2 AddFVs, double UCoef, double PCoef) {
-  TFPIterData r;
-  r.Sps = std::move(Sps);
-  r.Ps = std::move(Ps);
-  r.Sgs = std::move(Sgs);
-  r.Kgs = std::move(Kgs);
-  r.Hcs = std::move(Hcs);
-  r.FiXs = std::move(FiXs);
-  r.FiYs = std::move(FiYs);
-  r.QEps1s = std::move(QEps1s);
-  r.QEps2s = std::move(QEps2s);
-  r.QEps3s = std::move(QEps3s);
-  r.Mxs = std::move(Mxs);
-  r.Mys = std::move(Mys);
-  r.Mxys = std::move(Mxys);
-  r.SigXts = std::move(SigXts);
-  r.SigXbs = std::move(SigXbs);
-  r.SigYts = std::move(SigYts);
-  r.SigYbs = std::move(SigYbs);
-  r.SigXYts = std::move(SigXYts);
-  r.SigXYbs = std::move(SigXYbs);
-  r.KMPLocs = std::move(KMPLocs);
-  r.KMGLocs = std::move(KMGLocs);
-  r.KMs = std::move(KMs);
-  r.FVs = std::move(FVs);
-  r.UVs = std::move(UVs);
-  r.OldUVs = std::move(OldUVs);
-  r.AddFVs = std::move(AddFVs);
-  r.UCoef = UCoef;
-  r.PCoef = PCoef;
-  return r;
+  return {.Sps = std::move(Sps),
+          .Ps = std::move(Ps),
+          .Sgs = std::move(Sgs),
+          .Kgs = std::move(Kgs),
+          .Hcs = std::move(Hcs),
+          .FiXs = std::move(FiXs),
+          .FiYs = std::move(FiYs),
+          .QEps1s = std::move(QEps1s),
+          .QEps2s = std::move(QEps2s),
+          .QEps3s = std::move(QEps3s),
+          .Mxs = std::move(Mxs),
+          .Mys = std::move(Mys),
+          .Mxys = std::move(Mxys),
+          .SigXts = std::move(SigXts),
+          .SigXbs = std::move(SigXbs),
+          .SigYts = std::move(SigYts),
+          .SigYbs = std::move(SigYbs),
+          .SigXYts = std::move(SigXYts),
+          .SigXYbs = std::move(SigXYbs),
+          .KMPLocs = std::move(KMPLocs),
+          .KMGLocs = std::move(KMGLocs),
+          .KMs = std::move(KMs),
+          .FVs = std::move(FVs),
+          .UVs = std::move(UVs),
+          .OldUVs = std::move(OldUVs),
+          .AddFVs = std::move(AddFVs),
+          .UCoef = UCoef,
+          .PCoef = PCoef};
 }
 
 bool TFPIterData::IsEmpty() const {

@@ -17,26 +17,16 @@
 #include "RuvoltCore.Solver.PlateFoundation.Norm.h"
 #include "RuvoltCore.Solver.PlateFoundation.SLAU.h"
 #include "RuvoltCore.Solver.PlateFoundation.State.h"
-#include "Unit_CommonExceptions.h"
+#include "ExceptionTexts.h"
 
 using namespace core;
+using core::testing::invalid;
+using core::testing::messageOf;
 
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Inf = std::numeric_limits<double>::infinity();
-
-std::string invalid(const std::string& Name) { return common::ECEInvalidValue(Name).Message(); }
-
-template <class F>
-std::string messageOf(F&& f) {
-  try {
-    f();
-  } catch (const common::Exception& e) {
-    return e.Message();
-  }
-  return "no exception";
-}
 
 // NaN equals NaN; otherwise within a relative 1e-12.
 void expectNorm(double Expected, double Actual, const std::string& What) {

@@ -9,23 +9,13 @@
 #include <unistd.h>
 
 #include "RuvoltCore.Solver.PlateFoundation.SLAU.h"
-#include "Unit_CommonExceptions.h"
+#include "ExceptionTexts.h"
 
 using namespace core;
+using core::testing::invalid;
+using core::testing::messageOf;
 
 namespace {
-
-std::string invalid(const std::string& Name) { return common::ECEInvalidValue(Name).Message(); }
-
-template <class F>
-std::string messageOf(F&& f) {
-  try {
-    f();
-  } catch (const common::Exception& e) {
-    return e.Message();
-  }
-  return "no exception";
-}
 
 std::string readFile(const std::filesystem::path& Path) {
   std::ifstream in(Path, std::ios::binary);
