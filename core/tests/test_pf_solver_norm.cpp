@@ -17,11 +17,11 @@
 #include "RuvoltCore.Solver.PlateFoundation.Norm.h"
 #include "RuvoltCore.Solver.PlateFoundation.SLAU.h"
 #include "RuvoltCore.Solver.PlateFoundation.State.h"
-#include "ExceptionTexts.h"
+#include "ResultsTestUtils.h"
 
 using namespace core;
-using core::testing::invalid;
-using core::testing::messageOf;
+using core::test::invalid;
+using core::test::invalidText;
 
 namespace {
 
@@ -114,15 +114,15 @@ TEST(PFSolverNorm, ShapeMismatchesRaiseWithTheirTexts) {
   const std::string row = invalid("TPFSolverNorm.CheckArrays: Length(A[i]) <> Length(B[i])");
   const std::string inner = invalid("TPFSolverNorm.CheckArrays: Length(A[i][j]) <> Length(B[i][j])");
   const TDoubleArray2 a{{1, 2}, {3}};
-  EXPECT_EQ(outer, messageOf([&] { TPFSolverNorm::GetDiffAbsNorm(a, TDoubleArray2{{1, 2}}); }));
-  EXPECT_EQ(row, messageOf([&] { TPFSolverNorm::GetDiffRelNorm(a, TDoubleArray2{{1, 2}, {3, 4}}); }));
-  EXPECT_EQ(row, messageOf([&] { TPFSolverNorm::GetDiffSSmartNorm(TDoubleArray2{{}}, TDoubleArray2{{1}}); }));
+  EXPECT_EQ(outer, invalidText([&] { TPFSolverNorm::GetDiffAbsNorm(a, TDoubleArray2{{1, 2}}); }));
+  EXPECT_EQ(row, invalidText([&] { TPFSolverNorm::GetDiffRelNorm(a, TDoubleArray2{{1, 2}, {3, 4}}); }));
+  EXPECT_EQ(row, invalidText([&] { TPFSolverNorm::GetDiffSSmartNorm(TDoubleArray2{{}}, TDoubleArray2{{1}}); }));
   const TDoubleArray3 b{{{1}, {2, 3}}};
-  EXPECT_EQ(outer, messageOf([&] { TPFSolverNorm::GetDiffAbsNorm(b, TDoubleArray3{}); }));
-  EXPECT_EQ(row, messageOf([&] { TPFSolverNorm::GetDiffRelNorm(b, TDoubleArray3{{{1}}}); }));
-  EXPECT_EQ(inner, messageOf([&] { TPFSolverNorm::GetDiffSSmartNorm(b, TDoubleArray3{{{1}, {2}}}); }));
+  EXPECT_EQ(outer, invalidText([&] { TPFSolverNorm::GetDiffAbsNorm(b, TDoubleArray3{}); }));
+  EXPECT_EQ(row, invalidText([&] { TPFSolverNorm::GetDiffRelNorm(b, TDoubleArray3{{{1}}}); }));
+  EXPECT_EQ(inner, invalidText([&] { TPFSolverNorm::GetDiffSSmartNorm(b, TDoubleArray3{{{1}, {2}}}); }));
   // The first mismatch in index order decides: an inner length of plate 0 before the row count of plate 1.
-  EXPECT_EQ(inner, messageOf([&] { TPFSolverNorm::CheckLengthOfArrays(TDoubleArray3{{{1}}, {{1}}},
+  EXPECT_EQ(inner, invalidText([&] { TPFSolverNorm::CheckLengthOfArrays(TDoubleArray3{{{1}}, {{1}}},
                                                                       TDoubleArray3{{{1, 2}}, {}}); }));
 }
 
@@ -216,9 +216,9 @@ TEST(PFSolverNorm, SLAUNormsOfFiniteElementPlates) {
   EXPECT_TRUE(std::isnan(TPFSolverNorm::GetSLAUForceDiff({k[1], k[0]}, u, f)));
   EXPECT_TRUE(std::isnan(TPFSolverNorm::GetSLAUDiffRel({TSparseMatrix(0, 6)}, {u[0]}, {f[0]}, {})));
   EXPECT_EQ(invalid("TPFSolverNorm.CheckArrays: Length(A) <> Length(B)"),
-            messageOf([&] { TPFSolverNorm::GetSLAUDiffAbs(k, u, {f[0]}); }));
+            invalidText([&] { TPFSolverNorm::GetSLAUDiffAbs(k, u, {f[0]}); }));
   EXPECT_EQ(invalid("TPFSolverNorm.Multiply: K.Cols <> Length(U)"),
-            messageOf([&] { TPFSolverNorm::Multiply(k[0], u[1]); }));
+            invalidText([&] { TPFSolverNorm::Multiply(k[0], u[1]); }));
 }
 
 // The sparse product forms the same sums as the dense one, bit for bit, on random finite data.
@@ -337,4 +337,8 @@ TEST(PFSolverNorm, LoggerWritesHeaderRowsAndMarks) {
   for (const std::string& line : expected) joined += line + "\n";
   EXPECT_EQ(joined, text.str());
   std::filesystem::remove_all(dir);
+
+  // The solver's log lies in the running program's folder.
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+  EXPECT_EQ((self.parent_path() / "Log.txt").string(), PFSolverLogFileName());
 }

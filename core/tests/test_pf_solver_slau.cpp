@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include "RuvoltCore.Solver.PlateFoundation.SLAU.h"
-#include "ExceptionTexts.h"
+#include "ResultsTestUtils.h"
 
 using namespace core;
-using core::testing::invalid;
-using core::testing::messageOf;
+using core::test::invalid;
+using core::test::invalidText;
 
 namespace {
 
@@ -142,7 +142,7 @@ TEST(PFSolverSLAU, DenseLengthChecksRaiseTheirValueNames) {
        "TPFSolverSLAU.AddByCoef: Length(A) <> Length(B)"},
       {[&] { TPFSolverSLAU::Solve(TDenseMatrix{{0, 1}, {1, 0}}, two); }, "TSLAUSolver.GaussSolve: A[i][i] = 0"},
   };
-  for (const Case& c : cases) EXPECT_EQ(messageOf(c.Call), invalid(c.Name)) << c.Name;
+  for (const Case& c : cases) EXPECT_EQ(invalidText(c.Call), invalid(c.Name)) << c.Name;
 }
 
 TEST(PFSolverSLAU, CramerExamplesAndSingularGivesNaN) {
