@@ -117,8 +117,9 @@ void TRecordingPainter::SetRealRect(double X1, double Y1, double X2, double Y2) 
   rebuild();
 }
 
-void TRecordingPainter::SetViewport(common::IPaintWindow* Wnd, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
-  record("SetViewport", {double(X1), double(Y1), double(X2), double(Y2)});
+void TRecordingPainter::setViewportRect(const char* Name, common::IPaintWindow* Wnd, int32_t X1, int32_t Y1,
+                                        int32_t X2, int32_t Y2) {
+  record(Name, {double(X1), double(Y1), double(X2), double(Y2)});
   FWnd = Wnd;
   FVX1 = X1;
   FVY1 = Y1;
@@ -127,14 +128,12 @@ void TRecordingPainter::SetViewport(common::IPaintWindow* Wnd, int32_t X1, int32
   rebuild();
 }
 
+void TRecordingPainter::SetViewport(common::IPaintWindow* Wnd, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+  setViewportRect("SetViewport", Wnd, X1, Y1, X2, Y2);
+}
+
 void TRecordingPainter::SetBufferViewport(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
-  record("SetBufferViewport", {double(X1), double(Y1), double(X2), double(Y2)});
-  FWnd = nullptr;
-  FVX1 = X1;
-  FVY1 = Y1;
-  FVX2 = X2;
-  FVY2 = Y2;
-  rebuild();
+  setViewportRect("SetBufferViewport", nullptr, X1, Y1, X2, Y2);
 }
 
 void TRecordingPainter::ScaleByScreenPoint(double ScreenX, double ScreenY, double ScaleCoef) {

@@ -153,6 +153,7 @@ class TRecordingPainter : public common::TInterfacedObject, public virtual commo
   void record(const std::string& Name, std::vector<double> Args, std::vector<std::string> Texts = {},
               std::vector<common::IPtr<common::IInterface>> Objects = {});
   void rebuild();
+  void setViewportRect(const char* Name, common::IPaintWindow* Wnd, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
   double left() const;
   double top() const;
   double right() const;
