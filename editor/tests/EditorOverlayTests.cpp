@@ -141,6 +141,28 @@ TEST(DrawnObjectsList, RemovingAnObjectFreesItAndAnUnknownOneIsIgnored) {
   EXPECT_EQ(list.Count(), 0);
 }
 
+TEST(ColorTableRec, MakeFillsTheSevenFieldsInOrder) {
+  const uint32_t colors[] = {0xFF0000FF, 0xFF00FF00};
+  const double values[] = {0, 1.5, 3};
+  int32_t param = 0;
+  const auto rec = common::TColorTableRec::Make(
+      "см", [](double, void*) { return 2; }, &param, 1, colors, values, 3);
+  EXPECT_EQ(rec.Title, "см");
+  EXPECT_EQ(rec.DigitCountFunc(1.0, nullptr), 2);
+  EXPECT_EQ(rec.DigitCountParam, &param);
+  EXPECT_EQ(rec.AddDigitCount, 1);
+  EXPECT_EQ(rec.Colors, colors);
+  EXPECT_EQ(rec.Values, values);
+  EXPECT_EQ(rec.ValueCount, 3);
+
+  // The recording painter reads the bounds and the band colours through the record.
+  auto painter = Make<TRecordingPainter>();
+  painter->DrawColorLegend(&rec, 1);
+  EXPECT_EQ(painter->Calls.front().AsText(),
+            "DrawColorLegend(1, 1, 3, 0, 1.5, 3, " + std::to_string(0xFF0000FFu) + ", " +
+                std::to_string(0xFF00FF00u) + ", \"см\")");
+}
+
 TEST(PlateApplicationFake, RecordsCallsAndAnswersWhatIsSet) {
   auto application = Make<TRecordingPlateApplication>();
   application->Painter = Make<TRecordingPainter>();
