@@ -10,6 +10,7 @@
 #include <fmt/printf.h>
 
 #include "Common.FormatSettings.h"
+#include "Common.Helper.Str.h"
 #include "RuvoltCore.StringOperations.h"
 #include "Unit_CommonExceptions.h"
 
@@ -32,24 +33,6 @@ bool fileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-void appendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += char(cp);
-  } else if (cp < 0x800) {
-    out += char(0xC0 | (cp >> 6));
-    out += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += char(0xE0 | (cp >> 12));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  } else {
-    out += char(0xF0 | (cp >> 18));
-    out += char(0x80 | ((cp >> 12) & 0x3F));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  }
-}
-
 // UTF-16 after its byte-order mark; an unpaired surrogate or a stray last byte becomes U+FFFD.
 std::string utf16ToUtf8(const std::string& bytes, size_t from, bool isBigEndian) {
   const auto unit = [&](size_t i) {
@@ -65,14 +48,14 @@ std::string utf16ToUtf8(const std::string& bytes, size_t from, bool isBigEndian)
     if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
       const uint32_t low = unit(i + 2);
       if (low >= 0xDC00 && low <= 0xDFFF) {
-        appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+        common::AppendUTF8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
         i += 2;
         continue;
       }
     }
-    appendUtf8(out, u >= 0xD800 && u <= 0xDFFF ? kReplacement : u);
+    common::AppendUTF8(out, u >= 0xD800 && u <= 0xDFFF ? kReplacement : u);
   }
-  if (i < bytes.size()) appendUtf8(out, kReplacement);
+  if (i < bytes.size()) common::AppendUTF8(out, kReplacement);
   return out;
 }
 
@@ -151,9 +134,13 @@ void TDebugFeatures::AddPointLoadsFromTextFile(const std::string& FileName) {
     if (fields.size() < kFieldCount)
       throw common::Exception(fmt::sprintf("Строка %d: ожидается не менее %d полей, разделённых \";\", а их %d",
                                            lineNumber, int32_t(kFieldCount), int32_t(fields.size())));
-    rows.push_back({readField(fields, kFieldX, lineNumber, false), readField(fields, kFieldY, lineNumber, false),
-                    readField(fields, kFieldForce, lineNumber, true), readField(fields, kFieldMomentX, lineNumber, true),
-                    readField(fields, kFieldMomentY, lineNumber, true)});
+    TLoadRow row{};
+    row.X = readField(fields, kFieldX, lineNumber, false);
+    row.Y = readField(fields, kFieldY, lineNumber, false);
+    row.ForceZ = readField(fields, kFieldForce, lineNumber, true);
+    row.MomentX = readField(fields, kFieldMomentX, lineNumber, true);
+    row.MomentY = readField(fields, kFieldMomentY, lineNumber, true);
+    rows.push_back(row);
   }
   if (rows.empty()) return;
   const IPtr<IPointLoadList> pointLoads = FModel->GetLoads()->GetPointLoads();

@@ -22,7 +22,8 @@ namespace {
 // The model double in its core-internal view.
 class TInnerModelDouble : public test::TModelDouble, public virtual IInnerModel {
  public:
-  explicit TInnerModelDouble(const IPtr<common::INotifier>& ANotifier) : TModelDouble(ANotifier), FNotifier(ANotifier) {}
+  explicit TInnerModelDouble(const IPtr<common::INotifier>& ANotifier)
+      : TModelDouble(ANotifier), FNotifier(ANotifier) {}
   RV_INTERFACES(TModelDouble, IInnerModel)
   IPtr<common::INotifier> GetNotifier() override { return FNotifier; }
   void Repaire() override {}

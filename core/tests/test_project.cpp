@@ -11,6 +11,7 @@
 #include "Common.DLL.Loader.h"
 #include "Common.Geometry.Classes.h"
 #include "Common.Notifier.Classes.h"
+#include "ModuleExports.h"
 #include "RuvoltCore.Lib.Editable.h"
 #include "RuvoltCore.Project.h"
 #include "RuvoltCore.SourceData.InnerTypes.h"
@@ -47,7 +48,8 @@ IPtr<ISubscriber> asSubscriber(const IPtr<TListener>& listener) { return IPtr<IS
 class ProjectTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    FPrevious = common::SetFatalReporter([this](const std::string&, const std::string& text) { Reported.push_back(text); });
+    FPrevious = common::SetFatalReporter(
+        [this](const std::string&, const std::string& text) { Reported.push_back(text); });
     char folder[] = "/tmp/rvprjXXXXXX";
     ASSERT_NE(::mkdtemp(folder), nullptr);
     Folder = folder;
@@ -378,6 +380,18 @@ TEST_F(ProjectTest, CalculationForwardersHoldTheNotifierWithoutReplay) {
   EXPECT_GT(listener->Events, 0);
 }
 
+// The debug import on the real model: the loads arrive like any edit, so the project becomes modified.
+TEST_F(ProjectTest, DebugImportMarksTheProjectModified) {
+  const std::string path = File("loads.csv");
+  std::ofstream(path) << "header\n0;1;2;;;;;;;;;;;1;0;0\n";
+  Project->GetDebugFeatures()->AddPointLoadsFromTextFile(path);
+  const auto loads = Project->GetModel()->GetLoads()->GetPointLoads();
+  ASSERT_EQ(loads->GetCount(), 1);
+  EXPECT_DOUBLE_EQ(loads->GetItem(0)->GetForceZ(), 9810);
+  EXPECT_TRUE(Project->GetModified());
+  EXPECT_GT(Delegate->Changed, 0);
+}
+
 // The module as the program loads it: one export, a project made and released (LeakSanitizer watches the rest).
 TEST(RuvoltCoreModule, CreateProjectIsTheOnlyExport) {
   void* module = dlopen(RUVOLTCORE_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
@@ -398,17 +412,10 @@ TEST(RuvoltCoreModule, CreateProjectIsTheOnlyExport) {
   }
   EXPECT_EQ(dlclose(module), 0);
 
-  FILE* nm = popen("nm -D --defined-only '" RUVOLTCORE_MODULE_PATH "'", "r");
-  ASSERT_NE(nm, nullptr);
-  std::vector<std::string> symbols;
-  char line[512];
-  while (std::fgets(line, sizeof line, nm)) {
-    std::string s(line);
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-    symbols.push_back(s.substr(s.rfind(' ') + 1));
-  }
-  EXPECT_EQ(pclose(nm), 0);
-  EXPECT_EQ(symbols, std::vector<std::string>{"CreateProject"});
+  int exitCode = 0;
+  EXPECT_EQ(common::test::DefinedDynamicSymbols(RUVOLTCORE_MODULE_PATH, exitCode),
+            std::vector<std::string>{"CreateProject"});
+  EXPECT_EQ(exitCode, 0);
 }
 
 }  // namespace
