@@ -442,16 +442,17 @@ bool TPlateList::AddPlatesByPolygons(const IPtr<IKVPolygonList>& Polygons, bool 
       for (const auto& point : work[size_t(index)]->GetPoints()->ToArray()) taken.insert(Identity(point));
   }
 
+  // The polygons of every new plate are found before the first plate is added, so that a failure of the
+  // contour search leaves the list as it was.
+  std::vector<IPtr<IKVPolygonList>> plates;
   for (const auto& group : groups) {
     // The group's pieces as new polygons sharing their vertex objects; a scratch list, so without notifier.
     IPtr<IKVPolygonList> list = Make<TKVPolygonList>();
     for (int32_t index : group) list->Add(work[size_t(index)]->Clone(nullptr, false));
     const IPtr<IKVPolygonList> contours = PolygonHelper()->GetContours(list);
-    if (IsDecreasePolygonCount && contours && contours->GetCount() == 1)
-      AddNew(contours);
-    else
-      AddNew(list);
+    plates.push_back(IsDecreasePolygonCount && contours && contours->GetCount() == 1 ? contours : list);
   }
+  for (const auto& polygons : plates) AddNew(polygons);
 
   // Every plate, its polygons, their vertex lists and vertices report through the list's notifier.
   for (const auto& plate : ToArray()) {
