@@ -229,7 +229,8 @@ void TKVGrid::SetData(const IPtr<IKVGridData>& Value) {
   EndComboEditing();
   ResetEditCell();
   FData = Value;
-  RefreshCounts();
+  if (FData) RefreshCounts();
+  else FModel->SetCounts(2, 2);
   KeepCurrentOutsideFixed();
   viewport()->update();
 }
@@ -244,6 +245,16 @@ void TKVGrid::SetFixedRows(int32_t Value) {
   FFixedRows = std::max(0, Value);
   KeepCurrentOutsideFixed();
   viewport()->update();
+}
+
+void TKVGrid::SetColCount(int32_t Value) {
+  FModel->SetCounts(std::max(1, Value), FRowCount);
+  KeepCurrentOutsideFixed();
+}
+
+void TKVGrid::SetRowCount(int32_t Value) {
+  FModel->SetCounts(FColCount, std::max(1, Value));
+  KeepCurrentOutsideFixed();
 }
 
 int32_t TKVGrid::Col() const { return currentIndex().isValid() ? currentIndex().column() : FFixedCols; }
@@ -466,8 +477,8 @@ bool TKVGrid::IsInplaceEditable(int32_t ACol, int32_t ARow) const {
 std::string TKVGrid::CellText(int32_t ACol, int32_t ARow) const { return FData ? FData->GetData(ACol, ARow) : ""; }
 
 void TKVGrid::RefreshCounts() {
-  const int32_t cols = FData ? std::max(2, FData->GetColCount()) : 2;
-  const int32_t rows = FData ? std::max(2, FData->GetRowCount()) : 2;
+  if (!FData) return;
+  const int32_t cols = std::max(2, FData->GetColCount()), rows = std::max(2, FData->GetRowCount());
   if (cols != FColCount || rows != FRowCount) FModel->SetCounts(cols, rows);
 }
 
@@ -501,7 +512,8 @@ void TKVGrid::PaintCell(QPainter* Painter, const QStyleOptionViewItem& Option, c
   const int32_t col = Index.column(), row = Index.row();
   const QRect rect = Option.rect;
   const bool fixed = IsFixed(col, row);
-  const bool selected = !fixed && Option.state.testFlag(QStyle::State_Selected);
+  // The current cell shows its focus frame, the rest of a selected range the highlight.
+  const bool selected = !fixed && Option.state.testFlag(QStyle::State_Selected) && Index != currentIndex();
   Painter->save();
   Painter->setClipRect(rect);
   QColor textColor = palette().color(QPalette::Text);

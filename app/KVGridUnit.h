@@ -50,8 +50,11 @@ class TKVGrid : public QTableView {
   void SetFixedCols(int32_t Value);
   int32_t FixedRows() const { return FFixedRows; }
   void SetFixedRows(int32_t Value);
+  // The counts; an adapter's own replace them at every paint. Without an adapter they stay as set.
   int32_t ColCount() const { return FColCount; }
+  void SetColCount(int32_t Value);
   int32_t RowCount() const { return FRowCount; }
+  void SetRowCount(int32_t Value);
   // The current cell.
   int32_t Col() const;
   void SetCol(int32_t Value);
