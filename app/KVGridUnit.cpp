@@ -96,8 +96,10 @@ void TKVComboBox::LoadFromKVItems(const IPtr<IKVItemList>& List) {
 }
 
 void TKVComboBox::wheelEvent(QWheelEvent* Event) {
-  if (FGrid) QCoreApplication::sendEvent(FGrid->viewport(), Event);
-  else QComboBox::wheelEvent(Event);
+  if (FGrid)
+    QCoreApplication::sendEvent(FGrid->viewport(), Event);
+  else
+    QComboBox::wheelEvent(Event);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -183,7 +185,8 @@ class TKVGrid::TDelegate : public QStyledItemDelegate {
   }
 
   void setEditorData(QWidget* Editor, const QModelIndex& Index) const override {
-    if (auto* edit = qobject_cast<QLineEdit*>(Editor)) edit->setText(FGrid.PrepareEditText(Index.column(), Index.row()));
+    if (auto* edit = qobject_cast<QLineEdit*>(Editor))
+      edit->setText(FGrid.PrepareEditText(Index.column(), Index.row()));
   }
 
   void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override {
@@ -229,8 +232,10 @@ void TKVGrid::SetData(const IPtr<IKVGridData>& Value) {
   EndComboEditing();
   ResetEditCell();
   FData = Value;
-  if (FData) RefreshCounts();
-  else FModel->SetCounts(2, 2);
+  if (FData)
+    RefreshCounts();
+  else
+    FModel->SetCounts(2, 2);
   KeepCurrentOutsideFixed();
   viewport()->update();
 }
@@ -403,8 +408,8 @@ void TKVGrid::keyPressEvent(QKeyEvent* Event) {
     return;
   }
   if (Event->key() == Qt::Key_Escape) EndComboEditing();
-  if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) &&
-      state() != QAbstractItemView::EditingState && FEditCol >= 0) {
+  if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) && state() != QAbstractItemView::EditingState &&
+      FEditCol >= 0) {
     CommitEditText(FEditCol, FEditRow, qText(FEditText));
     ResetEditCell();
     return;
@@ -463,8 +468,10 @@ void TKVGrid::currentChanged(const QModelIndex& Current, const QModelIndex& Prev
 void TKVGrid::closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) {
   if (Editor == FInplaceEdit) {
     // Escape puts the stored text back; any other end leaves no edit cell.
-    if (Hint == QAbstractItemDelegate::RevertModelCache && FEditCol >= 0) FEditText = CellText(FEditCol, FEditRow);
-    else ResetEditCell();
+    if (Hint == QAbstractItemDelegate::RevertModelCache && FEditCol >= 0)
+      FEditText = CellText(FEditCol, FEditRow);
+    else
+      ResetEditCell();
   }
   QTableView::closeEditor(Editor, Hint);
 }
@@ -489,7 +496,8 @@ void TKVGrid::KeepCurrentOutsideFixed() {
   const int32_t row = std::min(std::max(current.isValid() ? current.row() : 0, FFixedRows), FRowCount - 1);
   if (!current.isValid() || col != current.column() || row != current.row()) {
     const QModelIndex index = FModel->index(row, col);
-    if (index.isValid() && !IsFixed(col, row)) selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    if (index.isValid() && !IsFixed(col, row))
+      selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
   }
 }
 

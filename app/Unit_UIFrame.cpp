@@ -135,6 +135,32 @@ TKVGrid* makeGrid(QWidget* Parent, const char* Name, std::initializer_list<int> 
   return grid;
 }
 
+// A button at the foot of a panel.
+QPushButton* addButton(QBoxLayout* Layout, QWidget* Panel, const char* Name, const char* Caption,
+                       const char* Hint = "") {
+  QPushButton* button = makeButton(Panel, Name, Caption, Hint);
+  Layout->addWidget(button);
+  return button;
+}
+
+// A group holding one grid.
+TKVGrid* addGridGroup(QVBoxLayout* Layout, QGroupBox*& Group, const char* GroupName, const char* Title,
+                      const char* GridName, std::initializer_list<int> Widths) {
+  Group = addGroup(Layout, GroupName, Title);
+  TKVGrid* grid = makeGrid(Group, GridName, Widths);
+  stackOf(Group)->addWidget(grid);
+  return grid;
+}
+
+// The layer data of a jet field: the button that copies the current layer's data to all, above the grid.
+TKVGrid* addLayersGroup(QVBoxLayout* Layout, QGroupBox*& Group, const char* GroupName, QPushButton*& Button,
+                        const char* ButtonName, const char* ButtonHint, const char* GridName) {
+  TKVGrid* grid = addGridGroup(Layout, Group, GroupName, "Характеристики в слоях", GridName, {136, 58, 50, 35});
+  Button = makeButton(Group, ButtonName, "Единые параметры", ButtonHint);
+  stackOf(Group)->insertWidget(0, Button, 0, Qt::AlignLeft);
+  return grid;
+}
+
 const char* const MoveText = "Введите величины смещений или укажите стартовую и конечную точки мышью";
 
 QLabel* makeText(QWidget* Parent, const char* Name, const char* Text) {
@@ -200,8 +226,7 @@ void TfrmUIComp::CreateBoreHolePanel() {
   pbHolePaint->setObjectName("pbHolePaint");
   pbHolePaint->setMinimumHeight(150);
   panel->addWidget(pbHolePaint);
-  btnHoleDel = makeButton(pnlBoreHole, "btnHoleDel", "Удалить скважину");
-  panel->addWidget(btnHoleDel);
+  btnHoleDel = addButton(panel, pnlBoreHole, "btnHoleDel", "Удалить скважину");
 }
 
 void TfrmUIComp::CreatePlatePanel() {
@@ -209,28 +234,25 @@ void TfrmUIComp::CreatePlatePanel() {
   gbPlateCommon = addGroup(panel, "gbPlateCommon", "Общие");
   edtPlateCaption = addEdit(gbPlateCommon, "edtPlateCaption", "Наименование", "Наименование плиты");
   edtPlateDepth = addEdit(gbPlateCommon, "edtPlateDepth", "Отметка подошвы, м", "Отметка подошвы плиты");
-  edtPlateLoading = addEdit(gbPlateCommon, "edtPlateLoading", "Давление на плиту, кПа",
-                            "Величина равномерного давления на плиту");
+  edtPlateLoading =
+      addEdit(gbPlateCommon, "edtPlateLoading", "Давление на плиту, кПа", "Величина равномерного давления на плиту");
   edtTotalPlateLoad = addShownValue(gbPlateCommon, "edtTotalPlateLoad", "Нагрузка от давления, кН");
   edtPlateArea = addShownValue(gbPlateCommon, "edtPlateArea", "Площадь плиты, м²");
-  gbPlatePnts = addGroup(panel, "gbPlatePnts", "Координаты вершин");
-  drwgrdPlatePnts = makeGrid(gbPlatePnts, "drwgrdPlatePnts", {64, 104, 79});
-  stackOf(gbPlatePnts)->addWidget(drwgrdPlatePnts);
+  drwgrdPlatePnts =
+      addGridGroup(panel, gbPlatePnts, "gbPlatePnts", "Координаты вершин", "drwgrdPlatePnts", {64, 104, 79});
   gbPlateStiffness = addGroup(panel, "gbPlateStiffness", "Жескостные характеристики");
   edtPlateE = addEdit(gbPlateStiffness, "edtPlateE", "Модуль упругости, МПа", "Модуль упругости плиты, МПа");
   edtPlate_v = addEdit(gbPlateStiffness, "edtPlate_v", "Коэффициент Пуассона", "Коэффициент Пуассона плиты");
   // The thickness is entered in millimetres, as its label says.
   edtPlateH = addEdit(gbPlateStiffness, "edtPlateH", "Толщина плиты, мм", "Толщина плиты, мм");
-  btnPlateDel = makeButton(pnlPlate, "btnPlateDel", "Удалить плиту");
-  panel->addWidget(btnPlateDel);
+  btnPlateDel = addButton(panel, pnlPlate, "btnPlateDel", "Удалить плиту");
 }
 
 void TfrmUIComp::CreateEntryBars() {
   QHBoxLayout* xy = makeBar(this, pnlXYEnter, "pnlXYEnter");
   edtXEnter = addBarEdit(xy, pnlXYEnter, "edtXEnter", "x, м ", "х - координата точки");
   edtYEnter = addBarEdit(xy, pnlXYEnter, "edtYEnter", "y, м ", "y - координата точки");
-  btnCloseContour = makeButton(pnlXYEnter, "btnCloseContour", "Замкнуть контур", "Замкнуть контур и создать объект");
-  xy->addWidget(btnCloseContour);
+  btnCloseContour = addButton(xy, pnlXYEnter, "btnCloseContour", "Замкнуть контур", "Замкнуть контур и создать объект");
   xy->addStretch();
 
   QHBoxLayout* move = makeBar(this, pnldXdYEnter, "pnldXdYEnter");
@@ -254,12 +276,11 @@ void TfrmUIComp::CreateEntryBars() {
 void TfrmUIComp::CreateLoadPanels() {
   QVBoxLayout* plgn = makePanel(this, pnlPlgnLoad, "pnlPlgnLoad", "Нагрузка на область");
   gbPlgnLoadParams = addGroup(plgn, "gbPlgnLoadParams", "Параметры");
-  edtPlgnLoading = addEdit(gbPlgnLoadParams, "edtPlgnLoading", "Давление, кПа", "Величина равномерной нагрузки на область");
-  gbPlgnLoadPnts = addGroup(plgn, "gbPlgnLoadPnts", "Координаты вершин");
-  drwgrdPlgnLoadPnts = makeGrid(gbPlgnLoadPnts, "drwgrdPlgnLoadPnts", {64, 104, 79});
-  stackOf(gbPlgnLoadPnts)->addWidget(drwgrdPlgnLoadPnts);
-  btnPlgnLoadDel = makeButton(pnlPlgnLoad, "btnPlgnLoadDel", "Удалить нагрузку");
-  plgn->addWidget(btnPlgnLoadDel);
+  edtPlgnLoading =
+      addEdit(gbPlgnLoadParams, "edtPlgnLoading", "Давление, кПа", "Величина равномерной нагрузки на область");
+  drwgrdPlgnLoadPnts =
+      addGridGroup(plgn, gbPlgnLoadPnts, "gbPlgnLoadPnts", "Координаты вершин", "drwgrdPlgnLoadPnts", {64, 104, 79});
+  btnPlgnLoadDel = addButton(plgn, pnlPlgnLoad, "btnPlgnLoadDel", "Удалить нагрузку");
 
   QVBoxLayout* load = makePanel(this, pnlLoad, "pnlLoad", "Усилие в точке");
   gbLoadCoords = addGroup(load, "gbLoadCoords", "Координаты");
@@ -269,8 +290,7 @@ void TfrmUIComp::CreateLoadPanels() {
   edtLoadValue = addEdit(gbLoadParams, "edtLoadValue", "Сила Fz, кН", "Вертикильная составляющая силы, кН");
   edtLoadMx = addEdit(gbLoadParams, "edtLoadMx", "Момент Mx, кН м", "Величина момента относительно оси х, кН м");
   edtLoadMy = addEdit(gbLoadParams, "edtLoadMy", "Момент My, кН м", "Величина момента относительно оси y, кН м");
-  btnPntLoadDel = makeButton(pnlLoad, "btnPntLoadDel", "Удалить усилие");
-  load->addWidget(btnPntLoadDel);
+  btnPntLoadDel = addButton(load, pnlLoad, "btnPntLoadDel", "Удалить усилие");
 
   QVBoxLayout* line = makePanel(this, pnlLineLoad, "pnlLineLoad", "Усилие на линию");
   gbLineLoadCoords = addGroup(line, "gbLineLoadCoords", "Координаты");
@@ -279,10 +299,11 @@ void TfrmUIComp::CreateLoadPanels() {
   edtLineLoadX2 = addEdit(gbLineLoadCoords, "edtLineLoadX2", "x2, м", "х - координата второй точки");
   edtLineLoadY2 = addEdit(gbLineLoadCoords, "edtLineLoadY2", "y2, м", "y - координата второй точки");
   gbLineLoadParams = addGroup(line, "gbLineLoadParams", "Параметры");
-  edtLineLoadF1 = addEdit(gbLineLoadParams, "edtLineLoadF1", "q1, кН/м", "Величина распределенной нагрузки в первой точке");
-  edtLineLoadF2 = addEdit(gbLineLoadParams, "edtLineLoadF2", "q2, кН/м", "Величина распределенной нагрузки во второй точке");
-  btnLineLoadDel = makeButton(pnlLineLoad, "btnLineLoadDel", "Удалить усилие");
-  line->addWidget(btnLineLoadDel);
+  edtLineLoadF1 =
+      addEdit(gbLineLoadParams, "edtLineLoadF1", "q1, кН/м", "Величина распределенной нагрузки в первой точке");
+  edtLineLoadF2 =
+      addEdit(gbLineLoadParams, "edtLineLoadF2", "q2, кН/м", "Величина распределенной нагрузки во второй точке");
+  btnLineLoadDel = addButton(line, pnlLineLoad, "btnLineLoadDel", "Удалить усилие");
 }
 
 void TfrmUIComp::CreateJetPanels() {
@@ -298,17 +319,12 @@ void TfrmUIComp::CreateJetPanels() {
   formOf(gbJetParams)->addRow(makeLabel(gbJetParams, cbbJetScheme, "cbbJetScheme", "Схема установки"), cbbJetScheme);
   edtJetCount = addEdit(gbJetParams, "edtJetCount", "Количество колонн", "");
   edtJetCount->setEnabled(false);
-  gbJetCoords = addGroup(jet, "gbJetCoords", "Координаты вершин");
-  drwgrdJetCoords = makeGrid(gbJetCoords, "drwgrdJetCoords", {64, 104, 79});
-  stackOf(gbJetCoords)->addWidget(drwgrdJetCoords);
-  gbJetLayers = addGroup(jet, "gbJetLayers", "Характеристики в слоях");
-  btnJetFieldCloneLayerData = makeButton(gbJetLayers, "btnJetFieldCloneLayerData", "Единые параметры",
-                                         "Применить характеристики ко всем слоям");
-  drwgrdJetLayers = makeGrid(gbJetLayers, "drwgrdJetLayers", {136, 58, 50, 35});
-  stackOf(gbJetLayers)->addWidget(btnJetFieldCloneLayerData, 0, Qt::AlignLeft);
-  stackOf(gbJetLayers)->addWidget(drwgrdJetLayers);
-  btnJetFieldDel = makeButton(pnlJet, "btnJetFieldDel", "Удалить");
-  jet->addWidget(btnJetFieldDel);
+  drwgrdJetCoords =
+      addGridGroup(jet, gbJetCoords, "gbJetCoords", "Координаты вершин", "drwgrdJetCoords", {64, 104, 79});
+  drwgrdJetLayers =
+      addLayersGroup(jet, gbJetLayers, "gbJetLayers", btnJetFieldCloneLayerData, "btnJetFieldCloneLayerData",
+                     "Применить характеристики ко всем слоям", "drwgrdJetLayers");
+  btnJetFieldDel = addButton(jet, pnlJet, "btnJetFieldDel", "Удалить");
 
   QVBoxLayout* irr = makePanel(this, pnlIrrJet, "pnlIrrJet", "Грунтоцементные сваи (нерегулярное поле)");
   gbIrrJetParams = addGroup(irr, "gbIrrJetParams", "Параметры");
@@ -323,14 +339,10 @@ void TfrmUIComp::CreateJetPanels() {
                                     "Режим редактирования положения и состава колонн", QSize(55, 55));
   coords->addWidget(drwgrdIrrJetCoords);
   coords->addWidget(btnEditIrregJetField, 0, Qt::AlignTop);
-  gbIrrJetLayers = addGroup(irr, "gbIrrJetLayers", "Характеристики в слоях");
-  btnIrrJetFieldCloneLayerData = makeButton(gbIrrJetLayers, "btnIrrJetFieldCloneLayerData", "Единые параметры",
-                                            "Применить текущие характеристики ко всем слоям");
-  drwgrdIrrJetLayers = makeGrid(gbIrrJetLayers, "drwgrdIrrJetLayers", {136, 58, 50, 35});
-  stackOf(gbIrrJetLayers)->addWidget(btnIrrJetFieldCloneLayerData, 0, Qt::AlignLeft);
-  stackOf(gbIrrJetLayers)->addWidget(drwgrdIrrJetLayers);
-  btnIrrJetFieldDel = makeButton(pnlIrrJet, "btnIrrJetFieldDel", "Удалить", "Удаление поля Jet");
-  irr->addWidget(btnIrrJetFieldDel);
+  drwgrdIrrJetLayers = addLayersGroup(irr, gbIrrJetLayers, "gbIrrJetLayers", btnIrrJetFieldCloneLayerData,
+                                      "btnIrrJetFieldCloneLayerData", "Применить текущие характеристики ко всем слоям",
+                                      "drwgrdIrrJetLayers");
+  btnIrrJetFieldDel = addButton(irr, pnlIrrJet, "btnIrrJetFieldDel", "Удалить", "Удаление поля Jet");
 }
 
 void TfrmUIComp::CreateResultPanels() {
