@@ -283,12 +283,24 @@ inline HWND const WndBuffer = reinterpret_cast<HWND>(intptr_t(-1));
 using HDC = QImage*;
 
 // Text placement flags of DrawTextRect (the numbers the drawing code passes).
+inline constexpr uint32_t DT_LEFT = 0x0;
+inline constexpr uint32_t DT_TOP = 0x0;
 inline constexpr uint32_t DT_CENTER = 0x1;
 inline constexpr uint32_t DT_RIGHT = 0x2;
 inline constexpr uint32_t DT_VCENTER = 0x4;
 inline constexpr uint32_t DT_BOTTOM = 0x8;
+inline constexpr uint32_t DT_WORDBREAK = 0x10;
 inline constexpr uint32_t DT_SINGLELINE = 0x20;
 inline constexpr uint32_t DT_NOCLIP = 0x100;
+
+// The Qt alignment and text flags of DT_* flags (DT_NOCLIP is the caller's to honour).
+inline int DrawTextFlagsToQt(uint32_t Flags) {
+  int result = (Flags & DT_CENTER) ? Qt::AlignHCenter : (Flags & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+  result |= (Flags & DT_VCENTER) ? Qt::AlignVCenter : (Flags & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
+  if (Flags & DT_SINGLELINE) result |= Qt::TextSingleLine;
+  else if (Flags & DT_WORDBREAK) result |= Qt::TextWordWrap;
+  return result;
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Epures: diagrams of a value (X) against depth or level (Y), drawn over a canvas painter.

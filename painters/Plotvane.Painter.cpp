@@ -555,9 +555,7 @@ void TPainter::DrawTextRect(double X1, double Y1, double X2, double Y2, const st
   const double x1 = limited(ScreenX(X1)), y1 = limited(ScreenY(Y1)), x2 = limited(ScreenX(X2)),
                y2 = limited(ScreenY(Y2));
   const QRectF rect(QPointF(x1, y1), QPointF(x2, y2));
-  int alignment = (Flags & DT_CENTER) ? Qt::AlignHCenter : (Flags & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
-  alignment |= (Flags & DT_VCENTER) ? Qt::AlignVCenter : (Flags & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
-  if (Flags & DT_SINGLELINE) alignment |= Qt::TextSingleLine;
+  const int alignment = DrawTextFlagsToQt(Flags);
   QPainter p(FDrawImage);
   prepareText(p, FCanvas);
   if (!(Flags & DT_NOCLIP)) p.setClipRect(rect);
