@@ -669,49 +669,34 @@ void TRuvoltPainter::DrawGrid(double X0, double Y0, double DX, double DY) {
   family(Y0, DY, ly, hy, false);
 }
 
-void TRuvoltPainter::DrawAxisX(double Start, double Step) {
-  const double x1 = GetURealX1(), x2 = GetURealX2();
+void TRuvoltPainter::DrawRuler(double Start, double Step, bool IsX) {
+  const double u1 = IsX ? GetURealX1() : GetURealY1(), u2 = IsX ? GetURealX2() : GetURealY2();
+  const double pixels = IsX ? double(GetViewportX2()) - GetViewportX1() : double(GetViewportY2()) - GetViewportY1();
   const double px = Step * Scale();
-  if (!finite4(x1, x2, Start, Step) || !(Step > 0) || !(px >= MinLinePixels)) return;
-  const double lo = std::min(x1, x2), hi = std::max(x1, x2);
-  const double first = std::ceil((lo - Start) / Step), last = std::floor((hi - Start) / Step);
-  if (!std::isfinite(first) || !std::isfinite(last) || last - first > GetViewportX2() - GetViewportX1() + 2) return;
+  if (!finite4(u1, u2, Start, Step) || !(Step > 0) || !(px >= MinLinePixels)) return;
+  const double first = std::ceil((std::min(u1, u2) - Start) / Step);
+  const double last = std::floor((std::max(u1, u2) - Start) / Step);
+  if (!std::isfinite(first) || !std::isfinite(last) || last - first > pixels + 2) return;
   const int32_t digits = decimalsOf(Step);
-  // Labels no closer than 60 pixels.
-  const double every = std::max(1.0, std::ceil(60 / px));
-  const double top = GetViewportY1();
+  // Labels of X no closer than 60 pixels, of Y no closer than 30.
+  const double every = std::max(1.0, std::ceil((IsX ? 60 : 30) / px));
+  const double edge = IsX ? GetViewportY1() : GetViewportX1();
   UsePen(clRuler);
   for (double i = first; i <= last; ++i) {
     const double v = Start + i * Step;
-    const double sx = std::nearbyint(PhysToScreenX(v));
+    const double s = std::nearbyint(IsX ? PhysToScreenX(v) : PhysToScreenY(v));
     {
       TScreenSpace screen(FPainter, FScreenScaler);
-      FPainter->DrawLine(sx, top, sx, top + RulerTick);
+      if (IsX)
+        FPainter->DrawLine(s, edge, s, edge + RulerTick);
+      else
+        FPainter->DrawLine(edge, s, edge + RulerTick, s);
     }
-    if (std::fmod(i, every) == 0) DrawCaptionAtPixel(FormatNumber(v, digits), sx + 2, top + RulerLabelOffset, clRuler);
-  }
-}
-
-void TRuvoltPainter::DrawVerticalRuler(double Start, double Step) {
-  const double y1 = GetURealY1(), y2 = GetURealY2();
-  const double px = Step * Scale();
-  if (!finite4(y1, y2, Start, Step) || !(Step > 0) || !(px >= MinLinePixels)) return;
-  const double lo = std::min(y1, y2), hi = std::max(y1, y2);
-  const double first = std::ceil((lo - Start) / Step), last = std::floor((hi - Start) / Step);
-  if (!std::isfinite(first) || !std::isfinite(last) || last - first > GetViewportY2() - GetViewportY1() + 2) return;
-  const int32_t digits = decimalsOf(Step);
-  const double every = std::max(1.0, std::ceil(30 / px));
-  const double left = GetViewportX1();
-  UsePen(clRuler);
-  for (double i = first; i <= last; ++i) {
-    const double v = Start + i * Step;
-    const double sy = std::nearbyint(PhysToScreenY(v));
-    {
-      TScreenSpace screen(FPainter, FScreenScaler);
-      FPainter->DrawLine(left, sy, left + RulerTick, sy);
-    }
-    if (std::fmod(i, every) == 0)
-      DrawCaptionAtPixel(FormatNumber(v, digits), left + RulerLabelOffset, sy - FontSize, clRuler);
+    if (std::fmod(i, every) != 0) continue;
+    if (IsX)
+      DrawCaptionAtPixel(FormatNumber(v, digits), s + 2, edge + RulerLabelOffset, clRuler);
+    else
+      DrawCaptionAtPixel(FormatNumber(v, digits), edge + RulerLabelOffset, s - FontSize, clRuler);
   }
 }
 

@@ -136,9 +136,9 @@ class TRuvoltPainter : public painters::TBasePainter, public virtual common::IRu
   void DrawAuxText(const std::string& Text, double X1, double Y1, double X2, double Y2, double Height) override;
   void DrawMeasureLine(double X1, double Y1, double X2, double Y2) override;
   void DrawMeasureArea(const IPtr<common::IKVPointList>& Points) override;
-  void DrawAxisX(double Start, double Step) override;
-  void DrawAxisY(double Start, double Step) override { DrawVerticalRuler(Start, Step); }
-  void DrawDepthAxis(double Start, double Step) override { DrawVerticalRuler(Start, Step); }
+  void DrawAxisX(double Start, double Step) override { DrawRuler(Start, Step, true); }
+  void DrawAxisY(double Start, double Step) override { DrawRuler(Start, Step, false); }
+  void DrawDepthAxis(double Start, double Step) override { DrawRuler(Start, Step, false); }
   void DrawSectionLineSegment(double X1, double Y1, double X2, double Y2) override;
   void DrawPolylineAtLevel(const IPtr<common::IKVPointList>& GroundLine, double T1, double T2, double Z,
                            double Thickness) override;
@@ -203,7 +203,9 @@ class TRuvoltPainter : public painters::TBasePainter, public virtual common::IRu
   void DrawCaption(const std::string& Text, double X, double Y, uint32_t Color);
   void DrawCaptionAtPixel(const std::string& Text, double SX, double SY, uint32_t Color);
   static uint32_t FlagColor(int32_t Flag) { return Flag == common::rpSelected ? clSelected : clHighlighted; }
-  void DrawVerticalRuler(double Start, double Step);
+  // Ticks at Start + i Step along the top edge (X) or the left edge (Y), labelled with the step's decimals;
+  // nothing when they would stand closer than MinLinePixels.
+  void DrawRuler(double Start, double Step, bool IsX);
   // Lines of one pixel straight on the drawing image: one colour per segment, clipped to the image.
   void RasterLine(QImage& Image, const TMapping& M, uint32_t Color, double X1, double Y1, double X2, double Y2);
 

@@ -6,28 +6,19 @@
 
 #include <QImage>
 #include <QTemporaryDir>
-#include <cstdio>
 #include <filesystem>
 
 #include "Common.DLL.Loader.h"
 #include "Common.Geometry.Classes.Polygon.h"
 #include "Common.Geometry.Classes.h"
+#include "../../painters/tests/ModuleTestUtils.h"
 #include "RuvoltGraphics.Lib.h"
 
 using namespace common;
 
 namespace {
 
-std::string run(const std::string& Command, int& ExitCode) {
-  std::string out;
-  FILE* pipe = ::popen(Command.c_str(), "r");
-  if (!pipe) return out;
-  char buf[512];
-  while (size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-  const int status = ::pclose(pipe);
-  ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
-}
+std::string run(const std::string& Command, int& ExitCode) { return rvtest::runCommand(Command, ExitCode); }
 
 std::string binFile(const char* Name) { return ProgramFolder() + "/" + Name; }
 
@@ -98,6 +89,33 @@ void drawSamplePlan(IRuvoltPainter& P) {
   P.EndPaint();
 }
 
+// A soil section (depths grow downward): three layers, ground water, a plate cut, a jet block, a depth axis.
+void drawSampleSection(IRuvoltPainter& P) {
+  P.SetBufferViewport(0, 0, 640, 320);
+  P.SetRealRect(-2, -1, 42, 14);
+  P.BeginPaint();
+  IPtr<IRuvoltPainterSettings> settings = P.GetSettings();
+  settings->SetSource(nullptr);
+  const auto layer = [&](const char* IGE, const char* Soil, double Top, double Bottom, int32_t Shading) {
+    IPtr<IKVPointList> outline = Make<TKVPointList>();
+    for (const TLPoint& c : {TLPoint{0, Top}, TLPoint{40, Top + 1}, TLPoint{40, Bottom + 1}, TLPoint{0, Bottom}})
+      outline->AddNew(c.X, c.Y);
+    P.DrawSoilLayer(IGE, Soil, outline, Shading);
+    P.DrawBoreholeLayer(IGE, Soil, outline);
+  };
+  layer("ИГЭ-1", "Песок мелкий средней плотности", 0, 3, 0);
+  layer("ИГЭ-2", "Суглинок тугопластичный", 3, 8, 1);
+  layer("ИГЭ-3", "Глина полутвердая", 8, 13, 2);
+  P.DrawWaterPolygon(polygon({{0, 2}, {40, 2.5}, {40, 4}, {0, 4}}));
+  IPtr<IKVPointList> ground = Make<TKVPointList>();
+  P.DrawPolylineAtLevel(ground, 5, 25, 0.5, -0.6);
+  P.DrawPolylineAtDepth(ground, 28, 36, 1.5);
+  P.DrawSectionMark(8, 1.1, 12, 6);
+  double gx = 0, gy = 0, dx = 0, dy = 0;
+  if (P.GetGridParams(20, 20, gx, gy, dx, dy)) P.DrawDepthAxis(gy, std::max(dy, 1.0));
+  P.EndPaint();
+}
+
 }  // namespace
 
 TEST(RuvoltGraphicsModule, ExportGivesANewPainterPerCallThatDraws) {
@@ -119,6 +137,16 @@ TEST(RuvoltGraphicsModule, ExportGivesANewPainterPerCallThatDraws) {
     EXPECT_TRUE(Supports<IRuvoltPainter>(Supports<IBasePainter>(first)));
     drawSamplePlan(*first);
     first->SaveToFile(file);
+    drawSampleSection(*second);
+    if (const char* keep = std::getenv("RV_KEEP_PICTURES")) second->SaveToFile(std::string(keep) + "/sample-section.png");
+    // The water band over the sand: more blue than red.
+    const QImage section = [&] {
+      const std::string name = dir.filePath("section.png").toStdString();
+      second->SaveToFile(name);
+      return QImage(QString::fromStdString(name));
+    }();
+    const QRgb water = section.pixel(int(second->PhysToScreenX(20)), int(second->PhysToScreenY(2.8)));
+    EXPECT_GT(qBlue(water), qRed(water) + 40);
   }
   ::dlclose(lib);
   const QImage picture(QString::fromStdString(file));
@@ -147,16 +175,5 @@ TEST(RuvoltGraphicsModule, MissingPlottingOrSoilLibraryGivesNoPainterAndTheProce
 }
 
 TEST(RuvoltGraphicsModule, ExportTableHoldsOnlyThePainterFactory) {
-  int code = -1;
-  const std::string out = run("nm -D --defined-only '" + binFile("RuvoltGraphics.so") + "'", code);
-  ASSERT_EQ(code, 0);
-  std::vector<std::string> names;
-  size_t pos = 0;
-  while (pos < out.size()) {
-    const size_t end = out.find('\n', pos);
-    const std::string line = out.substr(pos, end - pos);
-    if (!line.empty()) names.push_back(line.substr(line.rfind(' ') + 1));
-    pos = end == std::string::npos ? out.size() : end + 1;
-  }
-  EXPECT_EQ(names, std::vector<std::string>{"CreatePainter"});
+  EXPECT_EQ(rvtest::exportedNames(binFile("RuvoltGraphics.so")), std::vector<std::string>{"CreatePainter"});
 }
