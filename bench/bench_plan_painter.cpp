@@ -82,10 +82,12 @@ void coloredTriangles(benchmark::State& state) {
   for (int i = 0; i < side; ++i)
     for (int j = 0; j < side; ++j) {
       const double x = X0 + i * dx, y = Y0 + j * dy;
-      for (const common::TLPoint& c : {common::TLPoint{x, y}, common::TLPoint{x + dx, y}, common::TLPoint{x + dx, y + dy},
-                                       common::TLPoint{x, y}, common::TLPoint{x + dx, y + dy}, common::TLPoint{x, y + dy}}) {
+      for (const common::TLPoint& c :
+           {common::TLPoint{x, y}, common::TLPoint{x + dx, y}, common::TLPoint{x + dx, y + dy}, common::TLPoint{x, y},
+            common::TLPoint{x + dx, y + dy}, common::TLPoint{x, y + dy}}) {
         pts.push_back(c);
-        colors.push_back(0xFF000000u | uint32_t((c.X - X0) / Width * 255) | (uint32_t((c.Y - Y0) / Height * 255) << 16));
+        colors.push_back(0xFF000000u | uint32_t((c.X - X0) / Width * 255) |
+                         (uint32_t((c.Y - Y0) / Height * 255) << 16));
       }
     }
   auto p = makePainter();

@@ -41,6 +41,14 @@ int32_t decimalsOf(double Step) {
   return d;
 }
 
+// Whether the multiples First .. Last of a step can be walked one by one: at most MaxCount of them, and all
+// below 2^52 in magnitude, where adding one still changes a double.
+bool isWalkable(double First, double Last, double MaxCount) {
+  constexpr double limit = 4503599627370496.0;
+  return std::isfinite(First) && std::isfinite(Last) && Last - First <= MaxCount && std::fabs(First) < limit &&
+         std::fabs(Last) < limit;
+}
+
 // Pixels of a 32-bit image written straight, without a painter: the fast path of lines and colour fields.
 class TRaster {
  public:
@@ -81,8 +89,12 @@ class TRaster {
     if (!(area > 1e-12)) return;
     const double minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
     const double minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
-    const int xa = int(std::max(std::ceil(minX), 0.0)), xb = int(std::min(std::floor(maxX), double(FWidth - 1)));
-    const int ya = int(std::max(std::ceil(minY), 0.0)), yb = int(std::min(std::floor(maxY), double(FHeight - 1)));
+    // The box on the image, clamped before it becomes integers.
+    const auto onImage = [](double V, int Size) { return int(std::clamp(V, -1.0, double(Size))); };
+    const int xa = std::max(onImage(std::ceil(minX), FWidth), 0);
+    const int xb = std::min(onImage(std::floor(maxX), FWidth), FWidth - 1);
+    const int ya = std::max(onImage(std::ceil(minY), FHeight), 0);
+    const int yb = std::min(onImage(std::floor(maxY), FHeight), FHeight - 1);
     if (xa > xb || ya > yb) return;
     const double vx[3] = {X[i0], X[i1], X[i2]}, vy[3] = {Y[i0], Y[i1], Y[i2]};
     const uint32_t c[3] = {Colors[i0], Colors[i1], Colors[i2]};
@@ -154,8 +166,7 @@ class TRaster {
 // Draws in pixel coordinates while it lives: the canvas painter's scaler is the screen scaler.
 class TScreenSpace {
  public:
-  TScreenSpace(const IPtr<IPainter>& Painter, const IPtr<painters::IBoundScaler>& ScreenScaler)
-      : FRestorer(Painter) {
+  TScreenSpace(const IPtr<IPainter>& Painter, const IPtr<painters::IBoundScaler>& ScreenScaler) : FRestorer(Painter) {
     Painter->SetScaler(ScreenScaler);
   }
 
@@ -286,13 +297,14 @@ QImage* TRuvoltPainter::RasterImage() {
   QImage* image = FPainter->GetDrawDC();
   if (!image || image->isNull()) return nullptr;
   const QImage::Format f = image->format();
-  return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ? image : nullptr;
+  const bool isRaster =
+      f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
+  return isRaster ? image : nullptr;
 }
 
 double TRuvoltPainter::Scale() { return std::fabs(PhysToScreenDX(1.0)); }
 
-bool TRuvoltPainter::GetGridParams(int32_t MinStepX, int32_t MinStepY, double& X0, double& Y0, double& DX,
-                                   double& DY) {
+bool TRuvoltPainter::GetGridParams(int32_t MinStepX, int32_t MinStepY, double& X0, double& Y0, double& DX, double& DY) {
   const double w = double(GetViewportX2()) - GetViewportX1(), h = double(GetViewportY2()) - GetViewportY1();
   if (!(w > 0) || !(h > 0)) return false;
   const double x1 = GetURealX1(), x2 = GetURealX2(), y1 = GetURealY1(), y2 = GetURealY2();
@@ -489,8 +501,7 @@ void TRuvoltPainter::DrawAuxCircle(double X, double Y, double R) {
   DrawScreenCircle(X, Y, std::max(r, MinCircleDiameter / 2.0));
 }
 
-void TRuvoltPainter::DrawAuxText(const std::string& Text, double X1, double Y1, double X2, double Y2,
-                                 double Height) {
+void TRuvoltPainter::DrawAuxText(const std::string& Text, double X1, double Y1, double X2, double Y2, double Height) {
   if (Text.empty() || !finite4(X1, Y1, X2, Y2)) return;
   const double h = std::fabs(PhysToScreenDX(Height));
   // Too small to read, or taller than the picture itself: nothing to draw.
@@ -586,8 +597,7 @@ void TRuvoltPainter::DrawBoreholeSelection(int32_t Flag, double X, double Y) {
 
 void TRuvoltPainter::DrawPointLoadSelection(int32_t Flag, double X, double Y) { DrawBoreholeSelection(Flag, X, Y); }
 
-void TRuvoltPainter::DrawLineLoadSelection(int32_t Flag, double X1, double Y1, double X2, double Y2, double,
-                                           double) {
+void TRuvoltPainter::DrawLineLoadSelection(int32_t Flag, double X1, double Y1, double X2, double Y2, double, double) {
   if (!finite4(X1, Y1, X2, Y2)) return;
   UsePen(FlagColor(Flag), 3);
   FPainter->DrawLine(X1, Y1, X2, Y2);
@@ -656,7 +666,7 @@ void TRuvoltPainter::DrawGrid(double X0, double Y0, double DX, double DY) {
   const auto family = [&](double Origin, double Step, double Low, double High, bool IsVertical) {
     if (!std::isfinite(Origin) || !std::isfinite(Step) || !(Step > 0) || !(Step * scale >= MinLinePixels)) return;
     const double first = std::ceil((Low - Origin) / Step), last = std::floor((High - Origin) / Step);
-    if (!std::isfinite(first) || !std::isfinite(last) || last - first > maxLines) return;
+    if (!isWalkable(first, last, maxLines)) return;
     for (double i = first; i <= last; ++i) {
       const double v = Origin + i * Step;
       if (IsVertical)
@@ -676,7 +686,7 @@ void TRuvoltPainter::DrawRuler(double Start, double Step, bool IsX) {
   if (!finite4(u1, u2, Start, Step) || !(Step > 0) || !(px >= MinLinePixels)) return;
   const double first = std::ceil((std::min(u1, u2) - Start) / Step);
   const double last = std::floor((std::max(u1, u2) - Start) / Step);
-  if (!std::isfinite(first) || !std::isfinite(last) || last - first > pixels + 2) return;
+  if (!isWalkable(first, last, pixels + 2)) return;
   const int32_t digits = decimalsOf(Step);
   // Labels of X no closer than 60 pixels, of Y no closer than 30.
   const double every = std::max(1.0, std::ceil((IsX ? 60 : 30) / px));
@@ -703,8 +713,8 @@ void TRuvoltPainter::DrawRuler(double Start, double Step, bool IsX) {
 // ---------------------------------------------------------------------------------------------------------------
 // Sections
 
-void TRuvoltPainter::DrawSoilLayer(const std::string&, const std::string& SoilName,
-                                   const IPtr<IKVPointList>& Outline, int32_t ShadingIndex) {
+void TRuvoltPainter::DrawSoilLayer(const std::string&, const std::string& SoilName, const IPtr<IKVPointList>& Outline,
+                                   int32_t ShadingIndex) {
   IPtr<IKVPointList> points = DrawablePoints(Outline, 3);
   if (!points) return;
   common::TSoilType type = FGruntaLib->SoilTypeOf(SoilName, false);
@@ -728,8 +738,7 @@ void TRuvoltPainter::DrawWaterPolygon(const IPtr<IKVPolygon>& Polygon) {
   FPainter->DrawPolygon(points);
 }
 
-void TRuvoltPainter::DrawPolylineAtLevel(const IPtr<IKVPointList>&, double T1, double T2, double Z,
-                                         double Thickness) {
+void TRuvoltPainter::DrawPolylineAtLevel(const IPtr<IKVPointList>&, double T1, double T2, double Z, double Thickness) {
   if (!finite4(T1, T2, Z, Thickness)) return;
   UsePen(clPlateCut);
   UseBrush(clPlateFill);

@@ -121,8 +121,7 @@ class TRuvoltPainter : public painters::TBasePainter, public virtual common::IRu
   void DrawPointLoad(const std::string& Caption, double X, double Y) override;
   void DrawPointLoadSelection(int32_t Flag, double X, double Y) override;
   void DrawLinearLoadCaption(const std::string& Caption, double X1, double Y1, double X2, double Y2) override;
-  void DrawLineLoadSelection(int32_t Flag, double X1, double Y1, double X2, double Y2, double F1,
-                             double F2) override;
+  void DrawLineLoadSelection(int32_t Flag, double X1, double Y1, double X2, double Y2, double F1, double F2) override;
   void DrawAreaLoad(const IPtr<common::IKVPolygon>& Polygon) override;
   void DrawAreaLoadContour(const IPtr<common::IKVPolygon>& Polygon, const std::string& Caption) override;
   void DrawAreaSelection(const IPtr<common::IKVPolygon>& Contour, int32_t Flag) override;
@@ -142,8 +141,7 @@ class TRuvoltPainter : public painters::TBasePainter, public virtual common::IRu
   void DrawSectionLineSegment(double X1, double Y1, double X2, double Y2) override;
   void DrawPolylineAtLevel(const IPtr<common::IKVPointList>& GroundLine, double T1, double T2, double Z,
                            double Thickness) override;
-  void DrawPolylineAtDepth(const IPtr<common::IKVPointList>& GroundLine, double T1, double T2,
-                           double Depth) override;
+  void DrawPolylineAtDepth(const IPtr<common::IKVPointList>& GroundLine, double T1, double T2, double Depth) override;
   void DrawSectionMark(double X1, double Z1, double X2, double Z2) override;
   void DrawGrid(double X0, double Y0, double DX, double DY) override;
   void DrawCross(double X, double Y) override;

@@ -23,7 +23,13 @@ class TRecordingCanvas : public painters::TPainter {
     Texts.push_back({GetScaler()->PhysToScreenX(X), GetScaler()->PhysToScreenY(Y), Text});
     TPainter::DrawTextOut(X, Y, Text);
   }
+  // Every change of a pen, brush or font the canvas is told of.
+  void Changed(const IPtr<common::IInterface>& Sender) override {
+    ++Changes;
+    TPainter::Changed(Sender);
+  }
   std::vector<TTextCall> Texts;
+  int Changes = 0;
 };
 
 class TTestPainter : public TRuvoltPainter {
@@ -55,6 +61,8 @@ inline QRgb pixelAt(const IPtr<TTestPainter>& P, double X, double Y) {
 }
 
 // The opaque pixel of a colour with red in the lowest byte.
-inline QRgb rgbOf(uint32_t Color) { return qRgb(int(Color & 0xFF), int((Color >> 8) & 0xFF), int((Color >> 16) & 0xFF)); }
+inline QRgb rgbOf(uint32_t Color) {
+  return qRgb(int(Color & 0xFF), int((Color >> 8) & 0xFF), int((Color >> 16) & 0xFF));
+}
 
 }  // namespace outside::test

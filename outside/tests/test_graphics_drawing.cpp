@@ -69,6 +69,22 @@ TEST(RuvoltDrawing, SelectedAndHighlightedContoursDiffer) {
   EXPECT_NE(seen[0], seen[1]);
 }
 
+TEST(RuvoltDrawing, PenAndBrushChangeOnlyWhenTheirValuesDo) {
+  auto p = plan();
+  const IPtr<IKVPolygon> plate = polygon({{2, 2}, {8, 2}, {8, 8}, {2, 8}});
+  p->DrawPlatePolygon(plate);
+  const int afterFirst = p->Canvas->Changes;
+  for (int i = 0; i < 50; ++i) p->DrawPlatePolygon(plate);
+  EXPECT_EQ(p->Canvas->Changes, afterFirst);
+  // A contour of another colour and width, then plates again: two pen changes each way, one brush change.
+  p->DrawSelectedContour(plate);
+  for (int i = 0; i < 50; ++i) p->DrawPlatePolygon(plate);
+  EXPECT_LE(p->Canvas->Changes - afterFirst, 6);
+  const int beforeLines = p->Canvas->Changes;
+  for (int i = 0; i < 100; ++i) p->DrawAuxLine(0x800080, 0, i * 0.1, 20, i * 0.1);
+  EXPECT_EQ(p->Canvas->Changes, beforeLines);
+}
+
 TEST(RuvoltDrawing, BadInputDrawsNothingAndRaisesNothing) {
   auto p = plan();
   const QImage before = surface(p).copy();
@@ -151,9 +167,8 @@ TEST(RuvoltDrawing, LegendBoxesShowTheirColoursAndBoundsFollowTheDigitCount) {
   const double values[4] = {-1.25, 0.5, 2, 10};
   // Two decimals below 1 in magnitude, none above, plus the user's one more.
   const common::TDigitCountFunc digits = [](double Value, void*) { return std::fabs(Value) < 1 ? 2 : 0; };
-  const common::TColorTableRec recs[2] = {
-      common::TColorTableRec::Make("см", digits, nullptr, 1, colors, values, 4),
-      common::TColorTableRec::Make("кПа", nullptr, nullptr, 0, colors, values, 2)};
+  const common::TColorTableRec recs[2] = {common::TColorTableRec::Make("см", digits, nullptr, 1, colors, values, 4),
+                                          common::TColorTableRec::Make("кПа", nullptr, nullptr, 0, colors, values, 2)};
   common::FormatSettings().DecimalSeparator = ',';
   p->DrawColorLegend(recs, 2);
   common::FormatSettings().DecimalSeparator = '.';
@@ -162,7 +177,8 @@ TEST(RuvoltDrawing, LegendBoxesShowTheirColoursAndBoundsFollowTheDigitCount) {
   for (int r = 0; r < 2; ++r) {
     const int left = 400 - LegendMargin - (2 - r) * LegendColumnWidth;
     for (int k = 0; k < (r == 0 ? 3 : 1); ++k) {
-      const QRgb box = surface(p).pixel(left + LegendBoxWidth / 2, int(top + k * LegendBoxHeight + LegendBoxHeight / 2));
+      const QRgb box =
+          surface(p).pixel(left + LegendBoxWidth / 2, int(top + k * LegendBoxHeight + LegendBoxHeight / 2));
       EXPECT_EQ(box, rgbOf(colors[k])) << r << " " << k;
     }
   }
@@ -246,11 +262,13 @@ TEST(RuvoltDrawing, SoilLayerHatchIsTheSoilTypesBitmap) {
   ASSERT_EQ(type, common::stLoam);
   // Index 9 of a palette of seven is its element 2.
   IPtr<grunta::ISoilPaletteElement> e = p->GruntaLib()->CreateDefaultSoilPalette()->GetPaletteElement(type, 2);
-  const QImage tile = p->GruntaLib()->GetSoilBitmap(type, e->GetShColor(), e->GetBkColor()).convertToFormat(QImage::Format_RGB32);
+  const QImage tile =
+      p->GruntaLib()->GetSoilBitmap(type, e->GetShColor(), e->GetBkColor()).convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(tile.isNull());
   int differ = 0, checked = 0;
   for (int y = 15; y < 85; y += 3)
-    for (int x = 15; x < 185; x += 7, ++checked) differ += surface(p).pixel(x, y) != tile.pixel(x % tile.width(), y % tile.height());
+    for (int x = 15; x < 185; x += 7, ++checked)
+      differ += surface(p).pixel(x, y) != tile.pixel(x % tile.width(), y % tile.height());
   EXPECT_EQ(differ, 0) << checked;
 }
 
@@ -289,6 +307,16 @@ TEST(RuvoltDrawing, GuardsFinishOnDegenerateSteps) {
   wide->DrawAxisX(X0, 1);
   wide->DrawAxisY(Y0, DY);
   EXPECT_NE(surface(wide).pixel(int(std::nearbyint(wide->PhysToScreenX(X0 + DX))), 100), White);
+  // Far from the origin of the steps, where adding one step no longer changes a coordinate.
+  auto far = planPainter(300, 200, 1e17, 1e17 + 2000, 1e17 + 3000, 1e17);
+  far->DrawGrid(0, 0, 16, 16);
+  far->DrawAxisX(0, 16);
+  far->DrawAxisY(0, 16);
+  // Triangles whose corners lie far outside the picture.
+  const TLPoint huge[3] = {{-1e30, -1e30}, {1e30, -1e30}, {0, 1e30}};
+  const uint32_t colors[3] = {0xFF00FF00, 0xFF00FF00, 0xFF00FF00};
+  p->DrawColoredTriangles(huge, colors, 1);
+  EXPECT_EQ(pixelAt(p, 10, 5), qRgb(0, 255, 0));
 }
 
 TEST(RuvoltDrawing, SavedPngReadsBackEqualToTheBuffer) {

@@ -80,7 +80,8 @@ TEST(RuvoltMapping, ZoomKeepsThePointUnderThePixelAndPanMovesEveryPixel) {
     }
     const double points[][2] = {{c.X1, c.Y1}, {c.X2, c.Y2}, {(c.X1 + c.X2) / 2, c.Y1}};
     double before[3][2];
-    for (int i = 0; i < 3; ++i) before[i][0] = p->PhysToScreenX(points[i][0]), before[i][1] = p->PhysToScreenY(points[i][1]);
+    for (int i = 0; i < 3; ++i)
+      before[i][0] = p->PhysToScreenX(points[i][0]), before[i][1] = p->PhysToScreenY(points[i][1]);
     p->TranslateByScreen(13, -7);
     for (int i = 0; i < 3; ++i) {
       EXPECT_NEAR(p->PhysToScreenX(points[i][0]), before[i][0] - 13, 1e-6) << c.Name;

@@ -1,17 +1,16 @@
 // The module RuvoltGraphics.so: its one export, a painter per call bound to the real plotting and soil types
 // modules, and no painter (without a message) when one of them is missing.
-#include <gtest/gtest.h>
-
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <QImage>
 #include <QTemporaryDir>
 #include <filesystem>
 
+#include "../../painters/tests/ModuleTestUtils.h"
 #include "Common.DLL.Loader.h"
 #include "Common.Geometry.Classes.Polygon.h"
 #include "Common.Geometry.Classes.h"
-#include "../../painters/tests/ModuleTestUtils.h"
 #include "RuvoltGraphics.Lib.h"
 
 using namespace common;
@@ -138,7 +137,8 @@ TEST(RuvoltGraphicsModule, ExportGivesANewPainterPerCallThatDraws) {
     drawSamplePlan(*first);
     first->SaveToFile(file);
     drawSampleSection(*second);
-    if (const char* keep = std::getenv("RV_KEEP_PICTURES")) second->SaveToFile(std::string(keep) + "/sample-section.png");
+    if (const char* keep = std::getenv("RV_KEEP_PICTURES"))
+      second->SaveToFile(std::string(keep) + "/sample-section.png");
     // The water band over the sand: more blue than red.
     const QImage section = [&] {
       const std::string name = dir.filePath("section.png").toStdString();
