@@ -4,11 +4,23 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <langinfo.h>
+#include <locale.h>
+
 namespace common {
 
 TFormatSettings& FormatSettings() {
   static TFormatSettings settings;
   return settings;
+}
+
+bool SetFormatSettingsFromLocale() {
+  locale_t loc = newlocale(LC_NUMERIC_MASK, "", locale_t(nullptr));
+  if (!loc) return false;
+  const char* point = nl_langinfo_l(RADIXCHAR, loc);
+  if (point && point[0] && !point[1]) FormatSettings().DecimalSeparator = point[0];
+  freelocale(loc);
+  return true;
 }
 
 namespace detail {

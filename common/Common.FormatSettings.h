@@ -18,6 +18,10 @@ struct TFormatSettings {
 // The module-wide number format settings (one per library, like every common-library singleton).
 TFormatSettings& FormatSettings();
 
+// Sets the module's decimal separator from the user's locale (its one-byte radix character), read without
+// touching the process's C locale. False when the locale cannot be opened. A module calls it once at load.
+bool SetFormatSettingsFromLocale();
+
 namespace detail {
 // Copies the literal text of Format from Pos up to the next conversion into Out ("%%" gives "%"), and
 // returns that conversion ("%-8.3f") with Pos moved past it; empty when there is none.

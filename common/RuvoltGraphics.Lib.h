@@ -125,4 +125,10 @@ struct IRuvoltPainter : virtual IBasePainter {
   virtual bool GetGridParams(int32_t MinStepX, int32_t MinStepY, double& X0, double& Y0, double& DX, double& DY) = 0;
 };
 
+// The plan painter library's one export: a new painter, with one reference for the caller, through the out
+// reference (left null when none can be made); the second argument is 0.
+using TCreateRuvoltPainterProc = void (*)(IRuvoltPainter** Painter, int32_t Reserved);
+inline constexpr const char* RuvoltGraphicsLibName = "RuvoltGraphics.so";
+inline constexpr const char* CreateRuvoltPainterProcName = "CreatePainter";
+
 }  // namespace common

@@ -1,6 +1,30 @@
 #include "Plotvane.BaseClasses.h"
 
+#include "Common.DLL.Loader.h"
+
 namespace painters {
+
+void* LoadPainterProc(const char* LibName, const char* ProcName) {
+  common::TDLLLoader& loader = common::DLLLoader();
+  loader.SetIsShowExceptions(false);
+  return loader.LoadProc(LibName, ProcName);
+}
+
+int32_t NormalizePaletteIndex(int32_t PaletteIndex, int32_t Count) {
+  if (Count <= 0) return 0;
+  const int32_t r = PaletteIndex % Count;
+  return r < 0 ? r + Count : r;
+}
+
+void SoilPaletteColors(const IPtr<grunta::ISoilPaletteElementCollection>& Palette, common::TSoilType SoilType,
+                       int32_t PaletteIndex, common::TColor& ShColor, common::TColor& BkColor) {
+  IPtr<grunta::ISoilPaletteElementList> list = Palette ? Palette->GetSoilPalette(SoilType) : nullptr;
+  const int32_t n = list ? list->GetCount() : 0;
+  IPtr<grunta::ISoilPaletteElement> e =
+      n > 0 ? Palette->GetPaletteElement(SoilType, NormalizePaletteIndex(PaletteIndex, n)) : nullptr;
+  ShColor = e ? e->GetShColor() : 0x000000;
+  BkColor = e ? e->GetBkColor() : 0xFFFFFF;
+}
 
 TBasePainter::~TBasePainter() {
   FPainter = nullptr;

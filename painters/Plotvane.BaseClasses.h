@@ -3,9 +3,47 @@
 #pragma once
 
 #include "Common.Painter.h"
+#include "Grunta.Lib.h"
 #include "Plotvane.Lib.h"
 
 namespace painters {
+
+// The address of an export through the module's loader, or null: a missing or damaged library neither shows
+// a message nor ends the process here; the painter that needed it raises ECEUnassignedInterface instead.
+void* LoadPainterProc(const char* LibName, const char* ProcName);
+
+// Calls an export that hands back a new object with one reference for the caller; empty when the library or
+// the export is missing.
+template <class I>
+IPtr<I> BindExport(const char* LibName, const char* ProcName) {
+  using TProc = I* (*)();
+  auto proc = reinterpret_cast<TProc>(LoadPainterProc(LibName, ProcName));
+  return proc ? IPtr<I>::Adopt(proc()) : IPtr<I>();
+}
+
+inline constexpr const char* PlotvaneLibName = "Plotvane.so";
+
+// Puts a canvas painter's scaler back when it goes out of scope, also when the step raised.
+class TScalerRestorer {
+ public:
+  explicit TScalerRestorer(const IPtr<IPainter>& APainter) : FPainter(APainter), FScaler(APainter->GetScaler()) {}
+  ~TScalerRestorer() { FPainter->SetScaler(FScaler); }
+  TScalerRestorer(const TScalerRestorer&) = delete;
+  TScalerRestorer& operator=(const TScalerRestorer&) = delete;
+  const IPtr<IBoundScaler>& Scaler() const { return FScaler; }
+
+ private:
+  IPtr<IPainter> FPainter;
+  IPtr<IBoundScaler> FScaler;
+};
+
+// PaletteIndex wrapped cyclically into 0 .. Count - 1 (-1 gives the last); 0 for an empty palette.
+int32_t NormalizePaletteIndex(int32_t PaletteIndex, int32_t Count);
+
+// The hatch and background colours of a soil type's palette element at the wrapped index; black on white
+// when the palette has none.
+void SoilPaletteColors(const IPtr<grunta::ISoilPaletteElementCollection>& Palette, common::TSoilType SoilType,
+                       int32_t PaletteIndex, common::TColor& ShColor, common::TColor& BkColor);
 
 class TBasePainter : public common::TInterfacedObject, public virtual common::IBasePainter {
  public:

@@ -73,30 +73,6 @@ Qt::BrushStyle brushStyleOf(TBrushStyle Style) {
 
 double limited(double V) { return std::clamp(V, -QtLimit, QtLimit); }
 
-// Clips the segment to the box (Liang-Barsky); false when nothing of it lies inside.
-bool clipSegment(double& x1, double& y1, double& x2, double& y2, double minX, double minY, double maxX, double maxY) {
-  double t0 = 0, t1 = 1;
-  const double dx = x2 - x1, dy = y2 - y1;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {x1 - minX, maxX - x1, y1 - minY, maxY - y1};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0)
-      t0 = std::max(t0, t);
-    else
-      t1 = std::min(t1, t);
-    if (t0 > t1) return false;
-  }
-  const double ox = x1, oy = y1;
-  x1 = ox + t0 * dx, y1 = oy + t0 * dy;
-  x2 = ox + t1 * dx, y2 = oy + t1 * dy;
-  return true;
-}
-
 // Forwards the changes of the painter's pens, brushes and fonts to the painter while it lives.
 class TPainterObserver : public TInterfacedObject, public virtual IObserver {
  public:
@@ -396,7 +372,7 @@ void TPainter::LineTo(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2) {
   }
   // Only the part on the image is drawn, so a line to the pixel limit costs what a short one does.
   const double margin = 2.0 + FCanvas.Pen.width();
-  if (!clipSegment(x1, y1, x2, y2, -margin, -margin, FDrawImage->width() + margin, FDrawImage->height() + margin))
+  if (!ClipSegment(x1, y1, x2, y2, -margin, -margin, FDrawImage->width() + margin, FDrawImage->height() + margin))
     return;
   QPainter p(FDrawImage);
   p.setCompositionMode(FCanvas.Mode);

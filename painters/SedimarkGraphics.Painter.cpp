@@ -7,7 +7,6 @@
 #include <limits>
 #include <numbers>
 
-#include "Common.DLL.Loader.h"
 #include "Common.FormatSettings.h"
 #include "Common.Helper.Logo.h"
 #include "SedimarkGraphics.Types.h"
@@ -18,43 +17,12 @@ namespace {
 
 constexpr double Inf = std::numeric_limits<double>::infinity();
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr const char* PlotvaneLibName = "Plotvane.so";
-
 bool isZero(double Value) { return !(std::fabs(Value) > 1e-12); }
 
 bool sameValue(double A, double B) {
   if (std::isnan(A) || std::isnan(B)) return std::isnan(A) && std::isnan(B);
   return std::fabs(A - B) <= std::max(1e-12 * std::min(std::fabs(A), std::fabs(B)), 1e-12);
 }
-
-// The address of an export through the module's loader, or null: a missing or damaged library does not end
-// the process here, the painter raises ECEUnassignedInterface instead.
-void* loadProc(const char* LibName, const char* ProcName) {
-  common::TDLLLoader& loader = common::DLLLoader();
-  loader.SetIsShowExceptions(false);
-  return loader.LoadProc(LibName, ProcName);
-}
-
-template <class I>
-IPtr<I> bindExport(const char* LibName, const char* ProcName) {
-  using TProc = I* (*)();
-  auto proc = reinterpret_cast<TProc>(loadProc(LibName, ProcName));
-  return proc ? IPtr<I>::Adopt(proc()) : IPtr<I>();
-}
-
-// Puts a canvas painter's scaler back when it goes out of scope, also when the step raised.
-class TScalerRestorer {
- public:
-  explicit TScalerRestorer(const IPtr<IPainter>& APainter) : FPainter(APainter), FScaler(APainter->GetScaler()) {}
-  ~TScalerRestorer() { FPainter->SetScaler(FScaler); }
-  TScalerRestorer(const TScalerRestorer&) = delete;
-  TScalerRestorer& operator=(const TScalerRestorer&) = delete;
-  const IPtr<IBoundScaler>& Scaler() const { return FScaler; }
-
- private:
-  IPtr<IPainter> FPainter;
-  IPtr<IBoundScaler> FScaler;
-};
 
 // m x 10^p of a positive finite value with 1 <= m < 10, rounded up to 2, 5 or 10 times 10^p.
 double niceStep(double Value) {
@@ -120,12 +88,6 @@ void RegisterPainterCases(const IPtr<IPVFactory>& F, TPainterSettingsCollection&
   C.Reg(index, pen(0x808080, psSolid), none(), noFont);                    // pcGreyLine
 }
 
-int32_t NormalizePaletteIndex(int32_t PaletteIndex, int32_t Count) {
-  if (Count <= 0) return 0;
-  const int32_t r = PaletteIndex % Count;
-  return r < 0 ? r + Count : r;
-}
-
 const QImage& WaterShadingBitmap() {
   static const QImage tile = [] {
     QImage image(50, 48, QImage::Format_RGB32);
@@ -150,14 +112,14 @@ TKVPainter::~TKVPainter() {
   FSettings = nullptr;
 }
 
-IPtr<IPainter> TKVPainter::GetPainter() { return bindExport<IPainter>(PlotvaneLibName, CreatePainterProcName); }
+IPtr<IPainter> TKVPainter::GetPainter() { return BindExport<IPainter>(PlotvaneLibName, CreatePainterProcName); }
 
 IPtr<IPVFactory> TKVPainter::GetFactory() {
-  return bindExport<IPVFactory>(PlotvaneLibName, CreateFactoryProcName);
+  return BindExport<IPVFactory>(PlotvaneLibName, CreateFactoryProcName);
 }
 
 IPtr<grunta::IGruntaLib> TKVPainter::GetGruntaLib() {
-  return bindExport<grunta::IGruntaLib>(grunta::GruntaLibName, grunta::CreateGruntaLibName);
+  return BindExport<grunta::IGruntaLib>(grunta::GruntaLibName, grunta::CreateGruntaLibName);
 }
 
 void TKVPainter::InitPainter() {
@@ -368,20 +330,10 @@ void TKVPainter::DrawSoilLayer(const std::string&, const std::string&, double De
   FPainter->DrawRectangle(-Inf, Depth, Inf, std::min(Depth + t, T));
 }
 
-void TKVPainter::PaletteColors(common::TSoilType SoilType, int32_t PaletteIndex, common::TColor& ShColor,
-                               common::TColor& BkColor) {
-  IPtr<grunta::ISoilPaletteElementList> palette = FSoilPalette->GetSoilPalette(SoilType);
-  const int32_t n = palette ? palette->GetCount() : 0;
-  IPtr<grunta::ISoilPaletteElement> e =
-      n > 0 ? FSoilPalette->GetPaletteElement(SoilType, NormalizePaletteIndex(PaletteIndex, n)) : nullptr;
-  ShColor = e ? e->GetShColor() : 0x000000;
-  BkColor = e ? e->GetBkColor() : 0xFFFFFF;
-}
-
 void TKVPainter::DrawSoilLayer(const std::string& IGE, const std::string& SoilName, double Depth, double Thickness,
                                common::TSoilType SoilType, int32_t PaletteIndex) {
   common::TColor sh = 0, bk = 0;
-  PaletteColors(SoilType, PaletteIndex, sh, bk);
+  SoilPaletteColors(FSoilPalette, SoilType, PaletteIndex, sh, bk);
   DrawSoilLayer(IGE, SoilName, Depth, Thickness, SoilType, sh, bk);
 }
 
@@ -397,7 +349,7 @@ void TKVPainter::DrawSoilPolygon(const std::string& IGE, const std::string& Soil
                                  const IPtr<common::IKVPointList>& Points, common::TSoilType SoilType,
                                  int32_t PaletteIndex) {
   common::TColor sh = 0, bk = 0;
-  PaletteColors(SoilType, PaletteIndex, sh, bk);
+  SoilPaletteColors(FSoilPalette, SoilType, PaletteIndex, sh, bk);
   DrawSoilPolygon(IGE, SoilName, Points, SoilType, sh, bk);
 }
 

@@ -41,9 +41,6 @@ inline constexpr int32_t PainterCaseCount = 21;
 // Registers the 21 cases on the collection in the order of their numbers.
 void RegisterPainterCases(const IPtr<IPVFactory>& Factory, TPainterSettingsCollection& Collection);
 
-// PaletteIndex wrapped cyclically into 0 .. Count - 1 (-1 gives the last); 0 for an empty palette.
-int32_t NormalizePaletteIndex(int32_t PaletteIndex, int32_t Count);
-
 // The water hatching tile, 50 x 48: white with blue dashes every twelfth row from row 11.
 const QImage& WaterShadingBitmap();
 
@@ -147,8 +144,6 @@ class TKVPainter : public TBasePainter, public virtual ISedimarkPainter {
   void DrawFoundationBody(bool IsPlate, double Depth, double Width, double Factor);
   void DrawDashLineAt(double Y);
   void SetSoilBrush(common::TSoilType SoilType, common::TColor ShColor, common::TColor BkColor);
-  void PaletteColors(common::TSoilType SoilType, int32_t PaletteIndex, common::TColor& ShColor,
-                     common::TColor& BkColor);
   // The visible bottom of a layer, or NaN when nothing of it shows.
   double VisibleLayerBottom(double Depth, double Thickness) const;
   static void CheckEpureID(TEpureDataID ID, const char* Method);

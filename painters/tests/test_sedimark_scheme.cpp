@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "Common.DLL.Loader.h"
+#include "ModuleTestUtils.h"
 #include "SedimarkTestUtils.h"
 
 using namespace common;
@@ -88,16 +89,7 @@ TEST(SedimarkScheme, WholeSchemeMatchesExpectedPicture) {
 
 namespace {
 
-std::string run(const std::string& Command, int& ExitCode) {
-  std::string out;
-  FILE* pipe = ::popen(Command.c_str(), "r");
-  if (!pipe) return out;
-  char buf[512];
-  while (size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-  const int status = ::pclose(pipe);
-  ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
-}
+std::string run(const std::string& Command, int& ExitCode) { return rvtest::runCommand(Command, ExitCode); }
 
 std::string binFile(const char* Name) { return ProgramFolder() + "/" + Name; }
 
@@ -150,18 +142,7 @@ TEST(SedimarkBinding, MissingPlotvaneRaisesInsteadOfExit) {
 }
 
 TEST(SedimarkBinding, ExportTableHoldsOnlyThePainterFactory) {
-  int code = -1;
-  const std::string out = run("nm -D --defined-only '" + binFile("SedimarkGraphics.so") + "'", code);
-  ASSERT_EQ(code, 0);
-  std::vector<std::string> names;
-  size_t pos = 0;
-  while (pos < out.size()) {
-    const size_t end = out.find('\n', pos);
-    const std::string line = out.substr(pos, end - pos);
-    if (!line.empty()) names.push_back(line.substr(line.rfind(' ') + 1));
-    pos = end == std::string::npos ? out.size() : end + 1;
-  }
-  EXPECT_EQ(names, std::vector<std::string>{"CreateSedimarkPainter"});
+  EXPECT_EQ(rvtest::exportedNames(binFile("SedimarkGraphics.so")), std::vector<std::string>{"CreateSedimarkPainter"});
 }
 
 namespace {

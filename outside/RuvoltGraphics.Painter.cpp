@@ -1,0 +1,844 @@
+#include "RuvoltGraphics.Painter.h"
+
+#include <QFont>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+#include "Common.FormatSettings.h"
+#include "Common.Helper.Float.h"
+
+namespace outside {
+
+using common::IKVPointList;
+using common::IKVPolygon;
+using common::TLPoint;
+using painters::IPainter;
+using painters::IPVFactory;
+
+namespace {
+
+bool finite2(double X, double Y) { return std::isfinite(X) && std::isfinite(Y); }
+
+bool finite4(double X1, double Y1, double X2, double Y2) { return finite2(X1, Y1) && finite2(X2, Y2); }
+
+// An opaque pixel of a 32-bit image from a colour with red in the lowest byte.
+uint32_t opaquePixel(uint32_t Color) {
+  return 0xFF000000u | ((Color & 0xFFu) << 16) | (Color & 0xFF00u) | ((Color >> 16) & 0xFFu);
+}
+
+// The decimals that show a step exactly (at most 10).
+int32_t decimalsOf(double Step) {
+  int32_t d = 0;
+  double v = std::fabs(Step);
+  while (d < 10 && std::fabs(v - std::nearbyint(v)) > 1e-9 * std::max(v, 1.0)) {
+    v *= 10;
+    ++d;
+  }
+  return d;
+}
+
+// Whether the multiples First .. Last of a step can be walked one by one: at most MaxCount of them, and all
+// below 2^52 in magnitude, where adding one still changes a double.
+bool isWalkable(double First, double Last, double MaxCount) {
+  constexpr double limit = 4503599627370496.0;
+  return std::isfinite(First) && std::isfinite(Last) && Last - First <= MaxCount && std::fabs(First) < limit &&
+         std::fabs(Last) < limit;
+}
+
+// Pixels of a 32-bit image written straight, without a painter: the fast path of lines and colour fields.
+class TRaster {
+ public:
+  explicit TRaster(QImage& Image)
+      : FBits(Image.bits()), FStride(Image.bytesPerLine()), FWidth(Image.width()), FHeight(Image.height()) {}
+
+  uint32_t* Row(int Y) const { return reinterpret_cast<uint32_t*>(FBits + qsizetype(Y) * FStride); }
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+
+  // A one-pixel line between two pixel positions, both ends drawn; only the part on the image.
+  void Line(double X1, double Y1, double X2, double Y2, uint32_t Pixel) const {
+    if (!finite4(X1, Y1, X2, Y2)) return;
+    if (!common::ClipSegment(X1, Y1, X2, Y2, 0, 0, FWidth - 1, FHeight - 1)) return;
+    int x = clampX(X1), y = clampY(Y1);
+    const int x2 = clampX(X2), y2 = clampY(Y2);
+    const int dx = std::abs(x2 - x), dy = -std::abs(y2 - y);
+    const int sx = x < x2 ? 1 : -1, sy = y < y2 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+      Row(y)[x] = Pixel;
+      if (x == x2 && y == y2) break;
+      const int e2 = 2 * err;
+      if (e2 >= dy) err += dy, x += sx;
+      if (e2 <= dx) err += dx, y += sy;
+    }
+  }
+
+  // A triangle of pixel positions with its three ABGR colours interpolated over it (alpha honoured). Pixel
+  // centres on an edge belong to one of the two triangles that share it, so a translucent field is blended
+  // once everywhere.
+  void Triangle(const double* X, const double* Y, const uint32_t* Colors) const {
+    for (int k = 0; k < 3; ++k)
+      if (!finite2(X[k], Y[k])) return;
+    int i0 = 0, i1 = 1, i2 = 2;
+    double area = edge(X[i0], Y[i0], X[i1], Y[i1], X[i2], Y[i2]);
+    if (area < 0) std::swap(i1, i2), area = -area;
+    if (!(area > 1e-12)) return;
+    const double minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
+    const double minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
+    // The box on the image, clamped before it becomes integers.
+    const auto onImage = [](double V, int Size) { return int(std::clamp(V, -1.0, double(Size))); };
+    const int xa = std::max(onImage(std::ceil(minX), FWidth), 0);
+    const int xb = std::min(onImage(std::floor(maxX), FWidth), FWidth - 1);
+    const int ya = std::max(onImage(std::ceil(minY), FHeight), 0);
+    const int yb = std::min(onImage(std::floor(maxY), FHeight), FHeight - 1);
+    if (xa > xb || ya > yb) return;
+    const double vx[3] = {X[i0], X[i1], X[i2]}, vy[3] = {Y[i0], Y[i1], Y[i2]};
+    const uint32_t c[3] = {Colors[i0], Colors[i1], Colors[i2]};
+    const bool isFlat = c[0] == c[1] && c[1] == c[2];
+    // Edge j runs from vertex j to vertex j + 1; its function weighs the vertex opposite to it.
+    bool owns[3];
+    for (int j = 0; j < 3; ++j) {
+      const double ex = vx[(j + 1) % 3] - vx[j], ey = vy[(j + 1) % 3] - vy[j];
+      owns[j] = ey > 0 || (ey == 0 && ex > 0);
+    }
+    const double inv = 1.0 / area;
+    for (int y = ya; y <= yb; ++y) {
+      uint32_t* row = Row(y);
+      for (int x = xa; x <= xb; ++x) {
+        double e[3];
+        bool inside = true;
+        for (int j = 0; j < 3 && inside; ++j) {
+          e[j] = edge(vx[j], vy[j], vx[(j + 1) % 3], vy[(j + 1) % 3], x, y);
+          inside = e[j] > 0 || (e[j] == 0 && owns[j]);
+        }
+        if (!inside) continue;
+        // Edge 0 (vertices 0-1) weighs vertex 2, edge 1 vertex 0, edge 2 vertex 1.
+        blend(row[x], isFlat ? c[0] : mix(c, e[1] * inv, e[2] * inv, e[0] * inv));
+      }
+    }
+  }
+
+ private:
+  int clampX(double V) const { return std::clamp(int(std::lround(V)), 0, FWidth - 1); }
+  int clampY(double V) const { return std::clamp(int(std::lround(V)), 0, FHeight - 1); }
+
+  // Twice the signed area of (a, b, p).
+  static double edge(double AX, double AY, double BX, double BY, double PX, double PY) {
+    return (BX - AX) * (PY - AY) - (BY - AY) * (PX - AX);
+  }
+
+  static uint32_t mix(const uint32_t* C, double W0, double W1, double W2) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const double v = W0 * double((C[0] >> shift) & 0xFFu) + W1 * double((C[1] >> shift) & 0xFFu) +
+                       W2 * double((C[2] >> shift) & 0xFFu);
+      out |= uint32_t(std::clamp(std::lround(v), 0L, 255L)) << shift;
+    }
+    return out;
+  }
+
+  // An ABGR colour over the pixel: alpha 255 covers it, 0 leaves it.
+  static void blend(uint32_t& Pixel, uint32_t Color) {
+    const uint32_t a = Color >> 24;
+    if (a == 255) {
+      Pixel = opaquePixel(Color);
+      return;
+    }
+    if (a == 0) return;
+    const uint32_t src[3] = {(Color >> 16) & 0xFFu, (Color >> 8) & 0xFFu, Color & 0xFFu};  // b, g, r
+    uint32_t out = 0xFF000000u;
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t d = (Pixel >> (8 * k)) & 0xFFu;
+      out |= ((src[k] * a + d * (255 - a) + 127) / 255) << (8 * k);
+    }
+    Pixel = out;
+  }
+
+  uchar* FBits;
+  qsizetype FStride;
+  int FWidth, FHeight;
+};
+
+// Draws in pixel coordinates while it lives: the canvas painter's scaler is the screen scaler.
+class TScreenSpace {
+ public:
+  TScreenSpace(const IPtr<IPainter>& Painter, const IPtr<painters::IBoundScaler>& ScreenScaler) : FRestorer(Painter) {
+    Painter->SetScaler(ScreenScaler);
+  }
+
+ private:
+  painters::TScalerRestorer FRestorer;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Helpers
+
+bool GridAxisParams(double Lower, double Scale, double MinPixels, double& Origin, double& Step) {
+  if (!std::isfinite(Lower) || !std::isfinite(Scale) || !(Scale > 0) || std::isnan(MinPixels)) return false;
+  // A minimum below one pixel would ask for no bound at all.
+  const double minPixels = std::max(MinPixels, 1.0);
+  const double raw = minPixels / Scale;
+  if (!std::isfinite(raw) || !(raw > 0)) return false;
+  const double k = std::floor(std::log10(raw));
+  Step = 0;
+  for (double e = k - 1; e <= k + 2 && Step == 0; ++e)
+    for (double m : {1.0, 2.0, 5.0}) {
+      const double step = m * std::pow(10.0, e);
+      if (step * Scale >= minPixels) {
+        Step = step;
+        break;
+      }
+    }
+  if (!(Step > 0) || !std::isfinite(Step)) return false;
+  Origin = std::floor(Lower / Step) * Step;
+  if (Origin > Lower) Origin -= Step;
+  return std::isfinite(Origin);
+}
+
+double ShoelaceArea(const TLPoint* Points, int32_t Count) {
+  if (!Points || Count < 3) return 0;
+  const double x0 = Points[0].X, y0 = Points[0].Y;
+  double sum = 0;
+  for (int32_t i = 1; i + 1 < Count; ++i)
+    sum += (Points[i].X - x0) * (Points[i + 1].Y - y0) - (Points[i + 1].X - x0) * (Points[i].Y - y0);
+  return std::fabs(sum) / 2;
+}
+
+std::string FormatNumber(double Value, int32_t Digits) {
+  const std::string format = "%." + std::to_string(std::clamp(Digits, 0, 15)) + "f";
+  return common::FormatFS(format, Value);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Binding
+
+TRuvoltPainter::~TRuvoltPainter() {
+  FSettings = nullptr;
+  FSoilPalette = nullptr;
+  FGruntaLib = nullptr;
+}
+
+IPtr<IPainter> TRuvoltPainter::GetPainter() {
+  return painters::BindExport<IPainter>(painters::PlotvaneLibName, painters::CreatePainterProcName);
+}
+
+IPtr<IPVFactory> TRuvoltPainter::GetFactory() {
+  return painters::BindExport<IPVFactory>(painters::PlotvaneLibName, painters::CreateFactoryProcName);
+}
+
+IPtr<grunta::IGruntaLib> TRuvoltPainter::GetGruntaLib() {
+  return painters::BindExport<grunta::IGruntaLib>(grunta::GruntaLibName, grunta::CreateGruntaLibName);
+}
+
+void TRuvoltPainter::InitPainter() {
+  TBasePainter::InitPainter();
+  FGruntaLib = GetGruntaLib();
+  if (!FGruntaLib) throw common::ECEUnassignedInterface(grunta::IGruntaLib::IID);
+  // The model window is shown whole and centred, one scale on both axes.
+  IPtr<painters::IBoundScaler> scaler = FPainter->GetScaler();
+  scaler->SetEqualAxesAdjustMethod(common::eaamMin);
+  scaler->SetHAlign(common::haCenter);
+  scaler->SetVAlign(common::vaCenter);
+  scaler->SetIsEqualAxes(true);
+}
+
+void TRuvoltPainter::AfterInit() {
+  FSoilPalette = FGruntaLib->CreateDefaultSoilPalette();
+  FSettings = common::Make<TRuvoltPainterSettings>();
+  FOwnPen = FFactory->CreatePen(FPenColor, painters::pmCopy, FPenStyle, FPenWidth);
+  FOwnBrush = FFactory->CreateBrushNone();
+  FOwnFont = FFactory->CreateFont(FFontColor, "DejaVu Sans", FFontSize, FFontBold, false);
+  FPainter->SetPen(FOwnPen);
+  FPainter->SetBrush(FOwnBrush);
+  FPainter->SetFont(FOwnFont);
+}
+
+IPtr<common::IRuvoltPainter> CreateRuvoltPainter() { return painters::TBasePainter::Create<TRuvoltPainter>(); }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Mapping
+
+void TRuvoltPainter::SetViewport(common::IPaintWindow* Wnd, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+  TBasePainter::SetViewport(Wnd, std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2));
+}
+
+void TRuvoltPainter::SetBufferViewport(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+  TBasePainter::SetBufferViewport(std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2));
+}
+
+void TRuvoltPainter::DoSetRealRect(double X1, double Y1, double X2, double Y2) {
+  // An axis without extent (a straight row of objects) takes the other axis' extent, so the one scale comes
+  // from the axis that has one. A window without any extent stays empty: nothing fits it.
+  using common::TFloatHelper;
+  const bool flatX = TFloatHelper::SameValue(X1, X2), flatY = TFloatHelper::SameValue(Y1, Y2);
+  if (flatX && !flatY) {
+    const double c = (X1 + X2) / 2, e = std::fabs(Y2 - Y1);
+    X1 = c - e / 2, X2 = c + e / 2;
+  } else if (flatY && !flatX) {
+    const double c = (Y1 + Y2) / 2, e = std::fabs(X2 - X1);
+    Y1 = c + e / 2, Y2 = c - e / 2;
+  }
+  TBasePainter::DoSetRealRect(X1, Y1, X2, Y2);
+}
+
+TRuvoltPainter::TMapping TRuvoltPainter::Mapping() {
+  IPtr<painters::IBoundScaler> s = FPainter->GetScaler();
+  IPtr<common::IKVPoint> p = s->GetPhysBasePoint(), k = s->GetPhysToScreenCoefs(), o = s->GetScreenBasePoint();
+  return {p->GetX(), p->GetY(), k->GetX(), k->GetY(), o->GetX(), o->GetY()};
+}
+
+QImage* TRuvoltPainter::RasterImage() {
+  QImage* image = FPainter->GetDrawDC();
+  if (!image || image->isNull()) return nullptr;
+  const QImage::Format f = image->format();
+  const bool isRaster =
+      f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
+  return isRaster ? image : nullptr;
+}
+
+double TRuvoltPainter::Scale() { return std::fabs(PhysToScreenDX(1.0)); }
+
+bool TRuvoltPainter::GetGridParams(int32_t MinStepX, int32_t MinStepY, double& X0, double& Y0, double& DX, double& DY) {
+  const double w = double(GetViewportX2()) - GetViewportX1(), h = double(GetViewportY2()) - GetViewportY1();
+  if (!(w > 0) || !(h > 0)) return false;
+  const double x1 = GetURealX1(), x2 = GetURealX2(), y1 = GetURealY1(), y2 = GetURealY2();
+  const double ew = std::fabs(x2 - x1), eh = std::fabs(y2 - y1);
+  if (!std::isfinite(ew) || !std::isfinite(eh) || !(ew > 0) || !(eh > 0)) return false;
+  double ox = 0, oy = 0, sx = 0, sy = 0;
+  if (!GridAxisParams(std::min(x1, x2), w / ew, MinStepX, ox, sx)) return false;
+  if (!GridAxisParams(std::min(y1, y2), h / eh, MinStepY, oy, sy)) return false;
+  X0 = ox, Y0 = oy, DX = sx, DY = sy;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Pens, brushes, fonts
+
+void TRuvoltPainter::UsePen(uint32_t Color, int32_t Width, painters::TPenStyle Style) {
+  Color &= 0x00FFFFFF;
+  if (Color != FPenColor) FOwnPen->SetColor(FPenColor = Color);
+  if (Width != FPenWidth) FOwnPen->SetWidth(FPenWidth = Width);
+  if (Style != FPenStyle) FOwnPen->SetStyle(FPenStyle = Style);
+}
+
+void TRuvoltPainter::UseNoPen() { UsePen(FPenColor, 1, painters::psClear); }
+
+void TRuvoltPainter::UseBrush(uint32_t Color, painters::TBrushStyle Style) {
+  Color &= 0x00FFFFFF;
+  if (FBrushKind == TBrushKind::Color && Color == FBrushColor && Style == FBrushStyle) return;
+  FBrushKind = TBrushKind::Color, FBrushColor = Color, FBrushStyle = Style;
+  FOwnBrush->SetColor(Color);
+  FOwnBrush->SetStyle(Style);
+  FOwnBrush->SetBrushType(painters::btColor);
+}
+
+void TRuvoltPainter::UseNoBrush() {
+  if (FBrushKind == TBrushKind::None) return;
+  FBrushKind = TBrushKind::None;
+  FOwnBrush->SetBrushType(painters::btNone);
+}
+
+void TRuvoltPainter::UseAlphaBrush(uint32_t Color, int32_t Alpha) {
+  Color &= 0x00FFFFFF;
+  if (FBrushKind == TBrushKind::Alpha && Color == FBrushColor && Alpha == FBrushAlpha) return;
+  FBrushKind = TBrushKind::Alpha, FBrushColor = Color, FBrushAlpha = Alpha;
+  FOwnBrush->SetHandle(QBrush(QColor(int(Color & 0xFF), int((Color >> 8) & 0xFF), int((Color >> 16) & 0xFF), Alpha)));
+  FOwnBrush->SetBrushType(painters::btHandle);
+}
+
+void TRuvoltPainter::UseBitmapBrush(const QImage& Bitmap) {
+  if (FBrushKind == TBrushKind::Bitmap && Bitmap.cacheKey() == FBrushBitmapKey) return;
+  FBrushKind = TBrushKind::Bitmap, FBrushBitmapKey = Bitmap.cacheKey();
+  FOwnBrush->SetBitmap(Bitmap);
+  FOwnBrush->SetBrushType(painters::btBitmap);
+}
+
+void TRuvoltPainter::UseFont(uint32_t Color, int32_t Size, bool IsBold) {
+  Color &= 0x00FFFFFF;
+  if (Color != FFontColor) FOwnFont->SetColor(FFontColor = Color);
+  if (Size != FFontSize) FOwnFont->SetSize(FFontSize = Size);
+  if (IsBold != FFontBold) FOwnFont->SetIsBold(FFontBold = IsBold);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Drawing helpers
+
+IPtr<IKVPointList> TRuvoltPainter::DrawablePoints(const IPtr<IKVPointList>& Points, int32_t MinCount) {
+  if (!Points || Points->GetCount() < MinCount) return nullptr;
+  for (int32_t i = 0; i < Points->GetCount(); ++i) {
+    IPtr<common::IKVPoint> p = Points->GetItem(i);
+    if (!p || !finite2(p->GetX(), p->GetY())) return nullptr;
+  }
+  return Points;
+}
+
+IPtr<IKVPointList> TRuvoltPainter::DrawablePoints(const IPtr<IKVPolygon>& Polygon, int32_t MinCount) {
+  return Polygon ? DrawablePoints(Polygon->GetPoints(), MinCount) : nullptr;
+}
+
+void TRuvoltPainter::DrawOutline(const IPtr<IKVPointList>& Points, uint32_t Color, int32_t Width,
+                                 painters::TPenStyle Style) {
+  if (!Points) return;
+  UsePen(Color, Width, Style);
+  UseNoBrush();
+  FPainter->DrawPolygon(Points);
+}
+
+void TRuvoltPainter::DrawScreenCircle(double X, double Y, double Radius) {
+  if (!finite2(X, Y) || !std::isfinite(Radius)) return;
+  const double sx = std::nearbyint(PhysToScreenX(X)), sy = std::nearbyint(PhysToScreenY(Y));
+  if (!finite2(sx, sy)) return;
+  TScreenSpace screen(FPainter, FScreenScaler);
+  FPainter->DrawEllipse(sx - Radius, sy - Radius, sx + Radius + 1, sy + Radius + 1);
+}
+
+void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, double SY, uint32_t Color) {
+  if (Text.empty() || !finite2(SX, SY)) return;
+  UseFont(Color);
+  UseNoBrush();
+  TScreenSpace screen(FPainter, FScreenScaler);
+  FPainter->DrawTextOut(SX, SY, Text);
+}
+
+void TRuvoltPainter::DrawCaption(const std::string& Text, double X, double Y, uint32_t Color) {
+  if (!finite2(X, Y)) return;
+  const double sx = PhysToScreenX(X) + TextOffset, sy = PhysToScreenY(Y) - TextOffset - 2 * FontSize;
+  DrawCaptionAtPixel(Text, sx, sy, Color);
+}
+
+void TRuvoltPainter::RasterLine(QImage& Image, const TMapping& M, uint32_t Color, double X1, double Y1, double X2,
+                                double Y2) {
+  TRaster(Image).Line(M.X(X1), M.Y(Y1), M.X(X2), M.Y(Y2), opaquePixel(Color));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Plan
+
+void TRuvoltPainter::DrawPlatePolygon(const IPtr<IKVPolygon>& Polygon) {
+  IPtr<IKVPointList> points = DrawablePoints(Polygon, 3);
+  if (!points) return;
+  UsePen(clPlateLine);
+  UseBrush(clPlateFill);
+  FPainter->DrawPolygon(points);
+}
+
+void TRuvoltPainter::DrawPlateContour(const IPtr<IKVPolygon>& Contour) {
+  DrawOutline(DrawablePoints(Contour, 2), clPlateLine, 1);
+}
+
+void TRuvoltPainter::DrawBorehole(double X, double Y) {
+  UsePen(clBorehole);
+  UseBrush(0xFFFFFF);
+  DrawScreenCircle(X, Y, BoreholeRadius);
+  UseBrush(clBorehole);
+  DrawScreenCircle(X, Y, BoreholeRadius / 2);
+}
+
+void TRuvoltPainter::DrawBoreholeCaption(const std::string& Text, double X, double Y) {
+  DrawCaption(Text, X, Y, clBorehole);
+}
+
+void TRuvoltPainter::DrawPointLoad(const std::string& Caption, double X, double Y) {
+  if (!finite2(X, Y)) return;
+  const double sx = std::nearbyint(PhysToScreenX(X)), sy = std::nearbyint(PhysToScreenY(Y));
+  if (!finite2(sx, sy)) return;
+  UsePen(clLoad, 2);
+  {
+    // An arrow pointing down at the point.
+    TScreenSpace screen(FPainter, FScreenScaler);
+    FPainter->DrawLine(sx, sy - PointLoadLength, sx, sy);
+    FPainter->DrawLine(sx, sy, sx - 4, sy - 8);
+    FPainter->DrawLine(sx, sy, sx + 4, sy - 8);
+  }
+  DrawCaptionAtPixel(Caption, sx + TextOffset, sy - PointLoadLength, clLoad);
+}
+
+void TRuvoltPainter::DrawLinearLoadCaption(const std::string& Caption, double X1, double Y1, double X2, double Y2) {
+  DrawCaption(Caption, (X1 + X2) / 2, (Y1 + Y2) / 2, clLoad);
+}
+
+void TRuvoltPainter::DrawAreaLoad(const IPtr<IKVPolygon>& Polygon) {
+  IPtr<IKVPointList> points = DrawablePoints(Polygon, 3);
+  if (!points) return;
+  UseNoPen();
+  UseAlphaBrush(clAreaLoadFill, AreaLoadAlpha);
+  FPainter->DrawPolygon(points);
+}
+
+void TRuvoltPainter::DrawAreaLoadContour(const IPtr<IKVPolygon>& Polygon, const std::string& Caption) {
+  IPtr<IKVPointList> points = DrawablePoints(Polygon, 2);
+  if (!points) return;
+  DrawOutline(points, clLoad, 1, painters::psDash);
+  IPtr<common::IKVPoint> c = Polygon->GetCenter();
+  if (c) DrawCaption(Caption, c->GetX(), c->GetY(), clLoad);
+}
+
+void TRuvoltPainter::DrawJetField(const IPtr<IKVPolygon>& Outline, const IPtr<IKVPointList>& Piles, double,
+                                  double Diameter) {
+  DrawOutline(DrawablePoints(Outline, 2), clJetField, 1);
+  if (!Piles) return;
+  const double r = std::isfinite(Diameter) ? std::fabs(PhysToScreenDX(Diameter)) / 2 : 0;
+  const double radius = std::isfinite(r) ? std::max(r, MinCircleDiameter / 2.0) : MinCircleDiameter / 2.0;
+  UsePen(clJetField);
+  UseNoBrush();
+  for (int32_t i = 0; i < Piles->GetCount(); ++i) {
+    IPtr<common::IKVPoint> p = Piles->GetItem(i);
+    if (p) DrawScreenCircle(p->GetX(), p->GetY(), radius);
+  }
+}
+
+void TRuvoltPainter::DrawAuxCircle(double X, double Y, double R) {
+  const double r = std::fabs(PhysToScreenDX(R));
+  if (!std::isfinite(r)) return;
+  UsePen(clAux);
+  UseNoBrush();
+  DrawScreenCircle(X, Y, std::max(r, MinCircleDiameter / 2.0));
+}
+
+void TRuvoltPainter::DrawAuxText(const std::string& Text, double X1, double Y1, double X2, double Y2, double Height) {
+  if (Text.empty() || !finite4(X1, Y1, X2, Y2)) return;
+  const double h = std::fabs(PhysToScreenDX(Height));
+  // Too small to read, or taller than the picture itself: nothing to draw.
+  const double limit = 2.0 * std::max(GetViewportX2() - GetViewportX1(), GetViewportY2() - GetViewportY1());
+  if (!std::isfinite(h) || h < MinAuxTextPixels || h > limit) return;
+  QImage* image = FPainter->GetDrawDC();
+  if (!image || image->isNull()) return;
+  const double sx1 = PhysToScreenX(X1), sy1 = PhysToScreenY(Y1), sx2 = PhysToScreenX(X2), sy2 = PhysToScreenY(Y2);
+  if (!finite4(sx1, sy1, sx2, sy2) || std::fabs(sx1) > 1e7 || std::fabs(sy1) > 1e7) return;
+  const double angle = sx1 == sx2 && sy1 == sy2 ? 0.0 : std::atan2(sy2 - sy1, sx2 - sx1) * 180 / std::numbers::pi;
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(std::max(1, int(std::lround(h))));
+  QPainter p(image);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.setFont(font);
+  p.setPen(QColor(int(clAux & 0xFF), int((clAux >> 8) & 0xFF), int((clAux >> 16) & 0xFF)));
+  p.translate(sx1, sy1);
+  p.rotate(angle);
+  p.drawText(QPointF(0, 0), QString::fromUtf8(Text.data(), qsizetype(Text.size())));
+}
+
+void TRuvoltPainter::DrawAuxLine(uint32_t Color, double X1, double Y1, double X2, double Y2) {
+  if (QImage* image = RasterImage()) {
+    RasterLine(*image, Mapping(), Color, X1, Y1, X2, Y2);
+    return;
+  }
+  if (!finite4(X1, Y1, X2, Y2)) return;
+  UsePen(Color);
+  FPainter->DrawLine(X1, Y1, X2, Y2);
+}
+
+void TRuvoltPainter::DrawMeshTriangle(double X1, double Y1, double X2, double Y2, double X3, double Y3) {
+  DrawAuxLine(clMesh, X1, Y1, X2, Y2);
+  DrawAuxLine(clMesh, X2, Y2, X3, Y3);
+  DrawAuxLine(clMesh, X3, Y3, X1, Y1);
+}
+
+void TRuvoltPainter::DrawResultMeshTriangle(double X1, double Y1, double X2, double Y2, double X3, double Y3) {
+  DrawMeshTriangle(X1, Y1, X2, Y2, X3, Y3);
+}
+
+void TRuvoltPainter::DrawTriangleEdges(const TLPoint* Points, int32_t TriangleCount) {
+  if (!Points) return;
+  for (int32_t i = 0; i < TriangleCount; ++i) {
+    const TLPoint* t = Points + 3 * size_t(i);
+    DrawMeshTriangle(t[0].X, t[0].Y, t[1].X, t[1].Y, t[2].X, t[2].Y);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Selections and overlays
+
+void TRuvoltPainter::DrawSelectionBox(double X1, double Y1, double X2, double Y2) {
+  if (!finite4(X1, Y1, X2, Y2)) return;
+  UsePen(clSelected, 1, painters::psDash);
+  UseNoBrush();
+  FPainter->DrawRectangle(X1, Y1, X2, Y2);
+}
+
+void TRuvoltPainter::DrawSelectedContour(const IPtr<IKVPolygon>& Contour) {
+  DrawOutline(DrawablePoints(Contour, 2), clSelected, 2);
+}
+
+void TRuvoltPainter::DrawVertexMarker(double X, double Y) {
+  if (!finite2(X, Y)) return;
+  const double sx = std::nearbyint(PhysToScreenX(X)), sy = std::nearbyint(PhysToScreenY(Y));
+  if (!finite2(sx, sy)) return;
+  UsePen(clPlateLine);
+  UseBrush(0xFFFFFF);
+  TScreenSpace screen(FPainter, FScreenScaler);
+  FPainter->DrawRectangle(sx - VertexMarkerSize, sy - VertexMarkerSize, sx + VertexMarkerSize, sy + VertexMarkerSize);
+}
+
+void TRuvoltPainter::DrawPointLabel(const std::string& Text, double X, double Y) { DrawCaption(Text, X, Y, clText); }
+
+void TRuvoltPainter::DrawSelectedPoint(double X, double Y) {
+  UsePen(clSelected);
+  UseBrush(clSelected);
+  DrawScreenCircle(X, Y, PointSize + 1);
+}
+
+void TRuvoltPainter::DrawTempPoint(double X, double Y) {
+  UsePen(clHighlighted);
+  UseBrush(clHighlighted);
+  DrawScreenCircle(X, Y, PointSize);
+}
+
+void TRuvoltPainter::DrawBoreholeSelection(int32_t Flag, double X, double Y) {
+  UsePen(FlagColor(Flag), 2);
+  UseNoBrush();
+  DrawScreenCircle(X, Y, SelectionRadius);
+}
+
+void TRuvoltPainter::DrawPointLoadSelection(int32_t Flag, double X, double Y) { DrawBoreholeSelection(Flag, X, Y); }
+
+void TRuvoltPainter::DrawLineLoadSelection(int32_t Flag, double X1, double Y1, double X2, double Y2, double, double) {
+  if (!finite4(X1, Y1, X2, Y2)) return;
+  UsePen(FlagColor(Flag), 3);
+  FPainter->DrawLine(X1, Y1, X2, Y2);
+}
+
+void TRuvoltPainter::DrawAreaSelection(const IPtr<IKVPolygon>& Contour, int32_t Flag) {
+  DrawOutline(DrawablePoints(Contour, 2), FlagColor(Flag), 2);
+}
+
+void TRuvoltPainter::DrawJetFieldSelection(const IPtr<IKVPolygon>& Contour, int32_t Flag) {
+  DrawAreaSelection(Contour, Flag);
+}
+
+void TRuvoltPainter::DrawPileSelection(int32_t Flag, double X, double Y, double Diameter) {
+  const double r = std::isfinite(Diameter) ? std::fabs(PhysToScreenDX(Diameter)) / 2 : 0;
+  UsePen(FlagColor(Flag), 2);
+  UseNoBrush();
+  DrawScreenCircle(X, Y, std::isfinite(r) ? std::max(r + 2, double(MinCircleDiameter)) : MinCircleDiameter);
+}
+
+void TRuvoltPainter::DrawMeasureLine(double X1, double Y1, double X2, double Y2) {
+  if (!finite4(X1, Y1, X2, Y2)) return;
+  UsePen(clMeasure, 1);
+  FPainter->DrawLine(X1, Y1, X2, Y2);
+  DrawCaption(FormatNumber(std::hypot(X2 - X1, Y2 - Y1), 2) + " м", (X1 + X2) / 2, (Y1 + Y2) / 2, clMeasure);
+}
+
+void TRuvoltPainter::DrawMeasureArea(const IPtr<IKVPointList>& Points) {
+  IPtr<IKVPointList> points = DrawablePoints(Points, 1);
+  if (!points) return;
+  std::vector<TLPoint> p;
+  double cx = 0, cy = 0;
+  for (int32_t i = 0; i < points->GetCount(); ++i) {
+    IPtr<common::IKVPoint> v = points->GetItem(i);
+    p.push_back({v->GetX(), v->GetY()});
+    cx += v->GetX(), cy += v->GetY();
+  }
+  DrawOutline(points, clMeasure, 1);
+  const double n = double(p.size());
+  DrawCaption(FormatNumber(ShoelaceArea(p.data(), int32_t(p.size())), 2) + " м²", cx / n, cy / n, clMeasure);
+}
+
+void TRuvoltPainter::DrawSectionLineSegment(double X1, double Y1, double X2, double Y2) {
+  if (!finite4(X1, Y1, X2, Y2)) return;
+  UsePen(clSectionLine, 2, painters::psDashDot);
+  FPainter->DrawLine(X1, Y1, X2, Y2);
+}
+
+void TRuvoltPainter::DrawCross(double X, double Y) {
+  if (!finite2(X, Y)) return;
+  UsePen(clCross);
+  FPainter->DrawCross(X, Y, CrossSize);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Grid and rulers
+
+void TRuvoltPainter::DrawGrid(double X0, double Y0, double DX, double DY) {
+  const double x1 = GetURealX1(), x2 = GetURealX2(), y1 = GetURealY1(), y2 = GetURealY2();
+  if (!finite4(x1, y1, x2, y2)) return;
+  const double lx = std::min(x1, x2), hx = std::max(x1, x2), ly = std::min(y1, y2), hy = std::max(y1, y2);
+  const double scale = Scale();
+  const double maxLines = double(GetViewportX2() - GetViewportX1() + GetViewportY2() - GetViewportY1()) + 2;
+  UsePen(clGrid);
+  // One family of lines: at Origin + i Step inside [Low, High], when they stand MinLinePixels apart.
+  const auto family = [&](double Origin, double Step, double Low, double High, bool IsVertical) {
+    if (!std::isfinite(Origin) || !std::isfinite(Step) || !(Step > 0) || !(Step * scale >= MinLinePixels)) return;
+    const double first = std::ceil((Low - Origin) / Step), last = std::floor((High - Origin) / Step);
+    if (!isWalkable(first, last, maxLines)) return;
+    for (double i = first; i <= last; ++i) {
+      const double v = Origin + i * Step;
+      if (IsVertical)
+        FPainter->DrawLine(v, y1, v, y2);
+      else
+        FPainter->DrawLine(x1, v, x2, v);
+    }
+  };
+  family(X0, DX, lx, hx, true);
+  family(Y0, DY, ly, hy, false);
+}
+
+void TRuvoltPainter::DrawRuler(double Start, double Step, bool IsX) {
+  const double u1 = IsX ? GetURealX1() : GetURealY1(), u2 = IsX ? GetURealX2() : GetURealY2();
+  const double pixels = IsX ? double(GetViewportX2()) - GetViewportX1() : double(GetViewportY2()) - GetViewportY1();
+  const double px = Step * Scale();
+  if (!finite4(u1, u2, Start, Step) || !(Step > 0) || !(px >= MinLinePixels)) return;
+  const double first = std::ceil((std::min(u1, u2) - Start) / Step);
+  const double last = std::floor((std::max(u1, u2) - Start) / Step);
+  if (!isWalkable(first, last, pixels + 2)) return;
+  const int32_t digits = decimalsOf(Step);
+  // Labels of X no closer than 60 pixels, of Y no closer than 30.
+  const double every = std::max(1.0, std::ceil((IsX ? 60 : 30) / px));
+  const double edge = IsX ? GetViewportY1() : GetViewportX1();
+  UsePen(clRuler);
+  for (double i = first; i <= last; ++i) {
+    const double v = Start + i * Step;
+    const double s = std::nearbyint(IsX ? PhysToScreenX(v) : PhysToScreenY(v));
+    {
+      TScreenSpace screen(FPainter, FScreenScaler);
+      if (IsX)
+        FPainter->DrawLine(s, edge, s, edge + RulerTick);
+      else
+        FPainter->DrawLine(edge, s, edge + RulerTick, s);
+    }
+    if (std::fmod(i, every) != 0) continue;
+    if (IsX)
+      DrawCaptionAtPixel(FormatNumber(v, digits), s + 2, edge + RulerLabelOffset, clRuler);
+    else
+      DrawCaptionAtPixel(FormatNumber(v, digits), edge + RulerLabelOffset, s - FontSize, clRuler);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Sections
+
+void TRuvoltPainter::DrawSoilLayer(const std::string&, const std::string& SoilName, const IPtr<IKVPointList>& Outline,
+                                   int32_t ShadingIndex) {
+  IPtr<IKVPointList> points = DrawablePoints(Outline, 3);
+  if (!points) return;
+  common::TSoilType type = FGruntaLib->SoilTypeOf(SoilName, false);
+  if (type == common::stUnknown) type = FGruntaLib->SoilTypeOf(SoilName, true);
+  common::TColor sh = 0, bk = 0;
+  painters::SoilPaletteColors(FSoilPalette, type, ShadingIndex, sh, bk);
+  UsePen(clPlateLine);
+  UseBitmapBrush(FGruntaLib->GetSoilBitmap(type, sh, bk));
+  FPainter->DrawPolygon(points);
+}
+
+void TRuvoltPainter::DrawBoreholeLayer(const std::string&, const std::string&, const IPtr<IKVPointList>& Outline) {
+  DrawOutline(DrawablePoints(Outline, 2), clBorehole, 2);
+}
+
+void TRuvoltPainter::DrawWaterPolygon(const IPtr<IKVPolygon>& Polygon) {
+  IPtr<IKVPointList> points = DrawablePoints(Polygon, 3);
+  if (!points) return;
+  UsePen(clWater);
+  UseAlphaBrush(clWater, WaterAlpha);
+  FPainter->DrawPolygon(points);
+}
+
+void TRuvoltPainter::DrawPolylineAtLevel(const IPtr<IKVPointList>&, double T1, double T2, double Z, double Thickness) {
+  if (!finite4(T1, T2, Z, Thickness)) return;
+  UsePen(clPlateCut);
+  UseBrush(clPlateFill);
+  FPainter->DrawRectangle(T1, Z, T2, Z - Thickness);
+}
+
+void TRuvoltPainter::DrawPolylineAtDepth(const IPtr<IKVPointList>&, double T1, double T2, double Depth) {
+  if (!finite4(T1, T2, Depth, 0)) return;
+  UsePen(clPlateCut, 3);
+  FPainter->DrawLine(T1, Depth, T2, Depth);
+}
+
+void TRuvoltPainter::DrawSectionMark(double X1, double Z1, double X2, double Z2) {
+  if (!finite4(X1, Z1, X2, Z2)) return;
+  UsePen(clSectionMark);
+  UseBrush(clSectionMark, painters::bsDiagCross);
+  FPainter->DrawRectangle(X1, Z1, X2, Z2);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Result fields
+
+void TRuvoltPainter::DrawColoredTriangles(const TLPoint* Points, const uint32_t* Colors, int32_t TriangleCount) {
+  if (!Points || !Colors || TriangleCount <= 0) return;
+  QImage* image = RasterImage();
+  if (!image) return;
+  const TMapping m = Mapping();
+  const TRaster raster(*image);
+  for (int32_t i = 0; i < TriangleCount; ++i) {
+    const TLPoint* t = Points + 3 * size_t(i);
+    const double x[3] = {m.X(t[0].X), m.X(t[1].X), m.X(t[2].X)};
+    const double y[3] = {m.Y(t[0].Y), m.Y(t[1].Y), m.Y(t[2].Y)};
+    raster.Triangle(x, y, Colors + 3 * size_t(i));
+  }
+}
+
+void TRuvoltPainter::DrawColoredSegments(const TLPoint* Points, const uint32_t* Colors, int32_t SegmentCount) {
+  if (!Points || !Colors || SegmentCount <= 0) return;
+  QImage* image = RasterImage();
+  if (!image) {
+    for (int32_t i = 0; i < SegmentCount; ++i) {
+      const TLPoint* s = Points + 2 * size_t(i);
+      DrawAuxLine(Colors[2 * size_t(i)], s[0].X, s[0].Y, s[1].X, s[1].Y);
+    }
+    return;
+  }
+  const TMapping m = Mapping();
+  for (int32_t i = 0; i < SegmentCount; ++i) {
+    const TLPoint* s = Points + 2 * size_t(i);
+    RasterLine(*image, m, Colors[2 * size_t(i)], s[0].X, s[0].Y, s[1].X, s[1].Y);
+  }
+}
+
+void TRuvoltPainter::DrawColoredCircles(const TLPoint* Centers, const double* Diameters, const uint32_t* Colors,
+                                        int32_t Count) {
+  if (!Centers || !Diameters || !Colors) return;
+  for (int32_t i = 0; i < Count; ++i) {
+    const double r = std::fabs(PhysToScreenDX(Diameters[i])) / 2;
+    if (!std::isfinite(r)) continue;
+    UsePen(Colors[i]);
+    UseBrush(Colors[i]);
+    DrawScreenCircle(Centers[i].X, Centers[i].Y, std::max(r, MinCircleDiameter / 2.0));
+  }
+}
+
+void TRuvoltPainter::DrawColorLegend(const common::TColorTableRec* Recs, int32_t Count) {
+  if (!Recs || Count <= 0) return;
+  const double right = GetViewportX2() - LegendMargin, top = GetViewportY1() + LegendTop;
+  for (int32_t r = 0; r < Count; ++r) {
+    const common::TColorTableRec& rec = Recs[r];
+    const double left = right - double(Count - r) * LegendColumnWidth;
+    DrawCaptionAtPixel(rec.Title, left, top, clText);
+    if (!rec.Colors || !rec.Values || rec.ValueCount < 2) continue;
+    const double boxTop = top + LegendTitleHeight;
+    const auto label = [&](int32_t k) {
+      const double v = rec.Values[k];
+      int32_t digits = rec.AddDigitCount;
+      if (rec.DigitCountFunc) digits += rec.DigitCountFunc(v, rec.DigitCountParam);
+      DrawCaptionAtPixel(FormatNumber(v, digits), left + LegendBoxWidth + LegendTextGap,
+                         boxTop + double(k) * LegendBoxHeight - FontSize, clText);
+    };
+    for (int32_t k = 0; k + 1 < rec.ValueCount; ++k) {
+      UsePen(clText);
+      UseBrush(rec.Colors[k]);
+      {
+        TScreenSpace screen(FPainter, FScreenScaler);
+        const double y = boxTop + double(k) * LegendBoxHeight;
+        FPainter->DrawRectangle(left, y, left + LegendBoxWidth, y + LegendBoxHeight);
+      }
+      label(k);
+    }
+    label(rec.ValueCount - 1);
+  }
+}
+
+void TRuvoltPainter::DrawLegendTitles(const std::string* Titles, int32_t Count) {
+  if (!Titles) return;
+  for (int32_t i = 0; i < Count; ++i)
+    DrawCaptionAtPixel(Titles[i], GetViewportX1() + LegendMargin,
+                       GetViewportY2() - LegendMargin - double(Count - i) * LegendTitleHeight, clText);
+}
+
+}  // namespace outside

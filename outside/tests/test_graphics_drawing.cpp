@@ -1,0 +1,340 @@
+// Pixel probes of the drawing operations on an off-screen image, at places computed from the mapping and the
+// layout constants.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <cmath>
+#include <limits>
+
+#include "Common.FormatSettings.h"
+#include "Common.Geometry.Classes.Polygon.h"
+#include "Common.Geometry.Classes.h"
+#include "GraphicsTestUtils.h"
+
+using namespace outside;
+using namespace outside::test;
+using common::IKVPointList;
+using common::IKVPolygon;
+using common::Make;
+using common::TLPoint;
+
+namespace {
+
+constexpr QRgb White = 0xFFFFFFFF;
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+IPtr<IKVPointList> pointList(std::initializer_list<TLPoint> Points) {
+  IPtr<IKVPointList> list = Make<common::TKVPointList>();
+  for (const auto& p : Points) list->AddNew(p.X, p.Y);
+  return list;
+}
+
+IPtr<IKVPolygon> polygon(std::initializer_list<TLPoint> Points) {
+  IPtr<IKVPolygon> poly = Make<common::TKVPolygon>();
+  poly->SetIsAllowSelfCrossing(true);
+  for (const auto& p : Points) poly->GetPoints()->AddNew(p.X, p.Y);
+  return poly;
+}
+
+// A plan 20 x 10 m on 201 x 101 pixels, Y up: 10 pixels a metre, (0, 10) at pixel (0, 0).
+IPtr<TTestPainter> plan() { return planPainter(201, 101, 0, 10, 20, 0); }
+
+std::vector<std::string> textsOf(const IPtr<TTestPainter>& P) {
+  std::vector<std::string> out;
+  for (const auto& t : P->Canvas->Texts) out.push_back(t.Text);
+  return out;
+}
+
+}  // namespace
+
+TEST(RuvoltDrawing, PlateFillsItsInsideAndLeavesTheOutside) {
+  auto p = plan();
+  p->DrawPlatePolygon(polygon({{2, 2}, {8, 2}, {8, 8}, {2, 8}}));
+  EXPECT_EQ(pixelAt(p, 5, 5), rgbOf(clPlateFill));
+  EXPECT_EQ(pixelAt(p, 2, 5), rgbOf(clPlateLine));
+  EXPECT_EQ(pixelAt(p, 15, 5), White);
+  EXPECT_EQ(pixelAt(p, 5, 9), White);
+}
+
+TEST(RuvoltDrawing, SelectedAndHighlightedContoursDiffer) {
+  QRgb seen[2];
+  for (int flag : {common::rpSelected, common::rpHighlighted}) {
+    auto p = plan();
+    p->DrawAreaSelection(polygon({{2, 2}, {8, 2}, {8, 8}, {2, 8}}), flag);
+    seen[flag] = pixelAt(p, 5, 2);
+    EXPECT_EQ(pixelAt(p, 5, 5), White);
+  }
+  EXPECT_EQ(seen[0], rgbOf(clSelected));
+  EXPECT_EQ(seen[1], rgbOf(clHighlighted));
+  EXPECT_NE(seen[0], seen[1]);
+}
+
+TEST(RuvoltDrawing, PenAndBrushChangeOnlyWhenTheirValuesDo) {
+  auto p = plan();
+  const IPtr<IKVPolygon> plate = polygon({{2, 2}, {8, 2}, {8, 8}, {2, 8}});
+  p->DrawPlatePolygon(plate);
+  const int afterFirst = p->Canvas->Changes;
+  for (int i = 0; i < 50; ++i) p->DrawPlatePolygon(plate);
+  EXPECT_EQ(p->Canvas->Changes, afterFirst);
+  // A contour of another colour and width, then plates again: two pen changes each way, one brush change.
+  p->DrawSelectedContour(plate);
+  for (int i = 0; i < 50; ++i) p->DrawPlatePolygon(plate);
+  EXPECT_LE(p->Canvas->Changes - afterFirst, 6);
+  const int beforeLines = p->Canvas->Changes;
+  for (int i = 0; i < 100; ++i) p->DrawAuxLine(0x800080, 0, i * 0.1, 20, i * 0.1);
+  EXPECT_EQ(p->Canvas->Changes, beforeLines);
+}
+
+TEST(RuvoltDrawing, BadInputDrawsNothingAndRaisesNothing) {
+  auto p = plan();
+  const QImage before = surface(p).copy();
+  p->DrawPlatePolygon(nullptr);
+  p->DrawPlatePolygon(polygon({{2, 2}, {NaN, 2}, {8, 8}}));
+  p->DrawAreaLoad(polygon({{2, 2}, {8, 2}}));
+  p->DrawColoredTriangles(nullptr, nullptr, 5);
+  const TLPoint pts[3] = {{1, 1}, {5, 1}, {1, 5}};
+  const uint32_t colors[3] = {0xFF0000FF, 0xFF0000FF, 0xFF0000FF};
+  p->DrawColoredTriangles(pts, colors, 0);
+  p->DrawColoredTriangles(pts, colors, -3);
+  p->DrawColoredSegments(pts, colors, 0);
+  p->DrawColorLegend(nullptr, 3);
+  p->DrawMeasureArea(nullptr);
+  p->DrawBorehole(NaN, 5);
+  p->DrawCross(std::numeric_limits<double>::infinity(), 5);
+  p->DrawAuxLine(0xFF, NaN, 0, 5, 5);
+  p->DrawJetField(nullptr, nullptr, NaN, NaN);
+  p->DrawSoilLayer("", "", nullptr, 0);
+  p->DrawLegendTitles(nullptr, 4);
+  EXPECT_EQ(surface(p), before);
+}
+
+TEST(RuvoltDrawing, TrianglesFlatForEqualColoursMeanAtTheCentroidAndAlphaBlended) {
+  auto p = plan();
+  // Equal colours: every inside pixel has it.
+  const TLPoint flat[3] = {{1, 1}, {9, 1}, {1, 9}};
+  const uint32_t red[3] = {0xFF0000FF, 0xFF0000FF, 0xFF0000FF};
+  p->DrawColoredTriangles(flat, red, 1);
+  for (double x = 1.5; x < 5; x += 0.5) EXPECT_EQ(pixelAt(p, x, 2), qRgb(255, 0, 0));
+  EXPECT_EQ(pixelAt(p, 8, 8), White);
+  // Three colours: their mean at the centroid (pixel (120, 60) for the corners below).
+  const TLPoint tri[3] = {{10, 1}, {16, 7}, {10, 4}};
+  const uint32_t abgr[3] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000};  // red, green, blue
+  p->DrawColoredTriangles(tri, abgr, 1);
+  const QRgb mid = pixelAt(p, 12, 4);
+  EXPECT_NEAR(qRed(mid), 85, 2);
+  EXPECT_NEAR(qGreen(mid), 85, 2);
+  EXPECT_NEAR(qBlue(mid), 85, 2);
+  // Alpha 128 over white and over the red triangle.
+  const TLPoint over[3] = {{0, 0}, {20, 0}, {0, 10}};
+  const uint32_t blue128[3] = {0x80FF0000, 0x80FF0000, 0x80FF0000};
+  p->DrawColoredTriangles(over, blue128, 1);
+  const auto blended = [](int Src, int Dst) { return Src * 128.0 / 255 + Dst * (1 - 128.0 / 255); };
+  const QRgb onWhite = pixelAt(p, 6, 6), onRed = pixelAt(p, 2, 2);
+  EXPECT_NEAR(qRed(onWhite), blended(0, 255), 1);
+  EXPECT_NEAR(qBlue(onWhite), blended(255, 255), 1);
+  EXPECT_NEAR(qRed(onRed), blended(0, 255), 1);
+  EXPECT_NEAR(qGreen(onRed), blended(0, 0), 1);
+  EXPECT_NEAR(qBlue(onRed), blended(255, 0), 1);
+}
+
+TEST(RuvoltDrawing, SharedEdgeOfATranslucentFieldIsBlendedOnce) {
+  auto p = plan();
+  // Two triangles of a square split along its diagonal, alpha 128: every pixel of the square the same.
+  const TLPoint pts[6] = {{2, 2}, {8, 2}, {8, 8}, {2, 2}, {8, 8}, {2, 8}};
+  uint32_t colors[6];
+  std::fill(std::begin(colors), std::end(colors), 0x800000FFu);
+  p->DrawColoredTriangles(pts, colors, 2);
+  const QRgb inside = pixelAt(p, 3, 6);
+  for (double t = 2.5; t < 8; t += 0.5) EXPECT_EQ(pixelAt(p, t, t), inside) << t;
+}
+
+TEST(RuvoltDrawing, IsolinePixelsInTheSegmentColour) {
+  auto p = plan();
+  const TLPoint pts[4] = {{1, 5}, {19, 5}, {10, 1}, {10, 9}};
+  const uint32_t colors[4] = {0xFF00A000, 0xFF00A000, 0xFFA00000, 0xFFA00000};
+  p->DrawColoredSegments(pts, colors, 2);
+  for (double x = 1; x <= 19; x += 0.7)
+    if (std::fabs(x - 10) > 0.2) {
+      EXPECT_EQ(pixelAt(p, x, 5), qRgb(0, 0xA0, 0)) << x;
+    }
+  EXPECT_EQ(pixelAt(p, 10, 2), qRgb(0, 0, 0xA0));
+  EXPECT_EQ(pixelAt(p, 5, 6), White);
+}
+
+TEST(RuvoltDrawing, LegendBoxesShowTheirColoursAndBoundsFollowTheDigitCount) {
+  auto p = planPainter(400, 300, 0, 10, 20, 0);
+  const uint32_t colors[3] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000};
+  const double values[4] = {-1.25, 0.5, 2, 10};
+  // Two decimals below 1 in magnitude, none above, plus the user's one more.
+  const common::TDigitCountFunc digits = [](double Value, void*) { return std::fabs(Value) < 1 ? 2 : 0; };
+  const common::TColorTableRec recs[2] = {common::TColorTableRec::Make("см", digits, nullptr, 1, colors, values, 4),
+                                          common::TColorTableRec::Make("кПа", nullptr, nullptr, 0, colors, values, 2)};
+  common::FormatSettings().DecimalSeparator = ',';
+  p->DrawColorLegend(recs, 2);
+  common::FormatSettings().DecimalSeparator = '.';
+  EXPECT_EQ(textsOf(p), (std::vector<std::string>{"см", "-1,2", "0,500", "2,0", "10,0", "кПа", "-1", "0"}));
+  const double top = LegendTop + LegendTitleHeight;
+  for (int r = 0; r < 2; ++r) {
+    const int left = 400 - LegendMargin - (2 - r) * LegendColumnWidth;
+    for (int k = 0; k < (r == 0 ? 3 : 1); ++k) {
+      const QRgb box =
+          surface(p).pixel(left + LegendBoxWidth / 2, int(top + k * LegendBoxHeight + LegendBoxHeight / 2));
+      EXPECT_EQ(box, rgbOf(colors[k])) << r << " " << k;
+    }
+  }
+  // Bounds stand right of the boxes, at the box edges.
+  const auto& t = p->Canvas->Texts;
+  EXPECT_EQ(t[1].X, 400 - LegendMargin - 2 * LegendColumnWidth + LegendBoxWidth + LegendTextGap);
+  EXPECT_EQ(t[2].Y - t[1].Y, LegendBoxHeight);
+}
+
+TEST(RuvoltDrawing, MeasureTextsGiveLengthAndAreaWithTwoDecimals) {
+  auto p = plan();
+  p->DrawMeasureLine(1, 1, 4, 5);
+  // A square 4 x 3 and a bow-tie whose loops cancel except for what the test computes.
+  const TLPoint square[4] = {{1, 1}, {5, 1}, {5, 4}, {1, 4}};
+  const TLPoint bowTie[4] = {{1, 1}, {7, 5}, {7, 1}, {1, 3}};
+  const auto shoelace = [](const TLPoint* P, int N) {
+    long double s = 0;
+    for (int i = 0; i < N; ++i) {
+      const TLPoint& a = P[i];
+      const TLPoint& b = P[(i + 1) % N];
+      s += (long double)a.X * b.Y - (long double)b.X * a.Y;
+    }
+    return double(std::fabs(s) / 2);
+  };
+  p->DrawMeasureArea(pointList({square[0], square[1], square[2], square[3]}));
+  p->DrawMeasureArea(pointList({bowTie[0], bowTie[1], bowTie[2], bowTie[3]}));
+  char expectedSquare[32], expectedBowTie[32];
+  std::snprintf(expectedSquare, sizeof expectedSquare, "%.2f м²", shoelace(square, 4));
+  std::snprintf(expectedBowTie, sizeof expectedBowTie, "%.2f м²", shoelace(bowTie, 4));
+  EXPECT_EQ(textsOf(p), (std::vector<std::string>{"5.00 м", expectedSquare, expectedBowTie}));
+  EXPECT_EQ(std::string(expectedSquare), "12.00 м²");
+  // The separator of the module's settings.
+  common::FormatSettings().DecimalSeparator = ',';
+  p->DrawMeasureLine(0, 0, 0.3, 0.4);
+  common::FormatSettings().DecimalSeparator = '.';
+  EXPECT_EQ(textsOf(p).back(), "0,50 м");
+}
+
+TEST(RuvoltDrawing, GridLinesWhereTheGridParametersPutThem) {
+  auto p = planPainter(401, 201, 500000, 6000020, 500040, 6000000);
+  double X0 = 0, Y0 = 0, DX = 0, DY = 0;
+  ASSERT_TRUE(p->GetGridParams(30, 30, X0, Y0, DX, DY));
+  p->DrawGrid(X0, Y0, DX, DY);
+  int lines = 0;
+  for (double x = X0; x <= p->GetURealX2(); x += DX) {
+    const int sx = int(std::nearbyint(p->PhysToScreenX(x)));
+    if (sx < 0 || sx + 2 > 400) continue;
+    EXPECT_EQ(surface(p).pixel(sx, 77), rgbOf(clGrid)) << x;
+    EXPECT_EQ(surface(p).pixel(sx + 2, 77) == rgbOf(clGrid), false) << x;
+    ++lines;
+  }
+  EXPECT_GE(lines, 4);
+  for (double y = Y0; y <= p->GetURealY1(); y += DY) {
+    const int sy = int(std::nearbyint(p->PhysToScreenY(y)));
+    if (sy >= 0 && sy < 200) {
+      EXPECT_EQ(surface(p).pixel(333, sy), rgbOf(clGrid)) << y;
+    }
+  }
+}
+
+TEST(RuvoltDrawing, CrossIsCentredOnItsPointsPixel) {
+  auto p = plan();
+  p->DrawCross(7.3, 4.1);
+  const int x = int(std::nearbyint(p->PhysToScreenX(7.3))), y = int(std::nearbyint(p->PhysToScreenY(4.1)));
+  const int half = CrossSize / 2;
+  for (int d = -half; d <= half; ++d) {
+    EXPECT_EQ(surface(p).pixel(x + d, y), rgbOf(clCross)) << d;
+    EXPECT_EQ(surface(p).pixel(x, y + d), rgbOf(clCross)) << d;
+  }
+  for (int d : {-half - 1, half + 1}) {
+    EXPECT_EQ(surface(p).pixel(x + d, y), White);
+    EXPECT_EQ(surface(p).pixel(x, y + d), White);
+  }
+}
+
+TEST(RuvoltDrawing, SoilLayerHatchIsTheSoilTypesBitmap) {
+  auto p = plan();
+  const std::string name = "Суглинок текучий";
+  p->DrawSoilLayer("ИГЭ-2", name, pointList({{1, 1}, {19, 1}, {19, 9}, {1, 9}}), 9);
+  const common::TSoilType type = p->GruntaLib()->SoilTypeOf(name, false);
+  ASSERT_EQ(type, common::stLoam);
+  // Index 9 of a palette of seven is its element 2.
+  IPtr<grunta::ISoilPaletteElement> e = p->GruntaLib()->CreateDefaultSoilPalette()->GetPaletteElement(type, 2);
+  const QImage tile =
+      p->GruntaLib()->GetSoilBitmap(type, e->GetShColor(), e->GetBkColor()).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(tile.isNull());
+  int differ = 0, checked = 0;
+  for (int y = 15; y < 85; y += 3)
+    for (int x = 15; x < 185; x += 7, ++checked)
+      differ += surface(p).pixel(x, y) != tile.pixel(x % tile.width(), y % tile.height());
+  EXPECT_EQ(differ, 0) << checked;
+}
+
+TEST(RuvoltDrawing, AuxTextDrawnAtItsHeightAndSkippedBelowThreePixels) {
+  auto p = plan();
+  const QImage before = surface(p).copy();
+  p->DrawAuxText("Ось А", 2, 5, 12, 5, 0.25);  // 2.5 px
+  EXPECT_EQ(surface(p), before);
+  p->DrawAuxText("Ось А", 2, 5, 12, 5, 1.5);  // 15 px on the base line y = 5 m (pixel 50)
+  int above = 0, below = 0;
+  for (int y = 30; y < 50; ++y)
+    for (int x = 15; x < 120; ++x) above += surface(p).pixel(x, y) != White;
+  for (int y = 53; y < 70; ++y)
+    for (int x = 15; x < 120; ++x) below += surface(p).pixel(x, y) != White;
+  EXPECT_GT(above, 30);
+  EXPECT_EQ(below, 0);
+}
+
+TEST(RuvoltDrawing, GuardsFinishOnDegenerateSteps) {
+  auto p = plan();
+  const QImage before = surface(p).copy();
+  for (double step : {0.0, -1.0, 1e-9, NaN, std::numeric_limits<double>::infinity()}) {
+    p->DrawGrid(0, 0, step, step);
+    p->DrawAxisX(0, step);
+    p->DrawAxisY(0, step);
+    p->DrawDepthAxis(0, step);
+  }
+  EXPECT_EQ(surface(p), before);
+  // A window 10^12 wide: the grid of its own parameters, and rulers of a tiny step.
+  auto wide = planPainter(300, 200, -5e11, 1e12, 5e11, 0);
+  double X0 = 0, Y0 = 0, DX = 0, DY = 0;
+  ASSERT_TRUE(wide->GetGridParams(20, 20, X0, Y0, DX, DY));
+  wide->DrawGrid(X0, Y0, DX, DY);
+  wide->DrawGrid(X0, Y0, 1e-3, 1e-3);
+  wide->DrawAxisX(X0, DX);
+  wide->DrawAxisX(X0, 1);
+  wide->DrawAxisY(Y0, DY);
+  EXPECT_NE(surface(wide).pixel(int(std::nearbyint(wide->PhysToScreenX(X0 + DX))), 100), White);
+  // Far from the origin of the steps, where adding one step no longer changes a coordinate.
+  auto far = planPainter(300, 200, 1e17, 1e17 + 2000, 1e17 + 3000, 1e17);
+  far->DrawGrid(0, 0, 16, 16);
+  far->DrawAxisX(0, 16);
+  far->DrawAxisY(0, 16);
+  // Triangles whose corners lie far outside the picture.
+  const TLPoint huge[3] = {{-1e30, -1e30}, {1e30, -1e30}, {0, 1e30}};
+  const uint32_t colors[3] = {0xFF00FF00, 0xFF00FF00, 0xFF00FF00};
+  p->DrawColoredTriangles(huge, colors, 1);
+  EXPECT_EQ(pixelAt(p, 10, 5), qRgb(0, 255, 0));
+}
+
+TEST(RuvoltDrawing, SavedPngReadsBackEqualToTheBuffer) {
+  auto p = plan();
+  p->DrawPlatePolygon(polygon({{2, 2}, {8, 2}, {8, 8}, {2, 8}}));
+  p->DrawBorehole(12, 5);
+  QTemporaryDir dir;
+  const std::string file = dir.filePath("plan.png").toStdString();
+  p->SaveToFile(file);
+  const QImage back(QString::fromStdString(file));
+  EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), surface(p));
+}
+
+TEST(RuvoltDrawing, SettingsIgnoreTheirSourceAndPaintModeChangesNothing) {
+  auto p = plan();
+  IPtr<common::IRuvoltPainterSettings> s = p->GetSettings();
+  ASSERT_TRUE(s);
+  s->SetSource(nullptr);
+  p->SetPaintMode(0);
+  EXPECT_EQ(p->GetSettings(), s);
+}
