@@ -374,6 +374,26 @@ std::string TWriter::Write(const TProjectData& Data) {
 // ---------------------------------------------------------------------------------------------------------
 // Reader
 
+std::string xmlError(pugi::xml_parse_status Status) {
+  switch (Status) {
+    case pugi::status_no_document_element:
+      return "нет ни одного элемента";
+    case pugi::status_end_element_mismatch:
+      return "закрывающий тег не совпадает с открывающим, или файл оборван";
+    case pugi::status_unrecognized_tag:
+    case pugi::status_bad_start_element:
+      return "неверный тег";
+    case pugi::status_bad_end_element:
+      return "неверный закрывающий тег";
+    case pugi::status_bad_attribute:
+      return "неверный атрибут";
+    case pugi::status_out_of_memory:
+      return "не хватило памяти";
+    default:
+      return "ошибка разметки";
+  }
+}
+
 class TReader;
 
 // One element with the attributes it must have, each exactly once, and no other.
@@ -477,8 +497,13 @@ double TElem::Real(const char* Name, bool IsNaNAllowed) {
 }
 
 int64_t TElem::Int(const char* Name, int64_t Min, int64_t Max) {
-  const char* text = Value(Name);
-  return FReader.IntToken(FNode, text, Min, Max);
+  const std::string_view text = Value(Name);
+  int64_t value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size() || text.empty())
+    Fail(Name, fmt::format("«{}» не является целым числом", text));
+  if (value < Min || value > Max) Fail(Name, fmt::format("число {} вне допустимых пределов {} .. {}", value, Min, Max));
+  return value;
 }
 
 bool TElem::Bool(const char* Name) {
@@ -1041,7 +1066,7 @@ TProjectData TReader::Read() {
   if (!parsed) {
     const size_t offset = std::min<size_t>(static_cast<size_t>(std::max<ptrdiff_t>(parsed.offset, 0)), FBuffer.size());
     const size_t line = 1 + std::count(FBuffer.begin(), FBuffer.begin() + offset, '\n');
-    throw EProjectFile(fmt::format("файл не является документом XML: {} (строка {})", parsed.description(), line));
+    throw EProjectFile(fmt::format("файл не является документом XML: {} (строка {})", xmlError(parsed.status), line));
   }
   pugi::xml_node root = FDoc.document_element();
   if (!root || std::strcmp(root.name(), RootName) != 0)
