@@ -40,3 +40,30 @@ class TCoreModelObject : public common::TModelObject {
 };
 
 }  // namespace core
+
+namespace core {
+
+// Adds Subscriber to the subscribers of Notifier; returns the notifier it joined (empty when there was none),
+// which the subscriber keeps so that it can leave that very list when it dies.
+inline common::IPtr<common::INotifier> joinSubscribers(const common::IPtr<common::INotifier>& Notifier,
+                                                       common::ISubscriber* Subscriber) {
+  if (!Notifier) return nullptr;
+  const auto subscribers = Notifier->GetSubscribers();
+  if (!subscribers) return nullptr;
+  subscribers->Add(common::IPtr<common::ISubscriber>(Subscriber));
+  return Notifier;
+}
+
+// Removes Subscriber from the subscribers of Notifier; for destructors, so it never raises.
+inline void leaveSubscribers(const common::IPtr<common::INotifier>& Notifier,
+                             common::ISubscriber* Subscriber) noexcept {
+  if (!Notifier) return;
+  try {
+    if (const auto subscribers = Notifier->GetSubscribers())
+      subscribers->Remove(common::IPtr<common::ISubscriber>(Subscriber));
+  } catch (...) {
+    // A veto of the subscriber list cannot keep a dying object; the list forgets dead subscribers anyway.
+  }
+}
+
+}  // namespace core

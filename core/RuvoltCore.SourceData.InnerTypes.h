@@ -83,6 +83,23 @@ struct IInnerJetField : virtual IJetField {
 };
 
 // ---------------------------------------------------------------------------------------------------------
+// Plates
+
+// The bounds and the quasi-rectangle of a plate, which the calculation reads (m).
+struct IInnerPlate : virtual IPlate {
+  static constexpr TGUID IID = guid("{8A24360F-8DA3-549F-B79C-323288180FA4}");
+  virtual double GetWidthX() = 0;
+  virtual double GetWidthY() = 0;
+  virtual double GetXMin() = 0;
+  virtual double GetXMax() = 0;
+  virtual double GetYMin() = 0;
+  virtual double GetYMax() = 0;
+  // The rectangle with the aspect ratio of the bounding box and the area of the plate.
+  virtual double GetQuasiRectWidthX() = 0;
+  virtual double GetQuasiRectWidthY() = 0;
+};
+
+// ---------------------------------------------------------------------------------------------------------
 // Model root
 
 // The core-internal view of the model root: its notifier and the repair of a freshly loaded project.

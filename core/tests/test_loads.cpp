@@ -11,9 +11,9 @@
 
 #include "Common.FormatSettings.h"
 #include "Common.Geometry.Classes.Polygon.h"
-#include "ModelDoubles.h"
 #include "RuvoltCore.SourceData.LoadCollection.h"
 #include "RuvoltCore.SourceData.Loads.h"
+#include "RuvoltCore.SourceData.Plate.h"
 #include "TestRecorder.h"
 
 using namespace common;
@@ -544,7 +544,7 @@ TEST_F(LoadTest, AreaLoadOwnsItsVertices) {
 // Plate loads
 
 TEST_F(LoadTest, PlateLoadEvents) {
-  IPtr<IPlate> plate = Make<core::test::TPlateDouble>(Notifier);
+  IPtr<IPlate> plate = Make<TPlate>(Notifier);
   IPtr<IPlateLoadList> list = Make<TPlateLoadList>(Notifier);
   IPtr<IPlateLoad> load = list->AddNew(nullptr, 1000);
   EXPECT_EQ(load->GetTypeName(), "");
@@ -578,9 +578,9 @@ TEST_F(LoadTest, PlateLoadEvents) {
 }
 
 TEST_F(LoadTest, PlateLoadLookupGivesTheFirstLoadOfAPlate) {
-  IPtr<IPlate> plate = Make<core::test::TPlateDouble>(Notifier);
-  IPtr<IPlate> other = Make<core::test::TPlateDouble>(Notifier);
-  IPtr<IPlate> bare = Make<core::test::TPlateDouble>(Notifier);
+  IPtr<IPlate> plate = Make<TPlate>(Notifier);
+  IPtr<IPlate> other = Make<TPlate>(Notifier);
+  IPtr<IPlate> bare = Make<TPlate>(Notifier);
   IPtr<IPlateLoadList> list = Make<TPlateLoadList>(Notifier);
   list->AddNew(nullptr, 1);
   IPtr<IPlateLoad> first = list->AddNew(plate, 2);

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "Common.Geometry.Classes.Polygon.h"
-#include "ModelDoubles.h"
 #include "RuvoltCore.CalculatedData.PlateData.h"
+#include "RuvoltCore.Settings.h"
 #include "RuvoltCore.Settings.Plate.h"
+#include "RuvoltCore.SourceData.Plate.h"
 
 using namespace common;
 using namespace core;
@@ -20,32 +21,17 @@ namespace {
 
 using TXY = std::pair<double, double>;
 
-// A plate of the double with its own level, thickness and type, holding a point by its polygons.
-class TPlate : public test::TPlateDouble {
- public:
-  TPlate(double AZ, double AT, TPlateType AType) : TPlateDouble(nullptr), FZ(AZ), FT(AT), FType(AType) {}
-  double GetZ() override { return FZ; }
-  double GetThickness() override { return FT; }
-  TPlateType GetPlateType() override { return FType; }
-  bool IsContainPoint(double X, double Y) override {
-    for (const auto& polygon : GetPolygons()->ToArray())
-      if (polygon->IsContainPoint(X, Y, 0)) return true;
-    return false;
-  }
-
- private:
-  double FZ, FT;
-  TPlateType FType;
-};
-
 struct PlateDataTest : ::testing::Test {
-  IPtr<IPlateList> Plates = Make<test::TPlateListDouble>(nullptr);
+  IPtr<IPlateList> Plates = Make<TPlateList>(Make<TSettings>(nullptr));
   IPtr<ISettingsPlate> Settings = Make<TSettingsPlate>(nullptr);
   IPtr<IPlateData> Data = Make<TPlateData>(Plates, Settings);
 
   IPtr<IPlate> addPlate(const std::vector<std::vector<TXY>>& Polygons, double Z = 0, double T = 1,
                         TPlateType Type = ptRigid) {
-    IPtr<IPlate> plate = Make<TPlate>(Z, T, Type);
+    IPtr<IPlate> plate = Make<TPlate>(nullptr);
+    plate->SetZ(Z);
+    plate->SetThickness(T);
+    plate->SetPlateType(Type);
     for (const auto& outline : Polygons) {
       IPtr<IKVPolygon> polygon = plate->GetPolygons()->AddNew();
       for (auto [x, y] : outline) polygon->GetPoints()->AddNew(x, y);

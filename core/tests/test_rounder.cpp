@@ -11,15 +11,14 @@
 #include <vector>
 
 #include "Common.Geometry.Classes.Polygon.h"
-#include "ModelDoubles.h"
 #include "RuvoltCore.Settings.h"
 #include "RuvoltCore.Solver.Rounder.h"
+#include "RuvoltCore.SourceData.Model.h"
 #include "TestRecorder.h"
 #include "Unit_CommonExceptions.h"
 
 using namespace common;
 using namespace core;
-using core::test::TModelDouble;
 
 namespace {
 
@@ -35,7 +34,7 @@ std::ostream& operator<<(std::ostream& out, const XY& p) {
 struct RounderTest : ::testing::Test {
   IPtr<INotifier> Notifier = Make<TNotifier>();
   IPtr<ISettings> Settings = Make<TSettings>(Notifier);
-  IPtr<IModel> Model = Make<TModelDouble>(Notifier);
+  IPtr<IModel> Model = Make<TModel>(Notifier, Settings);
   IPtr<ISolverRounder> Rounder = Make<TSolverRounder>(Settings);
   IPtr<ILoadCollection> Loads = Model->GetLoads();
 
