@@ -1,0 +1,24 @@
+// Whole-file reading with a size limit and the atomic replacement of a file.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace outside {
+
+// Reads the regular file FileName whole; raises EProjectFile when it cannot be read or is larger than MaxSize.
+std::string ReadWholeFile(const std::string& FileName, size_t MaxSize);
+
+// Writes Text to a new file in the folder of FileName, flushes it to the disk and renames it over FileName, so
+// that FileName holds either its old or its new content, never a part. On a failure the new file is removed
+// and EProjectFile says why.
+void ReplaceFile(const std::string& FileName, const std::string& Text);
+
+// The write call ReplaceFile uses (write(2) by default): tests put a failing one in its place.
+using TWriteFunc = std::function<ssize_t(int Fd, const void* Data, size_t Size)>;
+void SetWriteFuncForTests(TWriteFunc Func);
+
+}  // namespace outside

@@ -1,0 +1,31 @@
+// The project saver/loader: our own project file (.rvpx) for the calculation core's save and open.
+#pragma once
+
+#include <string>
+
+#include "Common.Interfaces.h"
+#include "RuvoltSaverLoader.Lib.h"
+
+namespace outside {
+
+class TProjectSaverLoader : public common::TInterfacedObject, public virtual core::IProjectSaverLoader {
+ public:
+  RV_INTERFACES(TInterfacedObject, core::IProjectSaverLoader)
+
+  int32_t GetFormatVersion() override;
+  // The temporary folder of the project; the file format needs none.
+  void SetTempDir(const std::string& TempDir) override { FTempDir = TempDir; }
+  // Writes the project's settings and source data; False (with the reason in GetErrorText) leaves a file
+  // that existed under FileName as it was.
+  bool Save(const std::string& FileName, const common::IPtr<core::IRuvoltProject>& Project) override;
+  // Reads and checks the whole file, then replaces the project's settings and source data by it. A file that
+  // fails the checks answers False and leaves the project untouched.
+  bool Load(const std::string& FileName, const common::IPtr<core::IRuvoltProject>& Project) override;
+  std::string GetErrorText() override { return FErrorText; }
+
+ private:
+  std::string FTempDir;
+  std::string FErrorText;
+};
+
+}  // namespace outside
