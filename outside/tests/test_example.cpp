@@ -52,4 +52,26 @@ TEST(SampleProject, OpensThroughTheModuleWithTheGeneratorsValues) {
   ::dlclose(module);
 }
 
+// The program's own path: the core's factory makes the project, and the project opens the file through the
+// saver/loader module it finds beside the program.
+TEST(SampleProject, OpensThroughTheCoresProject) {
+  void* module = ::dlopen(RUVOLTCORE_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << ::dlerror();
+  using TCreateProject = void (*)(core::IRuvoltProjectExt**);
+  const auto create = reinterpret_cast<TCreateProject>(::dlsym(module, "CreateProject"));
+  ASSERT_NE(create, nullptr);
+  {
+    core::IRuvoltProjectExt* raw = nullptr;
+    create(&raw);
+    ASSERT_NE(raw, nullptr);
+    const auto project = IPtr<core::IRuvoltProjectExt>::Adopt(raw);
+    ASSERT_TRUE(project->OpenFromFile(ExampleFile));
+    ExpectSameProject(generated(), project);
+    EXPECT_EQ(project->GetFullName(), ExampleFile);
+    EXPECT_EQ(project->GetShortName(), "example.rvpx");
+    EXPECT_FALSE(project->GetModified());
+  }
+  ::dlclose(module);
+}
+
 }  // namespace
