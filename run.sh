@@ -11,4 +11,8 @@ echo
 echo "Собрано в build/bin:"
 ls -1 build/bin
 echo
+echo "Пример проекта examples/example.rvpx, открытый через библиотеку RuvoltSaverLoader.so:"
+echo
+build/bin/print_project examples/example.rvpx
+echo
 echo "Программы и расчёта пока нет: собраны библиотеки, их тесты и замеры (./test.sh запускает тесты)."

@@ -158,6 +158,9 @@ TEST_F(ProjectFileHostile, EveryDamageIsRefusedWithItsMessage) {
   for (const auto& c : Cases()) {
     const std::string message = OpenFails(c.Text(), c.Name);
     if (std::getenv("RV_PRINT_MESSAGES")) std::printf("%s: %s\n", c.Name, message.c_str());
+    // Seeds of the fuzz target (outside/fuzz).
+    if (const char* seeds = std::getenv("RV_WRITE_FUZZ_SEEDS"))
+      if (std::string text = c.Text(); text.size() < 65536) WriteFile(std::string(seeds) + "/" + c.Name, text);
     EXPECT_NE(message.find("hostile.rvpx"), std::string::npos) << c.Name << ": " << message;
     EXPECT_NE(message.find(c.Message), std::string::npos) << c.Name << ": " << message;
   }

@@ -1,0 +1,19 @@
+// libFuzzer target: any bytes read as a project file and, when they pass the checks, filled into a project. It
+// must answer (pass or refuse) without a crash, a hang or an allocation beyond the file's size.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "ProjectDouble.h"
+#include "RuvoltSaverLoader.Format.h"
+#include "RuvoltSaverLoader.Project.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  std::string text(reinterpret_cast<const char*>(Data), Size);
+  try {
+    const outside::TProjectData data = outside::ReadProjectXml(text);
+    outside::FillProject(data, common::Make<outside::test::TProjectDouble>());
+  } catch (const outside::EProjectFile&) {
+  }
+  return 0;
+}

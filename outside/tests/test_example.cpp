@@ -1,0 +1,54 @@
+// The sample project of examples/: the committed file is what its generator writes, and it opens through the
+// saver/loader module (loaded by its absolute path, as the core loads it) with the generator's values.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include "ExampleProject.h"
+#include "ProjectFixture.h"
+#include "TestFiles.h"
+
+using namespace outside::test;
+
+namespace {
+
+const std::string ExampleFile = std::string(RV_EXAMPLES_DIR) + "/example.rvpx";
+
+IPtr<core::IRuvoltProject> generated() {
+  auto project = NewProject();
+  examples::BuildExampleProject(project);
+  return project;
+}
+
+TEST(SampleProject, TheCommittedFileIsWhatTheGeneratorWrites) {
+  TempFolder folder;
+  EXPECT_EQ(ReadFile(ExampleFile), SavedText(generated(), folder))
+      << "examples/example.rvpx is stale: rebuild it with build/bin/make_example examples/example.rvpx";
+}
+
+TEST(SampleProject, OpensThroughTheModuleWithTheGeneratorsValues) {
+  void* module = ::dlopen(SAVERLOADER_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << ::dlerror();
+  const auto create = reinterpret_cast<core::TCreateSaverLoaderProc>(::dlsym(module, "CreateSaverLoader"));
+  ASSERT_NE(create, nullptr);
+  {
+    core::IProjectSaverLoader* raw = nullptr;
+    create(&raw);
+    ASSERT_NE(raw, nullptr);
+    const auto loader = IPtr<core::IProjectSaverLoader>::Adopt(raw);
+    EXPECT_EQ(loader->GetFormatVersion(), outside::ProjectFormatVersion);
+    const auto project = NewProject();
+    ASSERT_TRUE(loader->Load(ExampleFile, project)) << loader->GetErrorText();
+    ExpectSameProject(generated(), project);
+    // A jet field made by the user gets its piles from the grid; so does the one opened from the file.
+    const auto field = project->GetModel()->GetJetFields()->GetItem(0);
+    EXPECT_EQ(field->GetPileCount(), generated()->GetModel()->GetJetFields()->GetItem(0)->GetPileCount());
+    EXPECT_GT(field->GetPileCount(), 0);
+    // Any other file answers False with the reason.
+    EXPECT_FALSE(loader->Load(std::string(RV_TEST_DATA_DIR) + "/../CMakeLists.txt", project));
+    EXPECT_FALSE(loader->GetErrorText().empty());
+  }
+  ::dlclose(module);
+}
+
+}  // namespace
