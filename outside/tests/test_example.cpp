@@ -6,6 +6,7 @@
 
 #include "ExampleProject.h"
 #include "ProjectFixture.h"
+#include "RuvoltSaverLoader.Data.h"
 #include "TestFiles.h"
 
 using namespace outside::test;
