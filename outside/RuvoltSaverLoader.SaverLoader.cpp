@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "RuvoltSaverLoader.DxfImport.h"
 #include "RuvoltSaverLoader.File.h"
 #include "RuvoltSaverLoader.Format.h"
 #include "RuvoltSaverLoader.Project.h"
@@ -30,6 +31,11 @@ bool TProjectSaverLoader::Save(const std::string& FileName, const common::IPtr<c
 
 bool TProjectSaverLoader::Load(const std::string& FileName, const common::IPtr<core::IRuvoltProject>& Project) {
   FErrorText.clear();
+  // A drawing is imported into the open project instead of replacing it.
+  if (IsDxfFileName(FileName)) {
+    FErrorText = ImportDxf(Project, FileName);
+    return FErrorText.empty();
+  }
   std::string reason;
   bool isFilling = false;
   try {

@@ -19,7 +19,8 @@ class TProjectSaverLoader : public common::TInterfacedObject, public virtual cor
   // that existed under FileName as it was.
   bool Save(const std::string& FileName, const common::IPtr<core::IRuvoltProject>& Project) override;
   // Reads and checks the whole file, then replaces the project's settings and source data by it. A file that
-  // fails the checks answers False and leaves the project untouched.
+  // fails the checks answers False and leaves the project untouched. A DXF drawing (a name ending in ".dxf")
+  // is added to the project's underlays instead (ImportDxf).
   bool Load(const std::string& FileName, const common::IPtr<core::IRuvoltProject>& Project) override;
   std::string GetErrorText() override { return FErrorText; }
 

@@ -1,0 +1,349 @@
+// DXF import through Load: the reader's drawings become one underlay group, layer by layer, in metres; the project
+// hears one addition; every failure leaves the project as it was; the underlay survives a save and an open.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "Common.Notifier.Classes.h"
+#include "Core.Classes.Reader.h"
+#include "Core.ColorTable.h"
+#include "DXFMutation.h"
+#include "ProjectFixture.h"
+#include "RuvoltCore.Project.h"
+#include "RuvoltSaverLoader.DxfImport.h"
+#include "RuvoltSaverLoader.Format.h"
+#include "RuvoltSaverLoader.Project.h"
+#include "TestFiles.h"
+
+using namespace outside::test;
+using dxf::testing::entitiesDrawing;
+using dxf::testing::TPairList;
+
+namespace {
+
+std::string drawingPath(const std::string& Name) { return std::string(DXF_DATA_DIR) + "/" + Name; }
+
+// Every event the project's listeners hear.
+class TEventLog : public common::TInterfacedObject, public virtual common::ISubscriber {
+ public:
+  RV_INTERFACES(TInterfacedObject, common::ISubscriber)
+  void Notify(const IPtr<common::IInterface>& Sender, common::TNotifyType NotifyType, int32_t, int32_t, int32_t,
+              void*) override {
+    Events.push_back({Sender, NotifyType});
+  }
+  std::vector<std::pair<IPtr<common::IInterface>, common::TNotifyType>> Events;
+};
+
+struct DxfImport : ::testing::Test {
+  TempFolder Folder;
+  IPtr<core::TProject> Project = Make<core::TProject>();
+  IPtr<core::IRuvoltProject> AsProject{static_cast<core::IRuvoltProject*>(Project.get())};
+  IPtr<TEventLog> Log = Make<TEventLog>();
+  IPtr<core::IProjectSaverLoader> Loader = NewSaverLoader();
+
+  DxfImport() { Project->RegNotifyFunc(Log); }
+  ~DxfImport() override {
+    Project->UnRegNotifyFunc(Log);
+    outside::SetDxfReaderLibraryForTests("");
+  }
+  IPtr<core::IAuxGeometryCollection> Groups() { return AsProject->GetAuxData()->GetGeometryCollection(); }
+  // Loads a drawing written from its text.
+  bool LoadText(const std::string& Text, const std::string& Name = "drawing.dxf") {
+    WriteFile(Folder.File(Name), Text);
+    return Loader->Load(Folder.File(Name), AsProject);
+  }
+};
+
+// What a layer holds, counted.
+struct TCounts {
+  int32_t Points = 0, Lines = 0, Circles = 0, Texts = 0, Polygons = 0;
+  bool operator==(const TCounts&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& s, const TCounts& c) {
+  return s << "{points " << c.Points << ", segments " << c.Lines << ", circles " << c.Circles << ", texts "
+           << c.Texts << ", polygons " << c.Polygons << "}";
+}
+
+TCounts countsOf(const IPtr<core::IAuxGeometry>& Layer) {
+  return {Layer->GetPoints()->GetCount(), Layer->GetLines()->GetCount(), Layer->GetCircles()->GetCount(),
+          Layer->GetTexts()->GetCount(), Layer->GetPolygons()->GetCount()};
+}
+
+// The same counts straight from the reader's Ext geometry after duplicate removal: segments, circles, texts and
+// outlines by their layer names; free points are the points that no segment ends in.
+std::map<std::string, TCounts> readerCounts(const std::string& File) {
+  auto reader = Make<dxf::TDXFReader>();
+  EXPECT_TRUE(reader->Open(File)) << reader->GetLastErrorText();
+  const auto ext = reader->GetData()->GetExtGeometry();
+  ext->DeleteDuplicates();
+  std::map<std::string, TCounts> result;
+  std::set<int32_t> ends;
+  for (const auto& l : ext->GetLineList()->ToArray()) {
+    ++result[l->GetLayerName()].Lines;
+    ends.insert(l->GetPoint1Index());
+    ends.insert(l->GetPoint2Index());
+  }
+  for (int32_t i = 0; i < ext->GetPointList()->GetCount(); ++i)
+    if (!ends.count(i)) ++result[ext->GetPointList()->GetItem(i)->GetLayerName()].Points;
+  for (const auto& c : ext->GetCircleList()->ToArray()) ++result[c->GetLayerName()].Circles;
+  for (const auto& t : ext->GetTextList()->ToArray()) ++result[t->GetLayerName()].Texts;
+  for (const auto& p : ext->GetPolylineList()->ToArray()) ++result[p->GetLayerName()].Polygons;
+  return result;
+}
+
+TEST_F(DxfImport, ReaderDrawingsBecomeOneGroupWithALayerPerDrawingLayer) {
+  struct TCase {
+    const char* File;
+    const char* Group;
+    double Unit;  // metres per drawing unit: R12 has no $INSUNITS (millimetres), the others say metres
+    TCounts Walls, Piles;
+  };
+  // Walls: two lines and a 3D polyline (2 segments), plus from R2000 on a light polyline (2) and an MTEXT; the
+  // red SOLID. Piles: the POINT, the CIRCLE and the TEXT, and the block's line, circle and SOLID inserted twice.
+  const TCase cases[] = {{"drawing_r12.dxf", "drawing_r12", 0.001, {0, 4, 0, 0, 1}, {1, 2, 3, 1, 2}},
+                         {"drawing_r2000_cp1251.dxf", "drawing_r2000_cp1251", 1, {0, 6, 0, 1, 1}, {1, 2, 3, 1, 2}},
+                         {"drawing_r2007.dxf", "drawing_r2007", 1, {0, 6, 0, 1, 1}, {1, 2, 3, 1, 2}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    Groups()->Clear();
+    ASSERT_TRUE(Loader->Load(drawingPath(c.File), AsProject)) << Loader->GetErrorText();
+    EXPECT_EQ(Loader->GetErrorText(), "");
+    ASSERT_EQ(Groups()->GetCount(), 1);
+    const auto group = Groups()->GetItem(0);
+    EXPECT_EQ(common::Supports<common::IModelObject>(group)->GetName(), c.Group);
+    // The layer table's order, not the order the entities come in (the POINT on "Сваи" is the first point).
+    ASSERT_EQ(group->GetCount(), 2);
+    EXPECT_EQ(group->GetItem(0)->GetName(), "Стены");
+    EXPECT_EQ(group->GetItem(1)->GetName(), "Сваи");
+    EXPECT_EQ(countsOf(group->GetItem(0)), c.Walls);
+    EXPECT_EQ(countsOf(group->GetItem(1)), c.Piles);
+    const auto expected = readerCounts(drawingPath(c.File));
+    for (int32_t k = 0; k < group->GetCount(); ++k)
+      EXPECT_EQ(countsOf(group->GetItem(k)), expected.at(group->GetItem(k)->GetName())) << k;
+
+    // The first line runs from (0, 0) to (10, 0).
+    const auto walls = group->GetItem(0);
+    const auto first = walls->GetLines()->GetItem(0);
+    EXPECT_EQ(first->GetX1(), 0.0);
+    EXPECT_EQ(first->GetX2(), 10 * c.Unit);
+    // The second line starts where the first ends: one point object.
+    EXPECT_TRUE(common::SameObject(first->GetPoint2(), walls->GetLines()->GetItem(1)->GetPoint1()));
+    // Layer's point objects are shared, never copied: AllPoints holds each once.
+    std::set<common::IInterface*> distinct;
+    for (const auto& l : walls->GetLines()->ToArray()) {
+      distinct.insert(common::Identity(l->GetPoint1()));
+      distinct.insert(common::Identity(l->GetPoint2()));
+    }
+    EXPECT_LT(int32_t(distinct.size()), 2 * walls->GetLines()->GetCount());
+    ASSERT_TRUE(walls->GetAllPoints());
+    // And the SOLID's 4 corners and the two points of each text.
+    EXPECT_EQ(walls->GetAllPoints()->GetCount(), int32_t(distinct.size()) + 4 + 2 * walls->GetTexts()->GetCount());
+    // The SOLID keeps the reader's colour of colour number 1.
+    EXPECT_EQ(walls->GetPolygons()->GetItem(0)->GetFillColor(), dxf::ColorByNumber(1));
+    const auto text = group->GetItem(1)->GetTexts()->GetItem(0);
+    EXPECT_EQ(text->GetText(), "Свая №1");
+    EXPECT_EQ(text->GetTextHeight(), 2 * c.Unit);
+    // Its baseline runs along X: the second point lies 1 m to the right of the first.
+    EXPECT_EQ(text->GetX2(), text->GetX1() + 1);
+    EXPECT_EQ(text->GetY2(), text->GetY1());
+    EXPECT_TRUE(group->GetBound());
+  }
+}
+
+TEST_F(DxfImport, PolylineSegmentsShareTheirEnds) {
+  ASSERT_TRUE(LoadText(entitiesDrawing({{0, "LWPOLYLINE"}, {8, "План"}, {90, "4"}, {10, "0"}, {20, "0"},
+                                        {10, "1000"}, {20, "0"}, {10, "1000"}, {20, "1000"}, {10, "0"}, {20, "0"}})))
+      << Loader->GetErrorText();
+  const auto layer = Groups()->GetItem(0)->GetItem(0);
+  ASSERT_EQ(layer->GetLines()->GetCount(), 3);
+  const auto lines = layer->GetLines()->ToArray();
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_TRUE(common::SameObject(lines[i]->GetPoint2(), lines[(i + 1) % 3]->GetPoint1())) << i;
+  EXPECT_EQ(layer->GetAllPoints()->GetCount(), 3);
+  EXPECT_EQ(layer->GetPoints()->GetCount(), 0);
+}
+
+TEST_F(DxfImport, InsUnitsScaleToMetres) {
+  struct TCase {
+    const char* Units;  // nullptr: no $INSUNITS
+    double X;           // where a POINT at X = 1000 lands
+  };
+  const TCase cases[] = {{nullptr, 1.0}, {"0", 1.0}, {"4", 1.0}, {"5", 10.0}, {"6", 1000.0},
+                         {"1", 25.4},    {"2", 304.8}, {"3", 1.0}, {"x", 1.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Units ? c.Units : "none");
+    Groups()->Clear();
+    TPairList header = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}};
+    if (c.Units) header.insert(header.end(), {{9, "$INSUNITS"}, {70, c.Units}});
+    header.push_back({0, "ENDSEC"});
+    const std::string entities =
+        entitiesDrawing({{0, "POINT"}, {8, "0"}, {10, "1000"}, {20, "-2000"}, {30, "0"}});
+    ASSERT_TRUE(LoadText(dxf::testing::pairsText(header) + entities)) << Loader->GetErrorText();
+    const auto point = Groups()->GetItem(0)->GetItem(0)->GetPoints()->GetItem(0);
+    EXPECT_EQ(point->GetX(), c.X);
+    EXPECT_EQ(point->GetY(), -2 * c.X);
+  }
+}
+
+// Layer A is on, B is switched off (negative colour); A also holds a circle flagged invisible; C is named only by
+// an entity.
+const TPairList VisibilityTables = {{0, "TABLE"}, {2, "LAYER"},  {0, "LAYER"}, {2, "A"},   {70, "0"},
+                                    {62, "7"},    {0, "LAYER"},  {2, "B"},     {70, "0"},  {62, "-7"},
+                                    {0, "ENDTAB"}};
+const TPairList VisibilityEntities = {
+    {0, "POINT"},  {8, "C"},  {10, "5"},  {20, "5"},  {30, "0"},                                      //
+    {0, "LINE"},   {8, "B"},  {10, "0"},  {20, "0"},  {30, "0"},  {11, "1"}, {21, "0"}, {31, "0"},  //
+    {0, "LINE"},   {8, "A"},  {10, "0"},  {20, "1"},  {30, "0"},  {11, "1"}, {21, "1"}, {31, "0"},  //
+    {0, "CIRCLE"}, {8, "A"},  {60, "1"},  {10, "2"},  {20, "2"},  {30, "0"}, {40, "1"}};
+
+TEST_F(DxfImport, ShowInvisibleDecidesWhatLayersHold) {
+  const std::string text = entitiesDrawing(VisibilityEntities, {}, VisibilityTables);
+  struct TCase {
+    bool IsShowInvisible;
+    std::vector<std::string> Names;
+    std::vector<TCounts> Counts;
+  };
+  const TCase cases[] = {{false, {"A", "C"}, {{0, 1, 0, 0, 0}, {1, 0, 0, 0, 0}}},
+                         {true, {"A", "B", "C"}, {{0, 1, 1, 0, 0}, {0, 1, 0, 0, 0}, {1, 0, 0, 0, 0}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.IsShowInvisible);
+    Groups()->Clear();
+    AsProject->GetSettings()->GetDXF()->SetIsShowInvisible(c.IsShowInvisible);
+    ASSERT_TRUE(LoadText(text)) << Loader->GetErrorText();
+    const auto group = Groups()->GetItem(0);
+    ASSERT_EQ(group->GetCount(), int32_t(c.Names.size()));
+    for (int32_t k = 0; k < group->GetCount(); ++k) {
+      EXPECT_EQ(group->GetItem(k)->GetName(), c.Names[size_t(k)]);
+      EXPECT_EQ(countsOf(group->GetItem(k)), c.Counts[size_t(k)]) << k;
+    }
+  }
+}
+
+TEST_F(DxfImport, TheProjectHearsOneAdditionPerImport) {
+  EXPECT_FALSE(Project->GetModified());
+  for (int32_t n = 1; n <= 2; ++n) {
+    Log->Events.clear();
+    ASSERT_TRUE(Loader->Load(drawingPath("drawing_r12.dxf"), AsProject)) << Loader->GetErrorText();
+    ASSERT_EQ(Groups()->GetCount(), n);
+    ASSERT_EQ(Log->Events.size(), 1u);
+    EXPECT_EQ(Log->Events[0].second, common::ntAdd);
+    EXPECT_TRUE(common::SameObject(Log->Events[0].first, Groups()->GetItem(n - 1)));
+    EXPECT_EQ(Groups()->GetItem(n - 1)->GetID(), n);
+    EXPECT_TRUE(Project->GetModified());
+  }
+  // The objects carry the project's notifier: a later change by the user is heard.
+  Log->Events.clear();
+  Groups()->GetItem(1)->GetItem(0)->GetLines()->GetItem(0)->GetPoint1()->SetX(7);
+  EXPECT_EQ(Log->Events.size(), 2u);
+}
+
+TEST_F(DxfImport, FailuresLeaveTheProjectAsItWas) {
+  FillEveryProperty(AsProject);
+  AsProject->GetSettings()->GetDXF()->SetIsShowInvisible(false);
+  Project->SetModified(false);
+  const std::string before = SavedText(AsProject, Folder);
+  const std::string nothing = entitiesDrawing({});
+  // Only invisible elements, which the settings hide.
+  const std::string hidden = entitiesDrawing({{0, "LINE"}, {8, "B"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"},
+                                              {21, "0"}, {31, "0"}},
+                                             {}, VisibilityTables);
+  struct TCase {
+    const char* What;
+    std::function<bool()> Load;
+    std::string Text;
+    bool IsWhole;  // the whole answer, or only its start
+  };
+  const std::string damaged = Folder.File("damaged.dxf");
+  const TCase cases[] = {
+      {"empty drawing", [&] { return LoadText(nothing); }, outside::DxfNothingToImportText, true},
+      {"only hidden elements", [&] { return LoadText(hidden); }, outside::DxfNothingToImportText, true},
+      {"damaged file",
+       [&] {
+         WriteFile(damaged, "0\nSECTION\nnot a code\nENTITIES\n");
+         return Loader->Load(damaged, AsProject);
+       },
+       "Не удалось импортировать чертёж «" + damaged + "»: ", false},
+      {"missing file",
+       [&] { return Loader->Load(Folder.File("нет.DXF"), AsProject); },
+       "Не удалось импортировать чертёж «" + Folder.File("нет.DXF") + "»: Файл «" + Folder.File("нет.DXF") +
+           "» не найден.",
+       true},
+      {"missing library",
+       [&] {
+         outside::SetDxfReaderLibraryForTests(Folder.File("Cadrin.so"));
+         return Loader->Load(drawingPath("drawing_r12.dxf"), AsProject);
+       },
+       "Не удалось импортировать чертёж «" + drawingPath("drawing_r12.dxf") + "»: Библиотека " +
+           Folder.File("Cadrin.so") + " не найдена.",
+       true},
+      {"missing export",
+       [&] {
+         outside::SetDxfReaderLibraryForTests(SAVERLOADER_MODULE_PATH);
+         return Loader->Load(drawingPath("drawing_r12.dxf"), AsProject);
+       },
+       "Не удалось импортировать чертёж «" + drawingPath("drawing_r12.dxf") +
+           "»: Функция CreateCadrin в библиотеке " SAVERLOADER_MODULE_PATH " отсутствует.",
+       true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    Log->Events.clear();
+    EXPECT_FALSE(c.Load());
+    const std::string text = Loader->GetErrorText();
+    if (c.IsWhole)
+      EXPECT_EQ(text, c.Text);
+    else
+      EXPECT_TRUE(text.starts_with(c.Text) && text.size() > c.Text.size() + 1) << text;
+    EXPECT_TRUE(Log->Events.empty());
+    EXPECT_FALSE(Project->GetModified());
+    EXPECT_EQ(SavedText(AsProject, Folder), before);
+    outside::SetDxfReaderLibraryForTests("");
+  }
+}
+
+TEST_F(DxfImport, TheUnderlaySavesAndOpensAgain) {
+  ASSERT_TRUE(Loader->Load(drawingPath("drawing_r2007.dxf"), AsProject)) << Loader->GetErrorText();
+  ASSERT_TRUE(Loader->Load(drawingPath("drawing_r2000_cp1251.dxf"), AsProject)) << Loader->GetErrorText();
+  const std::string file = Folder.File("с подложкой.rvpx");
+  ASSERT_TRUE(Loader->Save(file, AsProject)) << Loader->GetErrorText();
+  const auto opened = Make<core::TProject>();
+  const IPtr<core::IRuvoltProject> asOpened(static_cast<core::IRuvoltProject*>(opened.get()));
+  ASSERT_TRUE(Loader->Load(file, asOpened)) << Loader->GetErrorText();
+  ASSERT_EQ(asOpened->GetAuxData()->GetGeometryCollection()->GetCount(), 2);
+  ExpectSameProject(AsProject, asOpened);
+}
+
+// The reader's damaged drawings go through the import: each one is imported or refused with a text, and what is
+// imported can be written to a project file and read back.
+TEST_F(DxfImport, DamagedDrawingsImportOrFailCleanly) {
+  const std::vector<std::string> seeds = dxf::testing::mutationSeeds(DXF_DATA_DIR);
+  dxf::testing::TDrawingMutator mutator;
+  int imported = 0, refused = 0;
+  for (int round = 0; round < 600; ++round) {
+    const bool ok = LoadText(mutator.Mutate(seeds[size_t(round) % seeds.size()]));
+    if (ok) {
+      ++imported;
+      ASSERT_EQ(Groups()->GetCount(), 1) << "round " << round;
+      std::string text = outside::WriteProjectXml(outside::TakeProject(AsProject));
+      EXPECT_NO_THROW(outside::ReadProjectXml(text)) << "round " << round;
+      Groups()->Clear();
+    } else {
+      ++refused;
+      EXPECT_FALSE(Loader->GetErrorText().empty()) << "round " << round;
+      EXPECT_EQ(Groups()->GetCount(), 0) << "round " << round;
+    }
+  }
+  EXPECT_GT(imported, 0);
+  EXPECT_GT(refused, 0);
+}
+
+TEST(DxfFileName, EndsInDxfInAnyLetterCase) {
+  for (const char* name : {"a.dxf", "/x/План.DXF", "b.Dxf", ".dxf"}) EXPECT_TRUE(outside::IsDxfFileName(name)) << name;
+  for (const char* name : {"a.rvpx", "a.dxf.rvpx", "dxf", "a.dx", "a_dxf"})
+    EXPECT_FALSE(outside::IsDxfFileName(name)) << name;
+}
+
+}  // namespace
