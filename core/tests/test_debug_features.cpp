@@ -9,9 +9,11 @@
 
 #include "Common.FormatSettings.h"
 #include "Common.Notifier.Classes.h"
-#include "ModelDoubles.h"
 #include "RuvoltCore.Debug.h"
 #include "RuvoltCore.Results.h"
+#include "RuvoltCore.Settings.h"
+#include "RuvoltCore.SourceData.Model.h"
+#include "Unit_CommonExceptions.h"
 
 using namespace core;
 using common::IPtr;
@@ -19,18 +21,7 @@ using common::Make;
 
 namespace {
 
-// The model double in its core-internal view.
-class TInnerModelDouble : public test::TModelDouble, public virtual IInnerModel {
- public:
-  explicit TInnerModelDouble(const IPtr<common::INotifier>& ANotifier)
-      : TModelDouble(ANotifier), FNotifier(ANotifier) {}
-  RV_INTERFACES(TModelDouble, IInnerModel)
-  IPtr<common::INotifier> GetNotifier() override { return FNotifier; }
-  void Repaire() override {}
-
- private:
-  IPtr<common::INotifier> FNotifier;
-};
+[[noreturn]] void notInDouble() { throw common::ENotImplemented("not provided by the test double"); }
 
 // A mesh given as arrays.
 class TMeshDouble : public common::TInterfacedObject, public virtual IResultsMesh {
@@ -40,20 +31,20 @@ class TMeshDouble : public common::TInterfacedObject, public virtual IResultsMes
   RV_INTERFACES(TInterfacedObject, IResultsMesh)
   common::TLPoint GetPoint(int32_t Index) override { return FPoints.at(size_t(Index)); }
   common::TLPoint* GetPointArray() override { return FPoints.data(); }
-  double GetSurfaceCoef(int32_t) override { test::notInDouble(); }
-  double* GetSurfaceCoefArray() override { test::notInDouble(); }
+  double GetSurfaceCoef(int32_t) override { notInDouble(); }
+  double* GetSurfaceCoefArray() override { notInDouble(); }
   int32_t GetPointCount() override { return int32_t(FPoints.size()); }
   TMeshElem GetElem(int32_t Index) override { return FElems.at(size_t(Index)); }
   TMeshElem* GetElemArray() override { return FElems.data(); }
   int32_t GetElemCount() override { return int32_t(FElems.size()); }
-  IPtr<IResultsMeshSide> GetSide(int32_t) override { test::notInDouble(); }
+  IPtr<IResultsMeshSide> GetSide(int32_t) override { notInDouble(); }
   int32_t GetSideCount() override { return 0; }
-  int32_t GetSpecialVertexID(int32_t) override { test::notInDouble(); }
+  int32_t GetSpecialVertexID(int32_t) override { notInDouble(); }
   int32_t GetSpecialVertexCount() override { return 0; }
-  bool GetGeometricDataOf(int32_t, double&, double&, double&) override { test::notInDouble(); }
-  bool IsElemInPolygon(int32_t, const IPtr<common::IKVPolygon>&) override { test::notInDouble(); }
-  int32_t GetElemIndexByPoint(double, double) override { test::notInDouble(); }
-  IPtr<IMeshElemList> GetElemsOfNode(int32_t) override { test::notInDouble(); }
+  bool GetGeometricDataOf(int32_t, double&, double&, double&) override { notInDouble(); }
+  bool IsElemInPolygon(int32_t, const IPtr<common::IKVPolygon>&) override { notInDouble(); }
+  int32_t GetElemIndexByPoint(double, double) override { notInDouble(); }
+  IPtr<IMeshElemList> GetElemsOfNode(int32_t) override { notInDouble(); }
 
  private:
   std::vector<common::TLPoint> FPoints;
@@ -64,18 +55,18 @@ class TAreaDouble : public common::TInterfacedObject, public virtual IResultsAre
  public:
   explicit TAreaDouble(const IPtr<IResultsMesh>& AMesh) : FMesh(AMesh) {}
   RV_INTERFACES(TInterfacedObject, IResultsArea)
-  IPtr<IResultsGeometry> GetGeometry() override { test::notInDouble(); }
+  IPtr<IResultsGeometry> GetGeometry() override { notInDouble(); }
   IPtr<IResultsMesh> GetMesh() override { return FMesh; }
-  IPtr<IResultsGeology> GetGeology() override { test::notInDouble(); }
-  IPtr<IResultsSimpleLoad> GetSimpleLoad() override { test::notInDouble(); }
-  IPtr<IResultsDistLoad> GetLoad() override { test::notInDouble(); }
-  IPtr<IResultsFlatDistLoad> GetFlatLoad() override { test::notInDouble(); }
-  IPtr<IResultsSoil> GetSoil() override { test::notInDouble(); }
-  IPtr<IResultsAreaData> GetData() override { test::notInDouble(); }
-  IPtr<IResultsAreaData> GetSubData(int32_t) override { test::notInDouble(); }
+  IPtr<IResultsGeology> GetGeology() override { notInDouble(); }
+  IPtr<IResultsSimpleLoad> GetSimpleLoad() override { notInDouble(); }
+  IPtr<IResultsDistLoad> GetLoad() override { notInDouble(); }
+  IPtr<IResultsFlatDistLoad> GetFlatLoad() override { notInDouble(); }
+  IPtr<IResultsSoil> GetSoil() override { notInDouble(); }
+  IPtr<IResultsAreaData> GetData() override { notInDouble(); }
+  IPtr<IResultsAreaData> GetSubData(int32_t) override { notInDouble(); }
   int32_t GetSubDataCount() override { return 0; }
-  IPtr<IResultsAreaBoundaryConditions> GetBoundaryConditions() override { test::notInDouble(); }
-  IPtr<IResultsPileList> GetPiles() override { test::notInDouble(); }
+  IPtr<IResultsAreaBoundaryConditions> GetBoundaryConditions() override { notInDouble(); }
+  IPtr<IResultsPileList> GetPiles() override { notInDouble(); }
 
  private:
   IPtr<IResultsMesh> FMesh;
@@ -115,7 +106,7 @@ class DebugFeaturesTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(folder), nullptr);
     Folder = folder;
     Notifier = Make<common::TNotifier>();
-    Model = Make<TInnerModelDouble>(Notifier);
+    Model = Make<TModel>(Notifier, Make<TSettings>(Notifier));
     Results = Make<TResults>();
     Debug = Make<TDebugFeatures>(Model, IPtr<IResultsEditable>(Results));
   }
