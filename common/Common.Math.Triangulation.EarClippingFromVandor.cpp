@@ -117,8 +117,10 @@ void TTriangulatorEarClippingFromVandor::Calc() {
   const std::vector<TPoint2D>& points = PointList();
   const int32_t n = int32_t(points.size());
   FIsFailed = false;
+  FIsStopped = false;
   FFailMessage.clear();
   TMyContourWithSpecialVertices contour;
+  contour.SetStop(FStop);
   if (n > 0) {
     // The contour is given counter-clockwise: the turn at the leftmost vertex tells the ring's direction.
     int32_t i0 = 0;
@@ -150,6 +152,11 @@ void TTriangulatorEarClippingFromVandor::Calc() {
     FTriangles.clear();
     FTriangles.reserve(contour.IJK.size());
     for (const TIJK& e : contour.IJK) FTriangles.push_back(TTriangle::Make(nodes, e.I, e.J, e.K));
+  } else if (contour.IsStopped()) {
+    // Told to stop: no triangles; the caller sees IsStopped and drops the result.
+    FIsStopped = true;
+    FTriangles.clear();
+    FSpecialVertexIDs.clear();
   } else {
     // A polygon that cannot be meshed gets no triangles at all (never those of the previous polygon).
     FIsFailed = true;

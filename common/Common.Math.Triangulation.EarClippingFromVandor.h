@@ -37,6 +37,10 @@ class TTriangulatorEarClippingFromVandor : public TTriangulatorWithSpecialVertic
   // empty), and the reason.
   bool IsFailed() const { return FIsFailed; }
   const std::string& FailMessage() const { return FFailMessage; }
+  // Passed to the contour mesher, which asks it every few hundred steps; nil never stops. Not owned.
+  void SetStop(const TStopQuery* Value) { FStop = Value; }
+  // The last calculation was told to stop: no triangles, and no failure either.
+  bool IsStopped() const { return FIsStopped; }
 
  protected:
   // Points: the polygon's vertices in ring order, the first not repeated. The triangles share one node array
@@ -45,7 +49,9 @@ class TTriangulatorEarClippingFromVandor : public TTriangulatorWithSpecialVertic
 
  private:
   bool FIsFailed = false;
+  bool FIsStopped = false;
   std::string FFailMessage;
+  const TStopQuery* FStop = nullptr;
 };
 
 }  // namespace common

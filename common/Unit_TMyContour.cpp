@@ -444,6 +444,7 @@ bool TMyContour::MeshStep() {
 
 bool TMyContour::Mesh(bool KeyFullMesh, int32_t TimeLimitSecs) {
   FFailMessage.clear();
+  FIsStopped = false;
   if (VariableContour.Count() < 3) {
     // A front used up by earlier steps is no failure; one that never had three sides is.
     if (MeshCoordsXY.empty()) FFailMessage = kOpenContourText;
@@ -465,7 +466,11 @@ bool TMyContour::Mesh(bool KeyFullMesh, int32_t TimeLimitSecs) {
     }
     if (!KeyFullMesh) return MeshStep();
     const auto start = std::chrono::steady_clock::now();
-    while (true) {
+    for (int64_t step = 0;; ++step) {
+      if (FStop && step % StopCheckStepCount == 0 && FStop->IsStopNow()) {
+        FIsStopped = true;
+        return false;
+      }
       if (!MeshStep()) {
         for (int pass = 0; pass < 3; ++pass) Optimization();
         return true;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Common.Stop.h"
 #include "Unit_MeshTypes.h"
 #include "Unit_TMyVector.h"
 #include "Unit_TMyVectorList.h"
@@ -36,6 +37,11 @@ class TMyContour {
   double GetQuality() const;
 
   uint32_t ElementCount() const { return FElementCount; }
+  // Asked every StopCheckStepCount steps of a full mesh; nil never stops. Not owned.
+  void SetStop(const TStopQuery* Value) { FStop = Value; }
+  // The last full mesh ended because it was told to stop (its result is then False, with no fail message).
+  bool IsStopped() const { return FIsStopped; }
+  static constexpr int32_t StopCheckStepCount = 256;
   // Why the last call of Mesh returned False for a failure; empty after a success.
   const std::string& FailMessage() const { return FFailMessage; }
 
@@ -70,6 +76,8 @@ class TMyContour {
   uint32_t FElementCount;
   size_t FMaxElementCount = 0;
   bool FHasFirstPoint = false;
+  const TStopQuery* FStop = nullptr;
+  bool FIsStopped = false;
   std::string FFailMessage;
 };
 

@@ -111,4 +111,28 @@ struct ISolverJet : virtual common::IInterface {
   virtual void FillJet(const IPtr<IResultsEditable>& Results) = 0;
 };
 
+// Calculation geometry, meshing and boundary conditions on the mesh
+
+// Builds the calculation areas of the results from the model's plates, area loads and linear loads.
+struct ISolverGeometry : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{445E8C63-CC3F-55ED-8607-355907CC9665}");
+  // True when the areas were built; False, with the areas untouched, when the polygon overlay gave nothing.
+  virtual bool FillGeometry(const IPtr<IResults>& Results) = 0;
+};
+
+// Meshes every calculation area of the results given to the stage.
+struct ISolverMesh : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{F772B7FE-F26A-5785-9626-3AE15F2808BC}");
+  // True when every area got its mesh; False, with no mesh stored, when the calculation was told to stop.
+  // The argument is not used.
+  virtual bool FillMesh(const IPtr<IResults>& Results) = 0;
+};
+
+// Turns the model's boundary-condition lines into node constraints of the plates' calculation areas.
+struct ISolverBoundaryConditions : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{39552991-B54E-5877-B1CD-EBB7E5E300C2}");
+  // False, with nothing done, while the results lack the geometry or the mesh.
+  virtual bool FillBoundaryConditions(const IPtr<IModel>& Model, const IPtr<IResultsEditable>& Results) = 0;
+};
+
 }  // namespace core

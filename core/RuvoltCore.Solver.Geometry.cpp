@@ -1,0 +1,254 @@
+#include "RuvoltCore.Solver.Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Common.Geometry.Classes.Polygon.h"
+#include "Common.Geometry.Classes.PolygonHelper.h"
+#include "Common.Geometry.Classes.h"
+#include "Common.Helper.Float.h"
+#include "RuvoltCore.Lib.Editable.h"
+#include "RuvoltCore.SourceData.Loads.h"
+#include "Unit_CommonExceptions.h"
+
+using namespace common;
+
+namespace core {
+
+namespace {
+
+const char* const Where = "TSolverGeometry.FillGeometry: ";
+
+// Crossing points merged by the overlay and shared points closer than this are one point.
+constexpr double UniquePointsEps = 1e-9;
+// A polygon below this share of the largest polygon's area is an artefact of the overlay.
+constexpr double SliverAreaShare = 1e-6;
+
+void checkPoint(const IPtr<IKVPoint>& Point, const std::string& Name) {
+  if (!Point || !std::isfinite(Point->GetX()) || !std::isfinite(Point->GetY()))
+    throw ECEInvalidValue(Where + Name);
+}
+
+void checkOutline(const IPtr<IKVPolygon>& Polygon, const std::string& Name) {
+  if (!Polygon) return;
+  const std::vector<IPtr<IKVPoint>> points = Polygon->GetPoints()->ToArray();
+  for (size_t k = 0; k < points.size(); ++k) checkPoint(points[k], Name + ".Points[" + std::to_string(k) + "]");
+}
+
+double perimeterOf(const IPtr<IKVPolygon>& Polygon) {
+  const std::vector<IPtr<IKVPoint>> points = Polygon->GetPoints()->ToArray();
+  double result = 0;
+  for (size_t k = 0; k < points.size(); ++k) {
+    const IPtr<IKVPoint>& a = points[k];
+    const IPtr<IKVPoint>& b = points[(k + 1) % points.size()];
+    result += std::hypot(b->GetX() - a->GetX(), b->GetY() - a->GetY());
+  }
+  return result;
+}
+
+// The overlay merges points closer than Eps, so a piece narrower than that (twice its area over its
+// perimeter is its mean width) is an artefact that no mesh can follow.
+bool isNarrowerThan(const IPtr<IKVPolygon>& Polygon, double Eps) {
+  const double perimeter = perimeterOf(Polygon);
+  return perimeter > 0 && 2 * Polygon->GetArea() / perimeter < Eps;
+}
+
+}  // namespace
+
+void TSolverGeometry::CheckCoordinates() {
+  const std::vector<IPtr<IPlate>> plates = FModel->GetPlates()->ToArray();
+  for (size_t i = 0; i < plates.size(); ++i) {
+    if (!plates[i]) continue;
+    const std::vector<IPtr<IKVPolygon>> polygons = plates[i]->GetPolygons()->ToArray();
+    for (size_t j = 0; j < polygons.size(); ++j)
+      checkOutline(polygons[j], "Plates[" + std::to_string(i) + "].Polygons[" + std::to_string(j) + "]");
+  }
+  const IPtr<ILoadCollection> loads = FModel->GetLoads();
+  const std::vector<IPtr<IAreaLoad>> areaLoads = loads->GetAreaLoads()->ToArray();
+  for (size_t i = 0; i < areaLoads.size(); ++i)
+    if (areaLoads[i]) checkOutline(areaLoads[i]->GetPolygon(), "AreaLoads[" + std::to_string(i) + "].Polygon");
+  const std::vector<IPtr<ILinearLoad>> linearLoads = loads->GetLinearLoads()->ToArray();
+  for (size_t i = 0; i < linearLoads.size(); ++i) {
+    if (!linearLoads[i]) continue;
+    const std::string name = "LinearLoads[" + std::to_string(i) + "].LoadNode";
+    checkPoint(linearLoads[i]->GetLoadNode1()->GetPoint(), name + "1");
+    checkPoint(linearLoads[i]->GetLoadNode2()->GetPoint(), name + "2");
+  }
+}
+
+int32_t TSolverGeometry::PlateIndexOfPolygon(const IPtr<IKVPolygon>& Polygon) {
+  const IPtr<IPlateList> plates = FModel->GetPlates();
+  for (int32_t i = 0; i < plates->GetCount(); ++i) {
+    const IPtr<IPlate> plate = plates->GetItem(i);
+    if (plate && plate->IsContainPolygon(Polygon)) return i;
+  }
+  return -1;
+}
+
+int32_t TSolverGeometry::PlateIndexOfPoint(double X, double Y) {
+  const IPtr<IPlateList> plates = FModel->GetPlates();
+  for (int32_t i = 0; i < plates->GetCount(); ++i) {
+    const IPtr<IPlate> plate = plates->GetItem(i);
+    if (plate && plate->IsContainPoint(X, Y)) return i;
+  }
+  return -1;
+}
+
+IPtr<ILinearLoadList> TSolverGeometry::SplitLinearLoads() {
+  IPtr<ILinearLoadList> result = Make<TLinearLoadList>();
+  const IPtr<ISettingsPlate> plateSettings = FSettings->GetPlate();
+  const bool isNeverSplit = plateSettings->GetIsOneTypeForAll() && plateSettings->GetPlateType() == ptFlexible;
+
+  // The sides of the rigid plates, as segments.
+  struct TSide {
+    double X1, Y1, X2, Y2;
+  };
+  std::vector<TSide> rigidSides;
+  if (!isNeverSplit) {
+    const IPtr<IPlateList> plates = FModel->GetPlates();
+    for (int32_t i = 0; i < plates->GetCount(); ++i) {
+      const IPtr<IPlate> plate = plates->GetItem(i);
+      if (!plate || FPlateData->GetPlateType(i) != ptRigid) continue;
+      for (const IPtr<IKVPolygon>& polygon : plate->GetPolygons()->ToArray()) {
+        if (!polygon) continue;
+        const std::vector<IPtr<IKVPoint>> points = polygon->GetPoints()->ToArray();
+        for (size_t k = 0; k < points.size(); ++k) {
+          const IPtr<IKVPoint>& a = points[k];
+          const IPtr<IKVPoint>& b = points[(k + 1) % points.size()];
+          rigidSides.push_back({a->GetX(), a->GetY(), b->GetX(), b->GetY()});
+        }
+      }
+    }
+  }
+
+  for (const IPtr<ILinearLoad>& load : FModel->GetLoads()->GetLinearLoads()->ToArray()) {
+    if (!load) continue;
+    const IPtr<IPointLoad> n1 = load->GetLoadNode1(), n2 = load->GetLoadNode2();
+    const double x1 = n1->GetPoint()->GetX(), y1 = n1->GetPoint()->GetY();
+    const double x2 = n2->GetPoint()->GetX(), y2 = n2->GetPoint()->GetY();
+    const double length = std::hypot(x2 - x1, y2 - y1);
+    std::vector<double> params;
+    for (const TSide& side : rigidSides) {
+      const IPtr<IKVPoint> cross =
+          PointHelper()->GetCross(x1, y1, x2, y2, side.X1, side.Y1, side.X2, side.Y2, false, false, 0);
+      if (cross) params.push_back(std::hypot(cross->GetX() - x1, cross->GetY() - y1) / length);
+    }
+    if (params.empty()) {
+      result->Add(load->Clone());
+      continue;
+    }
+    params.insert(params.begin(), 0.0);
+    params.push_back(1.0);
+    params = TFloatHelper::Sort(params, true);
+    auto at = [](double t, double v1, double v2) { return (1 - t) * v1 + t * v2; };
+    for (size_t j = 0; j + 1 < params.size(); ++j) {
+      const double ta = params[j], tb = params[j + 1];
+      if (TFloatHelper::SameValue(ta, tb)) continue;
+      result->AddNew(at(ta, x1, x2), at(ta, y1, y2), at(ta, n1->GetForceZ(), n2->GetForceZ()),
+                     at(ta, n1->GetMomentX(), n2->GetMomentX()), at(ta, n1->GetMomentY(), n2->GetMomentY()),
+                     at(tb, x1, x2), at(tb, y1, y2), at(tb, n1->GetForceZ(), n2->GetForceZ()),
+                     at(tb, n1->GetMomentX(), n2->GetMomentX()), at(tb, n1->GetMomentY(), n2->GetMomentY()));
+    }
+  }
+  return result;
+}
+
+bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
+  const IPtr<IResultsEditable> results = Supports<IResultsEditable>(Results);
+  if (!results) throw ECEInvalidValue(std::string(Where) + "Results is IResultsEditable");
+  CheckCoordinates();
+
+  const IPtr<IPlateList> plates = FModel->GetPlates();
+  const int32_t plateCount = plates->GetCount();
+  const IPtr<ILoadCollection> loads = FModel->GetLoads();
+
+  // 1. Source polygons: the plates', then the area loads' outside rigid plates.
+  IPtr<IKVPolygonList> sources = Make<TKVPolygonList>();
+  for (int32_t i = 0; i < plateCount; ++i)
+    if (const IPtr<IPlate> plate = plates->GetItem(i))
+      for (const IPtr<IKVPolygon>& polygon : plate->GetPolygons()->ToArray())
+        if (polygon) sources->Add(polygon);
+  for (const IPtr<IAreaLoad>& load : loads->GetAreaLoads()->ToArray()) {
+    if (!load || !load->GetPolygon()) continue;
+    const int32_t plateIndex = PlateIndexOfPolygon(load->GetPolygon());
+    if (plateIndex >= 0 && FPlateData->GetPlateType(plateIndex) == ptRigid) continue;
+    sources->Add(load->GetPolygon());
+  }
+
+  // 2, 3. Linear loads split at rigid plates, and the lines that divide the areas.
+  const IPtr<ILinearLoadList> linearLoads = SplitLinearLoads();
+  const bool isLinearLoadsChangeMesh = FSettings->GetMesh()->GetIsLinearLoadsChangeMesh();
+  IPtr<IKVLineList> lines = Make<TKVLineList>();
+  for (const IPtr<ILinearLoad>& load : linearLoads->ToArray()) {
+    const IPtr<IKVPoint> p1 = load->GetLoadNode1()->GetPoint(), p2 = load->GetLoadNode2()->GetPoint();
+    const int32_t plateIndex =
+        PlateIndexOfPoint((p1->GetX() + p2->GetX()) / 2, (p1->GetY() + p2->GetY()) / 2);
+    if (plateIndex >= 0) {
+      const TPlateType type = FPlateData->GetPlateType(plateIndex);
+      if (type == ptRigid || (!isLinearLoadsChangeMesh && type == ptFiniteElement)) continue;
+    }
+    lines->AddNew(p1->GetX(), p1->GetY(), p2->GetX(), p2->GetY());
+  }
+
+  // 4. Overlay.
+  const double crossEps = FSettings->GetCalc()->GetCrossPolygonsEps();
+  const IPtr<IKVPolygonList> polygons = PolygonHelper()->CrossPolygons(sources, lines, crossEps);
+  if (!polygons) return false;
+
+  // 5. Rigid plates whole. The copies take copies of the plate's vertices, so that nothing done to the
+  // result reaches the model.
+  for (int32_t i = 0; i < plateCount; ++i) {
+    const IPtr<IPlate> plate = plates->GetItem(i);
+    if (!plate || FPlateData->GetPlateType(i) != ptRigid) continue;
+    for (int32_t j = polygons->GetCount() - 1; j >= 0; --j)
+      if (plate->IsContainPolygon(polygons->GetItem(j))) polygons->Delete(j);
+    for (const IPtr<IKVPolygon>& polygon : plate->GetPolygons()->ToArray())
+      if (polygon) polygons->Add(polygon->Clone(true));
+  }
+
+  // 6. Shared points.
+  PolygonHelper()->MakePointsUnique(polygons, UniquePointsEps);
+
+  // 7. Slivers: tiny pieces and pieces narrower than the overlay's own tolerance.
+  double maxArea = 0;
+  for (const IPtr<IKVPolygon>& polygon : polygons->ToArray()) maxArea = std::max(maxArea, polygon->GetArea());
+  for (int32_t j = polygons->GetCount() - 1; j >= 0; --j) {
+    const IPtr<IKVPolygon> polygon = polygons->GetItem(j);
+    if (polygon->GetArea() < SliverAreaShare * maxArea || isNarrowerThan(polygon, crossEps)) polygons->Delete(j);
+  }
+
+  // 8, 9. Areas: one per plate, then one per polygon outside every plate.
+  const IPtr<IResultsAreaList> areas = results->GetAreaList();
+  areas->Clear();
+  for (int32_t i = 0; i < plateCount; ++i)
+    Supports<IResultsGeometryEditable>(areas->AddNewPlateArea()->GetGeometry())->SetPlateIndex(i);
+  for (const IPtr<IKVPolygon>& polygon : polygons->ToArray()) {
+    const int32_t plateIndex = PlateIndexOfPolygon(polygon);
+    const IPtr<IResultsArea> area = plateIndex < 0 ? areas->AddNewArea() : areas->GetItem(plateIndex);
+    const IPtr<IResultsGeometryEditable> geometry = Supports<IResultsGeometryEditable>(area->GetGeometry());
+    geometry->SetPlateIndex(plateIndex);
+    geometry->GetPolygonList()->Add(polygon);
+  }
+
+  // 10. Pile nodes.
+  const TJetCalcMethod jetMethod = FSettings->GetModel()->GetJetCalcMethod();
+  if (jetMethod == jcmRigidStanding || jetMethod == jcmPile) {
+    for (const IPtr<IJetField>& field : FModel->GetJetFields()->ToArray()) {
+      if (!field) continue;
+      for (int32_t k = 0; k < field->GetPileCount(); ++k) {
+        const IPtr<IKVPoint> point = field->GetPilePoint(k);
+        for (int32_t a = 0; a < areas->GetCount(); ++a) {
+          const IPtr<IResultsArea> area = areas->GetItem(a);
+          if (!area->GetGeometry()->IsContainPoint(point)) continue;
+          Supports<IResultsGeometryEditable>(area->GetGeometry())->GetSpecialVertexList()->Add(point->Clone());
+          break;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace core

@@ -1,0 +1,38 @@
+// Calculation geometry: the overlay of plates, area loads and linear loads into calculation areas that lie
+// each wholly inside one plate or outside all plates, with the pile points of the jet fields as special
+// vertices. Rigid plates stay whole.
+#pragma once
+
+#include <cstdint>
+
+#include "RuvoltCore.Lib.h"
+#include "RuvoltCore.Solver.InnerTypes.h"
+
+namespace core {
+
+class TSolverGeometry : public common::TInterfacedObject, public virtual ISolverGeometry {
+ public:
+  TSolverGeometry(const IPtr<IModel>& AModel, const IPtr<ISettings>& ASettings, const IPtr<IPlateData>& APlateData)
+      : FModel(AModel), FSettings(ASettings), FPlateData(APlateData) {}
+  RV_INTERFACES(common::TInterfacedObject, ISolverGeometry)
+
+  // Results must have the writable view. A plate vertex, area-load vertex or linear-load node with a
+  // coordinate that is not finite raises ECEInvalidValue naming it, before anything is built.
+  bool FillGeometry(const IPtr<IResults>& Results) override;
+
+  // The model's linear loads cut where they cross the sides of rigid plates: new objects, the model's
+  // loads untouched. A load that crosses nothing is cloned.
+  IPtr<ILinearLoadList> SplitLinearLoads();
+
+ private:
+  void CheckCoordinates();
+  // The first plate in model order that contains the polygon, -1 for none.
+  int32_t PlateIndexOfPolygon(const IPtr<common::IKVPolygon>& Polygon);
+  int32_t PlateIndexOfPoint(double X, double Y);
+
+  IPtr<IModel> FModel;
+  IPtr<ISettings> FSettings;
+  IPtr<IPlateData> FPlateData;
+};
+
+}  // namespace core

@@ -1,0 +1,415 @@
+#include "RuvoltCore.Solver.Mesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <unordered_map>
+
+#include "Common.Helper.Float.h"
+#include "RuvoltCore.Lib.Editable.h"
+#include "RuvoltCore.Results.Mesh.h"
+#include "Unit_CommonExceptions.h"
+
+using namespace common;
+
+namespace core {
+
+namespace {
+
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+constexpr double TwoPi = 2 * std::numbers::pi;
+
+// The sum of two surface coefficients, capped at 1 when it exceeds 1 beyond the default tolerance.
+double sharedCoef(double A, double B) {
+  const double sum = A + B;
+  return sum > 1 && !TFloatHelper::SameValue(sum, 1.0) ? 1.0 : sum;
+}
+
+// The contour is clockwise when the turn at its first leftmost point is.
+bool isClockwise(const std::vector<TLPoint>& Contour) {
+  const size_t c = Contour.size();
+  size_t m = 0;
+  for (size_t i = 1; i < c; ++i)
+    if (Contour[i].X < Contour[m].X) m = i;
+  const TLPoint &p = Contour[(m + c - 1) % c], &mm = Contour[m], &n = Contour[(m + 1) % c];
+  return (p.X - mm.X) * (n.Y - mm.Y) - (p.Y - mm.Y) * (n.X - mm.X) > 0;
+}
+
+// Equal points of one mesh found through a grid whose cells are wider than the equality tolerance, so that
+// equal points always lie in neighbouring cells.
+class TPointGrid {
+ public:
+  explicit TPointGrid(double MaxAbs) : FCell(std::max(1e-12 * MaxAbs, 1e-12) * 4) {}
+  void Add(const TLPoint& P, int32_t Index) { FCells[Key(CellOf(P.X), CellOf(P.Y))].push_back(Index); }
+  // Every index whose point may equal P (a superset), unsorted.
+  template <class F>
+  void ForNear(const TLPoint& P, F&& Visit) const {
+    const int64_t cx = CellOf(P.X), cy = CellOf(P.Y);
+    for (int64_t dx = -1; dx <= 1; ++dx)
+      for (int64_t dy = -1; dy <= 1; ++dy) {
+        const auto it = FCells.find(Key(cx + dx, cy + dy));
+        if (it != FCells.end())
+          for (const int32_t index : it->second) Visit(index);
+      }
+  }
+  // Coordinates beyond this magnitude do not fit the cell numbering; the plain scan takes over.
+  static bool Fits(double MaxAbs) { return MaxAbs < 1e12; }
+
+ private:
+  int64_t CellOf(double V) const { return int64_t(std::floor(V / FCell)); }
+  static uint64_t Key(int64_t X, int64_t Y) { return uint64_t(X) * 0x9E3779B97F4A7C15ull ^ uint64_t(Y); }
+
+  double FCell;
+  std::unordered_map<uint64_t, std::vector<int32_t>> FCells;
+};
+
+double maxAbsOf(const std::vector<TPolygonMesh>& Meshes) {
+  double result = 0;
+  for (const TPolygonMesh& mesh : Meshes)
+    for (const TLPoint& p : mesh.Points) result = std::max({result, std::fabs(p.X), std::fabs(p.Y)});
+  return result;
+}
+
+// Translates a mesh into the merged one through Map (its point index -> merged index).
+void appendTranslated(TPolygonMesh& Merged, TPolygonMesh& Mesh, const std::vector<int32_t>& Map) {
+  for (const TMeshElem& e : Mesh.Elems)
+    Merged.Elems.push_back(TMeshElem::Make(Map[size_t(e.Point1Index)], Map[size_t(e.Point2Index)],
+                                           Map[size_t(e.Point3Index)]));
+  for (const int32_t id : Mesh.SpecialVertexIDs) Merged.SpecialVertexIDs.push_back(Map[size_t(id)]);
+  for (TPolygonMesh::TSide& side : Mesh.Sides) {
+    for (int32_t& node : side.Nodes) node = Map[size_t(node)];
+    Merged.Sides.push_back(std::move(side));
+  }
+}
+
+// One merge routine, two ways of finding equal points: FindShared(a, b, i, Visit) visits the points of mesh b
+// equal to point i of mesh a in increasing order; FindFirst(p) gives the first merged point equal to p or -1
+// and Added(p, index) tells it of a new merged point.
+template <class TShared, class TFirst, class TAdded>
+TPolygonMesh mergeWith(std::vector<TPolygonMesh>& Meshes, TShared&& FindShared, TFirst&& FindFirst,
+                       TAdded&& Added) {
+  for (size_t a = 0; a < Meshes.size(); ++a)
+    for (size_t b = a + 1; b < Meshes.size(); ++b)
+      for (size_t i = 0; i < Meshes[a].Points.size(); ++i)
+        FindShared(a, b, i, [&](size_t j) {
+          const double value = sharedCoef(Meshes[a].SurfaceCoefs[i], Meshes[b].SurfaceCoefs[j]);
+          Meshes[a].SurfaceCoefs[i] = value;
+          Meshes[b].SurfaceCoefs[j] = value;
+        });
+  TPolygonMesh merged;
+  for (TPolygonMesh& mesh : Meshes) {
+    std::vector<int32_t> map(mesh.Points.size());
+    for (size_t i = 0; i < mesh.Points.size(); ++i) {
+      int32_t index = FindFirst(mesh.Points[i]);
+      if (index < 0) {
+        index = int32_t(merged.Points.size());
+        merged.Points.push_back(mesh.Points[i]);
+        merged.SurfaceCoefs.push_back(mesh.SurfaceCoefs[i]);
+        Added(mesh.Points[i], index);
+      }
+      map[i] = index;
+    }
+    appendTranslated(merged, mesh, map);
+  }
+  return merged;
+}
+
+}  // namespace
+
+TPolygonMesh MergePolygonMeshesPlain(std::vector<TPolygonMesh> Meshes) {
+  std::vector<TLPoint> mergedPoints;
+  return mergeWith(
+      Meshes,
+      [&](size_t a, size_t b, size_t i, const auto& Visit) {
+        for (size_t j = 0; j < Meshes[b].Points.size(); ++j)
+          if (Meshes[a].Points[i].IsEqual(Meshes[b].Points[j])) Visit(j);
+      },
+      [&](const TLPoint& P) -> int32_t {
+        for (size_t k = 0; k < mergedPoints.size(); ++k)
+          if (mergedPoints[k].IsEqual(P)) return int32_t(k);
+        return -1;
+      },
+      [&](const TLPoint& P, int32_t) { mergedPoints.push_back(P); });
+}
+
+TPolygonMesh MergePolygonMeshes(std::vector<TPolygonMesh> Meshes) {
+  const double maxAbs = maxAbsOf(Meshes);
+  if (!TPointGrid::Fits(maxAbs)) return MergePolygonMeshesPlain(std::move(Meshes));
+  std::vector<TPointGrid> grids;
+  grids.reserve(Meshes.size());
+  for (const TPolygonMesh& mesh : Meshes) {
+    grids.emplace_back(maxAbs);
+    for (size_t j = 0; j < mesh.Points.size(); ++j) grids.back().Add(mesh.Points[j], int32_t(j));
+  }
+  TPointGrid mergedGrid(maxAbs);
+  std::vector<TLPoint> mergedPoints;
+  std::vector<int32_t> found;
+  return mergeWith(
+      Meshes,
+      [&](size_t a, size_t b, size_t i, const auto& Visit) {
+        const TLPoint& p = Meshes[a].Points[i];
+        found.clear();
+        grids[b].ForNear(p, [&](int32_t j) {
+          if (p.IsEqual(Meshes[b].Points[size_t(j)])) found.push_back(j);
+        });
+        std::sort(found.begin(), found.end());
+        for (const int32_t j : found) Visit(size_t(j));
+      },
+      [&](const TLPoint& P) -> int32_t {
+        int32_t best = -1;
+        mergedGrid.ForNear(P, [&](int32_t k) {
+          if ((best < 0 || k < best) && mergedPoints[size_t(k)].IsEqual(P)) best = k;
+        });
+        return best;
+      },
+      [&](const TLPoint& P, int32_t Index) {
+        mergedPoints.push_back(P);
+        mergedGrid.Add(P, Index);
+      });
+}
+
+TSolverMesh::TSolverMesh(const IPtr<IModel>& AModel, const IPtr<IResultsEditable>& AResults,
+                         const IPtr<ISettings>& AProjectSettings, const IPtr<ISettingsMesh>& ASettings)
+    : FModel(AModel),
+      FResults(AResults),
+      FProjectSettings(AProjectSettings),
+      FSettings(ASettings),
+      FTriangulator(std::make_unique<TTriangulatorWithSideSettings>()),
+      FTriangulatorEarClipping(std::make_unique<TTriangulatorEarClippingFromVandor>()),
+      FTriangulatorDelaunay(std::make_unique<TTriangulatorDelaunay_Incremental>()) {
+  FTriangulator->SetSideSize(0.5);
+}
+
+double TSolverMesh::CalculateSideSizeOfPolygon(int32_t ApproxCount, double Area) {
+  if (ApproxCount <= 0) throw ECEInvalidValue("TSolverMesh.CalculateSideSizeOfPolygon: ApproxCount");
+  if (std::fabs(Area) <= 1e-12) throw ECEInvalidValue("TSolverMesh.CalculateSideSizeOfPolygon: Polygon.Area");
+  return std::sqrt(4 / std::sqrt(3.0) * Area / ApproxCount);
+}
+
+double TSolverMesh::CalculateSideSizeOfPolygons(const IPtr<IResultsGeometry>& Geometry, int32_t ApproxCount) {
+  if (ApproxCount <= 0) throw ECEInvalidValue("TSolverMesh.CalculateSideSizeOfPolygons: ApproxCount");
+  if (Geometry->GetPolygonCount() == 0)
+    throw ECEInvalidValue("TSolverMesh.CalculateSideSizeOfPolygons: Geometry.PolygonCount = 0");
+  double result = 0;
+  for (int32_t j = 0; j < Geometry->GetPolygonCount(); ++j)
+    result = std::max(result, CalculateSideSizeOfPolygon(ApproxCount, Geometry->GetPolygon(j)->GetArea()));
+  return result;
+}
+
+double TSolverMesh::GetSurfaceCoefOfPoint(const TLPoint& A, const TLPoint& I, const TLPoint& B, bool IsClockwise) {
+  const double ux = A.X - I.X, uy = A.Y - I.Y, vx = B.X - I.X, vy = B.Y - I.Y;
+  const double cosine = (ux * vx + uy * vy) / (std::hypot(ux, uy) * std::hypot(vx, vy));
+  const double cross = ux * vy - vx * uy;
+  double angle = std::acos(std::clamp(cosine, -1.0, 1.0)) * (cross < 0 ? -1 : 1);
+  if (!IsClockwise) angle = -angle;
+  if (angle < 0) angle += TwoPi;
+  if ((angle < 0 && !TFloatHelper::SameValue(angle, 0.0)) || (angle > TwoPi && !TFloatHelper::SameValue(angle, TwoPi)))
+    throw ECEInvalidValue("TSolverMesh.GetSurfaceCoefOfPoint: Angle");
+  return angle / TwoPi;
+}
+
+void TSolverMesh::CalculateSideSizes() {
+  const int32_t count = FResults->GetAreaCount();
+  FSideSizes.assign(size_t(count), std::numeric_limits<double>::quiet_NaN());
+  const TMeshMethod method = FSettings->GetMeshMethod();
+  if (method != mmSideSize && method != mmApproxCountByPolygon && method != mmApproxCountByPlateMaximum)
+    throw ECEInvalidValue("TSolverMesh.FillMesh: FSettings.MeshMethod");
+  for (int32_t i = 0; i < count; ++i) {
+    const IPtr<IResultsGeometry> geometry = FResults->GetArea(i)->GetGeometry();
+    // An area left without polygons (a plate wholly covered by an earlier one) gets an empty mesh and
+    // needs no side size.
+    if (geometry->GetPolygonCount() == 0) continue;
+    double size;
+    if (method == mmSideSize)
+      size = FSettings->GetSideSize();
+    else if (method == mmApproxCountByPlateMaximum && geometry->GetPlateIndex() >= 0)
+      size = CalculateSideSizeOfPolygon(FSettings->GetApproxCount(),
+                                        FModel->GetPlates()->GetItem(geometry->GetPlateIndex())->GetArea());
+    else
+      size = CalculateSideSizeOfPolygons(geometry, FSettings->GetApproxCount());
+    if (!(size > 0) || !std::isfinite(size)) throw ECEInvalidValue("TSolverMesh.FillMesh: SideSize");
+    FSideSizes[size_t(i)] = size;
+  }
+}
+
+void TSolverMesh::CalculateSmallPolygons() {
+  FIsSmallPolygones.clear();
+  if (!FSettings->GetIsIgnoreSmallPolygons()) return;
+  const int32_t count = FResults->GetAreaCount();
+  double minArea = Infinity;
+  for (int32_t i = 0; i < count; ++i) {
+    const IPtr<IResultsArea> area = FResults->GetArea(i);
+    if (Supports<IResultsPlateArea>(area)) minArea = std::min(minArea, area->GetGeometry()->GetArea());
+  }
+  const double eps = FSettings->GetSmallPolygonAreaEps();
+  FIsSmallPolygones.resize(size_t(count));
+  for (int32_t i = 0; i < count; ++i) {
+    const IPtr<IResultsGeometry> geometry = FResults->GetArea(i)->GetGeometry();
+    for (int32_t j = 0; j < geometry->GetPolygonCount(); ++j)
+      FIsSmallPolygones[size_t(i)].push_back(minArea * eps > geometry->GetPolygon(j)->GetArea());
+  }
+}
+
+// Triangles of equilateral shape at the side size, over all polygons that are split; small polygons give
+// few triangles and are left out.
+void TSolverMesh::CheckElemCount() {
+  double total = 0;
+  for (int32_t i = 0; i < FResults->GetAreaCount(); ++i) {
+    const IPtr<IResultsGeometry> geometry = FResults->GetArea(i)->GetGeometry();
+    const double size = FSideSizes[size_t(i)];
+    for (int32_t j = 0; j < geometry->GetPolygonCount(); ++j) {
+      if (!FIsSmallPolygones.empty() && FIsSmallPolygones[size_t(i)][size_t(j)]) continue;
+      total += geometry->GetPolygon(j)->GetArea() / (std::sqrt(3.0) / 4 * size * size);
+    }
+  }
+  if (!(total <= MaxElemCount)) throw ECEInvalidValue("TSolverMesh.FillMesh: ElemCount");
+}
+
+TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
+  TPolygonMesh mesh;
+  const IPtr<IResultsGeometry> geometry = FResults->GetArea(AreaIndex)->GetGeometry();
+  const IPtr<IKVPolygon> polygon = geometry->GetPolygon(PolygonIndex);
+  std::vector<TPoint2D> points;
+  for (const IPtr<IKVPoint>& p : polygon->GetPoints()->ToArray()) points.push_back(TPoint2D::Make(p->GetX(), p->GetY()));
+  if (points.size() < 3) return mesh;
+
+  // 1. The inner triangulator and its special vertices: only those inside this polygon, so that each pile
+  // point gets its node from the polygon that holds it.
+  const bool isSmall = !FIsSmallPolygones.empty() && FIsSmallPolygones[size_t(AreaIndex)][size_t(PolygonIndex)];
+  std::vector<int32_t> specialIndices;
+  if (isSmall) {
+    FTriangulator->SetInnerTriangulator(*FTriangulatorDelaunay);
+    FTriangulator->SetSideSize(Infinity);
+  } else {
+    FTriangulator->SetInnerTriangulator(*FTriangulatorEarClipping);
+    FTriangulator->SetSideSize(FSideSizes[size_t(AreaIndex)]);
+    std::vector<TPoint2D> special;
+    if (FSettings->GetIsNewNodesForPiles())
+      for (int32_t k = 0; k < geometry->GetSpecialVertexCount(); ++k) {
+        const IPtr<IKVPoint> p = geometry->GetSpecialVertex(k);
+        if (!polygon->IsContainPoint(p->GetX(), p->GetY(), 0)) continue;
+        special.push_back(TPoint2D::Make(p->GetX(), p->GetY()));
+        specialIndices.push_back(k);
+      }
+    FTriangulatorEarClipping->SetSpecialVertices(special);
+    FTriangulatorEarClipping->SetStop(FStop);
+  }
+  FTriangulator->SetPoints(points);
+  const std::vector<TTriangle> triangles = FTriangulator->GetTriangles();
+  if (!isSmall && FTriangulatorEarClipping->IsStopped()) {
+    FIsStoppedNow = true;
+    return mesh;
+  }
+  const std::string where =
+      "TSolverMesh.FillMesh: Areas[" + std::to_string(AreaIndex) + "].Polygons[" + std::to_string(PolygonIndex) + "]";
+  if (triangles.empty()) {
+    if (polygon->GetArea() <= 1e-12) return mesh;
+    const std::string reason = !isSmall && FTriangulatorEarClipping->IsFailed() ? FTriangulatorEarClipping->FailMessage()
+                                                                               : "no triangle";
+    throw ECEInvalidValue(where + ": " + reason);
+  }
+
+  // 2. Points and triangles. The contour mesher numbers a clockwise contour backwards; the numbering is
+  // turned so that the mesh always begins with the cut contour in its own order.
+  const std::vector<TPoint2D>& contour = FTriangulator->ModifiedPoints();
+  const std::vector<TPoint2D>& shared = *triangles.front().Points;
+  const size_t c = contour.size();
+  if (shared.size() < c) throw ECEInvalidValue(where + ": ModifiedPoints");
+  bool isDirect = true, isReversed = true;
+  for (size_t k = 0; k < c; ++k) {
+    isDirect = isDirect && shared[k].X == contour[k].X && shared[k].Y == contour[k].Y;
+    isReversed = isReversed && shared[k].X == contour[c - 1 - k].X && shared[k].Y == contour[c - 1 - k].Y;
+  }
+  if (!isDirect && !isReversed) throw ECEInvalidValue(where + ": ModifiedPoints");
+  auto node = [&](int32_t Index) { return isDirect || size_t(Index) >= c ? Index : int32_t(c) - 1 - Index; };
+  mesh.Points.resize(shared.size());
+  for (size_t k = 0; k < shared.size(); ++k) mesh.Points[size_t(node(int32_t(k)))] = TLPoint::Make(shared[k].X, shared[k].Y);
+  for (const TTriangle& t : triangles)
+    mesh.Elems.push_back(TMeshElem::Make(node(t.Point1ID), node(t.Point2ID), node(t.Point3ID)));
+
+  // 3. Sides, with the nodes on each.
+  if (FProjectSettings->GetPlate()->GetIsBCEnabled()) {
+    const std::vector<int32_t>& initial = FTriangulator->InitialPointIndices();
+    const int32_t n = int32_t(points.size());
+    for (int32_t k = 0; k < n; ++k) {
+      TPolygonMesh::TSide side{PolygonIndex, k, k + 1 < n ? k + 1 : 0, {}};
+      const int32_t first = initial[size_t(k)];
+      if (k + 1 < n) {
+        const int32_t last = initial[size_t(k + 1)];
+        if (last < first) throw ECEInvalidValue("TSolverMesh.FillAreaMeshBySides: CurrNode1Index > CurrNode2Index");
+        for (int32_t v = first; v <= last; ++v) side.Nodes.push_back(v);
+      } else {
+        if (int32_t(c) - 1 < first)
+          throw ECEInvalidValue("TSolverMesh.FillAreaMeshBySides: CurrNode1Index >= CurrNode2Index");
+        for (int32_t v = first; v <= int32_t(c) - 1; ++v) side.Nodes.push_back(v);
+        side.Nodes.push_back(0);
+      }
+      mesh.Sides.push_back(std::move(side));
+    }
+  }
+
+  // 4. Surface coefficients: the interior angle on the contour, 1 inside.
+  const std::vector<TLPoint> ring(mesh.Points.begin(), mesh.Points.begin() + std::ptrdiff_t(c));
+  const bool clockwise = isClockwise(ring);
+  mesh.SurfaceCoefs.assign(mesh.Points.size(), 1.0);
+  for (size_t i = 0; i < c; ++i)
+    mesh.SurfaceCoefs[i] = GetSurfaceCoefOfPoint(ring[(i + c - 1) % c], ring[i], ring[(i + 1) % c], clockwise);
+
+  // 5. Special vertices, as (geometry index, node) pairs kept apart until the merge.
+  if (!isSmall) {
+    const std::vector<int32_t>& ids = FTriangulatorEarClipping->SpecialVertexIDs();
+    for (size_t k = 0; k < ids.size() && k < specialIndices.size(); ++k) {
+      mesh.SpecialVertexIDs.push_back(node(ids[k]));
+      FSpecialOwners.push_back(specialIndices[k]);
+    }
+  }
+  return mesh;
+}
+
+bool TSolverMesh::FillMesh(const IPtr<IResults>&) {
+  CalculateSideSizes();
+  CalculateSmallPolygons();
+  CheckElemCount();
+  FIsStoppedNow = false;
+  std::vector<IPtr<IResultsMesh>> meshes;
+  for (int32_t i = 0; i < FResults->GetAreaCount(); ++i) {
+    const IPtr<IResultsGeometry> geometry = FResults->GetArea(i)->GetGeometry();
+    std::vector<TPolygonMesh> polygonMeshes;
+    FSpecialOwners.clear();
+    for (int32_t j = 0; j < geometry->GetPolygonCount(); ++j) {
+      if (FStop && FStop->IsStopNow()) return false;
+      polygonMeshes.push_back(MeshPolygon(i, j));
+      if (FIsStoppedNow) return false;
+    }
+    TPolygonMesh merged = MergePolygonMeshes(std::move(polygonMeshes));
+    // One node per special vertex of the geometry, in its order: the node from the first polygon holding it.
+    std::vector<int32_t> nodeOf(size_t(geometry->GetSpecialVertexCount()), -1);
+    for (size_t k = 0; k < FSpecialOwners.size(); ++k)
+      if (nodeOf[size_t(FSpecialOwners[k])] < 0) nodeOf[size_t(FSpecialOwners[k])] = merged.SpecialVertexIDs[k];
+    merged.SpecialVertexIDs.clear();
+    for (const int32_t id : nodeOf)
+      if (id >= 0) merged.SpecialVertexIDs.push_back(id);
+
+    IPtr<TResultsMesh> mesh = Make<TResultsMesh>(
+        std::numeric_limits<double>::quiet_NaN(), std::make_shared<std::vector<TLPoint>>(std::move(merged.Points)),
+        std::make_shared<std::vector<double>>(std::move(merged.SurfaceCoefs)),
+        std::make_shared<std::vector<TMeshElem>>(std::move(merged.Elems)),
+        std::make_shared<std::vector<int32_t>>(std::move(merged.SpecialVertexIDs)));
+    for (const TPolygonMesh::TSide& side : merged.Sides) {
+      const IPtr<IResultsMeshSideEditable> s = Supports<IResultsMeshSideEditable>(mesh->GetSideList()->AddNew());
+      s->SetPolygonIndex(side.PolygonIndex);
+      s->SetPoint1Index(side.Point1Index);
+      s->SetPoint2Index(side.Point2Index);
+      s->SetNodeCount(int32_t(side.Nodes.size()));
+      for (size_t k = 0; k < side.Nodes.size(); ++k) s->SetNodeIndex(int32_t(k), side.Nodes[k]);
+    }
+    meshes.push_back(mesh);
+  }
+  for (int32_t i = 0; i < FResults->GetAreaCount(); ++i)
+    Supports<IResultsAreaEditable>(FResults->GetArea(i))->SetMesh(meshes[size_t(i)]);
+  return true;
+}
+
+}  // namespace core

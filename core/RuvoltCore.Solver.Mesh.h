@@ -1,0 +1,97 @@
+// Meshing of the calculation areas: each polygon of an area is triangulated on its own with a side size
+// chosen by the mesh settings, and the polygon meshes are merged into one area mesh with shared nodes. Every
+// node carries its surface coefficient, the share of a small disc around it that lies inside the area.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Common.Geometry.Light.h"
+#include "Common.Math.Triangulation.Delaunay.h"
+#include "Common.Math.Triangulation.EarClippingFromVandor.h"
+#include "Common.Math.Triangulation.WithSideSettings.h"
+#include "Common.Stop.h"
+#include "RuvoltCore.Lib.h"
+#include "RuvoltCore.Solver.InnerTypes.h"
+
+namespace core {
+
+// The mesh of one polygon before the merge, or the merged mesh of an area.
+struct TPolygonMesh {
+  // The nodes on one side of a polygon, in order from its first vertex to its second.
+  struct TSide {
+    int32_t PolygonIndex;
+    int32_t Point1Index;
+    int32_t Point2Index;
+    std::vector<int32_t> Nodes;
+  };
+  std::vector<common::TLPoint> Points;
+  std::vector<double> SurfaceCoefs;
+  std::vector<TMeshElem> Elems;
+  std::vector<int32_t> SpecialVertexIDs;
+  std::vector<TSide> Sides;
+};
+
+// Merging of the polygon meshes of an area. Shared points: for every pair of meshes (a before b), every point
+// of a and every point of b equal to it (TLPoint::IsEqual) both get min(coefficient in a + coefficient in b, 1).
+// Then points are looked up in the merged list (the first equal one) and appended when not found; elements,
+// special vertices and side nodes are translated. The fast form finds equal points through a grid; the plain
+// form scans, and is kept for the tests that compare the two.
+TPolygonMesh MergePolygonMeshes(std::vector<TPolygonMesh> Meshes);
+TPolygonMesh MergePolygonMeshesPlain(std::vector<TPolygonMesh> Meshes);
+
+class TSolverMesh : public common::TInterfacedObject, public virtual ISolverMesh {
+ public:
+  TSolverMesh(const IPtr<IModel>& AModel, const IPtr<IResultsEditable>& AResults,
+              const IPtr<ISettings>& AProjectSettings, const IPtr<ISettingsMesh>& ASettings);
+  RV_INTERFACES(common::TInterfacedObject, ISolverMesh)
+
+  // Side sizes and small polygons, then every area's mesh; the meshes are stored only when all are made.
+  // False, with no mesh stored, when the stop query says stop (asked between polygons and inside the
+  // contour mesher). A side size that is not a positive finite number, or sizes that would give more than
+  // MaxElemCount triangles, raise ECEInvalidValue before anything is meshed; so does a polygon with area
+  // whose triangulation fails or gives no triangle (with the mesher's reason).
+  bool FillMesh(const IPtr<IResults>& Results) override;
+  // Not owned; nil never stops.
+  void SetStop(const common::TStopQuery* Value) { FStop = Value; }
+
+  // The side of an equilateral triangle of area Area / ApproxCount.
+  static double CalculateSideSizeOfPolygon(int32_t ApproxCount, double Area);
+  // The largest of the above over the geometry's polygons.
+  static double CalculateSideSizeOfPolygons(const IPtr<IResultsGeometry>& Geometry, int32_t ApproxCount);
+  // The interior angle of the contour at point I (A before it, B after it) over a full turn.
+  static double GetSurfaceCoefOfPoint(const common::TLPoint& A, const common::TLPoint& I, const common::TLPoint& B,
+                                      bool IsClockwise);
+
+  // The mesh of polygon PolygonIndex of area AreaIndex, with the side size and small flag in force (valid
+  // after the side sizes are computed, i.e. during or after FillMesh).
+  TPolygonMesh MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex);
+  const std::vector<double>& GetSideSizes() const { return FSideSizes; }
+  const std::vector<std::vector<bool>>& GetIsSmallPolygons() const { return FIsSmallPolygones; }
+
+  // A bound on the triangles of all areas together, far above real meshes.
+  static constexpr double MaxElemCount = 2e6;
+
+ private:
+  void CalculateSideSizes();
+  void CalculateSmallPolygons();
+  void CheckElemCount();
+
+  IPtr<IModel> FModel;
+  IPtr<IResultsEditable> FResults;
+  IPtr<ISettings> FProjectSettings;
+  IPtr<ISettingsMesh> FSettings;
+  std::unique_ptr<common::TTriangulatorWithSideSettings> FTriangulator;
+  std::unique_ptr<common::TTriangulatorEarClippingFromVandor> FTriangulatorEarClipping;
+  std::unique_ptr<common::TTriangulatorDelaunay_Incremental> FTriangulatorDelaunay;
+  std::vector<double> FSideSizes;
+  std::vector<std::vector<bool>> FIsSmallPolygones;
+  const common::TStopQuery* FStop = nullptr;
+  // Set when the contour mesher was told to stop during the last MeshPolygon.
+  bool FIsStoppedNow = false;
+  // For each special vertex a polygon mesh reports, in report order: its index in the area geometry.
+  std::vector<int32_t> FSpecialOwners;
+};
+
+}  // namespace core

@@ -1,0 +1,272 @@
+// Calculation geometry: areas from plates, area loads and linear loads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Common.Geometry.Classes.Polygon.h"
+#include "ResultsTestUtils.h"
+#include "RuvoltCore.CalculatedData.PlateData.h"
+#include "RuvoltCore.Settings.h"
+#include "RuvoltCore.Solver.Geometry.h"
+#include "RuvoltCore.SourceData.Model.h"
+#include "StageResults.h"
+
+using namespace common;
+using namespace core;
+using core::test::invalidText;
+using core::test::TStageResults;
+
+namespace {
+
+struct XY {
+  double X, Y;
+};
+
+struct GeometryTest : ::testing::Test {
+  IPtr<INotifier> Notifier = Make<TNotifier>();
+  IPtr<ISettings> Settings = Make<TSettings>(Notifier);
+  IPtr<IModel> Model = Make<TModel>(Notifier, Settings);
+  IPtr<IPlateData> PlateData = Make<TPlateData>(Model->GetPlates(), Settings->GetPlate());
+  IPtr<TSolverGeometry> Solver = Make<TSolverGeometry>(Model, Settings, PlateData);
+  IPtr<TStageResults> Results = Make<TStageResults>();
+
+  GeometryTest() { Settings->GetPlate()->SetIsOneTypeForAll(false); }
+
+  IPtr<IPlate> AddPlate(const std::vector<XY>& Corners, TPlateType Type) {
+    IPtr<IPlate> plate = Model->GetPlates()->AddNew();
+    plate->SetPlateType(Type);
+    IPtr<IKVPolygon> polygon = plate->GetPolygons()->AddNew();
+    for (const XY& p : Corners) polygon->GetPoints()->AddNew(p.X, p.Y);
+    return plate;
+  }
+  static std::vector<XY> Rect(double X1, double Y1, double X2, double Y2) {
+    return {{X1, Y1}, {X2, Y1}, {X2, Y2}, {X1, Y2}};
+  }
+  void AddAreaLoad(const std::vector<XY>& Corners, double Value) {
+    IPtr<IKVPolygon> polygon = Make<TKVPolygon>();
+    for (const XY& p : Corners) polygon->GetPoints()->AddNew(p.X, p.Y);
+    Model->GetLoads()->GetAreaLoads()->AddNew(polygon, 0, Value);
+  }
+  void AddLinearLoad(XY A, XY B, double Q1 = 1, double Q2 = 1) {
+    Model->GetLoads()->GetLinearLoads()->AddNew(A.X, A.Y, Q1, 0, 0, B.X, B.Y, Q2, 0, 0);
+  }
+  IPtr<IResultsGeometry> Geometry(int32_t Area) { return Results->GetArea(Area)->GetGeometry(); }
+  double TotalArea() {
+    double sum = 0;
+    for (int32_t a = 0; a < Results->GetAreaCount(); ++a) sum += Geometry(a)->GetArea();
+    return sum;
+  }
+};
+
+TEST_F(GeometryTest, LinearLoadCrossingARigidEdgeBecomesTwoWithInterpolatedValues) {
+  AddPlate(Rect(0, 0, 10, 10), ptRigid);
+  Model->GetLoads()->GetLinearLoads()->AddNew(5, 5, 10e3, 1e3, -2e3, 15, 5, 30e3, 3e3, 2e3);
+  const IPtr<ILinearLoadList> loads = Solver->SplitLinearLoads();
+  ASSERT_EQ(loads->GetCount(), 2);
+  const IPtr<IPointLoad> a1 = loads->GetItem(0)->GetLoadNode1(), a2 = loads->GetItem(0)->GetLoadNode2();
+  const IPtr<IPointLoad> b1 = loads->GetItem(1)->GetLoadNode1(), b2 = loads->GetItem(1)->GetLoadNode2();
+  EXPECT_DOUBLE_EQ(a1->GetPoint()->GetX(), 5);
+  EXPECT_DOUBLE_EQ(a2->GetPoint()->GetX(), 10);
+  EXPECT_DOUBLE_EQ(b1->GetPoint()->GetX(), 10);
+  EXPECT_DOUBLE_EQ(b2->GetPoint()->GetX(), 15);
+  EXPECT_DOUBLE_EQ(a2->GetForceZ(), 20e3);
+  EXPECT_DOUBLE_EQ(a2->GetMomentX(), 2e3);
+  EXPECT_DOUBLE_EQ(a2->GetMomentY(), 0);
+  EXPECT_DOUBLE_EQ(b1->GetForceZ(), 20e3);
+  EXPECT_DOUBLE_EQ(b2->GetForceZ(), 30e3);
+  EXPECT_DOUBLE_EQ(a1->GetForceZ(), 10e3);
+  // The model's load is untouched.
+  ASSERT_EQ(Model->GetLoads()->GetLinearLoads()->GetCount(), 1);
+  EXPECT_DOUBLE_EQ(Model->GetLoads()->GetLinearLoads()->GetItem(0)->GetLoadNode2()->GetPoint()->GetX(), 15);
+}
+
+TEST_F(GeometryTest, LinearLoadTouchingARigidCornerMakesNoZeroLengthPiece) {
+  AddPlate(Rect(0, 0, 10, 10), ptRigid);
+  AddLinearLoad({10, 10}, {20, 20});  // starts at the corner
+  AddLinearLoad({20, 0}, {10, 10});   // ends at the corner
+  const IPtr<ILinearLoadList> loads = Solver->SplitLinearLoads();
+  ASSERT_EQ(loads->GetCount(), 2);
+  for (const IPtr<ILinearLoad>& load : loads->ToArray()) EXPECT_NEAR(load->GetLength(), std::sqrt(200.0), 1e-9);
+}
+
+TEST_F(GeometryTest, OneFlexibleTypeForAllSplitsNothingAndEveryLoadDivides) {
+  AddPlate(Rect(0, 0, 10, 10), ptRigid);
+  AddLinearLoad({5, -5}, {5, 15});
+  Settings->GetPlate()->SetIsOneTypeForAll(true);
+  Settings->GetPlate()->SetPlateType(ptFlexible);
+  EXPECT_EQ(Solver->SplitLinearLoads()->GetCount(), 1);
+  ASSERT_TRUE(Solver->FillGeometry(Results));
+  ASSERT_EQ(Results->GetAreaCount(), 1);
+  EXPECT_EQ(Geometry(0)->GetPolygonCount(), 2);  // the load cuts the plate in two
+  EXPECT_NEAR(TotalArea(), 100, 1e-9);
+
+  // The plate's own type rigid: the load is cut into three and the plate stays whole.
+  Settings->GetPlate()->SetIsOneTypeForAll(false);
+  EXPECT_EQ(Solver->SplitLinearLoads()->GetCount(), 3);
+  ASSERT_TRUE(Solver->FillGeometry(Results));
+  EXPECT_EQ(Geometry(0)->GetPolygonCount(), 1);
+}
+
+TEST_F(GeometryTest, AreaLoadDividesFlexibleAndFiniteElementPlatesNotRigidOnes) {
+  for (TPlateType type : {ptFlexible, ptFiniteElement, ptRigid}) {
+    SCOPED_TRACE(int(type));
+    Model->GetPlates()->Clear();
+    Model->GetLoads()->GetAreaLoads()->Clear();
+    AddPlate(Rect(0, 0, 10, 10), type);
+    AddAreaLoad(Rect(-2, -2, 4, 12), 1e3);  // over the plate's left part and beyond it
+    ASSERT_TRUE(Solver->FillGeometry(Results));
+    EXPECT_EQ(Geometry(0)->GetPolygonCount(), type == ptRigid ? 1 : 2);
+    EXPECT_NEAR(Geometry(0)->GetArea(), 100, 1e-9);
+    EXPECT_NEAR(TotalArea(), 144, 1e-9);
+  }
+}
+
+TEST_F(GeometryTest, FirstPlateWinsAndALaterPlateKeepsAnEmptyArea) {
+  AddPlate(Rect(0, 0, 10, 10), ptFlexible);
+  AddPlate(Rect(0, 0, 10, 10), ptFlexible);
+  AddAreaLoad(Rect(20, 0, 25, 5), 1e3);  // outside every plate: an area of its own
+  ASSERT_TRUE(Solver->FillGeometry(Results));
+  ASSERT_EQ(Results->GetAreaCount(), 3);
+  EXPECT_EQ(Geometry(0)->GetPlateIndex(), 0);
+  EXPECT_EQ(Geometry(0)->GetPolygonCount(), 1);
+  EXPECT_EQ(Geometry(1)->GetPlateIndex(), 1);
+  EXPECT_EQ(Geometry(1)->GetPolygonCount(), 0);
+  EXPECT_TRUE(Supports<IResultsPlateArea>(Results->GetArea(1)));
+  EXPECT_EQ(Geometry(2)->GetPlateIndex(), -1);
+  EXPECT_NEAR(Geometry(2)->GetArea(), 25, 1e-9);
+  EXPECT_FALSE(Supports<IResultsPlateArea>(Results->GetArea(2)));
+}
+
+TEST_F(GeometryTest, PilePointsBecomeSpecialVerticesOnlyForPileMethods) {
+  AddPlate(Rect(0, 0, 10, 10), ptFlexible);
+  const IPtr<IJetFieldIrregular> field = Model->GetJetFields()->AddNewIrregular();
+  field->GetPilePointList()->AddNew(2, 2);
+  field->GetPilePointList()->AddNew(50, 50);  // in no area: dropped
+  for (TJetCalcMethod method : {jcmMGSU, jcmConditionalFoundation, jcmRigidStanding, jcmPile}) {
+    SCOPED_TRACE(int(method));
+    Settings->GetModel()->SetJetCalcMethod(method);
+    ASSERT_TRUE(Solver->FillGeometry(Results));
+    const bool isPile = method == jcmRigidStanding || method == jcmPile;
+    ASSERT_EQ(Geometry(0)->GetSpecialVertexCount(), isPile ? 1 : 0);
+    if (isPile) {
+      EXPECT_DOUBLE_EQ(Geometry(0)->GetSpecialVertex(0)->GetX(), 2);
+    }
+  }
+}
+
+TEST_F(GeometryTest, NonFiniteCoordinateRaisesBeforeTheOverlay) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  AddPlate(Rect(0, 0, 10, 10), ptFlexible);
+  AddPlate({{20, 0}, {30, 0}, {30, std::numeric_limits<double>::infinity()}}, ptFlexible);
+  EXPECT_EQ(invalidText([&] { Solver->FillGeometry(Results); }),
+            "Величина TSolverGeometry.FillGeometry: Plates[1].Polygons[0].Points[2] задана некорректно");
+  Model->GetPlates()->Delete(1);
+  AddAreaLoad({{0, 0}, {nan, 1}, {1, 1}}, 1);
+  EXPECT_EQ(invalidText([&] { Solver->FillGeometry(Results); }),
+            "Величина TSolverGeometry.FillGeometry: AreaLoads[0].Polygon.Points[1] задана некорректно");
+  Model->GetLoads()->GetAreaLoads()->Clear();
+  AddLinearLoad({1, 1}, {nan, 2});
+  EXPECT_EQ(invalidText([&] { Solver->FillGeometry(Results); }),
+            "Величина TSolverGeometry.FillGeometry: LinearLoads[0].LoadNode2 задана некорректно");
+  EXPECT_EQ(Results->GetAreaCount(), 0);
+}
+
+TEST_F(GeometryTest, SliverNarrowerThanTheOverlayToleranceIsDropped) {
+  // A 100 m strip 1e-5 m wide is far above a millionth of the largest piece (it is the only one), but
+  // narrower than the overlay's tolerance.
+  Settings->GetCalc()->SetCrossPolygonsEps(1e-4);
+  AddPlate(Rect(0, 0, 100, 1e-5), ptFlexible);
+  // The overlay either gives nothing for it or a piece that is dropped; no piece reaches the mesher.
+  if (Solver->FillGeometry(Results)) {
+    ASSERT_EQ(Results->GetAreaCount(), 1);
+    EXPECT_EQ(Geometry(0)->GetPolygonCount(), 0);
+  }
+  // A strip wider than the tolerance stays.
+  Model->GetPlates()->Clear();
+  AddPlate(Rect(0, 0, 100, 1e-3), ptFlexible);
+  ASSERT_TRUE(Solver->FillGeometry(Results));
+  EXPECT_EQ(Geometry(0)->GetPolygonCount(), 1);
+}
+
+// The exact area of a union of axis-parallel rectangles, by coordinate compression.
+double unionArea(const std::vector<std::vector<XY>>& Rects) {
+  std::set<double> xs, ys;
+  for (const auto& r : Rects) xs.insert({r[0].X, r[2].X}), ys.insert({r[0].Y, r[2].Y});
+  const std::vector<double> vx(xs.begin(), xs.end()), vy(ys.begin(), ys.end());
+  double sum = 0;
+  for (size_t i = 0; i + 1 < vx.size(); ++i)
+    for (size_t j = 0; j + 1 < vy.size(); ++j) {
+      const double cx = (vx[i] + vx[i + 1]) / 2, cy = (vy[j] + vy[j + 1]) / 2;
+      for (const auto& r : Rects)
+        if (cx > r[0].X && cx < r[2].X && cy > r[0].Y && cy < r[2].Y) {
+          sum += (vx[i + 1] - vx[i]) * (vy[j + 1] - vy[j]);
+          break;
+        }
+    }
+  return sum;
+}
+
+// A point strictly inside the polygon: the centroid of an ear-free fan is not enough for concave pieces, so
+// the midpoint of the longest horizontal chord through a vertex-free level is used.
+XY innerPoint(const IPtr<IKVPolygon>& Polygon) {
+  const std::vector<IPtr<IKVPoint>> pts = Polygon->GetPoints()->ToArray();
+  double yMin = 1e300, yMax = -1e300;
+  for (const auto& p : pts) yMin = std::min(yMin, p->GetY()), yMax = std::max(yMax, p->GetY());
+  const double y = yMin + (yMax - yMin) * 0.3819660112501051;
+  std::vector<double> xs;
+  for (size_t k = 0; k < pts.size(); ++k) {
+    const auto &a = pts[k], &b = pts[(k + 1) % pts.size()];
+    if ((a->GetY() > y) != (b->GetY() > y))
+      xs.push_back(a->GetX() + (y - a->GetY()) * (b->GetX() - a->GetX()) / (b->GetY() - a->GetY()));
+  }
+  std::sort(xs.begin(), xs.end());
+  return {(xs[0] + xs[1]) / 2, y};
+}
+
+TEST_F(GeometryTest, AreasSumToTheUnionAndEachLiesInOnePlateOrNone) {
+  for (double origin : {0.0, 5e5}) {
+    std::mt19937 random(17);
+    std::uniform_int_distribution<int> coordinate(0, 40);
+    for (int round = 0; round < 15; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round) + " origin " + std::to_string(origin));
+      Model->GetPlates()->Clear();
+      Model->GetLoads()->GetAreaLoads()->Clear();
+      std::vector<std::vector<XY>> all, plates;
+      // Plates side by side in separate columns of 50 m, so no two overlap; area loads anywhere.
+      for (int i = 0; i < 3; ++i) {
+        const double x1 = origin + 50.0 * i + coordinate(random) / 4.0, y1 = origin + coordinate(random);
+        const auto r = Rect(x1, y1, x1 + 5 + coordinate(random) / 2.0, y1 + 5 + coordinate(random) / 2.0);
+        AddPlate(r, TPlateType(round % 3));
+        plates.push_back(r);
+        all.push_back(r);
+      }
+      for (int i = 0; i < 3; ++i) {
+        const double x1 = origin + coordinate(random) * 3.5, y1 = origin + coordinate(random);
+        const auto r = Rect(x1, y1, x1 + 3 + coordinate(random) / 3.0, y1 + 3 + coordinate(random) / 3.0);
+        AddAreaLoad(r, 1e3);
+        all.push_back(r);
+      }
+      ASSERT_TRUE(Solver->FillGeometry(Results));
+      // Area loads inside rigid plates take no part; they lie inside the union anyway.
+      EXPECT_NEAR(TotalArea(), unionArea(all), 1e-6 * unionArea(all));
+      for (int32_t a = 0; a < Results->GetAreaCount(); ++a)
+        for (int32_t j = 0; j < Geometry(a)->GetPolygonCount(); ++j) {
+          const XY p = innerPoint(Geometry(a)->GetPolygon(j));
+          int32_t inPlate = -1, count = 0;
+          for (size_t i = 0; i < plates.size(); ++i)
+            if (p.X > plates[i][0].X && p.X < plates[i][2].X && p.Y > plates[i][0].Y && p.Y < plates[i][2].Y)
+              inPlate = int32_t(i), ++count;
+          EXPECT_LE(count, 1);
+          EXPECT_EQ(Geometry(a)->GetPlateIndex(), inPlate) << "area " << a << " polygon " << j;
+        }
+    }
+  }
+}
+
+}  // namespace

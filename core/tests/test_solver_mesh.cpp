@@ -1,0 +1,414 @@
+// Meshing of the calculation areas: side sizes, surface coefficients, sides, small polygons, the merge and
+// the stop.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Common.Geometry.Classes.Polygon.h"
+#include "ResultsTestUtils.h"
+#include "RuvoltCore.CalculatedData.PlateData.h"
+#include "RuvoltCore.Settings.h"
+#include "RuvoltCore.Solver.Geometry.h"
+#include "RuvoltCore.Solver.Mesh.h"
+#include "RuvoltCore.SourceData.Model.h"
+#include "StageResults.h"
+
+using namespace common;
+using namespace core;
+using core::test::invalidText;
+using core::test::TStageResults;
+
+namespace {
+
+struct XY {
+  double X, Y;
+};
+
+// Twice the signed area, in long double, of a triangle of the mesh.
+long double triangleArea(const IPtr<IResultsMesh>& Mesh, const TMeshElem& E) {
+  const TLPoint a = Mesh->GetPoint(E.Point1Index), b = Mesh->GetPoint(E.Point2Index), c = Mesh->GetPoint(E.Point3Index);
+  return std::fabs(((long double)b.X - a.X) * ((long double)c.Y - a.Y) - ((long double)c.X - a.X) * ((long double)b.Y - a.Y)) / 2;
+}
+
+// Stops at the N-th question and counts the questions.
+struct TStopAt final : TStopQuery {
+  explicit TStopAt(int N) : StopAt(N) {}
+  bool IsStopNow() const override { return ++Asked >= StopAt; }
+  int StopAt;
+  mutable int Asked = 0;
+};
+
+struct MeshTest : ::testing::Test {
+  IPtr<INotifier> Notifier = Make<TNotifier>();
+  IPtr<ISettings> Settings = Make<TSettings>(Notifier);
+  IPtr<IModel> Model = Make<TModel>(Notifier, Settings);
+  IPtr<IPlateData> PlateData = Make<TPlateData>(Model->GetPlates(), Settings->GetPlate());
+  IPtr<TStageResults> Results = Make<TStageResults>();
+  IPtr<TSolverMesh> Mesher = Make<TSolverMesh>(Model, Results, Settings, Settings->GetMesh());
+
+  MeshTest() {
+    Settings->GetMesh()->SetMeshMethod(mmSideSize);
+    Settings->GetMesh()->SetSideSize(1);
+    Settings->GetMesh()->SetIsIgnoreSmallPolygons(false);
+    Settings->GetPlate()->SetIsBCEnabled(true);
+    Settings->GetPlate()->SetIsOneTypeForAll(false);
+  }
+  static std::vector<XY> Rect(double X1, double Y1, double X2, double Y2) {
+    return {{X1, Y1}, {X2, Y1}, {X2, Y2}, {X1, Y2}};
+  }
+  IPtr<IPlate> AddPlate(const std::vector<XY>& Corners) {
+    IPtr<IPlate> plate = Model->GetPlates()->AddNew();
+    plate->SetPlateType(ptFlexible);
+    IPtr<IKVPolygon> polygon = plate->GetPolygons()->AddNew();
+    for (const XY& p : Corners) polygon->GetPoints()->AddNew(p.X, p.Y);
+    return plate;
+  }
+  void AddAreaLoad(const std::vector<XY>& Corners) {
+    IPtr<IKVPolygon> polygon = Make<TKVPolygon>();
+    for (const XY& p : Corners) polygon->GetPoints()->AddNew(p.X, p.Y);
+    Model->GetLoads()->GetAreaLoads()->AddNew(polygon, 0, 1e3);
+  }
+  // Areas straight from polygons, one polygon list per area (the first area a plate area).
+  void SetAreas(const std::vector<std::vector<std::vector<XY>>>& Areas) {
+    Results->GetAreaList()->Clear();
+    for (size_t a = 0; a < Areas.size(); ++a) {
+      IPtr<IResultsArea> area = a == 0 ? IPtr<IResultsArea>(Results->GetAreaList()->AddNewPlateArea())
+                                       : Results->GetAreaList()->AddNewArea();
+      const IPtr<IResultsGeometryEditable> geometry = Supports<IResultsGeometryEditable>(area->GetGeometry());
+      geometry->SetPlateIndex(a == 0 ? 0 : -1);
+      for (const auto& outline : Areas[a]) {
+        IPtr<IKVPolygon> polygon = geometry->GetPolygonList()->AddNew();
+        polygon->SetIsAllowSelfCrossing(true);
+        for (const XY& p : outline) polygon->GetPoints()->AddNew(p.X, p.Y);
+      }
+    }
+  }
+  void Geometry() {
+    IPtr<ISolverGeometry> geometry = Make<TSolverGeometry>(Model, Settings, PlateData);
+    ASSERT_TRUE(geometry->FillGeometry(Results));
+  }
+  IPtr<IResultsMesh> Mesh(int32_t Area) { return Results->GetArea(Area)->GetMesh(); }
+  // The node at (X, Y), -1 when there is none.
+  static int32_t NodeAt(const IPtr<IResultsMesh>& Mesh, double X, double Y) {
+    for (int32_t i = 0; i < Mesh->GetPointCount(); ++i)
+      if (std::fabs(Mesh->GetPoint(i).X - X) < 1e-9 && std::fabs(Mesh->GetPoint(i).Y - Y) < 1e-9) return i;
+    return -1;
+  }
+};
+
+TEST_F(MeshTest, SquareByPlateMaximumHasSevenPiecesPerSideAndItsCoefficients) {
+  AddPlate(Rect(0, 0, 10, 10));
+  Settings->GetMesh()->SetMeshMethod(mmApproxCountByPlateMaximum);
+  Settings->GetMesh()->SetApproxCount(100);
+  Geometry();
+  ASSERT_TRUE(Mesher->FillMesh(Results));
+  EXPECT_NEAR(Mesher->GetSideSizes()[0], 1.5197, 1e-4);
+  const IPtr<IResultsMesh> mesh = Mesh(0);
+  ASSERT_EQ(mesh->GetSideCount(), 4);
+  int32_t contour = 0;
+  for (int32_t s = 0; s < 4; ++s) {
+    const IPtr<IResultsMeshSide> side = mesh->GetSide(s);
+    EXPECT_EQ(side->GetNodeCount(), 8);  // 7 pieces
+    EXPECT_EQ(side->GetPolygonIndex(), 0);
+    EXPECT_EQ(side->GetPoint1Index(), s);
+    EXPECT_EQ(side->GetPoint2Index(), (s + 1) % 4);
+    contour += side->GetNodeCount() - 1;
+  }
+  EXPECT_EQ(contour, 28);
+  long double area = 0;
+  for (int32_t e = 0; e < mesh->GetElemCount(); ++e) area += triangleArea(mesh, mesh->GetElem(e));
+  EXPECT_NEAR(double(area), 100, 1e-9);
+  for (int32_t i = 0; i < mesh->GetPointCount(); ++i) {
+    const TLPoint p = mesh->GetPoint(i);
+    const bool onX = p.X == 0 || p.X == 10, onY = p.Y == 0 || p.Y == 10;
+    const double expected = onX && onY ? 0.25 : (onX || onY ? 0.5 : 1);
+    EXPECT_NEAR(mesh->GetSurfaceCoef(i), expected, 1e-12) << "node " << i;
+  }
+}
+
+TEST_F(MeshTest, TwoPolygonsTakeTheLargerOnesSizeAndTheSeamGetsOne) {
+  AddPlate(Rect(0, 0, 10, 10));
+  // A line load across the plate cuts it into 10 x 4 and 10 x 6.
+  Model->GetLoads()->GetLinearLoads()->AddNew(-1, 4, 1e3, 0, 0, 11, 4, 1e3, 0, 0);
+  Settings->GetMesh()->SetMeshMethod(mmApproxCountByPolygon);
+  Settings->GetMesh()->SetApproxCount(100);
+  Geometry();
+  ASSERT_EQ(Results->GetArea(0)->GetGeometry()->GetPolygonCount(), 2);
+  ASSERT_TRUE(Mesher->FillMesh(Results));
+  EXPECT_DOUBLE_EQ(Mesher->GetSideSizes()[0], std::sqrt(4 / std::sqrt(3.0) * 60 / 100));
+  const IPtr<IResultsMesh> mesh = Mesh(0);
+  EXPECT_NEAR(mesh->GetSurfaceCoef(NodeAt(mesh, 0, 4)), 0.5, 1e-12);   // a corner of each: 0.25 + 0.25
+  EXPECT_NEAR(mesh->GetSurfaceCoef(NodeAt(mesh, 10, 4)), 0.5, 1e-12);
+  int32_t seamInner = 0;
+  for (int32_t i = 0; i < mesh->GetPointCount(); ++i) {
+    const TLPoint p = mesh->GetPoint(i);
+    if (p.Y == 4 && p.X > 0 && p.X < 10) {
+      EXPECT_NEAR(mesh->GetSurfaceCoef(i), 1, 1e-12);
+      ++seamInner;
+    }
+  }
+  EXPECT_GT(seamInner, 0);
+  // Each point once: no two merged nodes are equal.
+  for (int32_t i = 0; i < mesh->GetPointCount(); ++i)
+    for (int32_t j = i + 1; j < mesh->GetPointCount(); ++j) ASSERT_FALSE(mesh->GetPoint(i).IsEqual(mesh->GetPoint(j)));
+}
+
+TEST_F(MeshTest, CoefficientIsCappedAtOneWhereSeveralPolygonsMeet) {
+  SetAreas({{Rect(0, 0, 5, 5), Rect(5, 0, 10, 5), Rect(5, 5, 10, 10), Rect(0, 5, 5, 10)}});
+  ASSERT_TRUE(Mesher->FillMesh(Results));
+  const IPtr<IResultsMesh> mesh = Mesh(0);
+  EXPECT_DOUBLE_EQ(mesh->GetSurfaceCoef(NodeAt(mesh, 5, 5)), 1);
+  EXPECT_DOUBLE_EQ(mesh->GetSurfaceCoef(NodeAt(mesh, 0, 0)), 0.25);
+  EXPECT_DOUBLE_EQ(mesh->GetSurfaceCoef(NodeAt(mesh, 5, 0)), 0.5);
+  for (int32_t i = 0; i < mesh->GetPointCount(); ++i) EXPECT_LE(mesh->GetSurfaceCoef(i), 1.0);
+  // Sides are kept per polygon, their nodes in merged numbering.
+  EXPECT_EQ(mesh->GetSideCount(), 16);
+  EXPECT_EQ(mesh->GetSide(4)->GetPolygonIndex(), 1);
+  EXPECT_EQ(mesh->GetSide(4)->GetNodeIndex(0), NodeAt(mesh, 5, 0));
+}
+
+TEST_F(MeshTest, ClockwiseAndShortPolygons) {
+  // A clockwise outline gets the same coefficients and sides that run from its own first vertex.
+  SetAreas({{{{0, 0}, {0, 3}, {3, 3}, {3, 0}}}, {{{0, 0}, {1, 1}}}});
+  ASSERT_TRUE(Mesher->FillMesh(Results));
+  const IPtr<IResultsMesh> mesh = Mesh(0);
+  EXPECT_EQ(mesh->GetPoint(0).X, 0);
+  EXPECT_EQ(mesh->GetPoint(1).Y, 0.75);  // the first side runs up, in four pieces
+  const IPtr<IResultsMeshSide> side = mesh->GetSide(0);
+  ASSERT_EQ(side->GetNodeCount(), 5);
+  for (int32_t k = 0; k < 5; ++k) EXPECT_EQ(mesh->GetPoint(side->GetNodeIndex(k)).Y, 0.75 * k);
+  EXPECT_DOUBLE_EQ(mesh->GetSurfaceCoef(0), 0.25);
+  EXPECT_DOUBLE_EQ(mesh->GetSurfaceCoef(1), 0.5);
+  // Fewer than three points: an empty mesh.
+  EXPECT_EQ(Mesh(1)->GetPointCount(), 0);
+  EXPECT_EQ(Mesh(1)->GetElemCount(), 0);
+}
+
+TEST_F(MeshTest, NoSidesWithBoundaryConditionsOff) {
+  Settings->GetPlate()->SetIsBCEnabled(false);
+  SetAreas({{Rect(0, 0, 3, 3)}});
+  ASSERT_TRUE(Mesher->FillMesh(Results));
+  EXPECT_EQ(Mesh(0)->GetSideCount(), 0);
+  EXPECT_GT(Mesh(0)->GetElemCount(), 0);
+}
+
+TEST_F(MeshTest, SmallPolygonGetsNoPileNode) {
+  Settings->GetMesh()->SetIsNewNodesForPiles(true);
+  Settings->GetMesh()->SetIsIgnoreSmallPolygons(true);
+  Settings->GetMesh()->SetSmallPolygonAreaEps(0.01);
+  Settings->GetModel()->SetJetCalcMethod(jcmPile);
+  AddPlate(Rect(0, 0, 10, 10));
+  AddAreaLoad(Rect(20, 0, 20.5, 0.5));  // 0.25 m² < 0.01 * 100: small
+  AddAreaLoad(Rect(30, 0, 35, 5));      // 25 m²: not small
+  const IPtr<IJetFieldIrregular> field = Model->GetJetFields()->AddNewIrregular();
+  field->GetPilePointList()->AddNew(3.3, 3.7);
+  field->GetPilePointList()->AddNew(20.2, 0.3);
+  field->GetPilePointList()->AddNew(32.1, 2.9);
+  Geometry();
+  ASSERT_EQ(Results->GetAreaCount(), 3);
+  ASSERT_TRUE(Mesher->FillMesh(Results));
+  EXPECT_EQ(Mesher->GetIsSmallPolygons()[1][0], true);
+  EXPECT_EQ(Mesher->GetIsSmallPolygons()[2][0], false);
+  // The small polygon is triangulated on its own four points.
+  EXPECT_EQ(Mesh(1)->GetPointCount(), 4);
+  EXPECT_EQ(Mesh(1)->GetSpecialVertexCount(), 0);
+  for (int32_t a : {0, 2}) {
+    const IPtr<IResultsMesh> mesh = Mesh(a);
+    ASSERT_EQ(mesh->GetSpecialVertexCount(), 1);
+    const TLPoint node = mesh->GetPoint(mesh->GetSpecialVertexID(0));
+    const IPtr<IKVPoint> pile = Results->GetArea(a)->GetGeometry()->GetSpecialVertex(0);
+    EXPECT_NEAR(node.X, pile->GetX(), 1e-9);
+    EXPECT_NEAR(node.Y, pile->GetY(), 1e-9);
+  }
+}
+
+TEST_F(MeshTest, PileNodeComesFromThePolygonThatHoldsIt) {
+  Settings->GetMesh()->SetIsNewNodesForPiles(true);
+  SetAreas({{Rect(0, 0, 5, 5), Rect(5, 0, 10, 5)}});
+  const auto specials = Supports<IResultsGeometryEditable>(Results->GetArea(0)->GetGeometry())->GetSpecialVertexList();
+  specials->AddNew(7.3, 2.2);
+  specials->AddNew(1.4, 3.1);
+  ASSERT_TRUE(Mesher->FillMesh(Results));
+  const IPtr<IResultsMesh> mesh = Mesh(0);
+  ASSERT_EQ(mesh->GetSpecialVertexCount(), 2);
+  EXPECT_NEAR(mesh->GetPoint(mesh->GetSpecialVertexID(0)).X, 7.3, 1e-9);
+  EXPECT_NEAR(mesh->GetPoint(mesh->GetSpecialVertexID(1)).X, 1.4, 1e-9);
+}
+
+TEST_F(MeshTest, SideSizesAndTheirTexts) {
+  EXPECT_EQ(invalidText([] { TSolverMesh::CalculateSideSizeOfPolygon(0, 1); }),
+            "Величина TSolverMesh.CalculateSideSizeOfPolygon: ApproxCount задана некорректно");
+  EXPECT_EQ(invalidText([] { TSolverMesh::CalculateSideSizeOfPolygon(5, 1e-13); }),
+            "Величина TSolverMesh.CalculateSideSizeOfPolygon: Polygon.Area задана некорректно");
+  SetAreas({{}});
+  const IPtr<IResultsGeometry> geometry = Results->GetArea(0)->GetGeometry();
+  EXPECT_EQ(invalidText([&] { TSolverMesh::CalculateSideSizeOfPolygons(geometry, 0); }),
+            "Величина TSolverMesh.CalculateSideSizeOfPolygons: ApproxCount задана некорректно");
+  EXPECT_EQ(invalidText([&] { TSolverMesh::CalculateSideSizeOfPolygons(geometry, 10); }),
+            "Величина TSolverMesh.CalculateSideSizeOfPolygons: Geometry.PolygonCount = 0 задана некорректно");
+  Settings->GetMesh()->SetMeshMethod(TMeshMethod(7));
+  SetAreas({{Rect(0, 0, 1, 1)}});
+  EXPECT_EQ(invalidText([&] { Mesher->FillMesh(Results); }),
+            "Величина TSolverMesh.FillMesh: FSettings.MeshMethod задана некорректно");
+}
+
+TEST_F(MeshTest, MeshSettingsAreCheckedBeforeAnythingIsMeshed) {
+  SetAreas({{Rect(0, 0, 100, 100)}});
+  for (double size : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    Settings->GetMesh()->SetSideSize(size);
+    EXPECT_EQ(invalidText([&] { Mesher->FillMesh(Results); }),
+              "Величина TSolverMesh.FillMesh: SideSize задана некорректно") << size;
+  }
+  Settings->GetMesh()->SetSideSize(0.05);  // about 9e6 triangles
+  EXPECT_EQ(invalidText([&] { Mesher->FillMesh(Results); }),
+            "Величина TSolverMesh.FillMesh: ElemCount задана некорректно");
+  EXPECT_EQ(Mesh(0)->GetPointCount(), 0);
+}
+
+TEST_F(MeshTest, FailedTriangulationFailsTheStageWithTheMeshersReason) {
+  // The second repeats a vertex: a side of zero length, which the contour mesher refuses.
+  SetAreas({{Rect(0, 0, 3, 3)}, {{{0, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}}}});
+  const std::string text = invalidText([&] { Mesher->FillMesh(Results); });
+  EXPECT_EQ(text.rfind("Величина TSolverMesh.FillMesh: Areas[1].Polygons[0]: ", 0), 0u) << text;
+  EXPECT_EQ(Mesh(0)->GetPointCount(), 0);  // nothing stored
+}
+
+TEST_F(MeshTest, StopAtAGivenStepEndsMeshingWithinTheNextCheck) {
+  SetAreas({{Rect(0, 0, 40, 40)}, {Rect(50, 0, 60, 10)}});
+  for (int stopAt : {1, 2, 5}) {
+    TStopAt stop(stopAt);
+    Mesher->SetStop(&stop);
+    EXPECT_FALSE(Mesher->FillMesh(Results));
+    EXPECT_EQ(stop.Asked, stopAt);  // no question after the one that said stop
+    EXPECT_EQ(Mesh(0)->GetPointCount(), 0);
+    EXPECT_EQ(Mesh(1)->GetPointCount(), 0);
+  }
+  TStopAt never(1 << 30);
+  Mesher->SetStop(&never);
+  EXPECT_TRUE(Mesher->FillMesh(Results));
+  // The 40 x 40 square of side 1 takes thousands of steps: the contour mesher asked every few hundred.
+  EXPECT_GT(never.Asked, 5);
+  EXPECT_GT(Mesh(0)->GetElemCount(), 2000);
+}
+
+// A random simple (star-shaped) polygon around (X0, Y0).
+std::vector<XY> randomPolygon(std::mt19937& Random, double X0, double Y0) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  const int n = 3 + int(unit(Random) * 12);
+  std::vector<double> angles;
+  for (int k = 0; k < n; ++k) angles.push_back(unit(Random) * 2 * std::numbers::pi);
+  std::sort(angles.begin(), angles.end());
+  std::vector<XY> result;
+  for (double a : angles) {
+    const double r = 2 + unit(Random) * 8;
+    result.push_back({X0 + std::round(r * std::cos(a) * 10) / 10, Y0 + std::round(r * std::sin(a) * 10) / 10});
+  }
+  if (unit(Random) < 0.5) std::reverse(result.begin(), result.end());
+  return result;
+}
+
+long double shoelace(const std::vector<XY>& P) {
+  long double s = 0;
+  for (size_t k = 0; k < P.size(); ++k) {
+    const XY &a = P[k], &b = P[(k + 1) % P.size()];
+    s += ((long double)a.X - P[0].X) * ((long double)b.Y - P[0].Y) - ((long double)b.X - P[0].X) * ((long double)a.Y - P[0].Y);
+  }
+  return std::fabs(s) / 2;
+}
+
+TEST_F(MeshTest, RandomPolygonsCoefficientsSumToInteriorAnglesAndTrianglesToTheArea) {
+  Settings->GetMesh()->SetSideSize(0.7);
+  std::mt19937 random(5);
+  int meshed = 0;
+  for (double origin : {0.0, 5e5}) {
+    for (int round = 0; round < 40; ++round) {
+      const std::vector<XY> outline = randomPolygon(random, origin, origin * 12);
+      IPtr<IKVPolygon> check = Make<TKVPolygon>();
+      for (const XY& p : outline) check->GetPoints()->AddNew(p.X, p.Y);
+      if (PointHelper()->IsSelfCrossingPolygon(check->GetPoints()) || shoelace(outline) < 1) continue;
+      SetAreas({{outline}});
+      std::string error;
+      try {
+        ASSERT_TRUE(Mesher->FillMesh(Results));
+      } catch (const ECEInvalidValue& e) {
+        error = e.what();
+      }
+      if (!error.empty()) continue;  // a polygon the contour mesher refuses is reported, not checked here
+      ++meshed;
+      const IPtr<IResultsMesh> mesh = Mesh(0);
+      const int32_t c = mesh->GetSide(int32_t(outline.size()) - 1)->GetNodeIndex(
+                            mesh->GetSide(int32_t(outline.size()) - 1)->GetNodeCount() - 2) + 1;
+      long double coefs = 0, area = 0;
+      for (int32_t i = 0; i < c; ++i) coefs += mesh->GetSurfaceCoef(i);
+      for (int32_t i = c; i < mesh->GetPointCount(); ++i) EXPECT_EQ(mesh->GetSurfaceCoef(i), 1);
+      for (int32_t e = 0; e < mesh->GetElemCount(); ++e) area += triangleArea(mesh, mesh->GetElem(e));
+      EXPECT_NEAR(double(coefs), (c - 2) / 2.0, 1e-6) << "round " << round;
+      EXPECT_NEAR(double(area), double(shoelace(outline)), 1e-9 * double(shoelace(outline)) + 1e-6) << "round " << round;
+    }
+  }
+  EXPECT_GT(meshed, 40);
+}
+
+// (The angles come from arccos, which loses about 1e-8 near a straight angle: hence the tolerance above.)
+
+// Random polygon meshes whose points fall on a coarse lattice (so many are shared), some moved by less than
+// the equality tolerance.
+std::vector<TPolygonMesh> randomMeshes(std::mt19937& Random, int MeshCount, int PointsPerMesh, double Origin) {
+  std::uniform_int_distribution<int> lattice(0, 150);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<TPolygonMesh> result;
+  result.resize(size_t(MeshCount));
+  for (int m = 0; m < MeshCount; ++m) {
+    TPolygonMesh& mesh = result[size_t(m)];
+    for (int i = 0; i < PointsPerMesh; ++i) {
+      double x = Origin + lattice(Random) * 0.1, y = Origin + lattice(Random) * 0.1;
+      if (unit(Random) < 0.2) x += (unit(Random) - 0.5) * 1e-12 * std::max(1.0, Origin);
+      mesh.Points.push_back(TLPoint::Make(x, y));
+      mesh.SurfaceCoefs.push_back(std::round(unit(Random) * 4) / 4);
+    }
+    for (int e = 0; e + 2 < PointsPerMesh; e += 3) mesh.Elems.push_back(TMeshElem::Make(e, e + 1, e + 2));
+    mesh.SpecialVertexIDs = {0, PointsPerMesh - 1};
+    mesh.Sides.push_back({m, 0, 1, {0, 1, 2, PointsPerMesh - 1}});
+  }
+  return result;
+}
+
+void expectSame(const TPolygonMesh& A, const TPolygonMesh& B) {
+  ASSERT_EQ(A.Points.size(), B.Points.size());
+  for (size_t i = 0; i < A.Points.size(); ++i) {
+    ASSERT_EQ(A.Points[i].X, B.Points[i].X) << i;
+    ASSERT_EQ(A.Points[i].Y, B.Points[i].Y) << i;
+    ASSERT_EQ(A.SurfaceCoefs[i], B.SurfaceCoefs[i]) << i;
+  }
+  ASSERT_EQ(A.Elems.size(), B.Elems.size());
+  for (size_t e = 0; e < A.Elems.size(); ++e) {
+    ASSERT_EQ(A.Elems[e].Point1Index, B.Elems[e].Point1Index);
+    ASSERT_EQ(A.Elems[e].Point2Index, B.Elems[e].Point2Index);
+    ASSERT_EQ(A.Elems[e].Point3Index, B.Elems[e].Point3Index);
+  }
+  EXPECT_EQ(A.SpecialVertexIDs, B.SpecialVertexIDs);
+  ASSERT_EQ(A.Sides.size(), B.Sides.size());
+  for (size_t s = 0; s < A.Sides.size(); ++s) EXPECT_EQ(A.Sides[s].Nodes, B.Sides[s].Nodes);
+}
+
+TEST(MeshMerge, GridMergeEqualsThePlainScan) {
+  std::mt19937 random(11);
+  for (double origin : {0.0, 6e6}) {
+    SCOPED_TRACE(origin);
+    // The shared-point pass compares every pair of meshes: a few thousand points keep the plain form quick.
+    const std::vector<TPolygonMesh> several = randomMeshes(random, 4, 1500, origin);
+    expectSame(MergePolygonMeshes(several), MergePolygonMeshesPlain(several));
+    // The lookup of the first equal point over 10^5 points, of which about 2.3·10^4 are distinct.
+    const std::vector<TPolygonMesh> one = randomMeshes(random, 1, 100000, origin);
+    expectSame(MergePolygonMeshes(one), MergePolygonMeshesPlain(one));
+  }
+}
+
+}  // namespace
