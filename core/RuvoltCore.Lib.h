@@ -1125,4 +1125,393 @@ struct IRuvoltProject : virtual common::IKorvaneProject {
   virtual void Repaire() = 0;
 };
 
+
+// ---------------------------------------------------------------------------------------------------------
+// Results containers of the calculation areas: mesh, area geometry and geology, node constraints, result
+// loads, soil nodes with their settlement tables, piles, per-iteration area data and the areas themselves.
+// Arrays are in the numbering of the area's mesh; accessors by index do not check the index.
+
+// A loaded mesh triangle: plate index, node indices, level (m) and the pressure at each node (Pa).
+struct TLoadElem {
+  int32_t PlateIndex;
+  int32_t Point1Index;
+  int32_t Point2Index;
+  int32_t Point3Index;
+  double Z;
+  double Pressure1;
+  double Pressure2;
+  double Pressure3;
+  static TLoadElem Make(int32_t PlateIndex, int32_t Point1Index, int32_t Point2Index, int32_t Point3Index, double Z,
+                        double Pressure1, double Pressure2, double Pressure3) {
+    return {PlateIndex, Point1Index, Point2Index, Point3Index, Z, Pressure1, Pressure2, Pressure3};
+  }
+  // The plate index is not compared.
+  bool HasPointIndex(int32_t Index) const {
+    return Point1Index == Index || Point2Index == Index || Point3Index == Index;
+  }
+};
+
+// One value per node of a mesh triangle, in the triangle's node order.
+struct TElemValue {
+  double Value1;
+  double Value2;
+  double Value3;
+  static TElemValue Make(double Value1, double Value2, double Value3) { return {Value1, Value2, Value3}; }
+};
+
+// One side of a polygon of the area geometry with the mesh nodes on it, from its first end to its last.
+struct IResultsMeshSide : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{8F18FEE6-C75B-531E-8491-0BFF7752A96F}");
+  virtual int32_t GetPolygonIndex() = 0;
+  virtual int32_t GetPoint1Index() = 0;
+  virtual int32_t GetPoint2Index() = 0;
+  virtual int32_t GetNodeIndex(int32_t Index) = 0;
+  virtual int32_t GetNodeCount() = 0;
+};
+
+struct IMeshElemList : virtual common::IInterfacedList<TMeshElem> {
+  static constexpr TGUID IID = guid("{3B4B0349-791D-5AEA-A422-61CE45C4BD57}");
+};
+
+// Polygons, plate index, special vertices and the compressible depth of a calculation area.
+struct IResultsGeometry : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{8BE62904-01DF-5619-8674-45EAF6B84192}");
+  // -1 for an area outside every plate.
+  virtual int32_t GetPlateIndex() = 0;
+  virtual IPtr<common::IKVPolygon> GetPolygon(int32_t Index) = 0;
+  virtual int32_t GetPolygonCount() = 0;
+  virtual IPtr<common::IKVPoint> GetSpecialVertex(int32_t Index) = 0;
+  virtual int32_t GetSpecialVertexCount() = 0;
+  // m; NaN until the initial soil pass sets it.
+  virtual double GetUsedHc() = 0;
+  virtual double GetArea() = 0;
+  // In one of the polygons (tolerance 0).
+  virtual bool IsContainPoint(double X, double Y) = 0;
+  virtual bool IsContainPoint(const IPtr<common::IKVPoint>& Point) = 0;
+  // Wholly in one of the polygons: a polygon straddling two of them is not contained.
+  virtual bool IsContainPolygon(const IPtr<common::IKVPolygon>& Polygon) = 0;
+};
+
+// The virtual boreholes of the area's mesh nodes, with and without the jet-grouted layers.
+struct IResultsGeology : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{5BE06B24-5F8E-5CA7-9F75-9D20652A7B8C}");
+  virtual IPtr<IBorehole> GetBorehole(int32_t Index) = 0;
+  virtual int32_t GetBoreholeCount() = 0;
+  virtual IPtr<IBorehole> GetInitBorehole(int32_t Index) = 0;
+  virtual int32_t GetInitBoreholeCount() = 0;
+};
+
+// Node constraints of an area; a record with node -1 or a NaN value constrains nothing.
+struct IResultsAreaBoundaryConditions : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{8D64F8A0-2C20-55D3-AC9D-87AAFA999CEF}");
+  virtual int32_t GetNodeIndex(int32_t Index) = 0;
+  virtual TBoundaryConditionType GetBCType(int32_t Index) = 0;
+  virtual double GetValue(int32_t Index) = 0;
+  virtual int32_t GetCount() = 0;
+};
+
+// A linear load turned into pressures at the nodes of the elements it crosses (three entries per element).
+struct IResultsSurfaceLinearLoad : virtual common::IModelObject {
+  static constexpr TGUID IID = guid("{32CD26CA-1641-5B9A-9A81-AD0BFAFCA8A4}");
+  virtual int32_t GetElemID(int32_t Index) = 0;
+  virtual int32_t* GetElemIDs() = 0;
+  // Index from 0 to 3 * ElemCount - 1.
+  virtual int32_t GetPointID(int32_t Index) = 0;
+  virtual int32_t* GetPointArray() = 0;
+  virtual double GetSigma(int32_t Index) = 0;
+  virtual double* GetSigmaArray() = 0;
+  virtual int32_t GetElemCount() = 0;
+};
+
+struct IResultsSurfaceLinearLoadList : virtual common::INotifiableList<IResultsSurfaceLinearLoad> {
+  static constexpr TGUID IID = guid("{3DFB8228-2F0B-5743-91F2-C4331B41933F}");
+  // A new empty load with the list's notifier; not added.
+  virtual IPtr<IResultsSurfaceLinearLoad> CreateNew() = 0;
+  virtual IPtr<IResultsSurfaceLinearLoad> AddNew() = 0;
+  // A new list on the same notifier holding the same load objects.
+  virtual IPtr<IResultsSurfaceLinearLoadList> Clone() = 0;
+};
+
+// A linear load cut into one piece per mesh element it crosses.
+struct IResultsLinearLoad : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{14E09BA4-609A-533B-A78D-38ADAFDC5C20}");
+  virtual int32_t GetElemCount() = 0;
+  virtual int32_t GetElemID(int32_t Index) = 0;
+  virtual common::TLPoint GetPoint1R(int32_t Index) = 0;
+  virtual common::TLPoint GetPoint2R(int32_t Index) = 0;
+  virtual common::TBaricentricCoordinates GetPoint1L(int32_t Index) = 0;
+  virtual common::TBaricentricCoordinates GetPoint2L(int32_t Index) = 0;
+  virtual double GetForce1(int32_t Index) = 0;
+  virtual double GetForce2(int32_t Index) = 0;
+  virtual double GetLength(int32_t Index) = 0;
+  virtual int32_t GetBound(int32_t Index) = 0;
+  // The first record of element ElemID; -1 when the load does not cross that element.
+  virtual int32_t GetIndexByElemID(int32_t ElemID) = 0;
+};
+
+struct IResultsLinearLoadList : virtual common::IInterfacedList<IResultsLinearLoad> {
+  static constexpr TGUID IID = guid("{D45B0CD8-C81E-52AB-9372-499E895735FF}");
+  virtual IPtr<IResultsLinearLoad> CreateNewEmpty() = 0;
+  virtual IPtr<IResultsLinearLoad> AddNewEmpty() = 0;
+};
+
+// An area load mapped onto the mesh elements: one flag per element, a level and a pressure.
+struct IResultsAreaLoad : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{20FF5538-4DE3-5195-895F-76390C8ABB71}");
+  // False for an index without a flag (negative included).
+  virtual bool GetIsElemUsed(int32_t ElemIndex) = 0;
+  virtual double GetZ() = 0;
+  virtual double GetValue() = 0;
+  // Area and static moments of the used elements of Mesh; False (out values untouched) for a missing or
+  // empty mesh.
+  virtual bool GetGeometricData(const IPtr<IResultsMesh>& Mesh, double& Area, double& Sx, double& Sy) = 0;
+};
+
+struct IResultsAreaLoadList : virtual common::IInterfacedList<IResultsAreaLoad> {
+  static constexpr TGUID IID = guid("{DEBB004C-D5BC-5B5A-89A1-6F9AB80050A5}");
+  // No flags, Z NaN, Value 0; not added.
+  virtual IPtr<IResultsAreaLoad> CreateNewEmpty() = 0;
+  // The IDCount element indices at IDArray are used; not added. A negative index raises ECEInvalidValue.
+  virtual IPtr<IResultsAreaLoad> CreateNew(const int32_t* IDArray, int32_t IDCount, double Z, double Value) = 0;
+  virtual IPtr<IResultsAreaLoad> AddNew(const int32_t* IDArray, int32_t IDCount, double Z, double Value) = 0;
+  // A new list holding the same load objects.
+  virtual IPtr<IResultsAreaLoadList> Clone() = 0;
+};
+
+// The area's mesh nodes and one load triangle per mesh element.
+struct IResultsDistLoad : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{6A4E502E-8174-5997-8BEE-BA29CEBABC78}");
+  virtual common::TLPoint GetPoint(int32_t Index) = 0;
+  virtual common::TLPoint* GetPointArray() = 0;
+  virtual int32_t GetPointCount() = 0;
+  virtual TLoadElem GetElem(int32_t Index) = 0;
+  virtual TLoadElem* GetElemArray() = 0;
+  virtual int32_t GetElemCount() = 0;
+  virtual bool GetElemPoints(int32_t TriangleIndex, common::TLPoint& Point1, common::TLPoint& Point2,
+                             common::TLPoint& Point3) = 0;
+};
+
+// One pressure per mesh node (Pa) at one level (m).
+struct IResultsFlatDistLoad : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{DE4F5B8C-9192-5AAC-8457-F3A01A91568D}");
+  virtual double GetSigma(int32_t Index) = 0;
+  // The only way to write a pressure.
+  virtual double* GetSigmaArray() = 0;
+  virtual int32_t GetSigmaCount() = 0;
+  virtual double GetZ() = 0;
+};
+
+// The loads of an area as entered, with their mappings onto the area's mesh.
+struct IResultsSimpleLoad : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{09BEC061-9014-577F-9F91-EC24D562DC89}");
+  virtual IPtr<IPointLoad> GetPointLoad(int32_t Index) = 0;
+  virtual int32_t GetPointLoadCount() = 0;
+  virtual IPtr<ILinearLoad> GetLinearLoad(int32_t Index) = 0;
+  // Index runs over the linear loads; the entry may be nil in the outer load.
+  virtual IPtr<IResultsSurfaceLinearLoad> GetSurfaceLinearLoad(int32_t Index) = 0;
+  virtual int32_t GetLinearLoadCount() = 0;
+  virtual IPtr<IResultsLinearLoad> GetElemLinearLoad(int32_t Index) = 0;
+  virtual int32_t GetElemLinearLoadCount() = 0;
+  virtual IPtr<IAreaLoad> GetAreaLoad(int32_t Index) = 0;
+  virtual int32_t GetAreaLoadCount() = 0;
+  virtual IPtr<IResultsAreaLoad> GetElemAreaLoad(int32_t Index) = 0;
+  virtual int32_t GetElemAreaLoadCount() = 0;
+};
+
+// Which rule fixed the adopted compressible thickness.
+enum TlsHcCondition : int32_t {
+  lshcUnknown,
+  lshcMain,
+  lshcHmin,
+  lshcStrongSoil,
+  lshcWeakSoil,
+  lshcWeakSoilCondition,
+  lshcSetting
+};
+
+// The compressible thickness by each rule of the layerwise summation and the adopted one (m, NaN: the rule
+// did not apply).
+struct IHcData : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{F1597493-2BC8-5665-AD84-EA7182880DD6}");
+  virtual TlsHcCondition GetHcCondition() = 0;
+  virtual double GetHcMain() = 0;
+  virtual double GetHcMin() = 0;
+  virtual double GetHcStrong() = 0;
+  virtual double GetHcWeakFoot() = 0;
+  virtual double GetHcWeakCondition() = 0;
+  virtual double GetHcSetting() = 0;
+  virtual double GetHc() = 0;
+};
+
+// A row of a settlement table whatever the method. DH is H2 - H1 (NaN when negative), Szp the mean of the
+// two foundation stresses.
+struct IResultsSettlementLayer : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{08042C41-0156-5094-8EAE-D2CE54FCAB1B}");
+  virtual double GetH1() = 0;
+  virtual double GetH2() = 0;
+  virtual double GetDH() = 0;
+  virtual double GetG() = 0;
+  virtual double GetSzp1() = 0;
+  virtual double GetSzp2() = 0;
+  virtual double GetSzp() = 0;
+  virtual double GetSzg1() = 0;
+  virtual double GetSzg2() = 0;
+  virtual double GetDS() = 0;
+  virtual double GetS() = 0;
+};
+
+// A sub-layer of the layerwise summation; Szgamma is the mean of the two excavation stresses.
+struct ILayerwiseSummationLayer : virtual IResultsSettlementLayer {
+  static constexpr TGUID IID = guid("{BE5FBBE8-8710-5FA9-BCDB-E17F04192450}");
+  virtual double GetE() = 0;
+  virtual double GetKSzg1() = 0;
+  virtual double GetKSzg2() = 0;
+  virtual double GetSzgamma1() = 0;
+  virtual double GetSzgamma2() = 0;
+  virtual double GetSzgamma() = 0;
+};
+
+// The three kinds of soil node, in the order of their classes.
+enum TResultsSoilNodeType : int32_t { rsntBasic, rsntLayerwiseSummation, rsntLSPileFoundation };
+
+// The soil settlement at a mesh node (m) and whether it was computed.
+struct IResultsSoilNode : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{8679CD6E-D3DE-5483-A932-01B089F7CB16}");
+  virtual bool GetIsValid() = 0;
+  virtual double GetSettlement() = 0;
+};
+
+// A node computed by layerwise summation: its thickness record and settlement table. Sef is the table's
+// settlement, AddS a settlement added to it.
+struct IResultsSoilNodeLayerwiseSummation : virtual IResultsSoilNode {
+  static constexpr TGUID IID = guid("{D391F7AB-9026-59AF-B4CA-15AA133D9FBA}");
+  virtual IPtr<IHcData> GetHcData() = 0;
+  // Nil for an index outside the table.
+  virtual IPtr<ILayerwiseSummationLayer> GetLayer(int32_t Index) = 0;
+  virtual int32_t GetLayerCount() = 0;
+  virtual int32_t GetHcLayerIndex() = 0;
+  virtual double GetSef() = 0;
+  virtual double GetAddS() = 0;
+};
+
+// A layerwise node under jet columns treated as a conditional foundation: the settlements from the punching
+// (Sp) and the compression (Sc) of the columns.
+struct IResultsSoilNodeLayerwiseSummationPileFoundation : virtual IResultsSoilNodeLayerwiseSummation {
+  static constexpr TGUID IID = guid("{3D231771-DD0A-54AB-8ECE-979790EC0559}");
+  double GetSef() override = 0;
+  virtual double GetSp() = 0;
+  virtual double GetSc() = 0;
+};
+
+// The soil nodes of an area, node i for mesh node i.
+struct IResultsSoil : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{5DF1263A-965C-59D4-A72F-D1E3A37E4AAD}");
+  virtual IPtr<IResultsSoilNode> GetSoilNode(int32_t Index) = 0;
+  virtual int32_t GetSoilNodeCount() = 0;
+};
+
+// One stretch of a pile column lying in one soil layer (NaN: not given). Events: 101 diameter, 102 modulus,
+// 103 length (Param: double*).
+struct IPileLayer : virtual common::IModelObject {
+  static constexpr TGUID IID = guid("{939E4D32-458C-5C11-B498-F6F28B45E93C}");
+  virtual double GetDiameter() = 0;  // m
+  virtual void SetDiameter(double Value) = 0;
+  virtual double GetDefMod() = 0;  // Pa
+  virtual void SetDefMod(double Value) = 0;
+  virtual double GetLength() = 0;  // m
+  virtual void SetLength(double Value) = 0;
+};
+
+// The layers of a pile, top down.
+struct IPileLayerList : virtual common::INotifiableList<IPileLayer> {
+  static constexpr TGUID IID = guid("{932E8603-F2BF-53C3-A175-33E6F9891E13}");
+  virtual IPtr<IPileLayer> CreateNewEmpty() = 0;
+  virtual IPtr<IPileLayer> CreateNew(double Diameter, double DefMod, double Length) = 0;
+  virtual IPtr<IPileLayer> AddNewEmpty() = 0;
+  virtual IPtr<IPileLayer> AddNew(double Diameter, double DefMod, double Length) = 0;
+  // A new list on the same notifier holding the same layer objects.
+  virtual IPtr<IPileLayerList> Clone() = 0;
+};
+
+// A pile: its head (X, Y of the axis, Z of the head), its layers and the borehole at it.
+struct IPile : virtual common::IModelObject {
+  static constexpr TGUID IID = guid("{C0DDB7A4-B7D9-527C-AC08-3298E5A915BF}");
+  virtual IPtr<common::IKVPoint3d> GetPosition() = 0;
+  virtual IPtr<IPileLayerList> GetLayerList() = 0;
+  virtual IPtr<IPileLayer> GetLayer(int32_t Index) = 0;
+  virtual int32_t GetLayerCount() = 0;
+  virtual IPtr<IBorehole> GetBorehole() = 0;
+  virtual void SetBorehole(const IPtr<IBorehole>& Value) = 0;
+  // The layers' lengths summed, 0 without layers.
+  virtual double GetLength() = 0;
+  // Over the layer diameters that are numbers; NaN when there is none.
+  virtual double GetMinDiameter() = 0;
+  virtual double GetMaxDiameter() = 0;
+};
+
+// One pile of a calculation area with its stiffness records (pile index in the area, stiffness N/m).
+struct IResultsPile : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{C36A9582-C083-5D71-B97B-A4A3403A0AF2}");
+  virtual int32_t GetAreaID() = 0;
+  virtual IPtr<IPile> GetPile() = 0;
+  virtual int32_t GetPileID(int32_t Index) = 0;
+  // The mesh node of the pile that record Index refers to; ECEInvalidValue when the mesh has no special
+  // vertex for it.
+  virtual int32_t GetNodeID(int32_t Index) = 0;
+  virtual double GetK(int32_t Index) = 0;
+  virtual int32_t GetPileCount() = 0;
+  virtual int32_t GetSpecialVertexIDOfPile(int32_t PileIndex) = 0;
+};
+
+struct IResultsPileList : virtual common::IInterfacedList<IResultsPile> {
+  static constexpr TGUID IID = guid("{B0F42761-4968-51A5-BEBA-9C6D1C9C669B}");
+  // A pile without notifier at (X, Y, Z) on the area mesh Mesh; not added.
+  virtual IPtr<IResultsPile> CreateNew(const IPtr<IResultsMesh>& Mesh, double X, double Y, double Z) = 0;
+  virtual IPtr<IResultsPile> AddNew(const IPtr<IResultsMesh>& Mesh, double X, double Y, double Z) = 0;
+  // Appends the items of Piles (the same objects); nothing for nil.
+  virtual void AddList(const IPtr<IResultsPileList>& Piles) = 0;
+};
+
+// The result arrays of one stored iteration of an area: per node, per triangle (one value per node of the
+// triangle) and per pile. A value nobody wrote is NaN.
+struct IResultsAreaData : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{D144C4E9-E805-58F4-9A06-AB069B332CA8}");
+  virtual int32_t GetNodeCount() = 0;
+  virtual int32_t GetElemCount() = 0;
+  virtual int32_t GetPileCount() = 0;
+  virtual double GetSp(int32_t Index) = 0;
+  virtual double GetSg(int32_t Index) = 0;
+  virtual double GetP(int32_t Index) = 0;
+  virtual double GetKg(int32_t Index) = 0;
+  virtual double GetHc(int32_t Index) = 0;
+  virtual double GetFiX(int32_t Index) = 0;
+  virtual double GetFiY(int32_t Index) = 0;
+  virtual double GetSpfef(int32_t Index) = 0;
+  virtual double GetSpfp(int32_t Index) = 0;
+  virtual double GetSpfc(int32_t Index) = 0;
+  virtual TElemValue GetQEps1(int32_t Index) = 0;
+  virtual TElemValue GetQEps2(int32_t Index) = 0;
+  virtual TElemValue GetQEps3(int32_t Index) = 0;
+  virtual TElemValue GetMx(int32_t Index) = 0;
+  virtual TElemValue GetMy(int32_t Index) = 0;
+  virtual TElemValue GetMxy(int32_t Index) = 0;
+  virtual TElemValue GetSigXt(int32_t Index) = 0;
+  virtual TElemValue GetSigXb(int32_t Index) = 0;
+  virtual TElemValue GetSigYt(int32_t Index) = 0;
+  virtual TElemValue GetSigYb(int32_t Index) = 0;
+  virtual TElemValue GetSigXYt(int32_t Index) = 0;
+  virtual TElemValue GetSigXYb(int32_t Index) = 0;
+  virtual double GetPileK(int32_t Index) = 0;
+  virtual double GetPileS(int32_t Index) = 0;
+  virtual double GetPileF(int32_t Index) = 0;
+};
+
+// The area that the calculation geometry makes for a plate, with the plate's surface loads.
+struct IResultsPlateArea : virtual IResultsArea {
+  static constexpr TGUID IID = guid("{DAE63E43-0AE4-50C8-925C-1D4B0754258E}");
+  virtual IPtr<IResultsFlatDistLoad> GetSurfLoad() = 0;
+  virtual IPtr<IResultsDistLoad> GetInitLoad() = 0;
+  virtual IPtr<IResultsFlatDistLoad> GetInitSurfLoad() = 0;
+};
+
 }  // namespace core
