@@ -62,6 +62,8 @@ void FatalError(const std::string& text) {
   std::_Exit(1);
 }
 
+void ReportError(const std::string& text) { reporter()(ApplicationCaption(), text); }
+
 std::string ProgramFolder() {
   std::string path(4096, '\0');
   const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
@@ -97,7 +99,13 @@ bool TDLLLoader::IsLoaded(uintptr_t DLLHandle) const {
   return false;
 }
 
+void TDLLLoader::Fail(const std::string& Text) {
+  if (FIsShowExceptions) FatalError(Text);
+  FLastErrorText = Text;
+}
+
 uintptr_t TDLLLoader::LoadLibrary(const std::string& DLLName) {
+  FLastErrorText.clear();
   if (uintptr_t cached = CachedHandle(DLLName); IsValid(cached)) return cached;
   const std::string path = resolvePath(DLLName);
   const auto handle = reinterpret_cast<uintptr_t>(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
@@ -106,25 +114,28 @@ uintptr_t TDLLLoader::LoadLibrary(const std::string& DLLName) {
     liveHandles().push_back(handle);
     return handle;
   }
-  if (!FIsShowExceptions) return 0;
-  FatalError(fmt::sprintf(fileExists(path) ? "Библиотека %s повреждена" : "Библиотека %s не найдена", DLLName));
+  Fail(fmt::sprintf(fileExists(path) ? "Библиотека %s повреждена" : "Библиотека %s не найдена", DLLName));
+  return 0;
 }
 
 void* TDLLLoader::LoadProc(uintptr_t DLLHandle, const std::string& ProcName) {
+  FLastErrorText.clear();
   void* address = isLiveHandle(DLLHandle) ? ::dlsym(reinterpret_cast<void*>(DLLHandle), ProcName.c_str()) : nullptr;
-  if (address || !FIsShowExceptions) return address;
+  if (address) return address;
   std::string name;
   for (const TDLLRec& rec : FRecs)
     if (rec.Handle == DLLHandle) name = rec.Name;
-  FatalError(fmt::sprintf("Функция %s в библиотеке %s отсутствует", ProcName, name));
+  Fail(fmt::sprintf("Функция %s в библиотеке %s отсутствует", ProcName, name));
+  return nullptr;
 }
 
 void* TDLLLoader::LoadProc(const std::string& DLLName, const std::string& ProcName) {
+  FLastErrorText.clear();
   uintptr_t handle = CachedHandle(DLLName);
   if (!IsValid(handle)) handle = LoadLibrary(DLLName);
   if (!IsValid(handle)) return nullptr;
   void* address = ::dlsym(reinterpret_cast<void*>(handle), ProcName.c_str());
-  if (!address && FIsShowExceptions) FatalError(fmt::sprintf("Функция %s в библиотеке %s отсутствует", ProcName, DLLName));
+  if (!address) Fail(fmt::sprintf("Функция %s в библиотеке %s отсутствует", ProcName, DLLName));
   return address;
 }
 

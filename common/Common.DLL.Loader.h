@@ -24,6 +24,10 @@ TFatalReporter SetFatalReporter(TFatalReporter reporter);
 // gives control back to the caller through its exception instead.
 [[noreturn]] void FatalError(const std::string& Text);
 
+// Reports the text through the same reporter and lets the process go on (a feature that cannot be loaded is
+// left out, the program keeps running).
+void ReportError(const std::string& Text);
+
 // The folder of the running executable, without a trailing slash.
 std::string ProgramFolder();
 
@@ -44,16 +48,23 @@ class TDLLLoader {
   void* LoadProc(uintptr_t DLLHandle, const std::string& ProcName);
   void* LoadProc(const std::string& DLLName, const std::string& ProcName);
 
+  // True (the default): a missing or damaged library or a missing export is fatal. False: the call answers 0 or
+  // nil and the message is kept in GetLastErrorText.
   bool GetIsShowExceptions() const { return FIsShowExceptions; }
   void SetIsShowExceptions(bool Value) { FIsShowExceptions = Value; }
+  // Why the latest LoadLibrary or LoadProc failed without ending the process; empty after a success.
+  const std::string& GetLastErrorText() const { return FLastErrorText; }
 
   const std::vector<TDLLRec>& Recs() const { return FRecs; }
 
  private:
   uintptr_t CachedHandle(const std::string& DLLName) const;
+  // Fatal with IsShowExceptions, else kept as the last error text.
+  void Fail(const std::string& Text);
 
   std::vector<TDLLRec> FRecs;
   bool FIsShowExceptions = true;
+  std::string FLastErrorText;
 };
 
 // The module's one loader (each library has its own); created at first use, freed with the module.

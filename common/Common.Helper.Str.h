@@ -1,5 +1,6 @@
 // Number texts shown by the program: the run-time's float format kinds, the global number settings of the
-// views, and the zero trimming of shown values. Every text follows the module's FormatSettings.
+// views, and the zero trimming of shown values. Every text follows the module's FormatSettings. Also the UTF-8
+// form of one code point, for the readers of foreign texts.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,9 @@ std::string FloatToStrF(double Value, TFloatFormat Format, int32_t Precision, in
 // Reads a number that may carry thousands separators and blanks between its digits (as the number format
 // writes it, or as a user pastes it): both are removed before TextToFloat.
 bool TextToFloatUngrouped(const std::string& Text, double& Value, const TFormatSettings& Settings = FormatSettings());
+
+// Appends the UTF-8 bytes of the code point Code (at most U+10FFFF; surrogates are the caller's concern).
+void AppendUTF8(std::string& Out, uint32_t Code);
 
 // The number format of shown values.
 class TStrHelperSettings {

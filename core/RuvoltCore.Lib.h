@@ -1080,6 +1080,16 @@ struct IResults : virtual common::IInterface {
   virtual TCalcResult GetCalcResult() = 0;
 };
 
+// Values at depth under a mesh node of a calculation area (AreaIndex, PointIndex) at level Z: the vertical
+// stress from the loads (Pa) and the soil's deformation modulus without and with jet grouting (Pa); 0 while the
+// results are not valid.
+struct IFieldData : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{B64210DC-D675-54B8-AFD6-C31EF3C6178C}");
+  virtual double GetSzpAt(int32_t AreaIndex, int32_t PointIndex, double Z) = 0;
+  virtual double GetDefMod0At(int32_t AreaIndex, int32_t PointIndex, double Z) = 0;
+  virtual double GetDefModEffAt(int32_t AreaIndex, int32_t PointIndex, double Z) = 0;
+};
+
 // What the core derives from the model rather than stores.
 struct ICalculatedData : virtual common::IInterface {
   static constexpr TGUID IID = guid("{1DAF216D-2A02-55D7-86FD-160DFB02DBD2}");

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <string>
 
 #include "Common.Math.Integral.h"
 #include "Common.Math.Triangles.h"
+#include "RuvoltCore.Lib.Editable.h"
 #include "RuvoltCore.Lib.Extended.h"
 #include "RuvoltCore.Lib.h"
 
@@ -52,6 +55,60 @@ struct IInnerSolver : virtual ISolver {
   static constexpr TGUID IID = guid("{C474C40F-FBC3-5F1D-8B8E-DA02E49C4936}");
   // The same object at every call.
   virtual IPtr<ISolverStress> GetSolverStress() = 0;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Plate, soil, pile and jet solvers as the calculation driver sees them
+
+// One plate solver for one plate type. Progress, step text and Stop may be called from the window's thread
+// while Solve runs on the worker.
+struct ISolverPlateFoundation : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{71F53DA9-0356-576A-A3D7-D2352B01D1F2}");
+  // 0 to 1.
+  virtual double GetProgress() = 0;
+  // The lines that describe the current iteration; empty outside a solve.
+  virtual std::string GetStepData() = 0;
+  // The greatest number of lines the step text can have.
+  virtual int32_t GetNameMaxLineCount() = 0;
+  // Solves the results plates PlateIDs[0..Count-1] (-1: the areas outside every plate), writes their results
+  // and the calculation result.
+  virtual bool Solve(const int32_t* PlateIDs, int32_t Count) = 0;
+  // Asks a running solve to stop at its next test.
+  virtual void Stop() = 0;
+  // Clears the stop flag, the progress and the step text before a calculation.
+  virtual void Initialize() = 0;
+};
+
+struct ISolverPile;
+
+// A plate solver that turns pile stiffnesses into springs between mesh nodes.
+struct ISolverPlateFoundationWithJetPiles : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{FCF6EE47-CE66-554E-933A-F04AFC180EF8}");
+  virtual IPtr<ISolverPile> GetSolverJetPiles() = 0;
+  // Nil: no piles.
+  virtual void SetSolverJetPiles(const IPtr<ISolverPile>& Value) = 0;
+};
+
+// The soil settlement under a plate's current surface loads; also the solver of flexible plates.
+struct ISolverSoilFoundation : virtual ISolverPlateFoundation {
+  static constexpr TGUID IID = guid("{2900F88F-0921-5B94-99C6-1757E2C79A25}");
+  // Soil settlement at every node of the plate's areas (PlateIndex -1: the areas outside every plate); False
+  // when a stop cut it short (never with IsIgnoreTerminate).
+  virtual bool SolvePlate(int32_t PlateIndex, bool IsIgnoreTerminate) = 0;
+};
+
+// Jet columns as piles: their stiffnesses in the results.
+struct ISolverPile : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{D1B8D1FE-AB13-582F-9D67-5DB26E3DF86C}");
+  // The single-pile stiffness, N/m.
+  virtual double GetK(const IPtr<IPile>& Pile) = 0;
+  virtual void Solve(const IPtr<IModel>& Model, const IPtr<IResults>& Results) = 0;
+};
+
+// Prepares the jet-grouting fields of the model for a calculation: one results jet field per model field.
+struct ISolverJet : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{38465A5F-44E0-592F-9083-DF5482018230}");
+  virtual void FillJet(const IPtr<IResultsEditable>& Results) = 0;
 };
 
 }  // namespace core

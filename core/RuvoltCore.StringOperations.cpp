@@ -66,4 +66,12 @@ std::string RepeatString(const std::string& S, int32_t Count) {
   return result;
 }
 
+std::string RemoveSpaces(const std::string& Text) {
+  std::string result;
+  result.reserve(Text.size());
+  for (char c : Text)
+    if (c != ' ') result += c;
+  return result;
+}
+
 }  // namespace core

@@ -15,4 +15,7 @@ std::vector<std::string> SplitByDelimiters(const std::string& Text, const std::s
 // Count copies of S; empty when Count <= 0.
 std::string RepeatString(const std::string& S, int32_t Count);
 
+// Text without its blanks (the space character only; tabs and other white space stay).
+std::string RemoveSpaces(const std::string& Text);
+
 }  // namespace core

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "Common.Helper.Str.h"
+
 namespace dxf {
 
 namespace {
@@ -18,23 +20,6 @@ int hexDigit(char C) {
   if (C >= 'a' && C <= 'f') return C - 'a' + 10;
   if (C >= 'A' && C <= 'F') return C - 'A' + 10;
   return -1;
-}
-void appendUtf8(std::string& Out, uint32_t Code) {
-  if (Code < 0x80) {
-    Out += char(Code);
-  } else if (Code < 0x800) {
-    Out += char(0xC0 | (Code >> 6));
-    Out += char(0x80 | (Code & 0x3F));
-  } else if (Code < 0x10000) {
-    Out += char(0xE0 | (Code >> 12));
-    Out += char(0x80 | ((Code >> 6) & 0x3F));
-    Out += char(0x80 | (Code & 0x3F));
-  } else {
-    Out += char(0xF0 | (Code >> 18));
-    Out += char(0x80 | ((Code >> 12) & 0x3F));
-    Out += char(0x80 | ((Code >> 6) & 0x3F));
-    Out += char(0x80 | (Code & 0x3F));
-  }
 }
 }  // namespace
 
@@ -196,7 +181,7 @@ std::string DecodeUnicodeEscapes(std::string_view Text) {
         code = code * 16 + uint32_t(d < 0 ? 0 : d);
       }
       if (ok && code != 0 && (code < 0xD800 || code > 0xDFFF)) {
-        appendUtf8(out, code);
+        common::AppendUTF8(out, code);
         i += 7;
         continue;
       }

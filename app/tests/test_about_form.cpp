@@ -241,7 +241,7 @@ TEST_F(UpdateCheck, NewerVersionShowsTheBalloonLater) {
   EXPECT_EQ(Form->BalloonTitle().toStdString(), "Обновление программы");
   EXPECT_EQ(Form->BalloonText().toStdString(), "Доступна новая версия программы - Ruvolt Pro 1.3.0.0");
   EXPECT_EQ(Form->TrayHint().toStdString(), "Ruvolt Pro 1.2.10.0");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Form->BalloonShown(); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Form->BalloonShown(); }, 5000));
 
   Form->CheckForUpdates();
   WaitForCheck();

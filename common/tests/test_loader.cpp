@@ -95,6 +95,43 @@ TEST_F(ReporterFixture, MissingLibraryAndExportReachTheReporter) {
   EXPECT_FALSE(loader.IsLoaded("NoSuchLibrary.so"));
 }
 
+// Without IsShowExceptions the loader ends nothing and reports nothing; it keeps the text of its latest failure
+// for the caller, who may pass it on with ReportError and go on.
+TEST_F(ReporterFixture, NonFatalModeKeepsTheLastErrorText) {
+  TDLLLoader loader;
+  loader.SetIsShowExceptions(false);
+  EXPECT_EQ(loader.LoadLibrary("NoSuchLibrary.so"), 0u);
+  EXPECT_EQ(loader.GetLastErrorText(), "Библиотека NoSuchLibrary.so не найдена");
+  EXPECT_EQ(loader.LoadProc("NoSuchLibrary.so", "X"), nullptr);
+  EXPECT_EQ(loader.GetLastErrorText(), "Библиотека NoSuchLibrary.so не найдена");
+  EXPECT_EQ(loader.LoadProc(kModule, "NoSuchExport"), nullptr);
+  EXPECT_EQ(loader.GetLastErrorText(), "Функция NoSuchExport в библиотеке RvTestModule.so отсутствует");
+  EXPECT_EQ(loader.LoadProc(uintptr_t(4096), "Y"), nullptr);
+  EXPECT_EQ(loader.GetLastErrorText(), "Функция Y в библиотеке  отсутствует");
+
+  const std::string damaged = inProgramFolder("RvDamaged2.so");
+  std::ofstream(damaged) << "not a library";
+  EXPECT_EQ(loader.LoadLibrary("RvDamaged2.so"), 0u);
+  std::remove(damaged.c_str());
+  EXPECT_EQ(loader.GetLastErrorText(), "Библиотека RvDamaged2.so повреждена");
+  EXPECT_TRUE(Text.empty()) << "nothing reaches the reporter by itself";
+
+  EXPECT_NE(loader.LoadProc(kModule, "CreateTestObject"), nullptr);
+  EXPECT_EQ(loader.GetLastErrorText(), "") << "a success clears the text";
+
+  // ReportError hands a text to the reporter and returns (this reporter throws to show it was called).
+  EXPECT_THROW(ReportError("Библиотека X.so не найдена"), TReported);
+  EXPECT_EQ(Text, "Библиотека X.so не найдена");
+}
+
+TEST(DLLLoader, ReportErrorLetsTheProcessGoOn) {
+  std::string seen;
+  const TFatalReporter previous = SetFatalReporter([&](const std::string&, const std::string& text) { seen = text; });
+  ReportError("Функция F в библиотеке L.so отсутствует");
+  SetFatalReporter(previous);
+  EXPECT_EQ(seen, "Функция F в библиотеке L.so отсутствует");
+}
+
 TEST(DLLLoader, FatalPathEndsTheProcessWithNonZeroCode) {
   EXPECT_EXIT(DLLLoader().LoadLibrary("NoSuchLibrary.so"), ::testing::ExitedWithCode(1),
               "Библиотека NoSuchLibrary.so не найдена");

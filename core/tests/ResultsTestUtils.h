@@ -18,4 +18,7 @@ inline std::string invalidText(const std::function<void()>& Call) {
   return "no exception";
 }
 
+// The full message of ECEInvalidValue for the value name Name.
+inline std::string invalid(const std::string& Name) { return common::ECEInvalidValue(Name).Message(); }
+
 }  // namespace core::test

@@ -9,23 +9,13 @@
 #include <unistd.h>
 
 #include "RuvoltCore.Solver.PlateFoundation.SLAU.h"
-#include "Unit_CommonExceptions.h"
+#include "ResultsTestUtils.h"
 
 using namespace core;
+using core::test::invalid;
+using core::test::invalidText;
 
 namespace {
-
-std::string invalid(const std::string& Name) { return common::ECEInvalidValue(Name).Message(); }
-
-template <class F>
-std::string messageOf(F&& f) {
-  try {
-    f();
-  } catch (const common::Exception& e) {
-    return e.Message();
-  }
-  return "no exception";
-}
 
 std::string readFile(const std::filesystem::path& Path) {
   std::ifstream in(Path, std::ios::binary);
@@ -152,7 +142,7 @@ TEST(PFSolverSLAU, DenseLengthChecksRaiseTheirValueNames) {
        "TPFSolverSLAU.AddByCoef: Length(A) <> Length(B)"},
       {[&] { TPFSolverSLAU::Solve(TDenseMatrix{{0, 1}, {1, 0}}, two); }, "TSLAUSolver.GaussSolve: A[i][i] = 0"},
   };
-  for (const Case& c : cases) EXPECT_EQ(messageOf(c.Call), invalid(c.Name)) << c.Name;
+  for (const Case& c : cases) EXPECT_EQ(invalidText(c.Call), invalid(c.Name)) << c.Name;
 }
 
 TEST(PFSolverSLAU, CramerExamplesAndSingularGivesNaN) {

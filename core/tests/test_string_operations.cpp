@@ -79,3 +79,12 @@ TEST(StringOperations, RepeatString) {
   EXPECT_EQ(RepeatString("", 5), "");
   EXPECT_EQ(RepeatString("аб", 3), "абабаб");
 }
+
+TEST(StringOperations, RemoveSpacesDropsOnlyTheSpaceCharacter) {
+  EXPECT_EQ(RemoveSpaces("1 000"), "1000");
+  EXPECT_EQ(RemoveSpaces("  п  л ита "), "плита");
+  EXPECT_EQ(RemoveSpaces("без"), "без");
+  EXPECT_EQ(RemoveSpaces("a\tb\u00A0c"), "a\tb\u00A0c") << "tabs and no-break spaces stay";
+  EXPECT_EQ(RemoveSpaces(""), "");
+  EXPECT_EQ(RemoveSpaces("   "), "");
+}

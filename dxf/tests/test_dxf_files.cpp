@@ -10,6 +10,7 @@
 
 #include "Core.Classes.h"
 #include "DXFTestHelpers.h"
+#include "ModuleExports.h"
 
 namespace dxf {
 namespace {
@@ -211,17 +212,10 @@ TEST(DXFFiles, ModuleLoadedByPathReadsADrawing) {
   EXPECT_EQ(dlclose(module), 0);
 
   // The module exports the factory and nothing else.
-  FILE* nm = popen("nm -D --defined-only '" CADRIN_MODULE_PATH "'", "r");
-  ASSERT_NE(nm, nullptr);
-  std::vector<std::string> symbols;
-  char line[512];
-  while (std::fgets(line, sizeof line, nm)) {
-    std::string s(line);
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-    symbols.push_back(s.substr(s.rfind(' ') + 1));
-  }
-  EXPECT_EQ(pclose(nm), 0);
-  EXPECT_EQ(symbols, std::vector<std::string>{"CreateCadrin"});
+  int exitCode = 0;
+  EXPECT_EQ(common::test::DefinedDynamicSymbols(CADRIN_MODULE_PATH, exitCode),
+            std::vector<std::string>{"CreateCadrin"});
+  EXPECT_EQ(exitCode, 0);
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+// The root of what the core derives from the model rather than stores: borehole data, plate data and pile data.
+//
+// STAND-IN for the field data: until the field data comes, GetFieldData answers nil. The other three parts are
+// the real ones.
+#pragma once
+
+#include "RuvoltCore.Lib.h"
+
+namespace core {
+
+class TCalculatedData : public common::TInterfacedObject, public virtual ICalculatedData {
+ public:
+  // The borehole data subscribes to ANotifier; AResults must support IResultsEditable (its prepared jet fields).
+  TCalculatedData(const IPtr<common::INotifier>& ANotifier, const IPtr<IModel>& AModel, const IPtr<IResults>& AResults,
+                  const IPtr<ISettings>& ASettings);
+  RV_INTERFACES(TInterfacedObject, ICalculatedData)
+
+  IPtr<IBoreholeData> GetBoreholeData() override { return FBoreholeData; }
+  IPtr<IPlateData> GetPlateData() override { return FPlateData; }
+  IPtr<IPileData> GetPileData() override { return FPileData; }
+  IPtr<IFieldData> GetFieldData() override { return {}; }
+
+ private:
+  IPtr<common::INotifier> FNotifier;
+  IPtr<IModel> FModel;
+  IPtr<IResults> FResults;
+  IPtr<ISettings> FSettings;
+  IPtr<IBoreholeData> FBoreholeData;
+  IPtr<IPlateData> FPlateData;
+  IPtr<IPileData> FPileData;
+};
+
+}  // namespace core

@@ -1,0 +1,95 @@
+#include "RuvoltCore.Solver.PlateFoundation.State.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace core {
+
+void TNormProgress::Reset() {
+  FN0 = std::numeric_limits<double>::quiet_NaN();
+  FHighest = 0;
+}
+
+double TNormProgress::Next(double Norm, double Eps, bool IsGrowing) {
+  const bool isFinite = std::isfinite(Norm);
+  if (isFinite && std::isnan(FN0)) FN0 = Norm;
+  double p = 0;
+  if (!isFinite || std::isnan(FN0)) {
+    p = 0;
+  } else if (Norm <= Eps) {
+    p = 1;  // converged, also when the first norm already was
+  } else if (!(FN0 > Eps)) {
+    p = 0;  // started at the tolerance: no way to measure how far a larger norm has come
+  } else {
+    p = (std::log10(FN0) - std::log10(Norm)) / (std::log10(FN0) - std::log10(Eps));
+    p = std::isnan(p) ? 0 : std::clamp(p, 0.0, 1.0);
+  }
+  if (IsGrowing) p = std::max(p, FHighest);
+  FHighest = std::max(FHighest, p);
+  return p;
+}
+
+namespace {
+int32_t outcomeWeight(TCalcResult Value) {
+  switch (Value) {
+    case crCycled: return 3;
+    case crTerminated: return 2;
+    case crValid: return 1;
+    default: return 0;
+  }
+}
+}  // namespace
+
+TCalcResult CombineCalcResults(TCalcResult A, TCalcResult B) {
+  return outcomeWeight(B) > outcomeWeight(A) ? B : A;
+}
+
+double TSolverPlateFoundationBase::GetProgress() { return FProgress.load(std::memory_order_relaxed); }
+
+std::string TSolverPlateFoundationBase::GetStepData() {
+  std::lock_guard<std::mutex> lock(FStepDataGuard);
+  return FStepData;
+}
+
+void TSolverPlateFoundationBase::Stop() { SetTerminated(); }
+
+void TSolverPlateFoundationBase::Initialize() {
+  FTerminated.store(false, std::memory_order_relaxed);
+  FProgress.store(0.0, std::memory_order_relaxed);
+  SetStepData(std::string());
+}
+
+void TSolverPlateFoundationBase::SetStopQuery(const common::TStopQuery* Value) {
+  FStopQuery.store(Value, std::memory_order_release);
+}
+
+bool TSolverPlateFoundationBase::IsTerminated() {
+  if (FTerminated.load(std::memory_order_relaxed)) return true;
+  const common::TStopQuery* query = FStopQuery.load(std::memory_order_acquire);
+  if (query && query->IsStopNow()) {
+    SetTerminated();
+    return true;
+  }
+  return false;
+}
+
+void TSolverPlateFoundationBase::SetTerminated() { FTerminated.store(true, std::memory_order_relaxed); }
+
+void TSolverPlateFoundationBase::SetProgress(double Value) { FProgress.store(Value, std::memory_order_relaxed); }
+
+void TSolverPlateFoundationBase::SetStepData(std::string Value) {
+  std::lock_guard<std::mutex> lock(FStepDataGuard);
+  FStepData = std::move(Value);
+}
+
+TCalcResult TSolverPlateFoundationBase::GetCalcOutcome(bool IsCycled) {
+  if (IsCycled) return crCycled;
+  return IsTerminated() ? crTerminated : crValid;
+}
+
+void TSolverPlateFoundationBase::StoreCalcResult(IResultsEditable& Results, bool IsCycled) {
+  Results.SetCalcResult(GetCalcOutcome(IsCycled));
+}
+
+}  // namespace core

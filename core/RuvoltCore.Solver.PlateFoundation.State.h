@@ -1,0 +1,72 @@
+// What every plate solver shares while it runs: the stop flag, the progress and the step text that the window's
+// thread reads while the worker writes them, the progress figure derived from a convergence norm, and the
+// calculation outcome of a run.
+#pragma once
+
+#include <atomic>
+#include <limits>
+#include <mutex>
+#include <string>
+
+#include "Common.Interfaces.h"
+#include "Common.Stop.h"
+#include "RuvoltCore.Solver.InnerTypes.h"
+
+namespace core {
+
+// The progress of an iterative solve from the norm N of each iteration and the tolerance Eps: 0 until the first
+// finite norm N0, then how far log10 N has come from log10 N0 towards log10 Eps, within [0, 1]; 1 once N <= Eps.
+// One object per solve.
+class TNormProgress {
+ public:
+  void Reset();
+  // The progress after an iteration whose norm is Norm. With IsGrowing the result never falls below the
+  // greatest progress returned since Reset.
+  double Next(double Norm, double Eps, bool IsGrowing);
+
+ private:
+  double FN0 = std::numeric_limits<double>::quiet_NaN();
+  double FHighest = 0;
+};
+
+// The outcome of two plate groups solved one after the other: the iteration limit outweighs a stop, a stop a
+// converged run, and any run a group that did not run.
+TCalcResult CombineCalcResults(TCalcResult A, TCalcResult B);
+
+// Base of the plate solvers: the four operations of ISolverPlateFoundation that cross threads. The stop flag and
+// the progress are atomics; the step text is copied under a lock. A solver implements Solve and
+// GetNameMaxLineCount, tests IsTerminated wherever it may stop, and ends Solve with StoreCalcResult.
+class TSolverPlateFoundationBase : public common::TInterfacedObject, public virtual ISolverPlateFoundation {
+ public:
+  RV_INTERFACES(common::TInterfacedObject, ISolverPlateFoundation)
+
+  double GetProgress() override;
+  // A copy, safe while the worker rewrites the text.
+  std::string GetStepData() override;
+  void Stop() override;
+  void Initialize() override;
+
+  // The calculation driver's stop request, asked together with the own flag; nil for none. Not owned: the
+  // driver keeps it alive while the solver may run.
+  void SetStopQuery(const common::TStopQuery* Value);
+
+ protected:
+  // The own flag, or the driver's request (which then sets the own flag too, so the answer stays).
+  bool IsTerminated();
+  // Sets the own flag without anything else Stop does in a derived solver.
+  void SetTerminated();
+  void SetProgress(double Value);
+  void SetStepData(std::string Value);
+  // crCycled when IsCycled, else crTerminated after a stop, else crValid.
+  TCalcResult GetCalcOutcome(bool IsCycled);
+  void StoreCalcResult(IResultsEditable& Results, bool IsCycled);
+
+ private:
+  std::atomic<bool> FTerminated{false};
+  std::atomic<double> FProgress{0.0};
+  std::atomic<const common::TStopQuery*> FStopQuery{nullptr};
+  std::mutex FStepDataGuard;
+  std::string FStepData;
+};
+
+}  // namespace core

@@ -1,0 +1,12 @@
+#include "Unit_EdtEventHandler.h"
+
+#include "Unit_BaseScene.h"
+
+namespace editor {
+
+void TEdtEventHandler::RequestRepaint() {
+  if (FInfroStructPack && FInfroStructPack->MainSceneContainer)
+    FInfroStructPack->MainSceneContainer->NeedsRepaint = true;
+}
+
+}  // namespace editor

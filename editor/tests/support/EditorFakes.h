@@ -1,0 +1,97 @@
+// Recording fakes of the editor's three abstract bases, of the drawing panel and of the application object:
+// each call is appended as text ("ActivateState(6)") to Calls, and queries answer settable values.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Unit_EditorBases.h"
+#include "Unit_PlateAppInterfaces.h"
+
+namespace editor {
+
+class TRecordingModelEditor : public TModelEditorBase {
+ public:
+  std::vector<std::string> Calls;
+  TMdlEditorStateType ActiveState = esUnknown;
+
+  TMdlEditorStateType GetActiveState() override;
+  void ActivateState(TMdlEditorStateType Value) override;
+  void ActivateChildState(TMdlEditorStateType Value) override;
+  void DeActivateCurrentState() override;
+  void DeActivateState(TMdlEditorStateType Value) override;
+  void Initialize() override;
+  void FixEditedData() override;
+  void CorrectSelections() override;
+  void CreateAndStartEditObject(TObjectType ObjectType, TObjectSubType ObjectSubType) override;
+};
+
+class TRecordingVisioSupplier : public TVisioSupplierBase {
+ public:
+  std::vector<std::string> Calls;
+  // The data publisher of the last ActivateSet.
+  TCommunicator* LastDataPublisher = nullptr;
+
+  void DeActivateCurrentSet() override;
+  void ActivateSet(TVisioSetType VisioSet, TCommunicator* DataPublisher) override;
+  void DeActivateSet(TVisioSetType VisioSet) override;
+  void SetEditorButtonState(TMdlEditorStateType MdlEditorState, bool Active) override;
+  void SetFieldResultsTypeButtonState(TFieldDataType FieldDataType, bool Active) override;
+  void SetPileFieldResultsTypeButtonState(TPileFieldDataType PileFieldDataType, bool Active) override;
+};
+
+class TRecordingResultsManager : public TResultsManagerBase {
+ public:
+  std::vector<std::string> Calls;
+  bool Active = false;
+  TFieldDataType FieldDataType = dtUnknown;
+  TPileFieldDataType PileFieldDataType = pfdtUnknown;
+  TNotifyEvent OnFieldTypeChanged;
+
+  void SetFieldDataType(TFieldDataType Value) override;
+  TFieldDataType GetFieldDataType() override;
+  void SetPileFieldDataType(TPileFieldDataType Value) override;
+  TPileFieldDataType GetPileFieldDataType() override;
+  void SetResReportDisplayAbility(bool Value) override;
+  common::IPtr<common::IOneField2DSettings> GetCurrFieldSettings() override;
+  void SetOnFieldTypeChanged(const TNotifyEvent& Handler) override;
+  common::IPtr<common::IField2DDataSummary> GetCurrDataSummary() override;
+  common::IPtr<common::IOneField2DSettings> GetCurrPileFieldSettings() override;
+  common::IPtr<common::IField2DDataSummary> GetCurrPileDataSummary() override;
+  void Initialize() override;
+  void Activate() override;
+  void DeActivate() override;
+  void Refresh() override;
+  void RefreshActivity() override;
+  bool GetActive() override;
+};
+
+class TRecordingModelFieldPanel : public TModelFieldPanel {
+ public:
+  std::vector<int32_t> Cursors;
+  void SetCursor(int32_t Cursor) override { Cursors.push_back(Cursor); }
+};
+
+class TRecordingPlateApplication : public common::TInterfacedObject, public virtual app::IPlateApplication {
+ public:
+  RV_INTERFACES(common::TInterfacedObject, app::IPlateApplication)
+
+  std::vector<std::string> Calls;
+  // What CreatePainter, GetSoilSecMonitorSystem and CreateScene (kind 1) answer.
+  common::IPtr<common::IBasePainter> Painter;
+  common::IPtr<app::ISoilSecMonitorSystem> SoilSecMonitorSystem;
+  common::IPtr<IPlateScene> Scene;
+
+  void ActivateModule(app::TModuleType Module) override;
+  void DeActivateModule(app::TModuleType Module) override;
+  void ActivateMonitor(app::TMonitorType Monitor) override;
+  common::IPtr<common::IBasePainter> CreatePainter(app::TPainterType PainterType) override;
+  common::IPtr<app::ISoilSecMonitorSystem> GetSoilSecMonitorSystem() override;
+  common::IPtr<IPlateScene> CreateScene(int32_t Kind) override;
+
+ protected:
+  ~TRecordingPlateApplication() override = default;
+};
+
+}  // namespace editor
