@@ -339,4 +339,70 @@ struct IResultsAreaList : virtual common::IInterfacedList<IResultsArea> {
   virtual IPtr<IResultsPlateArea> AddNewPlateArea() = 0;
 };
 
+// ---------------------------------------------------------------------------------------------------------
+// Writable views of result plates and result fields
+
+struct IResultsPlatePreCalcEditable : virtual IResultsPlatePreCalc {
+  static constexpr TGUID IID = guid("{49D798A7-365C-579A-A43B-96BEAA29852A}");
+  virtual void SetAreaID(int32_t AreaIDIndex, int32_t Value) = 0;
+  // Entries kept, new entries 0.
+  virtual void SetAreaIDCount(int32_t Value) = 0;
+  virtual void SetArea(double Value) = 0;
+  virtual void SetSx(double Value) = 0;
+  virtual void SetSy(double Value) = 0;
+  virtual void SetXc(double Value) = 0;
+  virtual void SetYc(double Value) = 0;
+  virtual void SetFz0(double Value) = 0;
+  virtual void SetMx0(double Value) = 0;
+  virtual void SetMy0(double Value) = 0;
+};
+
+struct IResultsPlateEditable : virtual IResultsPlate {
+  static constexpr TGUID IID = guid("{1855CE09-EEED-5FEA-A2BB-9BDFE96601A8}");
+  // The same object as GetPreCalc.
+  virtual IPtr<IResultsPlatePreCalcEditable> GetPreCalcE() = 0;
+  virtual void SetPlateType(TPlateType Value) = 0;
+  // Kept as the editable mesh (a mesh without that view raises EIntfCastError); nil clears the mesh.
+  virtual void SetMesh(const IPtr<IResultsMesh>& Value) = 0;
+  virtual void SetPiles(const IPtr<IResultsPileList>& Value) = 0;
+  virtual void SetUz0(double Value) = 0;
+  virtual void SetFiX(double Value) = 0;
+  virtual void SetFiY(double Value) = 0;
+  virtual void SetFz(double Value) = 0;
+  virtual void SetMx(double Value) = 0;
+  virtual void SetMy(double Value) = 0;
+};
+
+struct IResultsField2DEditable : virtual IResultsField2D {
+  static constexpr TGUID IID = guid("{11E1E294-3F36-527E-8855-6235FA9D8192}");
+  virtual void SetValue(int32_t Index, double Value) = 0;
+  // Writes the flat array when flatable, else the plain one.
+  virtual void SetFlatValue(int32_t Index, double Value) = 0;
+  // Both arrays get 3 * Value entries (new entries 0).
+  virtual void SetElemCount(int32_t Value) = 0;
+  virtual void SetIsFlatable(bool Value) = 0;
+  // Empties both arrays; IsFlatable is kept.
+  virtual void Clear() = 0;
+};
+
+struct IResultsPileField2DEditable : virtual IResultsPileField2D {
+  static constexpr TGUID IID = guid("{1B2FE64A-6998-551A-BBBB-16457FCC7368}");
+  virtual void SetValue(int32_t Index, double Value) = 0;
+  virtual void SetPileCount(int32_t Value) = 0;
+};
+
+struct IResultsFieldManagerEditable : virtual IResultsFieldManager {
+  static constexpr TGUID IID = guid("{0CCC7867-C642-54AF-A33C-CAEC29E26E48}");
+  virtual void SetMeshPoint(int32_t Index, const common::TLPoint& Value) = 0;
+  virtual void SetMeshPointCount(int32_t Value) = 0;
+  virtual void SetPilePoint(int32_t Index, const common::TLPoint& Value) = 0;
+  virtual void SetPileDiameter(int32_t Index, double Value) = 0;
+  // Points and diameters together.
+  virtual void SetPilePointCount(int32_t Value) = 0;
+  // Kept iterations keep their field objects; added ones get new empty fields.
+  virtual void SetIterCount(int32_t Value) = 0;
+  virtual void Clear() = 0;
+};
+
+
 }  // namespace core

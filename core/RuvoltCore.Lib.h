@@ -1524,4 +1524,223 @@ struct IResultsPlateArea : virtual IResultsArea {
   virtual IPtr<IResultsFlatDistLoad> GetInitSurfLoad() = 0;
 };
 
+// ---------------------------------------------------------------------------------------------------------
+// Scheme checker events, result plates, result fields and the results manager
+
+// The class of a scheme checker finding; no check raises a hint.
+enum TSchemeCheckerEventClass : uint8_t { scecHint, scecWarning, scecError };
+
+// What a finding is about; it selects the finding's text.
+enum TSchemeCheckerEventType : uint8_t {
+  scetGeologyEmpty,
+  scetBoreholesEmpty,
+  scetGeologyGNA,
+  scetGeologyGSatNA,
+  scetPlatesIntersect,
+  scetPlatesOverGround,
+  scetJetOverflow,
+  scetJetLesserThenPlate,
+  scetJetInvalid,
+  scetJetWrongDepth_PlateUpper,
+  scetJetWrongDepth_PlateLower,
+  scetJetPileNotWorkForFlexPlate,
+  scetJetOfPlateInvalid,
+  scetPlatesNonLoaded,
+  scetWaterLayersIntersected,
+  scetSettlementsTooLarge
+};
+
+// One finding of the scheme checker or of a check during the calculation; immutable.
+struct ISchemeCheckerEvent : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{D446AEA9-5750-5577-899D-8F2A2D672DDF}");
+  virtual TSchemeCheckerEventClass GetEventClass() = 0;
+  virtual TSchemeCheckerEventType GetEventType() = 0;
+  // The model objects concerned (shared, not copied); empty for the types without objects.
+  virtual IPtr<common::IModelObjectList> GetEvilObjects() = 0;
+};
+
+struct ISchemeCheckerEventList : virtual common::IInterfacedList<ISchemeCheckerEvent> {
+  static constexpr TGUID IID = guid("{B43A3867-ABB8-5DEF-8ABA-CA508BCD88FB}");
+  virtual int32_t GetHintCount() = 0;
+  virtual int32_t GetWarningCount() = 0;
+  virtual int32_t GetErrorCount() = 0;
+};
+
+// Pre-calculation data of a result plate: its areas (indices in the results' area list), plan area, static
+// moments (Sx = integral of Y, Sy = integral of X), centroid and the resultants of its loads; NaN until set.
+struct IResultsPlatePreCalc : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{9AE81CDC-F477-5CD3-859B-13D4DC67F6E2}");
+  virtual int32_t GetAreaID(int32_t AreaIDIndex) = 0;
+  virtual int32_t GetAreaIDCount() = 0;
+  virtual double GetArea() = 0;
+  virtual double GetSx() = 0;
+  virtual double GetSy() = 0;
+  virtual double GetXc() = 0;
+  virtual double GetYc() = 0;
+  virtual double GetFz0() = 0;
+  virtual double GetMx0() = 0;
+  virtual double GetMy0() = 0;
+};
+
+// One result plate per model plate: its calculation type, the merged mesh of its areas with the maps from
+// each area's nodes and elements into it, its piles and its rigid-body values and resultants (NaN until set).
+// AreaIDIndex is a position in the pre-calculation's area list; indices are not checked.
+struct IResultsPlate : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{C74F4663-C012-5A0C-A203-CCA23714AB12}");
+  virtual IPtr<IResultsPlatePreCalc> GetPreCalc() = 0;
+  virtual TPlateType GetPlateType() = 0;
+  // Nil before the areas are merged.
+  virtual IPtr<IResultsMesh> GetMesh() = 0;
+  virtual IPtr<IResultsPileList> GetPiles() = 0;
+  virtual int32_t GetArea2PlateMeshNodeCount(int32_t AreaIDIndex) = 0;
+  virtual int32_t GetArea2PlateMeshNodeIndex(int32_t AreaIDIndex, int32_t NodeIDIndex) = 0;
+  virtual int32_t GetArea2PlateMeshElemCount(int32_t AreaIDIndex) = 0;
+  virtual int32_t GetArea2PlateMeshElemIndex(int32_t AreaIDIndex, int32_t ElemIDIndex) = 0;
+  virtual double GetUz0() = 0;
+  virtual double GetFiX() = 0;
+  virtual double GetFiY() = 0;
+  virtual double GetFz() = 0;
+  virtual double GetMx() = 0;
+  virtual double GetMy() = 0;
+  // The area position and the area's element of a merged element; false (outs untouched) outside the
+  // merged range.
+  virtual bool GetAreaElemIndex(int32_t PlateElemIndex, int32_t& AreaIDIndex, int32_t& ElemIndex) = 0;
+};
+
+struct IResultsPlateList : virtual common::IInterfacedList<IResultsPlate> {
+  static constexpr TGUID IID = guid("{2721D69E-94FE-53DE-8440-D79EBDF7A7B9}");
+  // A new plate, not added.
+  virtual IPtr<IResultsPlate> CreateNew() = 0;
+  virtual IPtr<IResultsPlate> AddNew() = 0;
+  // A new list holding the same plates.
+  virtual IPtr<IResultsPlateList> Clone() = 0;
+};
+
+// The kinds of result field for display.
+enum TResultsFieldType : int32_t {
+  rftPlateLoad,
+  rftSurfaceLoad,
+  rftS,
+  rftSPlate,
+  rftSef,
+  rftSp,
+  rftSc,
+  rftCoSR,
+  rftQEps1,
+  rftQEps2,
+  rftQEps3,
+  rftMx,
+  rftMy,
+  rftMxy,
+  rftSigXt,
+  rftSigXb,
+  rftSigYt,
+  rftSigYb,
+  rftSigXYt,
+  rftSigXYb,
+  rftFiX,
+  rftFiY,
+  rftStressJetPile,
+  rftStressJetSoil,
+  rftDefMod0,
+  rftDefModEff
+};
+inline constexpr int32_t ResultsFieldTypeCount = int32_t(rftDefModEff) + 1;
+
+enum TResultsPileFieldType : int32_t { rpftStiffness, rpftSettlement, rpftForce };
+inline constexpr int32_t ResultsPileFieldTypeCount = int32_t(rpftForce) + 1;
+
+// A display field: three values per triangle (its corners in corner order), and flat values of the same
+// length used when the field is flatable. Indices are not checked.
+struct IResultsField2D : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{B090AB10-4011-5CCD-9868-0E6442CF2E63}");
+  virtual double GetValue(int32_t Index) = 0;
+  // Nil when there is no value.
+  virtual double* GetValueArray() = 0;
+  // The flat value when flatable, else the plain one.
+  virtual double GetFlatValue(int32_t Index) = 0;
+  virtual double* GetFlatValueArray() = 0;
+  virtual int32_t GetElemCount() = 0;
+  virtual bool GetIsFlatable() = 0;
+};
+
+// One value per pile.
+struct IResultsPileField2D : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{F850BD73-D46F-5179-ABE2-AC8D91E55804}");
+  virtual double GetValue(int32_t Index) = 0;
+  virtual double* GetValueArray() = 0;
+  virtual int32_t GetPileCount() = 0;
+};
+
+// The display fields per field type and stored iteration (the last one is the final result), beside the
+// corner points of all triangles of all areas (three per triangle) and the piles' points and diameters.
+// An iteration index outside the stored ones means the last; nil when none is stored.
+struct IResultsFieldManager : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{3AA2864A-6594-59B9-8B1C-4E3A8A45D016}");
+  virtual common::TLPoint GetMeshPoint(int32_t Index) = 0;
+  virtual common::TLPoint* GetMeshPointArray() = 0;
+  virtual int32_t GetMeshPointCount() = 0;
+  virtual IPtr<IResultsField2D> GetField2D(TResultsFieldType FieldType) = 0;
+  virtual IPtr<IResultsField2D> GetSubField2D(int32_t IterIndex, TResultsFieldType FieldType) = 0;
+  virtual common::TLPoint GetPilePoint(int32_t Index) = 0;
+  virtual common::TLPoint* GetPilePointArray() = 0;
+  virtual double GetPileDiameter(int32_t Index) = 0;
+  virtual double* GetPileDiameterArray() = 0;
+  virtual int32_t GetPilePointCount() = 0;
+  virtual IPtr<IResultsPileField2D> GetPileField2D(TResultsPileFieldType FieldType) = 0;
+  virtual IPtr<IResultsPileField2D> GetPileSubField2D(int32_t IterIndex, TResultsPileFieldType FieldType) = 0;
+  virtual int32_t GetIterCount() = 0;
+  // False with the outs untouched when there is no such field.
+  virtual bool GetFieldData(TResultsFieldType FieldType, common::TLPoint*& PointArray, double*& ValueArray,
+                            int32_t& ElemCount) = 0;
+  virtual bool GetSubFieldData(int32_t IterIndex, TResultsFieldType FieldType, bool IsFlat,
+                               common::TLPoint*& PointArray, double*& ValueArray, int32_t& ElemCount) = 0;
+  virtual bool GetSubFieldData(int32_t IterIndex, TResultsFieldType FieldType, common::TLPoint*& PointArray,
+                               double*& ValueArray, int32_t& ElemCount) = 0;
+  virtual bool GetPileFieldData(TResultsPileFieldType FieldType, common::TLPoint*& PointArray,
+                                double*& DiameterArray, double*& ValueArray, int32_t& PileCount) = 0;
+  virtual bool GetPileSubFieldData(int32_t IterIndex, TResultsPileFieldType FieldType, common::TLPoint*& PointArray,
+                                   double*& DiameterArray, double*& ValueArray, int32_t& PileCount) = 0;
+};
+
+// The summary of one plate: soil (Sg) and plate (Sp) settlement minimum, maximum, mean and largest gradient
+// (m, m/m), compressible depth (m) and the plate's resultants (N, N·m).
+struct IResultsPlateAreaSummary : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{3F946621-44F8-57FE-8129-F19D400F7461}");
+  virtual double GetSgMin() = 0;
+  virtual double GetSgMax() = 0;
+  virtual double GetSgAvg() = 0;
+  virtual double GetSgGrd() = 0;
+  virtual double GetSpMin() = 0;
+  virtual double GetSpMax() = 0;
+  virtual double GetSpAvg() = 0;
+  virtual double GetSpGrd() = 0;
+  virtual double GetHMin() = 0;
+  virtual double GetHMax() = 0;
+  virtual double GetHAvg() = 0;
+  virtual double GetFz() = 0;
+  virtual double GetMx() = 0;
+  virtual double GetMy() = 0;
+};
+
+// The queries of the result views on a finished calculation. Point queries answer only on valid results.
+struct IResultsManager : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{C4040303-FF20-5AF1-BBFB-6105A058EFE8}");
+  virtual IPtr<IResultsFieldManager> GetFieldManager() = 0;
+  virtual IPtr<IResultsSoilNode> GetSoilNode(double X, double Y) = 0;
+  virtual bool GetSoilNodeData(double X, double Y, int32_t& AreaIndex, int32_t& PlateIndex, int32_t& NodeIndex,
+                               IPtr<IResultsSoilNode>& SoilNode, double& XRes, double& YRes,
+                               double& SurfaceCoef) = 0;
+  virtual bool GetElemData(double X, double Y, int32_t& AreaIndex, int32_t& ElemIndex) = 0;
+  virtual bool GetPileData(double X, double Y, int32_t& AreaIndex, int32_t& PlateIndex, int32_t& PileIndex,
+                           double& XRes, double& YRes, double& K, double& S, double& F) = 0;
+  virtual std::string GetErrorText(const IPtr<ISchemeCheckerEventList>& Events) = 0;
+  virtual std::string GetErrorText() = 0;
+  virtual std::string GetWarningText(const IPtr<ISchemeCheckerEventList>& Events) = 0;
+  virtual std::string GetWarningText() = 0;
+  // Nil for -1, for a plate without an area and for cleared results.
+  virtual IPtr<IResultsPlateAreaSummary> GetPlateSummary(int32_t PlateIndex) = 0;
+};
+
+
 }  // namespace core

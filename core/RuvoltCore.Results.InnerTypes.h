@@ -97,4 +97,14 @@ struct IInnerResultsAreaData : virtual IResultsAreaDataEditable {
   virtual void SetElemArraysProducer(TElemArraysProducer Producer) = 0;
 };
 
+// ---------------------------------------------------------------------------------------------------------
+// Inner views of result plates and result fields
+
+struct IInnerResultsPlate : virtual IResultsPlateEditable {
+  static constexpr TGUID IID = guid("{F18B618B-A3B3-56C3-AF7F-01816D12A166}");
+  // Merges the meshes of the plate's areas (read from Results) into the plate mesh with its maps.
+  virtual void UnionAreasToPlate(const IPtr<IResults>& Results) = 0;
+};
+
+
 }  // namespace core

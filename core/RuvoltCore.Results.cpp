@@ -1,44 +1,58 @@
 #include "RuvoltCore.Results.h"
 
+#include "RuvoltCore.Results.Area.h"
 #include "RuvoltCore.Results.Jet.h"
-#include "Unit_CommonExceptions.h"
+#include "RuvoltCore.Results.Loads.h"
+#include "RuvoltCore.Results.Manager.h"
+#include "RuvoltCore.Results.Plate.h"
 
 namespace core {
 
-namespace {
-
-[[noreturn]] void notHeldYet(const char* what) {
-  throw common::ENotImplemented(std::string("TResults: ") + what + " are not held yet");
-}
-
-}  // namespace
+using common::Make;
 
 TResults::TResults()
-    : FAreas(common::Make<common::TInterfacedList<IResultsArea>>()), FJetFields(common::Make<TResultsJetFieldList>()) {}
+    : FAreas(Make<TResultsAreaList>()),
+      FOuterLoad(Make<TResultsSimpleLoad>()),
+      FPlates(Make<TResultsPlateList>()),
+      FJetFields(Make<TResultsJetFieldList>()) {
+  // The manager refers to the root without keeping it alive.
+  FResultsManager = Make<TResultsManager>(IPtr<IResults>(static_cast<IResults*>(this)));
+}
 
 TResults::~TResults() {
+  // A manager that a caller still holds answers as for invalid results from now on.
+  FResultsManager->DetachResults();
   for (int32_t i = 0; i < FAreas->GetCount(); ++i) FAreas->SetItem(i, nullptr);
 }
 
-IPtr<ISchemeCheckerEventList> TResults::GetEvents() { notHeldYet("scheme checker events"); }
+IPtr<IResultsArea> TResults::GetArea(int32_t Index) { return FAreas->GetItem(Index); }
 
-IPtr<IResultsSimpleLoad> TResults::GetOuterLoad() { notHeldYet("outer loads"); }
+int32_t TResults::GetAreaCount() { return FAreas->GetCount(); }
 
-IPtr<IResultsPlate> TResults::GetPlate(int32_t) { throw common::EArgumentOutOfRangeException(); }
+IPtr<IResultsPlate> TResults::GetPlate(int32_t Index) { return FPlates->GetItem(Index); }
 
-IPtr<IResultsManager> TResults::GetResultsManager() { notHeldYet("results managers"); }
+int32_t TResults::GetPlateCount() { return FPlates->GetCount(); }
 
-void TResults::SetEvents(const IPtr<ISchemeCheckerEventList>&) { notHeldYet("scheme checker events"); }
+IPtr<IResultsJetField> TResults::GetJetField(int32_t Index) { return FJetFields->GetItem(Index); }
 
-IPtr<IResultsAreaList> TResults::GetAreaList() { notHeldYet("area lists"); }
+int32_t TResults::GetJetFieldCount() { return FJetFields->GetCount(); }
 
-IPtr<IResultsPlateList> TResults::GetPlateList() { notHeldYet("result plates"); }
+IPtr<IResultsManager> TResults::GetResultsManager() { return FResultsManager; }
 
-void TResults::Clear(bool) {
+void TResults::SetIsValid(bool Value) {
+  FIsValid = Value;
+  FResultsManager->DropPointIndex();
+}
+
+void TResults::Clear(bool IsWithEvents) {
+  FResultsManager->DropPointIndex();
   for (int32_t i = 0; i < FAreas->GetCount(); ++i) FAreas->SetItem(i, nullptr);
+  FOuterLoad = Make<TResultsSimpleLoad>();
+  FPlates->Clear();
   FJetFields->Clear();
   FElements = {};
   FIsValid = false;
+  if (IsWithEvents) FEvents = nullptr;
 }
 
 }  // namespace core

@@ -1,0 +1,246 @@
+#include "RuvoltCore.Results.Manager.h"
+
+#include <cmath>
+
+#include "RuvoltCore.Results.FieldManager.h"
+#include "Unit_CommonExceptions.h"
+
+namespace core {
+
+using common::Make;
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+int32_t plateIndexOf(const IPtr<IResultsArea>& Area) {
+  auto geometry = Area ? Area->GetGeometry() : nullptr;
+  return geometry ? geometry->GetPlateIndex() : -1;
+}
+
+IPtr<IResultsSoilNode> soilNodeOf(const IPtr<IResultsArea>& Area, int32_t NodeIndex) {
+  auto soil = Area->GetSoil();
+  if (!soil || NodeIndex >= soil->GetSoilNodeCount()) return nullptr;
+  return soil->GetSoilNode(NodeIndex);
+}
+
+}  // namespace
+
+TResultsStatistics TResultsStatistics::Of(const std::vector<double>& Values) {
+  TResultsStatistics result;
+  if (Values.empty()) return result;
+  double sum = 0;
+  for (double value : Values) {
+    sum += value;
+    if (std::isnan(value)) continue;
+    if (std::isnan(result.Min) || result.Min > value) result.Min = value;
+    if (std::isnan(result.Max) || result.Max < value) result.Max = value;
+  }
+  result.Avg = sum / double(Values.size());
+  return result;
+}
+
+double ResultsGradientMax(const IPtr<IResultsMesh>& Mesh, const std::vector<double>& Values) {
+  if (Values.empty()) return NaN;
+  double result = 0;
+  if (!Mesh) return result;
+  const auto count = int32_t(Values.size());
+  const int32_t pointCount = Mesh->GetPointCount();
+  for (int32_t e = 0; e < Mesh->GetElemCount(); ++e) {
+    const TMeshElem elem = Mesh->GetElem(e);
+    const int32_t n[3] = {elem.Point1Index, elem.Point2Index, elem.Point3Index};
+    bool isInside = true;
+    for (int32_t k : n) isInside = isInside && k >= 0 && k < count && k < pointCount;
+    if (!isInside) continue;
+    const common::TLPoint p1 = Mesh->GetPoint(n[0]), p2 = Mesh->GetPoint(n[1]), p3 = Mesh->GetPoint(n[2]);
+    const double w1 = Values[size_t(n[0])], w2 = Values[size_t(n[1])], w3 = Values[size_t(n[2])];
+    const double a = (p2.X - p1.X) * (p3.Y - p1.Y) - (p3.X - p1.X) * (p2.Y - p1.Y);
+    if (!(std::fabs(a) > 1e-12)) continue;
+    const double gx = ((w2 - w1) * (p3.Y - p1.Y) - (w3 - w1) * (p2.Y - p1.Y)) / a;
+    const double gy = ((p2.X - p1.X) * (w3 - w1) - (p3.X - p1.X) * (w2 - w1)) / a;
+    const double g = std::sqrt(gx * gx + gy * gy);
+    if (g > result) result = g;
+  }
+  return result;
+}
+
+TResultsManager::TResultsManager(const IPtr<IResults>& AResults)
+    : FResults(AResults), FFieldManager(Make<TFieldManager>()) {}
+
+TResultsManager::~TResultsManager() = default;
+
+IPtr<IResults> TResultsManager::ValidResults() const {
+  auto results = FResults.Lock();
+  return results && results->GetIsValid() ? results : nullptr;
+}
+
+TResultsPointIndex& TResultsManager::PointIndex(IResults& Results) {
+  if (!FPointIndex) FPointIndex = std::make_unique<TResultsPointIndex>(Results);
+  return *FPointIndex;
+}
+
+bool TResultsManager::FindNode(const IPtr<IResults>& Results, double X, double Y, int32_t& AreaIndex,
+                               int32_t& NodeIndex) {
+  return PointIndex(*Results).FindNode(X, Y, AreaIndex, NodeIndex);
+}
+
+IPtr<IResultsSoilNode> TResultsManager::GetSoilNode(double X, double Y) {
+  auto results = ValidResults();
+  int32_t area = -1, node = -1;
+  if (!results || !FindNode(results, X, Y, area, node)) return nullptr;
+  return soilNodeOf(results->GetArea(area), node);
+}
+
+bool TResultsManager::GetSoilNodeData(double X, double Y, int32_t& AreaIndex, int32_t& PlateIndex,
+                                      int32_t& NodeIndex, IPtr<IResultsSoilNode>& SoilNode, double& XRes,
+                                      double& YRes, double& SurfaceCoef) {
+  SoilNode = nullptr;
+  auto results = ValidResults();
+  int32_t areaIndex = -1, node = -1;
+  if (!results || !FindNode(results, X, Y, areaIndex, node)) return false;
+  auto area = results->GetArea(areaIndex);
+  auto mesh = area->GetMesh();
+  const common::TLPoint p = mesh->GetPoint(node);
+  AreaIndex = areaIndex;
+  PlateIndex = plateIndexOf(area);
+  NodeIndex = node;
+  XRes = p.X;
+  YRes = p.Y;
+  SoilNode = soilNodeOf(area, node);
+  SurfaceCoef = mesh->GetSurfaceCoef(node);
+  return true;
+}
+
+bool TResultsManager::GetElemData(double X, double Y, int32_t& AreaIndex, int32_t& ElemIndex) {
+  auto results = ValidResults();
+  return results && PointIndex(*results).FindElem(X, Y, AreaIndex, ElemIndex);
+}
+
+bool TResultsManager::GetPileData(double X, double Y, int32_t& AreaIndex, int32_t& PlateIndex, int32_t& PileIndex,
+                                  double& XRes, double& YRes, double& K, double& S, double& F) {
+  AreaIndex = -1;
+  PlateIndex = -1;
+  PileIndex = -1;
+  auto results = ValidResults();
+  if (!results) return false;
+  int32_t areaIndex = -1, pileIndex = -1;
+  if (!PointIndex(*results).FindPile(X, Y, areaIndex, pileIndex)) return false;
+  AreaIndex = areaIndex;
+  PileIndex = pileIndex;
+  auto area = results->GetArea(AreaIndex);
+  PlateIndex = plateIndexOf(area);
+  auto position = area->GetPiles()->GetItem(PileIndex)->GetPile()->GetPosition();
+  XRes = position->GetX();
+  YRes = position->GetY();
+  auto data = area->GetData();
+  if (data && data->GetPileCount() > 0) {
+    K = data->GetPileK(PileIndex);
+    S = data->GetPileS(PileIndex);
+    F = data->GetPileF(PileIndex);
+  } else {
+    K = S = F = NaN;
+  }
+  return true;
+}
+
+std::string TResultsManager::GetErrorText(const IPtr<ISchemeCheckerEventList>& Events) {
+  return FSchemeCheckerMessager.GetTextByEvents(SCText(sctCalculationNotDone), "", Events);
+}
+
+std::string TResultsManager::GetErrorText() {
+  auto results = FResults.Lock();
+  return GetErrorText(results ? results->GetEvents() : nullptr);
+}
+
+std::string TResultsManager::GetWarningText(const IPtr<ISchemeCheckerEventList>& Events) {
+  if (Events && Events->GetErrorCount() > 0) return GetErrorText(Events);
+  return FSchemeCheckerMessager.GetTextByEvents("", SCText(sctContinueAnyway), Events);
+}
+
+std::string TResultsManager::GetWarningText() {
+  auto results = FResults.Lock();
+  return GetWarningText(results ? results->GetEvents() : nullptr);
+}
+
+IPtr<IResultsPlateAreaSummary> TResultsManager::GetPlateSummary(int32_t PlateIndex) {
+  if (PlateIndex == -1) return nullptr;
+  auto results = FResults.Lock();
+  if (!results) return nullptr;
+  IPtr<IResultsArea> area;
+  for (int32_t a = 0; a < results->GetAreaCount() && !area; ++a)
+    if (auto candidate = results->GetArea(a); candidate && plateIndexOf(candidate) == PlateIndex) area = candidate;
+  if (!area) return nullptr;
+  // A plate index beyond the result plates (results being repaired) has no resultants.
+  IPtr<IResultsPlate> plate;
+  if (PlateIndex >= 0 && PlateIndex < results->GetPlateCount()) plate = results->GetPlate(PlateIndex);
+  auto data = area->GetData();
+  if (data->GetNodeCount() <= 0) return GetFallbackSummary(results, PlateIndex, plate);
+  const auto nodeCount = size_t(data->GetNodeCount());
+  std::vector<double> sp(nodeCount), sg(nodeCount), hc(nodeCount);
+  for (size_t i = 0; i < nodeCount; ++i) {
+    sp[i] = data->GetSp(int32_t(i));
+    sg[i] = data->GetSg(int32_t(i));
+    hc[i] = data->GetHc(int32_t(i));
+  }
+  auto mesh = area->GetMesh();
+  const auto sgStat = TResultsStatistics::Of(sg), spStat = TResultsStatistics::Of(sp),
+             hStat = TResultsStatistics::Of(hc);
+  return Make<TResultsPlateAreaSummary>(sgStat.Min, sgStat.Max, sgStat.Avg, ResultsGradientMax(mesh, sg), spStat.Min,
+                                        spStat.Max, spStat.Avg, ResultsGradientMax(mesh, sp), hStat.Min, hStat.Max,
+                                        hStat.Avg, plate ? plate->GetFz() : NaN, plate ? plate->GetMx() : NaN,
+                                        plate ? plate->GetMy() : NaN);
+}
+
+IPtr<IResultsPlateAreaSummary> TResultsManager::GetFallbackSummary(const IPtr<IResults>& Results,
+                                                                   int32_t PlateIndex,
+                                                                   const IPtr<IResultsPlate>& Plate) {
+  std::vector<IPtr<IResultsArea>> areas;
+  for (int32_t a = 0; a < Results->GetAreaCount(); ++a)
+    if (auto area = Results->GetArea(a); area && plateIndexOf(area) == PlateIndex) areas.push_back(area);
+  auto firstSoil = areas.front()->GetSoil();
+  if (!firstSoil || firstSoil->GetSoilNodeCount() == 0) return nullptr;
+
+  const double uz0 = Plate ? Plate->GetUz0() : NaN, fiX = Plate ? Plate->GetFiX() : NaN,
+               fiY = Plate ? Plate->GetFiY() : NaN;
+  auto preCalc = Plate ? Plate->GetPreCalc() : nullptr;
+  const double xc = preCalc ? preCalc->GetXc() : NaN, yc = preCalc ? preCalc->GetYc() : NaN;
+  std::vector<double> sg, sp, h;
+  double sgGrd = NaN, spGrd = NaN;
+  for (const auto& area : areas) {
+    auto soil = area->GetSoil();
+    auto mesh = area->GetMesh();
+    const int32_t count = soil ? soil->GetSoilNodeCount() : 0;
+    const int32_t pointCount = mesh ? mesh->GetPointCount() : 0;
+    std::vector<double> areaSg(static_cast<size_t>(count)), areaSp(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+      auto node = soil->GetSoilNode(i);
+      areaSg[size_t(i)] = node ? node->GetSettlement() : NaN;
+      if (i < pointCount) {
+        const common::TLPoint p = mesh->GetPoint(i);
+        areaSp[size_t(i)] = uz0 - (p.Y - yc) * fiX + (p.X - xc) * fiY;
+      } else {
+        areaSp[size_t(i)] = NaN;
+      }
+      auto layerwise = common::Supports<IResultsSoilNodeLayerwiseSummation>(node);
+      if (!layerwise) throw common::ECEInvalidValue("TResultsManager.GetPlateAreaSummary->GetH: SoilNode");
+      auto hcData = layerwise->GetHcData();
+      h.push_back(hcData ? hcData->GetHc() : NaN);
+    }
+    // The largest gradient over every area of the plate (an area without nodes adds none).
+    const auto keepLarger = [&mesh](double& Grd, const std::vector<double>& Values) {
+      const double g = ResultsGradientMax(mesh, Values);
+      if (!std::isnan(g) && (std::isnan(Grd) || g > Grd)) Grd = g;
+    };
+    keepLarger(sgGrd, areaSg);
+    keepLarger(spGrd, areaSp);
+    sg.insert(sg.end(), areaSg.begin(), areaSg.end());
+    sp.insert(sp.end(), areaSp.begin(), areaSp.end());
+  }
+  const auto sgStat = TResultsStatistics::Of(sg), spStat = TResultsStatistics::Of(sp),
+             hStat = TResultsStatistics::Of(h);
+  return Make<TResultsPlateAreaSummary>(sgStat.Min, sgStat.Max, sgStat.Avg, sgGrd, spStat.Min, spStat.Max,
+                                        spStat.Avg, spGrd, hStat.Min, hStat.Max, hStat.Avg, Plate ? Plate->GetFz() : NaN,
+                                        Plate ? Plate->GetMx() : NaN, Plate ? Plate->GetMy() : NaN);
+}
+
+}  // namespace core
