@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include "ExampleProject.h"
+#include "RuvoltCore.Lib.Extended.h"
 #include "ProjectFixture.h"
 #include "RuvoltSaverLoader.Data.h"
 #include "TestFiles.h"
