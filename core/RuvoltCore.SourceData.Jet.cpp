@@ -9,6 +9,7 @@
 #include "Common.Math.Triangulation.Delaunay.h"
 #include "RuvoltCore.CalculatedData.BoreholeData.h"
 #include "RuvoltCore.CalculatedData.PileData.h"
+#include "RuvoltCore.ModelObject.h"
 #include "Unit_CommonExceptions.h"
 
 namespace core {
@@ -25,23 +26,6 @@ bool isZero(double Value) { return std::fabs(Value) <= 1e-12; }
 // refresh).
 double entryOf(const std::vector<double>& Values, int32_t Index) {
   return Index >= 0 && size_t(Index) < Values.size() ? Values[size_t(Index)] : NaN;
-}
-
-IPtr<INotifier> subscribe(const IPtr<INotifier>& Notifier, ISubscriber* Subscriber) {
-  if (!Notifier) return nullptr;
-  auto subscribers = Notifier->GetSubscribers();
-  if (!subscribers) return nullptr;
-  subscribers->Add(IPtr<ISubscriber>(Subscriber));
-  return Notifier;
-}
-
-void unsubscribe(const IPtr<INotifier>& Notifier, ISubscriber* Subscriber) noexcept {
-  if (!Notifier) return;
-  try {
-    if (auto subscribers = Notifier->GetSubscribers()) subscribers->Remove(IPtr<ISubscriber>(Subscriber));
-  } catch (...) {
-    // A veto of the subscriber list cannot keep a dying object; the list forgets dead subscribers anyway.
-  }
 }
 
 }  // namespace
@@ -98,10 +82,10 @@ IPtr<IJetSoilList> TJetSoilList::Clone() {
 
 TJetField::TJetField(const IPtr<INotifier>& ANotifier)
     : TGeometricObject(ANotifier), FJetSoilList(Make<TJetSoilList>(ANotifier)), FCellAreaAvg(NaN) {
-  FSubscription = subscribe(ANotifier, this);
+  FSubscription = joinSubscribers(ANotifier, this);
 }
 
-TJetField::~TJetField() { unsubscribe(FSubscription, this); }
+TJetField::~TJetField() { leaveSubscribers(FSubscription, this); }
 
 std::string TJetField::GetTypeName() { return "Поле Jet"; }
 
@@ -661,9 +645,9 @@ TJetFieldList::TJetFieldList(const IPtr<INotifier>& ANotifier, const IPtr<IModel
   Subscribe();
 }
 
-TJetFieldList::~TJetFieldList() { unsubscribe(FSubscription, this); }
+TJetFieldList::~TJetFieldList() { leaveSubscribers(FSubscription, this); }
 
-void TJetFieldList::Subscribe() { FSubscription = subscribe(FNotifier, this); }
+void TJetFieldList::Subscribe() { FSubscription = joinSubscribers(FNotifier, this); }
 
 void TJetFieldList::Notify(const IPtr<IInterface>& Sender, TNotifyType NotifyType, int32_t, int32_t ElemIndex,
                            int32_t, void*) {
