@@ -6,6 +6,13 @@
 
 namespace core {
 
+namespace {
+
+// Gives the memory back: assigning {} keeps a vector's capacity.
+void release(std::vector<double>& Values) { std::vector<double>().swap(Values); }
+
+}  // namespace
+
 void TResultsField2D::SetElemCount(int32_t Value) {
   const size_t length = 3 * ResultsArrayLength(Value, "TResultsField2D.SetElemCount");
   FProducer = nullptr;
@@ -22,8 +29,8 @@ void TResultsField2D::SetIsFlatable(bool Value) {
 
 void TResultsField2D::Clear() {
   FProducer = nullptr;
-  FValues = {};
-  FFlatValues = {};
+  release(FValues);
+  release(FFlatValues);
   FElemCount = 0;
 }
 
@@ -31,8 +38,8 @@ void TResultsField2D::SetValuesProducer(TField2DValuesProducer Producer) {
   FProducer = std::move(Producer);
   if (!FProducer) return;
   // The arrays are made when the producer runs.
-  FValues = {};
-  FFlatValues = {};
+  release(FValues);
+  release(FFlatValues);
 }
 
 void TResultsField2D::Produce() {

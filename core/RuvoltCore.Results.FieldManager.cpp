@@ -70,9 +70,10 @@ void TFieldManager::SetIterCount(int32_t Value) {
 
 void TFieldManager::Clear() {
   SetIterCount(0);
-  FMeshPoints = {};
-  FPilePoints = {};
-  FPileDiameters = {};
+  // Swapped with empty vectors, which gives the memory back (assigning {} keeps the capacity).
+  std::vector<common::TLPoint>().swap(FMeshPoints);
+  std::vector<common::TLPoint>().swap(FPilePoints);
+  std::vector<double>().swap(FPileDiameters);
 }
 
 }  // namespace core
