@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ProjectDouble.h"
+#include "RuvoltSaverLoader.Project.h"
 #include "RuvoltSaverLoader.SaverLoader.h"
 
 namespace {
@@ -17,18 +18,27 @@ using common::IPtr;
 constexpr int32_t PointLoadCount = 5000;
 constexpr int32_t SegmentCount = 1000000;
 
+// The loads are added as a user adds them; the million segments go in as the loader puts them (IDs given
+// before they are added), since adding them one by one through the notifying list costs the square of their count.
 IPtr<core::IRuvoltProject> bigProject() {
   IPtr<core::IRuvoltProject> project = common::Make<outside::test::TProjectDouble>();
   const auto loads = project->GetModel()->GetLoads()->GetPointLoads();
   for (int32_t i = 0; i < PointLoadCount; ++i)
     loads->AddNew(512000 + 0.1 * (i % 100), 6012000 + 1.2 * (i / 100), -1000.0 * (1 + i % 7), 0, 0);
-  const auto layer = project->GetAuxData()->GetGeometryCollection()->AddNew()->AddNew();
-  const auto lines = layer->GetLines();
+  project->GetAuxData()->GetGeometryCollection()->AddNew()->AddNew();
+  outside::TProjectData data = outside::TakeProject(project);
+  auto& layer = data.Underlays.at(0).Layers.at(0);
+  auto& vertices = layer.Shape.Vertices;
   for (int32_t i = 0; i < SegmentCount; ++i) {
     const double x = 512000 + 0.37 * (i % 1000), y = 6012000 + 0.53 * (i / 1000);
-    lines->AddNew(x, y, x + 0.25, y + 0.125);
+    const auto first = int32_t(vertices.size());
+    vertices.push_back({2 * i + 1, x, y});
+    vertices.push_back({2 * i + 2, x + 0.25, y + 0.125});
+    layer.Lines.push_back({i + 1, first, first + 1});
   }
-  return project;
+  IPtr<core::IRuvoltProject> filled = common::Make<outside::test::TProjectDouble>();
+  outside::FillProject(data, filled);
+  return filled;
 }
 
 std::string fileName() { return "/tmp/bench_project_file_" + std::to_string(::getpid()) + ".rvpx"; }
