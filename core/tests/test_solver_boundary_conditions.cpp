@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "Common.Geometry.Classes.Polygon.h"
 #include "ResultsTestUtils.h"
 #include "RuvoltCore.CalculatedData.PlateData.h"
 #include "RuvoltCore.Results.h"
@@ -149,6 +150,34 @@ TEST_F(BCTest, SharedCornerTakesTheLaterLineAndAnAllNaNLineAddsNothing) {
     if (key.first == c) continue;
     const double expected = onRight ? (key.second == bctUZ ? -0.02 : 0.003) : (key.second == bctUZ ? -0.01 : 0.001);
     EXPECT_EQ(value, expected) << "node " << key.first << " kind " << key.second;
+  }
+}
+
+// An area load divides the plate: the area's polygons are pieces of the plate, numbered by the overlay, and
+// the line's indices name the plate's own side, not a piece's.
+TEST_F(BCTest, LineOnADividedPlateConstrainsThePlatesOwnSide) {
+  for (double origin : {0.0, 5e5}) {
+    SCOPED_TRACE(origin);
+    const double x0 = origin, y0 = 12 * origin;
+    Model->GetPlates()->Clear();
+    Model->GetLoads()->GetAreaLoads()->Clear();
+    Model->GetBoundaryConditions()->GetLines()->Clear();
+    Results->Clear(true);
+    AddPlate(x0, y0, x0 + 10, y0 + 10);
+    IPtr<IKVPolygon> load = Make<TKVPolygon>();
+    for (auto [x, y] : std::vector<std::pair<double, double>>{{2, 2}, {6, 2}, {6, 6}, {2, 6}})
+      load->GetPoints()->AddNew(x0 + x, y0 + y);
+    Model->GetLoads()->GetAreaLoads()->AddNew(load, 0, 1e3);
+    AddLine(0, 0, 1, 2, -0.01, NaN, NaN);   // the right side
+    AddLine(0, 0, 3, 2, NaN, 0.002, NaN);   // the top side, given backwards
+    Prepare();
+    ASSERT_GT(Results->GetArea(0)->GetGeometry()->GetPolygonCount(), 1);
+    ASSERT_TRUE(Solver->FillBoundaryConditions(Model, Results));
+    std::map<std::pair<int32_t, int32_t>, double> expected;
+    for (int32_t node : NodesOnSegment(0, x0 + 10, y0, x0 + 10, y0 + 10)) expected[{node, bctUZ}] = -0.01;
+    for (int32_t node : NodesOnSegment(0, x0, y0 + 10, x0 + 10, y0 + 10)) expected[{node, bctFiX}] = 0.002;
+    EXPECT_EQ(expected.size(), 2 * 10u);  // ten nodes on each side, the pieces cut apart
+    EXPECT_EQ(Records(0), expected);
   }
 }
 
