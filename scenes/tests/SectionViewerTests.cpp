@@ -17,6 +17,7 @@
 #include "RuvoltCore.CalculatedData.PlateData.h"
 #include "SceneDoubles.h"
 #include "SceneTestProject.h"
+#include "SectionTestBase.h"
 #include "Secorra.SectionViewer.h"
 #include "Secorra.SoilSecSystem.h"
 
@@ -38,14 +39,11 @@ bool waitFor(const std::function<bool()>& Done) {
   return Done();
 }
 
-class SectionViewerTest : public ::testing::Test {
+class SectionViewerTest : public TSectionTestBase {
  protected:
   void SetUp() override {
-    Project = NewProject();
-    Sand = AddSoil(Project, "ИГЭ-1", "Песок", 3);
-    Clay = AddSoil(Project, "ИГЭ-2", "Глина", 7);
+    TSectionTestBase::SetUp();
     Viewer = Make<TSectionViewer>();
-    Painter = Make<TRecordingPainter>();
     Viewer->SetSectionPainter(Painter);
     // The plan: 10 pixels per model unit, pixel (200, 300) is the model point (20, 30).
     Plan = Make<TRecordingPainter>();
@@ -59,17 +57,6 @@ class SectionViewerTest : public ::testing::Test {
     Viewer.reset();
   }
   const TSectionData& Data() const { return *Viewer->GetSectionData(); }
-  // Paints one layer of a scene into a fresh recording.
-  void Paint(const IPtr<editor::IPlateScene>& Scene, editor::TSceneLayerType Layer) {
-    Painter->ClearCalls();
-    Scene->PaintTo(IPtr<common::IBasePainter>(Painter), Layer);
-  }
-  std::vector<editor::TPaintCall> CallsNamed(const TRecordingPainter& From, const std::string& Name) const {
-    std::vector<editor::TPaintCall> result;
-    for (const auto& call : From.Calls)
-      if (call.Name == Name) result.push_back(call);
-    return result;
-  }
   // Three boreholes around (50, 40), each with sand over clay, tops at 100.
   void AddTriangleOfBoreholes() {
     AddBorehole(Project, 0, 0, 100, {{Sand, 2}, {Clay, 8}});
@@ -77,10 +64,8 @@ class SectionViewerTest : public ::testing::Test {
     AddBorehole(Project, 50, 100, 100, {{Sand, 4}, {Clay, 6}});
   }
 
-  IPtr<core::IRuvoltProject> Project;
-  IPtr<core::ISoil> Sand, Clay;
   IPtr<TSectionViewer> Viewer;
-  IPtr<TRecordingPainter> Painter, Plan;
+  IPtr<TRecordingPainter> Plan;
 };
 
 struct TDefaultLineCase {
@@ -180,14 +165,7 @@ TEST_F(SectionViewerTest, FitShowsTheWholeSectionWithMargins) {
 TEST_F(SectionViewerTest, PlateCutIsDrawnAtItsDepthAlongTheGround) {
   AddBorehole(Project, 0, 0, 100, {{Sand, 10}});
   AddBorehole(Project, 100, 0, 100, {{Sand, 10}});
-  auto outline = Make<common::TKVPolygon>();
-  for (auto [x, y] : {std::pair{20.0, -10.0}, {60.0, -10.0}, {60.0, 10.0}, {20.0, 10.0}})
-    outline->GetPoints()->AddNew(x, y);
-  auto polygons = Make<common::TKVPolygonList>();
-  polygons->Add(IPtr<common::IKVPolygon>(outline));
-  auto plate = Project->GetModel()->GetPlates()->AddNew(IPtr<common::IKVPolygonList>(polygons));
-  plate->SetZ(98.5);
-  plate->SetThickness(0.6);
+  AddRectPlate(Project, 20, -10, 60, 10, 98.5, 0.6);
   Viewer->SetProject(Project);
   Paint(Viewer->GetSectionScene(), editor::sltBulks);
   const auto cuts = CallsNamed(*Painter, "DrawPolylineAtDepth");
@@ -458,14 +436,7 @@ TEST_F(SectionViewerTest, WindowShowsTheSectionThroughThePlanPainter) {
     ASSERT_NE(raw, nullptr);
     const auto painter = IPtr<common::IRuvoltPainter>::Adopt(raw);
     AddTriangleOfBoreholes();
-    auto outline = Make<common::TKVPolygon>();
-    for (auto [x, y] : {std::pair{20.0, 30.0}, {60.0, 30.0}, {60.0, 60.0}, {20.0, 60.0}})
-      outline->GetPoints()->AddNew(x, y);
-    auto polygons = Make<common::TKVPolygonList>();
-    polygons->Add(IPtr<common::IKVPolygon>(outline));
-    auto plate = Project->GetModel()->GetPlates()->AddNew(IPtr<common::IKVPolygonList>(polygons));
-    plate->SetZ(99);
-    plate->SetThickness(0.6);
+    AddRectPlate(Project, 20, 30, 60, 60, 99, 0.6);
     Viewer->SetProject(Project);
     Viewer->SetSectionPainter(painter);
     Viewer->Activate(nullptr);
