@@ -129,7 +129,8 @@ std::vector<IPtr<core::ISectionPlate>> PlateCuts(const IPtr<core::IRuvoltProject
   std::vector<IPtr<core::ISectionPlate>> result;
   const IPtr<core::ICalculatedData> calculated = Project ? Project->GetCalculatedData() : IPtr<core::ICalculatedData>();
   const IPtr<core::IPlateData> plates = calculated ? calculated->GetPlateData() : IPtr<core::IPlateData>();
-  const IPtr<core::ISectionPlateList> cuts = plates ? plates->CreateSection(X1, Y1, X2, Y2) : IPtr<core::ISectionPlateList>();
+  const IPtr<core::ISectionPlateList> cuts =
+      plates ? plates->CreateSection(X1, Y1, X2, Y2) : IPtr<core::ISectionPlateList>();
   for (int32_t k = 0; cuts && k < cuts->GetCount(); ++k) {
     IPtr<core::ISectionPlate> cut = cuts->GetItem(k);
     if (cut && !std::isnan(cut->GetT1()) && !std::isnan(cut->GetT2())) result.push_back(std::move(cut));

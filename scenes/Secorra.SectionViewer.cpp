@@ -65,7 +65,8 @@ void TSectionData::CalcDrawData() {
   const IPtr<core::IRuvoltProject>& project = FProjectContainer->GetProject();
   if (!FPointsFixed || !project) return;
   const IPtr<core::ICalculatedData> calculated = project->GetCalculatedData();
-  const IPtr<core::IBoreholeData> boreholeData = calculated ? calculated->GetBoreholeData() : IPtr<core::IBoreholeData>();
+  const IPtr<core::IBoreholeData> boreholeData =
+      calculated ? calculated->GetBoreholeData() : IPtr<core::IBoreholeData>();
   if (!boreholeData) return;
   FSectionBoreholes = boreholeData->CreateSection(FPoint1.X, FPoint1.Y, FPoint2.X, FPoint2.Y);
   // Boreholes that differ in their layer counts leave the section empty rather than outgrow the tables.

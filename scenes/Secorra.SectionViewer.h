@@ -26,8 +26,12 @@ class TSectionData {
   void CalcDrawData();
 
   // The table value, or 0 outside the tables.
-  double GetH1s(int32_t iBoreHole, int32_t iLayer) const { return TableValue(FH1s, FSoilLayerCount, iBoreHole, iLayer); }
-  double GetH2s(int32_t iBoreHole, int32_t iLayer) const { return TableValue(FH2s, FSoilLayerCount, iBoreHole, iLayer); }
+  double GetH1s(int32_t iBoreHole, int32_t iLayer) const {
+    return TableValue(FH1s, FSoilLayerCount, iBoreHole, iLayer);
+  }
+  double GetH2s(int32_t iBoreHole, int32_t iLayer) const {
+    return TableValue(FH2s, FSoilLayerCount, iBoreHole, iLayer);
+  }
   // X1 = 0, Y1 = H1, X2 = the width, Y2 = H2.
   void GetRealBox(double& X1, double& Y1, double& X2, double& Y2) const;
 

@@ -22,8 +22,12 @@ class TSectionDataNew {
   void ForceToRecalcRealBox();
 
   // The table value, or 0 outside the tables.
-  double GetH1s(int32_t iBoreHole, int32_t iLayer) const { return TableValue(FH1s, FSoilLayerCount, iBoreHole, iLayer); }
-  double GetH2s(int32_t iBoreHole, int32_t iLayer) const { return TableValue(FH2s, FSoilLayerCount, iBoreHole, iLayer); }
+  double GetH1s(int32_t iBoreHole, int32_t iLayer) const {
+    return TableValue(FH1s, FSoilLayerCount, iBoreHole, iLayer);
+  }
+  double GetH2s(int32_t iBoreHole, int32_t iLayer) const {
+    return TableValue(FH2s, FSoilLayerCount, iBoreHole, iLayer);
+  }
   double GetWH1s(int32_t iBoreHole, int32_t iLayer) const {
     return TableValue(FWH1s, FWaterLayerCount, iBoreHole, iLayer);
   }
