@@ -56,8 +56,11 @@ bool ReadSoilTables(const IPtr<core::ICalculatedBoreholeList>& Boreholes, double
   LayerCount = firstLayers ? firstLayers->GetCount() : 0;
   if (LayerCount < 1) return false;
   const int32_t n = Boreholes->GetCount();
-  // The lowest end in the drawing's sense: the smallest level, or the largest depth.
-  double lowest = Sign > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  // The lowest end in the drawing's sense: the smallest level, or the largest depth. Depths start from the
+  // deepest real bottom too, not from 0: with ground above level 0 every depth is negative, and a common
+  // bottom at depth 0 would stretch the last layers down to level 0.
+  const double inf = std::numeric_limits<double>::infinity();
+  double lowest = Sign > 0 ? inf : -inf;
   for (int32_t i = 0; i < n; ++i) {
     const IPtr<core::IBorehole> borehole = Boreholes->GetItem(i);
     const IPtr<core::ISoilLayerList> layers = borehole->GetSoilLayers();
@@ -99,6 +102,40 @@ void WidenFlatBand(double& Low, double& High) {
   if (Low != High) return;
   Low -= 1;
   High += 1;
+}
+
+double TableValue(const TLayerTable& Table, int32_t Count, int32_t iBoreHole, int32_t iLayer) {
+  if (iBoreHole < 0 || size_t(iBoreHole) >= Table.size() || iLayer < 0 || iLayer >= Count) return 0;
+  const std::vector<double>& column = Table[size_t(iBoreHole)];
+  return size_t(iLayer) < column.size() ? column[size_t(iLayer)] : 0;
+}
+
+void DrawSoilLayers(common::IRuvoltPainter& Painter, const IPtr<core::ICalculatedBoreholeList>& Boreholes,
+                    const std::vector<double>& Ts, double W, int32_t LayerCount,
+                    const std::function<double(int32_t, int32_t)>& Top,
+                    const std::function<double(int32_t, int32_t)>& Bottom) {
+  for (int32_t j = 0; j < LayerCount; ++j) {
+    const IPtr<core::ISoil> soil = FirstBoreholeSoil(Boreholes, j);
+    if (!soil) continue;
+    const IPtr<IKVPointList> outline =
+        LayerOutline(Ts, W, [&](int32_t i) { return Top(i, j); }, [&](int32_t i) { return Bottom(i, j); });
+    const IPtr<core::ISoilAdditionalParams> params = soil->GetAdditionalParams();
+    Painter.DrawSoilLayer(soil->GetIGE(), soil->GetName(), outline, params ? params->GetShadingIndex() : 0);
+  }
+}
+
+std::vector<IPtr<core::ISectionPlate>> PlateCuts(const IPtr<core::IRuvoltProject>& Project, double X1, double Y1,
+                                                 double X2, double Y2) {
+  std::vector<IPtr<core::ISectionPlate>> result;
+  const IPtr<core::ICalculatedData> calculated = Project ? Project->GetCalculatedData() : IPtr<core::ICalculatedData>();
+  const IPtr<core::IPlateData> plates = calculated ? calculated->GetPlateData() : IPtr<core::IPlateData>();
+  const IPtr<core::ISectionPlateList> cuts =
+      plates ? plates->CreateSection(X1, Y1, X2, Y2) : IPtr<core::ISectionPlateList>();
+  for (int32_t k = 0; cuts && k < cuts->GetCount(); ++k) {
+    IPtr<core::ISectionPlate> cut = cuts->GetItem(k);
+    if (cut && !std::isnan(cut->GetT1()) && !std::isnan(cut->GetT2())) result.push_back(std::move(cut));
+  }
+  return result;
 }
 
 }  // namespace scenes

@@ -8,6 +8,7 @@
 
 #include "Common.Geometry.h"
 #include "RuvoltCore.Lib.h"
+#include "RuvoltGraphics.Lib.h"
 
 namespace scenes {
 
@@ -44,5 +45,20 @@ common::IPtr<core::ISoil> FirstBoreholeSoil(const common::IPtr<core::ICalculated
 
 // Keeps a band of model Y from collapsing: equal ends are moved apart, Low down and High up by 1.
 void WidenFlatBand(double& Low, double& High);
+
+// Table[iBoreHole][iLayer], or 0 when an index is not below its count.
+double TableValue(const TLayerTable& Table, int32_t Count, int32_t iBoreHole, int32_t iLayer);
+
+// One outline per soil layer j (0 .. LayerCount - 1) through Top(i, j) and Bottom(i, j), drawn with the soil of
+// the first borehole's layer; a layer without soil is skipped.
+void DrawSoilLayers(common::IRuvoltPainter& Painter, const common::IPtr<core::ICalculatedBoreholeList>& Boreholes,
+                    const std::vector<double>& Ts, double W, int32_t LayerCount,
+                    const std::function<double(int32_t, int32_t)>& Top,
+                    const std::function<double(int32_t, int32_t)>& Bottom);
+
+// The plate cuts of the segment whose two ends are both numbers; a cut with an end that is not a number
+// does not cross the segment.
+std::vector<common::IPtr<core::ISectionPlate>> PlateCuts(const common::IPtr<core::IRuvoltProject>& Project,
+                                                          double X1, double Y1, double X2, double Y2);
 
 }  // namespace scenes

@@ -22,12 +22,6 @@ TSectionDataNew::TSectionDataNew(std::shared_ptr<app::TProjectContainer> Project
   Initialize();
 }
 
-double TSectionDataNew::tableValue(const TLayerTable& Table, int32_t Count, int32_t iBoreHole, int32_t iLayer) {
-  if (iBoreHole < 0 || size_t(iBoreHole) >= Table.size() || iLayer < 0 || iLayer >= Count) return 0;
-  const std::vector<double>& column = Table[size_t(iBoreHole)];
-  return size_t(iLayer) < column.size() ? column[size_t(iLayer)] : 0;
-}
-
 IPtr<common::IKVPointList> TSectionDataNew::GetSectionLineSource() const {
   const IPtr<core::IRuvoltProject>& project = FProjectContainer->GetProject();
   if (!project) return {};
@@ -163,14 +157,9 @@ void TSectionSceneNew::paintSection(common::IRuvoltPainter& Painter) {
   const int32_t n = int32_t(ts.size());
   const double W = data.GetVisW();
 
-  for (int32_t j = 0; j < data.GetSoilLayerCount(); ++j) {
-    const IPtr<core::ISoil> soil = FirstBoreholeSoil(boreholes, j);
-    if (!soil) continue;
-    const IPtr<common::IKVPointList> outline = LayerOutline(
-        ts, W, [&](int32_t i) { return data.GetH1s(i, j); }, [&](int32_t i) { return data.GetH2s(i, j); });
-    const IPtr<core::ISoilAdditionalParams> params = soil->GetAdditionalParams();
-    Painter.DrawSoilLayer(soil->GetIGE(), soil->GetName(), outline, params ? params->GetShadingIndex() : 0);
-  }
+  DrawSoilLayers(
+      Painter, boreholes, ts, W, data.GetSoilLayerCount(), [&](int32_t i, int32_t j) { return data.GetH1s(i, j); },
+      [&](int32_t i, int32_t j) { return data.GetH2s(i, j); });
 
   const IPtr<common::IKVPointList> ground = GroundLine(ts, W, [&](int32_t i) { return data.GetH1s(i, 0); });
 
@@ -193,12 +182,8 @@ void TSectionSceneNew::paintSection(common::IRuvoltPainter& Painter) {
   const double x2 = line->GetItem(1)->GetX(), y2 = line->GetItem(1)->GetY();
   const IPtr<core::IRuvoltProject>& project = FProjectContainer->GetProject();
 
-  const IPtr<core::ISectionPlateList> cuts = project->GetCalculatedData()->GetPlateData()->CreateSection(x1, y1, x2, y2);
-  for (int32_t k = 0; cuts && k < cuts->GetCount(); ++k) {
-    const IPtr<core::ISectionPlate> cut = cuts->GetItem(k);
-    if (!cut || std::isnan(cut->GetT1()) || std::isnan(cut->GetT2())) continue;
+  for (const IPtr<core::ISectionPlate>& cut : PlateCuts(project, x1, y1, x2, y2))
     Painter.DrawPolylineAtLevel(ground, cut->GetT1() * W, cut->GetT2() * W, cut->GetZ(), -cut->GetT());
-  }
 
   const IPtr<core::IJetFieldList> jetFields = FProjectContainer->GetModel()->GetJetFields();
   const IPtr<common::IKVLine> segment = Make<common::TKVLine>(x1, y1, x2, y2);

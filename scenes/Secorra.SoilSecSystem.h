@@ -22,13 +22,17 @@ class TSectionDataNew {
   void ForceToRecalcRealBox();
 
   // The table value, or 0 outside the tables.
-  double GetH1s(int32_t iBoreHole, int32_t iLayer) const { return tableValue(FH1s, FSoilLayerCount, iBoreHole, iLayer); }
-  double GetH2s(int32_t iBoreHole, int32_t iLayer) const { return tableValue(FH2s, FSoilLayerCount, iBoreHole, iLayer); }
+  double GetH1s(int32_t iBoreHole, int32_t iLayer) const {
+    return TableValue(FH1s, FSoilLayerCount, iBoreHole, iLayer);
+  }
+  double GetH2s(int32_t iBoreHole, int32_t iLayer) const {
+    return TableValue(FH2s, FSoilLayerCount, iBoreHole, iLayer);
+  }
   double GetWH1s(int32_t iBoreHole, int32_t iLayer) const {
-    return tableValue(FWH1s, FWaterLayerCount, iBoreHole, iLayer);
+    return TableValue(FWH1s, FWaterLayerCount, iBoreHole, iLayer);
   }
   double GetWH2s(int32_t iBoreHole, int32_t iLayer) const {
-    return tableValue(FWH2s, FWaterLayerCount, iBoreHole, iLayer);
+    return TableValue(FWH2s, FWaterLayerCount, iBoreHole, iLayer);
   }
   // X1 = 0, Y1 = H1, X2 = the width, Y2 = H2.
   void GetRealBox(double& X1, double& Y1, double& X2, double& Y2) const;
@@ -46,8 +50,6 @@ class TSectionDataNew {
   std::function<void(void* Sender)> FSceneRecalcRealBoxCallBack;
 
  private:
-  static double tableValue(const TLayerTable& Table, int32_t Count, int32_t iBoreHole, int32_t iLayer);
-
   std::shared_ptr<app::TProjectContainer> FProjectContainer;
   bool FDrawDataValid = false;
   common::IPtr<core::ICalculatedBoreholeList> FSectionBoreholes;

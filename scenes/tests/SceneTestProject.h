@@ -49,4 +49,17 @@ inline void SetLine(const common::IPtr<core::IRuvoltProject>& Project, const std
   sections->SetActiveIndex(sections->GetSectionCount() - 1);
 }
 
+// A plate over the rectangle (X1, Y1)-(X2, Y2) with its base at level Z.
+inline common::IPtr<core::IPlate> AddRectPlate(const common::IPtr<core::IRuvoltProject>& Project, double X1,
+                                               double Y1, double X2, double Y2, double Z, double Thickness) {
+  auto outline = common::Make<common::TKVPolygon>();
+  for (auto [x, y] : {std::pair{X1, Y1}, {X2, Y1}, {X2, Y2}, {X1, Y2}}) outline->GetPoints()->AddNew(x, y);
+  auto polygons = common::Make<common::TKVPolygonList>();
+  polygons->Add(common::IPtr<common::IKVPolygon>(outline));
+  auto plate = Project->GetModel()->GetPlates()->AddNew(common::IPtr<common::IKVPolygonList>(polygons));
+  plate->SetZ(Z);
+  plate->SetThickness(Thickness);
+  return plate;
+}
+
 }  // namespace scenes::test

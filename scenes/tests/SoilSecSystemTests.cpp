@@ -7,6 +7,7 @@
 #include "RecordingPainter.h"
 #include "RuvoltCore.CalculatedData.BoreholeData.h"
 #include "SceneTestProject.h"
+#include "SectionTestBase.h"
 #include "Secorra.SoilSecSystem.h"
 
 namespace {
@@ -17,34 +18,17 @@ using editor::TRecordingPainter;
 using namespace scenes;
 using namespace scenes::test;
 
-class SoilSecSystemTest : public ::testing::Test {
+class SoilSecSystemTest : public TSectionTestBase {
  protected:
   void SetUp() override {
-    Project = NewProject();
-    Sand = AddSoil(Project, "ИГЭ-1", "Песок", 3);
-    Clay = AddSoil(Project, "ИГЭ-2", "Глина", 7);
+    TSectionTestBase::SetUp();
     System = Make<TSoilSecSystem>();
-    Painter = Make<TRecordingPainter>();
     Painter->SetViewport(nullptr, 0, 0, 800, 200);
     System->GetSectionScene()->SetGraph(IPtr<common::IBasePainter>(Painter));
   }
   void TearDown() override { System->GetSectionScene()->SetGraph(nullptr); }
-  // Paints one layer of a scene into a fresh recording.
-  void Paint(const IPtr<editor::IPlateScene>& Scene, editor::TSceneLayerType Layer) {
-    Painter->ClearCalls();
-    Scene->PaintTo(IPtr<common::IBasePainter>(Painter), Layer);
-  }
-  std::vector<editor::TPaintCall> CallsNamed(const std::string& Name) const {
-    std::vector<editor::TPaintCall> result;
-    for (const auto& call : Painter->Calls)
-      if (call.Name == Name) result.push_back(call);
-    return result;
-  }
 
-  IPtr<core::IRuvoltProject> Project;
-  IPtr<core::ISoil> Sand, Clay;
   IPtr<ISoilSecSystem> System;
-  IPtr<TRecordingPainter> Painter;
 };
 
 TEST_F(SoilSecSystemTest, ThreePointLineIsDrawnOnThePlanButTheSectionStaysEmpty) {
@@ -207,13 +191,7 @@ TEST_F(SoilSecSystemTest, PlateCutIsDrawnAtItsLevelAlongTheGround) {
   AddBorehole(Project, 0, 0, 100, {{Sand, 10}});
   AddBorehole(Project, 100, 0, 100, {{Sand, 10}});
   SetLine(Project, {{0, 0}, {100, 0}});
-  auto outline = Make<common::TKVPolygon>();
-  for (auto [x, y] : {std::pair{20.0, -10.0}, {60.0, -10.0}, {60.0, 10.0}, {20.0, 10.0}}) outline->GetPoints()->AddNew(x, y);
-  auto polygons = Make<common::TKVPolygonList>();
-  polygons->Add(IPtr<common::IKVPolygon>(outline));
-  auto plate = Project->GetModel()->GetPlates()->AddNew(IPtr<common::IKVPolygonList>(polygons));
-  plate->SetZ(98.5);
-  plate->SetThickness(0.6);
+  AddRectPlate(Project, 20, -10, 60, 10, 98.5, 0.6);
   System->SetProject(Project);
   Paint(System->GetSectionScene(), editor::sltBulks);
   const auto cuts = CallsNamed("DrawPolylineAtLevel");
