@@ -5,6 +5,7 @@
 
 #include "Common.Helper.Float.h"
 #include "Common.Math.Geometry.h"
+#include "Common.Math.Types.h"
 #include "Common.Math.Triangulation.Delaunay.h"
 #include "Common.Notifier.Classes.h"
 #include "RuvoltCore.SchemeChecker.Event.h"
@@ -15,13 +16,12 @@ using common::ECEInvalidValue;
 using common::IPtr;
 using common::Supports;
 using common::TFloatHelper;
+using common::isZero;
 
 namespace {
 
-bool isZero(double Value) { return !(std::fabs(Value) > 1e-12); }
-
 // Value above Than at the default resolution (values equal at that resolution are not above).
-bool isAbove(double Value, double Than) { return Value > Than && !TFloatHelper::SameValue(Value, Than); }
+bool isAbove(double Value, double Than) { return common::compareValue(Value, Than) == 1; }
 
 double kv(double Nu) { return 2.82 - 3.78 * Nu + 2.18 * Nu * Nu; }
 

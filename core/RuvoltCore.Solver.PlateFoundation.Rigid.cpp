@@ -8,6 +8,7 @@
 #include "Common.FormatSettings.h"
 #include "Common.Helper.Float.h"
 #include "Common.Math.Triangles.h"
+#include "Common.Math.Types.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Results.Loads.h"
 #include "RuvoltCore.Solver.PlateFoundation.SLAU.h"
@@ -29,9 +30,10 @@ constexpr int32_t cMaxHalvingRounds = 64;
 // Iteration records kept, newest first.
 constexpr size_t cKeptIterDatas = 4;
 
-bool isZero(double Value) { return !(std::fabs(Value) > 1e-12); }
+// Zero within 1e-12; a NaN counts as zero too.
+bool isZeroOrNaN(double Value) { return std::isnan(Value) || common::isZero(Value); }
 // A < B beyond the tolerance of the comparisons (values within it count as equal).
-bool isLess(double A, double B) { return A < B && !TFloatHelper::SameValue(A, B); }
+bool isLess(double A, double B) { return common::compareValue(A, B) == -1; }
 // The larger of the two; B when A is NaN.
 double maxOf(double A, double B) { return A > B ? A : B; }
 
@@ -146,7 +148,7 @@ TDoubleArray3 TPFSolver::GetInitialPs() {
   for (size_t k = 0; k < FPlateAreaIDs.size(); ++k) {
     const double fz0 = FFV0s[k][0];
     const double area = plates->GetItem(FPlateIndices[k])->GetArea();
-    const double p0 = std::isnan(fz0) || std::isnan(area) || isZero(area) ? 0 : fz0 / area;
+    const double p0 = std::isnan(fz0) || std::isnan(area) || isZeroOrNaN(area) ? 0 : fz0 / area;
     for (int32_t a : FPlateAreaIDs[k]) result[k].emplace_back(size_t(meshOf(Area(a))->GetPointCount()), p0);
   }
   return result;
@@ -371,7 +373,7 @@ TDoubleArray3 TPFSolver::GetKs(const TDoubleArray3& AllPs, const TDoubleArray3& 
       TDoubleArray ks(ps.size(), NaN);
       if (FIsSoilEnableds[k])
         for (size_t p = 0; p < ps.size(); ++p) {
-          ks[p] = isZero(ps[p]) || isZero(sgs[p]) ? 1.0 : ps[p] / sgs[p];
+          ks[p] = isZeroOrNaN(ps[p]) || isZeroOrNaN(sgs[p]) ? 1.0 : ps[p] / sgs[p];
           smallest = std::min(smallest, ks[p]);
         }
       result[k].push_back(std::move(ks));
@@ -502,7 +504,7 @@ std::vector<TVector3> TPFSolver::GetFVsWithoutPlacement(const std::vector<TVecto
   for (size_t k = 0; k < result.size(); ++k) {
     const IPtr<IPlate> plate = plates->GetItem(FPlateIndices[k]);
     const IPtr<IPlateLoad> load = loads->ItemByPlate(plate);
-    if (!load || isZero(load->GetPressure())) continue;
+    if (!load || isZeroOrNaN(load->GetPressure())) continue;
     double a = NaN, sx = NaN, sy = NaN;
     plate->GetGeometricData(a, sx, sy);
     result[k][1] -= load->GetPressure() * sx;
@@ -608,7 +610,7 @@ void TPFSolver::WriteResults(const TIterData& Record, bool IsFirstPass) {
           if (other < 0 || other >= pileCount) throw ECEInvalidValue("TPFSolver.WriteResults: PileID");
           f += pile->GetK(r) * settlementAt(piles->GetItem(other));
         }
-        data->GetPileKArray()[i] = isZero(s) ? NaN : f / s;
+        data->GetPileKArray()[i] = isZeroOrNaN(s) ? NaN : f / s;
         data->GetPileSArray()[i] = s;
         data->GetPileFArray()[i] = f;
       }
