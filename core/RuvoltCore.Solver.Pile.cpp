@@ -39,8 +39,9 @@ void TSolverPile::Solve(const IPtr<IModel>& Model, const IPtr<IResults>& Results
   const IPtr<IModel> model = Model ? Model : FModel;
   std::vector<std::vector<bool>> taken;
   for (int32_t i = 0; i < Results->GetAreaCount(); ++i) {
-    FillPiles(model, Results, i, taken);
     const IPtr<IResultsArea> area = Results->GetArea(i);
+    if (!area) continue;  // an entry cleared with the results
+    FillPiles(model, Results, i, taken);
     const int32_t plateIndex = area->GetGeometry()->GetPlateIndex();
     if (plateIndex != -1) Results->GetPlate(plateIndex)->GetPiles()->AddList(area->GetPiles());
   }
@@ -52,6 +53,7 @@ void TSolverPile::FillPiles(const IPtr<IModel>& Model, const IPtr<IResults>& Res
   const TJetCalcMethod method = FSettings->GetModel()->GetJetCalcMethod();
   if (method != jcmRigidStanding && method != jcmPile) return;
   const IPtr<IResultsArea> area = Results->GetArea(AreaIndex);
+  if (!area) return;
   const IPtr<IResultsGeometry> geometry = area->GetGeometry();
   const IPtr<IResultsPileList> piles = area->GetPiles();
   const IPtr<IJetFieldList> fields = Model->GetJetFields();

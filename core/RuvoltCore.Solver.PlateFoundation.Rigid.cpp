@@ -113,6 +113,7 @@ void TPFSolver::Prepare(const int32_t* PlateIDs, int32_t Count) {
   const size_t n = FPlateIndices.size();
   FPlateAreaIDs.assign(n, {});
   for (int32_t a = 0; a < FResults->GetAreaCount(); ++a) {
+    if (!Area(a)) continue;  // an entry cleared with the results
     const int32_t plateIndex = Area(a)->GetGeometry()->GetPlateIndex();
     for (size_t k = 0; k < n; ++k)
       if (FPlateIndices[k] == plateIndex) {

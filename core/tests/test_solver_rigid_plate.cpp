@@ -197,6 +197,19 @@ TEST_F(RigidPlateOnPilesTest, PileGroupCarriesTheForceBySumOfItsMatrix) {
   }
 }
 
+// Piles that work with the soil add their springs to the soil's: Uz = F/(k·A + 4K).
+TEST_F(RigidPlateOnPilesTest, PilesAndSoilTogether) {
+  const double kc[4][4] = {{K, 0, 0, 0}, {0, K, 0, 0}, {0, 0, K, 0}, {0, 0, 0, K}};
+  AddPiles(kc);
+  Settings->GetModel()->SetJetCalcMethod(jcmPile);
+  Settings->GetCalc()->SetCalcMethod(cmSimple);
+  Solve();
+  EXPECT_EQ(Solver->GetPassCount(), 2);
+  EXPECT_NEAR(Plate->GetUz0(), 20e6 / (10e6 * 200 + 4 * K), 1e-14);
+  EXPECT_NEAR(PlateArea->GetData()->GetPileF(0), K * 20e6 / (10e6 * 200 + 4 * K), 1e-6);
+  EXPECT_EQ(Results->GetCalcResult(), crValid);
+}
+
 // K = P/Sg, 1 where Sg is NaN or zero (or P), a negative quotient as it is.
 TEST_F(RigidPlateTest, BedCoefficients) {
   Settings->GetCalc()->SetMaxIterCount(0);
