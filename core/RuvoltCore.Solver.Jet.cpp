@@ -1,0 +1,78 @@
+#include "RuvoltCore.Solver.Jet.h"
+
+#include <vector>
+
+#include "Common.Math.Geometry.h"
+#include "Common.Math.Triangulation.Delaunay.h"
+
+namespace core {
+
+using common::IPtr;
+using common::Supports;
+
+namespace {
+constexpr double cTwoPi = 6.283185307179586477;
+}
+
+TSolverJet::TSolverJet(const IPtr<IModel>& AModel, const IPtr<ICalculatedData>& ACalculatedData,
+                       const IPtr<ISettings>& ASettings)
+    : FModel(AModel), FCalculatedData(ACalculatedData), FSettings(ASettings) {}
+
+bool TSolverJet::IsComplex(const IPtr<IJetField>& Field) {
+  const IPtr<ISettingsModel> model = FSettings->GetModel();
+  if (Supports<IJetFieldRegular>(Field))
+    return !(model->GetRegularJetModelType() == jmtConstantTriangle_ByOneBorehole || Field->GetIsEqualLayers());
+  if (Supports<IJetFieldIrregular>(Field))
+    return !(model->GetIrregularJetModelType() == jmtConstantTriangle_ByOneBorehole || Field->GetIsEqualLayers());
+  return true;
+}
+
+void TSolverJet::FillJet(const IPtr<IResultsEditable>& Results) {
+  const IPtr<IJetFieldList> fields = FModel->GetJetFields();
+  const IPtr<IBoreholeData> boreholeData = FCalculatedData->GetBoreholeData();
+  for (int32_t f = 0; f < fields->GetCount(); ++f) {
+    const IPtr<IJetField> field = fields->GetItem(f);
+    const IPtr<IResultsJetFieldEditable> result =
+        Supports<IResultsJetFieldEditable>(Results->GetJetFieldList()->AddNew());
+    result->SetSourceJetField(field);
+    result->SetIsComplex(IsComplex(field));
+
+    std::vector<common::TLPoint> points;
+    for (int32_t i = 0; i < field->GetPileCount(); ++i) {
+      const IPtr<common::IKVPoint> p = field->GetPilePoint(i);
+      points.push_back(common::TLPoint::Make(p->GetX(), p->GetY()));
+    }
+    // One triangulator per field, relative to its first column so that site coordinates keep their digits.
+    auto local = std::make_shared<std::vector<common::TPoint2D>>();
+    for (const common::TLPoint& p : points)
+      local->push_back(common::TPoint2D::Make(p.X - points.front().X, p.Y - points.front().Y));
+    std::vector<common::TTriangle> triangles;
+    if (!points.empty()) {
+      common::TTriangulatorDelaunay_Incremental triangulator;
+      triangulator.SetPoints(local);
+      triangles = triangulator.GetTriangles();
+    }
+    std::vector<common::TLTriangle> indices;
+    for (const common::TTriangle& t : triangles)
+      indices.push_back(common::TLTriangle::Make(t.Point1ID, t.Point2ID, t.Point3ID));
+    const int32_t soilCount = field->GetJetSoilCount();
+    result->SetData(points.data(), int32_t(points.size()), indices.data(), int32_t(indices.size()), soilCount);
+
+    for (size_t t = 0; t < indices.size(); ++t) {
+      const common::TTriangle triangle = common::TTriangle::Make(local, indices[t].Point1ID, indices[t].Point2ID,
+                                                                 indices[t].Point3ID);
+      result->SetTriangleCellArea(int32_t(t), triangle.GetArea());
+      const double angles[3] = {triangle.GetAngle1(), triangle.GetAngle2(), triangle.GetAngle3()};
+      for (int32_t s = 0; s < soilCount; ++s) {
+        const double a = field->GetPileArea(s);
+        result->SetTrianglePileArea(
+            s, int32_t(t),
+            common::TLTriangleValue::Make(angles[0] * a / cTwoPi, angles[1] * a / cTwoPi, angles[2] * a / cTwoPi));
+      }
+    }
+    for (size_t i = 0; i < points.size(); ++i)
+      result->SetPileBorehole(int32_t(i), boreholeData->CreateVirtualBorehole(points[i].X, points[i].Y, false));
+  }
+}
+
+}  // namespace core

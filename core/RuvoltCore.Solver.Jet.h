@@ -1,0 +1,28 @@
+// Jet-grouting fields prepared for a calculation: for every field of the model one results field with the
+// column points, their Delaunay triangulation, the cell area of each triangle, the part of each column's
+// section in each triangle corner and the virtual borehole at each column.
+#pragma once
+
+#include "RuvoltCore.Solver.InnerTypes.h"
+
+namespace core {
+
+class TSolverJet : public common::TInterfacedObject, public virtual ISolverJet {
+ public:
+  TSolverJet(const IPtr<IModel>& AModel, const IPtr<ICalculatedData>& ACalculatedData,
+             const IPtr<ISettings>& ASettings);
+  RV_INTERFACES(TInterfacedObject, ISolverJet)
+
+  // Appends one results jet field per model jet field, in model order.
+  void FillJet(const IPtr<IResultsEditable>& Results) override;
+
+  // Whether the field's values vary with the borehole under each column (see the jet model types).
+  bool IsComplex(const IPtr<IJetField>& Field);
+
+ private:
+  IPtr<IModel> FModel;
+  IPtr<ICalculatedData> FCalculatedData;
+  IPtr<ISettings> FSettings;
+};
+
+}  // namespace core

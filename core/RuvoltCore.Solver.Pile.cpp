@@ -1,0 +1,275 @@
+#include "RuvoltCore.Solver.Pile.h"
+
+#include <cmath>
+#include <memory>
+
+#include "Common.Helper.Float.h"
+#include "Common.Math.Geometry.h"
+#include "Common.Math.Types.h"
+#include "Common.Math.Triangulation.Delaunay.h"
+#include "Common.Notifier.Classes.h"
+#include "RuvoltCore.SchemeChecker.Event.h"
+
+namespace core {
+
+using common::ECEInvalidValue;
+using common::IPtr;
+using common::Supports;
+using common::TFloatHelper;
+using common::isZero;
+
+namespace {
+
+// Value above Than at the default resolution (values equal at that resolution are not above).
+bool isAbove(double Value, double Than) { return common::compareValue(Value, Than) == 1; }
+
+double kv(double Nu) { return 2.82 - 3.78 * Nu + 2.18 * Nu * Nu; }
+
+constexpr double cQuarterPi = 0.78539816339744830963;
+
+}  // namespace
+
+TSolverPile::TSolverPile(const IPtr<IModel>& AModel, const IPtr<ICalculatedData>& ACalculatedData,
+                         const IPtr<ISettings>& ASettings)
+    : FModel(AModel), FCalculatedData(ACalculatedData), FSettings(ASettings) {}
+
+double TSolverPile::GetK(const IPtr<IPile>& Pile) { return CalcK(GetStiffnessData(Pile)); }
+
+void TSolverPile::Solve(const IPtr<IModel>& Model, const IPtr<IResults>& Results) {
+  const IPtr<IModel> model = Model ? Model : FModel;
+  std::vector<std::vector<bool>> taken;
+  for (int32_t i = 0; i < Results->GetAreaCount(); ++i) {
+    const IPtr<IResultsArea> area = Results->GetArea(i);
+    if (!area) continue;  // an entry cleared with the results
+    FillPiles(model, Results, i, taken);
+    const int32_t plateIndex = area->GetGeometry()->GetPlateIndex();
+    if (plateIndex != -1) Results->GetPlate(plateIndex)->GetPiles()->AddList(area->GetPiles());
+  }
+  Check(Results);
+}
+
+void TSolverPile::FillPiles(const IPtr<IModel>& Model, const IPtr<IResults>& Results, int32_t AreaIndex,
+                            std::vector<std::vector<bool>>& Taken) {
+  const TJetCalcMethod method = FSettings->GetModel()->GetJetCalcMethod();
+  if (method != jcmRigidStanding && method != jcmPile) return;
+  const IPtr<IResultsArea> area = Results->GetArea(AreaIndex);
+  if (!area) return;
+  const IPtr<IResultsGeometry> geometry = area->GetGeometry();
+  const IPtr<IResultsPileList> piles = area->GetPiles();
+  const IPtr<IJetFieldList> fields = Model->GetJetFields();
+  if (Taken.size() < size_t(fields->GetCount())) Taken.resize(size_t(fields->GetCount()));
+  for (int32_t f = 0; f < fields->GetCount(); ++f) {
+    const IPtr<IJetField> field = fields->GetItem(f);
+    std::vector<bool>& taken = Taken[size_t(f)];
+    if (taken.size() < size_t(field->GetPileCount())) taken.resize(size_t(field->GetPileCount()), false);
+    for (int32_t j = 0; j < field->GetPileCount(); ++j) {
+      if (taken[size_t(j)]) continue;
+      const IPtr<common::IKVPoint> point = field->GetPilePoint(j);
+      const double x = point->GetX(), y = point->GetY();
+      if (!geometry->IsContainPoint(x, y)) continue;
+      // The calculation geometry gives a column one mesh node, in the first area that contains it.
+      taken[size_t(j)] = true;
+      const IPtr<IResultsPileEditable> pile =
+          Supports<IResultsPileEditable>(piles->AddNew(area->GetMesh(), x, y, field->GetZTop()));
+      pile->SetAreaID(AreaIndex);
+      const IPtr<IBorehole> borehole = FCalculatedData->GetBoreholeData()->CreateVirtualBorehole(x, y, false);
+      if (!borehole) throw ECEInvalidValue("TSolverPile.FillPiles: Borehole");
+      pile->GetPile()->SetBorehole(borehole);
+      FillPileLayersByBorehole(pile->GetPile(), borehole, field);
+    }
+  }
+  AddKData(piles);
+}
+
+void TSolverPile::FillPileLayersByBorehole(const IPtr<IPile>& Pile, const IPtr<IBorehole>& Borehole,
+                                           const IPtr<IJetField>& JetField) {
+  if (isAbove(Pile->GetPosition()->GetZ(), Borehole->GetPosition()->GetZ()))
+    throw ECEInvalidValue("TSolverPile.FillPileLayersByBorehole: Pile.Position.Z > Borehole.Position.Z");
+  const double head = JetField->GetZTop();
+  const double toe = head - JetField->GetLength();
+  const std::vector<TPileSegment> segments = GetColumnSegments(Borehole, head, toe);
+  const IPtr<IPileLayerList> layers = Pile->GetLayerList();
+  layers->Clear();
+  const IPtr<ISoilLayerList> soilLayers = Borehole->GetSoilLayers();
+  const IPtr<ISoilList> soils = FModel->GetGeology()->GetSoils();
+  for (const auto& [layerIndex, length] : segments) {
+    if (layerIndex < 0 || layerIndex >= soilLayers->GetCount())
+      throw ECEInvalidValue("TSolverPile.FillPileLayersByBorehole: SoilLayer");
+    const int32_t soilIndex = soils->IndexOf(soilLayers->GetItem(layerIndex)->GetSoil());
+    if (soilIndex < 0 || soilIndex >= JetField->GetJetSoilCount())
+      throw ECEInvalidValue("TSolverPile.FillPileLayersByBorehole: JetSoil");
+    const IPtr<IJetSoil> jetSoil = JetField->GetJetSoil(soilIndex);
+    layers->AddNew(jetSoil->GetDiameter(), jetSoil->GetDefMod(), length);
+  }
+}
+
+std::vector<TPileSegment> TSolverPile::GetColumnSegments(const IPtr<IBorehole>& Borehole, double Head, double Toe) {
+  const double z0 = Borehole->GetPosition()->GetZ();
+  const IPtr<ISoilLayerList> soilLayers = Borehole->GetSoilLayers();
+  std::vector<double> candidates = {z0, Head, Toe};
+  double depth = 0;
+  for (int32_t i = 0; i < soilLayers->GetCount(); ++i) {
+    depth += soilLayers->GetItem(i)->GetL();
+    candidates.push_back(z0 - depth);
+  }
+  std::vector<double> levels;
+  for (double level : candidates)
+    if (Toe <= level && level <= Head) levels.push_back(level);
+  levels = TFloatHelper::Sort(TFloatHelper::DeleteDuplicates(levels), false);
+  std::vector<TPileSegment> result;
+  double prev = Head;
+  for (double level : levels) {
+    const int32_t index = soilLayers->GetIndexByH(z0 - (prev + level) / 2);
+    const double length = prev - level;
+    prev = level;
+    if (!result.empty() && result.back().first == index)
+      result.back().second += length;
+    else if (!isZero(length))
+      result.emplace_back(index, length);
+  }
+  return result;
+}
+
+TPileStiffnessData TSolverPile::GetStiffnessData(const IPtr<IPile>& Pile) {
+  TPileStiffnessData d;
+  d.L = Pile->GetLength();
+  // A column without length has no stiffness: the formulas would divide 0 by 0.
+  if (!(d.L > 0) || isZero(d.L)) throw ECEInvalidValue("TSolverPile.CalcK: Pile.Length");
+  const IPtr<IPileLayer> top = Pile->GetLayer(0);
+  d.D = top->GetDiameter();
+  d.E = top->GetDefMod();
+  const IPtr<IBoreholeCalculator> borehole = Supports<IBoreholeCalculator>(Pile->GetBorehole());
+  if (!borehole) throw ECEInvalidValue("TSolverPile.CalcK: Pile.Borehole");
+  const double h0 = borehole->GetPosition()->GetZ() - Pile->GetPosition()->GetZ();
+  d.A = cQuarterPi * d.D * d.D;
+  d.Nu1 = borehole->GetAvgNuByH(h0, h0 + d.L);
+  d.G1 = borehole->GetAvgShearMod(h0, h0 + d.L);
+  d.Nu2 = borehole->GetAvgNuByH(h0 + d.L, h0 + 1.5 * d.L);
+  d.G2 = borehole->GetAvgShearMod(h0 + d.L, h0 + 1.5 * d.L);
+  FAverageCallCount += 4;
+  return d;
+}
+
+double TSolverPile::CalcK(const TPileStiffnessData& Data) {
+  const TPileStiffnessData& d = Data;
+  switch (FSettings->GetModel()->GetPileType()) {
+    case ptFloating: {
+      const double chi = d.E * d.A / (d.G1 * d.L * d.L);
+      const double betaS = 0.17 * std::log(kv((d.Nu1 + d.Nu2) / 2) * d.G1 * d.L / (d.G2 * d.D));
+      const double alphaS = 0.17 * std::log(kv(d.Nu1) * d.L / d.D);
+      const double chi75 = 2.12 * std::pow(chi, 0.75);
+      const double lambda1 = chi75 / (1 + chi75);
+      const double beta = betaS / lambda1 + (1 - betaS / alphaS) / chi;
+      return d.G1 * d.L / beta;
+    }
+    case ptStanding: return 1 / (0.22 / (d.G2 * d.D) + d.L / (d.E * d.A));
+    case ptStandingSimple: return d.E * d.A / d.L;
+  }
+  throw ECEInvalidValue("TPileSettlementSolver.CalcK: FSettings.Model.PileType");
+}
+
+double TSolverPile::GetDelta(const TPileStiffnessData& Data, double a) {
+  const TPileStiffnessData& d = Data;
+  const double x = kv((d.Nu1 + d.Nu2) / 2) * d.G1 * d.L / (2 * d.G2 * a);
+  if (!isAbove(x, 1)) return 0;
+  return 0.17 * std::log(x) / (d.G1 * d.L);
+}
+
+namespace {
+
+// A single-pile stiffness that can become a spring: finite and above zero.
+double checkedK(double K) {
+  if (!std::isfinite(K) || !(K > 0) || isZero(K)) throw ECEInvalidValue("TSolverPile.AddKData: K");
+  return K;
+}
+
+}  // namespace
+
+void TSolverPile::AddKData(const IPtr<IResultsPileList>& ResPiles) {
+  const int32_t n = ResPiles->GetCount();
+  switch (FSettings->GetModel()->GetPileCountType()) {
+    case pctSingle:
+      for (int32_t i = 0; i < n; ++i) {
+        const IPtr<IResultsPileEditable> pile = Supports<IResultsPileEditable>(ResPiles->GetItem(i));
+        const double k = checkedK(GetK(pile->GetPile()));
+        pile->SetPileCount(1);
+        pile->SetPileData(0, i, k);
+      }
+      return;
+    case pctCluster: {
+      const common::TDenseMatrix kc = CalcKs_Cluster(ResPiles);
+      for (int32_t i = 0; i < n; ++i) {
+        const IPtr<IResultsPileEditable> pile = Supports<IResultsPileEditable>(ResPiles->GetItem(i));
+        pile->SetPileCount(n);
+        for (int32_t j = 0; j < n; ++j) pile->SetPileData(j, j, kc[size_t(i)][size_t(j)]);
+      }
+      return;
+    }
+  }
+  throw ECEInvalidValue("TSolverPile.AddKData: FSettings.Model.PileCountType");
+}
+
+common::TDenseMatrix TSolverPile::CalcKs_Cluster(const IPtr<IResultsPileList>& ResPiles) {
+  const size_t n = size_t(ResPiles->GetCount());
+  if (n == 0) return {};
+  // The soil averages of every pile once: the flexibility entries of a column all use the same values.
+  std::vector<TPileStiffnessData> data(n);
+  std::vector<common::TLPoint> positions(n);
+  for (size_t i = 0; i < n; ++i) {
+    const IPtr<IPile> pile = ResPiles->GetItem(int32_t(i))->GetPile();
+    data[i] = GetStiffnessData(pile);
+    positions[i] = common::TLPoint::Make(pile->GetPosition()->GetX(), pile->GetPosition()->GetY());
+  }
+  common::TDenseMatrix f(n, common::TDenseVector(n, 0.0));
+  for (size_t i = 0; i < n; ++i) {
+    const double k = CalcK(data[i]);
+    if (!std::isnan(k) && isZero(k)) throw ECEInvalidValue("TSolverPile.CalcKs_Cluster: CurrK");
+    f[i][i] = 1 / checkedK(k);
+  }
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = 0; j < n; ++j) {
+      if (j == i) continue;
+      const double a = std::hypot(positions[i].X - positions[j].X, positions[i].Y - positions[j].Y);
+      // Two columns at one place would couple without bound.
+      if (isZero(a)) throw ECEInvalidValue("TSolverPile.CalcKs_Cluster: a");
+      f[i][j] = GetDelta(data[j], a);
+    }
+  return common::SLAUSolver().GaussInverse(f);
+}
+
+bool TSolverPile::IsStable(const IPtr<IResultsPileList>& Piles) {
+  const int32_t n = Piles->GetCount();
+  if (n == 0) return true;
+  if (n < 3) return false;
+  // Relative to the first pile, so that site coordinates keep their digits.
+  const IPtr<common::IKVPoint3d> origin = Piles->GetItem(0)->GetPile()->GetPosition();
+  std::vector<common::TPoint2D> points;
+  points.reserve(size_t(n));
+  for (int32_t i = 0; i < n; ++i) {
+    const IPtr<common::IKVPoint3d> p = Piles->GetItem(i)->GetPile()->GetPosition();
+    points.push_back(common::TPoint2D::Make(p->GetX() - origin->GetX(), p->GetY() - origin->GetY()));
+  }
+  common::TTriangulatorDelaunay_Incremental triangulator;
+  triangulator.SetPoints(points);
+  for (const common::TTriangle& t : triangulator.GetTriangles())
+    if (!isZero(t.GetArea())) return true;
+  return false;
+}
+
+void TSolverPile::Check(const IPtr<IResults>& Results) {
+  if (FSettings->GetModel()->GetJetCalcMethod() != jcmRigidStanding) return;
+  std::vector<int32_t> failing;
+  for (int32_t j = 0; j < Results->GetPlateCount(); ++j)
+    if (!IsStable(Results->GetPlate(j)->GetPiles())) failing.push_back(j);
+  if (failing.empty()) return;
+  const IPtr<IResultsEditable> results = Supports<IResultsEditable>(Results);
+  if (!results) throw ECEInvalidValue("TSolverPile.Check: Results");
+  if (!results->GetEvents()) results->SetEvents(common::Make<TSCEventList>());
+  const IPtr<IPlateList> plates = FModel->GetPlates();
+  const IPtr<common::IModelObjectList> evil = common::Make<common::TModelObjectList>();
+  for (int32_t j : failing) evil->Add(plates->GetItem(j));
+  results->GetEvents()->Add(common::Make<TSCEvent>(scecError, scetJetOfPlateInvalid, evil));
+  throw EPlatePilesInvalid("TSolverPile.Check: WrongPlateIDs");
+}
+
+}  // namespace core

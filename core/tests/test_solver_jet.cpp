@@ -1,0 +1,114 @@
+// Jet fields prepared for the calculation: triangles, cell areas, corner parts of the column sections, virtual
+// boreholes at the columns and whether a field is complex.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "PileProjectFixture.h"
+#include "RuvoltCore.Solver.Jet.h"
+
+using namespace core;
+using common::Make;
+using core::test::TXY;
+
+namespace {
+
+constexpr double cPi = 3.14159265358979323846;
+
+struct SolverJetTest : core::test::PileProjectFixture, ::testing::Test {
+  IPtr<ISoil> SoilA = AddSoil("A", 20e6, 0.3), SoilB = AddSoil("B", 10e6, 0.35);
+  IPtr<TSolverJet> Solver = Make<TSolverJet>(Model, CalculatedData, Settings);
+
+  SolverJetTest() { AddBorehole(500000, 6000000, 100, {{SoilA, 5}, {SoilB, 20}}); }
+};
+
+// A square grid of step s at site coordinates: every triangle is half a cell, its corners hold a/4, a/8 and
+// a/8 of the column section a (right angle a quarter, the two others an eighth), for every jet soil.
+TEST_F(SolverJetTest, SquareGridGivesHalfCellsAndCornerParts) {
+  const double s = 1.2, x0 = 500000.3, y0 = 6000000.7;
+  std::vector<TXY> points;
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 5; ++i) points.push_back({x0 + s * i, y0 + s * j});
+  auto field = AddJetField(points, 99, 8, 0.5, 1e9);
+  field->GetJetSoil(1)->SetDiameter(0.7);
+  Solver->FillJet(Results);
+  ASSERT_EQ(Results->GetJetFieldCount(), 1);
+  auto result = Results->GetJetField(0);
+  EXPECT_EQ(result->GetPointCount(), 20);
+  ASSERT_EQ(result->GetTriangleCount(), 24);
+  double total = 0;
+  for (int32_t t = 0; t < 24; ++t) {
+    EXPECT_NEAR(result->GetTriangleCellArea(t), s * s / 2, 1e-9) << t;
+    total += result->GetTriangleCellArea(t);
+    for (int32_t k = 0; k < 2; ++k) {
+      const double a = cPi / 4 * std::pow(k == 0 ? 0.5 : 0.7, 2);
+      EXPECT_NEAR(field->GetPileArea(k), a, 1e-12);
+      auto v = result->GetTrianglePileArea(k, t);
+      std::vector<double> parts = {v.Value1, v.Value2, v.Value3};
+      std::sort(parts.begin(), parts.end());
+      EXPECT_NEAR(parts[0], a / 8, 1e-9);
+      EXPECT_NEAR(parts[1], a / 8, 1e-9);
+      EXPECT_NEAR(parts[2], a / 4, 1e-9);
+    }
+  }
+  EXPECT_NEAR(total, 4 * s * 3 * s, 1e-8);
+  for (int32_t i = 0; i < 20; ++i) {
+    auto b = result->GetPileBorehole(i);
+    ASSERT_TRUE(b) << i;
+    EXPECT_NEAR(b->GetPosition()->GetX(), points[size_t(i)].X, 1e-9);
+    EXPECT_EQ(b->GetSoilLayers()->GetCount(), 2);
+    EXPECT_FALSE(common::Supports<IBoreholeJet>(b) && common::Supports<IBoreholeJet>(b)->GetJetLayerCount() > 0);
+  }
+}
+
+TEST_F(SolverJetTest, FewerThanThreeColumnsGiveBoreholesButNoTriangles) {
+  AddJetField({}, 99, 8, 0.5, 1e9);
+  AddJetField({{500000, 6000000}, {500001, 6000000}}, 99, 8, 0.5, 1e9);
+  Solver->FillJet(Results);
+  ASSERT_EQ(Results->GetJetFieldCount(), 2);
+  EXPECT_EQ(Results->GetJetField(0)->GetPointCount(), 0);
+  EXPECT_EQ(Results->GetJetField(0)->GetTriangleCount(), 0);
+  auto two = Results->GetJetField(1);
+  EXPECT_EQ(two->GetPointCount(), 2);
+  EXPECT_EQ(two->GetTriangleCount(), 0);
+  EXPECT_TRUE(two->GetPileBorehole(0));
+  EXPECT_TRUE(two->GetPileBorehole(1));
+  EXPECT_EQ(Results->GetJetField(1)->GetSourceJetField().get(), Model->GetJetFields()->GetItem(1).get());
+}
+
+TEST_F(SolverJetTest, ComplexFields) {
+  struct {
+    bool IsRegular;
+    TJetModelType ModelType;
+    bool IsEqualLayers;
+    bool IsComplex;
+  } cases[] = {
+      {true, jmtConstantTriangle, false, true},
+      {true, jmtConstantTriangle, true, false},
+      {true, jmtConstantTriangle_ByOneBorehole, false, false},
+      {false, jmtConstantTriangle, false, true},
+      {false, jmtConstantTriangle, true, false},
+      {false, jmtConstantTriangle_ByOneBorehole, false, false},
+  };
+  for (const auto& c : cases) {
+    Settings->GetModel()->SetRegularJetModelType(c.IsRegular ? c.ModelType : jmtConstantTriangle);
+    Settings->GetModel()->SetIrregularJetModelType(c.IsRegular ? jmtConstantTriangle : c.ModelType);
+    IPtr<IJetField> field;
+    if (c.IsRegular)
+      field = Model->GetJetFields()->AddNewRegular();
+    else
+      field = Model->GetJetFields()->AddNewIrregular();
+    for (int32_t s = 0; s < field->GetJetSoilCount(); ++s) {
+      field->GetJetSoil(s)->SetDiameter(c.IsEqualLayers ? 0.5 : 0.5 + 0.1 * s);
+      field->GetJetSoil(s)->SetDefMod(1e9);
+    }
+    EXPECT_EQ(Solver->IsComplex(field), c.IsComplex) << c.IsRegular << c.ModelType << c.IsEqualLayers;
+  }
+  // The flag stored follows the settings in force: regular fields by the simple model, irregular by one borehole.
+  Solver->FillJet(Results);
+  ASSERT_EQ(Results->GetJetFieldCount(), 6);
+  for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(Results->GetJetField(i)->GetIsComplex(), i == 0 || i == 2) << i;
+}
+
+}  // namespace
