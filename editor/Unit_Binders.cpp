@@ -243,21 +243,24 @@ bool TModelDataBinder::GetBindedCoords(double TrueXr, double TrueYr, double& xr,
 // TCursorBinder
 
 TCursorBinder::TCursorBinder(TSceneContainer* SceneContainer)
-    : FSceneContainer(SceneContainer), FCrossSceneData(std::make_unique<TCrossSceneData>()) {
+    : FSceneContainer(SceneContainer),
+      FCrossSceneData(std::make_unique<TCrossSceneData>()),
+      FAlive(std::make_shared<TCursorBinder*>(this)) {
   FCrossScene = Make<TCrossScene>(FCrossSceneData.get());
 }
 
 TCursorBinder::~TCursorBinder() {
   if (FCrossScene) FCrossScene->DisConnectFromParent();
   FCrossScene.reset();
-  // The binders belong to the editor module; they must not call back into a cursor binder that is gone.
-  for (TBinder* binder : FBinders) binder->SetOnActivateEvent(nullptr);
 }
 
 int32_t TCursorBinder::Add(TBinder* Binder) {
   if (!Binder) return -1;
   FBinders.push_back(Binder);
-  Binder->SetOnActivateEvent([this](void*) { BinderActivated(); });
+  // The binders may outlive this cursor binder (or die before it): the handler holds it only weakly.
+  Binder->SetOnActivateEvent([alive = std::weak_ptr<TCursorBinder*>(FAlive)](void*) {
+    if (const auto self = alive.lock()) (*self)->BinderActivated();
+  });
   return int32_t(FBinders.size()) - 1;
 }
 

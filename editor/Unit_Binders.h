@@ -158,6 +158,7 @@ class TCursorBinder : public TCursorBinderBase {
   std::unique_ptr<TCrossSceneData> FCrossSceneData;
   IPtr<IPlateScene> FCrossScene;
   bool FCrossOn = false;
+  std::shared_ptr<TCursorBinder*> FAlive;  // what the binders' activation handlers hold weakly
 };
 
 // Snaps to the nearest grid node, halves to the even node.

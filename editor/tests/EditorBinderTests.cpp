@@ -417,3 +417,27 @@ TEST(ModelDataBinder, LinearLoadOffersBothEndsJetFieldWithoutOutlineNone) {
 
 }  // namespace
 }  // namespace editor
+
+namespace editor {
+namespace {
+
+// The editor module frees the binders before the cursor binder; a binder switched after its cursor binder is
+// gone tells nobody.
+TEST(CursorBinder, BindersAndCursorBinderDieInEitherOrder) {
+  TSceneContainer container;
+  TDXFBinder survivor(nullptr);
+  {
+    TCursorBinder cursor(&container);
+    auto early = std::make_unique<TDXFBinder>(nullptr);
+    cursor.Add(&survivor);
+    cursor.Add(early.get());
+    survivor.SetActive(true);
+    EXPECT_TRUE(cursor.GetCrossSceneData().GetCrossOn());
+    early.reset();  // freed before the cursor binder, as the editor module does
+  }
+  survivor.SetActive(false);
+  EXPECT_FALSE(survivor.GetActive());
+}
+
+}  // namespace
+}  // namespace editor

@@ -25,11 +25,11 @@ struct SnapFixture {
   app::TProjectContainer projectContainer;
   TSceneContainer sceneContainer;
   TInfroStructPack pack;
-  // The binders outlive the cursor binder, as in the editor module.
+  // The cursor binder outlives its binders, as in the editor module.
+  TCursorBinder cursor{&sceneContainer};
   TGridBinder grid{&sceneContainer};
   TDXFBinder dxf{&projectContainer};
   TModelDataBinder modelBinder{&projectContainer};
-  TCursorBinder cursor{&sceneContainer};
 
   SnapFixture() {
     painter->SetViewport(nullptr, 0, 0, 1000, 500);
