@@ -285,6 +285,20 @@ void TPlateSelection::Draw(const IPtr<IRuvoltPainter>& Painter) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// Kinds over a model polygon
+
+void TRealContourSelection::ApplyTransfToRealObj() {
+  if (FObjectID != -1) writeContourTo(GetRealContour());
+}
+
+void TRealContourSelection::Draw(const IPtr<IRuvoltPainter>& Painter) {
+  if (!Painter || !FValid || !FContour || drawFlag() < 0) return;
+  drawContour(Painter, drawFlag());
+  drawVertexMarkers(Painter, true);
+  drawSpecPoint(Painter);
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // Area loads
 
 IPtr<core::IAreaLoad> TPlgnLoadSelection::realObject() const { return byID(areaLoadsOf(model()), FObjectID); }
@@ -296,17 +310,8 @@ IPtr<IKVPolygon> TPlgnLoadSelection::GetRealContour() {
   return load ? load->GetPolygon() : nullptr;
 }
 
-void TPlgnLoadSelection::RestoreDataFromRealObject() { rebuildContour(GetRealContour()); }
-
-void TPlgnLoadSelection::ApplyTransfToRealObj() {
-  if (FObjectID != -1) writeContourTo(GetRealContour());
-}
-
-void TPlgnLoadSelection::Draw(const IPtr<IRuvoltPainter>& Painter) {
-  if (!Painter || !FValid || !FContour || drawFlag() < 0) return;
-  Painter->DrawAreaSelection(FContour, drawFlag());
-  drawVertexMarkers(Painter, true);
-  drawSpecPoint(Painter);
+void TPlgnLoadSelection::drawContour(const IPtr<IRuvoltPainter>& Painter, int32_t Flag) {
+  Painter->DrawAreaSelection(FContour, Flag);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -376,17 +381,8 @@ IPtr<IKVPolygon> TJetFieldSelection::GetRealContour() {
   return field ? field->GetField() : nullptr;
 }
 
-void TJetFieldSelection::RestoreDataFromRealObject() { rebuildContour(GetRealContour()); }
-
-void TJetFieldSelection::ApplyTransfToRealObj() {
-  if (FObjectID != -1) writeContourTo(GetRealContour());
-}
-
-void TJetFieldSelection::Draw(const IPtr<IRuvoltPainter>& Painter) {
-  if (!Painter || !FValid || !FContour || drawFlag() < 0) return;
-  Painter->DrawJetFieldSelection(FContour, drawFlag());
-  drawVertexMarkers(Painter, true);
-  drawSpecPoint(Painter);
+void TJetFieldSelection::drawContour(const IPtr<IRuvoltPainter>& Painter, int32_t Flag) {
+  Painter->DrawJetFieldSelection(FContour, Flag);
 }
 
 // ---------------------------------------------------------------------------------------------------------

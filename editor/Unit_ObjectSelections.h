@@ -109,7 +109,21 @@ class TPlateSelection : public TPolygoneSelection {
   IPtr<common::IKVPolygonList> FContours;
 };
 
-class TPlgnLoadSelection : public TPolygoneSelection {
+// A kind whose contour is a model polygon of its own: restored from it point by point, written back into it when
+// the point counts agree, drawn by the kind's own call with numbered markers.
+class TRealContourSelection : public TPolygoneSelection {
+ public:
+  void Draw(const IPtr<IRuvoltPainter>& Painter) override;
+  void RestoreDataFromRealObject() override { rebuildContour(GetRealContour()); }
+  void ApplyTransfToRealObj() override;
+
+ protected:
+  using TPolygoneSelection::TPolygoneSelection;
+  // The kind's own drawing of the contour with the drawing flag.
+  virtual void drawContour(const IPtr<IRuvoltPainter>& Painter, int32_t Flag) = 0;
+};
+
+class TPlgnLoadSelection : public TRealContourSelection {
  public:
   static std::unique_ptr<TPlgnLoadSelection> Create(int32_t ObjectID, TInfroStructPack* InfroStructPack,
                                                     TSelectionStatus SelectionStatus) {
@@ -117,13 +131,11 @@ class TPlgnLoadSelection : public TPolygoneSelection {
   }
   bool RealObjectExists() override { return bool(realObject()); }
   void DeleteRealObject() override;
-  void Draw(const IPtr<IRuvoltPainter>& Painter) override;
-  void RestoreDataFromRealObject() override;
-  void ApplyTransfToRealObj() override;
   IPtr<IKVPolygon> GetRealContour() override;
 
  private:
-  using TPolygoneSelection::TPolygoneSelection;
+  using TRealContourSelection::TRealContourSelection;
+  void drawContour(const IPtr<IRuvoltPainter>& Painter, int32_t Flag) override;
   IPtr<core::IAreaLoad> realObject() const;
 };
 
@@ -150,7 +162,7 @@ class TLineLoadSelection : public TPolygoneSelection {
   double FValue2 = 0;
 };
 
-class TJetFieldSelection : public TPolygoneSelection {
+class TJetFieldSelection : public TRealContourSelection {
  public:
   static std::unique_ptr<TJetFieldSelection> Create(int32_t ObjectID, TInfroStructPack* InfroStructPack,
                                                     TSelectionStatus SelectionStatus) {
@@ -158,13 +170,11 @@ class TJetFieldSelection : public TPolygoneSelection {
   }
   bool RealObjectExists() override { return bool(realObject()); }
   void DeleteRealObject() override;
-  void Draw(const IPtr<IRuvoltPainter>& Painter) override;
-  void RestoreDataFromRealObject() override;
-  void ApplyTransfToRealObj() override;
   IPtr<IKVPolygon> GetRealContour() override;
 
  protected:
-  using TPolygoneSelection::TPolygoneSelection;
+  using TRealContourSelection::TRealContourSelection;
+  void drawContour(const IPtr<IRuvoltPainter>& Painter, int32_t Flag) override;
   IPtr<core::IJetField> realObject() const;
 };
 
