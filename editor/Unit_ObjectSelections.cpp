@@ -185,12 +185,14 @@ void TPlateSelection::DeleteRealObject() {
 }
 
 void TPlateSelection::RestoreDataFromRealObject() {
+  // The old copy goes first, so that the new one is built in the memory it leaves (and a plate that is gone
+  // leaves nothing).
+  FContour.reset();
+  FContours.reset();
+  FUniquePoints.reset();
+  FClone.reset();
   const auto plate = realObject();
   if (!plate) {
-    FContour.reset();
-    FContours.reset();
-    FUniquePoints.reset();
-    FClone.reset();
     FMarkers.clear();
     FMarkersCount = 0;
     return;
