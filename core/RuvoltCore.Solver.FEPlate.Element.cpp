@@ -154,10 +154,16 @@ common::TBaricentricCoordinates TFPElement::ToOwnOrder(const common::TBaricentri
 }
 
 TVector9 TFPElement::GetN(const std::array<double, 3>& L) const {
+  // The values alone, written out: the spring matrix asks for them at every rule point of every element.
   TVector9 n{};
-  for (int32_t i = 0; i < 3; ++i) {
-    const std::array<TPoly, 3> p = cornerPolys(*this, i, L, 0);
-    for (size_t f = 0; f < 3; ++f) n[size_t(3 * i) + f] = p[f].V;
+  for (size_t i = 0; i < 3; ++i) {
+    const size_t j = (i + 1) % 3, k = (i + 2) % 3;
+    const double li = L[i], lj = L[j], lk = L[k];
+    const double half = li * lj * lk / 2;
+    const double a = li * li * lj + half, b = li * li * lk + half;
+    n[3 * i] = li + li * li * lj + li * li * lk - li * lj * lj - li * lk * lk;
+    n[3 * i + 1] = a * (Y[i] - Y[j]) - b * (Y[k] - Y[i]);
+    n[3 * i + 2] = a * (X[j] - X[i]) - b * (X[i] - X[k]);
   }
   return n;
 }

@@ -96,7 +96,8 @@ struct TFPSolver::TPlateSystem {
     double K;
   };
   std::vector<TLink> PileLinks;
-  std::unique_ptr<Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Lower, Eigen::AMDOrdering<int>>> Ldlt;
+  // The row-major matrix is factorised as it is stored: its lower triangle is that of the symmetric matrix.
+  std::unique_ptr<Eigen::SimplicialLDLT<TSparseMatrix, Eigen::Lower, Eigen::AMDOrdering<int>>> Ldlt;
   std::unique_ptr<Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>>> Lu;
 
   int32_t Find(int32_t Row, int32_t Col) const {
@@ -499,15 +500,12 @@ TDoubleArray TFPSolver::SolveLinear(TPlateSystem& System, const TSparseMatrix& K
   const Eigen::Map<const Eigen::VectorXd> rhs(FV.data(), Eigen::Index(FV.size()));
   Eigen::VectorXd x;
   if (IsSymmetric) {
-    // The transposed storage of a symmetric matrix is the matrix itself.
-    const Eigen::SparseMatrix<double> cm = Eigen::Map<const Eigen::SparseMatrix<double>>(
-        n, n, KM.nonZeros(), KM.outerIndexPtr(), KM.innerIndexPtr(), KM.valuePtr());
     if (!System.Ldlt) {
       System.Ldlt = std::make_unique<decltype(System.Ldlt)::element_type>();
-      System.Ldlt->analyzePattern(cm);
+      System.Ldlt->analyzePattern(KM);
       ++FAnalysisCount;
     }
-    System.Ldlt->factorize(cm);
+    System.Ldlt->factorize(KM);
     if (System.Ldlt->info() != Eigen::Success) throw ECEInvalidValue(cZeroPivotText);
     // The pivot rule of the dense solver: relative to the largest magnitude of the pivot's row of KM.
     Eigen::VectorXd scales(n);
@@ -540,14 +538,13 @@ TFPIterData TFPSolver::SolvePlates(const TDoubleArray2& UIn, TDoubleArray2 Sps, 
                                    TDoubleArray2 FiYs, TDoubleArray2 Ps, TDoubleArray2 Sgs, TDoubleArray2 Kgs,
                                    TDoubleArray2 Hcs) {
   const size_t count = FSystems.size();
-  std::vector<std::vector<TMatrix9x9>> kmpLocs(count), kmgLocs(count);
+  std::vector<std::vector<TMatrix9x9>> kmgLocs(count);
   std::vector<TSparseMatrix> kms(count);
   TDoubleArray2 fvs(count), uvs(count), addFVs(count);
   if (Kgs.size() != count) throw ECEInvalidValue("TFPSolver.GetUVs: Length(KMs) <> Length(FVs)");
   for (size_t p = 0; p < count; ++p) {
     TPlateSystem& s = *FSystems[p];
     if (Kgs[p].size() != size_t(s.NodeCount)) throw ECEInvalidValue("TFPSolver.GetKMs: Length(Kgs)");
-    kmpLocs[p] = s.KMPLocs;
     AssembleKM(s, p, Kgs[p], kms[p], kmgLocs[p]);
     fvs[p] = FFV0s[p];
     SetBoundaryConditions(s, p, kms[p], fvs[p]);
@@ -565,10 +562,11 @@ TFPIterData TFPSolver::SolvePlates(const TDoubleArray2& UIn, TDoubleArray2 Sps, 
     if (FiXs[p].empty()) FiXs[p].assign(nodes, 0.0);
     if (FiYs[p].empty()) FiYs[p].assign(nodes, 0.0);
   }
-  // Element results are made from UVs on demand when a data set is read (see WriteResults).
+  // Element results are made from UVs on demand when a data set is read (see WriteResults). The bending
+  // matrices stay once per solve with the plate's system instead of a copy in every record.
   return TFPIterData::Make(std::move(Sps), std::move(Ps), std::move(Sgs), std::move(Kgs), std::move(Hcs),
                            std::move(FiXs), std::move(FiYs), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
-                           std::move(kmpLocs), std::move(kmgLocs), std::move(kms), std::move(uvs), std::move(fvs),
+                           {}, std::move(kmgLocs), std::move(kms), std::move(uvs), std::move(fvs),
                            UIn, std::move(addFVs), FSettings.UCoef, FSettings.PCoef);
 }
 
