@@ -140,7 +140,7 @@ void arguments(benchmark::internal::Benchmark* B) {
   const int64_t sizes = large && std::string(large) == "1" ? 3 : 2;
   for (int64_t s = 0; s < sizes; ++s)
     for (int64_t p : {pilesNone, pilesSingle, pilesCluster}) B->Args({s, p});
-  B->Unit(benchmark::kMillisecond);
+  B->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }
 
 BENCHMARK(BM_FEPlateIterate)->Apply(arguments);

@@ -446,18 +446,16 @@ TFPIterData TFPSolver::Iterate(const TDoubleArray2& UIn, const TFPIterData& Prev
                      std::move(kgs), std::move(hcs));
 }
 
-void TFPSolver::AssembleKM(TPlateSystem& System, size_t PlateIndex, const TDoubleArray& Kgs, TSparseMatrix& KM,
-                           std::vector<TMatrix9x9>& KMGLocs) {
+void TFPSolver::AssembleKM(TPlateSystem& System, size_t PlateIndex, const TDoubleArray& Kgs, TSparseMatrix& KM) {
   KM = System.Pattern;
   double* v = KM.valuePtr();
   const bool soil = FIsSoilEnableds[PlateIndex];
   const std::vector<TFPElement>& elems = System.Elements->Elems;
-  KMGLocs.resize(elems.size());
   for (size_t e = 0; e < elems.size(); ++e) {
     const std::array<int32_t, 3>& nodes = System.Elements->Nodes[e];
-    KMGLocs[e] = GetKgLocM(elems[e], {Kgs[size_t(nodes[0])], Kgs[size_t(nodes[1])], Kgs[size_t(nodes[2])]});
+    // Each spring matrix goes straight into KM: kept per element it would only cost memory.
+    const TMatrix9x9 kg = GetKgLocM(elems[e], {Kgs[size_t(nodes[0])], Kgs[size_t(nodes[1])], Kgs[size_t(nodes[2])]});
     const TMatrix9x9& kp = System.KMPLocs[e];
-    const TMatrix9x9& kg = KMGLocs[e];
     const std::array<int32_t, 81>& map = System.ElemMap[e];
     for (size_t a = 0; a < 9; ++a)
       for (size_t b = 0; b < 9; ++b) v[map[a * 9 + b]] += soil ? kp[a][b] + kg[a][b] : kp[a][b];
@@ -538,14 +536,13 @@ TFPIterData TFPSolver::SolvePlates(const TDoubleArray2& UIn, TDoubleArray2 Sps, 
                                    TDoubleArray2 FiYs, TDoubleArray2 Ps, TDoubleArray2 Sgs, TDoubleArray2 Kgs,
                                    TDoubleArray2 Hcs) {
   const size_t count = FSystems.size();
-  std::vector<std::vector<TMatrix9x9>> kmgLocs(count);
   std::vector<TSparseMatrix> kms(count);
   TDoubleArray2 fvs(count), uvs(count), addFVs(count);
   if (Kgs.size() != count) throw ECEInvalidValue("TFPSolver.GetUVs: Length(KMs) <> Length(FVs)");
   for (size_t p = 0; p < count; ++p) {
     TPlateSystem& s = *FSystems[p];
     if (Kgs[p].size() != size_t(s.NodeCount)) throw ECEInvalidValue("TFPSolver.GetKMs: Length(Kgs)");
-    AssembleKM(s, p, Kgs[p], kms[p], kmgLocs[p]);
+    AssembleKM(s, p, Kgs[p], kms[p]);
     fvs[p] = FFV0s[p];
     SetBoundaryConditions(s, p, kms[p], fvs[p]);
     // LDLᵀ needs the matrix exactly symmetric and no negative spring.
@@ -562,11 +559,12 @@ TFPIterData TFPSolver::SolvePlates(const TDoubleArray2& UIn, TDoubleArray2 Sps, 
     if (FiXs[p].empty()) FiXs[p].assign(nodes, 0.0);
     if (FiYs[p].empty()) FiYs[p].assign(nodes, 0.0);
   }
-  // Element results are made from UVs on demand when a data set is read (see WriteResults). The bending
-  // matrices stay once per solve with the plate's system instead of a copy in every record.
+  // Element results are made from UVs on demand when a data set is read (see WriteResults). The element
+  // matrices are not kept in the records: the bending matrices stay once per solve with the plate's system,
+  // the spring matrices go straight into KM.
   return TFPIterData::Make(std::move(Sps), std::move(Ps), std::move(Sgs), std::move(Kgs), std::move(Hcs),
                            std::move(FiXs), std::move(FiYs), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
-                           {}, std::move(kmgLocs), std::move(kms), std::move(uvs), std::move(fvs),
+                           {}, {}, std::move(kms), std::move(uvs), std::move(fvs),
                            UIn, std::move(addFVs), FSettings.UCoef, FSettings.PCoef);
 }
 

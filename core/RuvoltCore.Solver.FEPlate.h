@@ -78,8 +78,7 @@ class TFPSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
                           TDoubleArray2 Ps, TDoubleArray2 Sgs, TDoubleArray2 Kgs, TDoubleArray2 Hcs);
   void ReadSoil(TDoubleArray2& Sgs, TDoubleArray2& Hcs);
   TDoubleArray2 GetKs(const TDoubleArray2& AllPs, const TDoubleArray2& AllSgs);
-  void AssembleKM(TPlateSystem& System, size_t PlateIndex, const TDoubleArray& Kgs, TSparseMatrix& KM,
-                  std::vector<TMatrix9x9>& KMGLocs);
+  void AssembleKM(TPlateSystem& System, size_t PlateIndex, const TDoubleArray& Kgs, TSparseMatrix& KM);
   void SetBoundaryConditions(TPlateSystem& System, size_t PlateIndex, TSparseMatrix& KM, TDoubleArray& FV);
   TDoubleArray SolveLinear(TPlateSystem& System, const TSparseMatrix& KM, const TDoubleArray& FV, bool IsSymmetric);
 
