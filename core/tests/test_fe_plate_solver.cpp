@@ -5,11 +5,13 @@
 #include <bit>
 #include <cmath>
 
+#include <fmt/printf.h>
+
 #include "Common.Math.SLAU.h"
 #include "FEPlateFixture.h"
 #include "ResultsTestUtils.h"
-#include "RuvoltCore.Solver.PlateFoundation.Norm.h"
 #include "RuvoltCore.Results.Loads.h"
+#include "RuvoltCore.Solver.PlateFoundation.Norm.h"
 #include "Unit_CommonExceptions.h"
 
 namespace core {
@@ -432,6 +434,45 @@ TEST(FEPlateSolver, FillLoadGivesTheNodalForces) {
     sum += l.Pressure1 + l.Pressure2 + l.Pressure3;
   }
   EXPECT_NEAR(sum, 2e4 * 4, 1e-6);
+}
+
+
+// The settlement gap of the step text: the plain largest |Sp - Sg| on the first iteration, only the places
+// where the plate settles more than the soil afterwards.
+TEST(FEPlateSolver, SettlementGapIsPlainFirstAndOneSidedAfter) {
+  test::TPlateCase plate(test::makeGrid(4, 4, 1.0));
+  plate.Soil->Settle = [](double X, double, double P) { return P / (8e6 * (1 + 0.2 * X)) * (1 + P / 3e5); };
+  plate.AddPressure(2e5);
+  plate.Loads()->GetPointLoadList()->AddNew(0, 0, 2e6, 0, 0);
+  plate.Settings->GetCalc()->SetMaxIterCount(2);
+  plate.Settings->GetCalc()->SetNormEps(1e-12);
+  std::vector<std::string> texts;
+  plate.Soil->OnSolve = [&] { texts.push_back(plate.Solver->GetStepData()); };
+  plate.Solve();
+  ASSERT_EQ(texts.size(), 3u);
+  const auto& records = plate.Solver->GetIterDatas();
+  ASSERT_EQ(records.size(), 3u);
+  const auto gaps = [](const TFPIterData& R) {
+    double plain = 0, oneSided = 0;
+    for (size_t n = 0; n < R.Sgs[0].size(); ++n) {
+      const double d = R.UVs[0][3 * n] - R.Sgs[0][n];
+      plain = std::max(plain, std::fabs(d));
+      oneSided = std::max(oneSided, d);
+    }
+    return std::pair{plain, oneSided};
+  };
+  // The second line of a step text.
+  const auto line = [](const std::string& Text) {
+    const size_t from = Text.find("\r\n") + 2;
+    return Text.substr(from, Text.find("\r\n", from) - from);
+  };
+  const double plain0 = gaps(records[2]).first;
+  const auto [plain1, oneSided1] = gaps(records[1]);
+  ASSERT_GT(std::fabs(plain1 - oneSided1) * 1000, 0.01);
+  EXPECT_EQ(line(texts[1]), fmt::sprintf("Разность перемещений: %.2f мм", plain0 * 1000));
+  EXPECT_EQ(line(texts[2]), fmt::sprintf("Разность перемещений: %.2f мм", oneSided1 * 1000));
+  EXPECT_EQ(texts[1].substr(0, texts[1].find("\r\n")), "Итерация: 0");
+  EXPECT_NE(texts[1].find("\r\nНевязка: -\r\nОсадка плиты : "), std::string::npos);
 }
 
 }  // namespace
