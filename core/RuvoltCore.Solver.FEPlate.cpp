@@ -582,8 +582,9 @@ TFPIterData TFPSolver::IterateComplex(const TDoubleArray2& UIn, const TFPIterDat
   return Iterate(v, r);
 }
 
-TFPIterData TFPSolver::IterateP(const TDoubleArray2& UIn, const TFPIterData& Prev, double OuterNorm) {
-  const double kept = FSettings.PCoef;
+TFPIterData TFPSolver::IterateRelaxed(const TDoubleArray2& UIn, const TFPIterData& Prev, double OuterNorm,
+                                      double TPFSettings::*Coef, const std::function<double(double)>& Reduce) {
+  const double kept = FSettings.*Coef;
   const TCalcNormType normType = FSettingsCalc->GetNormType();
   const double epsForAM = FSettingsCalc->GetNormEpsForAM();
   TFPIterData r;
@@ -592,40 +593,28 @@ TFPIterData TFPSolver::IterateP(const TDoubleArray2& UIn, const TFPIterData& Pre
     do {
       r = Iterate(UIn, Prev);
       n = GetNorm(normType, Prev, r);
-      FSettings.PCoef = FSettings.PCoef / 2;
+      FSettings.*Coef = Reduce(FSettings.*Coef);
       if (std::isinf(OuterNorm)) break;
       if (!std::isnan(previous) && std::fabs(n - previous) < epsForAM) break;
       previous = n;
     } while (n >= OuterNorm && !IsTerminated());
   } catch (...) {
-    FSettings.PCoef = kept;
+    FSettings.*Coef = kept;
     throw;
   }
-  FSettings.PCoef = kept;
+  FSettings.*Coef = kept;
   return r;
 }
 
+TFPIterData TFPSolver::IterateP(const TDoubleArray2& UIn, const TFPIterData& Prev, double OuterNorm) {
+  return IterateRelaxed(UIn, Prev, OuterNorm, &TPFSettings::PCoef, [](double Coef) { return Coef / 2; });
+}
+
 TFPIterData TFPSolver::IterateU(const TDoubleArray2& UIn, const TFPIterData& Prev, double OuterNorm) {
-  const double kept = FSettings.UCoef;
-  const TCalcNormType normType = FSettingsCalc->GetNormType();
-  const double epsForAM = FSettingsCalc->GetNormEpsForAM();
-  TFPIterData r;
-  try {
-    double previous = NaN, n = NaN;
-    do {
-      r = Iterate(UIn, Prev);
-      n = GetNorm(normType, Prev, r);
-      FSettings.UCoef = (!std::isnan(Prev.UCoef) && FSettings.UCoef > Prev.UCoef) ? Prev.UCoef : FSettings.UCoef / 2;
-      if (std::isinf(OuterNorm)) break;
-      if (!std::isnan(previous) && std::fabs(n - previous) < epsForAM) break;
-      previous = n;
-    } while (n >= OuterNorm && !IsTerminated());
-  } catch (...) {
-    FSettings.UCoef = kept;
-    throw;
-  }
-  FSettings.UCoef = kept;
-  return r;
+  const double prevCoef = Prev.UCoef;
+  return IterateRelaxed(UIn, Prev, OuterNorm, &TPFSettings::UCoef, [prevCoef](double Coef) {
+    return (!std::isnan(prevCoef) && Coef > prevCoef) ? prevCoef : Coef / 2;
+  });
 }
 
 // ---------------------------------------------------------------------------------------------------------
