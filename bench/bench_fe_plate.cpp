@@ -1,0 +1,149 @@
+// The finite-element plate solver on the 60 × 40 m raft of the synthetic projects: one plate iteration without
+// the soil (element spring matrices, assembly through the scatter map, numeric factorisation, solve, residual)
+// against the sparse factorisation and solve of the same matrix alone. Variants: no piles, 200 single piles
+// (LDLᵀ), 200 piles in a cluster (LU). Counters: nodes, symbolic analyses, peak resident memory.
+// RUVOLT_BENCH_LARGE=1 adds the 1e5-node raft.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <Eigen/SparseCholesky>
+#include <Eigen/SparseLU>
+
+#include "RuvoltCore.Results.InnerTypes.h"
+#include "RuvoltCore.Solver.FEPlate.h"
+#include "SyntheticProject.h"
+
+namespace {
+
+using namespace core;
+using common::IPtr;
+using common::Supports;
+
+enum TPiles { pilesNone, pilesSingle, pilesCluster };
+
+// Peak resident set of the process, MB.
+double peakRssMB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  return 0;
+}
+
+struct TCase {
+  IPtr<IRuvoltProjectExt> Project;
+  IPtr<TFPSolver> Solver;
+  TDoubleArray2 Kgs;
+  int32_t Nodes = 0;
+};
+
+TCase makeCase(bench::TSyntheticSize Size, TPiles Piles) {
+  TCase c;
+  c.Project = bench::MakeSyntheticProject(Size, Piles == pilesNone ? bench::TSyntheticVariant::FE : bench::TSyntheticVariant::P200,
+                                          Piles == pilesCluster ? pctCluster : pctSingle);
+  bench::RunPreprocess(c.Project);
+  const auto results = Supports<IResultsEditable>(c.Project->GetResults());
+  const auto plate = Supports<IInnerResultsPlate>(results->GetPlateList()->AddNew());
+  plate->SetPlateType(ptFiniteElement);
+  std::vector<int32_t> areas;
+  for (int32_t a = 0; a < results->GetAreaCount(); ++a)
+    if (results->GetArea(a)->GetGeometry()->GetPlateIndex() == 0) areas.push_back(a);
+  plate->GetPreCalcE()->SetAreaIDCount(int32_t(areas.size()));
+  for (size_t i = 0; i < areas.size(); ++i) plate->GetPreCalcE()->SetAreaID(int32_t(i), areas[i]);
+  plate->GetPreCalcE()->SetFz0(100e6);
+  plate->UnionAreasToPlate(IPtr<IResults>(results));
+  if (Piles != pilesNone) {
+    const IPtr<IResultsPileList> all = plate->GetPiles();
+    for (int32_t a : areas) {
+      const IPtr<IResultsArea> area = results->GetArea(a);
+      const IPtr<IResultsMesh> mesh = area->GetMesh();
+      const int32_t count = mesh->GetSpecialVertexCount();
+      for (int32_t i = 0; i < count; ++i) {
+        const auto pile = Supports<IResultsPileEditable>(area->GetPiles()->AddNew(mesh, 0, 0, 0));
+        if (Piles == pilesSingle) {
+          pile->SetPileCount(1);
+          pile->SetPileData(0, i, 8e7);
+        } else {
+          pile->SetPileCount(count);
+          for (int32_t j = 0; j < count; ++j) pile->SetPileData(j, j, i == j ? 8e7 : -2e5 / (1 + std::abs(i - 2 * j)));
+        }
+        all->Add(pile);
+      }
+    }
+  }
+  const auto settings = c.Project->GetSettings();
+  c.Solver = common::Make<TFPSolver>(c.Project->GetModel(), IPtr<IResults>(results), IPtr<ISolverSoilFoundation>(),
+                                     settings, settings->GetDebug(), settings->GetCalc());
+  const int32_t ids[] = {0};
+  c.Solver->PrepareSolve(ids, 1);
+  const IPtr<IResultsMesh> mesh = plate->GetMesh();
+  c.Nodes = mesh->GetPointCount();
+  // Bed coefficients as a soil would store them: varying over the plan.
+  c.Kgs.assign(1, TDoubleArray(size_t(c.Nodes)));
+  for (int32_t n = 0; n < c.Nodes; ++n) {
+    const common::TLPoint p = mesh->GetPoint(n);
+    c.Kgs[0][size_t(n)] = 20e6 * (1 + 0.3 * std::sin(p.X / 7) * std::cos(p.Y / 5));
+  }
+  return c;
+}
+
+bench::TSyntheticSize sizeOf(int64_t Index) {
+  return Index == 0 ? bench::TSyntheticSize::B1k : Index == 1 ? bench::TSyntheticSize::B10k : bench::TSyntheticSize::B100k;
+}
+
+void BM_FEPlateIterate(benchmark::State& State) {
+  TCase c = makeCase(sizeOf(State.range(0)), TPiles(State.range(1)));
+  for (auto _ : State) {
+    TFPIterData r = c.Solver->IterateWithBedCoefficients(c.Kgs);
+    benchmark::DoNotOptimize(r.UVs[0].data());
+  }
+  State.counters["nodes"] = c.Nodes;
+  State.counters["analyses"] = c.Solver->GetAnalysisCount();
+  State.counters["ldlt"] = c.Solver->GetIsSymmetricSolves()[0] ? 1 : 0;
+  State.counters["peakRSS_MB"] = peakRssMB();
+}
+
+// The factorisation and solve of the same matrix by the sparse library alone, analysis outside the loop.
+void BM_EigenAlone(benchmark::State& State) {
+  TCase c = makeCase(sizeOf(State.range(0)), TPiles(State.range(1)));
+  const TFPIterData r = c.Solver->IterateWithBedCoefficients(c.Kgs);
+  const TSparseMatrix& km = r.KMs[0];
+  const Eigen::Map<const Eigen::VectorXd> rhs(r.FVs[0].data(), Eigen::Index(r.FVs[0].size()));
+  const Eigen::SparseMatrix<double> cm = km;
+  if (c.Solver->GetIsSymmetricSolves()[0]) {
+    Eigen::SimplicialLDLT<TSparseMatrix, Eigen::Lower, Eigen::AMDOrdering<int>> ldlt;
+    ldlt.analyzePattern(km);
+    for (auto _ : State) {
+      ldlt.factorize(km);
+      Eigen::VectorXd x = ldlt.solve(rhs);
+      benchmark::DoNotOptimize(x.data());
+    }
+  } else {
+    Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>> lu;
+    lu.analyzePattern(cm);
+    for (auto _ : State) {
+      lu.factorize(cm);
+      Eigen::VectorXd x = lu.solve(rhs);
+      benchmark::DoNotOptimize(x.data());
+    }
+  }
+  State.counters["nodes"] = c.Nodes;
+  State.counters["nnz"] = double(km.nonZeros());
+}
+
+void arguments(benchmark::internal::Benchmark* B) {
+  const char* large = std::getenv("RUVOLT_BENCH_LARGE");
+  const int64_t sizes = large && std::string(large) == "1" ? 3 : 2;
+  for (int64_t s = 0; s < sizes; ++s)
+    for (int64_t p : {pilesNone, pilesSingle, pilesCluster}) B->Args({s, p});
+  B->Unit(benchmark::kMillisecond)->MinTime(2.0);
+}
+
+BENCHMARK(BM_FEPlateIterate)->Apply(arguments);
+BENCHMARK(BM_EigenAlone)->Apply(arguments);
+
+}  // namespace
