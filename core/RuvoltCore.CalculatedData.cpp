@@ -1,6 +1,7 @@
 #include "RuvoltCore.CalculatedData.h"
 
 #include "RuvoltCore.CalculatedData.BoreholeData.h"
+#include "RuvoltCore.CalculatedData.FieldData.h"
 #include "RuvoltCore.CalculatedData.PileData.h"
 #include "RuvoltCore.CalculatedData.PlateData.h"
 #include "RuvoltCore.Lib.Editable.h"
@@ -18,6 +19,7 @@ TCalculatedData::TCalculatedData(const IPtr<common::INotifier>& ANotifier, const
   FPlateData = common::Make<TPlateData>(FModel->GetPlates(), FSettings->GetPlate());
   // Its own pile data, not the process-wide one of the jet fields.
   FPileData = common::Make<TPileData>();
+  FFieldData = common::Make<TFieldData>(FModel, FResults);
 }
 
 }  // namespace core

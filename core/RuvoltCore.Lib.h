@@ -1742,5 +1742,24 @@ struct IResultsManager : virtual common::IInterface {
   virtual IPtr<IResultsPlateAreaSummary> GetPlateSummary(int32_t PlateIndex) = 0;
 };
 
+// ---------------------------------------------------------------------------------------------------------
+// The scheme checker: the checks a model passes before it is calculated
+
+// One check of the scheme checker: nil when it found nothing, otherwise a new list of at least one event.
+struct ISchemeCheckerElement : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{30B41EBA-7746-5628-A2F8-AD38D3210EF6}");
+  virtual IPtr<ISchemeCheckerEventList> Check() = 0;
+};
+
+// The checks in their running order.
+struct ISchemeCheckerElementList : virtual common::IInterfacedList<ISchemeCheckerElement> {
+  static constexpr TGUID IID = guid("{8F1C9E6A-8E92-589C-B632-FA05C4ED23D1}");
+};
+
+// Runs every check on the current model; the result is never nil (a list, possibly without events).
+struct ISchemeChecker : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{8BF91D3D-2C33-5E9C-9B8E-67BA669CC57E}");
+  virtual IPtr<ISchemeCheckerEventList> Check() = 0;
+};
 
 }  // namespace core

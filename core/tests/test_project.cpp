@@ -109,7 +109,7 @@ TEST_F(ProjectTest, NewProjectState) {
   EXPECT_TRUE(calculated->GetBoreholeData());
   EXPECT_TRUE(calculated->GetPlateData());
   EXPECT_TRUE(calculated->GetPileData());
-  EXPECT_FALSE(calculated->GetFieldData()) << "no field data yet";
+  EXPECT_TRUE(calculated->GetFieldData());
   const auto executor = Project->GetSolverExecutor();
   ASSERT_TRUE(executor);
   EXPECT_EQ(executor->GetName(), "Расчёт осадки");

@@ -1,0 +1,89 @@
+// The eight checks of the scheme checker. Each Check answers nil when it found nothing, otherwise a new event
+// list; every object list of an event is a new model-object list without notifier or parent, so that putting
+// a model object into it changes nothing of the object.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "RuvoltCore.SchemeChecker.Core.h"
+
+namespace core {
+
+// No soil; else no borehole; else soils without a unit weight, and, when the first borehole has ground water,
+// soils without a saturated unit weight. The geology keeps the water layers of every borehole alike, so the
+// first borehole stands for all.
+class TSCElementGeology : public TSCElement {
+ public:
+  using TSCElement::TSCElement;
+  IPtr<ISchemeCheckerEventList> Check() override;
+};
+
+// Plates whose outlines meet (touching at a corner or along a side included), in the order first found.
+class TSCElementPlatesIntersect : public TSCElement {
+ public:
+  using TSCElement::TSCElement;
+  IPtr<ISchemeCheckerEventList> Check() override;
+};
+
+// Plates with a vertex where the ground, interpolated from the boreholes, lies lower than the plate's level.
+class TSCElementPlatesOverGround : public TSCElement {
+ public:
+  using TSCElement::TSCElement;
+  IPtr<ISchemeCheckerEventList> Check() override;
+};
+
+// Plates that no load reaches: a plate load, an area load, a linear load or a point load, tried in this order.
+class TSCElementPlateForce : public TSCElement {
+ public:
+  using TSCElement::TSCElement;
+  IPtr<ISchemeCheckerEventList> Check() override;
+
+ private:
+  bool IsLoaded(const IPtr<IPlate>& Plate);
+};
+
+// Ground-water ranges that overlap within one borehole.
+class TSCElementWaterLayers : public TSCElement {
+ public:
+  using TSCElement::TSCElement;
+  IPtr<ISchemeCheckerEventList> Check() override;
+};
+
+// Groups of jet fields whose outlines cross and whose columns share a stretch of depth, and single fields,
+// whose columns fill more than the whole volume. A field's columns hang from its top level down its length.
+class TSCElementJetOverflow : public TSCElement {
+ public:
+  using TSCElement::TSCElement;
+  IPtr<ISchemeCheckerEventList> Check() override;
+
+  // The groups to sum, as jet-field indices: for every crossing point of the outlines, the fields holding it
+  // that share each stretch between their levels; then every field alone. No group twice.
+  std::vector<std::vector<int32_t>> GetGroups();
+};
+
+// Plates that jet fields cover almost, but not wholly: an uncovered share of at most 5 %.
+class TSCElementJetLesserThenPlate : public TSCElement {
+ public:
+  using TSCElement::TSCElement;
+  IPtr<ISchemeCheckerEventList> Check() override;
+};
+
+// Jet columns under plates that are all flexible; otherwise faulty jet fields and jet tops away from the plate
+// bases above them.
+class TSCElementJetInvalid : public TSCElement {
+ public:
+  using TSCElement::TSCElement;
+  IPtr<ISchemeCheckerEventList> Check() override;
+};
+
+// Groups of jet-field indices: the same group has the same members in the same order; a group joins a list and
+// an index joins a group only when not in it yet.
+struct TSCIndexGroups {
+  TSCIndexGroups() = delete;
+  static bool IsSame(const std::vector<int32_t>& A, const std::vector<int32_t>& B);
+  static void AddGroup(std::vector<std::vector<int32_t>>& Groups, const std::vector<int32_t>& Group);
+  static void AddIndex(std::vector<int32_t>& Group, int32_t Index);
+};
+
+}  // namespace core
