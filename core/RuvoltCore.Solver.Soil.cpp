@@ -20,6 +20,13 @@ TSolverSoil::TSolverSoil(const IPtr<IModel>& AModel, const IPtr<IResults>& AResu
       FSettings(ASettings),
       FSettingsMethod(ASettingsMethod) {}
 
+void TSolverSoil::SetAreaIndex(int32_t Value) {
+  if (Value == FAreaIndex) return;
+  FAreaIndex = Value;
+  FPointIndex = -1;
+  FBorehole = nullptr;
+}
+
 IPtr<IInnerPlate> TSolverSoil::GetPlate() {
   const int32_t plateIndex = FResults->GetArea(FAreaIndex)->GetGeometry()->GetPlateIndex();
   if (plateIndex == -1) return {};

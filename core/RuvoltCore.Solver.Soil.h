@@ -62,7 +62,8 @@ class TSolverSoil : public common::TInterfacedObject, public virtual ISolverSoil
   IPtr<ISettings> GetSettings() override { return FSettings; }
   IPtr<ISettingsSoilMethodBasic> GetSettingsMethod() override { return FSettingsMethod; }
   int32_t GetAreaIndex() override { return FAreaIndex; }
-  void SetAreaIndex(int32_t Value) override { FAreaIndex = Value; }
+  // A new area forgets the node, so that node j of the next area takes that area's borehole.
+  void SetAreaIndex(int32_t Value) override;
   IPtr<IInnerPlate> GetPlate() override;
   int32_t GetPointIndex() override { return FPointIndex; }
   void SetPointIndex(int32_t Value) override;

@@ -9,6 +9,7 @@
 
 #include "RuvoltCore.Project.h"
 #include "RuvoltCore.Results.Mesh.h"
+#include "RuvoltCore.Solver.Soil.Foundation.h"
 #include "RuvoltCore.Solver.Soil.LayerwiseSummation.h"
 #include "Unit_CommonExceptions.h"
 
@@ -61,8 +62,6 @@ struct SoilColumn : ::testing::Test {
                                 Layers[i].E, 0.3, 0, false);
       borehole->GetSoilLayers()->AddNew(soil, Layers[i].L);
     }
-    auto area = Supports<IResultsAreaEditable>(Results->GetAreaList()->AddNewArea());
-    auto geometry = Supports<IResultsGeometryEditable>(area->GetGeometry());
     if (WithPlate) {
       auto plate = Model->GetPlates()->AddNew();
       plate->SetZ(Stress->Top);
@@ -71,24 +70,35 @@ struct SoilColumn : ::testing::Test {
       outline->AddNew(20, 0);
       outline->AddNew(20, 20);
       outline->AddNew(0, 20);
-      geometry->SetPlateIndex(0);
-    } else {
-      geometry->SetPlateIndex(-1);
+    }
+    AddArea(WithPlate ? 0 : -1, {{10, 10}});
+    Solver = Make<TSolverSoilLayerwiseSummation_SP_22_13330_2011>(Model, Results, Project->GetCalculatedData(),
+                                                                  Settings, Method, Stress);
+  }
+
+  // An area of the plate (or of none, then a 16 × 16 m square) with the given nodes and their virtual
+  // boreholes; surface coefficients as given, else 1.
+  IPtr<IResultsAreaEditable> AddArea(int32_t PlateIndex, const std::vector<common::TLPoint>& Nodes,
+                                     const std::vector<double>& Coefs = {}) {
+    auto area = Supports<IResultsAreaEditable>(Results->GetAreaList()->AddNewArea());
+    auto geometry = Supports<IResultsGeometryEditable>(area->GetGeometry());
+    geometry->SetPlateIndex(PlateIndex);
+    if (PlateIndex == -1) {
       auto outline = geometry->GetPolygonList()->AddNew()->GetPoints();
       outline->AddNew(0, 0);
       outline->AddNew(16, 0);
       outline->AddNew(16, 16);
       outline->AddNew(0, 16);
     }
-    auto points = std::make_shared<std::vector<common::TLPoint>>(1, common::TLPoint{10, 10});
-    area->SetMesh(Make<TResultsMesh>(Stress->Top, points, std::make_shared<std::vector<double>>(1, 1.0),
-                                     std::make_shared<std::vector<TMeshElem>>(), std::make_shared<std::vector<int32_t>>()));
-    Supports<IResultsGeologyEditable>(area->GetGeology())
-        ->GetBoreholeList()
-        ->Add(Project->GetCalculatedData()->GetBoreholeData()->CreateVirtualBorehole(10, 10, false));
-    Supports<IResultsSoilEditable>(area->GetSoil())->GetSoilNodeList()->SetCount(1);
-    Solver = Make<TSolverSoilLayerwiseSummation_SP_22_13330_2011>(Model, Results, Project->GetCalculatedData(),
-                                                                  Settings, Method, Stress);
+    auto points = std::make_shared<std::vector<common::TLPoint>>(Nodes);
+    auto coefs = std::make_shared<std::vector<double>>(Coefs.empty() ? std::vector<double>(Nodes.size(), 1.0) : Coefs);
+    area->SetMesh(Make<TResultsMesh>(Stress->Top, points, coefs, std::make_shared<std::vector<TMeshElem>>(),
+                                     std::make_shared<std::vector<int32_t>>()));
+    auto boreholes = Supports<IResultsGeologyEditable>(area->GetGeology())->GetBoreholeList();
+    for (const auto& p : Nodes)
+      boreholes->Add(Project->GetCalculatedData()->GetBoreholeData()->CreateVirtualBorehole(p, false));
+    Supports<IResultsSoilEditable>(area->GetSoil())->GetSoilNodeList()->SetCount(int32_t(Nodes.size()));
+    return area;
   }
 
   IPtr<IResultsSoilNodeLayerwiseSummation> SolveNode() {
@@ -249,6 +259,121 @@ TEST_F(SoilColumn, StopLeavesAnEmptyNode) {
   EXPECT_TRUE(Solver->GetIsStopped());
   EXPECT_FALSE(node->GetIsValid());
   EXPECT_TRUE(std::isnan(node->GetSettlement()));
+}
+
+TEST_F(SoilColumn, ANewAreaTakesItsOwnBoreholeForTheSameNodeIndex) {
+  Build({{1e7, 40}});
+  AddArea(0, {{12, 12}});
+  Solver->SetAreaIndex(0);
+  Solver->SetPointIndex(0);
+  Solver->SetAreaIndex(1);
+  Solver->SetPointIndex(0);
+  EXPECT_EQ(Solver->GetBorehole().get(), Results->GetArea(1)->GetGeology()->GetBorehole(0).get());
+}
+
+// The soil-foundation solver over the same column: a flexible plate's areas, its saved record and its stop.
+struct SoilFoundation : SoilColumn {
+  IPtr<TSolverSoilFoundation> Foundation;
+  void BuildFoundation(const std::vector<double>& Coefs = {}) {
+    Build({{1e7, 40}});
+    Results->GetAreaList()->Delete(0);
+    AddArea(0, {{10, 10}, {0, 10}, {0, 0}}, Coefs);
+    AddArea(-1, {{30, 30}});
+    Supports<IResultsEditable>(Results)->GetPlateList()->AddNew();
+    Foundation = Make<TSolverSoilFoundation>(Model, Results, Project->GetCalculatedData(), Settings, Stress);
+  }
+  double Settlement(int32_t Area, int32_t Node) {
+    return Results->GetArea(Area)->GetSoil()->GetSoilNode(Node)->GetSettlement();
+  }
+};
+
+TEST(SoilFoundationBed, Coefficient) {
+  const struct {
+    double P, S, K;
+  } cases[] = {{100, 0.01, 10000}, {-100, 0.01, 0}, {100, 0, NaN}, {100, 1e-13, NaN}, {NaN, 0.01, NaN}, {100, NaN, NaN}};
+  for (const auto& c : cases) {
+    const double k = TSolverSoilFoundation::BedCoefficient(c.P, c.S);
+    if (std::isnan(c.K))
+      EXPECT_TRUE(std::isnan(k)) << c.P << " " << c.S;
+    else
+      EXPECT_NEAR(k, c.K, 1e-9) << c.P << " " << c.S;
+  }
+}
+
+TEST_F(SoilFoundation, SolvesTheAreasOfOnePlateOnly) {
+  BuildFoundation();
+  EXPECT_TRUE(Foundation->SolvePlate(5, false));
+  EXPECT_FALSE(Results->GetArea(0)->GetSoil()->GetSoilNode(0));
+  EXPECT_TRUE(Foundation->SolvePlate(0, false));
+  for (int32_t j = 0; j < 3; ++j) EXPECT_NEAR(Settlement(0, j), 0.0882, 1e-12);
+  EXPECT_FALSE(Results->GetArea(1)->GetSoil()->GetSoilNode(0));
+  EXPECT_TRUE(Foundation->SolvePlate(-1, false));
+  EXPECT_FALSE(std::isnan(Settlement(1, 0)));
+}
+
+TEST_F(SoilFoundation, SurfaceCoefficientsOnlyWithCorrectBoundsAndThePressureSavedWithoutThem) {
+  for (const bool isCorrect : {false, true}) {
+    SCOPED_TRACE(isCorrect);
+    Project = Make<TProject>();
+    Model = Project->GetModel();
+    Settings = Project->GetSettings();
+    Results = Supports<IResultsEditable>(Project->GetResults());
+    Method = Settings->GetSoil()->GetSP22();
+    Settings->GetCalc()->SetIsCorrectBounds(isCorrect);
+    BuildFoundation({1.0, 0.5, 0.25});
+    const int32_t plates[] = {0};
+    ASSERT_TRUE(Foundation->Solve(plates, 1));
+    auto data = Results->GetArea(0)->GetData();
+    for (int32_t j = 0; j < 3; ++j) {
+      const double coef = isCorrect ? Results->GetArea(0)->GetMesh()->GetSurfaceCoef(j) : 1.0;
+      auto node = Supports<IResultsSoilNodeLayerwiseSummation>(Results->GetArea(0)->GetSoil()->GetSoilNode(j));
+      EXPECT_DOUBLE_EQ(node->GetLayer(0)->GetSzp1(), coef * 105000);
+      EXPECT_DOUBLE_EQ(data->GetP(j), 105000);  // the contact pressure, at edges and corners too
+      EXPECT_DOUBLE_EQ(data->GetSp(j), Settlement(0, j));
+      EXPECT_DOUBLE_EQ(data->GetKg(j), 105000 / Settlement(0, j));
+      EXPECT_DOUBLE_EQ(data->GetHc(j), node->GetHcData()->GetHc());
+    }
+    EXPECT_TRUE(std::isnan(Results->GetPlate(0)->GetUz0()));
+    EXPECT_EQ(Results->GetCalcResult(), crValid);
+  }
+}
+
+TEST_F(SoilFoundation, StepTextsProgressAndAStopInTheFlexibleGroup) {
+  BuildFoundation();
+  std::vector<std::string> texts;
+  int32_t calls = 0;
+  Stress->P = [&](double) {
+    texts.push_back(Foundation->GetStepData());
+    if (++calls == 200) Foundation->Stop();  // inside the first plate's second node
+    return 105000.0;
+  };
+  const int32_t plates[] = {0, -1};
+  ASSERT_TRUE(Foundation->Solve(plates, 2));
+  EXPECT_EQ(Results->GetCalcResult(), crTerminated);
+  EXPECT_DOUBLE_EQ(Foundation->GetProgress(), 1);
+  EXPECT_EQ(Foundation->GetStepData(), "");
+  for (int32_t j = 0; j < 3; ++j) EXPECT_FALSE(Results->GetArea(0)->GetSoil()->GetSoilNode(j)->GetIsValid()) << j;
+  EXPECT_FALSE(Results->GetArea(1)->GetSoil()->GetSoilNode(0)->GetIsValid());
+
+  // Without a stop the second plate runs under the first plate's text.
+  texts.clear();
+  calls = -1000000;
+  ASSERT_TRUE(Foundation->Solve(plates, 2));
+  EXPECT_EQ(Results->GetCalcResult(), crValid);
+  EXPECT_EQ(texts.front(), "");
+  EXPECT_EQ(texts.back(), "Область 1 / 2");
+}
+
+TEST_F(SoilFoundation, InfiniteSettlementRaises) {
+  BuildFoundation();
+  auto soil = Model->GetGeology()->GetSoils()->GetItem(0);
+  soil->SetDefMod(0);
+  try {
+    Foundation->SolvePlate(0, false);
+    ADD_FAILURE();
+  } catch (const common::ECEInvalidValue& e) {
+    EXPECT_EQ(e.Message(), "Величина TSolverSoilFoundation.Solve: FSolverSoil.S задана некорректно");
+  }
 }
 
 }  // namespace
