@@ -455,9 +455,23 @@ double TSolverSoilLayerwiseSummation_SP_22_13330_2011::GetLayerS(double E, doubl
 // ---------------------------------------------------------------------------------------------------------
 // Under jet-grouting columns
 
+bool JetColumnRange(IBoreholeJet& Borehole, double& Top, double& Foot) {
+  bool isFound = false;
+  for (int32_t l = 0; l < Borehole.GetJetLayerCount(); ++l) {
+    auto layer = Borehole.GetJetLayer(l);
+    double share = 0;
+    for (int32_t j = 0; j < layer->GetCoefCount(); ++j) share += layer->GetCoef(j);
+    if (!(share > 0)) continue;
+    if (!isFound) Top = layer->GetH1();
+    Foot = layer->GetH2();
+    isFound = true;
+  }
+  return isFound;
+}
+
 double TSolverSoilLayerwiseSummation_SP_22_13330_2011_Jet::GetFoundationDepth() {
-  auto jet = Supports<IBoreholeJet>(FBorehole);
-  if (jet && jet->GetJetLayerCount() > 0) return jet->GetJetLayer(jet->GetJetLayerCount() - 1)->GetH2();
+  double top = 0, foot = 0;
+  if (auto jet = Supports<IBoreholeJet>(FBorehole); jet && JetColumnRange(*jet, top, foot)) return foot;
   return TSolverSoilLayerwiseSummation_SP_22_13330_2011::GetFoundationDepth();
 }
 
@@ -467,13 +481,14 @@ double TSolverSoilLayerwiseSummation_SP_22_13330_2011_Jet::GetAddS() {
   auto jet = Supports<IBoreholeJet>(FBorehole);
   double p0 = FSolverStress->SigmaZ0(FAreaIndex, FPointIndex);
   if (FSettings->GetSoil()->GetIsSurfaceCoefForSpSc()) p0 *= FSurfaceCoef;
-  if (jet && jet->GetJetLayerCount() > 0 && !isZero(p0)) {
+  double h1 = 0, foot = 0;
+  if (jet && JetColumnRange(*jet, h1, foot) && !isZero(p0)) {
     auto calculator = Supports<IBoreholeCalculator>(FBorehole);
     auto boreholeData = FCalculatedData->GetBoreholeData();
     auto jetFields = FModel->GetJetFields();
     const double x = FBorehole->GetPosition()->GetX(), y = FBorehole->GetPosition()->GetY();
     const double top = FBorehole->GetPosition()->GetZ();
-    const double h1 = jet->GetJetLayer(0)->GetH1(), length = jet->GetJetLength();
+    const double length = foot - h1;
     const double hc = GetHcData() ? GetHcData()->GetHc() : NaN();
     const double e1 = calculator->GetAvgEByH(h1, h1 + length);
     const double e2 = calculator->GetAvgEByH(h1 + length, h1 + length + hc);

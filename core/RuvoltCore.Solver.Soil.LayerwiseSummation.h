@@ -122,6 +122,11 @@ class TSolverSoilLayerwiseSummation : public TSolverSoil, public virtual ISolver
   TCalcLSUpper FCalcLSUpper = clsuOff;
 };
 
+// The depths of the jet columns under a virtual borehole with jet layers: from the top of the first layer that
+// holds a column share to the bottom of the last one. The jet layers of such a borehole run from its top to
+// below the deepest column, the layers outside the columns with shares 0. False when no layer holds a share.
+bool JetColumnRange(IBoreholeJet& Borehole, double& Top, double& Foot);
+
 // The constants and the layer formula of SP 22.13330.2011.
 class TSolverSoilLayerwiseSummation_SP_22_13330_2011 : public TSolverSoilLayerwiseSummation {
  public:
