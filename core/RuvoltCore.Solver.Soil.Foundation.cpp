@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
+#include <exception>
 #include <limits>
+#include <mutex>
 
 #include <fmt/printf.h>
 
+#include "Common.WorkerPool.h"
 #include "Unit_CommonExceptions.h"
 
 namespace core {
@@ -34,48 +38,127 @@ double TSolverSoilFoundation::BedCoefficient(double P, double S) {
   return k < -1e-12 ? 0 : k;
 }
 
+std::vector<IPtr<TSolverSoilLayerwiseSummation>>& TSolverSoilFoundation::MethodsFor(bool IsJet, int32_t ThreadCount) {
+  auto& methods = IsJet ? FJetMethods : FStdMethods;
+  if (methods.empty()) methods.push_back(IsJet ? FSolverJet : FSolverStd);
+  const IPtr<ISettingsSoilMethodBasic> method = FSettings->GetSoil()->GetSP22();
+  while (int32_t(methods.size()) < ThreadCount) {
+    if (IsJet)
+      methods.push_back(Make<TSolverSoilLayerwiseSummation_SP_22_13330_2011_Jet>(FModel, FResults, FCalculatedData,
+                                                                                FSettings, method, FSolverStress));
+    else
+      methods.push_back(Make<TSolverSoilLayerwiseSummation_SP_22_13330_2011>(FModel, FResults, FCalculatedData,
+                                                                            FSettings, method, FSolverStress));
+  }
+  return methods;
+}
+
 bool TSolverSoilFoundation::SolvePlate(int32_t PlateIndex, bool IsIgnoreTerminate) {
-  FSolverSoil = FSettings->GetModel()->GetJetCalcMethod() == jcmConditionalFoundation ? FSolverJet : FSolverStd;
-  FSolverSoil->Clear();
-  FSolverSoil->SetStop(IsIgnoreTerminate ? nullptr : &FStop);
-  auto calc = FSettings->GetCalc();
-  const bool isCorrectBounds = calc->GetIsCorrectBounds(), isOneHc = calc->GetIsOneHcForPlate();
+  const bool isJet = FSettings->GetModel()->GetJetCalcMethod() == jcmConditionalFoundation;
+  const auto pool = common::GetSharedWorkerPool();
+  auto& methods = MethodsFor(isJet, pool->GetThreadCount());
+  FSolverSoil = methods.front();
+  for (auto& m : methods) {
+    m->Clear();
+    m->SetStop(IsIgnoreTerminate ? nullptr : &FStop);
+  }
   bool result = true;
   for (int32_t a = 0; a < FResults->GetAreaCount(); ++a) {
     auto area = FResults->GetArea(a);
     if (area->GetGeometry()->GetPlateIndex() != PlateIndex) continue;
-    auto mesh = area->GetMesh();
-    const int32_t count = mesh->GetPointCount();
+    const int32_t count = area->GetMesh()->GetPointCount();
     Supports<IResultsSoilEditable>(area->GetSoil())->GetSoilNodeList()->SetCount(count);
-    FSolverSoil->SetAreaIndex(a);
-    FSolverSoil->SetUsedHc(isOneHc ? area->GetGeometry()->GetUsedHc() : std::numeric_limits<double>::quiet_NaN());
-    if (result) {
-      // The method settings are written once per area, on this thread; the nodes read the values taken then.
-      FSolverSoil->FillSettings(FSolverSoil->GetSettingsMethod());
-      for (int32_t j = 0; j < count; ++j) {
-        FSolverSoil->SetPointIndex(j);
-        if (isCorrectBounds) FSolverSoil->SetSurfaceCoef(mesh->GetSurfaceCoef(j));
-        if (!IsIgnoreTerminate && IsTerminated()) {
-          result = false;
-          break;
-        }
-        FSolverSoil->SolvePrepared();
-        if (FSolverSoil->GetIsStopped()) {
-          result = false;
-          break;
-        }
-        const double s = area->GetSoil()->GetSoilNode(j)->GetSettlement();
-        if (!std::isfinite(s)) throw common::ECEInvalidValue("TSolverSoilFoundation.Solve: FSolverSoil.S");
-      }
-    }
-    if (!result)
+    if (result) result = SolveArea(a, IsIgnoreTerminate, methods);
+    if (!result) {
+      FSolverSoil->SetAreaIndex(a);
       for (int32_t k = 0; k < count; ++k) {
         FSolverSoil->SetPointIndex(k);
         FSolverSoil->SetEmpty();
       }
+    }
   }
-  FSolverSoil->SetStop(nullptr);
+  for (auto& m : methods) m->SetStop(nullptr);
   return result;
+}
+
+bool TSolverSoilFoundation::SolveArea(int32_t AreaIndex, bool IsIgnoreTerminate,
+                                      std::vector<IPtr<TSolverSoilLayerwiseSummation>>& Methods) {
+  auto area = FResults->GetArea(AreaIndex);
+  auto mesh = area->GetMesh();
+  const int32_t count = mesh->GetPointCount();
+  auto calc = FSettings->GetCalc();
+  const bool isCorrectBounds = calc->GetIsCorrectBounds();
+  const double usedHc =
+      calc->GetIsOneHcForPlate() ? area->GetGeometry()->GetUsedHc() : std::numeric_limits<double>::quiet_NaN();
+  // The method settings are written once per area, on this thread; every method object reads a copy of the
+  // values taken then, and the foundation width of the area is read here too.
+  FSolverSoil->SetAreaIndex(AreaIndex);
+  FSolverSoil->FillSettings(FSolverSoil->GetSettingsMethod());
+  for (auto& m : Methods) {
+    m->SetAreaIndex(AreaIndex);
+    m->SetUsedHc(usedHc);
+    m->SetSettingsValues(FSolverSoil->GetSettingsValues());
+    m->GetFoundationWidth();
+  }
+  // One node; False on a stop. A NaN or infinite settlement is an error of the node.
+  auto solveNode = [&](TSolverSoilLayerwiseSummation& Method, int32_t J) {
+    Method.SetPointIndex(J);
+    if (isCorrectBounds) Method.SetSurfaceCoef(mesh->GetSurfaceCoef(J));
+    if (!IsIgnoreTerminate && IsTerminated()) return false;
+    Method.SolvePrepared();
+    if (Method.GetIsStopped()) return false;
+    const double s = Method.GetResultNodeSettlement();
+    if (!std::isfinite(s)) throw common::ECEInvalidValue("TSolverSoilFoundation.Solve: FSolverSoil.S");
+    return true;
+  };
+
+  const auto pool = common::GetSharedWorkerPool();
+  if (pool->GetThreadCount() < 2 || Methods.size() < 2 || count < 2) {
+    for (int32_t j = 0; j < count; ++j)
+      if (!solveNode(*FSolverSoil, j)) return false;
+    return true;
+  }
+
+  // Several threads: each chunk borrows a method object; the nodes wait in slots until the join.
+  std::vector<IPtr<IResultsSoilNode>> nodes(static_cast<size_t>(count));
+  std::mutex lock;
+  std::vector<TSolverSoilLayerwiseSummation*> idle;
+  for (auto& m : Methods) idle.push_back(m.get());
+  std::atomic<bool> isStopped{false};
+  std::atomic<int32_t> firstFailed{count};
+  std::exception_ptr firstError;
+  const common::TRunControl control{IsIgnoreTerminate ? nullptr : &FStop, {}};
+  const bool isDone = pool->ParallelFor(
+      count,
+      [&](int32_t Begin, int32_t End) {
+        TSolverSoilLayerwiseSummation* method;
+        {
+          std::lock_guard guard(lock);
+          method = idle.back();
+          idle.pop_back();
+        }
+        for (int32_t j = Begin; j < End && !isStopped && j < firstFailed; ++j) {
+          method->SetNodeSlot(&nodes[size_t(j)]);
+          try {
+            if (!solveNode(*method, j)) isStopped = true;
+          } catch (...) {
+            std::lock_guard guard(lock);
+            if (j < firstFailed) {
+              firstFailed = j;
+              firstError = std::current_exception();
+            }
+          }
+        }
+        method->SetNodeSlot(nullptr);
+        std::lock_guard guard(lock);
+        idle.push_back(method);
+      },
+      control);
+  if (firstError) std::rethrow_exception(firstError);
+  if (!isDone || isStopped) return false;
+  auto list = Supports<IResultsSoilEditable>(area->GetSoil())->GetSoilNodeList();
+  for (int32_t j = 0; j < count; ++j) list->SetItem(j, nodes[size_t(j)]);
+  return true;
 }
 
 bool TSolverSoilFoundation::Solve(const int32_t* PlateIDs, int32_t Count) {

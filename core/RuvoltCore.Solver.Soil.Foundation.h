@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "RuvoltCore.Solver.InnerTypes.h"
 #include "RuvoltCore.Solver.PlateFoundation.State.h"
@@ -38,6 +39,10 @@ class TSolverSoilFoundation : public TSolverPlateFoundationBase, public virtual 
   };
 
   void SaveSubData(const int32_t* PlateIDs, int32_t Count);
+  // The method objects of the plate's kind, one per thread of the pool, the first FSolverSoil.
+  std::vector<IPtr<TSolverSoilLayerwiseSummation>>& MethodsFor(bool IsJet, int32_t ThreadCount);
+  // Solves the nodes of one area; False when a stop cut it short.
+  bool SolveArea(int32_t AreaIndex, bool IsIgnoreTerminate, std::vector<IPtr<TSolverSoilLayerwiseSummation>>& Methods);
 
   IPtr<IModel> FModel;
   IPtr<IResultsEditable> FResults;
@@ -47,6 +52,8 @@ class TSolverSoilFoundation : public TSolverPlateFoundationBase, public virtual 
   IPtr<TSolverSoilLayerwiseSummation> FSolverSoil;  // the one in use for the current plate
   IPtr<TSolverSoilLayerwiseSummation> FSolverStd;
   IPtr<TSolverSoilLayerwiseSummation> FSolverJet;
+  std::vector<IPtr<TSolverSoilLayerwiseSummation>> FStdMethods;
+  std::vector<IPtr<TSolverSoilLayerwiseSummation>> FJetMethods;
   TStop FStop{*this};
 };
 

@@ -108,9 +108,19 @@ void TSolverSoilLayerwiseSummation::SolvePrepared() {
   }
 }
 
+void TSolverSoilLayerwiseSummation::Clear() {
+  TSolverSoil::Clear();
+  FWidthAreaIndex = -1;
+}
+
 double TSolverSoilLayerwiseSummation::GetFoundationWidth() {
-  if (auto plate = GetPlate()) return std::min(plate->GetQuasiRectWidthX(), plate->GetQuasiRectWidthY());
-  return std::sqrt(FResults->GetArea(FAreaIndex)->GetGeometry()->GetArea());
+  if (FWidthAreaIndex == FAreaIndex) return FWidth;
+  if (auto plate = GetPlate())
+    FWidth = std::min(plate->GetQuasiRectWidthX(), plate->GetQuasiRectWidthY());
+  else
+    FWidth = std::sqrt(FResults->GetArea(FAreaIndex)->GetGeometry()->GetArea());
+  FWidthAreaIndex = FAreaIndex;
+  return FWidth;
 }
 
 double TSolverSoilLayerwiseSummation::GetFoundationDepth() {

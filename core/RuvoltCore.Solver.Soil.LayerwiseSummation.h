@@ -50,6 +50,8 @@ class TSolverSoilLayerwiseSummation : public TSolverSoil, public virtual ISolver
 
   IPtr<IResultsSoilNode> CreateEmptySoilNode() override;
   IPtr<ISettingsSoilMethodBasic> CreateEmptySettings() override;
+  // Also forgets the foundation width kept for the last area.
+  void Clear() override;
   // Writes the defaults into the settings (all of them with IsUseDefault, else those that are NaN), then
   // takes the values the calculation reads.
   void FillSettings(const IPtr<ISettingsSoilMethodBasic>& Settings) override;
@@ -84,7 +86,8 @@ class TSolverSoilLayerwiseSummation : public TSolverSoil, public virtual ISolver
   virtual double GetFoundationDepth();
   virtual double GetAddS() { return 0; }
 
-  // The smaller quasi-rectangle width of the node's plate, or the square root of the area's area.
+  // The smaller quasi-rectangle width of the node's plate, or the square root of the area's area; kept per
+  // area, so that a node loop on several threads reads no plate.
   double GetFoundationWidth();
   // Top depth of the first layer stiffer than Limit whose top is not above W; NaN when none.
   double GetStrongSoilTop(double Limit, double W);
@@ -120,6 +123,8 @@ class TSolverSoilLayerwiseSummation : public TSolverSoil, public virtual ISolver
   double FEoESzgammaH1 = 0, FEoESzgammaS1 = 0, FEoESzgammaH2 = 0, FEoESzgammaS2 = 0;
   IPtr<IHcDataEditable> FHcData;
   TCalcLSUpper FCalcLSUpper = clsuOff;
+  int32_t FWidthAreaIndex = -1;
+  double FWidth = 0;
 };
 
 // The depths of the jet columns under a virtual borehole with jet layers: from the top of the first layer that

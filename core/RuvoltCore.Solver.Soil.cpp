@@ -67,10 +67,15 @@ IPtr<ISettingsSoilMethodBasic> TSolverSoil::CreateEmptySettings() {
 void TSolverSoil::FillSettings(const IPtr<ISettingsSoilMethodBasic>&) {}
 
 IPtr<IResultsSoilNode> TSolverSoil::GetResultNode() {
+  if (FNodeSlot) return *FNodeSlot;
   return FResults->GetArea(FAreaIndex)->GetSoil()->GetSoilNode(FPointIndex);
 }
 
 void TSolverSoil::SetResultNode(const IPtr<IResultsSoilNode>& Node) {
+  if (FNodeSlot) {
+    *FNodeSlot = Node;
+    return;
+  }
   auto soil = Supports<IResultsSoilEditable>(FResults->GetArea(FAreaIndex)->GetSoil());
   soil->GetSoilNodeList()->SetItem(FPointIndex, Node);
 }

@@ -80,6 +80,11 @@ class TSolverSoil : public common::TInterfacedObject, public virtual ISolverSoil
   void SetStop(const common::TStopQuery* Value) { FStop = Value; }
   // Whether the last Solve ended on a stop.
   bool GetIsStopped() const { return FIsStopped; }
+  // While set, a node's result goes to *Slot instead of the area's soil-node list: the node loop of several
+  // threads puts them into the list after the join, in node order.
+  void SetNodeSlot(IPtr<IResultsSoilNode>* Slot) { FNodeSlot = Slot; }
+  // The settlement stored for the current node.
+  double GetResultNodeSettlement() { return GetResultNode()->GetSettlement(); }
 
   virtual IPtr<IResultsSoilNode> CreateEmptySoilNode();
   virtual IPtr<ISettingsSoilMethodBasic> CreateEmptySettings();
@@ -111,6 +116,7 @@ class TSolverSoil : public common::TInterfacedObject, public virtual ISolverSoil
   IPtr<IBorehole> FBorehole;
   const common::TStopQuery* FStop = nullptr;
   bool FIsStopped = false;
+  IPtr<IResultsSoilNode>* FNodeSlot = nullptr;
 };
 
 }  // namespace core
