@@ -12,15 +12,14 @@
 #include "Common.Geometry.Classes.Polygon.h"
 #include "ResultsTestUtils.h"
 #include "RuvoltCore.CalculatedData.PlateData.h"
+#include "RuvoltCore.Results.h"
 #include "RuvoltCore.Settings.h"
 #include "RuvoltCore.Solver.Geometry.h"
 #include "RuvoltCore.SourceData.Model.h"
-#include "StageResults.h"
 
 using namespace common;
 using namespace core;
 using core::test::invalidText;
-using core::test::TStageResults;
 
 namespace {
 
@@ -34,7 +33,7 @@ struct GeometryTest : ::testing::Test {
   IPtr<IModel> Model = Make<TModel>(Notifier, Settings);
   IPtr<IPlateData> PlateData = Make<TPlateData>(Model->GetPlates(), Settings->GetPlate());
   IPtr<TSolverGeometry> Solver = Make<TSolverGeometry>(Model, Settings, PlateData);
-  IPtr<TStageResults> Results = Make<TStageResults>();
+  IPtr<TResults> Results = Make<TResults>();
 
   GeometryTest() { Settings->GetPlate()->SetIsOneTypeForAll(false); }
 

@@ -14,16 +14,15 @@
 #include "Common.Geometry.Classes.Polygon.h"
 #include "ResultsTestUtils.h"
 #include "RuvoltCore.CalculatedData.PlateData.h"
+#include "RuvoltCore.Results.h"
 #include "RuvoltCore.Settings.h"
 #include "RuvoltCore.Solver.Geometry.h"
 #include "RuvoltCore.Solver.Mesh.h"
 #include "RuvoltCore.SourceData.Model.h"
-#include "StageResults.h"
 
 using namespace common;
 using namespace core;
 using core::test::invalidText;
-using core::test::TStageResults;
 
 namespace {
 
@@ -50,7 +49,7 @@ struct MeshTest : ::testing::Test {
   IPtr<ISettings> Settings = Make<TSettings>(Notifier);
   IPtr<IModel> Model = Make<TModel>(Notifier, Settings);
   IPtr<IPlateData> PlateData = Make<TPlateData>(Model->GetPlates(), Settings->GetPlate());
-  IPtr<TStageResults> Results = Make<TStageResults>();
+  IPtr<TResults> Results = Make<TResults>();
   IPtr<TSolverMesh> Mesher = Make<TSolverMesh>(Model, Results, Settings, Settings->GetMesh());
 
   MeshTest() {
@@ -226,6 +225,28 @@ TEST_F(MeshTest, SmallPolygonGetsNoPileNode) {
     const IPtr<IKVPoint> pile = Results->GetArea(a)->GetGeometry()->GetSpecialVertex(0);
     EXPECT_NEAR(node.X, pile->GetX(), 1e-9);
     EXPECT_NEAR(node.Y, pile->GetY(), 1e-9);
+  }
+}
+
+TEST_F(MeshTest, EveryPolygonIsSmallWhenThereIsNoPlate) {
+  Settings->GetMesh()->SetIsIgnoreSmallPolygons(true);
+  AddAreaLoad(Rect(0, 0, 30, 20));
+  AddAreaLoad({{40, 0}, {52, 0}, {52, 9}, {46, 14}, {40, 9}});
+  Geometry();
+  ASSERT_EQ(Results->GetAreaCount(), 2);
+  for (double eps : {1e-9, 0.0}) {
+    SCOPED_TRACE(eps);
+    Settings->GetMesh()->SetSmallPolygonAreaEps(eps);
+    ASSERT_TRUE(Mesher->FillMesh(Results));
+    for (int32_t a = 0; a < 2; ++a) {
+      const int32_t corners = Results->GetArea(a)->GetGeometry()->GetPolygon(0)->GetPoints()->GetCount();
+      // Small: triangulated on its own corners only, whatever the side size of 1 m would give.
+      EXPECT_EQ(Mesher->GetIsSmallPolygons()[size_t(a)][0], eps > 0) << "area " << a;
+      if (eps > 0)
+        EXPECT_EQ(Mesh(a)->GetPointCount(), corners) << "area " << a;
+      else
+        EXPECT_GT(Mesh(a)->GetPointCount(), 100) << "area " << a;
+    }
   }
 }
 

@@ -1,0 +1,126 @@
+#include "RuvoltCore.Solver.BoundaryConditions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "RuvoltCore.Lib.Editable.h"
+#include "RuvoltCore.Results.InnerTypes.h"
+#include "Unit_CommonExceptions.h"
+
+using namespace common;
+
+namespace core {
+
+namespace {
+
+const char* const SideText = "TSolverBoundaryConditions.FillBoundaryConditions: Side";
+
+// The model plate's side that a line names: its end points, false when the indices name no side.
+bool modelSide(const IPtr<IModel>& Model, const IPtr<IBoundaryConditionLine>& Line, TLPoint& A, TLPoint& B) {
+  const IPtr<IPlateList> plates = Model->GetPlates();
+  if (Line->GetPlateIndex() < 0 || Line->GetPlateIndex() >= plates->GetCount()) return false;
+  const IPtr<IKVPolygonList> polygons = plates->GetItem(Line->GetPlateIndex())->GetPolygons();
+  if (Line->GetPolygonIndex() < 0 || Line->GetPolygonIndex() >= polygons->GetCount()) return false;
+  const IPtr<IKVPointList> points = polygons->GetItem(Line->GetPolygonIndex())->GetPoints();
+  const int32_t n = points->GetCount(), p1 = Line->GetPoint1Index(), p2 = Line->GetPoint2Index();
+  if (p1 < 0 || p1 >= n || p2 < 0 || p2 >= n) return false;
+  const int32_t step = std::abs(p1 - p2);
+  if (step != 1 && step != n - 1) return false;
+  A = TLPoint::Make(points->GetItem(p1)->GetX(), points->GetItem(p1)->GetY());
+  B = TLPoint::Make(points->GetItem(p2)->GetX(), points->GetItem(p2)->GetY());
+  return true;
+}
+
+// P within Eps of the segment A-B, computed from A.
+bool isOnSegment(const TLPoint& P, const TLPoint& A, const TLPoint& B, double Eps) {
+  const double px = P.X - A.X, py = P.Y - A.Y, dx = B.X - A.X, dy = B.Y - A.Y;
+  const double length2 = dx * dx + dy * dy;
+  const double t = length2 > 0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
+  return std::hypot(px - t * dx, py - t * dy) <= Eps;
+}
+
+bool isNear(const TLPoint& P, const TLPoint& Q, double Eps) { return std::hypot(P.X - Q.X, P.Y - Q.Y) <= Eps; }
+
+}  // namespace
+
+IPtr<IResultsMeshSide> TSolverBoundaryConditions::FindSide(const IPtr<IResultsMesh>& Mesh, int32_t PolygonIndex,
+                                                           int32_t Point1Index, int32_t Point2Index) {
+  if (!Mesh) return nullptr;
+  for (int32_t s = 0; s < Mesh->GetSideCount(); ++s) {
+    IPtr<IResultsMeshSide> side = Mesh->GetSide(s);
+    if (side->GetPolygonIndex() != PolygonIndex) continue;
+    const int32_t p1 = side->GetPoint1Index(), p2 = side->GetPoint2Index();
+    if ((p1 == Point1Index && p2 == Point2Index) || (p1 == Point2Index && p2 == Point1Index)) return side;
+  }
+  return nullptr;
+}
+
+std::vector<int32_t> TSolverBoundaryConditions::FindSideNodes(const IPtr<IModel>& Model,
+                                                              const IPtr<IBoundaryConditionLine>& Line,
+                                                              const IPtr<IResultsMesh>& Mesh) {
+  std::vector<int32_t> nodes;
+  TLPoint a, b;
+  if (!Mesh || !modelSide(Model, Line, a, b)) return nodes;
+  // The overlay may merge points closer than its tolerance; a node that far from the side still lies on it.
+  const double eps = std::max(FSettings->GetCalc()->GetCrossPolygonsEps(), 1e-9);
+  auto nodesOf = [&](const IPtr<IResultsMeshSide>& Side) {
+    for (int32_t k = 0; k < Side->GetNodeCount(); ++k)
+      if (std::find(nodes.begin(), nodes.end(), Side->GetNodeIndex(k)) == nodes.end())
+        nodes.push_back(Side->GetNodeIndex(k));
+  };
+  auto ends = [&](const IPtr<IResultsMeshSide>& Side, TLPoint& First, TLPoint& Last) {
+    if (Side->GetNodeCount() == 0) return false;
+    First = Mesh->GetPoint(Side->GetNodeIndex(0));
+    Last = Mesh->GetPoint(Side->GetNodeIndex(Side->GetNodeCount() - 1));
+    return true;
+  };
+
+  // The side the indices name, when it is the plate's own side.
+  TLPoint first, last;
+  const IPtr<IResultsMeshSide> named =
+      FindSide(Mesh, Line->GetPolygonIndex(), Line->GetPoint1Index(), Line->GetPoint2Index());
+  if (named && ends(named, first, last) &&
+      ((isNear(first, a, eps) && isNear(last, b, eps)) || (isNear(first, b, eps) && isNear(last, a, eps)))) {
+    nodesOf(named);
+    return nodes;
+  }
+  // Otherwise the overlay divided or renumbered the plate's polygons: every side of the area's pieces that
+  // lies on the plate's side, in side order.
+  for (int32_t s = 0; s < Mesh->GetSideCount(); ++s) {
+    const IPtr<IResultsMeshSide> side = Mesh->GetSide(s);
+    if (ends(side, first, last) && isOnSegment(first, a, b, eps) && isOnSegment(last, a, b, eps)) nodesOf(side);
+  }
+  return nodes;
+}
+
+bool TSolverBoundaryConditions::FillBoundaryConditions(const IPtr<IModel>& Model,
+                                                       const IPtr<IResultsEditable>& Results) {
+  const IPtr<IInnerResults> inner = Supports<IInnerResults>(Results);
+  if (!inner || !inner->HasElement(reMesh) || !inner->HasElement(reGeometry)) return false;
+  // Switched-off conditions are no reason to fail: nothing takes part, so nothing is looked up.
+  if (!FSettings->GetPlate()->GetIsBCEnabled()) return true;
+
+  const IPtr<IBoundaryConditionLineList> lines = Model->GetBoundaryConditions()->GetLines();
+  for (int32_t l = 0; l < lines->GetCount(); ++l) {
+    const IPtr<IBoundaryConditionLine> line = lines->GetItem(l);
+    if (line->GetPlateIndex() == -1) continue;
+    const IPtr<IResultsPlatePreCalc> preCalc = Results->GetPlate(line->GetPlateIndex())->GetPreCalc();
+    if (preCalc->GetAreaIDCount() == 0)
+      throw ECEInvalidValue(
+          "TSolverBoundaryConditions.FillBoundaryConditions: Results.Plates[CurrBCL.PlateIndex].PreCalc.AreaIDCount = 0");
+    const IPtr<IResultsArea> area = Results->GetArea(preCalc->GetAreaID(0));
+    const std::vector<int32_t> nodes = FindSideNodes(Model, line, area->GetMesh());
+    if (nodes.empty()) throw ECEInvalidValue(SideText);
+    const IPtr<IResultsAreaBoundaryConditionsEditable> constraints =
+        Supports<IResultsAreaEditable>(area)->GetBoundaryConditionsE();
+    for (const int32_t node : nodes)
+      for (const TBoundaryConditionType kind : {bctUZ, bctFiX, bctFiY}) {
+        const double value = line->GetValue(kind);
+        if (!std::isnan(value)) constraints->SetBC(node, kind, value);
+      }
+  }
+  return true;
+}
+
+}  // namespace core
