@@ -1,19 +1,351 @@
 #include "RuvoltCore.Solver.Stress.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+
+#include "Common.Helper.Float.h"
+#include "Common.Math.Integral.h"
+#include "Common.Math.Triangles.h"
+#include "RuvoltCore.Results.InnerTypes.h"
+#include "RuvoltCore.SourceData.InnerTypes.h"
 
 namespace core {
 
+using common::Supports;
+using common::TFloatHelper;
+
 namespace {
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Below 0 beyond the default tolerance.
+bool isBelowZero(double Value) { return Value < 0 && !TFloatHelper::SameValue(Value, 0.0); }
+bool isZero(double Value) { return std::fabs(Value) <= 1e-12; }
+
+// Twice the signed area, taken relative to the first vertex so that site coordinates lose nothing.
+double triangleDeterminant(const double (&TX)[3], const double (&TY)[3]) {
+  return (TX[1] - TX[0]) * (TY[2] - TY[0]) - (TX[2] - TX[0]) * (TY[1] - TY[0]);
 }
 
-TStressRec TSolverStress::InitialLoadRec(int32_t, int32_t, double) { return TStressRec::Make(kNaN, kNaN); }
-double TSolverStress::InitialLoad(int32_t, int32_t, double) { return kNaN; }
-double TSolverStress::InitialLoad0(int32_t, int32_t) { return kNaN; }
-TStressRec TSolverStress::SigmaZRec(int32_t, int32_t, double) { return TStressRec::Make(kNaN, kNaN); }
-double TSolverStress::SigmaZ(int32_t, int32_t, double) { return kNaN; }
-double TSolverStress::SigmaZ0(int32_t, int32_t) { return kNaN; }
-double TSolverStress::Weight(int32_t, int32_t, double) { return kNaN; }
+struct TTriangleKernelParams {
+  double X, Y;
+  const double (*TX)[3];
+  const double (*TY)[3];
+  const double (*P)[3];
+  const double (*DZ)[3];
+};
+
+struct TLineKernelParams {
+  double X, Y, X1, Y1, X2, Y2, Q1, Q2, DZ1, DZ2, Len;
+};
+
+}  // namespace
+
+struct TSolverStress::TTarget {
+  int32_t AreaIndex;
+  int32_t PointIndex;
+  int32_t PlateIndex;
+  double X, Y;
+  // The bottom of the jet layers under the node when loaded levels are lowered to it, else +inf.
+  double JetBottom;
+};
+
+TSolverStress::TSolverStress(const IPtr<IModel>& AModel, const IPtr<IResults>& AResults,
+                             const IPtr<ISettings>& ASettings)
+    : FModel(AModel), FResults(AResults), FSettings(ASettings) {}
+
+// ---------------------------------------------------------------------------------------------------------
+// Kernels
+
+double TSolverStress::TriangleKernel(double X, double Y, const double (&TX)[3], const double (&TY)[3],
+                                     const double (&P)[3], const double (&DZ)[3]) {
+  TTriangleKernelParams params{X, Y, &TX, &TY, &P, &DZ};
+  const common::TFuncInTriangle func = [](void* Param, double L1, double L2) {
+    const auto& q = *static_cast<const TTriangleKernelParams*>(Param);
+    const double L3 = 1 - L1 - L2;
+    const double px = L1 * (*q.TX)[0] + L2 * (*q.TX)[1] + L3 * (*q.TX)[2];
+    const double py = L1 * (*q.TY)[0] + L2 * (*q.TY)[1] + L3 * (*q.TY)[2];
+    const double p = L1 * (*q.P)[0] + L2 * (*q.P)[1] + L3 * (*q.P)[2];
+    const double dz = L1 * (*q.DZ)[0] + L2 * (*q.DZ)[1] + L3 * (*q.DZ)[2];
+    const double hx = q.X - px, hy = q.Y - py;
+    return BoussinesqTerm(p, hx * hx + hy * hy, dz);
+  };
+  return common::TTriangleIntegrateSolver::IntegrateByDeterminant(triangleDeterminant(TX, TY), func, &params,
+                                                                  common::timGauss3);
+}
+
+double TSolverStress::PointLoadKernel(double X, double Y, double PX, double PY, double F, double DZ) {
+  const double hx = X - PX, hy = Y - PY;
+  const double h2 = hx * hx + hy * hy;
+  const double q = F / (0.01 * 0.01);
+  double K;
+  if (h2 > 1e-6 && !TFloatHelper::SameValue(h2, 1e-6)) {
+    K = BoussinesqTerm(F, h2, DZ);
+  } else {
+    const double a = 0.005;
+    const double P[3] = {q, q, q};
+    const double D[3] = {DZ, DZ, DZ};
+    const double TX1[3] = {PX - a, PX + a, PX + a}, TY1[3] = {PY - a, PY - a, PY + a};
+    const double TX2[3] = {PX - a, PX + a, PX - a}, TY2[3] = {PY - a, PY + a, PY + a};
+    K = TriangleKernel(X, Y, TX1, TY1, P, D) + TriangleKernel(X, Y, TX2, TY2, P, D);
+  }
+  return std::min(K, q);
+}
+
+double TSolverStress::LinearLoadKernel(double X, double Y, double X1, double Y1, double X2, double Y2, double Q1,
+                                       double Q2, double DZ1, double DZ2, double S) {
+  const double len = std::hypot(X2 - X1, Y2 - Y1);
+  TLineKernelParams params{X, Y, X1, Y1, X2, Y2, Q1, Q2, DZ1, DZ2, len};
+  const auto integral = [&] {
+    const common::TMathFunc1 func = [](void* Param, double t) {
+      const auto& q = *static_cast<const TLineKernelParams*>(Param);
+      const double px = q.X1 + (q.X2 - q.X1) * t, py = q.Y1 + (q.Y2 - q.Y1) * t;
+      const double load = q.Q1 + (q.Q2 - q.Q1) * t;
+      const double dz = q.DZ1 + (q.DZ2 - q.DZ1) * t;
+      const double hx = q.X - px, hy = q.Y - py;
+      return BoussinesqTerm(q.Len * load, hx * hx + hy * hy, dz);
+    };
+    return common::TLineIntegrateSolver::Integrate(func, &params, 0, 1, common::limGauss3, 100);
+  };
+  if (!isZero(DZ1) && !isZero(DZ2)) return integral();
+  return isZero(S) ? integral() : S;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Sources and levels
+
+TSolverStress::TTarget TSolverStress::MakeTarget(int32_t AreaIndex, int32_t PointIndex) {
+  const IPtr<IResultsArea> area = FResults->GetArea(AreaIndex);
+  const common::TLPoint point = area->GetMesh()->GetPoint(PointIndex);
+  TTarget target{AreaIndex, PointIndex, area->GetGeometry()->GetPlateIndex(), point.X, point.Y, kInf};
+  if (FSettings->GetModel()->GetJetCalcMethod() == jcmConditionalFoundation) {
+    const auto jet = Supports<IBoreholeJet>(area->GetGeology()->GetBorehole(PointIndex));
+    if (jet && jet->GetJetLayerCount() > 0)
+      target.JetBottom = jet->GetPosition()->GetZ() - jet->GetJetLayer(jet->GetJetLayerCount() - 1)->GetH2();
+  }
+  return target;
+}
+
+TPlateType TSolverStress::PlateTypeOf(int32_t PlateIndex) {
+  if (PlateIndex == -1) return ptFlexible;
+  const IPtr<ISettingsPlate> plate = FSettings->GetPlate();
+  if (plate->GetIsOneTypeForAll()) return plate->GetPlateType();
+  return FModel->GetPlates()->GetItem(PlateIndex)->GetPlateType();
+}
+
+double TSolverStress::PlateZ(int32_t PlateIndex) { return FModel->GetPlates()->GetItem(PlateIndex)->GetZ(); }
+
+bool TSolverStress::IsActingDirectly(int32_t Source) {
+  if (Source == -1) return true;
+  return PlateTypeOf(FResults->GetArea(Source)->GetGeometry()->GetPlateIndex()) == ptFlexible;
+}
+
+double TSolverStress::LoweredLevel(const TTarget& Target, double Level) { return std::min(Level, Target.JetBottom); }
+
+bool TSolverStress::IsSamePlate(int32_t Source, const TTarget& Target) {
+  const int32_t plate = FResults->GetArea(Source)->GetGeometry()->GetPlateIndex();
+  if (plate != -1) return plate == Target.PlateIndex;
+  return Target.PlateIndex == -1 && Source == Target.AreaIndex;
+}
+
+double TSolverStress::PointLoadSum(const TTarget& Target, int32_t Source, double Z) {
+  if (!IsActingDirectly(Source)) return 0;
+  const IPtr<IResultsSimpleLoad> loads =
+      Source == -1 ? FResults->GetOuterLoad() : FResults->GetArea(Source)->GetSimpleLoad();
+  double sum = 0;
+  for (int32_t i = 0; i < loads->GetPointLoadCount(); ++i) {
+    const IPtr<IPointLoad> load = loads->GetPointLoad(i);
+    const double dz = Supports<IInnerPointLoad>(load)->GetZ() - Z;
+    if (dz < 0) continue;
+    const IPtr<common::IKVPoint> p = load->GetPoint();
+    sum += std::max(0.0, PointLoadKernel(Target.X, Target.Y, p->GetX(), p->GetY(), load->GetForceZ(), dz));
+  }
+  return sum;
+}
+
+double TSolverStress::LinearLoadSum(const TTarget& Target, int32_t Source, double Z) {
+  if (!IsActingDirectly(Source)) return 0;
+  const IPtr<IResultsSimpleLoad> loads =
+      Source == -1 ? FResults->GetOuterLoad() : FResults->GetArea(Source)->GetSimpleLoad();
+  double sum = 0;
+  for (int32_t i = 0; i < loads->GetLinearLoadCount(); ++i) {
+    const IPtr<ILinearLoad> load = loads->GetLinearLoad(i);
+    const IPtr<IPointLoad> n1 = load->GetLoadNode1(), n2 = load->GetLoadNode2();
+    const double dz1 = Supports<IInnerPointLoad>(n1)->GetZ() - Z;
+    const double dz2 = Supports<IInnerPointLoad>(n2)->GetZ() - Z;
+    if (dz1 < 0 || dz2 < 0) continue;
+    // The surface pressures belong to the mesh of the source area: only the target's own loads give S.
+    double S = 0;
+    if (Source == Target.AreaIndex) {
+      const IPtr<IResultsSurfaceLinearLoad> surface = loads->GetSurfaceLinearLoad(i);
+      if (surface) {
+        for (int32_t k = 0; k < 3 * surface->GetElemCount(); ++k)
+          if (surface->GetPointID(k) == Target.PointIndex) S += surface->GetSigma(k);
+      }
+    }
+    const IPtr<common::IKVPoint> p1 = n1->GetPoint(), p2 = n2->GetPoint();
+    sum += std::max(0.0, LinearLoadKernel(Target.X, Target.Y, p1->GetX(), p1->GetY(), p2->GetX(), p2->GetY(),
+                                          n1->GetForceZ(), n2->GetForceZ(), dz1, dz2, S));
+  }
+  return sum;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Contributions of loaded triangles
+
+void TSolverStress::AddByTable(TStressRec& Rec, bool IsSamePlate, bool IsOwnNode, double Pmin, double Pmax,
+                               double X, double Y, const double (&TX)[3], const double (&TY)[3],
+                               const double (&P)[3], const double (&DZ)[3]) {
+  if (!IsSamePlate) {
+    Rec.SigmaAdd += TriangleKernel(X, Y, TX, TY, P, DZ);
+    return;
+  }
+  switch (FSettings->GetCalc()->GetCalcLSUpper()) {
+    case clsuMin: {
+      const double main[3] = {Pmin, Pmin, Pmin};
+      const double add[3] = {P[0] - Pmin, P[1] - Pmin, P[2] - Pmin};
+      Rec.SigmaMain += TriangleKernel(X, Y, TX, TY, main, DZ);
+      Rec.SigmaAdd += TriangleKernel(X, Y, TX, TY, add, DZ);
+      break;
+    }
+    case clsuMax: {
+      const double main[3] = {Pmax, Pmax, Pmax};
+      const double sub[3] = {Pmax - P[0], Pmax - P[1], Pmax - P[2]};
+      Rec.SigmaMain += TriangleKernel(X, Y, TX, TY, main, DZ);
+      Rec.SigmaAdd -= TriangleKernel(X, Y, TX, TY, sub, DZ);
+      break;
+    }
+    case clsuNeighbors:
+      if (IsOwnNode)
+        Rec.SigmaMain += TriangleKernel(X, Y, TX, TY, P, DZ);
+      else
+        Rec.SigmaAdd += TriangleKernel(X, Y, TX, TY, P, DZ);
+      break;
+    default:
+      Rec.SigmaMain += TriangleKernel(X, Y, TX, TY, P, DZ);
+      break;
+  }
+}
+
+TStressRec TSolverStress::DistLoadContribution(int32_t Source, const IPtr<IResultsDistLoad>& Load,
+                                               bool IsWithLoads, double Z, const TTarget& Target) {
+  TStressRec rec = TStressRec::Make(0, 0);
+  double pmin = kInf, pmax = -kInf;
+  for (int32_t k = 0; k < Load->GetElemCount(); ++k) {
+    const TLoadElem e = Load->GetElem(k);
+    pmin = std::min({pmin, e.Pressure1, e.Pressure2, e.Pressure3});
+    pmax = std::max({pmax, e.Pressure1, e.Pressure2, e.Pressure3});
+  }
+  const bool same = IsSamePlate(Source, Target);
+  for (int32_t k = 0; k < Load->GetElemCount(); ++k) {
+    const TLoadElem e = Load->GetElem(k);
+    const double dz = LoweredLevel(Target, e.Z) - Z;
+    if (isBelowZero(dz)) continue;
+    const common::TLPoint a = Load->GetPoint(e.Point1Index), b = Load->GetPoint(e.Point2Index),
+                          c = Load->GetPoint(e.Point3Index);
+    const double TX[3] = {a.X, b.X, c.X}, TY[3] = {a.Y, b.Y, c.Y};
+    const double P[3] = {e.Pressure1, e.Pressure2, e.Pressure3};
+    const double DZ[3] = {dz, dz, dz};
+    AddByTable(rec, same, e.HasPointIndex(Target.PointIndex), pmin, pmax, Target.X, Target.Y, TX, TY, P, DZ);
+  }
+  if (IsWithLoads) rec.SigmaAdd += PointLoadSum(Target, Source, Z) + LinearLoadSum(Target, Source, Z);
+  return TStressRec::Make(rec.SigmaMain * kBoussinesqFactor, rec.SigmaAdd * kBoussinesqFactor);
+}
+
+TStressRec TSolverStress::FlatLoadContribution(int32_t Source, const IPtr<IResultsFlatDistLoad>& Load,
+                                               bool IsWithLoads, double Z, const TTarget& Target) {
+  TStressRec rec = TStressRec::Make(0, 0);
+  double pmin = kInf, pmax = -kInf;
+  for (int32_t k = 0; k < Load->GetSigmaCount(); ++k) {
+    pmin = std::min(pmin, Load->GetSigma(k));
+    pmax = std::max(pmax, Load->GetSigma(k));
+  }
+  if (std::isinf(pmin) || std::isinf(pmax)) return rec;
+  const IPtr<IResultsArea> area = FResults->GetArea(Source);
+  const IPtr<IResultsMesh> mesh = area->GetMesh();
+  const int32_t plate = area->GetGeometry()->GetPlateIndex();
+  const double plateZ = plate == -1 ? 0 : PlateZ(plate);
+  const IPtr<IResultsGeology> geology = plate == -1 ? area->GetGeology() : nullptr;
+  const bool same = IsSamePlate(Source, Target);
+  for (int32_t k = 0; k < mesh->GetElemCount(); ++k) {
+    const TMeshElem e = mesh->GetElem(k);
+    const int32_t ids[3] = {e.Point1Index, e.Point2Index, e.Point3Index};
+    double TX[3], TY[3], P[3], DZ[3];
+    bool counts = true;
+    for (int v = 0; v < 3; ++v) {
+      const common::TLPoint p = mesh->GetPoint(ids[v]);
+      TX[v] = p.X;
+      TY[v] = p.Y;
+      P[v] = Load->GetSigma(ids[v]);
+      const double level = plate == -1 ? geology->GetBorehole(ids[v])->GetPosition()->GetZ() : plateZ;
+      DZ[v] = LoweredLevel(Target, level) - Z;
+      if (isBelowZero(DZ[v])) counts = false;
+    }
+    if (!counts) continue;
+    AddByTable(rec, same, TMeshElemHelper::HasPointIndex(e, Target.PointIndex), pmin, pmax, Target.X, Target.Y, TX,
+               TY, P, DZ);
+  }
+  if (IsWithLoads) rec.SigmaAdd += PointLoadSum(Target, Source, Z) + LinearLoadSum(Target, Source, Z);
+  return TStressRec::Make(rec.SigmaMain * kBoussinesqFactor, rec.SigmaAdd * kBoussinesqFactor);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Public operations
+
+TStressRec TSolverStress::InitialLoadRec(int32_t AreaIndex, int32_t PointIndex, double Z) {
+  TStressRec rec = TStressRec::Make(0, 0);
+  if (!Supports<IResultsPlateArea>(FResults->GetArea(AreaIndex))) return rec;
+  const TTarget target = MakeTarget(AreaIndex, PointIndex);
+  for (int32_t s = 0; s < FResults->GetAreaCount(); ++s) {
+    const auto area = Supports<IResultsPlateArea>(FResults->GetArea(s));
+    if (!area || area->GetGeometry()->GetPlateIndex() != target.PlateIndex) continue;
+    rec = rec + DistLoadContribution(s, area->GetInitLoad(), false, Z, target);
+  }
+  return rec;
+}
+
+double TSolverStress::InitialLoad(int32_t AreaIndex, int32_t PointIndex, double Z) {
+  return InitialLoadRec(AreaIndex, PointIndex, Z).GetSigma();
+}
+
+double TSolverStress::InitialLoad0(int32_t AreaIndex, int32_t PointIndex) {
+  const auto area = Supports<IResultsPlateArea>(FResults->GetArea(AreaIndex));
+  return area ? area->GetInitSurfLoad()->GetSigma(PointIndex) : 0;
+}
+
+TStressRec TSolverStress::SigmaZRec(int32_t AreaIndex, int32_t PointIndex, double Z) {
+  const TTarget target = MakeTarget(AreaIndex, PointIndex);
+  TStressRec rec = TStressRec::Make(
+      0, kBoussinesqFactor * (PointLoadSum(target, -1, Z) + LinearLoadSum(target, -1, Z)));
+  for (int32_t s = 0; s < FResults->GetAreaCount(); ++s) {
+    const IPtr<IResultsArea> area = FResults->GetArea(s);
+    const auto plateArea = Supports<IResultsPlateArea>(area);
+    rec = rec + FlatLoadContribution(s, plateArea ? plateArea->GetSurfLoad() : area->GetFlatLoad(), true, Z, target);
+  }
+  return rec;
+}
+
+double TSolverStress::SigmaZ(int32_t AreaIndex, int32_t PointIndex, double Z) {
+  return SigmaZRec(AreaIndex, PointIndex, Z).GetSigma();
+}
+
+double TSolverStress::SigmaZ0(int32_t AreaIndex, int32_t PointIndex) {
+  const IPtr<IResultsArea> area = FResults->GetArea(AreaIndex);
+  const auto plateArea = Supports<IResultsPlateArea>(area);
+  const double own = (plateArea ? plateArea->GetSurfLoad() : area->GetFlatLoad())->GetSigma(PointIndex);
+  const TTarget target = MakeTarget(AreaIndex, PointIndex);
+  const double Z = target.PlateIndex == -1 ? area->GetGeology()->GetBorehole(PointIndex)->GetPosition()->GetZ()
+                                           : PlateZ(target.PlateIndex);
+  double sum = PointLoadSum(target, -1, Z) + LinearLoadSum(target, -1, Z);
+  for (int32_t s = 0; s < FResults->GetAreaCount(); ++s) sum += PointLoadSum(target, s, Z);
+  return own + kBoussinesqFactor * sum;
+}
+
+double TSolverStress::Weight(int32_t AreaIndex, int32_t PointIndex, double Z) {
+  const IPtr<IBorehole> borehole = FResults->GetArea(AreaIndex)->GetGeology()->GetBorehole(PointIndex);
+  const double H = borehole->GetPosition()->GetZ() - Z;
+  return Supports<IBoreholeCalculator>(borehole)->GetWeightByH(H);
+}
 
 }  // namespace core

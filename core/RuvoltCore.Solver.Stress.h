@@ -1,16 +1,32 @@
-// The vertical soil-stress service of the calculation.
+// The vertical soil-stress service of the calculation: Boussinesq's solution for vertical loads on an elastic
+// half-space, integrated over the loaded mesh triangles, along the linear loads and for the point loads, plus
+// the unloading by the excavation and the natural weight of the soil.
 //
-// STAND-IN until the stress computation comes: every answer is NaN (no value), so nothing mistakes it for a
-// stress.
+// This is the reference path: every call reads the current results, walks all triangles of all areas in their
+// order and integrates with the fixed rules (three points per triangle, 100 × 3 points per linear load).
 #pragma once
+
+#include <cmath>
+#include <cstdint>
 
 #include "RuvoltCore.Lib.Extended.h"
 
 namespace core {
 
+// Boussinesq's factor 3 / (2π) that multiplies every kernel sum.
+inline constexpr double kBoussinesqFactor = 3.0 / (2.0 * 3.14159265358979323846);
+
+// One term of the Boussinesq kernel without its factor: p·dz³ / (h² + dz²)^(5/2), written as
+// p·dz³ / (r²·r²·√r²). A point at depth 0 and distance 0 has no defined value and counts 0 (not 0/0).
+inline double BoussinesqTerm(double p, double h2, double dz) {
+  const double r2 = h2 + dz * dz;
+  if (r2 == 0) return 0;
+  return p * (dz * dz * dz) / (r2 * r2 * std::sqrt(r2));
+}
+
 class TSolverStress : public common::TInterfacedObject, public virtual ISolverStress {
  public:
-  TSolverStress() = default;
+  TSolverStress(const IPtr<IModel>& AModel, const IPtr<IResults>& AResults, const IPtr<ISettings>& ASettings);
   RV_INTERFACES(TInterfacedObject, ISolverStress)
 
   TStressRec InitialLoadRec(int32_t AreaIndex, int32_t PointIndex, double Z) override;
@@ -20,6 +36,44 @@ class TSolverStress : public common::TInterfacedObject, public virtual ISolverSt
   double SigmaZ(int32_t AreaIndex, int32_t PointIndex, double Z) override;
   double SigmaZ0(int32_t AreaIndex, int32_t PointIndex) override;
   double Weight(int32_t AreaIndex, int32_t PointIndex, double Z) override;
+
+  // The kernels, open for the tests and the fast path. Node (X, Y); results without the factor c.
+  // Triangle (X1..Y3) with vertex pressures and one depth, three-point Gauss rule.
+  static double TriangleKernel(double X, double Y, const double (&TX)[3], const double (&TY)[3],
+                               const double (&P)[3], const double (&DZ)[3]);
+  // A force F at (PX, PY), depth DZ: the point solution, or, within 1 mm, the force spread over a 1 cm square;
+  // never more than F / 0.0001.
+  static double PointLoadKernel(double X, double Y, double PX, double PY, double F, double DZ);
+  // A linear load from (X1, Y1) to (X2, Y2) with intensities Q1, Q2 and depths DZ1, DZ2; S is the surface
+  // pressure of the load at the node (0: none), taken when a depth is 0.
+  static double LinearLoadKernel(double X, double Y, double X1, double Y1, double X2, double Y2, double Q1,
+                                 double Q2, double DZ1, double DZ2, double S);
+
+ private:
+  struct TTarget;
+  TTarget MakeTarget(int32_t AreaIndex, int32_t PointIndex);
+  // Whether the loads of a source (an area index, -1: the outer load) act on the soil directly.
+  bool IsActingDirectly(int32_t Source);
+  TPlateType PlateTypeOf(int32_t PlateIndex);
+  double PlateZ(int32_t PlateIndex);
+  // The point-load and linear-load sums of a source at level Z, without the factor c.
+  double PointLoadSum(const TTarget& Target, int32_t Source, double Z);
+  double LinearLoadSum(const TTarget& Target, int32_t Source, double Z);
+  // A loaded triangle's level, lowered to the bottom of the jet layers under the target node when asked.
+  double LoweredLevel(const TTarget& Target, double Level);
+  bool IsSamePlate(int32_t Source, const TTarget& Target);
+  // Contribution of a distributed load (InitLoad) or a flat load (SurfLoad / FlatLoad) of source area s.
+  TStressRec DistLoadContribution(int32_t Source, const IPtr<IResultsDistLoad>& Load, bool IsWithLoads,
+                                  double Z, const TTarget& Target);
+  TStressRec FlatLoadContribution(int32_t Source, const IPtr<IResultsFlatDistLoad>& Load, bool IsWithLoads,
+                                  double Z, const TTarget& Target);
+  // Adds one triangle by the CalcLSUpper table.
+  void AddByTable(TStressRec& Rec, bool IsSamePlate, bool IsOwnNode, double Pmin, double Pmax, double X, double Y,
+                  const double (&TX)[3], const double (&TY)[3], const double (&P)[3], const double (&DZ)[3]);
+
+  IPtr<IModel> FModel;
+  IPtr<IResults> FResults;
+  IPtr<ISettings> FSettings;
 };
 
 }  // namespace core

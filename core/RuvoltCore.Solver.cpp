@@ -12,7 +12,7 @@ TSolver::TSolver(const IPtr<IModel>& AModel, const IPtr<IInnerResults>& AResults
       FResults(AResults),
       FSettings(ASettings),
       FCalculatedData(ACalculatedData),
-      FSolverStress(common::Make<TSolverStress>()) {}
+      FSolverStress(common::Make<TSolverStress>(AModel, AResults, ASettings)) {}
 
 std::string TSolver::GetName() { return "Расчёт осадки"; }
 

@@ -2,7 +2,7 @@
 //
 // STAND-IN until the calculation pipeline comes: CreateMesh and Solve hold the model's notifier locked for the
 // run and release it without replay, as the real driver does, and compute nothing; Check raises ENotImplemented.
-// GetSolverStress hands out the same (stand-in) stress service at every call.
+// GetSolverStress hands out the same stress service at every call.
 #pragma once
 
 #include "RuvoltCore.Results.InnerTypes.h"

@@ -116,7 +116,7 @@ TEST_F(ProjectTest, NewProjectState) {
   EXPECT_TRUE(Supports<ISolver>(executor));
   EXPECT_TRUE(Project->GetSolverStress());
   EXPECT_EQ(Project->GetSolverStress(), Project->GetSolverStress());
-  EXPECT_TRUE(std::isnan(Project->GetSolverStress()->SigmaZ(0, 0, 90)));
+  EXPECT_ANY_THROW(Project->GetSolverStress()->SigmaZ(0, 0, 90)) << "no calculation area yet";
   EXPECT_TRUE(Supports<IRuvoltProjectExt>(Project));
   EXPECT_TRUE(common::SameObject(Supports<common::IKorvaneProject>(Project), Supports<IRuvoltProject>(Project)));
 

@@ -1,0 +1,212 @@
+#include "RuvoltCore.Solver.Soil.Foundation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <atomic>
+#include <exception>
+#include <limits>
+#include <mutex>
+
+#include <fmt/printf.h>
+
+#include "Common.WorkerPool.h"
+#include "Unit_CommonExceptions.h"
+
+namespace core {
+
+using common::Make;
+using common::Supports;
+
+TSolverSoilFoundation::TSolverSoilFoundation(const IPtr<IModel>& AModel, const IPtr<IResultsEditable>& AResults,
+                                             const IPtr<ICalculatedData>& ACalculatedData,
+                                             const IPtr<ISettings>& ASettings, const IPtr<ISolverStress>& ASolverStress)
+    : FModel(AModel),
+      FResults(AResults),
+      FCalculatedData(ACalculatedData),
+      FSettings(ASettings),
+      FSolverStress(ASolverStress) {
+  const IPtr<ISettingsSoilMethodBasic> method = FSettings->GetSoil()->GetSP22();
+  FSolverStd = Make<TSolverSoilLayerwiseSummation_SP_22_13330_2011>(FModel, FResults, FCalculatedData, FSettings,
+                                                                    method, FSolverStress);
+  FSolverJet = Make<TSolverSoilLayerwiseSummation_SP_22_13330_2011_Jet>(FModel, FResults, FCalculatedData, FSettings,
+                                                                        method, FSolverStress);
+}
+
+double TSolverSoilFoundation::BedCoefficient(double P, double S) {
+  if (std::isnan(P) || std::isnan(S) || std::fabs(S) <= 1e-12) return std::numeric_limits<double>::quiet_NaN();
+  const double k = P / S;
+  return k < -1e-12 ? 0 : k;
+}
+
+std::vector<IPtr<TSolverSoilLayerwiseSummation>>& TSolverSoilFoundation::MethodsFor(bool IsJet, int32_t ThreadCount) {
+  auto& methods = IsJet ? FJetMethods : FStdMethods;
+  if (methods.empty()) methods.push_back(IsJet ? FSolverJet : FSolverStd);
+  const IPtr<ISettingsSoilMethodBasic> method = FSettings->GetSoil()->GetSP22();
+  while (int32_t(methods.size()) < ThreadCount) {
+    if (IsJet)
+      methods.push_back(Make<TSolverSoilLayerwiseSummation_SP_22_13330_2011_Jet>(FModel, FResults, FCalculatedData,
+                                                                                FSettings, method, FSolverStress));
+    else
+      methods.push_back(Make<TSolverSoilLayerwiseSummation_SP_22_13330_2011>(FModel, FResults, FCalculatedData,
+                                                                            FSettings, method, FSolverStress));
+  }
+  return methods;
+}
+
+bool TSolverSoilFoundation::SolvePlate(int32_t PlateIndex, bool IsIgnoreTerminate) {
+  const bool isJet = FSettings->GetModel()->GetJetCalcMethod() == jcmConditionalFoundation;
+  const auto pool = common::GetSharedWorkerPool();
+  auto& methods = MethodsFor(isJet, pool->GetThreadCount());
+  FSolverSoil = methods.front();
+  for (auto& m : methods) {
+    m->Clear();
+    m->SetStop(IsIgnoreTerminate ? nullptr : &FStop);
+  }
+  bool result = true;
+  for (int32_t a = 0; a < FResults->GetAreaCount(); ++a) {
+    auto area = FResults->GetArea(a);
+    if (area->GetGeometry()->GetPlateIndex() != PlateIndex) continue;
+    const int32_t count = area->GetMesh()->GetPointCount();
+    Supports<IResultsSoilEditable>(area->GetSoil())->GetSoilNodeList()->SetCount(count);
+    if (result) result = SolveArea(a, IsIgnoreTerminate, methods);
+    if (!result) {
+      FSolverSoil->SetAreaIndex(a);
+      for (int32_t k = 0; k < count; ++k) {
+        FSolverSoil->SetPointIndex(k);
+        FSolverSoil->SetEmpty();
+      }
+    }
+  }
+  for (auto& m : methods) m->SetStop(nullptr);
+  return result;
+}
+
+bool TSolverSoilFoundation::SolveArea(int32_t AreaIndex, bool IsIgnoreTerminate,
+                                      std::vector<IPtr<TSolverSoilLayerwiseSummation>>& Methods) {
+  auto area = FResults->GetArea(AreaIndex);
+  auto mesh = area->GetMesh();
+  const int32_t count = mesh->GetPointCount();
+  auto calc = FSettings->GetCalc();
+  const bool isCorrectBounds = calc->GetIsCorrectBounds();
+  const double usedHc =
+      calc->GetIsOneHcForPlate() ? area->GetGeometry()->GetUsedHc() : std::numeric_limits<double>::quiet_NaN();
+  // The method settings are written once per area, on this thread; every method object reads a copy of the
+  // values taken then, and the foundation width of the area is read here too.
+  FSolverSoil->SetAreaIndex(AreaIndex);
+  FSolverSoil->FillSettings(FSolverSoil->GetSettingsMethod());
+  for (auto& m : Methods) {
+    m->SetAreaIndex(AreaIndex);
+    m->SetUsedHc(usedHc);
+    m->SetSettingsValues(FSolverSoil->GetSettingsValues());
+    m->GetFoundationWidth();
+  }
+  // One node; False on a stop. A NaN or infinite settlement is an error of the node.
+  auto solveNode = [&](TSolverSoilLayerwiseSummation& Method, int32_t J) {
+    Method.SetPointIndex(J);
+    if (isCorrectBounds) Method.SetSurfaceCoef(mesh->GetSurfaceCoef(J));
+    if (!IsIgnoreTerminate && IsTerminated()) return false;
+    Method.SolvePrepared();
+    if (Method.GetIsStopped()) return false;
+    const double s = Method.GetResultNodeSettlement();
+    if (!std::isfinite(s)) throw common::ECEInvalidValue("TSolverSoilFoundation.Solve: FSolverSoil.S");
+    return true;
+  };
+
+  const auto pool = common::GetSharedWorkerPool();
+  if (pool->GetThreadCount() < 2 || Methods.size() < 2 || count < 2) {
+    for (int32_t j = 0; j < count; ++j)
+      if (!solveNode(*FSolverSoil, j)) return false;
+    return true;
+  }
+
+  // Several threads: each chunk borrows a method object; the nodes wait in slots until the join.
+  std::vector<IPtr<IResultsSoilNode>> nodes(static_cast<size_t>(count));
+  std::mutex lock;
+  std::vector<TSolverSoilLayerwiseSummation*> idle;
+  for (auto& m : Methods) idle.push_back(m.get());
+  std::atomic<bool> isStopped{false};
+  std::atomic<int32_t> firstFailed{count};
+  std::exception_ptr firstError;
+  const common::TRunControl control{IsIgnoreTerminate ? nullptr : &FStop, {}};
+  const bool isDone = pool->ParallelFor(
+      count,
+      [&](int32_t Begin, int32_t End) {
+        TSolverSoilLayerwiseSummation* method;
+        {
+          std::lock_guard guard(lock);
+          method = idle.back();
+          idle.pop_back();
+        }
+        for (int32_t j = Begin; j < End && !isStopped && j < firstFailed; ++j) {
+          method->SetNodeSlot(&nodes[size_t(j)]);
+          try {
+            if (!solveNode(*method, j)) isStopped = true;
+          } catch (...) {
+            std::lock_guard guard(lock);
+            if (j < firstFailed) {
+              firstFailed = j;
+              firstError = std::current_exception();
+            }
+          }
+        }
+        method->SetNodeSlot(nullptr);
+        std::lock_guard guard(lock);
+        idle.push_back(method);
+      },
+      control);
+  if (firstError) std::rethrow_exception(firstError);
+  if (!isDone || isStopped) return false;
+  auto list = Supports<IResultsSoilEditable>(area->GetSoil())->GetSoilNodeList();
+  for (int32_t j = 0; j < count; ++j) list->SetItem(j, nodes[size_t(j)]);
+  return true;
+}
+
+bool TSolverSoilFoundation::Solve(const int32_t* PlateIDs, int32_t Count) {
+  Initialize();
+  for (int32_t i = 0; i < Count; ++i) {
+    SolvePlate(PlateIDs[i], false);
+    SetProgress(double(i + 1) / Count);
+    SetStepData(fmt::sprintf("Область %d / %d", i + 1, Count));
+  }
+  SaveSubData(PlateIDs, Count);
+  StoreCalcResult(*FResults, false);
+  SetStepData("");
+  return true;
+}
+
+void TSolverSoilFoundation::SaveSubData(const int32_t* PlateIDs, int32_t Count) {
+  const bool isCorrectBounds = FSettings->GetCalc()->GetIsCorrectBounds();
+  for (int32_t a = 0; a < FResults->GetAreaCount(); ++a) {
+    auto area = Supports<IResultsAreaEditable>(FResults->GetArea(a));
+    const int32_t plateIndex = area->GetGeometry()->GetPlateIndex();
+    if (std::find(PlateIDs, PlateIDs + Count, plateIndex) == PlateIDs + Count) continue;
+    if (plateIndex != -1) {
+      auto plate = Supports<IResultsPlateEditable>(FResults->GetPlate(plateIndex));
+      plate->SetUz0(std::numeric_limits<double>::quiet_NaN());
+      plate->SetFiX(std::numeric_limits<double>::quiet_NaN());
+      plate->SetFiY(std::numeric_limits<double>::quiet_NaN());
+    }
+    auto soil = area->GetSoil();
+    area->GetSubDataList()->AddNew()->SetNodeCount(soil->GetSoilNodeCount());
+    auto data = area->GetDataE();
+    auto mesh = area->GetMesh();
+    for (int32_t i = 0; i < data->GetNodeCount(); ++i) {
+      auto node = soil->GetSoilNode(i);
+      const double s = node ? node->GetSettlement() : std::numeric_limits<double>::quiet_NaN();
+      data->GetSpArray()[i] = s;
+      data->GetSgArray()[i] = s;
+      // The contact pressure: the table's top stress without the surface coefficient the node was solved with.
+      double p = 0, hc = std::numeric_limits<double>::quiet_NaN();
+      if (auto layerwise = Supports<IResultsSoilNodeLayerwiseSummation>(node)) {
+        if (layerwise->GetLayerCount() > 0)
+          p = layerwise->GetLayer(0)->GetSzp1() / (isCorrectBounds ? mesh->GetSurfaceCoef(i) : 1.0);
+        if (auto record = layerwise->GetHcData()) hc = record->GetHc();
+      }
+      data->GetPArray()[i] = p;
+      data->GetKgArray()[i] = BedCoefficient(data->GetP(i), data->GetSg(i));
+      data->GetHcArray()[i] = hc;
+    }
+  }
+}
+
+}  // namespace core

@@ -1,0 +1,60 @@
+// The soil settlement at every node of a plate's calculation areas under the pressures put on the soil: the
+// solver of absolutely flexible plates (and of the areas outside every plate), and the soil service that the
+// rigid and finite-element plate solvers call in every iteration.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "RuvoltCore.Solver.InnerTypes.h"
+#include "RuvoltCore.Solver.PlateFoundation.State.h"
+#include "RuvoltCore.Solver.Soil.LayerwiseSummation.h"
+
+namespace core {
+
+class TSolverSoilFoundation : public TSolverPlateFoundationBase, public virtual ISolverSoilFoundation {
+ public:
+  TSolverSoilFoundation(const IPtr<IModel>& AModel, const IPtr<IResultsEditable>& AResults,
+                        const IPtr<ICalculatedData>& ACalculatedData, const IPtr<ISettings>& ASettings,
+                        const IPtr<ISolverStress>& ASolverStress);
+  RV_INTERFACES(TSolverPlateFoundationBase, ISolverSoilFoundation)
+
+  int32_t GetNameMaxLineCount() override { return 2; }
+  // The flexible group: every listed plate once, then their saved results; always True.
+  bool Solve(const int32_t* PlateIDs, int32_t Count) override;
+  bool SolvePlate(int32_t PlateIndex, bool IsIgnoreTerminate) override;
+
+  // The bed coefficient of a saved record: NaN when P or S is NaN or S is zero, else P/S, 0 when negative.
+  static double BedCoefficient(double P, double S);
+
+ private:
+  // The method's view of the stop: the solver's own flag and the driver's request.
+  class TStop final : public common::TStopQuery {
+   public:
+    explicit TStop(TSolverSoilFoundation& AOwner) : FOwner(AOwner) {}
+    bool IsStopNow() const override { return FOwner.IsTerminated(); }
+
+   private:
+    TSolverSoilFoundation& FOwner;
+  };
+
+  void SaveSubData(const int32_t* PlateIDs, int32_t Count);
+  // The method objects of the plate's kind, one per thread of the pool, the first FSolverSoil.
+  std::vector<IPtr<TSolverSoilLayerwiseSummation>>& MethodsFor(bool IsJet, int32_t ThreadCount);
+  // Solves the nodes of one area; False when a stop cut it short.
+  bool SolveArea(int32_t AreaIndex, bool IsIgnoreTerminate, std::vector<IPtr<TSolverSoilLayerwiseSummation>>& Methods);
+
+  IPtr<IModel> FModel;
+  IPtr<IResultsEditable> FResults;
+  IPtr<ICalculatedData> FCalculatedData;
+  IPtr<ISettings> FSettings;
+  IPtr<ISolverStress> FSolverStress;
+  IPtr<TSolverSoilLayerwiseSummation> FSolverSoil;  // the one in use for the current plate
+  IPtr<TSolverSoilLayerwiseSummation> FSolverStd;
+  IPtr<TSolverSoilLayerwiseSummation> FSolverJet;
+  std::vector<IPtr<TSolverSoilLayerwiseSummation>> FStdMethods;
+  std::vector<IPtr<TSolverSoilLayerwiseSummation>> FJetMethods;
+  TStop FStop{*this};
+};
+
+}  // namespace core

@@ -1,0 +1,380 @@
+// The layerwise summation at one node against closed forms, with a stress service whose stresses are plain
+// functions of the depth below the node's borehole top.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "RuvoltCore.Project.h"
+#include "RuvoltCore.Results.Mesh.h"
+#include "RuvoltCore.Solver.Soil.Foundation.h"
+#include "RuvoltCore.Solver.Soil.LayerwiseSummation.h"
+#include "Unit_CommonExceptions.h"
+
+namespace core::test {
+namespace {
+
+using common::Make;
+using common::Supports;
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// Additional stress P(depth) as the main part, unloading Q(depth), natural stress Gamma·depth.
+class TStubStress : public common::TInterfacedObject, public virtual ISolverStress {
+ public:
+  RV_INTERFACES(TInterfacedObject, ISolverStress)
+  double Top = 100;
+  double Gamma = 20000;
+  std::function<double(double)> P = [](double) { return 105000.0; };
+  std::function<double(double)> Q = [](double) { return 0.0; };
+
+  TStressRec InitialLoadRec(int32_t, int32_t, double Z) override { return TStressRec::Make(Q(Top - Z), 0); }
+  double InitialLoad(int32_t, int32_t, double Z) override { return Q(Top - Z); }
+  double InitialLoad0(int32_t, int32_t) override { return Q(0); }
+  TStressRec SigmaZRec(int32_t, int32_t, double Z) override { return TStressRec::Make(P(Top - Z), 0); }
+  double SigmaZ(int32_t, int32_t, double Z) override { return P(Top - Z); }
+  double SigmaZ0(int32_t, int32_t) override { return P(0); }
+  double Weight(int32_t, int32_t, double Z) override { return Gamma * (Top - Z); }
+};
+
+struct TLayerSpec {
+  double E, L;
+};
+
+// One borehole with its top at 100 m, a 20 × 20 m plate with its base at the borehole top (W = 0), one
+// calculation area of one node at the plate's centre, and the SP 22 method on the stub stress.
+struct SoilColumn : ::testing::Test {
+  IPtr<TProject> Project = Make<TProject>();
+  IPtr<IModel> Model = Project->GetModel();
+  IPtr<ISettings> Settings = Project->GetSettings();
+  IPtr<IResultsEditable> Results = Supports<IResultsEditable>(Project->GetResults());
+  IPtr<TStubStress> Stress = Make<TStubStress>();
+  IPtr<ISettingsSoilMethodLayerwiseSummationSP22> Method = Settings->GetSoil()->GetSP22();
+  IPtr<TSolverSoilLayerwiseSummation_SP_22_13330_2011> Solver;
+
+  void Build(const std::vector<TLayerSpec>& Layers, bool WithPlate = true) {
+    auto soils = Model->GetGeology()->GetSoils();
+    auto borehole = Model->GetGeology()->GetBoreholes()->AddNew(10, 10);
+    borehole->GetPosition()->SetZ(Stress->Top);
+    for (size_t i = 0; i < Layers.size(); ++i) {
+      auto soil = soils->AddNew("S" + std::to_string(i), "Soil", 19000, 20000, 0.7, 0.4, 0.9, 0.2, 0.5,
+                                Layers[i].E, 0.3, 0, false);
+      borehole->GetSoilLayers()->AddNew(soil, Layers[i].L);
+    }
+    if (WithPlate) {
+      auto plate = Model->GetPlates()->AddNew();
+      plate->SetZ(Stress->Top);
+      auto outline = plate->GetPolygons()->AddNew()->GetPoints();
+      outline->AddNew(0, 0);
+      outline->AddNew(20, 0);
+      outline->AddNew(20, 20);
+      outline->AddNew(0, 20);
+    }
+    AddArea(WithPlate ? 0 : -1, {{10, 10}});
+    Solver = Make<TSolverSoilLayerwiseSummation_SP_22_13330_2011>(Model, Results, Project->GetCalculatedData(),
+                                                                  Settings, Method, Stress);
+  }
+
+  // An area of the plate (or of none, then a 16 × 16 m square) with the given nodes and their virtual
+  // boreholes; surface coefficients as given, else 1.
+  IPtr<IResultsAreaEditable> AddArea(int32_t PlateIndex, const std::vector<common::TLPoint>& Nodes,
+                                     const std::vector<double>& Coefs = {}) {
+    auto area = Supports<IResultsAreaEditable>(Results->GetAreaList()->AddNewArea());
+    auto geometry = Supports<IResultsGeometryEditable>(area->GetGeometry());
+    geometry->SetPlateIndex(PlateIndex);
+    if (PlateIndex == -1) {
+      auto outline = geometry->GetPolygonList()->AddNew()->GetPoints();
+      outline->AddNew(0, 0);
+      outline->AddNew(16, 0);
+      outline->AddNew(16, 16);
+      outline->AddNew(0, 16);
+    }
+    auto points = std::make_shared<std::vector<common::TLPoint>>(Nodes);
+    auto coefs = std::make_shared<std::vector<double>>(Coefs.empty() ? std::vector<double>(Nodes.size(), 1.0) : Coefs);
+    area->SetMesh(Make<TResultsMesh>(Stress->Top, points, coefs, std::make_shared<std::vector<TMeshElem>>(),
+                                     std::make_shared<std::vector<int32_t>>()));
+    auto boreholes = Supports<IResultsGeologyEditable>(area->GetGeology())->GetBoreholeList();
+    for (const auto& p : Nodes)
+      boreholes->Add(Project->GetCalculatedData()->GetBoreholeData()->CreateVirtualBorehole(p, false));
+    Supports<IResultsSoilEditable>(area->GetSoil())->GetSoilNodeList()->SetCount(int32_t(Nodes.size()));
+    return area;
+  }
+
+  IPtr<IResultsSoilNodeLayerwiseSummation> SolveNode() {
+    Solver->Clear();
+    Solver->SetAreaIndex(0);
+    Solver->SetPointIndex(0);
+    Solver->Solve();
+    return Supports<IResultsSoilNodeLayerwiseSummation>(Results->GetArea(0)->GetSoil()->GetSoilNode(0));
+  }
+};
+
+TEST(LayerwiseSummationMinHc, ByFoundationWidth) {
+  const struct {
+    double B, Hmin;
+  } cases[] = {{8, 4}, {10, 5}, {59, 9.9}, {60, 10}, {100, 10}, {NaN, 10}};
+  for (const auto& c : cases)
+    EXPECT_NEAR(TSolverSoilLayerwiseSummation_SP_22_13330_2011::MinHcOfWidth(c.B), c.Hmin, 1e-12) << c.B;
+}
+
+TEST_F(SoilColumn, AreaWithoutPlateTakesTheRootOfItsArea) {
+  Build({{1e7, 40}}, false);
+  Solver->SetAreaIndex(0);
+  Solver->SetPointIndex(0);
+  EXPECT_NEAR(Solver->GetDefaultMinHc(), 0.1 * 16 + 4, 1e-12);
+}
+
+TEST_F(SoilColumn, UniformStressGivesTheClosedFormThicknessAndSettlement) {
+  Build({{1e7, 40}});
+  auto node = SolveNode();
+  ASSERT_TRUE(node->GetIsValid());
+  auto hc = node->GetHcData();
+  EXPECT_EQ(hc->GetHcCondition(), lshcMain);
+  EXPECT_NEAR(hc->GetHcMain(), 105000.0 / (0.5 * 20000), 1e-9);  // 10.5 m
+  EXPECT_NEAR(hc->GetHc(), 10.5, 1e-9);
+  EXPECT_NEAR(hc->GetHcMin(), 6, 1e-12);  // 20 m wide: 0.1·20 + 4
+  // The zero of Szp - K·Szg is a row of its own between the grid rows 10.4 and 10.6.
+  const auto& recs = Solver->GetRecs();
+  const auto hcRow = size_t(Solver->GetRecHcIndex());
+  EXPECT_NEAR(recs[hcRow].h, 10.5, 1e-9);
+  EXPECT_NEAR(recs[hcRow - 1].h, 10.4, 1e-9);
+  EXPECT_NEAR(recs[hcRow + 1].h, 10.6, 1e-9);
+  EXPECT_NEAR(node->GetSettlement(), 0.8 * 105000 * 10.5 / 1e7, 1e-12);  // 0.0882 m
+  // The table reaches the first grid point below 1.2·Hc; the rows below Hc do not count.
+  EXPECT_NEAR(recs.back().h, 12.8, 1e-9);
+  EXPECT_EQ(node->GetHcLayerIndex(), int32_t(hcRow) - 1);
+  EXPECT_GT(node->GetLayer(node->GetLayerCount() - 1)->GetS(), node->GetSettlement());
+}
+
+TEST_F(SoilColumn, UnloadingAtLeastTheLoadLeavesOnlyTheReloadingTerm) {
+  Stress->Q = [](double) { return 200000.0; };
+  Build({{1e7, 40}});
+  EXPECT_NEAR(SolveNode()->GetSettlement(), 0.8 * 105000 * 10.5 / (5 * 1e7), 1e-12);
+}
+
+TEST_F(SoilColumn, StressFallingLinearlyIntegratesExactly) {
+  const double p0 = 150000, slope = 6000;  // Pa, Pa/m
+  Stress->P = [=](double H) { return p0 - slope * H; };
+  Build({{1.2e7, 40}});
+  auto node = SolveNode();
+  const double hc = p0 / (slope + 0.5 * Stress->Gamma);
+  EXPECT_NEAR(node->GetHcData()->GetHc(), hc, 1e-9);
+  EXPECT_NEAR(node->GetSettlement(), 0.8 / 1.2e7 * (p0 * hc - slope * hc * hc / 2), 1e-12);
+}
+
+TEST_F(SoilColumn, WeakZoneToTheBottomLetsTheWeakStressRatioDecide) {
+  Build({{5e6, 40}});
+  auto hc = SolveNode()->GetHcData();
+  EXPECT_TRUE(std::isinf(hc->GetHcWeakFoot()));
+  EXPECT_EQ(hc->GetHcCondition(), lshcWeakSoilCondition);
+  EXPECT_NEAR(hc->GetHc(), 105000.0 / (0.2 * 20000), 1e-9);  // 26.25 m
+}
+
+TEST_F(SoilColumn, MinimumThicknessGovernsUnderASmallLoad) {
+  Stress->P = [](double) { return 30000.0; };  // the ratio is met at 3 m, above Hmin = 6 m
+  Build({{1e7, 40}});
+  auto hc = SolveNode()->GetHcData();
+  EXPECT_EQ(hc->GetHcCondition(), lshcHmin);
+  EXPECT_LE(hc->GetHcMain(), 6);  // the walk goes down to the minimum before it looks at the ratio
+  EXPECT_NEAR(hc->GetHc(), 6, 1e-9);
+}
+
+TEST_F(SoilColumn, StrongLayerCutsTheThicknessButNotAboveTheMinimum) {
+  const struct {
+    double TopLayer, Hc;
+    TlsHcCondition Condition;
+  } cases[] = {{8, 8, lshcStrongSoil}, {3, 6, lshcStrongSoil}, {12, 10.5, lshcMain}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.TopLayer);
+    Project = Make<TProject>();
+    Model = Project->GetModel();
+    Settings = Project->GetSettings();
+    Results = Supports<IResultsEditable>(Project->GetResults());
+    Method = Settings->GetSoil()->GetSP22();
+    Method->SetIsUseDefault(false);
+    Method->SetIsHighE(true);
+    Build({{1e7, c.TopLayer}, {2e8, 40}});
+    auto hc = SolveNode()->GetHcData();
+    EXPECT_EQ(hc->GetHcCondition(), c.Condition);
+    EXPECT_NEAR(hc->GetHc(), c.Hc, 1e-9);
+  }
+}
+
+TEST_F(SoilColumn, ImposedThicknessOnlyWithOneThicknessPerPlate) {
+  Build({{1e7, 40}});
+  Solver->SetUsedHc(7.3);
+  EXPECT_EQ(SolveNode()->GetHcData()->GetHcCondition(), lshcMain);  // the switch is off
+  Settings->GetCalc()->SetIsOneHcForPlate(true);
+  auto hc = SolveNode()->GetHcData();
+  EXPECT_EQ(hc->GetHcCondition(), lshcSetting);
+  EXPECT_NEAR(hc->GetHc(), 7.3, 1e-12);
+  Solver->SetUsedHc(NaN);
+  EXPECT_EQ(SolveNode()->GetHcData()->GetHcCondition(), lshcMain);
+}
+
+TEST_F(SoilColumn, SoilBoundariesGetRowsOfTheirOwn) {
+  Settings->GetCalc()->SetIsDivideCalcLayersBySoil(true);
+  Build({{1e7, 1.3}, {1e7, 2.05}, {1e7, 40}});
+  SolveNode();
+  int32_t found = 0;
+  double previous = -1;
+  for (const auto& rec : Solver->GetRecs()) {
+    EXPECT_GT(rec.h, previous);
+    previous = rec.h;
+    found += std::fabs(rec.h - 1.3) < 1e-12 || std::fabs(rec.h - 3.35) < 1e-12;
+  }
+  EXPECT_EQ(found, 2);
+}
+
+TEST_F(SoilColumn, EndlessWalksRaise) {
+  Build({{1e7, 40}});
+  for (const double dh : {0.0, -0.1, std::numeric_limits<double>::infinity()}) {
+    Method->SetIsUseDefault(false);
+    Method->SetDh(dh);
+    try {
+      SolveNode();
+      ADD_FAILURE() << dh;
+    } catch (const common::ECEInvalidValue& e) {
+      EXPECT_EQ(e.Message(), "Величина TSolverSoilLayerwiseSummation.CalcHc: Dh задана некорректно");
+    }
+  }
+  Method->SetDh(NaN);  // NaN means 0.2
+  EXPECT_NO_THROW(SolveNode());
+  Stress->Gamma = 0;  // Szp - K·Szg never reaches 0
+  try {
+    SolveNode();
+    ADD_FAILURE();
+  } catch (const common::ECEInvalidValue& e) {
+    EXPECT_EQ(e.Message(), "Величина TSolverSoilLayerwiseSummation.CalcMainHc: MaxDepth задана некорректно");
+  }
+}
+
+TEST_F(SoilColumn, StopLeavesAnEmptyNode) {
+  Build({{1e7, 40}});
+  common::TStopFlag stop;
+  stop.RequestStop();
+  Solver->SetStop(&stop);
+  auto node = SolveNode();
+  EXPECT_TRUE(Solver->GetIsStopped());
+  EXPECT_FALSE(node->GetIsValid());
+  EXPECT_TRUE(std::isnan(node->GetSettlement()));
+}
+
+TEST_F(SoilColumn, ANewAreaTakesItsOwnBoreholeForTheSameNodeIndex) {
+  Build({{1e7, 40}});
+  AddArea(0, {{12, 12}});
+  Solver->SetAreaIndex(0);
+  Solver->SetPointIndex(0);
+  Solver->SetAreaIndex(1);
+  Solver->SetPointIndex(0);
+  EXPECT_EQ(Solver->GetBorehole().get(), Results->GetArea(1)->GetGeology()->GetBorehole(0).get());
+}
+
+// The soil-foundation solver over the same column: a flexible plate's areas, its saved record and its stop.
+struct SoilFoundation : SoilColumn {
+  IPtr<TSolverSoilFoundation> Foundation;
+  void BuildFoundation(const std::vector<double>& Coefs = {}) {
+    Build({{1e7, 40}});
+    Results->GetAreaList()->Delete(0);
+    AddArea(0, {{10, 10}, {0, 10}, {0, 0}}, Coefs);
+    AddArea(-1, {{30, 30}});
+    Supports<IResultsEditable>(Results)->GetPlateList()->AddNew();
+    Foundation = Make<TSolverSoilFoundation>(Model, Results, Project->GetCalculatedData(), Settings, Stress);
+  }
+  double Settlement(int32_t Area, int32_t Node) {
+    return Results->GetArea(Area)->GetSoil()->GetSoilNode(Node)->GetSettlement();
+  }
+};
+
+TEST(SoilFoundationBed, Coefficient) {
+  const struct {
+    double P, S, K;
+  } cases[] = {{100, 0.01, 10000}, {-100, 0.01, 0}, {100, 0, NaN}, {100, 1e-13, NaN}, {NaN, 0.01, NaN}, {100, NaN, NaN}};
+  for (const auto& c : cases) {
+    const double k = TSolverSoilFoundation::BedCoefficient(c.P, c.S);
+    if (std::isnan(c.K))
+      EXPECT_TRUE(std::isnan(k)) << c.P << " " << c.S;
+    else
+      EXPECT_NEAR(k, c.K, 1e-9) << c.P << " " << c.S;
+  }
+}
+
+TEST_F(SoilFoundation, SolvesTheAreasOfOnePlateOnly) {
+  BuildFoundation();
+  EXPECT_TRUE(Foundation->SolvePlate(5, false));
+  EXPECT_FALSE(Results->GetArea(0)->GetSoil()->GetSoilNode(0));
+  EXPECT_TRUE(Foundation->SolvePlate(0, false));
+  for (int32_t j = 0; j < 3; ++j) EXPECT_NEAR(Settlement(0, j), 0.0882, 1e-12);
+  EXPECT_FALSE(Results->GetArea(1)->GetSoil()->GetSoilNode(0));
+  EXPECT_TRUE(Foundation->SolvePlate(-1, false));
+  EXPECT_FALSE(std::isnan(Settlement(1, 0)));
+}
+
+TEST_F(SoilFoundation, SurfaceCoefficientsOnlyWithCorrectBoundsAndThePressureSavedWithoutThem) {
+  for (const bool isCorrect : {false, true}) {
+    SCOPED_TRACE(isCorrect);
+    Project = Make<TProject>();
+    Model = Project->GetModel();
+    Settings = Project->GetSettings();
+    Results = Supports<IResultsEditable>(Project->GetResults());
+    Method = Settings->GetSoil()->GetSP22();
+    Settings->GetCalc()->SetIsCorrectBounds(isCorrect);
+    BuildFoundation({1.0, 0.5, 0.25});
+    const int32_t plates[] = {0};
+    ASSERT_TRUE(Foundation->Solve(plates, 1));
+    auto data = Results->GetArea(0)->GetData();
+    for (int32_t j = 0; j < 3; ++j) {
+      const double coef = isCorrect ? Results->GetArea(0)->GetMesh()->GetSurfaceCoef(j) : 1.0;
+      auto node = Supports<IResultsSoilNodeLayerwiseSummation>(Results->GetArea(0)->GetSoil()->GetSoilNode(j));
+      EXPECT_DOUBLE_EQ(node->GetLayer(0)->GetSzp1(), coef * 105000);
+      EXPECT_DOUBLE_EQ(data->GetP(j), 105000);  // the contact pressure, at edges and corners too
+      EXPECT_DOUBLE_EQ(data->GetSp(j), Settlement(0, j));
+      EXPECT_DOUBLE_EQ(data->GetKg(j), 105000 / Settlement(0, j));
+      EXPECT_DOUBLE_EQ(data->GetHc(j), node->GetHcData()->GetHc());
+    }
+    EXPECT_TRUE(std::isnan(Results->GetPlate(0)->GetUz0()));
+    EXPECT_EQ(Results->GetCalcResult(), crValid);
+  }
+}
+
+TEST_F(SoilFoundation, StepTextsProgressAndAStopInTheFlexibleGroup) {
+  BuildFoundation();
+  std::vector<std::string> texts;
+  int32_t calls = 0;
+  Stress->P = [&](double) {
+    texts.push_back(Foundation->GetStepData());
+    if (++calls == 200) Foundation->Stop();  // inside the first plate's second node
+    return 105000.0;
+  };
+  const int32_t plates[] = {0, -1};
+  ASSERT_TRUE(Foundation->Solve(plates, 2));
+  EXPECT_EQ(Results->GetCalcResult(), crTerminated);
+  EXPECT_DOUBLE_EQ(Foundation->GetProgress(), 1);
+  EXPECT_EQ(Foundation->GetStepData(), "");
+  for (int32_t j = 0; j < 3; ++j) EXPECT_FALSE(Results->GetArea(0)->GetSoil()->GetSoilNode(j)->GetIsValid()) << j;
+  EXPECT_FALSE(Results->GetArea(1)->GetSoil()->GetSoilNode(0)->GetIsValid());
+
+  // Without a stop the second plate runs under the first plate's text.
+  texts.clear();
+  calls = -1000000;
+  ASSERT_TRUE(Foundation->Solve(plates, 2));
+  EXPECT_EQ(Results->GetCalcResult(), crValid);
+  EXPECT_EQ(texts.front(), "");
+  EXPECT_EQ(texts.back(), "Область 1 / 2");
+}
+
+TEST_F(SoilFoundation, InfiniteSettlementRaises) {
+  BuildFoundation();
+  auto soil = Model->GetGeology()->GetSoils()->GetItem(0);
+  soil->SetDefMod(0);
+  try {
+    Foundation->SolvePlate(0, false);
+    ADD_FAILURE();
+  } catch (const common::ECEInvalidValue& e) {
+    EXPECT_EQ(e.Message(), "Величина TSolverSoilFoundation.Solve: FSolverSoil.S задана некорректно");
+  }
+}
+
+}  // namespace
+}  // namespace core::test
