@@ -652,8 +652,13 @@ bool TSolverLoads::CalcPressuresOfTriangleByLinearLoad(const TLPoint& V1, const 
   }
   for (auto& row : M)
     for (double& m : row) m *= std::fabs(det);
+  // A matrix is singular when its determinant is negligible against the product of its rows' magnitudes: the
+  // determinant grows with the eighth power of the triangle's size, so a fixed bound refused every small sound
+  // triangle (legs of a few centimetres) and failed the calculation, while a degenerate triangle still gives zero.
+  double scale = 1;
+  for (const auto& row : M) scale *= std::max({std::fabs(row[0]), std::fabs(row[1]), std::fabs(row[2])});
   const double detM = common::TMatrixHelper::Determinant(M);
-  if (isZero(detM)) return false;
+  if (!(std::fabs(detM) > 1e-12 * scale)) return false;
   const double rhs[3] = {F, Sy, Sx};
   double p[3];
   for (int k = 0; k < 3; ++k) {

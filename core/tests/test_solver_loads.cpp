@@ -186,6 +186,24 @@ TEST(LoadsPieces, UpliftGivesTheFailureText) {
   EXPECT_FALSE(TSolverLoads::CalcPressuresOfTriangleByLinearLoad({0, 0}, {1, 1}, {2, 2}, piece, p1, p2, p3));
 }
 
+// A small sound triangle keeps its pressures: the same piece on a triangle 100 times smaller gives 100 times the
+// pressures (the force goes down with the length, the area with its square).
+TEST(LoadsPieces, SmallTriangleIsNotDegenerate) {
+  for (double size : {3.0, 0.03, 0.003}) {
+    SCOPED_TRACE(size);
+    const TLPoint V[3] = {{1000, 2000}, {1000 + size, 2000}, {1000, 2000 + size}};
+    TLinearLoadPiece piece{};
+    piece.CrossP1 = {1000, 2000 + size / 3};
+    piece.CrossP2 = {1000 + size * 2 / 3, 2000 + size / 3};
+    piece.Value1 = piece.Value2 = 10e3;
+    piece.Len = size * 2 / 3;
+    double p[3];
+    ASSERT_TRUE(TSolverLoads::CalcPressuresOfTriangleByLinearLoad(V[0], V[1], V[2], piece, p[0], p[1], p[2]));
+    // Uniform q over 2/3 of the side at a third of the height: the sum of the pressures is 3F/A.
+    EXPECT_NEAR(p[0] + p[1] + p[2], 3 * (10e3 * size * 2 / 3) / (size * size / 2), 1e-9 * 40e3 / size);
+  }
+}
+
 TEST(LoadsPieces, TrianglePieceNeedsTwoSideCrossings) {
   const TLPoint V1{0, 0}, V2{4, 0}, V3{0, 4};
   TLinearLoadPiece rec{};
