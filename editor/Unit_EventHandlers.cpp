@@ -6,6 +6,7 @@
 #include "Common.Geometry.Classes.Polygon.h"
 #include "Common.Geometry.Classes.h"
 #include "Unit_Binders.h"
+#include "Unit_TryFinally.h"
 #include "Unit_Util.h"
 
 namespace editor {
@@ -15,18 +16,6 @@ using common::Make;
 using common::TShiftConverter;
 
 namespace {
-
-// Runs Body, then Finally, also when Body raises; what Body raised goes on.
-template <class B, class F>
-void withFinally(B&& Body, F&& Finally) {
-  try {
-    Body();
-  } catch (...) {
-    Finally();
-    throw;
-  }
-  Finally();
-}
 
 template <class F>
 void swallowed(F&& Body) {
@@ -179,7 +168,7 @@ void TObjectDraggingEventHandler::LeftMouseUp(int32_t, int32_t, int32_t) { Finis
 
 void TObjectDraggingEventHandler::Escape(bool& Processed) {
   Processed = true;
-  withFinally(
+  TryFinally(
       [&] {
         if (FSelectionsMngr) FSelectionsMngr->SkipDragging();
       },
@@ -187,7 +176,7 @@ void TObjectDraggingEventHandler::Escape(bool& Processed) {
 }
 
 void TObjectDraggingEventHandler::FinishDragging() {
-  withFinally(
+  TryFinally(
       [&] {
         if (FSelectionsMngr) FSelectionsMngr->Release();
       },
@@ -243,7 +232,7 @@ void TBoxDraggingEventHandler::LeftMouseUp(int32_t, int32_t, int32_t) { FinishBo
 
 void TBoxDraggingEventHandler::FinishBox() {
   removeBox();
-  withFinally(
+  TryFinally(
       [&] {
         if (FSelectionsMngr) FSelectionsMngr->SelectObjectsInGrabRect();
       },
@@ -252,7 +241,7 @@ void TBoxDraggingEventHandler::FinishBox() {
 
 void TBoxDraggingEventHandler::Escape(bool& Processed) {
   Processed = true;
-  withFinally(
+  TryFinally(
       [&] {
         if (FSelectionsMngr) FSelectionsMngr->GrabRect().Skip();
       },
@@ -332,7 +321,7 @@ void TTranslateEventHandler::ProcessNotification() {
   // The rest of the typed displacement goes on top of what is already previewed.
   const double dx = typed.x - (P1()->GetX() - P0()->GetX());
   const double dy = typed.y - (P1()->GetY() - P0()->GetY());
-  withFinally(
+  TryFinally(
       [&] {
         if (FSelectionsMngr) FSelectionsMngr->TranslateSelectedObjects(dx, dy);
       },
@@ -421,7 +410,7 @@ void TScaleEventHandler::ProcessNotification() {
   const double factor = FCommunicator->GetScale();
   if (!finite(factor) || factor == 0 || !basePointValid()) return;
   const TdPoint base = FCommunicator->GetPoint();
-  withFinally(
+  TryFinally(
       [&] {
         if (FSelectionsMngr) FSelectionsMngr->ScaleSelectedObjects(base.x, base.y, factor, factor);
       },
@@ -531,12 +520,16 @@ void TRotateEventHandler::LeftMouseUp(int32_t xe, int32_t ye, int32_t ShiftState
     FDirLineFixed = true;
     return;
   }
-  withFinally([&] { ApplyRotation(); },
-              [&] {
-                ResetScale();
-                dropDirection();
-                RequestRepaint();
-              });
+  applyAndReset();
+}
+
+void TRotateEventHandler::applyAndReset() {
+  TryFinally([&] { ApplyRotation(); },
+             [&] {
+               ResetScale();
+               dropDirection();
+               RequestRepaint();
+             });
 }
 
 void TRotateEventHandler::ProcessNotification() {
@@ -549,12 +542,7 @@ void TRotateEventHandler::ProcessNotification() {
   // An angle that is not a finite number changes nothing and keeps the stage.
   if (!finite(FCommunicator->GetScale())) return;
   // The direction goes with the applied turn, as after a click: the next base point starts afresh.
-  withFinally([&] { ApplyRotation(); },
-              [&] {
-                ResetScale();
-                dropDirection();
-                RequestRepaint();
-              });
+  applyAndReset();
 }
 
 void TRotateEventHandler::Escape(bool& Processed) {

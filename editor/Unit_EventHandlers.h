@@ -213,6 +213,8 @@ class TRotateEventHandler : public TScaleEventHandler {
 
  private:
   void ApplyRotation();
+  // Applies the turn, then (also when that raised) back to choosing the base point without a direction.
+  void applyAndReset();
   bool ShowDirLine();
   // The direction and its line are forgotten.
   void dropDirection();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Unit_ObjectSelections.h"
+#include "Unit_TryFinally.h"
 
 namespace editor {
 
@@ -11,18 +12,6 @@ using common::Supports;
 using namespace objsel;
 
 namespace {
-
-// Runs Body, then Finally, also when Body raises; what Body raised goes on.
-template <class B, class F>
-void withFinally(B&& Body, F&& Finally) {
-  try {
-    Body();
-  } catch (...) {
-    Finally();
-    throw;
-  }
-  Finally();
-}
 
 template <class L>
 bool hasID(const IPtr<L>& List, int32_t ID) {
@@ -70,11 +59,6 @@ bool TGrabRect::Valid() const {
 
 IPtr<scenes::IModelScene> TModelScaner::modelScene() const {
   return Supports<scenes::IModelScene>(mainSceneOf(FInfroStructPack));
-}
-
-IPtr<core::IModel> TModelScaner::model() const {
-  return FInfroStructPack && FInfroStructPack->ProjectContainer ? FInfroStructPack->ProjectContainer->GetModel()
-                                                                 : nullptr;
 }
 
 TObjectType TModelScaner::GetObjectType() const {
@@ -125,81 +109,89 @@ void TModelScaner::SelectObjectsInGrabRect(int32_t xe1, int32_t ye1, int32_t xe2
   for (const int32_t id : found) ObjSelectList.Add(TryCreateSelection(id));
 }
 
-#define RV_SCANNER_KINDS(Class, Type, Kind)                                                      \
-  void Class::GetKinds(TObjectType& ObjectType, scenes::TModelObjType& ModelObjType) const {     \
-    ObjectType = Type;                                                                           \
-    ModelObjType = Kind;                                                                         \
-  }
-
-RV_SCANNER_KINDS(TBoreHolesScanner, otBoreHole, scenes::moBoreHole)
-RV_SCANNER_KINDS(TPlateScanner, otPlate, scenes::moPlate)
-RV_SCANNER_KINDS(TPntLoadsScanner, otPntLoad, scenes::moPntLoad)
-RV_SCANNER_KINDS(TPlgnLoadsScanner, otPlgnLoad, scenes::moPlgnLoad)
-RV_SCANNER_KINDS(TLineLoadsScanner, otLineLoad, scenes::moLineLoad)
-RV_SCANNER_KINDS(TJetFieldScanner, otJetField, scenes::moJetField)
-RV_SCANNER_KINDS(TSubStrateScanner, otSubstrate, scenes::moSubstrate)
-#undef RV_SCANNER_KINDS
-
-bool TBoreHolesScanner::ObjectExists(int32_t ObjectID) {
-  const auto m = model();
-  const auto geology = m ? m->GetGeology() : nullptr;
-  return hasID(geology ? geology->GetBoreholes() : nullptr, ObjectID);
-}
-std::unique_ptr<TObjectSelection> TBoreHolesScanner::newSelection(int32_t ObjectID, TSelectionStatus Status) {
-  return TBoreHoleSelection::Create(ObjectID, FInfroStructPack, Status);
+bool TKindScanner::ObjectExists(int32_t ObjectID) {
+  return FInfroStructPack && FInfroStructPack->ProjectContainer &&
+         FExists(FInfroStructPack->ProjectContainer->GetProject(), ObjectID);
 }
 
-bool TPlateScanner::ObjectExists(int32_t ObjectID) {
-  const auto m = model();
-  return hasID(m ? m->GetPlates() : nullptr, ObjectID);
-}
-std::unique_ptr<TObjectSelection> TPlateScanner::newSelection(int32_t ObjectID, TSelectionStatus Status) {
-  return TPlateSelection::Create(ObjectID, FInfroStructPack, Status);
+namespace {
+
+IPtr<core::IModel> modelOf(const IPtr<core::IRuvoltProject>& Project) { return Project ? Project->GetModel() : nullptr; }
+
+IPtr<core::IJetField> jetFieldOf(const IPtr<core::IRuvoltProject>& Project, int32_t ID) {
+  const auto model = modelOf(Project);
+  const auto fields = model ? model->GetJetFields() : nullptr;
+  return fields ? fields->GetItemByID(ID) : nullptr;
 }
 
-bool TPntLoadsScanner::ObjectExists(int32_t ObjectID) {
-  const auto loads = loadsOf(model());
-  return hasID(loads ? loads->GetPointLoads() : nullptr, ObjectID);
-}
-std::unique_ptr<TObjectSelection> TPntLoadsScanner::newSelection(int32_t ObjectID, TSelectionStatus Status) {
-  return TPntLoadSelection::Create(ObjectID, FInfroStructPack, Status);
+template <class T>
+std::unique_ptr<TObjectSelection> create(int32_t ObjectID, TInfroStructPack* Pack, TSelectionStatus Status) {
+  return T::Create(ObjectID, Pack, Status);
 }
 
-bool TPlgnLoadsScanner::ObjectExists(int32_t ObjectID) {
-  const auto loads = loadsOf(model());
-  return hasID(loads ? loads->GetAreaLoads() : nullptr, ObjectID);
-}
-std::unique_ptr<TObjectSelection> TPlgnLoadsScanner::newSelection(int32_t ObjectID, TSelectionStatus Status) {
-  return TPlgnLoadSelection::Create(ObjectID, FInfroStructPack, Status);
-}
+}  // namespace
 
-bool TLineLoadsScanner::ObjectExists(int32_t ObjectID) {
-  const auto loads = loadsOf(model());
-  return hasID(loads ? loads->GetLinearLoads() : nullptr, ObjectID);
-}
-std::unique_ptr<TObjectSelection> TLineLoadsScanner::newSelection(int32_t ObjectID, TSelectionStatus Status) {
-  return TLineLoadSelection::Create(ObjectID, FInfroStructPack, Status);
-}
+TBoreHolesScanner::TBoreHolesScanner(TInfroStructPack* InfroStructPack)
+    : TKindScanner(
+          InfroStructPack, otBoreHole,
+          [](const IPtr<core::IRuvoltProject>& Project, int32_t ID) {
+            const auto model = modelOf(Project);
+            const auto geology = model ? model->GetGeology() : nullptr;
+            return hasID(geology ? geology->GetBoreholes() : nullptr, ID);
+          },
+          create<TBoreHoleSelection>) {}
 
-bool TJetFieldScanner::ObjectExists(int32_t ObjectID) {
-  const auto m = model();
-  return hasID(m ? m->GetJetFields() : nullptr, ObjectID);
-}
-std::unique_ptr<TObjectSelection> TJetFieldScanner::newSelection(int32_t ObjectID, TSelectionStatus Status) {
-  const auto m = model();
-  const auto fields = m ? m->GetJetFields() : nullptr;
-  if (Supports<core::IJetFieldRegular>(fields ? fields->GetItemByID(ObjectID) : nullptr))
-    return TJetFieldSelection::Create(ObjectID, FInfroStructPack, Status);
-  return TIrregularJetFieldSelection::Create(ObjectID, FInfroStructPack, Status);
-}
+TPlateScanner::TPlateScanner(TInfroStructPack* InfroStructPack)
+    : TKindScanner(
+          InfroStructPack, otPlate,
+          [](const IPtr<core::IRuvoltProject>& Project, int32_t ID) {
+            const auto model = modelOf(Project);
+            return hasID(model ? model->GetPlates() : nullptr, ID);
+          },
+          create<TPlateSelection>) {}
 
-bool TSubStrateScanner::ObjectExists(int32_t ObjectID) {
-  (void)ObjectID;
-  return true;
-}
-std::unique_ptr<TObjectSelection> TSubStrateScanner::newSelection(int32_t ObjectID, TSelectionStatus Status) {
-  return TSubStrateSelection::Create(ObjectID, FInfroStructPack, Status);
-}
+TPntLoadsScanner::TPntLoadsScanner(TInfroStructPack* InfroStructPack)
+    : TKindScanner(
+          InfroStructPack, otPntLoad,
+          [](const IPtr<core::IRuvoltProject>& Project, int32_t ID) {
+            const auto loads = loadsOf(modelOf(Project));
+            return hasID(loads ? loads->GetPointLoads() : nullptr, ID);
+          },
+          create<TPntLoadSelection>) {}
+
+TPlgnLoadsScanner::TPlgnLoadsScanner(TInfroStructPack* InfroStructPack)
+    : TKindScanner(
+          InfroStructPack, otPlgnLoad,
+          [](const IPtr<core::IRuvoltProject>& Project, int32_t ID) {
+            const auto loads = loadsOf(modelOf(Project));
+            return hasID(loads ? loads->GetAreaLoads() : nullptr, ID);
+          },
+          create<TPlgnLoadSelection>) {}
+
+TLineLoadsScanner::TLineLoadsScanner(TInfroStructPack* InfroStructPack)
+    : TKindScanner(
+          InfroStructPack, otLineLoad,
+          [](const IPtr<core::IRuvoltProject>& Project, int32_t ID) {
+            const auto loads = loadsOf(modelOf(Project));
+            return hasID(loads ? loads->GetLinearLoads() : nullptr, ID);
+          },
+          create<TLineLoadSelection>) {}
+
+TJetFieldScanner::TJetFieldScanner(TInfroStructPack* InfroStructPack)
+    : TKindScanner(
+          InfroStructPack, otJetField,
+          [](const IPtr<core::IRuvoltProject>& Project, int32_t ID) { return bool(jetFieldOf(Project, ID)); },
+          [](int32_t ID, TInfroStructPack* Pack, TSelectionStatus Status) -> std::unique_ptr<TObjectSelection> {
+            const auto project = Pack && Pack->ProjectContainer ? Pack->ProjectContainer->GetProject() : nullptr;
+            if (Supports<core::IJetFieldRegular>(jetFieldOf(project, ID)))
+              return TJetFieldSelection::Create(ID, Pack, Status);
+            return TIrregularJetFieldSelection::Create(ID, Pack, Status);
+          }) {}
+
+TSubStrateScanner::TSubStrateScanner(TInfroStructPack* InfroStructPack)
+    : TKindScanner(
+          InfroStructPack, otSubstrate, [](const IPtr<core::IRuvoltProject>&, int32_t) { return true; },
+          create<TSubStrateSelection>) {}
 
 // ---------------------------------------------------------------------------------------------------------
 // TModelScanerPool
@@ -391,7 +383,7 @@ void TModelSelectionsMngr::Clear() {
 
 void TModelSelectionsMngr::DeleteSelectedObjects() {
   FCommunicator->Notify(ntModelTreeBeginUpdate);
-  withFinally([&] { TSelectionsMngr::DeleteSelectedObjects(); },
+  TryFinally([&] { TSelectionsMngr::DeleteSelectedObjects(); },
               [&] { FCommunicator->Notify(ntModelTreeEndUpdate); });
   TryRunVisioGuiForSelection();
 }
@@ -401,7 +393,7 @@ void TModelSelectionsMngr::SelectObjectsInGrabRect() {
   int32_t xe1 = 0, ye1 = 0, xe2 = 0, ye2 = 0;
   FGrabRect->GetRect(xe1, ye1, xe2, ye2);
   const bool fullCatch = FGrabRect->FullCatch();
-  withFinally([&] { FModelScanerPool->SelectObjectsInGrabRect(xe1, ye1, xe2, ye2, fullCatch); },
+  TryFinally([&] { FModelScanerPool->SelectObjectsInGrabRect(xe1, ye1, xe2, ye2, fullCatch); },
               [&] { FGrabRect->Skip(); });
   TryRunVisioGuiForSelection();
 }
@@ -526,7 +518,7 @@ void TIrregJetPilesSelMngr::SelectObjectsInGrabRect() {
   const auto field = IrrJetField();
   const auto scene = mainSceneOf(FInfroStructPack);
   if (!FGrabRect->Valid() || !field || !scene) return;
-  withFinally(
+  TryFinally(
       [&] {
         FObjSelectList->Clear();
         int32_t xe1 = 0, ye1 = 0, xe2 = 0, ye2 = 0;
@@ -554,7 +546,7 @@ void TIrregJetPilesSelMngr::Release() {
 }
 
 void TIrregJetPilesSelMngr::DeleteSelectedObjects() {
-  withFinally([&] { TSelectionsMngr::DeleteSelectedObjects(); }, [&] { TryRunVisioGuiForSelection(); });
+  TryFinally([&] { TSelectionsMngr::DeleteSelectedObjects(); }, [&] { TryRunVisioGuiForSelection(); });
 }
 
 void TIrregJetPilesSelMngr::TryRunVisioGuiForSelection() {

@@ -64,83 +64,74 @@ class TModelScaner {
   virtual std::unique_ptr<objsel::TObjectSelection> newSelection(int32_t ObjectID,
                                                                  objsel::TSelectionStatus Status) = 0;
   IPtr<scenes::IModelScene> modelScene() const;
-  IPtr<core::IModel> model() const;
 
   TInfroStructPack* FInfroStructPack;  // not owned
   int32_t FFoundObjectID = -1;
   int32_t FObjectsCount = 0;
 };
 
-class TBoreHolesScanner : public TModelScaner {
+// A scanner told by two functions of its kind how an object is looked up and how its selection is made.
+class TKindScanner : public TModelScaner {
  public:
-  using TModelScaner::TModelScaner;
-  void GetKinds(TObjectType& ObjectType, scenes::TModelObjType& ModelObjType) const override;
+  using TExistsFunc = bool (*)(const IPtr<core::IRuvoltProject>& Project, int32_t ObjectID);
+  using TCreateFunc = std::unique_ptr<objsel::TObjectSelection> (*)(int32_t ObjectID, TInfroStructPack* Pack,
+                                                                     objsel::TSelectionStatus Status);
+  TKindScanner(TInfroStructPack* InfroStructPack, TObjectType ObjectType, TExistsFunc Exists, TCreateFunc Create)
+      : TModelScaner(InfroStructPack), FObjectType(ObjectType), FExists(Exists), FCreate(Create) {}
+
+  // The two enumerations number the kinds alike.
+  void GetKinds(TObjectType& ObjectType, scenes::TModelObjType& ModelObjType) const override {
+    ObjectType = FObjectType;
+    ModelObjType = scenes::TModelObjType(FObjectType);
+  }
   bool ObjectExists(int32_t ObjectID) override;
 
  protected:
-  std::unique_ptr<objsel::TObjectSelection> newSelection(int32_t ObjectID, objsel::TSelectionStatus Status) override;
+  std::unique_ptr<objsel::TObjectSelection> newSelection(int32_t ObjectID, objsel::TSelectionStatus Status) override {
+    return FCreate(ObjectID, FInfroStructPack, Status);
+  }
+
+ private:
+  TObjectType FObjectType;
+  TExistsFunc FExists;
+  TCreateFunc FCreate;
 };
 
-class TPlateScanner : public TModelScaner {
+class TBoreHolesScanner : public TKindScanner {
  public:
-  using TModelScaner::TModelScaner;
-  void GetKinds(TObjectType& ObjectType, scenes::TModelObjType& ModelObjType) const override;
-  bool ObjectExists(int32_t ObjectID) override;
-
- protected:
-  std::unique_ptr<objsel::TObjectSelection> newSelection(int32_t ObjectID, objsel::TSelectionStatus Status) override;
+  explicit TBoreHolesScanner(TInfroStructPack* InfroStructPack);
 };
 
-class TPntLoadsScanner : public TModelScaner {
+class TPlateScanner : public TKindScanner {
  public:
-  using TModelScaner::TModelScaner;
-  void GetKinds(TObjectType& ObjectType, scenes::TModelObjType& ModelObjType) const override;
-  bool ObjectExists(int32_t ObjectID) override;
-
- protected:
-  std::unique_ptr<objsel::TObjectSelection> newSelection(int32_t ObjectID, objsel::TSelectionStatus Status) override;
+  explicit TPlateScanner(TInfroStructPack* InfroStructPack);
 };
 
-class TPlgnLoadsScanner : public TModelScaner {
+class TPntLoadsScanner : public TKindScanner {
  public:
-  using TModelScaner::TModelScaner;
-  void GetKinds(TObjectType& ObjectType, scenes::TModelObjType& ModelObjType) const override;
-  bool ObjectExists(int32_t ObjectID) override;
-
- protected:
-  std::unique_ptr<objsel::TObjectSelection> newSelection(int32_t ObjectID, objsel::TSelectionStatus Status) override;
+  explicit TPntLoadsScanner(TInfroStructPack* InfroStructPack);
 };
 
-class TLineLoadsScanner : public TModelScaner {
+class TPlgnLoadsScanner : public TKindScanner {
  public:
-  using TModelScaner::TModelScaner;
-  void GetKinds(TObjectType& ObjectType, scenes::TModelObjType& ModelObjType) const override;
-  bool ObjectExists(int32_t ObjectID) override;
+  explicit TPlgnLoadsScanner(TInfroStructPack* InfroStructPack);
+};
 
- protected:
-  std::unique_ptr<objsel::TObjectSelection> newSelection(int32_t ObjectID, objsel::TSelectionStatus Status) override;
+class TLineLoadsScanner : public TKindScanner {
+ public:
+  explicit TLineLoadsScanner(TInfroStructPack* InfroStructPack);
 };
 
 // A regular field gets the field selection, any other the irregular one.
-class TJetFieldScanner : public TModelScaner {
+class TJetFieldScanner : public TKindScanner {
  public:
-  using TModelScaner::TModelScaner;
-  void GetKinds(TObjectType& ObjectType, scenes::TModelObjType& ModelObjType) const override;
-  bool ObjectExists(int32_t ObjectID) override;
-
- protected:
-  std::unique_ptr<objsel::TObjectSelection> newSelection(int32_t ObjectID, objsel::TSelectionStatus Status) override;
+  explicit TJetFieldScanner(TInfroStructPack* InfroStructPack);
 };
 
 // Drawing underlays: whatever the scene finds is taken.
-class TSubStrateScanner : public TModelScaner {
+class TSubStrateScanner : public TKindScanner {
  public:
-  using TModelScaner::TModelScaner;
-  void GetKinds(TObjectType& ObjectType, scenes::TModelObjType& ModelObjType) const override;
-  bool ObjectExists(int32_t ObjectID) override;
-
- protected:
-  std::unique_ptr<objsel::TObjectSelection> newSelection(int32_t ObjectID, objsel::TSelectionStatus Status) override;
+  explicit TSubStrateScanner(TInfroStructPack* InfroStructPack);
 };
 
 // One scanner per kind; the active ones, in the order the state gave, are asked in turn.

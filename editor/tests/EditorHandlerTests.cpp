@@ -254,6 +254,21 @@ struct TransformFixture : HandlerFixture {
     Data.SetScale(Value);
     Data.Notify(ntGetDataFromGUI);
   }
+  // The translate tool with its base point at the origin and the mouse at (3, 4).
+  void translateToThreeFour() {
+    core.ActivateChildState(esObjectsTranslate);
+    moveTo(0, 0);
+    release(0, 0);
+    moveTo(3, 4);
+  }
+  // The rotate tool about (10, 10) with its start direction along X.
+  void rotateFromTenTen() {
+    core.ActivateChildState(esObjectsRotate);
+    moveTo(10, 10);
+    release(10, 10);
+    moveTo(20, 10);
+    release(20, 10);
+  }
   std::vector<std::pair<double, double>> edited() {
     return pointsOf(static_cast<objsel::TPolygoneSelection*>(list().GetFirsrtSelection())->GetContour());
   }
@@ -283,10 +298,7 @@ TEST(TranslateHandler, PressMoveReleaseMovesByTheVector) {
 TEST(TranslateHandler, TypedDisplacementCountsFromTheBasePoint) {
   TransformFixture f;
   const auto area = f.selectedSquare();
-  f.core.ActivateChildState(esObjectsTranslate);
-  f.moveTo(0, 0);
-  f.release(0, 0);
-  f.moveTo(3, 4);
+  f.translateToThreeFour();
   // Not a finite number: nothing changes and the stage stays.
   for (auto [x, y] : {std::pair{inf, 0.0}, {0.0, -inf}, {nan, 1.0}}) {
     f.type(f.translateData, x, y);
@@ -305,10 +317,7 @@ TEST(TranslateHandler, TypedDisplacementCountsFromTheBasePoint) {
 TEST(TranslateHandler, EscInStageOneRestoresThePreviewAndTheSecondIsNotConsumed) {
   TransformFixture f;
   const auto area = f.selectedSquare();
-  f.core.ActivateChildState(esObjectsTranslate);
-  f.moveTo(0, 0);
-  f.release(0, 0);
-  f.moveTo(3, 4);
+  f.translateToThreeFour();
   EXPECT_TRUE(f.escape());
   EXPECT_EQ(f.translate.GetStage(), 0);
   EXPECT_EQ(f.edited(), HandlerFixture::square(10, 10, 20, 20));
@@ -372,11 +381,7 @@ TEST(ScaleHandler, TypedBasePointAndEsc) {
 TEST(RotateHandler, QuarterTurnAboutTheBasePoint) {
   TransformFixture f;
   const auto area = f.selectedSquare();
-  f.core.ActivateChildState(esObjectsRotate);
-  f.moveTo(10, 10);
-  f.release(10, 10);  // base point
-  f.moveTo(20, 10);
-  f.release(20, 10);  // start direction: along X
+  f.rotateFromTenTen();
   EXPECT_TRUE(f.rotate.GetDirLineFixed());
   f.moveTo(10, 20);  // a quarter turn
   EXPECT_NEAR(f.rotateData.GetScale(), std::numbers::pi / 2, 1e-15);
@@ -398,11 +403,7 @@ TEST(RotateHandler, QuarterTurnAboutTheBasePoint) {
 TEST(RotateHandler, TypedAngleAppliesTheRestAndRefusesNonFiniteAngles) {
   TransformFixture f;
   const auto area = f.selectedSquare();
-  f.core.ActivateChildState(esObjectsRotate);
-  f.moveTo(10, 10);
-  f.release(10, 10);
-  f.moveTo(20, 10);
-  f.release(20, 10);
+  f.rotateFromTenTen();
   f.moveTo(20, 20);  // an eighth turn previewed
   for (const double refused : {inf, nan}) {
     f.type(f.rotateData, refused);
