@@ -23,14 +23,21 @@ class TEdtEventHandler : public TSubscriber {
   virtual void Delete() = 0;
   virtual void DoubleClick() = 0;
   virtual void Click() = 0;
-  virtual void Activate() { FActive = true; }
-  virtual void DeActivate() { FActive = false; }
+  // The panel's cursor becomes the default one.
+  virtual void Activate();
+  // Also switches the snapping cross off.
+  virtual void DeActivate();
 
   bool GetActive() const { return FActive; }
   // Marks the plan for one repaint after the current event.
   void RequestRepaint();
 
  protected:
+  // The drawing panel's cursor, when there is a panel.
+  void setPanelCursor(int32_t Cursor);
+  // The snapping cross, when there is a cursor binder.
+  void setCrossOn(bool Value);
+
   bool FActive = false;
   TInfroStructPack* FInfroStructPack;
 };

@@ -324,7 +324,8 @@ TEST(RecordingPainter, MapFollowsItsFormulas) {
   EXPECT_EQ(p->PhysToScreenX(15), 50);
   EXPECT_EQ(p->PhysToScreenY(45), 50);
   EXPECT_EQ(p->PhysToScreenDX(2), 20);
-  EXPECT_EQ(p->ScreenToPhysDY(20), 2);
+  EXPECT_EQ(p->ScreenToPhysDY(20), -2) << "20 pixels down the screen are 2 units down the model";
+  EXPECT_EQ(p->PhysToScreenDY(-2), 20);
   EXPECT_EQ(p->GetURealX1(), 10);
   EXPECT_EQ(p->GetURealY1(), 50);
   EXPECT_EQ(p->GetURealX2(), 30);

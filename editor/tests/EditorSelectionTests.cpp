@@ -161,7 +161,7 @@ TEST(ObjectSelection, BodyDragWithGridLandsOnNodesOthersFollowUnsnappedDelta) {
   }
   EXPECT_EQ(sender, sel.get());
   EXPECT_DOUBLE_EQ(dx, 4.5);  // 45 pixels of the mouse, not the 5 units of the snapped point
-  EXPECT_DOUBLE_EQ(dy, -4.2);
+  EXPECT_DOUBLE_EQ(dy, 4.2);  // 42 pixels up the screen, the model Y upwards
   EXPECT_EQ(load->GetPoint()->GetX(), 10);
   sel->Release();
   EXPECT_EQ(load->GetPoint()->GetX(), 15);

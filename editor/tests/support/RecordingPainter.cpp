@@ -99,10 +99,12 @@ double TRecordingPainter::PhysToScreenX(double PhysX) { return left() + (PhysX -
 double TRecordingPainter::PhysToScreenY(double PhysY) { return top() + (PhysY - FOY) * FK * FSY; }
 double TRecordingPainter::ScreenToPhysX(double ScreenX) { return FOX + (ScreenX - left()) / (FK * FSX); }
 double TRecordingPainter::ScreenToPhysY(double ScreenY) { return FOY + (ScreenY - top()) / (FK * FSY); }
-double TRecordingPainter::PhysToScreenDX(double PhysDX) { return PhysDX * FK; }
-double TRecordingPainter::PhysToScreenDY(double PhysDY) { return PhysDY * FK; }
-double TRecordingPainter::ScreenToPhysDX(double ScreenDX) { return ScreenDX / FK; }
-double TRecordingPainter::ScreenToPhysDY(double ScreenDY) { return ScreenDY / FK; }
+// Lengths carry the axis' direction, as the plotting library's scaler gives them: with the model Y upwards a
+// length down the screen is a negative model length.
+double TRecordingPainter::PhysToScreenDX(double PhysDX) { return PhysDX * FK * FSX; }
+double TRecordingPainter::PhysToScreenDY(double PhysDY) { return PhysDY * FK * FSY; }
+double TRecordingPainter::ScreenToPhysDX(double ScreenDX) { return ScreenDX / (FK * FSX); }
+double TRecordingPainter::ScreenToPhysDY(double ScreenDY) { return ScreenDY / (FK * FSY); }
 double TRecordingPainter::GetURealX1() { return ScreenToPhysX(left()); }
 double TRecordingPainter::GetURealY1() { return ScreenToPhysY(top()); }
 double TRecordingPainter::GetURealX2() { return ScreenToPhysX(right()); }
