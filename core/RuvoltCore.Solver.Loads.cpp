@@ -1,0 +1,811 @@
+#include "RuvoltCore.Solver.Loads.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "Common.Geometry.Classes.h"
+#include "Common.Geometry.Classes.PolygonHelper.h"
+#include "Common.Helper.Float.h"
+#include "Common.Math.Geometry.h"
+#include "Common.Math.Helper.Matrix.h"
+#include "Common.Math.Triangles.h"
+#include "Common.Geometry.Classes.Polygon.h"
+#include "RuvoltCore.Results.Loads.h"
+#include "RuvoltCore.SourceData.Loads.h"
+#include "RuvoltCore.SourceData.InnerTypes.h"
+#include "RuvoltCore.Solver.Soil.LayerwiseSummation.h"
+
+namespace core {
+
+using common::ECEInvalidValue;
+using common::Make;
+using common::Supports;
+using common::TFloatHelper;
+using common::TLPoint;
+using common::TPoint2D;
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+bool isZero(double Value) { return std::fabs(Value) <= 1e-12; }
+// Below or above at the default resolution (equal values are neither).
+bool isBelow(double A, double B) { return A < B && !TFloatHelper::SameValue(A, B); }
+bool isAbove(double A, double B) { return A > B && !TFloatHelper::SameValue(A, B); }
+
+TPoint2D p2d(const TLPoint& P) { return TPoint2D::Make(P.X, P.Y); }
+double distance(const TLPoint& A, const TLPoint& B) { return std::hypot(B.X - A.X, B.Y - A.Y); }
+
+template <class T>
+IPtr<T> editable(const IPtr<common::IInterface>& Object, const char* Where) {
+  IPtr<T> result = Supports<T>(Object);
+  if (!result) throw ECEInvalidValue(Where);
+  return result;
+}
+
+// A box around a triangle that holds every point the stage's tests can accept for it: the vertex equality and
+// the containment tests allow a few units of the last place.
+common::TGridBox triangleBox(const TLoadsMesh& Mesh, const TMeshElem& E) {
+  const TLPoint a = Mesh.Points[size_t(E.Point1Index)], b = Mesh.Points[size_t(E.Point2Index)],
+                c = Mesh.Points[size_t(E.Point3Index)];
+  common::TGridBox box{std::fmin(a.X, std::fmin(b.X, c.X)), std::fmin(a.Y, std::fmin(b.Y, c.Y)),
+                       std::fmax(a.X, std::fmax(b.X, c.X)), std::fmax(a.Y, std::fmax(b.Y, c.Y))};
+  const double size = std::fmax(box.XMax - box.XMin, box.YMax - box.YMin);
+  const double scale = std::fmax(std::fmax(std::fabs(box.XMin), std::fabs(box.XMax)),
+                                 std::fmax(std::fabs(box.YMin), std::fabs(box.YMax)));
+  return box.Widened(1e-9 * (1 + scale + size));
+}
+
+// What triangle j gives at node n for the flat load, or NaN for nothing: the pressure of the vertex the node
+// equals, else the mean of the three when the node lies inside or on a side.
+double flatValueAt(const TLoadsMesh& Mesh, const std::vector<double>& ElemValues, size_t j, const TLPoint& Node,
+                   common::TTriangle& Corners) {
+  const TMeshElem& e = Mesh.Elems[j];
+  const TLPoint v[3] = {Mesh.Points[size_t(e.Point1Index)], Mesh.Points[size_t(e.Point2Index)],
+                        Mesh.Points[size_t(e.Point3Index)]};
+  const double p = ElemValues[j];
+  for (const TLPoint& vertex : v)
+    if (Node.IsEqual(vertex)) return p;
+  std::vector<TPoint2D>& corners = *Corners.Points;
+  for (size_t k = 0; k < 3; ++k) corners[k] = p2d(v[k]);
+  if (Corners.Contains(Node.X, Node.Y, false)) return (p + p + p) / 3;
+  return NaN;
+}
+
+common::TTriangle cornerTriangle() {
+  return common::TTriangle::Make(std::make_shared<std::vector<TPoint2D>>(3), 0, 1, 2);
+}
+
+// The piece of load N1–N2 in triangle j by crossings of the load's line with the sides, clamped to the load.
+bool elemPieceOf(const TLoadsMesh& Mesh, size_t j, const TLPoint& N1, const TLPoint& N2, double F1, double F2,
+                 double Length, common::TTriangle& Corners, TLinearLoadPiece& Rec) {
+  const TMeshElem& e = Mesh.Elems[j];
+  std::vector<TPoint2D>& v = *Corners.Points;
+  v[0] = p2d(Mesh.Points[size_t(e.Point1Index)]);
+  v[1] = p2d(Mesh.Points[size_t(e.Point2Index)]);
+  v[2] = p2d(Mesh.Points[size_t(e.Point3Index)]);
+  const common::TEdge load = common::TEdge::Make(p2d(N1), p2d(N2));
+  // Side s joins the two vertices other than vertex s.
+  const common::TEdge sides[3] = {common::TEdge::Make(v[1], v[2]), common::TEdge::Make(v[2], v[0]),
+                                  common::TEdge::Make(v[0], v[1])};
+  TPoint2D found[3];
+  int32_t count = 0;
+  for (const common::TEdge& side : sides) {
+    double t = 0, u = 0;
+    if (load.Intersect(side, t) != common::itSkew || side.Intersect(load, u) != common::itSkew) continue;
+    if (isBelow(u, 0) || isAbove(u, 1)) continue;
+    const TPoint2D point = load.ParameterizedPoint(TFloatHelper::ForceInRange(0, 1, t));
+    bool isKnown = false;
+    for (int32_t k = 0; k < count; ++k) isKnown = isKnown || found[k].IsEqual(point);
+    if (!isKnown) found[count++] = point;
+  }
+  if (count != 2 || !Corners.Contains(found[0], true) || !Corners.Contains(found[1], true)) return false;
+  int32_t bound = -1;
+  for (int32_t s = 0; s < 3 && bound == -1; ++s) {
+    double u = 0;
+    if (sides[s].Intersect(load, u) == common::itCollinear) bound = s + 1;
+  }
+  common::TBaricentricCoordinates b1, b2;
+  if (!Corners.GetBaricenticCoordinates(found[0].X, found[0].Y, b1.L1, b1.L2, b1.L3) ||
+      !Corners.GetBaricenticCoordinates(found[1].X, found[1].Y, b2.L1, b2.L2, b2.L3))
+    return false;
+  const TLPoint c1 = TLPoint::Make(found[0].X, found[0].Y), c2 = TLPoint::Make(found[1].X, found[1].Y);
+  const double tA = distance(c1, N1) / Length, tB = distance(c2, N1) / Length;
+  Rec = TLinearLoadPiece::Make(int32_t(j), c1, c2, b1, b2, F1 * (1 - tA) + F2 * tA, F1 * (1 - tB) + F2 * tB,
+                               distance(c1, c2), bound);
+  return true;
+}
+
+// Halves, once, every piece lying along a side that another piece of the same load lies along too (a side
+// shared by two triangles).
+void halveSharedSides(const TLoadsMesh& Mesh, std::vector<TLinearLoadPiece>& Recs) {
+  std::vector<std::pair<std::pair<int32_t, int32_t>, size_t>> keys;
+  for (size_t i = 0; i < Recs.size(); ++i) {
+    const int32_t bound = Recs[i].Bound;
+    if (bound < 1 || bound > 3) continue;
+    const TMeshElem& e = Mesh.Elems[size_t(Recs[i].ElemID)];
+    const int32_t nodes[3] = {e.Point1Index, e.Point2Index, e.Point3Index};
+    const int32_t a = nodes[bound % 3], b = nodes[(bound + 1) % 3];
+    keys.push_back({{std::min(a, b), std::max(a, b)}, i});
+  }
+  std::sort(keys.begin(), keys.end());
+  std::vector<char> marked(Recs.size(), 0);
+  for (size_t k = 0; k + 1 < keys.size(); ++k)
+    if (keys[k].first == keys[k + 1].first) marked[keys[k].second] = marked[keys[k + 1].second] = 1;
+  for (size_t i = 0; i < Recs.size(); ++i)
+    if (marked[i]) {
+      Recs[i].Value1 /= 2;
+      Recs[i].Value2 /= 2;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Mesh searches
+
+TLoadsMesh TLoadsMesh::Of(IResultsMesh& Mesh) {
+  TLoadsMesh result;
+  const int32_t pointCount = Mesh.GetPointCount(), elemCount = Mesh.GetElemCount();
+  const TLPoint* points = Mesh.GetPointArray();
+  const TMeshElem* elems = Mesh.GetElemArray();
+  if (pointCount > 0) result.Points.assign(points, points + pointCount);
+  if (elemCount > 0) result.Elems.assign(elems, elems + elemCount);
+  for (const TMeshElem& e : result.Elems)
+    for (int32_t node : {e.Point1Index, e.Point2Index, e.Point3Index})
+      if (node < 0 || node >= pointCount) throw ECEInvalidValue("TSolverLoads.Mesh: Elem");
+  return result;
+}
+
+std::vector<double> FlatLoadByScan(const TLoadsMesh& Mesh, const std::vector<double>& ElemValues) {
+  std::vector<double> sigmas(Mesh.Points.size(), 0.0);
+  common::TTriangle corners = cornerTriangle();
+  for (size_t n = 0; n < Mesh.Points.size(); ++n)
+    for (size_t j = 0; j < Mesh.Elems.size(); ++j) {
+      const double value = flatValueAt(Mesh, ElemValues, j, Mesh.Points[n], corners);
+      if (value > sigmas[n]) sigmas[n] = value;
+    }
+  return sigmas;
+}
+
+std::vector<TLinearLoadPiece> ElemLinearLoadByScan(const TLoadsMesh& Mesh, const TLPoint& N1, const TLPoint& N2,
+                                                   double F1, double F2, double Length) {
+  std::vector<TLinearLoadPiece> recs;
+  common::TTriangle corners = cornerTriangle();
+  TLinearLoadPiece rec{};
+  for (size_t j = 0; j < Mesh.Elems.size(); ++j)
+    if (elemPieceOf(Mesh, j, N1, N2, F1, F2, Length, corners, rec)) recs.push_back(rec);
+  return recs;
+}
+
+TLoadsMeshIndex::TLoadsMeshIndex(TLoadsMesh AMesh) : FMesh(std::move(AMesh)) {
+  std::vector<common::TGridBox> boxes;
+  boxes.reserve(FMesh.Elems.size());
+  for (const TMeshElem& e : FMesh.Elems) boxes.push_back(triangleBox(FMesh, e));
+  FGrid.Build(boxes);
+}
+
+std::vector<double> TLoadsMeshIndex::FlatLoad(const std::vector<double>& ElemValues) {
+  std::vector<double> sigmas(FMesh.Points.size(), 0.0);
+  common::TTriangle corners = cornerTriangle();
+  for (size_t n = 0; n < FMesh.Points.size(); ++n) {
+    const TLPoint node = FMesh.Points[n];
+    FGrid.Query(common::TGridBox::OfPoint(node.X, node.Y), FIds);
+    for (int32_t j : FIds) {
+      const double value = flatValueAt(FMesh, ElemValues, size_t(j), node, corners);
+      if (value > sigmas[n]) sigmas[n] = value;
+    }
+  }
+  return sigmas;
+}
+
+void TLoadsMeshIndex::SegmentCandidates(const TLPoint& P1, const TLPoint& P2, std::vector<int32_t>& Ids) {
+  FGrid.Query(common::TGridBox::OfSegment(P1.X, P1.Y, P2.X, P2.Y), Ids);
+}
+
+std::vector<TLinearLoadPiece> TLoadsMeshIndex::ElemLinearLoad(const TLPoint& N1, const TLPoint& N2, double F1,
+                                                              double F2, double Length) {
+  std::vector<TLinearLoadPiece> recs;
+  common::TTriangle corners = cornerTriangle();
+  TLinearLoadPiece rec{};
+  SegmentCandidates(N1, N2, FIds);
+  for (int32_t j : FIds)
+    if (elemPieceOf(FMesh, size_t(j), N1, N2, F1, F2, Length, corners, rec)) recs.push_back(rec);
+  return recs;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TSolverLoads
+
+TSolverLoads::TSolverLoads(const IPtr<IModel>& AModel, const IPtr<IResultsEditable>& AResults,
+                           const IPtr<ISettings>& ASettings, const IPtr<ISolverStress>& ASolverStress,
+                           const IPtr<ICalculatedData>& ACalculatedData, TFPFillLoad AFillLoad)
+    : FModel(AModel),
+      FResults(AResults),
+      FSettings(ASettings),
+      FSolverStress(ASolverStress),
+      FCalculatedData(ACalculatedData),
+      FFillLoad(std::move(AFillLoad)) {}
+
+IPtr<IResultsArea> TSolverLoads::Area(int32_t AreaIndex) {
+  IPtr<IResultsArea> area = FResults->GetArea(AreaIndex);
+  if (!area) throw ECEInvalidValue("TSolverLoads.Area: AreaIndex");
+  return area;
+}
+
+TPlateType TSolverLoads::AreaPlateType(int32_t AreaIndex) {
+  return FCalculatedData->GetPlateData()->GetPlateType(Area(AreaIndex)->GetGeometry()->GetPlateIndex());
+}
+
+double TSolverLoads::PlateZ(int32_t PlateIndex) {
+  if (PlateIndex == -1) return NaN;
+  const IPtr<IPlate> plate = FModel->GetPlates()->GetItem(PlateIndex);
+  if (!plate) throw ECEInvalidValue("TSolverLoads.PlateZ: PlateIndex");
+  return plate->GetZ();
+}
+
+double TSolverLoads::GroundLevel(double X, double Y) {
+  const IPtr<IBoreholeData> data = FCalculatedData->GetBoreholeData();
+  const IPtr<IBorehole> borehole = data ? data->CreateVirtualBorehole(X, Y, false) : nullptr;
+  if (!borehole || !borehole->GetPosition()) return NaN;
+  return borehole->GetPosition()->GetZ();
+}
+
+TLoadsMeshIndex& TSolverLoads::Index(int32_t AreaIndex) {
+  if (FIndexes.size() != size_t(FResults->GetAreaCount())) FIndexes.resize(size_t(FResults->GetAreaCount()));
+  if (AreaIndex < 0 || size_t(AreaIndex) >= FIndexes.size()) throw ECEInvalidValue("TSolverLoads.Index: AreaIndex");
+  std::unique_ptr<TLoadsMeshIndex>& index = FIndexes[size_t(AreaIndex)];
+  if (!index) index = std::make_unique<TLoadsMeshIndex>(TLoadsMesh::Of(*Area(AreaIndex)->GetMesh()));
+  return *index;
+}
+
+bool TSolverLoads::FillLoads(const IPtr<IResults>& Results) {
+  if (Results && Supports<common::IInterface>(Results).get() != Supports<common::IInterface>(FResults).get())
+    throw ECEInvalidValue("TSolverLoads.FillLoads: Results");
+  FIndexes.clear();
+  struct TDropIndexes {
+    std::vector<std::unique_ptr<TLoadsMeshIndex>>& Indexes;
+    ~TDropIndexes() { Indexes.clear(); }
+  } dropIndexes{FIndexes};
+
+  const IPtr<ILoadCollection> loads = FModel->GetLoads();
+  FillSimpleLoads(loads->GetPointLoads(), loads->GetLinearLoads(), loads->GetAreaLoads());
+  const int32_t areaCount = FResults->GetAreaCount();
+  for (int32_t i = 0; i < areaCount; ++i) {
+    if (!FFillLoad) throw ECEInvalidValue("TSolverLoads.FillLoads: FillLoad");
+    FFillLoad(editable<IResultsDistLoadEditable>(Area(i)->GetLoad(), "TSolverLoads.FillLoads: Load"), i);
+  }
+  for (int32_t i = 0; i < areaCount; ++i) FillFlatLoad(i);
+  for (int32_t i = 0; i < areaCount; ++i) {
+    const IPtr<IResultsPlateArea> plateArea = Supports<IResultsPlateArea>(Area(i));
+    if (!plateArea) continue;
+    const IPtr<IResultsFlatDistLoad> flat = plateArea->GetFlatLoad();
+    const IPtr<IResultsFlatDistLoadEditable> surf =
+        editable<IResultsFlatDistLoadEditable>(plateArea->GetSurfLoad(), "TSolverLoads.FillLoads: SurfLoad");
+    const int32_t count = flat->GetSigmaCount();
+    surf->SetSigmaCount(count);
+    if (count > 0) std::copy(flat->GetSigmaArray(), flat->GetSigmaArray() + count, surf->GetSigmaArray());
+  }
+  for (int32_t i = 0; i < areaCount; ++i) {
+    const IPtr<IResultsPlateArea> plateArea = Supports<IResultsPlateArea>(Area(i));
+    if (plateArea && plateArea->GetGeometry()->GetPlateIndex() != -1) FillInitialLoads(i);
+  }
+  return true;
+}
+
+// The flat load of an area: per triangle the sum of the element area loads that use it, then per node the
+// largest of 0 and what the triangles give there.
+void TSolverLoads::FillFlatLoad(int32_t AreaIndex) {
+  const IPtr<IResultsArea> area = Area(AreaIndex);
+  TLoadsMeshIndex& index = Index(AreaIndex);
+  const IPtr<IResultsSimpleLoad> simple = area->GetSimpleLoad();
+  std::vector<double> values(index.Mesh().Elems.size(), 0.0);
+  for (int32_t l = 0; l < simple->GetElemAreaLoadCount(); ++l) {
+    const IPtr<IResultsAreaLoad> load = simple->GetElemAreaLoad(l);
+    const double value = load->GetValue();
+    for (size_t j = 0; j < values.size(); ++j)
+      if (load->GetIsElemUsed(int32_t(j))) values[j] += value;
+  }
+  const std::vector<double> sigmas = index.FlatLoad(values);
+  const IPtr<IResultsFlatDistLoadEditable> flat =
+      editable<IResultsFlatDistLoadEditable>(area->GetFlatLoad(), "TSolverLoads.FillFlatLoad: FlatLoad");
+  flat->SetSigmaCount(int32_t(sigmas.size()));
+  if (!sigmas.empty()) std::copy(sigmas.begin(), sigmas.end(), flat->GetSigmaArray());
+}
+
+void TSolverLoads::FillInitialLoads(int32_t AreaIndex) {
+  const IPtr<IResultsPlateArea> area = Supports<IResultsPlateArea>(Area(AreaIndex));
+  const int32_t plateIndex = area->GetGeometry()->GetPlateIndex();
+  const double z = PlateZ(plateIndex);
+  const IPtr<IResultsMesh> mesh = area->GetMesh();
+  const int32_t pointCount = mesh->GetPointCount();
+  const bool isJetFoundation = FSettings->GetModel()->GetJetCalcMethod() == jcmConditionalFoundation;
+  const IPtr<IResultsGeology> geology = area->GetGeology();
+  const IPtr<IResultsFlatDistLoadEditable> initSurf =
+      editable<IResultsFlatDistLoadEditable>(area->GetInitSurfLoad(), "TSolverLoads.FillInitialLoads: InitSurfLoad");
+  initSurf->SetSigmaCount(pointCount);
+  double* sigmas = initSurf->GetSigmaArray();
+  for (int32_t i = 0; i < pointCount; ++i) {
+    double level = z;
+    if (isJetFoundation && geology && i < geology->GetBoreholeCount()) {
+      const IPtr<IBoreholeJet> jet = Supports<IBoreholeJet>(geology->GetBorehole(i));
+      double top = 0, foot = 0;
+      if (jet && jet->GetJetLayerCount() > 0 && jet->GetPosition() && JetColumnRange(*jet, top, foot))
+        level = std::fmin(z, jet->GetPosition()->GetZ() - foot);
+    }
+    sigmas[i] = FSolverStress->Weight(AreaIndex, i, level);
+  }
+  const IPtr<IResultsDistLoadEditable> init =
+      editable<IResultsDistLoadEditable>(area->GetInitLoad(), "TSolverLoads.FillInitialLoads: InitLoad");
+  init->SetPointCount(pointCount);
+  for (int32_t i = 0; i < pointCount; ++i) init->SetPoint(i, mesh->GetPoint(i));
+  const int32_t elemCount = mesh->GetElemCount();
+  init->SetElemCount(elemCount);
+  for (int32_t e = 0; e < elemCount; ++e) {
+    const TMeshElem m = mesh->GetElem(e);
+    init->SetElem(e, TLoadElem::Make(plateIndex, m.Point1Index, m.Point2Index, m.Point3Index, z,
+                                     sigmas[m.Point1Index], sigmas[m.Point2Index], sigmas[m.Point3Index]));
+  }
+}
+
+void TSolverLoads::FillSimpleLoads(const IPtr<IPointLoadList>& PointLoads, const IPtr<ILinearLoadList>& LinearLoads,
+                                   const IPtr<IAreaLoadList>& AreaLoads) {
+  FillSimpleLoads_PointLoads(PointLoads);
+  FillSimpleLoads_LinearLoads(LinearLoads);
+  FillSimpleLoads_SurfaceLinearLoads();
+  FillSimpleLoads_AreaLoads(AreaLoads);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Point loads
+
+namespace {
+
+void setLevel(const IPtr<IPointLoad>& Load, double Z) {
+  if (const IPtr<IInnerPointLoad> inner = Supports<IInnerPointLoad>(Load)) inner->SetZ(Z);
+}
+
+IPtr<IResultsSimpleLoadEditable> simpleLoadOf(const IPtr<IResultsSimpleLoad>& Load) {
+  return editable<IResultsSimpleLoadEditable>(Load, "TSolverLoads.FillSimpleLoads: SimpleLoad");
+}
+
+}  // namespace
+
+void TSolverLoads::FillSimpleLoads_PointLoads(const IPtr<IPointLoadList>& PointLoads) {
+  if (!PointLoads) return;
+  const int32_t areaCount = FResults->GetAreaCount();
+  for (int32_t l = 0; l < PointLoads->GetCount(); ++l) {
+    const IPtr<IPointLoad> load = PointLoads->GetItem(l);
+    const double x = load->GetPoint()->GetX(), y = load->GetPoint()->GetY();
+    std::vector<int32_t> areas;
+    for (int32_t a = 0; a < areaCount; ++a) {
+      const IPtr<IResultsGeometry> geometry = Area(a)->GetGeometry();
+      if (geometry->GetPlateIndex() != -1 && geometry->IsContainPoint(x, y)) areas.push_back(a);
+    }
+    if (areas.empty()) {
+      setLevel(simpleLoadOf(FResults->GetOuterLoad())->GetPointLoadList()->AddCopyOf(load), GroundLevel(x, y));
+    } else if (areas.size() == 1) {
+      const IPtr<IResultsArea> area = Area(areas[0]);
+      setLevel(simpleLoadOf(area->GetSimpleLoad())->GetPointLoadList()->AddCopyOf(load),
+               PlateZ(area->GetGeometry()->GetPlateIndex()));
+    } else {
+      const double n = double(areas.size());
+      for (int32_t a : areas) {
+        const IPtr<IResultsArea> area = Area(a);
+        setLevel(simpleLoadOf(area->GetSimpleLoad())
+                     ->GetPointLoadList()
+                     ->AddNew(x, y, load->GetForceZ() / n, load->GetMomentX() / n, load->GetMomentY() / n),
+                 PlateZ(area->GetGeometry()->GetPlateIndex()));
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Linear loads
+
+namespace {
+
+struct TNodeValues {
+  double X, Y, ForceZ, MomentX, MomentY;
+  static TNodeValues Of(IPointLoad& Node) {
+    return {Node.GetPoint()->GetX(), Node.GetPoint()->GetY(), Node.GetForceZ(), Node.GetMomentX(),
+            Node.GetMomentY()};
+  }
+  TNodeValues At(const TNodeValues& Other, double T) const {
+    const auto mix = [T](double A, double B) { return (1 - T) * A + T * B; };
+    return {mix(X, Other.X), mix(Y, Other.Y), mix(ForceZ, Other.ForceZ), mix(MomentX, Other.MomentX),
+            mix(MomentY, Other.MomentY)};
+  }
+};
+
+IPtr<ILinearLoad> addLinearLoad(const IPtr<ILinearLoadList>& List, const TNodeValues& A, const TNodeValues& B,
+                                double Divisor) {
+  return List->AddNew(A.X, A.Y, A.ForceZ / Divisor, A.MomentX / Divisor, A.MomentY / Divisor, B.X, B.Y,
+                      B.ForceZ / Divisor, B.MomentX / Divisor, B.MomentY / Divisor);
+}
+
+}  // namespace
+
+void TSolverLoads::FillSimpleLoads_LinearLoads(const IPtr<ILinearLoadList>& LinearLoads) {
+  const IPtr<ILinearLoadList> pieces = Make<TLinearLoadList>(nullptr);
+  const IPtr<common::IKVPointHelper>& helper = common::PointHelper();
+  const IPtr<IPlateList> plates = FModel->GetPlates();
+  for (int32_t l = 0; LinearLoads && l < LinearLoads->GetCount(); ++l) {
+    const IPtr<ILinearLoad> load = LinearLoads->GetItem(l);
+    const IPtr<common::IKVPoint> n1 = load->GetLoadNode1()->GetPoint(), n2 = load->GetLoadNode2()->GetPoint();
+    const double length = std::hypot(n2->GetX() - n1->GetX(), n2->GetY() - n1->GetY());
+    std::vector<double> ts;
+    for (int32_t q = 0; length > 0 && q < plates->GetCount(); ++q) {
+      const IPtr<common::IKVPolygonList> polygons = plates->GetItem(q)->GetPolygons();
+      for (int32_t g = 0; g < polygons->GetCount(); ++g) {
+        const IPtr<common::IKVPointList> points = polygons->GetItem(g)->GetPoints();
+        const int32_t count = points->GetCount();
+        for (int32_t k = 0; k < count; ++k) {
+          const IPtr<common::IKVPoint> cross =
+              helper->GetCross(n1, n2, points->GetItem(k), points->GetItem(k + 1 == count ? 0 : k + 1), false, false, 0);
+          if (cross) ts.push_back(std::hypot(cross->GetX() - n1->GetX(), cross->GetY() - n1->GetY()) / length);
+        }
+      }
+    }
+    if (ts.empty()) {
+      pieces->Add(load->Clone());
+      continue;
+    }
+    ts.push_back(0);
+    ts.push_back(1);
+    std::sort(ts.begin(), ts.end());
+    const TNodeValues v1 = TNodeValues::Of(*load->GetLoadNode1()), v2 = TNodeValues::Of(*load->GetLoadNode2());
+    for (size_t j = 0; j + 1 < ts.size(); ++j)
+      if (!TFloatHelper::SameValue(ts[j], ts[j + 1])) addLinearLoad(pieces, v1.At(v2, ts[j]), v1.At(v2, ts[j + 1]), 1);
+  }
+
+  const IPtr<IResultsSimpleLoadEditable> outer = simpleLoadOf(FResults->GetOuterLoad());
+  for (int32_t l = 0; l < pieces->GetCount(); ++l) {
+    const IPtr<ILinearLoad> piece = pieces->GetItem(l);
+    const std::vector<int32_t> areas = GetAreaIDsOfLinearLoad(piece);
+    const IPtr<IPointLoad> p1 = piece->GetLoadNode1(), p2 = piece->GetLoadNode2();
+    const auto setLevels = [&](const IPtr<ILinearLoad>& Target, int32_t PlateIndex) {
+      if (PlateIndex == -1) {
+        setLevel(Target->GetLoadNode1(), GroundLevel(p1->GetPoint()->GetX(), p1->GetPoint()->GetY()));
+        setLevel(Target->GetLoadNode2(), GroundLevel(p2->GetPoint()->GetX(), p2->GetPoint()->GetY()));
+      } else {
+        setLevel(Target->GetLoadNode1(), PlateZ(PlateIndex));
+        setLevel(Target->GetLoadNode2(), PlateZ(PlateIndex));
+      }
+    };
+    if (areas.empty()) {
+      const IPtr<ILinearLoad> clone = piece->Clone();
+      outer->GetLinearLoadList()->Add(clone);
+      setLevels(clone, -1);
+    } else if (areas.size() == 1) {
+      const IPtr<IResultsArea> area = Area(areas[0]);
+      const IPtr<ILinearLoad> clone = piece->Clone();
+      simpleLoadOf(area->GetSimpleLoad())->GetLinearLoadList()->Add(clone);
+      setLevels(clone, area->GetGeometry()->GetPlateIndex());
+    } else {
+      const TNodeValues v1 = TNodeValues::Of(*p1), v2 = TNodeValues::Of(*p2);
+      for (int32_t a : areas) {
+        const IPtr<IResultsArea> area = Area(a);
+        const IPtr<ILinearLoad> share =
+            addLinearLoad(simpleLoadOf(area->GetSimpleLoad())->GetLinearLoadList(), v1, v2, double(areas.size()));
+        setLevels(share, area->GetGeometry()->GetPlateIndex());
+      }
+    }
+  }
+
+  for (int32_t a = 0; a < FResults->GetAreaCount(); ++a) {
+    const IPtr<IResultsSimpleLoadEditable> simple = simpleLoadOf(Area(a)->GetSimpleLoad());
+    const IPtr<IResultsLinearLoadList> elemLoads = simple->GetElemLinearLoadList();
+    elemLoads->Clear();
+    if (AreaPlateType(a) != ptRigid) FillElemLinearLoads(a, elemLoads, simple->GetLinearLoadList());
+  }
+}
+
+std::vector<int32_t> TSolverLoads::GetAreaIDsOfLinearLoad(const IPtr<ILinearLoad>& LinearLoad) {
+  const IPtr<common::IKVPoint> p1 = LinearLoad->GetLoadNode1()->GetPoint(), p2 = LinearLoad->GetLoadNode2()->GetPoint();
+  std::vector<int32_t> result;
+  const int32_t areaCount = FResults->GetAreaCount();
+  for (int32_t a = 0; a < areaCount; ++a) {
+    const IPtr<IResultsGeometry> geometry = Area(a)->GetGeometry();
+    bool isFound = false;
+    for (int32_t g = 0; g < geometry->GetPolygonCount() && !isFound; ++g) {
+      const IPtr<common::IKVPointList> points = geometry->GetPolygon(g)->GetPoints();
+      const int32_t count = points->GetCount();
+      for (int32_t k = 0; k < count && !isFound; ++k) {
+        int32_t i1 = 0, i2 = 0;
+        common::PointHelper()->GetPointIndicesByLineIndex(points, k, i1, i2);
+        const IPtr<common::IKVPoint> s1 = points->GetItem(i1), s2 = points->GetItem(i2);
+        isFound = (s1->Equal(p1, 0) && s2->Equal(p2, 0)) || (s1->Equal(p2, 0) && s2->Equal(p1, 0));
+      }
+    }
+    if (isFound) result.push_back(a);
+  }
+  if (result.size() > 2) throw ECEInvalidValue("TSolverLoads.GetAreaIDsOfLinearLoad: Areas, LinearLoad");
+  if (result.empty()) {
+    // A piece along no area side lies inside the areas that hold its midpoint; its ends may touch others.
+    const double mx = (p1->GetX() + p2->GetX()) / 2, my = (p1->GetY() + p2->GetY()) / 2;
+    for (int32_t a = 0; a < areaCount; ++a)
+      if (Area(a)->GetGeometry()->IsContainPoint(mx, my)) result.push_back(a);
+  }
+  return result;
+}
+
+void TSolverLoads::FillElemLinearLoads(int32_t AreaIndex, const IPtr<IResultsLinearLoadList>& ElemLinearLoads,
+                                       const IPtr<ILinearLoadList>& LinearLoads) {
+  TLoadsMeshIndex& index = Index(AreaIndex);
+  for (int32_t l = 0; l < LinearLoads->GetCount(); ++l) {
+    const IPtr<ILinearLoad> load = LinearLoads->GetItem(l);
+    const double length = load->GetLength();
+    if (isZero(length)) continue;
+    const IPtr<IPointLoad> node1 = load->GetLoadNode1(), node2 = load->GetLoadNode2();
+    const TLPoint n1 = TLPoint::Make(node1->GetPoint()->GetX(), node1->GetPoint()->GetY());
+    const TLPoint n2 = TLPoint::Make(node2->GetPoint()->GetX(), node2->GetPoint()->GetY());
+    std::vector<TLinearLoadPiece> recs = index.ElemLinearLoad(n1, n2, node1->GetForceZ(), node2->GetForceZ(), length);
+    halveSharedSides(index.Mesh(), recs);
+    ElemLinearLoads->Add(Make<TResultsLinearLoad>(std::move(recs)));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Surface linear loads
+
+void TSolverLoads::FillSimpleLoads_SurfaceLinearLoads() {
+  for (int32_t a = 0; a < FResults->GetAreaCount(); ++a) {
+    const IPtr<IResultsSimpleLoadEditable> simple = simpleLoadOf(Area(a)->GetSimpleLoad());
+    for (int32_t l = 0; l < simple->GetLinearLoadCount(); ++l) {
+      const IPtr<IResultsSurfaceLinearLoadEditable> surface = editable<IResultsSurfaceLinearLoadEditable>(
+          simple->GetSurfaceLinearLoadList()->AddNew(), "TSolverLoads.FillSimpleLoads_SurfaceLinearLoads: AddNew");
+      FillSimpleLoads_SurfaceLinearLoads_OneLoad(a, simple->GetLinearLoad(l), surface);
+    }
+  }
+  const IPtr<IResultsSimpleLoadEditable> outer = simpleLoadOf(FResults->GetOuterLoad());
+  for (int32_t l = 0; l < outer->GetLinearLoadCount(); ++l) outer->GetSurfaceLinearLoadList()->Add(nullptr);
+}
+
+void TSolverLoads::FillSimpleLoads_SurfaceLinearLoads_OneLoad(
+    int32_t AreaIndex, const IPtr<ILinearLoad>& LinearLoad, const IPtr<IResultsSurfaceLinearLoadEditable>& SurfaceLoad) {
+  TLoadsMeshIndex& index = Index(AreaIndex);
+  const TLoadsMesh& mesh = index.Mesh();
+  const bool isFlexible = AreaPlateType(AreaIndex) == ptFlexible;
+  const IPtr<IPointLoad> node1 = LinearLoad->GetLoadNode1(), node2 = LinearLoad->GetLoadNode2();
+  const TLPoint p1 = TLPoint::Make(node1->GetPoint()->GetX(), node1->GetPoint()->GetY());
+  const TLPoint p2 = TLPoint::Make(node2->GetPoint()->GetX(), node2->GetPoint()->GetY());
+  std::vector<int32_t> candidates;
+  index.SegmentCandidates(p1, p2, candidates);
+  for (int32_t i : candidates) {
+    const TMeshElem& e = mesh.Elems[size_t(i)];
+    const TLPoint v1 = mesh.Points[size_t(e.Point1Index)], v2 = mesh.Points[size_t(e.Point2Index)],
+                  v3 = mesh.Points[size_t(e.Point3Index)];
+    TLinearLoadPiece piece{};
+    if (!GetIntersectionOfTriangleAndLine(v1, v2, v3, p1, p2, node1->GetForceZ(), node2->GetForceZ(), piece)) continue;
+    piece.ElemID = i;
+    double s1 = 0, s2 = 0, s3 = 0;
+    if (isFlexible && !CalcPressuresOfTriangleByLinearLoad(v1, v2, v3, piece, s1, s2, s3))
+      throw ECEInvalidValue(
+          "TSolverLoads.FillSimpleLoads_SurfaceLinearLoads_OneLoad: Result of CalcPressuresOfTriangleByLinearLoad");
+    const int32_t n = SurfaceLoad->GetElemCount() + 1;
+    SurfaceLoad->SetElemCount(n);
+    SurfaceLoad->SetElemID(n - 1, i);
+    SurfaceLoad->SetPointID(3 * n - 3, e.Point1Index);
+    SurfaceLoad->SetPointID(3 * n - 2, e.Point2Index);
+    SurfaceLoad->SetPointID(3 * n - 1, e.Point3Index);
+    SurfaceLoad->SetSigma(3 * n - 3, s1);
+    SurfaceLoad->SetSigma(3 * n - 2, s2);
+    SurfaceLoad->SetSigma(3 * n - 1, s3);
+  }
+}
+
+bool TSolverLoads::GetIntersectionOfTriangleAndLine(const TLPoint& V1, const TLPoint& V2, const TLPoint& V3,
+                                                    const TLPoint& P1, const TLPoint& P2, double F1, double F2,
+                                                    TLinearLoadPiece& Rec) {
+  const IPtr<common::IKVPointHelper>& helper = common::PointHelper();
+  const TLPoint sides[3][2] = {{V1, V2}, {V2, V3}, {V3, V1}};
+  TLPoint found[3];
+  int32_t count = 0;
+  for (const auto& side : sides) {
+    const IPtr<common::IKVPoint> cross = helper->GetCross(side[0].X, side[0].Y, side[1].X, side[1].Y, P1.X, P1.Y,
+                                                          P2.X, P2.Y, true, false, 0);
+    if (cross) found[count++] = TLPoint::Make(cross->GetX(), cross->GetY());
+  }
+  if (count != 2) return false;
+  const common::TTriangle triangle = common::TTriangle::Make(p2d(V1), p2d(V2), p2d(V3));
+  common::TBaricentricCoordinates b1, b2;
+  if (!triangle.GetBaricenticCoordinates(found[0].X, found[0].Y, b1.L1, b1.L2, b1.L3))
+    throw ECEInvalidValue("TSolverLoads.GetIntersectionOfTriangleAndLine: Triangle, CrossA");
+  if (!triangle.GetBaricenticCoordinates(found[1].X, found[1].Y, b2.L1, b2.L2, b2.L3))
+    throw ECEInvalidValue("TSolverLoads.GetIntersectionOfTriangleAndLine: Triangle, CrossB");
+  const double length = distance(P1, P2);
+  Rec = TLinearLoadPiece::Make(Rec.ElemID, found[0], found[1], b1, b2, F1 + (F2 - F1) * distance(found[0], P1) / length,
+                               F1 + (F2 - F1) * distance(found[1], P1) / length, distance(found[0], found[1]), -1);
+  return true;
+}
+
+bool TSolverLoads::CalcPressuresOfTriangleByLinearLoad(const TLPoint& V1, const TLPoint& V2, const TLPoint& V3,
+                                                       const TLinearLoadPiece& Piece, double& p1, double& p2,
+                                                       double& p3) {
+  // Worked relative to the first vertex: a shift of the plan moves the static moments and the matrix rows
+  // together and leaves the pressures as they are, but keeps the digits that site coordinates would lose.
+  const double ox = V1.X, oy = V1.Y;
+  const double vx[3] = {0, V2.X - ox, V3.X - ox}, vy[3] = {0, V2.Y - oy, V3.Y - oy};
+  const double x1 = Piece.CrossP1.X - ox, y1 = Piece.CrossP1.Y - oy;
+  const double dx = Piece.CrossP2.X - Piece.CrossP1.X, dy = Piece.CrossP2.Y - Piece.CrossP1.Y;
+  const double q1 = Piece.Value1, q2 = Piece.Value2, dq = q2 - q1, len = Piece.Len;
+  const double F = (q1 + q2) / 2 * len;
+  const double Sy = len * (q1 * dy / 2 + y1 * q1 + y1 * dq / 2 + dy * dq / 3);
+  const double Sx = len * (q1 * dx / 2 + x1 * q1 + x1 * dq / 2 + dx * dq / 3);
+
+  const double det = common::TTriangle::Make(TPoint2D::Make(vx[0], vy[0]), TPoint2D::Make(vx[1], vy[1]),
+                                             TPoint2D::Make(vx[2], vy[2]))
+                         .GetDeterminant();
+  double M[3][3] = {};
+  for (const common::TTriangleIntegrateRec& rec : common::TTriangleIntegrateSolver::GetRecsByMethod(common::timGauss3)) {
+    const double L[3] = {rec.GetL1(), rec.GetL2(), rec.GetL3()};
+    const double x = L[0] * vx[0] + L[1] * vx[1] + L[2] * vx[2], y = L[0] * vy[0] + L[1] * vy[1] + L[2] * vy[2];
+    for (int k = 0; k < 3; ++k) {
+      M[0][k] += rec.GetW() * L[k];
+      M[1][k] += rec.GetW() * L[k] * y;
+      M[2][k] += rec.GetW() * L[k] * x;
+    }
+  }
+  for (auto& row : M)
+    for (double& m : row) m *= std::fabs(det);
+  const double detM = common::TMatrixHelper::Determinant(M);
+  if (isZero(detM)) return false;
+  const double rhs[3] = {F, Sy, Sx};
+  double p[3];
+  for (int k = 0; k < 3; ++k) {
+    double Mk[3][3];
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) Mk[r][c] = c == k ? rhs[r] : M[r][c];
+    p[k] = common::TMatrixHelper::Determinant(Mk) / detM;
+  }
+  double d[3] = {0, 0, 0};
+  const bool n1 = p[0] < 0, n2 = p[1] < 0, n3 = p[2] < 0;
+  const char* const failure = "TSolverLoads.CalcPressuresOfTriangleByLinearLoad: p1, p2, p3";
+  if (n1 && n2 && n3) {
+    throw ECEInvalidValue(failure);
+  } else if (n1 && n2) {
+    const double m = std::min(p[0], p[1]);
+    d[0] = -m, d[1] = -m, d[2] = 2 * m;
+  } else if (n1 && n3) {
+    const double m = std::min(p[0], p[2]);
+    d[0] = -m, d[1] = 2 * m, d[2] = -m;
+  } else if (n2 && n3) {
+    const double m = std::min(p[1], p[2]);
+    d[0] = 2 * m, d[1] = -m, d[2] = -m;
+  } else if (n1) {
+    d[0] = -p[0], d[1] = p[0] * p[1] / (p[1] + p[2]), d[2] = p[0] * p[2] / (p[1] + p[2]);
+  } else if (n2) {
+    d[0] = p[0] * p[1] / (p[0] + p[2]), d[1] = -p[1], d[2] = p[1] * p[2] / (p[0] + p[2]);
+  } else if (n3) {
+    d[0] = p[0] * p[2] / (p[0] + p[1]), d[1] = p[1] * p[2] / (p[0] + p[1]), d[2] = -p[2];
+  }
+  for (int k = 0; k < 3; ++k) p[k] += d[k];
+  if (p[0] < 0 || p[1] < 0 || p[2] < 0) throw ECEInvalidValue(failure);
+  p1 = p[0];
+  p2 = p[1];
+  p3 = p[2];
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Area and plate loads
+
+void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoads) {
+  const double eps = FSettings->GetCalc()->GetCrossPolygonsEps();
+  const IPtr<IPlateLoadList> plateLoads = FModel->GetLoads()->GetPlateLoads();
+  for (int32_t a = 0; a < FResults->GetAreaCount(); ++a) {
+    const IPtr<IResultsArea> area = Area(a);
+    const IPtr<IResultsGeometry> geometry = area->GetGeometry();
+    const IPtr<IResultsSimpleLoadEditable> simple = simpleLoadOf(area->GetSimpleLoad());
+    const IPtr<IAreaLoadList> areaLoads = simple->GetAreaLoadList();
+    const IPtr<IResultsAreaLoadList> elemAreaLoads = simple->GetElemAreaLoadList();
+    areaLoads->Clear();
+    elemAreaLoads->Clear();
+
+    double gx1 = NaN, gy1 = NaN, gx2 = NaN, gy2 = NaN;
+    for (int32_t g = 0; g < geometry->GetPolygonCount(); ++g) {
+      double x1, y1, x2, y2;
+      if (!geometry->GetPolygon(g)->GetBounds(x1, y1, x2, y2)) continue;
+      gx1 = std::fmin(gx1, x1), gy1 = std::fmin(gy1, y1), gx2 = std::fmax(gx2, x2), gy2 = std::fmax(gy2, y2);
+    }
+    for (int32_t l = 0; AreaLoads && l < AreaLoads->GetCount(); ++l) {
+      const IPtr<IAreaLoad> load = AreaLoads->GetItem(l);
+      const IPtr<common::IKVPolygon> outline = load->GetPolygon();
+      // Outlines whose boxes lie apart (beyond the overlay's tolerance) have no piece in common.
+      double x1, y1, x2, y2;
+      if (!outline->GetBounds(x1, y1, x2, y2)) continue;
+      const double margin = 2 * eps + 1e-9 * (1 + std::fabs(gx1) + std::fabs(gy1));
+      if (x1 > gx2 + margin || x2 < gx1 - margin || y1 > gy2 + margin || y2 < gy1 - margin) continue;
+      const IPtr<common::IKVPolygonList> sources = Make<common::TKVPolygonList>(nullptr);
+      sources->Add(outline);
+      for (int32_t g = 0; g < geometry->GetPolygonCount(); ++g) sources->Add(geometry->GetPolygon(g));
+      const IPtr<common::IKVPolygonList> cut = common::PolygonHelper()->CrossPolygons(sources, nullptr, eps);
+      for (int32_t k = 0; cut && k < cut->GetCount(); ++k) {
+        const IPtr<common::IKVPolygon> piece = cut->GetItem(k);
+        if (geometry->IsContainPolygon(piece) && outline->IsContainPolygon(piece, 0))
+          areaLoads->AddNew(piece, load->GetZ(), load->GetValue());
+      }
+    }
+    const int32_t plateIndex = geometry->GetPlateIndex();
+    if (plateIndex != -1) {
+      const IPtr<IPlateLoad> plateLoad = plateLoads->ItemByPlate(FModel->GetPlates()->GetItem(plateIndex));
+      if (plateLoad && !isZero(plateLoad->GetPressure()))
+        for (int32_t g = 0; g < geometry->GetPolygonCount(); ++g)
+          areaLoads->AddNew(geometry->GetPolygon(g), PlateZ(plateIndex), plateLoad->GetPressure());
+    }
+
+    const IPtr<IResultsMesh> mesh = area->GetMesh();
+    const int32_t elemCount = mesh->GetElemCount();
+    const bool isRigid = AreaPlateType(a) == ptRigid;
+    std::vector<int32_t> ids;
+    for (int32_t l = 0; l < areaLoads->GetCount(); ++l) {
+      const IPtr<IAreaLoad> load = areaLoads->GetItem(l);
+      ids.clear();
+      if (isRigid) {
+        for (int32_t k = 0; k < elemCount; ++k) ids.push_back(k);
+        elemAreaLoads->AddNew(ids.data(), int32_t(ids.size()), load->GetZ(),
+                              load->GetValue() * load->GetPolygon()->GetArea() / geometry->GetArea());
+      } else {
+        for (int32_t k = 0; k < elemCount; ++k)
+          if (mesh->IsElemInPolygon(k, load->GetPolygon())) ids.push_back(k);
+        elemAreaLoads->AddNew(ids.data(), int32_t(ids.size()), load->GetZ(), load->GetValue());
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Resultants
+
+bool TSolverLoads::GetForcesOfArea(int32_t AreaIndex, double& F, double& Mx, double& My) {
+  const IPtr<IResultsPlateArea> area = Supports<IResultsPlateArea>(Area(AreaIndex));
+  if (!area) throw common::EIntfCastError();
+  F = Mx = My = 0;
+  const IPtr<IResultsSimpleLoad> loads = area->GetSimpleLoad();
+  for (int32_t i = 0; i < loads->GetPointLoadCount(); ++i) {
+    const IPtr<IPointLoad> load = loads->GetPointLoad(i);
+    const double x = load->GetPoint()->GetX(), y = load->GetPoint()->GetY(), f = load->GetForceZ();
+    F += f;
+    Mx += f * y + load->GetMomentX();
+    My += f * x + load->GetMomentY();
+  }
+  for (int32_t i = 0; i < loads->GetLinearLoadCount(); ++i) {
+    const IPtr<ILinearLoad> load = loads->GetLinearLoad(i);
+    const IPtr<IPointLoad> n1 = load->GetLoadNode1(), n2 = load->GetLoadNode2();
+    const double x1 = n1->GetPoint()->GetX(), y1 = n1->GetPoint()->GetY();
+    const double dx = n2->GetPoint()->GetX() - x1, dy = n2->GetPoint()->GetY() - y1;
+    const double L = std::hypot(dx, dy), F1 = n1->GetForceZ(), dF = n2->GetForceZ() - F1;
+    F += (F1 + n2->GetForceZ()) / 2 * L;
+    Mx += (n1->GetMomentX() + n2->GetMomentX()) / 2 * L + L * (F1 * dy / 2 + F1 * y1 + y1 * dF / 2 + dy * dF / 3);
+    My += (n1->GetMomentY() + n2->GetMomentY()) / 2 * L + L * (F1 * dx / 2 + F1 * x1 + x1 * dF / 2 + dx * dF / 3);
+  }
+  // Each area load once, at its own outline: its force and the static moments of that outline.
+  for (int32_t i = 0; i < loads->GetAreaLoadCount(); ++i) {
+    const IPtr<IAreaLoad> load = loads->GetAreaLoad(i);
+    double A = 0, Sx = 0, Sy = 0;
+    if (!load->GetPolygon()->GetGeometricData(A, Sx, Sy)) continue;
+    F += load->GetValue() * A;
+    Mx += load->GetValue() * Sx;
+    My += load->GetValue() * Sy;
+  }
+  return true;
+}
+
+bool TSolverLoads::GetForcesOfPlate(int32_t PlateIndex, double& F, double& Mx, double& My) {
+  F = Mx = My = 0;
+  for (int32_t a = 0; a < FResults->GetAreaCount(); ++a) {
+    if (Area(a)->GetGeometry()->GetPlateIndex() != PlateIndex) continue;
+    double f = 0, mx = 0, my = 0;
+    GetForcesOfArea(a, f, mx, my);
+    F += f;
+    Mx += mx;
+    My += my;
+  }
+  return true;
+}
+
+}  // namespace core
