@@ -28,6 +28,7 @@ class TSolverCounter : public TInterfacedObject, public virtual IInnerSolver {
   void Solve(bool) override {}
   void RecalcResults() override { ++RecalcCount; }
   void RefreshResults() override { ++RefreshCount; }
+  std::string GetErrorText() override { return {}; }
   IPtr<ISolverStress> GetSolverStress() override { return nullptr; }
   int32_t RecalcCount = 0, RefreshCount = 0;
 };
