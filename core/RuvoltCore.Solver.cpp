@@ -143,7 +143,15 @@ int32_t TSolver::GetNameMaxLineCount() {
 void TSolver::Execute() {
   FStop.Reset();
   RunCreateMesh();
-  RunSolve(true);
+  if (!IsStopped()) {
+    RunSolve(true);
+    return;
+  }
+  // Stopped while the mesh was made: the run ends here.
+  common::TNotifierLock lock(notifierOf(FModel));
+  FResults->Clear(false);
+  FResults->SetCalcResult(crTerminated);
+  FSettings->GetFields()->SetDefault();
 }
 
 void TSolver::Terminate() {
@@ -229,12 +237,14 @@ void TSolver::RunCreateMesh() {
 
 bool TSolver::RunStage(TResultsElement Member, const char* Name, const std::function<bool()>& Work) {
   // A stop asked for before the settlement stage starts no further stage.
-  if (IsStopped() && Member < reSettlement) {
-    SetErrorText(Name);
+  const bool isStoppable = Member < reSettlement;
+  if (isStoppable && IsStopped()) {
+    if (GetErrorText().empty()) SetErrorText(Name);
     return false;
   }
   if (FResults->HasElement(Member)) return true;
-  if (Work()) return true;
+  // A stop that came while the stage ran ends the run after it.
+  if (Work() && !(isStoppable && IsStopped())) return true;
   SetErrorText(Name);
   return false;
 }
