@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Common.Math.Types.h"
@@ -26,7 +28,8 @@ struct TSourcePlate {
   TPlateType PlateType;
   std::string Name;
   int32_t ID;
-  std::vector<double> Pressures;  // of every plate load on the plate, in load order
+  // Every plate load on the plate, in load order: its pressure and name.
+  std::vector<std::pair<double, std::string>> Loads;
   std::vector<IPtr<IPlate>> NewPlates;
 };
 
@@ -101,9 +104,9 @@ void TRepairer::RebuildPlates() {
     for (int32_t k = 0; k < plateLoads->GetCount(); ++k) {
       const IPtr<IPlateLoad> load = plateLoads->GetItem(k);
       if (load && load->GetPlate() && common::Identity(load->GetPlate()) == common::Identity(plate))
-        source.Pressures.push_back(load->GetPressure());
+        source.Loads.emplace_back(load->GetPressure(), load->GetName());
     }
-    if (source.Pressures.empty()) source.Pressures.push_back(0);
+    if (source.Loads.empty()) source.Loads.emplace_back(0, std::string());
     sources.push_back(std::move(source));
   }
   // Boundary-condition lines by the coordinates of their sides, found again on the new plates afterwards.
@@ -134,7 +137,10 @@ void TRepairer::RebuildPlates() {
       plate->SetThickness(source.Rec.T);
       plate->SetPlateType(source.PlateType);
       plate->SetName(source.Name);
-      for (double pressure : source.Pressures) plateLoads->AddNew(plate, pressure);
+      for (const auto& [pressure, name] : source.Loads) {
+        const IPtr<IPlateLoad> load = plateLoads->AddNew(plate, pressure);
+        if (!name.empty()) load->SetName(name);
+      }
       source.NewPlates.push_back(plate);
     }
   }

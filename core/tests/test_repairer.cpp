@@ -79,7 +79,7 @@ TEST_F(RepairerTest, RebuiltPlatesKeepTypeNameIdAndEveryPlateLoad) {
   IPtr<IPlate> a = AddPlate({Rect(0, 0, 4, 4), Rect(10, 0, 14, 4)});
   a->SetPlateType(ptFiniteElement);
   a->SetName("Плита А");
-  PlateLoads->AddNew(a, 20e3);
+  PlateLoads->AddNew(a, 20e3)->SetName("Полезная нагрузка");
   PlateLoads->AddNew(a, 5e3);
   IPtr<IPlate> b = AddPlate({Rect(0, 10, 4, 14)});
   const int32_t idB = b->GetID();
@@ -95,6 +95,8 @@ TEST_F(RepairerTest, RebuiltPlatesKeepTypeNameIdAndEveryPlateLoad) {
     EXPECT_EQ(plate->GetName(), "Плита А");
     EXPECT_EQ(PressuresOf(plate), (std::vector<double>{20e3, 5e3}));
   }
+  EXPECT_EQ(PlateLoads->GetItem(0)->GetName(), "Полезная нагрузка");
+  EXPECT_EQ(PlateLoads->GetItem(2)->GetName(), "Полезная нагрузка");
   // A plate without a plate load gets one of 0; a plate rebuilt into one keeps its ID.
   EXPECT_EQ(PressuresOf(Plates->GetItem(2)), (std::vector<double>{0}));
   EXPECT_EQ(Plates->GetItem(2)->GetID(), idB);
