@@ -1107,6 +1107,9 @@ struct ISolver : virtual common::IInterface {
   virtual void Solve(bool IsContinueIfNeed) = 0;
   virtual void RecalcResults() = 0;
   virtual void RefreshResults() = 0;
+  // Why the last CreateMesh, Solve or RecalcResults ended early: the text of what was raised, or the name of
+  // the stage that answered False or after which a stop ended the run; empty after success.
+  virtual std::string GetErrorText() = 0;
 };
 
 // Text-file tools for testing the core: point loads from a table, the mesh of one area to a file.

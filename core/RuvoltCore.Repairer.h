@@ -1,7 +1,6 @@
-// Brings a freshly loaded project into the shape the calculation expects.
-//
-// STAND-IN until the repairer comes: it lets the model repair itself, marks the results invalid (stored results
-// are not rebuilt yet) and resets the debug settings' current iteration; plates are not rebuilt yet.
+// Brings a freshly loaded project into the shape the calculation expects: the model repairs itself, every plate
+// is rebuilt from its polygons (overlaid and cleaned), and result data that older files lack is completed so
+// that stored results can be shown again without a new calculation.
 #pragma once
 
 #include "RuvoltCore.Lib.Editable.h"
@@ -9,6 +8,14 @@
 #include "RuvoltCore.SourceData.InnerTypes.h"
 
 namespace core {
+
+// What survives the rebuilding of a plate beside its type, name, ID, plate loads and boundary conditions.
+struct TPlateRec {
+  double Z;
+  double DM;  // deformation modulus
+  double Nu;
+  double T;   // thickness
+};
 
 // A plain object: the project owns it.
 class TRepairer {
@@ -18,7 +25,15 @@ class TRepairer {
 
   void Repaire();
 
+  // The plate settlement at node I of an area of a plate of type PlateType (Plate nil for none).
+  static double GetSPlate(TPlateType PlateType, const IPtr<IResultsPlate>& Plate, const IPtr<IResultsArea>& Area,
+                          int32_t I);
+
  private:
+  void RebuildPlates();
+  // Completes areas without stored iterations; False when it stopped early.
+  bool FixFields();
+
   IPtr<IInnerModel> FModel;
   IPtr<IResultsEditable> FResults;
   IPtr<IInnerSolver> FSolver;

@@ -135,4 +135,17 @@ struct ISolverBoundaryConditions : virtual common::IInterface {
   virtual bool FillBoundaryConditions(const IPtr<IModel>& Model, const IPtr<IResultsEditable>& Results) = 0;
 };
 
+// ---------------------------------------------------------------------------------------------------------
+// Display fields
+
+// Turns the area results of every stored iteration into the display fields of the field manager.
+struct ISolverFields : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{ABB16ADE-C9DD-5D25-AB0F-E5051790D347}");
+  // The pile-foundation settlement parts (Spfef, Spfp, Spfc) of every stored iteration from the soil nodes.
+  virtual void Recalc(const IPtr<IResults>& Results) = 0;
+  // Rebuilds the field manager from the results; nothing at all when no area has a stored iteration.
+  virtual void Refresh(const IPtr<IResultsFieldManagerEditable>& FieldManager,
+                       const IPtr<IResultsEditable>& Results) = 0;
+};
+
 }  // namespace core

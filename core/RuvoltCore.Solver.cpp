@@ -1,35 +1,553 @@
 #include "RuvoltCore.Solver.h"
 
-#include "RuvoltCore.SourceData.InnerTypes.h"
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <utility>
+
+#include "Common.Math.Types.h"
+#include "Common.Notifier.Classes.h"
+#include "RuvoltCore.CalculatedData.BoreholeData.h"
+#include "RuvoltCore.Results.Loads.h"
+#include "RuvoltCore.SchemeChecker.Core.h"
+#include "RuvoltCore.SchemeChecker.Event.h"
+#include "RuvoltCore.Solver.BoundaryConditions.h"
+#include "RuvoltCore.Solver.FEPlate.h"
+#include "RuvoltCore.Solver.Fields.h"
+#include "RuvoltCore.Solver.Geometry.h"
+#include "RuvoltCore.Solver.Jet.h"
+#include "RuvoltCore.Solver.Mesh.h"
+#include "RuvoltCore.Solver.Pile.h"
+#include "RuvoltCore.Solver.PlateFoundation.Rigid.h"
+#include "RuvoltCore.Solver.Rounder.h"
+#include "RuvoltCore.Solver.Soil.Foundation.h"
 #include "RuvoltCore.Solver.Stress.h"
-#include "Unit_CommonExceptions.h"
+#include "RuvoltCore.SourceData.InnerTypes.h"
 
 namespace core {
 
+using common::Make;
+using common::Supports;
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+IPtr<common::INotifier> notifierOf(const IPtr<IModel>& Model) {
+  const auto inner = Supports<IInnerModel>(Model);
+  return inner ? inner->GetNotifier() : nullptr;
+}
+
+// Plate groups in the order of the settlement stage.
+constexpr TPlateType GroupOrder[] = {ptRigid, ptFiniteElement, ptFlexible};
+
+}  // namespace
+
+TSolverParts TSolver::MakeParts(const IPtr<IModel>& AModel, const IPtr<IInnerResults>& AResults,
+                                const IPtr<ISettings>& ASettings, const IPtr<ICalculatedData>& ACalculatedData) {
+  TSolverParts parts;
+  parts.BoreholeData = Make<TBoreholeData>(notifierOf(AModel), AModel->GetGeology(), AModel->GetJetFields(),
+                                           AResults->GetJetFieldList(), ASettings);
+  parts.Rounder = Make<TSolverRounder>(ASettings);
+  parts.Geometry = Make<TSolverGeometry>(AModel, ASettings, ACalculatedData->GetPlateData());
+  auto stress = Make<TSolverStress>(AModel, AResults, ASettings);
+  parts.Stress = stress;
+  auto mesh = Make<TSolverMesh>(AModel, AResults, ASettings, ASettings->GetMesh());
+  parts.Mesh = mesh;
+  parts.BC = Make<TSolverBoundaryConditions>(ASettings);
+  parts.Jet = Make<TSolverJet>(AModel, ACalculatedData, ASettings);
+  // The loads stage takes the load triangles of finite-element areas from a finite-element solver of its own.
+  const IPtr<TFPSolver> fillLoad = Make<TFPSolver>(AModel, AResults, nullptr, ASettings, ASettings->GetDebug(),
+                                                   ASettings->GetCalc());
+  parts.Loads = Make<TSolverLoads>(AModel, AResults, ASettings, parts.Stress, ACalculatedData,
+                                   [fillLoad](const IPtr<IResultsDistLoadEditable>& Load, int32_t AreaIndex) {
+                                     fillLoad->FillLoad(Load, AreaIndex);
+                                   });
+  parts.Fields = Make<TSolverFields>(AModel, ASettings);
+  auto soil = Make<TSolverSoilFoundation>(AModel, AResults, ACalculatedData, ASettings, parts.Stress);
+  parts.SoilFoundation = soil;
+  auto rigid = Make<TPFSolver>(AModel, AResults, parts.SoilFoundation, ASettings, ASettings->GetDebug(),
+                               ASettings->GetCalc());
+  auto fe = Make<TFPSolver>(AModel, AResults, parts.SoilFoundation, ASettings, ASettings->GetDebug(),
+                            ASettings->GetCalc());
+  parts.PlateSolvers = {soil, rigid, fe};
+  parts.SchemeChecker = Make<TSchemeChecker>(AModel, ACalculatedData, ASettings);
+  parts.MakeJetPiles = [AModel, ACalculatedData, ASettings]() -> IPtr<ISolverPile> {
+    return Make<TSolverPile>(AModel, ACalculatedData, ASettings);
+  };
+  // Raw pointers: the driver owns all four for as long as it lives.
+  TSolverMesh* meshStage = mesh.get();
+  TSolverPlateFoundationBase* solvers[] = {soil.get(), rigid.get(), fe.get()};
+  parts.SetStop = [meshStage, solvers](const common::TStopQuery* Stop) {
+    meshStage->SetStop(Stop);
+    for (auto* solver : solvers) solver->SetStopQuery(Stop);
+  };
+  return parts;
+}
+
 TSolver::TSolver(const IPtr<IModel>& AModel, const IPtr<IInnerResults>& AResults, const IPtr<ISettings>& ASettings,
                  const IPtr<ICalculatedData>& ACalculatedData)
+    : TSolver(AModel, AResults, ASettings, ACalculatedData, MakeParts(AModel, AResults, ASettings, ACalculatedData)) {}
+
+TSolver::TSolver(const IPtr<IModel>& AModel, const IPtr<IInnerResults>& AResults, const IPtr<ISettings>& ASettings,
+                 const IPtr<ICalculatedData>& ACalculatedData, TSolverParts AParts)
     : FModel(AModel),
       FResults(AResults),
       FSettings(ASettings),
       FCalculatedData(ACalculatedData),
-      FSolverStress(common::Make<TSolverStress>(AModel, AResults, ASettings)) {}
+      FParts(std::move(AParts)),
+      FSolverPlateLoads(std::make_unique<TSolverPlateLoads>(AModel, AResults)) {
+  if (FParts.SetStop) FParts.SetStop(&FStop);
+}
 
-std::string TSolver::GetName() { return "Расчёт осадки"; }
+TSolver::~TSolver() {
+  if (FParts.SetStop) FParts.SetStop(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The executor
+
+std::string TSolver::GetName() {
+  std::string result = "Расчёт осадки";
+  if (const IPtr<ISolverPlateFoundation> solver = GetUsedPlateSolver()) {
+    const std::string step = solver->GetStepData();
+    if (!step.empty()) result += "\r\n" + step;
+  }
+  return result;
+}
+
+double TSolver::GetProgress() {
+  double sum = 0;
+  int32_t count = 0;
+  for (int32_t t = 0; t < 3; ++t) {
+    const int32_t n = FGroupSizes[size_t(t)].load();
+    if (n == 0 || !FParts.PlateSolvers[size_t(t)]) continue;
+    sum += FParts.PlateSolvers[size_t(t)]->GetProgress() * n;
+    count += n;
+  }
+  return count == 0 ? 0 : sum / count;
+}
+
+int32_t TSolver::GetNameMaxLineCount() {
+  int32_t value = FNameMaxLineCount.load();
+  if (value < 0) {
+    value = 1;
+    for (const auto& solver : FParts.PlateSolvers)
+      if (solver) value = std::max(value, solver->GetNameMaxLineCount());
+    FNameMaxLineCount.store(value);
+  }
+  return value;
+}
 
 void TSolver::Execute() {
-  CreateMesh();
-  Solve(true);
+  FStop.Reset();
+  RunCreateMesh();
+  if (!IsStopped()) {
+    RunSolve(true);
+    return;
+  }
+  // Stopped while the mesh was made: the run ends here.
+  common::TNotifierLock lock(notifierOf(FModel));
+  FResults->Clear(false);
+  FResults->SetCalcResult(crTerminated);
+  FSettings->GetFields()->SetDefault();
 }
 
-bool TSolver::Check() { throw common::ENotImplemented("TSolver.Check: the calculation is not available yet"); }
-
-void TSolver::RunLocked() {
-  const auto model = common::Supports<IInnerModel>(FModel);
-  common::TNotifierLock lock(model ? model->GetNotifier() : nullptr);
+void TSolver::Terminate() {
+  FStop.RequestStop();
+  if (const IPtr<ISolverPlateFoundation> solver = GetUsedPlateSolver()) solver->Stop();
 }
 
-void TSolver::CreateMesh() { RunLocked(); }
+void TSolver::SetUsedPlateSolver(const IPtr<ISolverPlateFoundation>& Value) {
+  IPtr<ISolverPlateFoundation> old;
+  {
+    std::lock_guard<std::mutex> lock(FGuard);
+    old = std::exchange(FUsedPlateSolver, Value);
+  }
+}
 
-void TSolver::Solve(bool) { RunLocked(); }
+IPtr<ISolverPlateFoundation> TSolver::GetUsedPlateSolver() {
+  std::lock_guard<std::mutex> lock(FGuard);
+  return FUsedPlateSolver;
+}
+
+void TSolver::SetErrorText(std::string Value) {
+  std::lock_guard<std::mutex> lock(FGuard);
+  FErrorText = std::move(Value);
+}
+
+std::string TSolver::GetErrorText() {
+  std::lock_guard<std::mutex> lock(FGuard);
+  return FErrorText;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The operations
+
+bool TSolver::Check() {
+  FResults->Clear(true);
+  // The jet fields' derived data is made here, on the window's thread, so the calculation only reads it.
+  if (const IPtr<IJetFieldList> fields = FModel->GetJetFields())
+    for (int32_t i = 0; i < fields->GetCount(); ++i) fields->GetItem(i)->GetTriangleCount();
+  const IPtr<ISchemeCheckerEventList> events = FParts.SchemeChecker->Check();
+  FResults->SetEvents(events);
+  return !events || events->GetCount() == 0;
+}
+
+void TSolver::CreateMesh() {
+  FStop.Reset();
+  RunCreateMesh();
+}
+
+void TSolver::Solve(bool IsContinueIfNeed) {
+  FStop.Reset();
+  RunSolve(IsContinueIfNeed);
+}
+
+void TSolver::BeginRun() {
+  FIsRunning.store(true);
+  SetErrorText({});
+  FSettings->GetDebug()->SetCurrIterIndex(-1);
+  for (const TPlateType t : {ptFlexible, ptRigid, ptFiniteElement})
+    if (FParts.PlateSolvers[size_t(t)]) FParts.PlateSolvers[size_t(t)]->Initialize();
+}
+
+void TSolver::RefillPlates() {
+  const IPtr<IResultsPlateList> plates = FResults->GetPlateList();
+  plates->Clear();
+  for (int32_t i = 0; i < FModel->GetPlates()->GetCount(); ++i) plates->AddNew();
+}
+
+void TSolver::RunCreateMesh() {
+  common::TNotifierLock lock(notifierOf(FModel));
+  BeginRun();
+  try {
+    FResults->Clear(true);
+    RefillPlates();
+    const bool isDone = RunStage(reRoundValues, "DoRoundValues", [this] { return DoRoundValues(); }) &&
+                        RunStage(reGeometry, "DoGeometry", [this] { return DoGeometry(); }) &&
+                        RunStage(reMesh, "DoMesh", [this] { return DoMesh(); });
+    if (!isDone && IsStopped()) FResults->SetCalcResult(crTerminated);
+  } catch (const std::exception& e) {
+    SetErrorText(e.what());
+  }
+  FIsRunning.store(false);
+}
+
+bool TSolver::RunStage(TResultsElement Member, const char* Name, const std::function<bool()>& Work) {
+  // A stop asked for before the settlement stage starts no further stage.
+  const bool isStoppable = Member < reSettlement;
+  if (isStoppable && IsStopped()) {
+    if (GetErrorText().empty()) SetErrorText(Name);
+    return false;
+  }
+  if (FResults->HasElement(Member)) return true;
+  // A stop that came while the stage ran ends the run after it.
+  if (Work() && !(isStoppable && IsStopped())) return true;
+  SetErrorText(Name);
+  return false;
+}
+
+void TSolver::RunSolve(bool IsContinueIfNeed) {
+  common::TNotifierLock lock(notifierOf(FModel));
+  BeginRun();
+  bool isStoppedEarly = false;
+  try {
+    if (!IsContinueIfNeed || !FResults->HasElement(reGeometry)) RefillPlates();
+    const std::pair<TResultsElement, bool (TSolver::*)()> stages[] = {
+        {reRoundValues, &TSolver::DoRoundValues}, {reGeometry, &TSolver::DoGeometry},
+        {reMesh, &TSolver::DoMesh},               {rePlates, &TSolver::DoPlates},
+        {reBoundaryConditions, &TSolver::DoBoundaryConditions}, {reJet, &TSolver::DoJet},
+        {reGeology, &TSolver::DoGeology},         {reLoads, &TSolver::DoLoads},
+        {rePiles, &TSolver::DoPiles},             {reSettlement, &TSolver::DoSettlement},
+        {reFields, &TSolver::DoFields}};
+    const char* names[] = {"DoRoundValues", "DoGeometry", "DoMesh", "DoPlates", "DoBoundaryConditions", "DoJet",
+                           "DoGeology", "DoLoads", "DoPiles", "DoSettlement", "DoFields"};
+    bool isDone = true;
+    for (size_t s = 0; s < std::size(stages) && isDone; ++s) {
+      const auto work = stages[s].second;
+      isDone = RunStage(stages[s].first, names[s], [this, work] { return (this->*work)(); });
+      if (!isDone && IsStopped() && stages[s].first < reSettlement) isStoppedEarly = true;
+    }
+    if (isDone) {
+      CheckSettlements();
+      FResults->SetIsValid(true);
+    }
+  } catch (const std::exception& e) {
+    SetErrorText(e.what());
+  }
+  if (!FResults->GetIsValid()) FResults->Clear(false);
+  if (isStoppedEarly) FResults->SetCalcResult(crTerminated);
+  FSettings->GetFields()->SetDefault();
+  SetUsedPlateSolver(nullptr);
+  FIsRunning.store(false);
+  FNameMaxLineCount.store(-1);
+}
+
+void TSolver::RecalcResults() {
+  // A stop of an earlier run does not reach this one.
+  FStop.Reset();
+  SetErrorText({});
+  try {
+    if (RunStage(reJet, "DoJet", [this] { return DoJet(); }) &&
+        RunStage(reGeology, "DoGeology", [this] { return DoGeology(); }) &&
+        RunStage(rePiles, "DoPiles", [this] { return DoPiles(); })) {
+      FParts.Fields->Recalc(FResults);
+      FParts.Fields->Refresh(FieldManager(), FResults);
+    }
+  } catch (const std::exception& e) {
+    SetErrorText(e.what());
+    if (FResults->GetIsValid()) FResults->SetIsValid(false);
+  }
+}
+
+void TSolver::RefreshResults() { FParts.Fields->Refresh(FieldManager(), FResults); }
+
+IPtr<IResultsFieldManagerEditable> TSolver::FieldManager() {
+  return Supports<IResultsFieldManagerEditable>(FResults->GetResultsManager()->GetFieldManager());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The stages
+
+bool TSolver::DoRoundValues() {
+  if (!FSettings->GetCalc()->GetIsRoundValues()) return true;
+  const bool result = FParts.Rounder->RoundModel(FModel);
+  if (result) FResults->AddElement(reRoundValues);
+  return result;
+}
+
+bool TSolver::DoGeometry() {
+  const bool result = FParts.Geometry->FillGeometry(FResults);
+  if (result) FResults->AddElement(reGeometry);
+  return result;
+}
+
+// False from the mesher means it was told to stop: no mesh is stored, so the member is not added.
+bool TSolver::DoMesh() {
+  if (!FParts.Mesh->FillMesh(FResults)) return false;
+  FResults->AddElement(reMesh);
+  return true;
+}
+
+bool TSolver::DoPlates() {
+  for (auto& ids : FPlateIDs) ids.clear();
+  for (int32_t a = 0; a < FResults->GetAreaCount(); ++a)
+    if (FResults->GetArea(a)->GetGeometry()->GetPlateIndex() == -1) {
+      FPlateIDs[ptFlexible].push_back(-1);
+      break;
+    }
+  const IPtr<IPlateData> plateData = FCalculatedData->GetPlateData();
+  const IPtr<IPlateList> plates = FModel->GetPlates();
+  if (FResults->GetPlateCount() != plates->GetCount())
+    throw common::ECEInvalidValue("TSolver.DoPlates: Results.PlateCount = Model.Plates.Count");
+  for (int32_t q = 0; q < FResults->GetPlateCount(); ++q) {
+    const TPlateType type = plateData->GetPlateType(q);
+    if (type < ptFlexible || type > ptFiniteElement) throw common::ECEInvalidValue("TSolver.DoPlates: PlateType");
+    const auto plate = Supports<IInnerResultsPlate>(FResults->GetPlate(q));
+    plate->SetPlateType(type);
+    const IPtr<IResultsPlatePreCalcEditable> pre = plate->GetPreCalcE();
+    double a, sx, sy;
+    if (plates->GetItem(q)->GetGeometricData(a, sx, sy)) {
+      pre->SetArea(a);
+      pre->SetSx(sx);
+      pre->SetSy(sy);
+      if (!common::isZero(a)) {
+        pre->SetXc(sy / a);
+        pre->SetYc(sx / a);
+      }
+    }
+    int32_t areaIndex = -1;
+    for (int32_t k = 0; k < FResults->GetAreaCount() && areaIndex < 0; ++k)
+      if (FResults->GetArea(k)->GetGeometry()->GetPlateIndex() == q) areaIndex = k;
+    pre->SetAreaIDCount(areaIndex < 0 ? 0 : 1);
+    if (areaIndex >= 0) pre->SetAreaID(0, areaIndex);
+    plate->UnionAreasToPlate(FResults);
+    FPlateIDs[size_t(type)].push_back(q);
+  }
+  for (int32_t t = 0; t < 3; ++t) FGroupSizes[size_t(t)].store(int32_t(FPlateIDs[size_t(t)].size()));
+  FResults->AddElement(rePlates);
+  return true;
+}
+
+bool TSolver::DoBoundaryConditions() {
+  FParts.BC->FillBoundaryConditions(FModel, FResults);
+  FResults->AddElement(reBoundaryConditions);
+  return true;
+}
+
+bool TSolver::DoJet() {
+  FParts.Jet->FillJet(FResults);
+  FResults->AddElement(reJet);
+  return true;
+}
+
+bool TSolver::DoGeology() {
+  const bool hasJet = FModel->GetJetFields() && FModel->GetJetFields()->GetCount() > 0;
+  for (int32_t a = 0; a < FResults->GetAreaCount(); ++a) {
+    const IPtr<IResultsArea> area = FResults->GetArea(a);
+    const auto geology = Supports<IResultsGeologyEditable>(area->GetGeology());
+    const IPtr<IResultsMesh> mesh = area->GetMesh();
+    const int32_t n = mesh->GetPointCount();
+    const IPtr<IBoreholeList> boreholes = geology->GetBoreholeList();
+    const IPtr<IBoreholeList> initial = geology->GetInitBoreholeList();
+    boreholes->Clear();
+    initial->Clear();
+    for (int32_t j = 0; j < n; ++j) {
+      const common::TLPoint p = mesh->GetPoint(j);
+      const IPtr<IBorehole> borehole = FParts.BoreholeData->CreateVirtualBorehole(p, true);
+      if (!borehole) return false;
+      boreholes->Add(borehole);
+      IPtr<IBorehole> without = borehole;
+      if (hasJet) {
+        without = FParts.BoreholeData->CreateVirtualBorehole(p, false);
+        if (!without) return false;
+      }
+      initial->Add(without);
+    }
+  }
+  FResults->AddElement(reGeology);
+  return true;
+}
+
+bool TSolver::DoLoads() {
+  FParts.Loads->FillLoads(FResults);
+  for (int32_t q = 0; q < FResults->GetPlateCount(); ++q) {
+    double f, mx, my;
+    FSolverPlateLoads->GetOnePlateForces(q, f, mx, my);
+    const IPtr<IResultsPlatePreCalcEditable> pre = Supports<IResultsPlateEditable>(FResults->GetPlate(q))->GetPreCalcE();
+    pre->SetFz0(f);
+    pre->SetMx0(mx);
+    pre->SetMy0(my);
+  }
+  FResults->AddElement(reLoads);
+  return true;
+}
+
+bool TSolver::DoPiles() {
+  const TJetCalcMethod method = FSettings->GetModel()->GetJetCalcMethod();
+  const bool hasJet = FModel->GetJetFields() && FModel->GetJetFields()->GetCount() > 0;
+  FSolverJetPiles = (method == jcmRigidStanding || method == jcmPile) && hasJet && FParts.MakeJetPiles
+                        ? FParts.MakeJetPiles()
+                        : nullptr;
+  if (FSolverJetPiles) FSolverJetPiles->Solve(FModel, FResults);
+  for (const TPlateType t : {ptRigid, ptFiniteElement})
+    if (const auto withPiles = Supports<ISolverPlateFoundationWithJetPiles>(FParts.PlateSolvers[size_t(t)]))
+      withPiles->SetSolverJetPiles(FSolverJetPiles);
+  FResults->AddElement(rePiles);
+  return true;
+}
+
+bool TSolver::DoSettlement() {
+  if (FSettings->GetCalc()->GetIsOneHcForPlate()) FillOneHcForPlates();
+  bool isCycled = false;
+  for (const TPlateType t : GroupOrder) {
+    // A stop starts no further group.
+    if (IsStopped()) break;
+    const IPtr<ISolverPlateFoundation> solver = FParts.PlateSolvers[size_t(t)];
+    SetUsedPlateSolver(solver);
+    const std::vector<int32_t>& ids = FPlateIDs[size_t(t)];
+    if (ids.empty() || !solver) continue;
+    solver->Solve(ids.data(), int32_t(ids.size()));
+    isCycled = isCycled || FResults->GetCalcResult() == crCycled;
+  }
+  SetUsedPlateSolver(nullptr);
+  // The run's outcome from every group, not only the last one.
+  FResults->SetCalcResult(IsStopped() ? crTerminated : isCycled ? crCycled : crValid);
+  FResults->AddElement(reSettlement);
+  return true;
+}
+
+void TSolver::FillOneHcForPlates() {
+  const int32_t plateCount = FResults->GetPlateCount();
+  std::vector<double> p(size_t(plateCount), 0.0);
+  for (int32_t i = 0; i < plateCount; ++i) {
+    const IPtr<IResultsPlatePreCalc> pre = FResults->GetPlate(i)->GetPreCalc();
+    const double fz = pre->GetFz0(), area = pre->GetArea();
+    p[size_t(i)] = std::isnan(fz) || std::isnan(area) || common::isZero(area) ? 0 : fz / area;
+  }
+  // The loads stage's surface loads come back afterwards: the mean pressure serves only this pass.
+  struct TSaved {
+    IPtr<IResultsAreaEditable> Area;
+    IPtr<IResultsPlateAreaEditable> PlateArea;
+    IPtr<IResultsFlatDistLoad> Load;
+  };
+  std::vector<TSaved> saved;
+  for (int32_t a = 0; a < FResults->GetAreaCount(); ++a) {
+    const auto area = Supports<IResultsAreaEditable>(FResults->GetArea(a));
+    const int32_t b = area->GetGeometry()->GetPlateIndex();
+    if (b == -1) continue;
+    if (b < 0 || b >= plateCount) throw common::ECEInvalidValue("TSolver.FillOneHcForPlates: PlateIndex");
+    const auto load = Make<TResultsFlatDistLoad>(
+        std::vector<double>(size_t(area->GetMesh()->GetPointCount()), p[size_t(b)]),
+        FModel->GetPlates()->GetItem(b)->GetZ());
+    if (const auto plateArea = Supports<IResultsPlateAreaEditable>(area)) {
+      saved.push_back({nullptr, plateArea, plateArea->GetSurfLoad()});
+      plateArea->SetSurfLoad(load);
+    } else {
+      saved.push_back({area, nullptr, area->GetFlatLoad()});
+      area->SetFlatLoad(load);
+    }
+  }
+  struct TRestore {
+    std::vector<TSaved>& Saved;
+    ~TRestore() {
+      for (const TSaved& s : Saved)
+        if (s.PlateArea)
+          s.PlateArea->SetSurfLoad(s.Load);
+        else
+          s.Area->SetFlatLoad(s.Load);
+    }
+  } restore{saved};
+
+  for (int32_t i = 0; i < plateCount; ++i)
+    if (!FParts.SoilFoundation->SolvePlate(i, false)) return;  // stopped
+
+  // The largest compressible depth per plate; NaN only when no node of the plate has one.
+  std::vector<double> h(size_t(plateCount) + 1, NaN);
+  for (int32_t a = 0; a < FResults->GetAreaCount(); ++a) {
+    const IPtr<IResultsArea> area = FResults->GetArea(a);
+    const int32_t b = area->GetGeometry()->GetPlateIndex();
+    double& entry = h[b == -1 ? size_t(plateCount) : size_t(b)];
+    const IPtr<IResultsSoil> soil = area->GetSoil();
+    for (int32_t k = 0; k < soil->GetSoilNodeCount(); ++k) {
+      const auto node = Supports<IResultsSoilNodeLayerwiseSummation>(soil->GetSoilNode(k));
+      const IPtr<IHcData> hc = node ? node->GetHcData() : nullptr;
+      const double value = hc ? hc->GetHc() : NaN;
+      if (!std::isnan(value) && (std::isnan(entry) || value > entry)) entry = value;
+    }
+  }
+  for (int32_t a = 0; a < FResults->GetAreaCount(); ++a) {
+    const IPtr<IResultsArea> area = FResults->GetArea(a);
+    const int32_t b = area->GetGeometry()->GetPlateIndex();
+    if (b != -1) Supports<IResultsGeometryEditable>(area->GetGeometry())->SetUsedHc(h[size_t(b)]);
+  }
+}
+
+bool TSolver::DoFields() {
+  FParts.Fields->Recalc(FResults);
+  FParts.Fields->Refresh(FieldManager(), FResults);
+  FResults->AddElement(reFields);
+  return true;
+}
+
+void TSolver::CheckSettlements() {
+  const IPtr<IResultsManager> manager = FResults->GetResultsManager();
+  const IPtr<common::IModelObjectList> flagged = Make<common::TModelObjectList>();
+  const IPtr<IPlateList> plates = FModel->GetPlates();
+  for (int32_t j = 0; j < FResults->GetPlateCount() && j < plates->GetCount(); ++j) {
+    const IPtr<IResultsPlateAreaSummary> summary = manager->GetPlateSummary(j);
+    if (!summary) continue;
+    const double spMax = summary->GetSpMax();
+    const double s = std::sqrt(plates->GetItem(j)->GetArea());
+    if (std::isnan(spMax)) continue;
+    if (spMax > s || common::sameValue(spMax, s)) flagged->Add(plates->GetItem(j));
+  }
+  if (flagged->GetCount() == 0) return;
+  if (!FResults->GetEvents()) FResults->SetEvents(Make<TSCEventList>());
+  FResults->GetEvents()->Add(Make<TSCEvent>(scecError, scetSettlementsTooLarge, flagged));
+  throw ESettlementsTooLarge("TSolver.CheckSettlements: WrongPlateIDs");
+}
 
 }  // namespace core

@@ -1,53 +1,141 @@
-// The calculation driver: check, mesh and solve of a project, and the long task the program's worker thread runs.
-//
-// STAND-IN until the calculation pipeline comes: CreateMesh and Solve hold the model's notifier locked for the
-// run and release it without replay, as the real driver does, and compute nothing; Check raises ENotImplemented.
-// GetSolverStress hands out the same stress service at every call.
+// The calculation driver: the one object that runs a calculation of the project. It owns one object per stage,
+// runs the stages in their fixed order, records in the results which stages are done (a stage already done is
+// skipped), and is the long task that the program's worker thread runs behind its progress dialog.
 #pragma once
 
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Common.Stop.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Solver.InnerTypes.h"
+#include "RuvoltCore.Solver.Loads.h"
+#include "RuvoltCore.Solver.PlateLoads.h"
+#include "Unit_CommonExceptions.h"
 #include "Unit_ExecutorController.h"
 
 namespace core {
+
+// A plate whose largest plate settlement is not below the square root of its area.
+class ESettlementsTooLarge : public common::ECEInvalidValue {
+ public:
+  using common::ECEInvalidValue::ECEInvalidValue;
+};
+
+// Per plate type, the indices of the result plates of that type (-1: the areas outside every plate).
+using TPlateIDs = std::array<std::vector<int32_t>, 3>;
+
+// The stage objects of a driver. The project's driver makes the real ones; tests hand in their own.
+struct TSolverParts {
+  IPtr<IBoreholeData> BoreholeData;
+  IPtr<ISolverRounder> Rounder;
+  IPtr<ISolverGeometry> Geometry;
+  IPtr<ISolverStress> Stress;
+  IPtr<ISolverMesh> Mesh;
+  IPtr<ISolverBoundaryConditions> BC;
+  IPtr<ISolverJet> Jet;
+  IPtr<ISolverLoads> Loads;
+  IPtr<ISolverFields> Fields;
+  IPtr<ISolverSoilFoundation> SoilFoundation;
+  // By TPlateType: flexible (the soil-foundation solver), rigid, finite element.
+  std::array<IPtr<ISolverPlateFoundation>, 3> PlateSolvers;
+  IPtr<ISchemeChecker> SchemeChecker;
+  // The jet-pile solver of one calculation.
+  std::function<IPtr<ISolverPile>()> MakeJetPiles;
+  // Hands the driver's stop request to the meshing stage and the plate solvers (which pass it on to the pool).
+  std::function<void(const common::TStopQuery* Stop)> SetStop;
+};
 
 class TSolver : public common::TInterfacedObject,
                 public virtual common::IExecutorController,
                 public virtual IInnerSolver {
  public:
-  // AModel must support IInnerModel (its notifier).
+  // The project's driver with the real stages. AModel must support IInnerModel (its notifier).
   TSolver(const IPtr<IModel>& AModel, const IPtr<IInnerResults>& AResults, const IPtr<ISettings>& ASettings,
           const IPtr<ICalculatedData>& ACalculatedData);
+  TSolver(const IPtr<IModel>& AModel, const IPtr<IInnerResults>& AResults, const IPtr<ISettings>& ASettings,
+          const IPtr<ICalculatedData>& ACalculatedData, TSolverParts AParts);
+  ~TSolver() override;
   RV_INTERFACES(TInterfacedObject, common::IExecutorController, ISolver, IInnerSolver)
 
-  // IExecutorController
+  // IExecutorController: the first four and Terminate are safe from the window's thread while Execute runs.
   std::string GetName() override;
-  double GetProgress() override { return 0; }
-  bool GetIsRunning() override { return false; }
-  int32_t GetNameMaxLineCount() override { return 1; }
-  // CreateMesh, then Solve(True).
+  // The plate solvers' progress weighted by their group sizes; 0 before the first grouping.
+  double GetProgress() override;
+  bool GetIsRunning() override { return FIsRunning.load(); }
+  int32_t GetNameMaxLineCount() override;
+  // CreateMesh, then Solve(True), with one stop request for both.
   void Execute() override;
-  void Terminate() override {}
+  // Sets the driver's stop request and stops the plate solver in use. A stop before the settlement stage ends
+  // the run after the running stage with the results cleared; during it, the plate groups not yet started are
+  // skipped and the results become valid with crTerminated.
+  void Terminate() override;
 
   // ISolver
   bool Check() override;
   void CreateMesh() override;
   void Solve(bool IsContinueIfNeed) override;
-  void RecalcResults() override {}
-  void RefreshResults() override {}
+  void RecalcResults() override;
+  void RefreshResults() override;
+  std::string GetErrorText() override;
 
   // IInnerSolver
-  IPtr<ISolverStress> GetSolverStress() override { return FSolverStress; }
+  IPtr<ISolverStress> GetSolverStress() override { return FParts.Stress; }
+
+  const TPlateIDs& GetPlateIDs() const { return FPlateIDs; }
 
  private:
-  // Locks the model's notifier and releases it without replay, so the run's events reach nobody.
-  void RunLocked();
+  static TSolverParts MakeParts(const IPtr<IModel>& AModel, const IPtr<IInnerResults>& AResults,
+                                const IPtr<ISettings>& ASettings, const IPtr<ICalculatedData>& ACalculatedData);
+
+  void RunCreateMesh();
+  void RunSolve(bool IsContinueIfNeed);
+  void BeginRun();
+  void RefillPlates();
+  // Runs one stage unless its member is present; False ends the run (the stage's name becomes the error text).
+  bool RunStage(TResultsElement Member, const char* Name, const std::function<bool()>& Work);
+  bool IsStopped() const { return FStop.IsStopNow(); }
+  void SetErrorText(std::string Value);
+  void SetUsedPlateSolver(const IPtr<ISolverPlateFoundation>& Value);
+  IPtr<ISolverPlateFoundation> GetUsedPlateSolver();
+
+  bool DoRoundValues();
+  bool DoGeometry();
+  bool DoMesh();
+  bool DoPlates();
+  bool DoBoundaryConditions();
+  bool DoJet();
+  bool DoGeology();
+  bool DoLoads();
+  bool DoPiles();
+  bool DoSettlement();
+  bool DoFields();
+  void CheckSettlements();
+  void FillOneHcForPlates();
+  IPtr<IResultsFieldManagerEditable> FieldManager();
 
   IPtr<IModel> FModel;
   IPtr<IInnerResults> FResults;
   IPtr<ISettings> FSettings;
   IPtr<ICalculatedData> FCalculatedData;
-  IPtr<ISolverStress> FSolverStress;
+  TSolverParts FParts;
+  TPlateIDs FPlateIDs;
+  std::unique_ptr<TSolverPlateLoads> FSolverPlateLoads;
+  IPtr<ISolverPile> FSolverJetPiles;
+
+  common::TStopFlag FStop;
+  std::atomic<bool> FIsRunning{false};
+  std::atomic<int32_t> FNameMaxLineCount{-1};
+  std::array<std::atomic<int32_t>, 3> FGroupSizes{};
+  // The plate solver in use and the error text cross threads under this lock.
+  std::mutex FGuard;
+  IPtr<ISolverPlateFoundation> FUsedPlateSolver;
+  std::string FErrorText;
 };
 
 }  // namespace core

@@ -67,7 +67,14 @@ TEST(SampleProject, OpensThroughTheCoresProject) {
     ASSERT_NE(raw, nullptr);
     const auto project = IPtr<core::IRuvoltProjectExt>::Adopt(raw);
     ASSERT_TRUE(project->OpenFromFile(ExampleFile));
-    ExpectSameProject(generated(), project);
+    // Opening repairs the project: its plates are rebuilt from their polygons, as they are here.
+    core::IRuvoltProjectExt* rawExpected = nullptr;
+    create(&rawExpected);
+    ASSERT_NE(rawExpected, nullptr);
+    const auto expected = IPtr<core::IRuvoltProjectExt>::Adopt(rawExpected);
+    examples::BuildExampleProject(expected);
+    expected->Repaire();
+    ExpectSameProject(expected, project);
     EXPECT_EQ(project->GetFullName(), ExampleFile);
     EXPECT_EQ(project->GetShortName(), "example.rvpx");
     EXPECT_FALSE(project->GetModified());

@@ -1,0 +1,198 @@
+// The repairer run after a project is opened: plates rebuilt from their polygons with what survives, repeated
+// points and empty polygons removed, and stored results completed for areas without iteration data.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Common.Geometry.Classes.h"
+#include "ResultsRootFixture.h"
+#include "RuvoltCore.Repairer.h"
+#include "RuvoltCore.Results.Loads.h"
+#include "RuvoltCore.Results.Soil.LayerwiseSummation.h"
+#include "RuvoltCore.Results.h"
+#include "RuvoltCore.Settings.h"
+#include "RuvoltCore.SourceData.Model.h"
+
+using namespace common;
+using namespace core;
+
+namespace {
+
+// Counts what the repairer asks of the driver.
+class TSolverCounter : public TInterfacedObject, public virtual IInnerSolver {
+ public:
+  RV_INTERFACES(TInterfacedObject, ISolver, IInnerSolver)
+  bool Check() override { return true; }
+  void CreateMesh() override {}
+  void Solve(bool) override {}
+  void RecalcResults() override { ++RecalcCount; }
+  void RefreshResults() override { ++RefreshCount; }
+  std::string GetErrorText() override { return {}; }
+  IPtr<ISolverStress> GetSolverStress() override { return nullptr; }
+  int32_t RecalcCount = 0, RefreshCount = 0;
+};
+
+struct XY {
+  double X, Y;
+};
+
+struct RepairerTest : ::testing::Test {
+  IPtr<INotifier> Notifier = Make<TNotifier>();
+  IPtr<ISettings> Settings = Make<TSettings>(Notifier);
+  IPtr<IInnerModel> Model = Make<TModel>(Notifier, Settings);
+  IPtr<TResults> Results = Make<TResults>();
+  IPtr<TSolverCounter> Solver = Make<TSolverCounter>();
+  TRepairer Repairer{Model, Results, Solver, Settings};
+  IPtr<IPlateList> Plates = Model->GetPlates();
+  IPtr<IPlateLoadList> PlateLoads = Model->GetLoads()->GetPlateLoads();
+
+  IPtr<IPlate> AddPlate(const std::vector<std::vector<XY>>& Polygons) {
+    IPtr<IPlate> plate = Plates->AddNew();
+    for (const auto& corners : Polygons) {
+      IPtr<IKVPolygon> polygon = plate->GetPolygons()->AddNew();
+      for (const XY& p : corners) polygon->GetPoints()->AddNew(p.X, p.Y);
+    }
+    plate->SetZ(-2);
+    plate->SetDefMod(3e10);
+    plate->SetNu(0.2);
+    plate->SetThickness(0.6);
+    return plate;
+  }
+  static std::vector<XY> Rect(double X1, double Y1, double X2, double Y2) {
+    return {{X1, Y1}, {X2, Y1}, {X2, Y2}, {X1, Y2}};
+  }
+  std::vector<double> PressuresOf(const IPtr<IPlate>& Plate) {
+    std::vector<double> result;
+    for (int32_t k = 0; k < PlateLoads->GetCount(); ++k)
+      if (Identity(PlateLoads->GetItem(k)->GetPlate()) == Identity(Plate))
+        result.push_back(PlateLoads->GetItem(k)->GetPressure());
+    return result;
+  }
+};
+
+}  // namespace
+
+// Two disjoint polygons give two plates, each with the source's values, type, name and plate loads (all of
+// them); the source's ID stays with neither, and no two plates share an ID.
+TEST_F(RepairerTest, RebuiltPlatesKeepTypeNameIdAndEveryPlateLoad) {
+  IPtr<IPlate> a = AddPlate({Rect(0, 0, 4, 4), Rect(10, 0, 14, 4)});
+  a->SetPlateType(ptFiniteElement);
+  a->SetName("Плита А");
+  PlateLoads->AddNew(a, 20e3)->SetName("Полезная нагрузка");
+  PlateLoads->AddNew(a, 5e3);
+  IPtr<IPlate> b = AddPlate({Rect(0, 10, 4, 14)});
+  const int32_t idB = b->GetID();
+  Repairer.Repaire();
+  ASSERT_EQ(Plates->GetCount(), 3);
+  for (int32_t i = 0; i < 2; ++i) {
+    IPtr<IPlate> plate = Plates->GetItem(i);
+    EXPECT_EQ(plate->GetZ(), -2);
+    EXPECT_EQ(plate->GetDefMod(), 3e10);
+    EXPECT_EQ(plate->GetNu(), 0.2);
+    EXPECT_EQ(plate->GetThickness(), 0.6);
+    EXPECT_EQ(plate->GetPlateType(), ptFiniteElement);
+    EXPECT_EQ(plate->GetName(), "Плита А");
+    EXPECT_EQ(PressuresOf(plate), (std::vector<double>{20e3, 5e3}));
+  }
+  EXPECT_EQ(PlateLoads->GetItem(0)->GetName(), "Полезная нагрузка");
+  EXPECT_EQ(PlateLoads->GetItem(2)->GetName(), "Полезная нагрузка");
+  // A plate without a plate load gets one of 0; a plate rebuilt into one keeps its ID.
+  EXPECT_EQ(PressuresOf(Plates->GetItem(2)), (std::vector<double>{0}));
+  EXPECT_EQ(Plates->GetItem(2)->GetID(), idB);
+  EXPECT_NE(Plates->GetItem(0)->GetID(), Plates->GetItem(1)->GetID());
+  for (int32_t i = 0; i < 2; ++i) EXPECT_NE(Plates->GetItem(i)->GetID(), idB);
+  EXPECT_EQ(Settings->GetDebug()->GetCurrIterIndex(), -1);
+}
+
+// A polygon whose points are all equal is removed, and so is a plate of only such polygons.
+TEST_F(RepairerTest, RepeatedPointsPolygonsAndPlatesRemoved) {
+  AddPlate({Rect(0, 0, 4, 4)});
+  AddPlate({{{7, 7}, {7, 7}, {7, 7}, {7, 7}}});
+  Repairer.Repaire();
+  ASSERT_EQ(Plates->GetCount(), 1);
+  EXPECT_EQ(Plates->GetItem(0)->GetPolygons()->GetItem(0)->GetPoints()->GetCount(), 4);
+}
+
+// A boundary-condition line follows its side to the rebuilt plate by the coordinates of the end points; one
+// whose plate is gone gets plate index -1.
+TEST_F(RepairerTest, BoundaryConditionLinesFollowTheirSides) {
+  AddPlate({{{7, 7}, {7, 7}, {7, 7}}});
+  AddPlate({Rect(0, 0, 4, 4)});
+  auto lines = Model->GetBoundaryConditions()->GetLines();
+  auto kept = lines->AddNew(1, 0, 2, 3);  // (4, 4) - (0, 4)
+  auto lost = lines->AddNew(0, 0, 0, 1);
+  Repairer.Repaire();
+  ASSERT_EQ(Plates->GetCount(), 1);
+  ASSERT_EQ(kept->GetPlateIndex(), 0);
+  auto points = Plates->GetItem(0)->GetPolygons()->GetItem(kept->GetPolygonIndex())->GetPoints();
+  EXPECT_TRUE(points->GetItem(kept->GetPoint1Index())->Equal(Make<TKVPoint>(4.0, 4.0), 0));
+  EXPECT_TRUE(points->GetItem(kept->GetPoint2Index())->Equal(Make<TKVPoint>(0.0, 4.0), 0));
+  EXPECT_EQ(lost->GetPlateIndex(), -1);
+}
+
+// Results with one result plate fewer than the model has plates become invalid.
+TEST_F(RepairerTest, ResultsWithFewerPlatesBecomeInvalid) {
+  AddPlate({Rect(0, 0, 4, 4)});
+  AddPlate({Rect(10, 0, 14, 4)});
+  Results->GetPlateList()->AddNew();
+  Results->SetIsValid(true);
+  Repairer.Repaire();
+  EXPECT_FALSE(Results->GetIsValid());
+}
+
+// An area of a rigid plate without iteration data gets Sp from the rigid displacement (Uz0 = 0.01, FiX = 0.001:
+// 0.009 m at a node 1 m in +y from the centroid), Sg, P, Kg = P / Sg (1 where Sg is 0) and Hc from its soil nodes;
+// the driver then recalculates and refreshes.
+TEST_F(RepairerTest, RigidAreaWithoutIterationsIsCompleted) {
+  auto plate = Supports<IResultsPlateEditable>(Results->GetPlateList()->AddNew());
+  plate->SetPlateType(ptRigid);
+  plate->SetUz0(0.01);
+  plate->SetFiX(0.001);
+  plate->SetFiY(0);
+  plate->GetPreCalcE()->SetXc(5);
+  plate->GetPreCalcE()->SetYc(5);
+  auto area = Supports<IResultsAreaEditable>(Results->GetAreaList()->AddNewPlateArea());
+  area->SetMesh(core::test::makeMesh({{5, 6}, {6, 5}, {5, 5}}, {{0, 1, 2}}));
+  Supports<IResultsGeometryEditable>(area->GetGeometry())->SetPlateIndex(0);
+  auto nodes = Supports<IResultsSoilEditable>(area->GetSoil())->GetSoilNodeList();
+  const double settlements[] = {0.02, 0, 0.04};
+  for (double s : settlements) {
+    auto node = Make<TResultsSoilNodeLayerwiseSummation>(true, s);
+    Supports<IHcDataEditable>(node->GetHcData())->SetHc(7.5);
+    nodes->Add(node);
+  }
+  auto load = Make<TResultsFlatDistLoad>();
+  load->SetSigmaCount(3);
+  for (int32_t i = 0; i < 3; ++i) load->GetSigmaArray()[i] = 100e3;
+  Supports<IResultsPlateAreaEditable>(area)->SetSurfLoad(load);
+  Model->GetPlates()->AddNew();  // one plate, as the results have
+  Results->SetIsValid(true);
+
+  EXPECT_NEAR(TRepairer::GetSPlate(ptRigid, plate, area, 0), 0.009, 1e-15);
+  Repairer.Repaire();
+  ASSERT_EQ(area->GetSubDataCount(), 1);
+  auto data = area->GetSubData(0);
+  EXPECT_NEAR(data->GetSp(0), 0.009, 1e-15);
+  EXPECT_NEAR(data->GetSp(1), 0.01, 1e-15);
+  EXPECT_EQ(data->GetSg(0), 0.02);
+  EXPECT_EQ(data->GetP(2), 100e3);
+  EXPECT_EQ(data->GetKg(0), 100e3 / 0.02);
+  EXPECT_EQ(data->GetKg(1), 1);
+  EXPECT_EQ(data->GetHc(2), 7.5);
+  EXPECT_EQ(Solver->RecalcCount, 1);
+  EXPECT_EQ(Solver->RefreshCount, 1);
+  EXPECT_TRUE(std::isnan(TRepairer::GetSPlate(ptFiniteElement, plate, area, 0)));
+  EXPECT_EQ(TRepairer::GetSPlate(ptFlexible, nullptr, area, 2), 0.04);
+}
+
+// An area naming a plate the results do not hold stops the completion: the results become invalid and nothing
+// is recalculated.
+TEST_F(RepairerTest, AreaOfAMissingPlateInvalidatesTheResults) {
+  auto area = core::test::addArea(Results, core::test::makeMesh({{0, 0}, {1, 0}, {0, 1}}, {{0, 1, 2}}), 3);
+  Results->SetIsValid(true);
+  Repairer.Repaire();
+  EXPECT_FALSE(Results->GetIsValid());
+  EXPECT_EQ(Solver->RecalcCount, 0);
+  EXPECT_EQ(Solver->RefreshCount, 0);
+}
