@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "Common.WorkerPool.h"
@@ -56,8 +57,13 @@ TEST(WorkerPool, StopLeavesTheRestUndoneAndReportsIt) {
   TRunControl control;
   control.Stop = &stop;
   std::atomic<int32_t> chunks{0};
+  // The third chunk asks for the stop; the chunks started after it wait until the stop is there, so a thread
+  // preempted between its count and its request cannot let the others run the whole loop meanwhile.
   const bool done = pool.ParallelFor(100000, [&](int32_t, int32_t) {
-    if (++chunks == 3) stop.RequestStop();
+    if (++chunks == 3)
+      stop.RequestStop();
+    else
+      while (chunks.load() > 3 && !stop.IsStopNow()) std::this_thread::yield();
   }, control);
   EXPECT_FALSE(done);
   EXPECT_LT(chunks.load(), 100000 / 64);
