@@ -49,6 +49,27 @@ void TEmptyEventHandler::griddedCoords(double& X, double& Y) const {
   if (FInfroStructPack && FInfroStructPack->CursorBinder) FInfroStructPack->CursorBinder->GetGriddedCoords(X, Y);
 }
 
+void TEmptyEventHandler::cursorCoords(double& X, double& Y) const {
+  X = Y = 0;
+  if (FInfroStructPack && FInfroStructPack->CursorBinder) FInfroStructPack->CursorBinder->GetCoords(X, Y);
+}
+
+void TEmptyEventHandler::realToScreen(double X, double Y, int32_t& xe, int32_t& ye) const {
+  xe = ye = 0;
+  if (const auto scene = mainScene()) scene->RealToScreen(X, Y, xe, ye);
+}
+
+IPtr<IPlateScene> TEmptyEventHandler::mainScene() const {
+  return FInfroStructPack && FInfroStructPack->MainSceneContainer ? FInfroStructPack->MainSceneContainer->Scene
+                                                                   : IPtr<IPlateScene>();
+}
+
+bool TEmptyEventHandler::crossScreenCoords(int32_t& xe, int32_t& ye) const {
+  xe = ye = 0;
+  return FInfroStructPack && FInfroStructPack->CursorBinder &&
+         FInfroStructPack->CursorBinder->GetCrossScreenCoords(xe, ye);
+}
+
 void TEmptyEventHandler::activateChildState(TMdlEditorStateType State) {
   if (FInfroStructPack && FInfroStructPack->ModelEditor) FInfroStructPack->ModelEditor->ActivateChildState(State);
 }

@@ -3,6 +3,7 @@
 // through the selection managers, and only ask for repaints.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "Common.Geometry.h"
@@ -11,6 +12,11 @@
 #include "Unit_SelectionsMngr.h"
 
 namespace editor {
+
+// The distance between two pixels in single precision, as the pick tests of the plan measure it.
+inline float pixelDistance(int32_t xe1, int32_t ye1, int32_t xe2, int32_t ye2) {
+  return std::hypot(float(xe1) - float(xe2), float(ye1) - float(ye2));
+}
 
 // Ignores all input; Esc is not consumed.
 class TEmptyEventHandler : public TEdtEventHandler {
@@ -31,6 +37,15 @@ class TEmptyEventHandler : public TEdtEventHandler {
   void screenToReal(int32_t xe, int32_t ye, double& X, double& Y) const;
   // The snapped model point of the cursor; (0, 0) without a cursor binder.
   void griddedCoords(double& X, double& Y) const;
+  // The cursor's model point: the snapped one while the cross is on, else the true one; (0, 0) without a
+  // cursor binder.
+  void cursorCoords(double& X, double& Y) const;
+  // The pixel of a model point on the main scene; (0, 0) without a scene.
+  void realToScreen(double X, double Y, int32_t& xe, int32_t& ye) const;
+  // The main scene, empty when none is held.
+  IPtr<IPlateScene> mainScene() const;
+  // The snapping cross's pixel while the cross is on: True.
+  bool crossScreenCoords(int32_t& xe, int32_t& ye) const;
   TDrawnObjectsList* drawnObjects() const { return FInfroStructPack ? FInfroStructPack->DrawnObjectsList : nullptr; }
   // Frees a drawn object of this handler and forgets it.
   template <class T>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -280,6 +281,14 @@ class TSelectionsMngrStack {
   void Push(TSelectionsMngr* SelectionsMngr) { FItems.push_back(SelectionsMngr); }
   void Pop() {
     if (!FItems.empty()) FItems.pop_back();
+  }
+  // Takes out the topmost entry of that manager; one not on the stack changes nothing.
+  void Remove(const TSelectionsMngr* SelectionsMngr) {
+    for (size_t i = FItems.size(); i-- > 0;)
+      if (FItems[i] == SelectionsMngr) {
+        FItems.erase(FItems.begin() + std::ptrdiff_t(i));
+        return;
+      }
   }
   TSelectionsMngr* TopElement() const { return FItems.empty() ? nullptr : FItems.back(); }
   int32_t Count() const { return int32_t(FItems.size()); }

@@ -1,0 +1,412 @@
+// The creation handlers, the soil-section line and the measuring handlers in their states of the real editor
+// core, driven through the command pipe with synthetic mouse and key events.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "EditorCoreFixture.h"
+#include "Unit_CreatorEventHandlers.h"
+#include "Unit_SectionEventHandlers.h"
+
+namespace editor {
+namespace {
+
+using common::IPtr;
+using common::Make;
+using Points = std::vector<std::pair<double, double>>;
+constexpr int32_t Shift = 2;
+constexpr int32_t Ctrl = 1;
+const double nan = std::numeric_limits<double>::quiet_NaN();
+const double inf = std::numeric_limits<double>::infinity();
+
+// Raises on every addition to the model, as a list whose veto refuses.
+class TRaisingOnAdd : public common::TInterfacedObject, public virtual common::ISubscriber {
+ public:
+  RV_INTERFACES(common::TInterfacedObject, common::ISubscriber)
+  void Notify(const IPtr<common::IInterface>&, common::TNotifyType NotifyType, int32_t, int32_t, int32_t,
+              void*) override {
+    if (NotifyType == common::ntAdd) throw std::runtime_error("refused");
+  }
+};
+
+Points pointsOf(const IPtr<common::IKVPointList>& List) {
+  Points result;
+  for (int32_t i = 0; List && i < List->GetCount(); ++i) result.emplace_back(List->GetItem(i)->GetX(), List->GetItem(i)->GetY());
+  return result;
+}
+
+struct PlateFixture : EditorCoreFixture {
+  PlateFixture() { editor->ActivateState(esPlate); }
+  TPolygonObjCreatorEventHandler* creator() { return handlerOf<TPolygonObjCreatorEventHandler>(esPlate); }
+  Points contour() { return creator()->GetContour() ? pointsOf(creator()->GetContour()->GetPoints()) : Points{}; }
+  TObjDataCommunicator* communicator() {
+    return static_cast<TObjDataCommunicator*>(editor->GetState(esPlate)->GetCommunicator());
+  }
+  void typeVertex(double X, double Y) {
+    communicator()->SetPoint(TdPoint::Make(X, Y));
+    communicator()->Notify(ntGetPointData);
+  }
+  IPtr<core::IPlateList> plates() { return model->GetPlates(); }
+};
+
+TEST(PlateCreator, ClickNearTheFirstVertexClosesWithThreeFixedVerticesAndAddsAVertexWithTwo) {
+  PlateFixture f;
+  f.click(20, 10);
+  f.click(30, 10);
+  f.click(30, 20);
+  ASSERT_EQ(f.contour(), (Points{{20, 10}, {30, 10}, {30, 20}, {30, 20}}));
+  EXPECT_EQ(f.editor->GetDrawnObjectsList().Count(), 1);
+  // 5 pixels from the first vertex: within the pick tolerance of 7.
+  f.click(20.3, 10.4);
+  ASSERT_EQ(f.plates()->GetCount(), 1);
+  const auto plate = f.plates()->GetItem(0);
+  EXPECT_EQ(pointsOf(plate->GetPolygons()->GetItem(0)->GetPoints()), (Points{{20, 10}, {30, 10}, {30, 20}}));
+  EXPECT_DOUBLE_EQ(plate->GetArea(), 50);
+  EXPECT_EQ(f.selected(), std::make_pair(otPlate, plate->GetID()));
+  EXPECT_FALSE(f.creator()->GetContour());
+  EXPECT_EQ(f.editor->GetDrawnObjectsList().Count(), 0);
+
+  // After two fixed vertices the same click is a vertex of its own, at the true point under the cursor.
+  f.click(20, 30);
+  f.click(30, 30);
+  f.click(20.3, 30.4);
+  EXPECT_EQ(f.plates()->GetCount(), 1);
+  EXPECT_EQ(f.contour(), (Points{{20, 30}, {30, 30}, {20.3, 30.4}, {20.3, 30.4}}));
+}
+
+TEST(PlateCreator, RightClickClosesWithThreeFixedVerticesNotWithTwo) {
+  PlateFixture f;
+  f.click(20, 10);
+  f.click(30, 10);
+  f.rightClick(30, 20);
+  EXPECT_EQ(f.plates()->GetCount(), 0);
+  EXPECT_EQ(f.contour().size(), 3u);
+  f.click(30, 20);
+  f.rightClick(25, 30);
+  ASSERT_EQ(f.plates()->GetCount(), 1);
+  EXPECT_EQ(pointsOf(f.plates()->GetItem(0)->GetPolygons()->GetItem(0)->GetPoints()),
+            (Points{{20, 10}, {30, 10}, {30, 20}}));
+}
+
+TEST(PlateCreator, TypedVerticesAndTheCloseButton) {
+  PlateFixture f;
+  f.typeVertex(20, 10);
+  f.typeVertex(30, 10);
+  // Within 0.001 of the last vertex: nothing; a vertex that is not finite: nothing.
+  f.typeVertex(30.0005, 10);
+  f.typeVertex(nan, 20);
+  f.typeVertex(30, inf);
+  f.typeVertex(-inf, 20);
+  EXPECT_EQ(f.contour(), (Points{{20, 10}, {30, 10}, {30, 10}}));
+  // The close button with two fixed vertices does nothing.
+  f.communicator()->Notify(ntFixObject);
+  EXPECT_EQ(f.plates()->GetCount(), 0);
+  f.typeVertex(30, 20);
+  f.communicator()->Notify(ntFixObject);
+  ASSERT_EQ(f.plates()->GetCount(), 1);
+  EXPECT_EQ(pointsOf(f.plates()->GetItem(0)->GetPolygons()->GetItem(0)->GetPoints()),
+            (Points{{20, 10}, {30, 10}, {30, 20}}));
+  EXPECT_FALSE(f.creator()->GetContour());
+}
+
+TEST(PlateCreator, ShiftKeepsSegmentsStraightAndPullsOntoTheFirstVertexFromTheThirdOn) {
+  PlateFixture f;
+  f.click(20, 10);
+  f.moveTo(25, 11, Shift);
+  EXPECT_EQ(f.contour().back(), std::make_pair(25.0, 10.0));
+  f.moveTo(21, 15, Shift);
+  EXPECT_EQ(f.contour().back(), std::make_pair(20.0, 15.0));
+  f.moveTo(21, 15);
+  EXPECT_EQ(f.contour().back(), std::make_pair(21.0, 15.0)) << "without Shift the cursor is followed";
+  f.click(30, 10);
+  f.click(30, 20);
+  // Horizontal from (30, 20): an X within 10 pixels (1 unit) of the first vertex's goes onto it.
+  f.moveTo(21, 20.3, Shift);
+  EXPECT_EQ(f.contour().back(), std::make_pair(20.0, 20.0));
+  f.moveTo(22, 20.3, Shift);
+  EXPECT_EQ(f.contour().back(), std::make_pair(22.0, 20.0));
+  // Vertical from (30, 20): a Y within 1 unit of the first vertex's goes onto it.
+  f.moveTo(30.3, 11, Shift);
+  EXPECT_EQ(f.contour().back(), std::make_pair(30.0, 10.0));
+  // The editor's switch does the same without Shift.
+  f.editor->GetModelEditorSettings().SetSwitch(estOrtoLines, true);
+  f.moveTo(24, 22);
+  EXPECT_EQ(f.contour().back(), std::make_pair(24.0, 20.0));
+}
+
+TEST(PlateCreator, EscDiscardsThePolygonAndASecondEscIsNotConsumed) {
+  PlateFixture f;
+  f.click(20, 10);
+  f.click(30, 10);
+  EXPECT_TRUE(f.escape());
+  EXPECT_FALSE(f.creator()->GetContour());
+  EXPECT_EQ(f.editor->GetDrawnObjectsList().Count(), 0);
+  EXPECT_EQ(f.plates()->GetCount(), 0);
+  EXPECT_FALSE(f.escape());
+  EXPECT_EQ(f.editor->GetActiveState(), esPlate) << "the main window, not the handler, returns to the navigator";
+}
+
+TEST(PlateCreator, ARaisingModelListLeavesNothingSelectedAndNoPolygon) {
+  PlateFixture f;
+  const auto raising = Make<TRaisingOnAdd>();
+  f.click(20, 10);
+  f.click(30, 10);
+  f.click(30, 20);
+  f.project->RegNotifyFunc(raising);
+  f.click(20, 10);
+  f.project->UnRegNotifyFunc(raising);
+  EXPECT_EQ(f.list().Count(), 0);
+  EXPECT_FALSE(f.creator()->GetContour());
+  EXPECT_EQ(f.editor->GetDrawnObjectsList().Count(), 0);
+}
+
+TEST(PlateCreator, ClickOnAnExistingPlateSelectsItAndACtrlClickStartsNothing) {
+  PlateFixture f;
+  const auto polygons = Make<common::TKVPolygonList>();
+  const auto polygon = polygons->AddNew();
+  for (auto [x, y] : Points{{20, 10}, {30, 10}, {30, 20}, {20, 20}}) polygon->GetPoints()->AddNew(x, y);
+  const auto plate = f.plates()->AddNew(polygons);
+  f.click(25, 15);
+  EXPECT_EQ(f.selected(), std::make_pair(otPlate, plate->GetID()));
+  EXPECT_FALSE(f.creator()->GetContour());
+  // A Ctrl click on empty ground is the navigator's: no polygon is started.
+  f.click(40, 40, Ctrl);
+  EXPECT_FALSE(f.creator()->GetContour());
+  EXPECT_EQ(f.selected(), std::make_pair(otPlate, plate->GetID()));
+}
+
+TEST(PolygonCreators, AreaLoadAndRegularJetFieldFromThreeClicks) {
+  {
+    EditorCoreFixture f;
+    f.editor->ActivateState(esPlgnLoads);
+    for (auto [x, y] : Points{{20, 10}, {30, 10}, {30, 20}, {20, 10}}) f.click(x, y);
+    const auto areas = f.loads()->GetAreaLoads();
+    ASSERT_EQ(areas->GetCount(), 1);
+    EXPECT_EQ(pointsOf(areas->GetItem(0)->GetPolygon()->GetPoints()), (Points{{20, 10}, {30, 10}, {30, 20}}));
+    EXPECT_TRUE(std::isnan(areas->GetItem(0)->GetZ()));
+    EXPECT_EQ(areas->GetItem(0)->GetValue(), 0);
+    EXPECT_EQ(f.selected(), std::make_pair(otPlgnLoad, areas->GetItem(0)->GetID()));
+  }
+  {
+    EditorCoreFixture f;
+    f.editor->ActivateState(esJetFields);
+    for (auto [x, y] : Points{{20, 10}, {30, 10}, {30, 20}, {20, 10}}) f.click(x, y);
+    const auto fields = f.model->GetJetFields();
+    ASSERT_EQ(fields->GetCount(), 1);
+    EXPECT_TRUE(Supports<core::IJetFieldRegular>(fields->GetItem(0)));
+    EXPECT_EQ(pointsOf(fields->GetItem(0)->GetField()->GetPoints()), (Points{{20, 10}, {30, 10}, {30, 20}}));
+    EXPECT_EQ(f.selected(), std::make_pair(otJetField, fields->GetItem(0)->GetID()));
+  }
+}
+
+TEST(LineLoadCreator, TwoClicksMakeALoadWithZeroForcesAndASecondClickOnTheFirstPointNothing) {
+  EditorCoreFixture f;
+  f.editor->ActivateState(esLineLoads);
+  f.click(20, 10);
+  f.click(25, 15);
+  const auto lines = f.loads()->GetLinearLoads();
+  ASSERT_EQ(lines->GetCount(), 1);
+  const auto line = lines->GetItem(0);
+  for (const auto& [node, x, y] : {std::tuple{line->GetLoadNode1(), 20.0, 10.0}, std::tuple{line->GetLoadNode2(), 25.0, 15.0}}) {
+    EXPECT_EQ(node->GetPoint()->GetX(), x);
+    EXPECT_EQ(node->GetPoint()->GetY(), y);
+    EXPECT_EQ(node->GetForceZ(), 0);
+    EXPECT_EQ(node->GetMomentX(), 0);
+    EXPECT_EQ(node->GetMomentY(), 0);
+  }
+  EXPECT_EQ(f.selected(), std::make_pair(otLineLoad, line->GetID()));
+
+  f.click(40, 10);
+  f.moveTo(45, 15);
+  f.rightClick(45, 15);
+  f.click(40.2, 10.2);  // back on the first point
+  EXPECT_EQ(lines->GetCount(), 1);
+  const auto creator = f.handlerOf<TPolygonObjCreatorEventHandler>(esLineLoads);
+  EXPECT_EQ(pointsOf(creator->GetContour()->GetPoints()), (Points{{40, 10}, {40, 10}})) << "still drawing";
+}
+
+TEST(PointCreators, AClickOnAnObjectSelectsItAndOnEmptyGroundCreatesOneAndOpensItsPanelOnce) {
+  struct Case {
+    TMdlEditorStateType State;
+    TObjectType Kind;
+  };
+  for (const Case c : {Case{esBoreHoles, otBoreHole}, Case{esPntLoads, otPntLoad}}) {
+    EditorCoreFixture f;
+    const auto holes = f.model->GetGeology()->GetBoreholes();
+    const auto points = f.loads()->GetPointLoads();
+    const auto count = [&] { return c.Kind == otBoreHole ? holes->GetCount() : points->GetCount(); };
+    const int32_t existing =
+        c.Kind == otBoreHole ? holes->AddNew(30, 30)->GetID() : points->AddNew(30, 30, 1000, 0, 0)->GetID();
+    f.editor->ActivateState(c.State);
+    TNotifLog log(&f.mngr().Communicator());
+    f.click(30.3, 30);
+    EXPECT_EQ(count(), 1) << c.State;
+    EXPECT_EQ(f.selected(), std::make_pair(c.Kind, existing)) << c.State;
+
+    log.Take();
+    f.click(60.2, 20.1);
+    ASSERT_EQ(count(), 2) << c.State;
+    const auto [x, y] = c.Kind == otBoreHole
+                            ? std::pair{holes->GetItem(1)->GetPosition()->GetX(), holes->GetItem(1)->GetPosition()->GetY()}
+                            : std::pair{points->GetItem(1)->GetPoint()->GetX(), points->GetItem(1)->GetPoint()->GetY()};
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(60.0, 20.0)) << "the snapped point";
+    const int32_t created = c.Kind == otBoreHole ? holes->GetItem(1)->GetID() : points->GetItem(1)->GetID();
+    EXPECT_EQ(f.selected(), std::make_pair(c.Kind, created));
+    const auto seen = log.Take();
+    const std::string opened = "RefreshModelTreeSelections[" + std::to_string(c.Kind) + ":" + std::to_string(created) + "]";
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), opened), 1) << c.State;
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                            [](const std::string& s) { return s.rfind("RefreshModelTreeSelections", 0) == 0; }),
+              1)
+        << "no panel opened on the way";
+
+    EXPECT_TRUE(f.escape()) << "the selection is cleared";
+    EXPECT_EQ(f.list().Count(), 0);
+    EXPECT_FALSE(f.escape());
+  }
+}
+
+TEST(PointCreators, NothingIsCreatedWithoutAProject) {
+  EditorCoreFixture f;
+  f.editor->ActivateState(esBoreHoles);
+  f.projectContainer.SetProject(nullptr);
+  f.click(60, 20);
+  f.projectContainer.SetProject(f.project);
+  EXPECT_EQ(f.model->GetGeology()->GetBoreholes()->GetCount(), 0);
+  EXPECT_EQ(f.list().Count(), 0);
+}
+
+struct PileFixture : EditorCoreFixture {
+  IPtr<core::IJetFieldIrregular> field = model->GetJetFields()->AddNewIrregular();
+  IPtr<common::IKVPointList> piles = field->GetPilePointList();
+  PileFixture() {
+    piles->AddNew(30, 30);
+    piles->AddNew(33, 30);
+    mngr().SelectObject(field->GetID(), otJetField);
+    editor->ActivateChildState(esIrregJetFieldPileEdit);
+  }
+  TIrregJetPilesSelMngr& pileMngr() {
+    return static_cast<TIrregJetFieldPileEditState*>(editor->GetState(esIrregJetFieldPileEdit))->GetPilesMngr();
+  }
+  std::vector<int32_t> selectedPiles() {
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < pileMngr().ObjSelectList().Count(); ++i)
+      ids.push_back(pileMngr().ObjSelectList().Item(i)->GetObjectID());
+    return ids;
+  }
+};
+
+TEST(PileCreator, NearerOfTwoPilesWithin20PixelsIsSelectedFartherAPileIsAdded) {
+  PileFixture f;
+  ASSERT_EQ(f.states(), (std::vector{esNavigator, esIrregJetFieldPileEdit}));
+  // 10 and 20 pixels from the two piles after snapping to (31, 30).
+  f.click(31.2, 30);
+  EXPECT_EQ(f.selectedPiles(), std::vector<int32_t>{f.piles->GetItem(0)->GetID()});
+  f.click(31.7, 30);  // snapped to (32, 30): 20 and 10 pixels
+  EXPECT_EQ(f.selectedPiles(), std::vector<int32_t>{f.piles->GetItem(1)->GetID()});
+  EXPECT_EQ(f.piles->GetCount(), 2);
+
+  TNotifLog log(&f.mngr().Communicator());
+  f.click(40.2, 40.1);
+  ASSERT_EQ(f.piles->GetCount(), 3);
+  EXPECT_EQ(pointsOf(f.piles).back(), std::make_pair(40.0, 40.0));
+  EXPECT_EQ(f.selectedPiles(), std::vector<int32_t>{f.piles->GetItem(2)->GetID()});
+  const auto seen = log.Take();
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(seen.end() - 2, seen.end()), (std::vector<std::string>{"GUIRefresh", "SelectDataRefresh"}));
+
+  EXPECT_TRUE(f.escape());
+  EXPECT_TRUE(f.selectedPiles().empty());
+  EXPECT_FALSE(f.escape());
+}
+
+TEST(SoilSectionLine, ActivationCreatesTheSectionAndTheLineFollowsTheMouseOnceLongEnough) {
+  EditorCoreFixture f;
+  const auto sections = f.project->GetAuxData()->GetSectionData();
+  ASSERT_EQ(sections->GetSectionCount(), 0);
+  f.editor->ActivateState(esSoilSectionCreator);
+  ASSERT_EQ(sections->GetSectionCount(), 1);
+  EXPECT_EQ(sections->GetActiveIndex(), 0);
+  EXPECT_EQ(f.application->Calls, std::vector<std::string>{"ActivateMonitor(1)"});
+  const auto line = sections->GetActiveSection();
+
+  // A pixel is 0.1 here: a grid of 0.07 through the first point gives a second point closer than that.
+  f.useFixedGrid(20, 10, 0.07, 0.07);
+  f.click(20, 10);
+  f.click(20.1, 10);  // snapped 0.07 from the first point: ignored
+  EXPECT_TRUE(pointsOf(line).empty());
+  EXPECT_EQ(f.monitor->Recalcs, 0);
+  EXPECT_TRUE(f.handlerOf<TSoilSectionCreatorEventHandler>(esSoilSectionCreator)->GetLineCreationStarted());
+  f.useFixedGrid(0, 0, 1, 1);
+  f.moveTo(23, 14);
+  EXPECT_EQ(pointsOf(line), (Points{{20, 10}, {23, 14}}));
+  EXPECT_EQ(f.monitor->Recalcs, 1);
+  f.click(25, 10);
+  EXPECT_EQ(pointsOf(sections->GetActiveSection()), (Points{{20, 10}, {25, 10}}));
+  EXPECT_GE(f.monitor->Recalcs, 3);
+  EXPECT_FALSE(f.handlerOf<TSoilSectionCreatorEventHandler>(esSoilSectionCreator)->GetLineCreationStarted());
+  EXPECT_FALSE(f.escape()) << "not drawing";
+
+  // Esc while drawing is consumed and keeps the last copy.
+  f.click(30, 30);
+  f.moveTo(31, 30);
+  EXPECT_TRUE(f.escape());
+  f.moveTo(35, 30);
+  EXPECT_EQ(pointsOf(sections->GetActiveSection()), (Points{{30, 30}, {31, 30}}));
+}
+
+TEST(MeasureLine, AThirdClickStartsANewLineAndEscRemovesIt) {
+  EditorCoreFixture f;
+  f.editor->ActivateState(esMeasureLine);
+  const auto handler = f.handlerOf<TMeasureLineCreatorEventHandler>(esMeasureLine);
+  f.click(20, 10);
+  f.moveTo(23, 14);
+  f.click(23, 14);
+  ASSERT_TRUE(handler->GetMeasureLine());
+  f.moveTo(40, 40);
+  const auto line = handler->GetMeasureLine();
+  EXPECT_EQ(std::hypot(line->GetX2() - line->GetX1(), line->GetY2() - line->GetY1()), 5) << "fixed by the second click";
+  f.click(40, 40);
+  ASSERT_EQ(f.editor->GetDrawnObjectsList().Count(), 1);
+  EXPECT_EQ(handler->GetMeasureLine()->GetX1(), 40);
+  EXPECT_TRUE(f.escape());
+  EXPECT_EQ(f.editor->GetDrawnObjectsList().Count(), 0);
+  EXPECT_FALSE(f.escape());
+}
+
+TEST(MeasureArea, ClosesNearTheFirstPointRightClickNeedsThreeAndMayCrossItself) {
+  EditorCoreFixture f;
+  f.editor->ActivateState(esMeasureArea);
+  const auto handler = f.handlerOf<TMeasureAreaCreatorEventHandler>(esMeasureArea);
+  const auto polygon = [&] { return pointsOf(handler->GetPoints()->GetPoints()); };
+  f.click(20, 10);
+  f.click(30, 10);
+  f.click(30, 20);
+  f.click(20.3, 10.4);
+  EXPECT_EQ(polygon(), (Points{{20, 10}, {30, 10}, {30, 20}}));
+  EXPECT_FALSE(handler->GetCreationStarted());
+  EXPECT_DOUBLE_EQ(std::fabs(handler->GetPoints()->GetArea()), 50);
+
+  // A new polygon replaces the closed one; a right click with two fixed points does nothing.
+  f.click(20, 30);
+  f.click(30, 40);
+  f.rightClick(30, 30);
+  EXPECT_TRUE(handler->GetCreationStarted());
+  EXPECT_EQ(f.editor->GetDrawnObjectsList().Count(), 1);
+  // A bow tie: the third segment crosses the first.
+  f.click(30, 30);
+  f.click(20, 40);
+  f.rightClick(20, 40);
+  EXPECT_EQ(polygon(), (Points{{20, 30}, {30, 40}, {30, 30}, {20, 40}}));
+  EXPECT_FALSE(handler->GetCreationStarted());
+
+  EXPECT_TRUE(f.escape());
+  EXPECT_TRUE(polygon().empty());
+  EXPECT_EQ(f.editor->GetDrawnObjectsList().Count(), 0);
+  EXPECT_FALSE(f.escape());
+}
+
+}  // namespace
+}  // namespace editor
