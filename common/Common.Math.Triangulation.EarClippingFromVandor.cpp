@@ -16,6 +16,18 @@ constexpr double kSnapDist2 = 0.1;
 // Area coordinates at most this far from 0 put a special vertex on the opposite edge.
 constexpr double kNearEdge = 0.1;
 
+// The contour of one calculation, indexed or scanning as its triangulator says.
+class TCalcContour final : public TMyContourWithSpecialVertices {
+ public:
+  explicit TCalcContour(bool IsPlain) : FIsPlain(IsPlain) {}
+
+ protected:
+  bool IsPlainSearch() const override { return FIsPlain; }
+
+ private:
+  bool FIsPlain;
+};
+
 }  // namespace
 
 void TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2D>& SpecialVertices) {
@@ -119,7 +131,7 @@ void TTriangulatorEarClippingFromVandor::Calc() {
   FIsFailed = false;
   FIsStopped = false;
   FFailMessage.clear();
-  TMyContourWithSpecialVertices contour;
+  TCalcContour contour(IsPlainSearch());
   contour.SetStop(FStop);
   if (n > 0) {
     // The contour is given counter-clockwise: the turn at the leftmost vertex tells the ring's direction.
