@@ -239,17 +239,58 @@ class TCellGrid {
       const double lo = s == 0 ? -kInfinity : O + s * FCell;
       const double hi = s == n - 1 ? kInfinity : O + (s + 1) * FCell;
       double tIn = ((dM > 0 ? lo : hi) - M0) / dM;
-      const double tOut = ((dM > 0 ? hi : lo) - M0) / dM;
+      // Beyond the stop nothing is wanted (this keeps a border strip from being visited whole).
+      const double stop = stopAt();
+      const double tOut = std::fmin(((dM > 0 ? hi : lo) - M0) / dM, stop);
       if (!(tIn > 0)) tIn = 0;
-      if (tIn > stopAt()) break;
+      if (tIn > stop) break;
       const double a = m0 + dm * tIn;
       const double b = dm == 0 ? m0 : m0 + dm * tOut;
       // Rounding of the strip's bounds and of the ray's direction moves the ray by far less than this.
       const double margin = 1e-9 * FCell + 1e-12 * (FScale + std::fabs(a) + std::fabs(b) + std::fabs(M0));
       const int32_t r0 = indexOf(std::fmin(a, b) - margin, o, nm);
       const int32_t r1 = indexOf(std::fmax(a, b) + margin, o, nm);
-      for (int32_t r = r0; r <= r1; ++r) visitCell(s, r);
+      int32_t free = INT32_MAX;
+      for (int32_t r = r0; r <= r1; ++r) {
+        visitCell(s, r);
+        if (!FFree.empty()) free = std::min(free, FFree[byX ? size_t(r) * size_t(FNX) + size_t(s) : size_t(s) * size_t(FNX) + size_t(r)]);
+      }
+      // From strip to strip the ray moves by at most one row, so the next free - 2 strips hold only cells
+      // within free - 1 of the cells just visited: all of them empty.
+      if (!FFree.empty() && free > 2 && free != INT32_MAX) s += step * (free - 2);
     }
+  }
+
+  // For a grid whose items no longer change: per cell, the distance in cells (the larger of the two index
+  // differences) to the nearest cell that holds an item, so that a ray can leap over empty space.
+  void MakeFreeDistances() {
+    const int32_t big = FNX + FNY + 2;
+    FFree.assign(FCells.size(), big);
+    const auto at = [&](int32_t c, int32_t r) -> int32_t& { return FFree[size_t(r) * size_t(FNX) + size_t(c)]; };
+    for (int32_t r = 0; r < FNY; ++r)
+      for (int32_t c = 0; c < FNX; ++c) {
+        int32_t& d = at(c, r);
+        if (!FCells[size_t(r) * size_t(FNX) + size_t(c)].empty()) {
+          d = 0;
+          continue;
+        }
+        if (c > 0) d = std::min(d, at(c - 1, r) + 1);
+        if (r > 0) {
+          d = std::min(d, at(c, r - 1) + 1);
+          if (c > 0) d = std::min(d, at(c - 1, r - 1) + 1);
+          if (c < FNX - 1) d = std::min(d, at(c + 1, r - 1) + 1);
+        }
+      }
+    for (int32_t r = FNY - 1; r >= 0; --r)
+      for (int32_t c = FNX - 1; c >= 0; --c) {
+        int32_t& d = at(c, r);
+        if (c < FNX - 1) d = std::min(d, at(c + 1, r) + 1);
+        if (r < FNY - 1) {
+          d = std::min(d, at(c, r + 1) + 1);
+          if (c < FNX - 1) d = std::min(d, at(c + 1, r + 1) + 1);
+          if (c > 0) d = std::min(d, at(c - 1, r + 1) + 1);
+        }
+      }
   }
 
  private:
@@ -287,6 +328,7 @@ class TCellGrid {
   double FX0 = 0, FY0 = 0, FCell = 1, FScale = 0;
   int32_t FNX = 1, FNY = 1;
   std::vector<std::vector<int32_t>> FCells;
+  std::vector<int32_t> FFree;  // see MakeFreeDistances; empty while the items may change
   std::vector<uint32_t> FStamp;
   uint32_t FStampValue = 0;
 };
@@ -297,9 +339,12 @@ void layGrid(TCellGrid& Grid, const TBox& Bounds, double Cell, int32_t IdCount) 
   double cell = std::fmax(Cell, std::sqrt(w * h / kMaxCells));
   cell = std::fmax(cell, std::fmax(w, h) / kMaxCellsPerAxis);
   if (!(cell > 0) || !std::isfinite(cell)) cell = std::fmax(1.0, std::fmax(w, h));
-  const int32_t nx = std::max(1, int32_t(std::ceil(w / cell)));
-  const int32_t ny = std::max(1, int32_t(std::ceil(h / cell)));
-  Grid.Init(Bounds.XMin, Bounds.YMin, cell, nx, ny, IdCount);
+  // One more cell all round: the border cells reach on to infinity, and a ray that enters one visits all of its
+  // row or column.
+  // (Bounds.XMax falls in cell floor(w / cell) + 1, the last but one.)
+  const int32_t nx = int32_t(std::floor(w / cell)) + 3;
+  const int32_t ny = int32_t(std::floor(h / cell)) + 3;
+  Grid.Init(Bounds.XMin - cell, Bounds.YMin - cell, cell, nx, ny, IdCount);
 }
 
 // ---- The indexed front ----
@@ -320,8 +365,8 @@ class TIndexedFront final : public TMyContourFront {
     FIsAlive.assign(size_t(n), true);
     FAngleOf.assign(size_t(n), std::numeric_limits<double>::quiet_NaN());
 
-    // The grids cover both lists; the front's cells are about one boundary side wide, the boundary's wider
-    // (a ray crosses fewer empty cells and meets a few more sides where it ends).
+    // The grids cover both lists, with cells about one boundary side wide; rays leap over the boundary's
+    // empty cells.
     TBox bounds{kInfinity, kInfinity, -kInfinity, -kInfinity};
     const auto take = [&](const TMyContourPoint& p) {
       if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return;
@@ -336,14 +381,17 @@ class TIndexedFront final : public TMyContourFront {
     for (int32_t i = 0; i < n; ++i) take(FSides[size_t(i)].StartPoint());
     if (!(bounds.XMin <= bounds.XMax)) bounds = {0, 0, 0, 0};
     const double meanSide = Boundary.Count() > 0 ? perimeter / Boundary.Count() : 0;
-    const double extent = std::fmax(bounds.XMax - bounds.XMin, bounds.YMax - bounds.YMin);
     layGrid(FVertices, bounds, meanSide, n);
     layGrid(FFrontSides, bounds, meanSide, n);
-    layGrid(FBoundarySides, bounds, std::sqrt(extent * meanSide), Boundary.Count());
+    layGrid(FBoundarySides, bounds, meanSide, Boundary.Count());
 
     for (int32_t i = 0; i < n; ++i) indexSide(i);
     for (int32_t i = 0; i < n; ++i) updateAngle(i);
-    for (int32_t j = 0; j < Boundary.Count(); ++j) FBoundarySides.Insert(j, boxOf(Boundary[j]));
+    for (int32_t j = 0; j < Boundary.Count(); ++j) {
+      FBoundaryCopy.push_back(Boundary[j]);
+      FBoundarySides.Insert(j, boxOf(Boundary[j]));
+    }
+    FBoundarySides.MakeFreeDistances();
   }
 
   int32_t Count() const override { return FCount; }
@@ -466,8 +514,8 @@ class TIndexedFront final : public TMyContourFront {
   bool CastRayOnBoundary(TMyVector& Ray, double& Dist, double& Size) override {
     int32_t hit;
     double x, y;
-    if (castIndexed(FBoundarySides, [&](int32_t j) -> const TMyVector& { return FBoundary[j]; }, Ray, Dist, hit, x,
-                    y)) {
+    if (castIndexed(FBoundarySides, [&](int32_t j) -> const TMyVector& { return FBoundaryCopy[size_t(j)]; }, Ray,
+                    Dist, hit, x, y)) {
       Size = hit >= 0 ? ContourSideSizeAt(FBoundary, hit, x, y) : 1;
       return true;
     }
@@ -553,6 +601,7 @@ class TIndexedFront final : public TMyContourFront {
   }
 
   const TMyVectorList& FBoundary;
+  std::vector<TMyVector> FBoundaryCopy;  // the same sides, for unchecked access
   std::vector<TMyVector> FSides;
   std::vector<int32_t> FNext, FPrev;
   std::vector<bool> FIsAlive;
