@@ -178,6 +178,7 @@ class TCellGrid {
     FX0 = X0;
     FY0 = Y0;
     FCell = Cell;
+    FInvCell = 1 / Cell;
     FNX = NX;
     FNY = NY;
     FScale = std::fabs(X0) + std::fabs(Y0) + Cell * (NX + NY);
@@ -224,10 +225,12 @@ class TCellGrid {
     const double M0 = byX ? X : Y, m0 = byX ? Y : X, dM = byX ? DX : DY, dm = byX ? DY : DX;
     const double O = byX ? FX0 : FY0, o = byX ? FY0 : FX0;
     const int32_t n = byX ? FNX : FNY, nm = byX ? FNY : FNX;
+    // Strip s and row r of the ray's axes to the cell.
+    const auto cellIndex = [&](int32_t s, int32_t r) {
+      return byX ? size_t(r) * size_t(FNX) + size_t(s) : size_t(s) * size_t(FNX) + size_t(r);
+    };
     const auto visitCell = [&](int32_t s, int32_t r) {
-      const std::vector<int32_t>& cell = byX ? FCells[size_t(r) * size_t(FNX) + size_t(s)]
-                                             : FCells[size_t(s) * size_t(FNX) + size_t(r)];
-      for (const int32_t id : cell)
+      for (const int32_t id : FCells[cellIndex(s, r)])
         if (mark(id)) visit(id);
     };
     if (dM == 0) {
@@ -235,13 +238,14 @@ class TCellGrid {
       return;
     }
     const int32_t step = dM > 0 ? 1 : -1;
+    const double invM = 1 / dM;
     for (int32_t s = indexOf(M0, O, n); s >= 0 && s < n; s += step) {
       const double lo = s == 0 ? -kInfinity : O + s * FCell;
       const double hi = s == n - 1 ? kInfinity : O + (s + 1) * FCell;
-      double tIn = ((dM > 0 ? lo : hi) - M0) / dM;
+      double tIn = ((dM > 0 ? lo : hi) - M0) * invM;
       // Beyond the stop nothing is wanted (this keeps a border strip from being visited whole).
       const double stop = stopAt();
-      const double tOut = std::fmin(((dM > 0 ? hi : lo) - M0) / dM, stop);
+      const double tOut = std::fmin(((dM > 0 ? hi : lo) - M0) * invM, stop);
       if (!(tIn > 0)) tIn = 0;
       if (tIn > stop) break;
       const double a = m0 + dm * tIn;
@@ -253,7 +257,7 @@ class TCellGrid {
       int32_t free = INT32_MAX;
       for (int32_t r = r0; r <= r1; ++r) {
         visitCell(s, r);
-        if (!FFree.empty()) free = std::min(free, FFree[byX ? size_t(r) * size_t(FNX) + size_t(s) : size_t(s) * size_t(FNX) + size_t(r)]);
+        if (!FFree.empty()) free = std::min(free, FFree[cellIndex(s, r)]);
       }
       // From strip to strip the ray moves by at most one row, so the next free - 2 strips hold only cells
       // within free - 1 of the cells just visited: all of them empty.
@@ -295,7 +299,7 @@ class TCellGrid {
 
  private:
   int32_t indexOf(double V, double V0, int32_t N) const {
-    const double f = std::floor((V - V0) / FCell);
+    const double f = std::floor((V - V0) * FInvCell);
     if (!(f >= 0)) return 0;
     if (f >= double(N - 1)) return N - 1;
     return int32_t(f);
@@ -325,7 +329,7 @@ class TCellGrid {
     return true;
   }
 
-  double FX0 = 0, FY0 = 0, FCell = 1, FScale = 0;
+  double FX0 = 0, FY0 = 0, FCell = 1, FInvCell = 1, FScale = 0;
   int32_t FNX = 1, FNY = 1;
   std::vector<std::vector<int32_t>> FCells;
   std::vector<int32_t> FFree;  // see MakeFreeDistances; empty while the items may change

@@ -866,7 +866,8 @@ TEST(EarClipping, IndexedFrontMeshesRandomPolygonsAsThePlainScans) {
       c.Ring.push_back({r * std::cos(a), r * std::sin(a)});
     }
     if (n % 3 == 0)
-      for (int v = 0; v < 3; ++v) c.SpecialVertices.push_back({scale * 0.2 * (u(random) - 0.5), scale * 0.2 * (u(random) - 0.5)});
+      for (int v = 0; v < 3; ++v)
+        c.SpecialVertices.push_back({scale * 0.2 * (u(random) - 0.5), scale * 0.2 * (u(random) - 0.5)});
     if (n % 2 == 1) std::reverse(c.Ring.begin(), c.Ring.end());
     triangles += expectPlainMesh(n % 4 == 2 ? shifted(c, 500000, 6000000) : c);
   }
