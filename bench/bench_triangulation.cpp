@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -75,20 +76,30 @@ void BM_DelaunayUniformAndClustered(benchmark::State& state) {
 }
 BENCHMARK(BM_DelaunayUniformAndClustered)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A 100 m square with side size 1.52 m: about 1e4 triangles.
+// A 100 m square meshed into about range(0) triangles (side size 1.52 m gives 1e4), with the indexed front or,
+// for range(1) = 1, the plain scans. The time per triangle should stay about the same as the mesh grows.
 void BM_ContourMesher(benchmark::State& state) {
+  const double sideSize = 1.52 * std::sqrt(1e4 / double(state.range(0)));
   TTriangulatorWithSideSettings sides;
-  sides.SetInnerTriangulator(std::make_unique<TTriangulatorEarClippingFromVandor>());
-  sides.SetSideSize(1.52);
+  if (state.range(1) != 0)
+    sides.SetInnerTriangulator(std::make_unique<test::TPlainEarClipping>());
+  else
+    sides.SetInnerTriangulator(std::make_unique<TTriangulatorEarClippingFromVandor>());
+  sides.SetSideSize(sideSize);
   const std::vector<TPoint2D> square{{0, 0}, {100, 0}, {100, 100}, {0, 100}};
   size_t count = 0;
+  double seconds = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     sides.SetPoints(square);
     count = sides.GetTriangles().size();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     benchmark::DoNotOptimize(count);
   }
   state.counters["triangles"] = double(count);
+  state.counters["us_per_triangle"] = 1e6 * seconds / double(state.iterations()) / double(count);
 }
-BENCHMARK(BM_ContourMesher)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ContourMesher)->Args({10000, 0})->Args({40000, 0})->Args({160000, 0})->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

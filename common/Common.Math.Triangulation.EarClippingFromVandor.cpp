@@ -16,6 +16,18 @@ constexpr double kSnapDist2 = 0.1;
 // Area coordinates at most this far from 0 put a special vertex on the opposite edge.
 constexpr double kNearEdge = 0.1;
 
+// The contour of one calculation, indexed or scanning as its triangulator says.
+class TCalcContour final : public TMyContourWithSpecialVertices {
+ public:
+  explicit TCalcContour(bool IsPlain) : FIsPlain(IsPlain) {}
+
+ protected:
+  bool IsPlainSearch() const override { return FIsPlain; }
+
+ private:
+  bool FIsPlain;
+};
+
 }  // namespace
 
 void TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2D>& SpecialVertices) {
@@ -25,12 +37,16 @@ void TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
     const TMeshCoord& c = MeshCoordsXY[size_t(node)];
     return TPoint2D::Make(c.X, c.Y);
   };
+  // The nodes as points, kept equal to MeshCoordsXY, so that the triangles tried share one array.
+  const auto nodes = std::make_shared<std::vector<TPoint2D>>();
+  nodes->reserve(MeshCoordsXY.size() + SpecialVertices.size());
+  for (size_t k = 0; k < MeshCoordsXY.size(); ++k) nodes->push_back(pointOf(int32_t(k)));
   for (size_t v = 0; v < SpecialVertices.size(); ++v) {
     const TPoint2D& vertex = SpecialVertices[v];
     int32_t i = -1;
     TTriangle triangle;
     for (size_t t = 0; t < IJK.size() && i < 0; ++t) {
-      triangle = TTriangle::Make(pointOf(IJK[t].I), pointOf(IJK[t].J), pointOf(IJK[t].K));
+      triangle = TTriangle::Make(nodes, IJK[t].I, IJK[t].J, IJK[t].K);
       if (triangle.Contains(vertex, true)) i = int32_t(t);
     }
     if (i < 0) continue;
@@ -64,6 +80,7 @@ void TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
     if (dist2[nearest] < kSnapDist2) {
       const int32_t node = corners[nearest];
       MeshCoordsXY[size_t(node)] = TMeshCoord{vertex.X, vertex.Y};
+      (*nodes)[size_t(node)] = pointOf(node);
       FSpecialVertexIDs[v] = node;
       continue;
     }
@@ -90,6 +107,7 @@ void TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
 
     const int32_t g = int32_t(MeshCoordsXY.size());
     MeshCoordsXY.push_back(TMeshCoord{vertex.X, vertex.Y});
+    nodes->push_back(pointOf(g));
     IJK.resize(IJK.size() + 2);
     const size_t last = IJK.size();
     if (j >= 0) {
@@ -119,7 +137,7 @@ void TTriangulatorEarClippingFromVandor::Calc() {
   FIsFailed = false;
   FIsStopped = false;
   FFailMessage.clear();
-  TMyContourWithSpecialVertices contour;
+  TCalcContour contour(IsPlainSearch());
   contour.SetStop(FStop);
   if (n > 0) {
     // The contour is given counter-clockwise: the turn at the leftmost vertex tells the ring's direction.

@@ -43,6 +43,8 @@ class TTriangulatorEarClippingFromVandor : public TTriangulatorWithSpecialVertic
   bool IsStopped() const { return FIsStopped; }
 
  protected:
+  // True: the contour scans its front on every step (the same mesh, slower; the reference of the tests).
+  virtual bool IsPlainSearch() const { return false; }
   // Points: the polygon's vertices in ring order, the first not repeated. The triangles share one node array
   // that begins with the polygon's vertices (in reverse order for a clockwise ring), then the inner nodes.
   void Calc() override;

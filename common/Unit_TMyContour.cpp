@@ -9,6 +9,7 @@
 
 #include "Common.Geometry.GridIndex.h"
 #include "Unit_CommonExceptions.h"
+#include "Unit_TMyContourFront.h"
 
 namespace common {
 
@@ -32,25 +33,6 @@ double crossProduct(double AX, double AY, double BX, double BY) { return AX * BY
 
 bool samePoint(const TMyContourPoint& P, const TMyContourPoint& Q) { return P.X == Q.X && P.Y == Q.Y; }
 
-bool isCounterClockwise(const TMyContourPoint& P, const TMyContourPoint& A, const TMyContourPoint& B) {
-  return crossProduct(A.X - P.X, A.Y - P.Y, B.X - P.X, B.Y - P.Y) > 0;
-}
-
-// Points on an edge count as inside; the corners themselves do not.
-bool pointInTriangle(const TMyContourPoint& P, const TMyContourPoint& A, const TMyContourPoint& B,
-                     const TMyContourPoint& C, double& Dist) {
-  if (samePoint(P, A) || samePoint(P, B) || samePoint(P, C)) return false;
-  const bool ccw = isCounterClockwise(A, B, C);
-  const TMyContourPoint corners[3] = {A, ccw ? B : C, ccw ? C : B};
-  for (int i = 0; i < 3; ++i) {
-    const TMyContourPoint& c0 = corners[i];
-    const TMyContourPoint& c1 = corners[(i + 1) % 3];
-    if (crossProduct(c1.X - c0.X, c1.Y - c0.Y, P.X - c0.X, P.Y - c0.Y) < 0) return false;
-  }
-  Dist = std::sqrt((P.X - A.X) * (P.X - A.X) + (P.Y - A.Y) * (P.Y - A.Y));
-  return true;
-}
-
 // Two sides of a ring cross at an inner point of both, or run along each other for a stretch. Sides next to each
 // other only meet at their common vertex unless the second turns straight back along the first.
 bool sidesOverlap(const TMyVector& S1, const TMyVector& S2, bool IsAdjacent) {
@@ -70,21 +52,6 @@ bool sidesOverlap(const TMyVector& S1, const TMyVector& S2, bool IsAdjacent) {
   const double o3 = crossProduct(q2.X - q1.X, q2.Y - q1.Y, p1.X - q1.X, p1.Y - q1.Y);
   const double o4 = crossProduct(q2.X - q1.X, q2.Y - q1.Y, p2.X - q1.X, p2.Y - q1.Y);
   return ((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0));
-}
-
-// The desired element size at H on side j of List: it runs linearly along the side between the mean lengths
-// of the two sides at each of its ends.
-double sideSizeAt(const TMyVectorList& List, int32_t j, double HX, double HY) {
-  const int32_t count = List.Count();
-  const TMyVector& side = List[j];
-  const double s0 = (side.Length() + List[(j + count - 1) % count].Length()) / 2;
-  const double s1 = (side.Length() + List[(j + 1) % count].Length()) / 2;
-  double t = -1;
-  if (side.X() != 0)
-    t = (HX - side.StartPoint().X) / side.X();
-  else if (side.Y() != 0)
-    t = (HY - side.StartPoint().Y) / side.Y();
-  return s0 + (s1 - s0) * t;
 }
 
 // Twice the signed area of the triangle, positive when it turns counter-clockwise.
@@ -156,7 +123,7 @@ bool CastRay(TMyVector& Ray, const TMyVectorList& List, double& Dist, double& Si
       const double d = distance(Ray.StartPoint().X, Ray.StartPoint().Y, x, y);
       if (d < Dist) {
         Dist = d;
-        Size = sideSizeAt(List, j, x, y);
+        Size = ContourSideSizeAt(List, j, x, y);
       }
     }
     if (isHit) return true;
@@ -192,50 +159,6 @@ void TMyContour::AddOnePoint(double X, double Y, int32_t N) { AddOnePoint(MakeCo
 void TMyContour::AddMeshCoord(const TMyContourPoint& Point) { MeshCoordsXY.push_back(TMeshCoord{Point.X, Point.Y}); }
 
 int32_t TMyContour::NextIndex(int32_t Index) const { return Index == VariableContour.Count() - 1 ? 0 : Index + 1; }
-
-// The interior angle at the vertex after side Index: from the next side counter-clockwise to this side reversed.
-double TMyContour::VertexAngle(int32_t Index) const {
-  TMyVector reversed = VariableContour[Index];
-  reversed.Reverse();
-  return VariableContour[NextIndex(Index)].GetAngle(reversed);
-}
-
-bool TMyContour::HasPointInTriangle(const TMyVector& V1, const TMyVector& V2) const {
-  double dist;
-  for (int32_t i = 0; i < VariableContour.Count(); ++i)
-    if (pointInTriangle(VariableContour[i].EndPoint(), V1.StartPoint(), V1.EndPoint(), V2.EndPoint(), dist))
-      return true;
-  return false;
-}
-
-bool TMyContour::IsEarTooLarge(const TMyVector& V1, const TMyVector& V2) const {
-  if (VariableContour.Count() <= 3) return false;
-  double sum = 0;
-  for (int32_t i = 0; i < VariableContour.Count(); ++i) {
-    const TMyVector& side = VariableContour[i];
-    sum += (side.EndPoint().X - side.StartPoint().X) * (side.StartPoint().Y + side.EndPoint().Y) / 2;
-  }
-  const double frontArea = std::fabs(sum);
-  if (frontArea == 0) return false;
-  const TMyContourPoint& p1 = V1.StartPoint();
-  const TMyContourPoint& p2 = V1.EndPoint();
-  const TMyContourPoint& p3 = V2.EndPoint();
-  const double earArea = std::fabs((p2.Y - p3.Y) * p1.X + (p3.Y - p1.Y) * p2.X + (p1.Y - p2.Y) * p3.X) / 2;
-  return earArea / frontArea > 0.7;
-}
-
-bool TMyContour::IsInsideContour(double X, double Y) const {
-  const double a = std::numbers::pi / 180;
-  const TMyContourPoint p1 = MakeContourPoint(X, Y);
-  const TMyContourPoint p2 = MakeContourPoint(X + std::cos(a), Y + std::sin(a));
-  int32_t hits = 0;
-  double x, y;
-  for (int32_t i = 0; i < VariableContour.Count(); ++i) {
-    const TMyVector& side = VariableContour[i];
-    if (RaySegmentIntersection(0, p1, p2, side.StartPoint(), side.EndPoint(), x, y)) ++hits;
-  }
-  return hits % 2 == 1;
-}
 
 // From the vertex between the two sides into the front along the bisector of the interior angle, a quarter of
 // the two sides' lengths long.
@@ -285,7 +208,8 @@ void TMyContour::PrepareContour() {
   TMyVector b = MakeBisector(VariableContour[0], VariableContour[1]);
   b.Normalize();
   const double t = std::min(VariableContour[0].Length(), VariableContour[1].Length()) / 1e6;
-  if (!IsInsideContour(b.StartPoint().X + t * b.X(), b.StartPoint().Y + t * b.Y())) {
+  if (!MakePlainContourFront(VariableContour, ConstantContour)
+           ->IsInsideContour(b.StartPoint().X + t * b.X(), b.StartPoint().Y + t * b.Y())) {
     for (int32_t i = 0; i <= (count - 1) / 2; ++i) VariableContour.Exchange(i, count - 1 - i);
     for (int32_t i = 0; i < count; ++i) VariableContour[i].Reverse();
   }
@@ -330,52 +254,39 @@ void TMyContour::AddTriangle(int32_t I, int32_t J, int32_t K) {
   ++FElementCount;
 }
 
-void TMyContour::CutLastTriangle() {
-  const TMyVector& side0 = VariableContour[0];
-  AddTriangle(side0.StartPoint().N, side0.EndPoint().N, VariableContour[1].EndPoint().N);
-  VariableContour.Delete(2);
+void TMyContour::CutLastTriangle(TMyContourFront& Front) {
+  const int32_t side0 = Front.First(), side1 = Front.Next(side0);
+  AddTriangle(Front.Side(side0).StartPoint().N, Front.Side(side0).EndPoint().N, Front.Side(side1).EndPoint().N);
+  Front.Delete(Front.Next(side1));
 }
 
-void TMyContour::FindMinAngle(int32_t& Index, double& Angle) const {
-  Index = -1;
-  Angle = 3 * std::numbers::pi;
-  for (int32_t k = 0; k < VariableContour.Count(); ++k) {
-    const double theta = VertexAngle(k);
-    if (theta < Angle && theta > FCutConditionCriterion_Min) {
-      Angle = theta;
-      Index = k;
-    }
-  }
-  if (Index == -1) throw Exception(kNoMinAngleText);
-}
-
-void TMyContour::CutEar(int32_t Index) {
-  if (VariableContour.Count() == 3) {
-    CutLastTriangle();
+void TMyContour::CutEar(TMyContourFront& Front, int32_t Side) {
+  if (Front.Count() == 3) {
+    CutLastTriangle(Front);
     return;
   }
-  const int32_t n = NextIndex(Index);
-  const TMyVector& sideK = VariableContour[Index];
-  const TMyVector& sideN = VariableContour[n];
-  if (HasPointInTriangle(sideK, sideN) || IsEarTooLarge(sideK, sideN)) {
-    FCutConditionCriterion_Min = VertexAngle(Index);
+  const int32_t n = Front.Next(Side);
+  const TMyVector& sideK = Front.Side(Side);
+  const TMyVector& sideN = Front.Side(n);
+  if (Front.HasPointInTriangle(sideK, sideN) || Front.IsEarTooLarge(sideK, sideN)) {
+    FCutConditionCriterion_Min = ContourVertexAngle(sideK, sideN);
     return;
   }
   AddTriangle(sideK.StartPoint().N, sideK.EndPoint().N, sideN.EndPoint().N);
   const TMyContourPoint end = sideN.EndPoint();
-  VariableContour[Index].SetEndPoint(end);
-  VariableContour.Delete(n);
+  Front.SetEndPoint(Side, end);
+  Front.Delete(n);
   FCutConditionCriterion_Min = 0;
 }
 
-void TMyContour::InsertPoint(int32_t Index) {
-  if (VariableContour.Count() == 3) {
-    CutLastTriangle();
+void TMyContour::InsertPoint(TMyContourFront& Front, int32_t Side) {
+  if (Front.Count() == 3) {
+    CutLastTriangle(Front);
     return;
   }
-  const int32_t n = NextIndex(Index);
-  const TMyVector sideK = VariableContour[Index];
-  const TMyVector sideN = VariableContour[n];
+  const int32_t n = Front.Next(Side);
+  const TMyVector sideK = Front.Side(Side);
+  const TMyVector sideN = Front.Side(n);
   TMyVector bisector = MakeBisector(sideK, sideN);
 
   // The size at the bisector's end, interpolated between the boundary sizes that rays in 60 directions meet,
@@ -388,8 +299,8 @@ void TMyContour::InsertPoint(int32_t Index) {
     ray1.SetAngle(i * 3.0);
     ray2.SetAngle(i * 3.0 + 180);
     double d1, s1, d2, s2;
-    CastRay(ray1, ConstantContour, d1, s1);
-    CastRay(ray2, ConstantContour, d2, s2);
+    Front.CastRayOnBoundary(ray1, d1, s1);
+    Front.CastRayOnBoundary(ray2, d2, s2);
     // A probe that misses, or whose start lies on the boundary itself, says nothing about the size.
     if (!std::isfinite(d1) || !std::isfinite(d2) || !(d1 + d2 > 0)) continue;
     const double a = s2 + (s1 - s2) * d2 / (d1 + d2);
@@ -402,20 +313,20 @@ void TMyContour::InsertPoint(int32_t Index) {
   q.NewLength(length);
   if (!(q.Length() > 0) || !std::isfinite(q.Length())) throw Exception(kZeroLengthText);
 
-  if (!IsInsideContour(q.EndPoint().X, q.EndPoint().Y)) {
-    double dist, size;
-    if (!CastRay(q, VariableContour, dist, size)) throw ECEInvalidValue("TMyContour.InsertPoint: Dist");
+  if (!Front.IsInsideContour(q.EndPoint().X, q.EndPoint().Y)) {
+    double dist;
+    if (!Front.CastRayOnFront(q, dist)) throw ECEInvalidValue("TMyContour.InsertPoint: Dist");
     q.NewLength(dist / 2);
   }
-  if (HasPointInTriangle(sideK, q) || HasPointInTriangle(sideN, q)) {
-    FCutConditionCriterion_Min = VertexAngle(Index);
+  if (Front.HasPointInTriangle(sideK, q) || Front.HasPointInTriangle(sideN, q)) {
+    FCutConditionCriterion_Min = ContourVertexAngle(sideK, sideN);
     return;
   }
 
   TMyContourPoint p = q.EndPoint();
   bisector.SetEndPoint(p);
   double dist, size;
-  if (!CastRay(bisector, ConstantContour, dist, size)) throw ECEInvalidValue("TMyContour.InsertPoint: Dist");
+  if (!Front.CastRayOnBoundary(bisector, dist, size)) throw ECEInvalidValue("TMyContour.InsertPoint: Dist");
   if (bisector.Length() >= dist) {
     bisector.NewLength(dist / 2);
     p = bisector.EndPoint();
@@ -425,21 +336,38 @@ void TMyContour::InsertPoint(int32_t Index) {
   AddMeshCoord(p);
   AddTriangle(sideK.StartPoint().N, sideK.EndPoint().N, m);
   AddTriangle(sideN.StartPoint().N, sideN.EndPoint().N, m);
-  VariableContour[Index].SetEndPoint(p);
-  VariableContour[n].SetStartPoint(p);
+  Front.SetEndPoint(Side, p);
+  Front.SetStartPoint(n, p);
   FCutConditionCriterion_Min = 0;
 }
 
-bool TMyContour::MeshStep() {
-  if (VariableContour.Count() < 3) return false;
-  int32_t index;
+bool TMyContour::MeshStep(TMyContourFront& Front) {
+  if (Front.Count() < 3) return false;
+  int32_t side;
   double theta;
-  FindMinAngle(index, theta);
+  Front.FindMinAngle(FCutConditionCriterion_Min, side, theta);
+  if (side < 0) throw Exception(kNoMinAngleText);
   if (theta <= FCutConditionCriterion_Min || theta > FCutConditionCriterion_Max)
-    InsertPoint(index);
+    InsertPoint(Front, side);
   else
-    CutEar(index);
+    CutEar(Front, side);
   return true;
+}
+
+bool TMyContour::MeshSteps(TMyContourFront& Front, int32_t TimeLimitSecs) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int64_t step = 0;; ++step) {
+    if (FStop && step % StopCheckStepCount == 0 && FStop->IsStopNow()) {
+      FIsStopped = true;
+      return false;
+    }
+    if (!MeshStep(Front)) return true;
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    if (elapsed.count() > double(TimeLimitSecs)) {
+      FFailMessage = ECEInvalidValue("TMyContour.Mesh: TimeLimitSecs").Message();
+      return false;
+    }
+  }
 }
 
 bool TMyContour::Mesh(bool KeyFullMesh, int32_t TimeLimitSecs) {
@@ -451,6 +379,7 @@ bool TMyContour::Mesh(bool KeyFullMesh, int32_t TimeLimitSecs) {
     return false;
   }
   FElementCount = 0;
+  std::unique_ptr<TMyContourFront> front;
   try {
     if (MeshCoordsXY.empty()) {
       PrepareContour();
@@ -464,24 +393,17 @@ bool TMyContour::Mesh(bool KeyFullMesh, int32_t TimeLimitSecs) {
       }
       FMaxElementCount = estimateMaxElementCount(ConstantContour);
     }
-    if (!KeyFullMesh) return MeshStep();
-    const auto start = std::chrono::steady_clock::now();
-    for (int64_t step = 0;; ++step) {
-      if (FStop && step % StopCheckStepCount == 0 && FStop->IsStopNow()) {
-        FIsStopped = true;
-        return false;
-      }
-      if (!MeshStep()) {
-        for (int pass = 0; pass < 3; ++pass) Optimization();
-        return true;
-      }
-      const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-      if (elapsed.count() > double(TimeLimitSecs)) {
-        FFailMessage = ECEInvalidValue("TMyContour.Mesh: TimeLimitSecs").Message();
-        return false;
-      }
-    }
+    // A single step scans the front; a full mesh keeps it indexed and puts it back into VariableContour.
+    if (!KeyFullMesh) return MeshStep(*MakePlainContourFront(VariableContour, ConstantContour));
+    front = IsPlainSearch() ? MakePlainContourFront(VariableContour, ConstantContour)
+                            : MakeIndexedContourFront(VariableContour, ConstantContour);
+    const bool isDone = MeshSteps(*front, TimeLimitSecs);
+    front->WriteBack(VariableContour);
+    if (!isDone) return false;
+    for (int pass = 0; pass < 3; ++pass) Optimization();
+    return true;
   } catch (const std::exception& e) {
+    if (front) front->WriteBack(VariableContour);
     FFailMessage = e.what();
     return false;
   }

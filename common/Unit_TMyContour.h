@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "Unit_TMyVectorList.h"
 
 namespace common {
+
+class TMyContourFront;
 
 class TMyContour {
  public:
@@ -54,21 +57,21 @@ class TMyContour {
  protected:
   // One smoothing pass; a node whose entry in Fixed is True stays where it is (missing entries are False).
   void SmoothInnerNodes(const std::vector<bool>& Fixed);
+  // True: a full mesh scans the front on every step instead of keeping it indexed (the same mesh, slower; the
+  // reference of the tests).
+  virtual bool IsPlainSearch() const { return false; }
 
  private:
   void PrepareContour();
   void CheckSimpleRing() const;
-  bool MeshStep();
-  void FindMinAngle(int32_t& Index, double& Angle) const;
-  void CutEar(int32_t Index);
-  void InsertPoint(int32_t Index);
-  void CutLastTriangle();
+  // The steps of a full mesh until the front is used up (True), told to stop or out of time (False).
+  bool MeshSteps(TMyContourFront& Front, int32_t TimeLimitSecs);
+  bool MeshStep(TMyContourFront& Front);
+  void CutEar(TMyContourFront& Front, int32_t Side);
+  void InsertPoint(TMyContourFront& Front, int32_t Side);
+  void CutLastTriangle(TMyContourFront& Front);
   int32_t NextIndex(int32_t Index) const;
-  double VertexAngle(int32_t Index) const;
   TMyVector MakeBisector(const TMyVector& Side1, const TMyVector& Side2) const;
-  bool IsInsideContour(double X, double Y) const;
-  bool HasPointInTriangle(const TMyVector& V1, const TMyVector& V2) const;
-  bool IsEarTooLarge(const TMyVector& V1, const TMyVector& V2) const;
   void AddTriangle(int32_t I, int32_t J, int32_t K);
 
   double FCutConditionCriterion_Max;

@@ -9,6 +9,8 @@
 #include "Common.Geometry.Classes.PolygonCrossSolver.h"
 #include "Common.Geometry.Classes.h"
 #include "Common.Math.Triangulation.Delaunay.h"
+#include "Common.Math.Triangulation.EarClippingFromVandor.h"
+#include "Unit_TMyContour.h"
 
 namespace common::test {
 
@@ -16,6 +18,19 @@ namespace common::test {
 class TPlainDelaunay : public TTriangulatorDelaunay_Incremental {
  public:
   using TTriangulatorDelaunay_Incremental::TTriangulatorDelaunay_Incremental;
+
+ protected:
+  bool IsPlainSearch() const override { return true; }
+};
+
+// The contour mesher that scans its whole front on every step, and the triangulator that meshes with it.
+class TPlainContour : public TMyContourWithSpecialVertices {
+ protected:
+  bool IsPlainSearch() const override { return true; }
+};
+class TPlainEarClipping : public TTriangulatorEarClippingFromVandor {
+ public:
+  using TTriangulatorEarClippingFromVandor::TTriangulatorEarClippingFromVandor;
 
  protected:
   bool IsPlainSearch() const override { return true; }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -752,6 +754,124 @@ TEST_F(TSpecialVertexFixture, CloseVerticesKeepTheirOwnNodes) {
   ASSERT_EQ(ids.size(), 2u);
   EXPECT_NE(ids[0], ids[1]);
   for (size_t v = 0; v < vertices.size(); ++v) EXPECT_TRUE((*with[0].Points)[size_t(ids[v])].IsEqual(vertices[v])) << v;
+}
+
+// ---- The indexed front against the plain scans ----
+
+struct TMeshRun {
+  std::vector<TTriangle> Triangles;
+  std::vector<int32_t> SpecialVertexIDs;
+  bool IsFailed = false;
+  std::string FailMessage;
+};
+
+TMeshRun meshWith(std::unique_ptr<TTriangulatorEarClippingFromVandor> inner, const TPolygonCase& c) {
+  TTriangulatorWithSideSettings sides;
+  TTriangulatorEarClippingFromVandor* triangulator = inner.get();
+  sides.SetInnerTriangulator(std::move(inner));
+  sides.SetSideSize(c.SideSize);
+  triangulator->SetSpecialVertices(c.SpecialVertices);
+  sides.SetPoints(c.Ring);
+  return {sides.GetTriangles(), triangulator->SpecialVertexIDs(), triangulator->IsFailed(),
+          triangulator->FailMessage()};
+}
+
+bool sameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+// The mesher with its indexed front gives the plain scans' mesh bit for bit: the same nodes at the same
+// coordinates, the same triangles in the same order, the same special vertex nodes. Returns the triangle count.
+size_t expectPlainMesh(const TPolygonCase& c) {
+  const TMeshRun indexed = meshWith(std::make_unique<TTriangulatorEarClippingFromVandor>(), c);
+  const TMeshRun plain = meshWith(std::make_unique<test::TPlainEarClipping>(), c);
+  EXPECT_EQ(indexed.IsFailed, plain.IsFailed) << c.Name;
+  EXPECT_EQ(indexed.FailMessage, plain.FailMessage) << c.Name;
+  EXPECT_EQ(indexed.SpecialVertexIDs, plain.SpecialVertexIDs) << c.Name;
+  EXPECT_EQ(indexed.Triangles.size(), plain.Triangles.size()) << c.Name;
+  if (indexed.Triangles.size() != plain.Triangles.size() || plain.Triangles.empty()) return 0;
+  const TPoints& nodes = *indexed.Triangles[0].Points;
+  const TPoints& plainNodes = *plain.Triangles[0].Points;
+  EXPECT_EQ(nodes.size(), plainNodes.size()) << c.Name;
+  for (size_t k = 0; k < std::min(nodes.size(), plainNodes.size()); ++k)
+    if (!sameBits(nodes[k].X, plainNodes[k].X) || !sameBits(nodes[k].Y, plainNodes[k].Y)) {
+      ADD_FAILURE() << c.Name << ": node " << k << " (" << nodes[k].X << ", " << nodes[k].Y << ") != ("
+                    << plainNodes[k].X << ", " << plainNodes[k].Y << ")";
+      break;
+    }
+  for (size_t t = 0; t < plain.Triangles.size(); ++t) {
+    const TTriangle& a = indexed.Triangles[t];
+    const TTriangle& b = plain.Triangles[t];
+    if (a.Point1ID != b.Point1ID || a.Point2ID != b.Point2ID || a.Point3ID != b.Point3ID) {
+      ADD_FAILURE() << c.Name << ": triangle " << t << " (" << a.Point1ID << " " << a.Point2ID << " " << a.Point3ID
+                    << ") != (" << b.Point1ID << " " << b.Point2ID << " " << b.Point3ID << ")";
+      break;
+    }
+  }
+  return plain.Triangles.size();
+}
+
+TPolygonCase shifted(TPolygonCase c, double dx, double dy) {
+  c.Name += " at site coordinates";
+  for (TPoint2D& p : c.Ring) p = p + TPoint2D{dx, dy};
+  for (TPoint2D& p : c.SpecialVertices) p = p + TPoint2D{dx, dy};
+  return c;
+}
+
+TEST(EarClipping, IndexedFrontMeshesTheTableAsThePlainScans) {
+  for (const TPolygonCase& c : polygonCases()) {
+    EXPECT_GT(expectPlainMesh(c), 0u) << c.Name;
+    expectPlainMesh(shifted(c, 512345.6, 6123456.7));
+  }
+  // A polygon the mesher cannot finish fails alike.
+  expectPlainMesh({"bow tie", {{0, 0}, {2, 2}, {2, 0}, {0, 2}}, 0.5, {}});
+}
+
+// Strips as thin as the side size or thinner, along the axes and slanted, and a thin zigzag.
+TEST(EarClipping, IndexedFrontMeshesThinStripsAsThePlainScans) {
+  std::vector<TPolygonCase> cases{
+      {"strip 30 x 0.2", {{0, 0}, {30, 0}, {30, 0.2}, {0, 0.2}}, 0.2, {}},
+      {"strip 30 x 0.05, side 0.2", {{0, 0}, {30, 0}, {30, 0.05}, {0, 0.05}}, 0.2, {}},
+      {"strip 10 x 0.001", {{0, 0}, {10, 0}, {10, 0.001}, {0, 0.001}}, 0.5, {}},
+      {"upright strip", {{0, 0}, {0.3, 0}, {0.3, 25}, {0, 25}}, 0.3, {}},
+      {"zigzag", {{0, 0}, {4, 3}, {8, 0}, {12, 3}, {12, 3.4}, {8, 0.4}, {4, 3.4}, {0, 0.4}}, 0.3, {}},
+  };
+  for (const double degrees : {30.0, 45.0, 117.0}) {
+    const double a = degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
+    TPolygonCase slanted{"strip slanted by " + std::to_string(int(degrees)), {}, 0.25, {}};
+    for (const TPoint2D& p : TPoints{{0, 0}, {20, 0}, {20, 0.25}, {0, 0.25}})
+      slanted.Ring.push_back({p.X * c - p.Y * s, p.X * s + p.Y * c});
+    cases.push_back(slanted);
+  }
+  for (const TPolygonCase& c : cases) {
+    expectPlainMesh(c);
+    expectPlainMesh(shifted(c, 487654.3, 6054321.1));
+  }
+}
+
+// Random star-shaped polygons (radii drawn at sorted angles), some with piles inside.
+TEST(EarClipping, IndexedFrontMeshesRandomPolygonsAsThePlainScans) {
+  std::mt19937 random(2024);
+  std::uniform_real_distribution<double> u(0, 1);
+  size_t triangles = 0;
+  for (int n = 0; n < 48; ++n) {
+    // The second half: spiky outlines with sides left long, whose ears often hold another vertex.
+    const bool isSpiky = n >= 24;
+    const int count = 3 + int(u(random) * (isSpiky ? 30 : 14));
+    std::vector<double> angles;
+    for (int i = 0; i < count; ++i) angles.push_back(u(random) * 2 * std::numbers::pi);
+    std::sort(angles.begin(), angles.end());
+    const double scale = 2 + 10 * u(random);
+    TPolygonCase c{"random polygon " + std::to_string(n), {}, scale * (isSpiky ? 0.5 : 0.06 + 0.1 * u(random)), {}};
+    for (const double a : angles) {
+      const double r = scale * (isSpiky ? 0.05 + 0.95 * u(random) : 0.3 + 0.7 * u(random));
+      c.Ring.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    if (n % 3 == 0)
+      for (int v = 0; v < 3; ++v)
+        c.SpecialVertices.push_back({scale * 0.2 * (u(random) - 0.5), scale * 0.2 * (u(random) - 0.5)});
+    if (n % 2 == 1) std::reverse(c.Ring.begin(), c.Ring.end());
+    triangles += expectPlainMesh(n % 4 == 2 ? shifted(c, 500000, 6000000) : c);
+  }
+  EXPECT_GT(triangles, 2000u);
 }
 
 // ---- Side-size triangulator ----
