@@ -45,14 +45,14 @@ constexpr TPlateType GroupOrder[] = {ptRigid, ptFiniteElement, ptFlexible};
 }  // namespace
 
 TSolverParts TSolver::MakeParts(const IPtr<IModel>& AModel, const IPtr<IInnerResults>& AResults,
-                                const IPtr<ISettings>& ASettings, const IPtr<ICalculatedData>& ACalculatedData) {
+                                const IPtr<ISettings>& ASettings, const IPtr<ICalculatedData>& ACalculatedData,
+                                const IPtr<ISolverStress>& AStress) {
   TSolverParts parts;
   parts.BoreholeData = Make<TBoreholeData>(notifierOf(AModel), AModel->GetGeology(), AModel->GetJetFields(),
                                            AResults->GetJetFieldList(), ASettings);
   parts.Rounder = Make<TSolverRounder>(ASettings);
   parts.Geometry = Make<TSolverGeometry>(AModel, ASettings, ACalculatedData->GetPlateData());
-  auto stress = Make<TSolverStress>(AModel, AResults, ASettings);
-  parts.Stress = stress;
+  parts.Stress = AStress ? AStress : IPtr<ISolverStress>(Make<TSolverStress>(AModel, AResults, ASettings));
   auto mesh = Make<TSolverMesh>(AModel, AResults, ASettings, ASettings->GetMesh());
   parts.Mesh = mesh;
   parts.BC = Make<TSolverBoundaryConditions>(ASettings);

@@ -89,9 +89,13 @@ class TSolver : public common::TInterfacedObject,
 
   const TPlateIDs& GetPlateIDs() const { return FPlateIDs; }
 
- private:
+  // The real stages, in the order the project makes them. AStress, when given, is the vertical stress stage
+  // that the loads stage and the soil solver use in place of a new one (a test wraps the real one to watch it).
   static TSolverParts MakeParts(const IPtr<IModel>& AModel, const IPtr<IInnerResults>& AResults,
-                                const IPtr<ISettings>& ASettings, const IPtr<ICalculatedData>& ACalculatedData);
+                                const IPtr<ISettings>& ASettings, const IPtr<ICalculatedData>& ACalculatedData,
+                                const IPtr<ISolverStress>& AStress = nullptr);
+
+ private:
 
   void RunCreateMesh();
   void RunSolve(bool IsContinueIfNeed);
