@@ -185,5 +185,26 @@ TEST(RealRunStop, TerminateReachesTheRunningSoilSolve) {
   EXPECT_LE(run.Stress->SettlementCalls.load() - StopCall, 2 * Workers);
 }
 
+// The stages one at a time, in their order, leave the same results as a whole run (all but the first line:
+// validity and outcome are the run's own).
+TEST(RealRunStages, OneStageAtATimeEqualsAWholeRun) {
+  TWorkers scope(4);
+  TRealRun whole(TSyntheticVariant::FE), staged(TSyntheticVariant::FE);
+  whole.Run();
+  staged.Solver->Check();
+  for (const TResultsElement member : {reRoundValues, reGeometry, reMesh, rePlates, reBoundaryConditions, reJet,
+                                       reGeology, reLoads, rePiles, reSettlement, reFields}) {
+    EXPECT_TRUE(staged.Solver->RunOneStage(member)) << member;
+    // Rounding is off in these projects, and the rounding stage then records nothing.
+    EXPECT_EQ(staged.Results->HasElement(member), member != reRoundValues) << member;
+    EXPECT_FALSE(staged.Solver->GetIsRunning());
+  }
+  // A done stage is skipped.
+  EXPECT_TRUE(staged.Solver->RunOneStage(reGeology));
+  const auto afterFirstLine = [](const std::string& Text) { return Text.substr(Text.find('\n') + 1); };
+  EXPECT_EQ(FirstDumpDifference(afterFirstLine(DumpResults(whole.Results)), afterFirstLine(DumpResults(staged.Results))),
+            "");
+}
+
 }  // namespace
 }  // namespace core::test
