@@ -62,7 +62,7 @@ struct TLaneKernel {
 
 // The kernels of a triangle at the target, in the CalcLSUpper table's order; a set of +0 pressures on a
 // triangle above every level is left out (its terms are exact zeros).
-int32_t laneKernels(const TStressTriangle& T, const TLaneJob& Job, const double (&Lev)[3], TLaneKernel (&Out)[2]) {
+inline __attribute__((always_inline)) int32_t laneKernels(const TStressTriangle& T, const TLaneJob& Job, const double (&Lev)[3], TLaneKernel (&Out)[2]) {
   int32_t n = 0;
   const bool isAbove = Lev[0] > Job.ZMax && Lev[1] > Job.ZMax && Lev[2] > Job.ZMax;
   const auto add = [&](int32_t Set, double* Acc, bool IsSub) {
@@ -501,11 +501,10 @@ void TSolverStressSnapshot::LinearLoadSums(const TStressTargetNode& Target, int3
   }
 }
 
-int64_t TSolverStressSnapshot::AddTriangles(const std::vector<TStressTriangle>& Tris, int32_t Mode,
-                                            const TStressTargetNode& Target, int32_t TargetPoint, const double* Zs,
-                                            int32_t Count, int32_t Padded, double ZMax, double* Main,
-                                            double* Add) const {
-  if (Tris.empty()) return 0;
+bool TSolverStressSnapshot::AddTriangles(const std::vector<TStressTriangle>& Tris, int32_t Mode,
+                                         const TStressTargetNode& Target, int32_t TargetPoint, const double* Zs,
+                                         int32_t Count, int32_t Padded, double ZMax, double* Main, double* Add,
+                                         const common::TStopQuery* Stop, int64_t& Terms) const {
   TLaneJob job{};
   job.X = Target.X;
   job.Y = Target.Y;
@@ -525,8 +524,18 @@ int64_t TSolverStressSnapshot::AddTriangles(const std::vector<TStressTriangle>& 
     job.L3[g] = 1 - job.L1[g] - job.L2[g];
     job.W[g] = recs[size_t(g)].FW;
   }
-  if (GetLanesInUse() == slAVX2) return avx2::addTriangleLanes(Tris.data(), int32_t(Tris.size()), job);
-  return sse2::addTriangleLanes(Tris.data(), int32_t(Tris.size()), job);
+  // Two levels or fewer fill no wider lane.
+  const bool isAvx2 = Padded > 2 && GetLanesInUse() == slAVX2;
+  // The blocks in triangle order: a stop is asked between them, the sums go on in the same order.
+  constexpr int32_t block = 2048;
+  const int32_t count = int32_t(Tris.size());
+  for (int32_t begin = 0; begin < count; begin += block) {
+    if (Stop && Stop->IsStopNow()) return false;
+    const int32_t n = std::min(block, count - begin);
+    Terms += isAvx2 ? avx2::addTriangleLanes(Tris.data() + begin, n, job)
+                    : sse2::addTriangleLanes(Tris.data() + begin, n, job);
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -540,7 +549,8 @@ struct TPaddedLevels {
   int32_t Count = 0, Padded = 0;
   double ZMax = -kInf;
   TPaddedLevels(const double* From, int32_t N) : Count(N) {
-    Padded = (N + kMaxLanes - 1) / kMaxLanes * kMaxLanes;
+    const int32_t lanes = N <= 2 ? 2 : kMaxLanes;
+    Padded = (N + lanes - 1) / lanes * lanes;
     Zs.assign(From, From + N);
     Zs.resize(size_t(Padded), N > 0 ? From[N - 1] : 0.0);
     for (int32_t d = 0; d < N; ++d) ZMax = std::isnan(From[d]) ? kInf : std::max(ZMax, From[d]);
@@ -549,10 +559,10 @@ struct TPaddedLevels {
 
 }  // namespace
 
-void TSolverStressSnapshot::EvaluateSigmaZ(int32_t AreaIndex, int32_t PointIndex, const double* Zs, int32_t Count,
-                                           TStressRec* Out) const {
+bool TSolverStressSnapshot::EvaluateSigmaZ(int32_t AreaIndex, int32_t PointIndex, const double* Zs, int32_t Count,
+                                           TStressRec* Out, const common::TStopQuery* Stop) const {
   CheckNode(AreaIndex, PointIndex, "SigmaZRec");
-  if (Count <= 0) return;
+  if (Count <= 0) return true;
   const TStressTargetNode& target = FTargets[size_t(AreaIndex)].Nodes[size_t(PointIndex)];
   const TPaddedLevels levels(Zs, Count);
   const size_t padded = size_t(levels.Padded);
@@ -566,8 +576,12 @@ void TSolverStressSnapshot::EvaluateSigmaZ(int32_t AreaIndex, int32_t PointIndex
     if (!source.HasFlat) continue;  // adds exact zeros
     std::fill(mainS.begin(), mainS.end(), 0.0);
     std::fill(addS.begin(), addS.end(), 0.0);
-    terms += AddTriangles(source.Flat, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
-                          levels.Padded, levels.ZMax, mainS.data(), addS.data());
+    const bool isDone = AddTriangles(source.Flat, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
+                                     levels.Padded, levels.ZMax, mainS.data(), addS.data(), Stop, terms);
+    if (!isDone) {
+      FSigmaTerms.fetch_add(terms, std::memory_order_relaxed);
+      return false;
+    }
     PointLoadSums(target, s, levels.Zs.data(), Count, points.data());
     LinearLoadSums(target, AreaIndex, PointIndex, s, levels.Zs.data(), Count, lines.data());
     for (size_t d = 0; d < size_t(Count); ++d) {
@@ -578,16 +592,17 @@ void TSolverStressSnapshot::EvaluateSigmaZ(int32_t AreaIndex, int32_t PointIndex
   }
   for (size_t d = 0; d < size_t(Count); ++d) Out[d] = TStressRec::Make(main[d], add[d]);
   FSigmaTerms.fetch_add(terms, std::memory_order_relaxed);
+  return true;
 }
 
-void TSolverStressSnapshot::EvaluateInitialLoad(int32_t AreaIndex, int32_t PointIndex, const double* Zs,
-                                                int32_t Count, TStressRec* Out) const {
+bool TSolverStressSnapshot::EvaluateInitialLoad(int32_t AreaIndex, int32_t PointIndex, const double* Zs,
+                                                int32_t Count, TStressRec* Out, const common::TStopQuery* Stop) const {
   CheckNode(AreaIndex, PointIndex, "InitialLoadRec");
-  if (Count <= 0) return;
+  if (Count <= 0) return true;
   const TStressSource& own = FSources[size_t(AreaIndex)];
   if (!own.IsPlateArea) {
     std::fill(Out, Out + Count, TStressRec::Make(0, 0));
-    return;
+    return true;
   }
   const TStressTargetNode& target = FTargets[size_t(AreaIndex)].Nodes[size_t(PointIndex)];
   const TPaddedLevels levels(Zs, Count);
@@ -599,8 +614,12 @@ void TSolverStressSnapshot::EvaluateInitialLoad(int32_t AreaIndex, int32_t Point
     if (!source.IsPlateArea || source.PlateIndex != own.PlateIndex) continue;
     std::fill(mainS.begin(), mainS.end(), 0.0);
     std::fill(addS.begin(), addS.end(), 0.0);
-    terms += AddTriangles(source.Init, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
-                          levels.Padded, levels.ZMax, mainS.data(), addS.data());
+    const bool isDone = AddTriangles(source.Init, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
+                                     levels.Padded, levels.ZMax, mainS.data(), addS.data(), Stop, terms);
+    if (!isDone) {
+      if (FInitialTerms) FInitialTerms->fetch_add(terms, std::memory_order_relaxed);
+      return false;
+    }
     for (size_t d = 0; d < size_t(Count); ++d) {
       main[d] = main[d] + mainS[d] * kBoussinesqFactor;
       add[d] = add[d] + addS[d] * kBoussinesqFactor;
@@ -608,6 +627,7 @@ void TSolverStressSnapshot::EvaluateInitialLoad(int32_t AreaIndex, int32_t Point
   }
   for (size_t d = 0; d < size_t(Count); ++d) Out[d] = TStressRec::Make(main[d], add[d]);
   if (FInitialTerms) FInitialTerms->fetch_add(terms, std::memory_order_relaxed);
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -633,7 +653,8 @@ bool TSolverStressSnapshot::Find(const TStressNodeStore& Node, double Z, TStress
   return true;
 }
 
-void TSolverStressSnapshot::PrepareNode(int32_t AreaIndex, int32_t PointIndex, const double* Zs, int32_t Count) const {
+bool TSolverStressSnapshot::PrepareNode(int32_t AreaIndex, int32_t PointIndex, const double* Zs, int32_t Count,
+                                        const common::TStopQuery* Stop) const {
   CheckNode(AreaIndex, PointIndex, "PrepareNode");
   std::vector<double> sigmaZs, initZs;
   TStressRec found;
@@ -645,29 +666,37 @@ void TSolverStressSnapshot::PrepareNode(int32_t AreaIndex, int32_t PointIndex, c
   }
   std::vector<TStressRec> values(std::max(sigmaZs.size(), initZs.size()));
   if (!sigmaZs.empty()) {
-    EvaluateSigmaZ(AreaIndex, PointIndex, sigmaZs.data(), int32_t(sigmaZs.size()), values.data());
+    if (!EvaluateSigmaZ(AreaIndex, PointIndex, sigmaZs.data(), int32_t(sigmaZs.size()), values.data(), Stop))
+      return false;
     Store(sigmaStore, sigmaZs.data(), values.data(), int32_t(sigmaZs.size()));
   }
   if (!initZs.empty()) {
-    EvaluateInitialLoad(AreaIndex, PointIndex, initZs.data(), int32_t(initZs.size()), values.data());
+    if (!EvaluateInitialLoad(AreaIndex, PointIndex, initZs.data(), int32_t(initZs.size()), values.data(), Stop))
+      return false;
     Store(initStore, initZs.data(), values.data(), int32_t(initZs.size()));
   }
+  return true;
 }
 
 bool TSolverStressSnapshot::PrepareNodes(const std::vector<TStressNodeDepths>& Nodes,
                                          const common::TRunControl& Control) {
   for (const TStressNodeDepths& node : Nodes) CheckNode(node.AreaIndex, node.PointIndex, "PrepareNodes");
   const auto pool = common::GetSharedWorkerPool();
-  return pool->ParallelFor(
+  std::atomic<bool> isStopped{false};
+  const bool isDone = pool->ParallelFor(
       int32_t(Nodes.size()),
       [&](int32_t Begin, int32_t End) {
         for (int32_t i = Begin; i < End; ++i) {
-          if (Control.IsStopNow()) return;
           const TStressNodeDepths& node = Nodes[size_t(i)];
-          PrepareNode(node.AreaIndex, node.PointIndex, node.Zs.data(), int32_t(node.Zs.size()));
+          if (Control.IsStopNow() ||
+              !PrepareNode(node.AreaIndex, node.PointIndex, node.Zs.data(), int32_t(node.Zs.size()), Control.Stop)) {
+            isStopped = true;
+            return;
+          }
         }
       },
       Control);
+  return isDone && !isStopped;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -104,6 +104,11 @@ struct ISolverStressSnapshot : virtual ISolverStress {
   static constexpr TGUID IID = guid("{7B0C1E5A-3D92-4F61-9A8E-52C4D7E1B603}");
   // Evaluates the levels of the nodes, each node's in one pass, on the worker pool; False on a stop.
   virtual bool PrepareNodes(const std::vector<TStressNodeDepths>& Nodes, const common::TRunControl& Control) = 0;
+  // One node's levels in one pass; False when Stop asked to stop (nothing is kept then).
+  virtual bool PrepareNode(int32_t AreaIndex, int32_t PointIndex, const double* Zs, int32_t Count,
+                           const common::TStopQuery* Stop) = 0;
+  // The kernel terms evaluated for the load stress by this snapshot (one term: one Gauss point at one level).
+  virtual int64_t GetSigmaTermCount() = 0;
 };
 
 // What the stress service offers beyond the reference answers.
@@ -149,17 +154,21 @@ class TSolverStressSnapshot : public common::TInterfacedObject, public virtual I
     return std::as_const(*this).Weight(AreaIndex, PointIndex, Z);
   }
   bool PrepareNodes(const std::vector<TStressNodeDepths>& Nodes, const common::TRunControl& Control) override;
+  bool PrepareNode(int32_t AreaIndex, int32_t PointIndex, const double* Zs, int32_t Count,
+                   const common::TStopQuery* Stop) override {
+    return std::as_const(*this).PrepareNode(AreaIndex, PointIndex, Zs, Count, Stop);
+  }
+  int64_t GetSigmaTermCount() override { return FSigmaTerms.load(std::memory_order_relaxed); }
 
-  // One node's levels in one pass (both the load stress and the initial load), kept for later questions.
-  void PrepareNode(int32_t AreaIndex, int32_t PointIndex, const double* Zs, int32_t Count) const;
-  // The stresses at the levels, computed now and not kept.
-  void EvaluateSigmaZ(int32_t AreaIndex, int32_t PointIndex, const double* Zs, int32_t Count,
-                      TStressRec* Out) const;
-  void EvaluateInitialLoad(int32_t AreaIndex, int32_t PointIndex, const double* Zs, int32_t Count,
-                           TStressRec* Out) const;
-
-  // The kernel terms evaluated for the load stress by this snapshot (one term: one Gauss point at one depth).
-  int64_t GetSigmaTermCount() const { return FSigmaTerms.load(std::memory_order_relaxed); }
+  // One node's levels in one pass (both the load stress and the initial load), kept for later questions; False
+  // when Stop asked to stop, between blocks of triangles (nothing is kept then).
+  bool PrepareNode(int32_t AreaIndex, int32_t PointIndex, const double* Zs, int32_t Count,
+                   const common::TStopQuery* Stop = nullptr) const;
+  // The stresses at the levels, computed now and not kept; False on a stop.
+  bool EvaluateSigmaZ(int32_t AreaIndex, int32_t PointIndex, const double* Zs, int32_t Count, TStressRec* Out,
+                      const common::TStopQuery* Stop = nullptr) const;
+  bool EvaluateInitialLoad(int32_t AreaIndex, int32_t PointIndex, const double* Zs, int32_t Count, TStressRec* Out,
+                           const common::TStopQuery* Stop = nullptr) const;
 
   // The variant of the depth pass: slAuto picks AVX2 where the processor has it. For the tests.
   static void SetLanes(TStressLanes Value);
@@ -174,9 +183,10 @@ class TSolverStressSnapshot : public common::TInterfacedObject, public virtual I
   void LinearLoadSums(const TStressTargetNode& Target, int32_t TargetArea, int32_t TargetPoint, int32_t Source,
                       const double* Zs, int32_t Count, double* Out) const;
   // Adds the triangles of one source at all levels (padded to whole lanes) into Main and Add; the term count.
-  int64_t AddTriangles(const std::vector<TStressTriangle>& Tris, int32_t Mode, const TStressTargetNode& Target,
-                       int32_t TargetPoint, const double* Zs, int32_t Count, int32_t Padded, double ZMax,
-                       double* Main, double* Add) const;
+  // False when Stop asked to stop between blocks of triangles.
+  bool AddTriangles(const std::vector<TStressTriangle>& Tris, int32_t Mode, const TStressTargetNode& Target,
+                    int32_t TargetPoint, const double* Zs, int32_t Count, int32_t Padded, double ZMax, double* Main,
+                    double* Add, const common::TStopQuery* Stop, int64_t& Terms) const;
   int32_t ModeOf(int32_t Source, int32_t TargetArea) const;
   // Stores values by level bits, keeping what is there.
   static void Store(TStressNodeStore& Node, const double* Zs, const TStressRec* Values, int32_t Count);

@@ -273,6 +273,16 @@ TEST_F(StressSnapshot, InitialLoadTermsAreKeptAcrossSnapshotsWhileItsDataStay) {
   EXPECT_GT(Stress->GetInitialLoadTermCount(), first);
 }
 
+TEST_F(StressSnapshot, AStopEndsANodesPassWithNothingKept) {
+  common::TStopFlag stop;
+  stop.RequestStop();
+  const IPtr<ISolverStressSnapshot> snapshot = Stress->TakeSnapshot();
+  EXPECT_FALSE(snapshot->PrepareNode(0, 7, Levels.data(), int32_t(Levels.size()), &stop));
+  EXPECT_EQ(snapshot->GetSigmaTermCount(), 0);
+  EXPECT_FALSE(snapshot->PrepareNodes(AllNodes(), {&stop, {}}));
+  EXPECT_EQ(std::bit_cast<uint64_t>(snapshot->SigmaZ(0, 7, -2.2)), std::bit_cast<uint64_t>(Stress->SigmaZ(0, 7, -2.2)));
+}
+
 TEST_F(StressSnapshot, TheProjectSetsTheCoresWorkerCount) {
   const IPtr<IRuvoltProjectExt> project = Make<TProject>();
   project->SetWorkerCount(3);
