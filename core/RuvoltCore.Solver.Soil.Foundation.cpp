@@ -58,10 +58,25 @@ bool TSolverSoilFoundation::SolvePlate(int32_t PlateIndex, bool IsIgnoreTerminat
   const auto pool = common::GetSharedWorkerPool();
   auto& methods = MethodsFor(isJet, pool->GetThreadCount());
   FSolverSoil = methods.front();
+  // The pressures are written: one snapshot of the stress for the whole plate, read by every thread. A service
+  // without snapshots is asked directly.
+  FSnapshot = nullptr;
+  if (const auto source = Supports<ISolverStressSnapshotSource>(FSolverStress)) FSnapshot = source->TakeSnapshot();
+  const IPtr<ISolverStress> stress = FSnapshot ? IPtr<ISolverStress>(FSnapshot) : FSolverStress;
   for (auto& m : methods) {
     m->Clear();
     m->SetStop(IsIgnoreTerminate ? nullptr : &FStop);
+    m->SetSolverStress(stress);
   }
+  // The methods give the snapshot back whatever happens, so that it does not outlive the plate.
+  struct TRestore {
+    TSolverSoilFoundation& Owner;
+    std::vector<IPtr<TSolverSoilLayerwiseSummation>>& Methods;
+    ~TRestore() {
+      for (auto& m : Methods) m->SetSolverStress(Owner.FSolverStress);
+      Owner.FSnapshot = nullptr;
+    }
+  } restore{*this, methods};
   bool result = true;
   for (int32_t a = 0; a < FResults->GetAreaCount(); ++a) {
     auto area = FResults->GetArea(a);
@@ -100,11 +115,18 @@ bool TSolverSoilFoundation::SolveArea(int32_t AreaIndex, bool IsIgnoreTerminate,
     m->SetSettingsValues(FSolverSoil->GetSettingsValues());
     m->GetFoundationWidth();
   }
-  // One node; False on a stop. A NaN or infinite settlement is an error of the node.
+  // One node; False on a stop. A NaN or infinite settlement is an error of the node. The snapshot gets the
+  // node's expected levels first and evaluates them in one pass.
+  const common::TStopQuery* stop = IsIgnoreTerminate ? nullptr : &FStop;
   auto solveNode = [&](TSolverSoilLayerwiseSummation& Method, int32_t J) {
     Method.SetPointIndex(J);
     if (isCorrectBounds) Method.SetSurfaceCoef(mesh->GetSurfaceCoef(J));
     if (!IsIgnoreTerminate && IsTerminated()) return false;
+    if (FSnapshot) {
+      thread_local std::vector<double> levels;
+      Method.ExpectedLevels(levels);
+      if (!FSnapshot->PrepareNode(AreaIndex, J, levels.data(), int32_t(levels.size()), stop)) return false;
+    }
     Method.SolvePrepared();
     if (Method.GetIsStopped()) return false;
     const double s = Method.GetResultNodeSettlement();

@@ -9,6 +9,7 @@
 #include "RuvoltCore.Solver.InnerTypes.h"
 #include "RuvoltCore.Solver.PlateFoundation.State.h"
 #include "RuvoltCore.Solver.Soil.LayerwiseSummation.h"
+#include "RuvoltCore.Solver.Stress.Snapshot.h"
 
 namespace core {
 
@@ -49,6 +50,7 @@ class TSolverSoilFoundation : public TSolverPlateFoundationBase, public virtual 
   IPtr<ICalculatedData> FCalculatedData;
   IPtr<ISettings> FSettings;
   IPtr<ISolverStress> FSolverStress;
+  IPtr<ISolverStressSnapshot> FSnapshot;  // while a plate is solved
   IPtr<TSolverSoilLayerwiseSummation> FSolverSoil;  // the one in use for the current plate
   IPtr<TSolverSoilLayerwiseSummation> FSolverStd;
   IPtr<TSolverSoilLayerwiseSummation> FSolverJet;

@@ -129,6 +129,40 @@ double TSolverSoilLayerwiseSummation::GetFoundationDepth() {
   return FBorehole->GetPosition()->GetZ() - FModel->GetPlates()->GetItem(plateIndex)->GetZ();
 }
 
+void TSolverSoilLayerwiseSummation::ExpectedLevels(std::vector<double>& Levels) {
+  Levels.clear();
+  if (!FBorehole) return;
+  const double dh = std::isnan(FValues.Dh) ? 0.2 : FValues.Dh;
+  if (!(dh > 0) || std::isinf(dh)) return;  // the calculation raises
+  const double top = FBorehole->GetPosition()->GetZ();
+  const double w = GetFoundationDepth();
+  const auto add = [&](double H) {
+    if (Levels.size() < MaxExpectedLevels) Levels.push_back(top - H);
+  };
+  // The stress profiles walk 2·Dh at a time from the base and stop within a few steps.
+  double z = w;
+  for (int32_t i = 0; i < 4; ++i) add(z += 2 * dh);
+  const auto last = Supports<IResultsSoilNodeLayerwiseSummation>(
+      FResults->GetArea(FAreaIndex)->GetSoil()->GetSoilNode(FPointIndex));
+  if (last && last->GetLayerCount() > 0) {
+    add(last->GetLayer(0)->GetH1());
+    for (int32_t r = 0; r < last->GetLayerCount(); ++r) add(last->GetLayer(r)->GetH2());
+    return;
+  }
+  const double hmin = GetDefaultMinHc();
+  const double bottom = w + 2.4 * (std::isnan(hmin) ? 10.0 : hmin);
+  z = w;
+  add(z);
+  while (z < bottom && Levels.size() < MaxExpectedLevels) add(z += dh);
+  if (FSettings->GetCalc()->GetIsDivideCalcLayersBySoil()) {
+    auto layers = FBorehole->GetSoilLayers();
+    for (int32_t i = 0; i + 1 < layers->GetCount(); ++i) {
+      const double h = layers->GetItem(i)->GetH2();
+      if (h > w && h < bottom) add(h);
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Rows
 

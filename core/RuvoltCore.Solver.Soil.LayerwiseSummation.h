@@ -65,6 +65,13 @@ class TSolverSoilLayerwiseSummation : public TSolverSoil, public virtual ISolver
   const TLSSettingsValues& GetSettingsValues() const { return FValues; }
   void SetSettingsValues(const TLSSettingsValues& Values) { FValues = Values; }
 
+  // The levels the current node's calculation is expected to ask the stress at: the rows of its last solve when
+  // the node has one, else the grid from the foundation base (2.4·Hmin deep, with the soil boundaries), both
+  // with the first steps of the stress profiles. Computed as the walks compute them, so that they match to
+  // the bit; at most MaxExpectedLevels.
+  void ExpectedLevels(std::vector<double>& Levels);
+  static constexpr size_t MaxExpectedLevels = 1000;
+
   // The compressible-thickness record of the last node solved; the table rows of its calculation.
   IPtr<IHcDataEditable> GetHcData() const { return FHcData; }
   const std::vector<TLSRec>& GetRecs() const { return FRecs; }

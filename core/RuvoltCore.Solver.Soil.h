@@ -76,6 +76,8 @@ class TSolverSoil : public common::TInterfacedObject, public virtual ISolverSoil
   void SetEmpty() override;
   void Clear() override;
 
+  // The stress service the node's calculation asks (a snapshot of it while a plate is solved).
+  void SetSolverStress(const IPtr<ISolverStress>& Value) { FSolverStress = Value; }
   // The calculation's stop: the method's long walks ask it; a node left by a stop is stored empty.
   void SetStop(const common::TStopQuery* Value) { FStop = Value; }
   // Whether the last Solve ended on a stop.

@@ -55,6 +55,10 @@ TSolverStress::TSolverStress(const IPtr<IModel>& AModel, const IPtr<IResults>& A
                              const IPtr<ISettings>& ASettings)
     : FModel(AModel), FResults(AResults), FSettings(ASettings) {}
 
+IPtr<ISolverStressSnapshot> TSolverStress::TakeSnapshot() {
+  return common::Make<TSolverStressSnapshot>(*this, FInitial, &FInitialTerms);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Kernels
 

@@ -6,10 +6,13 @@
 // order and integrates with the fixed rules (three points per triangle, 100 × 3 points per linear load).
 #pragma once
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "RuvoltCore.Lib.Extended.h"
+#include "RuvoltCore.Solver.Stress.Snapshot.h"
 
 namespace core {
 
@@ -24,10 +27,18 @@ inline double BoussinesqTerm(double p, double h2, double dz) {
   return p * (dz * dz * dz) / (r2 * r2 * std::sqrt(r2));
 }
 
-class TSolverStress : public common::TInterfacedObject, public virtual ISolverStress {
+class TSolverStress : public common::TInterfacedObject,
+                      public virtual ISolverStress,
+                      public virtual ISolverStressSnapshotSource {
  public:
   TSolverStress(const IPtr<IModel>& AModel, const IPtr<IResults>& AResults, const IPtr<ISettings>& ASettings);
-  RV_INTERFACES(TInterfacedObject, ISolverStress)
+  RV_INTERFACES(TInterfacedObject, ISolverStress, ISolverStressSnapshotSource)
+
+  // The fast path: a snapshot of the present results (after the loads stage, and whenever a plate solver has
+  // written new pressures). The initial load's answers carry over to the next snapshot while its data stay.
+  IPtr<ISolverStressSnapshot> TakeSnapshot() override;
+  // The initial-load kernel terms that the snapshots of this service have evaluated.
+  int64_t GetInitialLoadTermCount() const { return FInitialTerms.load(std::memory_order_relaxed); }
 
   TStressRec InitialLoadRec(int32_t AreaIndex, int32_t PointIndex, double Z) override;
   double InitialLoad(int32_t AreaIndex, int32_t PointIndex, double Z) override;
@@ -50,6 +61,7 @@ class TSolverStress : public common::TInterfacedObject, public virtual ISolverSt
                                  double Q2, double DZ1, double DZ2, double S);
 
  private:
+  friend class TSolverStressSnapshot;
   struct TTarget;
   TTarget MakeTarget(int32_t AreaIndex, int32_t PointIndex);
   // Whether the loads of a source (an area index, -1: the outer load) act on the soil directly.
@@ -74,6 +86,8 @@ class TSolverStress : public common::TInterfacedObject, public virtual ISolverSt
   IPtr<IModel> FModel;
   IPtr<IResults> FResults;
   IPtr<ISettings> FSettings;
+  std::shared_ptr<TStressInitialStore> FInitial;
+  std::atomic<int64_t> FInitialTerms{0};
 };
 
 }  // namespace core

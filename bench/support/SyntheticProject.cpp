@@ -1,6 +1,7 @@
 #include "SyntheticProject.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "Common.Geometry.Classes.Polygon.h"
@@ -236,6 +237,56 @@ TPreprocessCounts RunPreprocess(const IPtr<IRuvoltProject>& Project) {
     counts.TriangleCount += m->GetElemCount();
   }
   return counts;
+}
+
+}  // namespace bench
+
+namespace bench {
+
+void FillSyntheticStressInputs(const IPtr<IRuvoltProject>& Project, double Scale) {
+  const IPtr<IResultsEditable> results = common::Supports<IResultsEditable>(Project->GetResults());
+  if (!results) throw common::ECEInvalidValue("FillSyntheticStressInputs: Results");
+  const bool isJet = Project->GetSettings()->GetModel()->GetJetCalcMethod() == jcmConditionalFoundation;
+  const auto boreholeData = Project->GetCalculatedData()->GetBoreholeData();
+  for (int32_t a = 0; a < results->GetAreaCount(); ++a) {
+    const auto area = common::Supports<IResultsAreaEditable>(results->GetArea(a));
+    const IPtr<IResultsMesh> mesh = area->GetMesh();
+    const int32_t count = mesh->GetPointCount();
+    const auto boreholes = common::Supports<IResultsGeologyEditable>(area->GetGeology())->GetBoreholeList();
+    if (boreholes->GetCount() == 0)
+      for (int32_t j = 0; j < count; ++j) boreholes->Add(boreholeData->CreateVirtualBorehole(mesh->GetPoint(j), isJet));
+    const auto plateArea = common::Supports<IResultsPlateArea>(area);
+    if (!plateArea) {
+      const auto flat = common::Supports<IResultsFlatDistLoadEditable>(area->GetFlatLoad());
+      flat->SetSigmaCount(count);
+      for (int32_t j = 0; j < count; ++j) {
+        const common::TLPoint p = mesh->GetPoint(j);
+        const bool isInside = p.X >= SyntheticRaftWidth + 6 && p.X <= SyntheticRaftWidth + 18 && p.Y >= 10 && p.Y <= 26;
+        flat->GetSigmaArray()[j] = isInside ? 30e3 : 0;
+      }
+      continue;
+    }
+    const auto surf = common::Supports<IResultsFlatDistLoadEditable>(plateArea->GetSurfLoad());
+    surf->SetSigmaCount(count);
+    for (int32_t j = 0; j < count; ++j) {
+      const common::TLPoint p = mesh->GetPoint(j);
+      surf->GetSigmaArray()[j] = Scale * (150e3 + 40e3 * std::sin(p.X / 9) * std::cos(p.Y / 7));
+    }
+    // The excavated soil from the ground to the raft's level, about 18 kN/m³ over 3 m.
+    const double excavation = 18e3 * (0.0 - SyntheticRaftZ);
+    const auto init = common::Supports<IResultsDistLoadEditable>(plateArea->GetInitLoad());
+    init->SetPointCount(count);
+    for (int32_t j = 0; j < count; ++j) init->SetPoint(j, mesh->GetPoint(j));
+    init->SetElemCount(mesh->GetElemCount());
+    for (int32_t k = 0; k < mesh->GetElemCount(); ++k) {
+      const TMeshElem e = mesh->GetElem(k);
+      init->SetElem(k, TLoadElem::Make(0, e.Point1Index, e.Point2Index, e.Point3Index, SyntheticRaftZ, excavation,
+                                       excavation, excavation));
+    }
+    const auto initSurf = common::Supports<IResultsFlatDistLoadEditable>(plateArea->GetInitSurfLoad());
+    initSurf->SetSigmaCount(count);
+    for (int32_t j = 0; j < count; ++j) initSurf->GetSigmaArray()[j] = excavation;
+  }
 }
 
 }  // namespace bench

@@ -50,4 +50,10 @@ struct TPreprocessCounts {
 // solves; raises what the stages raise, and ECEInvalidValue when a stage reports False.
 TPreprocessCounts RunPreprocess(const IPtr<core::IRuvoltProject>& Project);
 
+// What the stress reads after the preprocessing, filled the way the later stages will until they run here:
+// a virtual borehole per node (with jet layers for JETCF), the raft's contact pressures as a plate solver writes
+// them (Scale multiplies them, so that a later iteration can differ), its excavation as the initial load, and the
+// neighbour's 30 kPa on the areas outside the raft.
+void FillSyntheticStressInputs(const IPtr<core::IRuvoltProject>& Project, double Scale = 1.0);
+
 }  // namespace bench

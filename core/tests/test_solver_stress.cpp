@@ -208,3 +208,27 @@ TEST_F(StressTest, InitialLoadOfAPlainAreaIsZeroAndOfAPlateItsOwnExcavation) {
 }
 
 }  // namespace
+
+namespace {
+
+// The surface pressures of a linear load are numbered in its own area's mesh: another area's node with the same
+// index takes the line integral (0 at the load's level), never those pressures.
+TEST_F(StressTest, SurfacePressureOfALinearLoadComesOnlyFromTheTargetAreasOwnLoads) {
+  AddPlate(0, ptFlexible);
+  auto area = AddPlateArea(gridMesh(0, 0, 1, 2, 2), 0, [](double, double) { return 0.0; });
+  auto loads = Supports<IResultsSimpleLoadEditable>(area->GetSimpleLoad());
+  const IPtr<ILinearLoad> load = loads->GetLinearLoadList()->AddNew(0, 0, 10e3, 0, 0, 2, 0, 10e3, 0, 0);
+  SetZ(load->GetLoadNode1(), 0);
+  SetZ(load->GetLoadNode2(), 0);
+  auto surface = Supports<IResultsSurfaceLinearLoadEditable>(loads->GetSurfaceLinearLoadList()->AddNew());
+  surface->SetElemCount(1);
+  for (int32_t k = 0; k < 3; ++k) {
+    surface->SetPointID(k, k == 0 ? 0 : 1);
+    surface->SetSigma(k, k == 0 ? 5000 : 0);
+  }
+  const int32_t probe = AddProbe(10, 10);
+  EXPECT_NEAR(Stress->SigmaZ(0, 0, 0), kC * 5000, 1e-9);
+  EXPECT_EQ(Stress->SigmaZ(probe, 0, 0), 0);
+}
+
+}  // namespace

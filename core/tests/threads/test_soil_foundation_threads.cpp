@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Common.WorkerPool.h"
+#include "RuvoltCore.Solver.Stress.h"
 #include "RuvoltCore.Project.h"
 #include "RuvoltCore.Results.Mesh.h"
 #include "RuvoltCore.Solver.Soil.Foundation.h"
@@ -149,6 +150,98 @@ TEST_F(SoilFoundationThreads, AStopEmptiesTheArea) {
   auto soil = Results->GetArea(0)->GetSoil();
   for (int32_t n = 0; n < soil->GetSoilNodeCount(); ++n) EXPECT_FALSE(soil->GetSoilNode(n)->GetIsValid());
   EXPECT_TRUE(solver->SolvePlate(0, true));  // the plate solvers' call ignores the stop
+}
+
+// The real stress service on a meshed plate: the solver takes a snapshot per SolvePlate and hands it each
+// node's levels. Compared with the same service behind an interface without snapshots (asked directly).
+class TDirectStress : public common::TInterfacedObject, public virtual ISolverStress {
+ public:
+  explicit TDirectStress(const IPtr<ISolverStress>& AInner) : FInner(AInner) {}
+  RV_INTERFACES(TInterfacedObject, ISolverStress)
+  TStressRec InitialLoadRec(int32_t A, int32_t P, double Z) override { return FInner->InitialLoadRec(A, P, Z); }
+  double InitialLoad(int32_t A, int32_t P, double Z) override { return FInner->InitialLoad(A, P, Z); }
+  double InitialLoad0(int32_t A, int32_t P) override { return FInner->InitialLoad0(A, P); }
+  TStressRec SigmaZRec(int32_t A, int32_t P, double Z) override { return FInner->SigmaZRec(A, P, Z); }
+  double SigmaZ(int32_t A, int32_t P, double Z) override { return FInner->SigmaZ(A, P, Z); }
+  double SigmaZ0(int32_t A, int32_t P) override { return FInner->SigmaZ0(A, P); }
+  double Weight(int32_t A, int32_t P, double Z) override { return FInner->Weight(A, P, Z); }
+
+ private:
+  IPtr<ISolverStress> FInner;
+};
+
+struct SoilFoundationSnapshot : SoilFoundationThreads {
+  static constexpr int32_t N = 8;  // squares per side: 81 nodes, 128 triangles
+  IPtr<TSolverStress> Real = Make<TSolverStress>(Project->GetModel(), Results, Project->GetSettings());
+
+  SoilFoundationSnapshot() {
+    Results->GetAreaList()->Clear();
+    auto area = Supports<IResultsAreaEditable>(Results->GetAreaList()->AddNewPlateArea());
+    Supports<IResultsGeometryEditable>(area->GetGeometry())->SetPlateIndex(0);
+    auto points = std::make_shared<std::vector<common::TLPoint>>();
+    for (int32_t j = 0; j <= N; ++j)
+      for (int32_t i = 0; i <= N; ++i) points->push_back({Side * i / double(N), Side * j / double(N)});
+    auto elems = std::make_shared<std::vector<TMeshElem>>();
+    for (int32_t j = 0; j < N; ++j)
+      for (int32_t i = 0; i < N; ++i) {
+        const int32_t p = j * (N + 1) + i;
+        elems->push_back(TMeshElem::Make(p, p + 1, p + N + 2));
+        elems->push_back(TMeshElem::Make(p, p + N + 2, p + N + 1));
+      }
+    const IPtr<IResultsMesh> mesh = Make<TResultsMesh>(Top - 1.5, points, std::make_shared<std::vector<double>>(points->size(), 1.0),
+                                                       elems, std::make_shared<std::vector<int32_t>>());
+    area->SetMesh(mesh);
+    auto boreholes = Supports<IResultsGeologyEditable>(area->GetGeology())->GetBoreholeList();
+    for (const auto& p : *points)
+      boreholes->Add(Project->GetCalculatedData()->GetBoreholeData()->CreateVirtualBorehole(p, false));
+    auto plateArea = Supports<IResultsPlateArea>(area);
+    auto surf = Supports<IResultsFlatDistLoadEditable>(plateArea->GetSurfLoad());
+    surf->SetSigmaCount(mesh->GetPointCount());
+    for (int32_t i = 0; i < mesh->GetPointCount(); ++i)
+      surf->GetSigmaArray()[i] = 150e3 + 30e3 * std::sin((*points)[size_t(i)].X / 5);
+    auto init = Supports<IResultsDistLoadEditable>(plateArea->GetInitLoad());
+    init->SetPointCount(mesh->GetPointCount());
+    for (int32_t i = 0; i < mesh->GetPointCount(); ++i) init->SetPoint(i, (*points)[size_t(i)]);
+    init->SetElemCount(mesh->GetElemCount());
+    for (int32_t k = 0; k < mesh->GetElemCount(); ++k) {
+      const TMeshElem e = (*elems)[size_t(k)];
+      init->SetElem(k, TLoadElem::Make(0, e.Point1Index, e.Point2Index, e.Point3Index, Top - 1.5, 28e3, 28e3, 28e3));
+    }
+    auto initSurf = Supports<IResultsFlatDistLoadEditable>(plateArea->GetInitSurfLoad());
+    initSurf->SetSigmaCount(mesh->GetPointCount());
+    for (int32_t i = 0; i < mesh->GetPointCount(); ++i) initSurf->GetSigmaArray()[i] = 28e3;
+  }
+  IPtr<TSolverSoilFoundation> MakeSolverWith(const IPtr<ISolverStress>& AStress) {
+    return Make<TSolverSoilFoundation>(Project->GetModel(), Results, Project->GetCalculatedData(),
+                                       Project->GetSettings(), AStress);
+  }
+};
+
+TEST_F(SoilFoundationSnapshot, TheSnapshotGivesTheBitsOfTheDirectServiceWithAnyThreadCount) {
+  common::SetWorkerCount(1);
+  ASSERT_TRUE(MakeSolverWith(Make<TDirectStress>(IPtr<ISolverStress>(Real)))->SolvePlate(0, false));
+  const auto direct = Snapshot();
+  ASSERT_GT(direct.size(), size_t((N + 1) * (N + 1) * 20));
+  ASSERT_GT(std::bit_cast<double>(direct[0]), 0);
+  for (const int32_t threads : {1, 4}) {
+    common::SetWorkerCount(threads);
+    Results->GetArea(0)->GetSoil();
+    ASSERT_TRUE(MakeSolverWith(Real)->SolvePlate(0, false));
+    EXPECT_EQ(Snapshot(), direct) << threads << " threads";
+  }
+}
+
+TEST_F(SoilFoundationSnapshot, ALaterSolveTakesTheInitialLoadFromTheStore) {
+  common::SetWorkerCount(4);
+  const auto solver = MakeSolverWith(Real);
+  ASSERT_TRUE(solver->SolvePlate(0, false));
+  const int64_t first = Real->GetInitialLoadTermCount();
+  ASSERT_GT(first, 0);
+  // New contact pressures, as a plate solver writes them between two calls.
+  auto surf = Supports<IResultsFlatDistLoadEditable>(Supports<IResultsPlateArea>(Results->GetArea(0))->GetSurfLoad());
+  for (int32_t i = 0; i < surf->GetSigmaCount(); ++i) surf->GetSigmaArray()[i] *= 1.1;
+  ASSERT_TRUE(solver->SolvePlate(0, false));
+  EXPECT_LE(Real->GetInitialLoadTermCount() - first, first / 20);
 }
 
 }  // namespace

@@ -1,0 +1,126 @@
+// The soil-foundation solver on the rafts of the synthetic projects with the real stress service, its snapshot
+// and the worker pool: the first and a later SolvePlate (new contact pressures) timed apart for 1, 2, 4 and 8
+// threads, with the efficiency T1/(p·Tp), the ratio later/first, the initial-load kernel terms of the later
+// solve against the first's, and how long a stop takes to return during a solve on all cores.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <thread>
+
+#include "Common.WorkerPool.h"
+#include "RuvoltCore.Solver.Soil.Foundation.h"
+#include "RuvoltCore.Solver.Stress.h"
+#include "SyntheticProject.h"
+
+namespace {
+
+using namespace core;
+using common::IPtr;
+using common::Supports;
+using TClock = std::chrono::steady_clock;
+
+bench::TSyntheticSize sizeOf(int64_t Index) {
+  return Index == 0 ? bench::TSyntheticSize::B1k : bench::TSyntheticSize::B10k;
+}
+
+IPtr<IRuvoltProjectExt>& projectOf(int64_t Index) {
+  static std::map<int64_t, IPtr<IRuvoltProjectExt>> projects;
+  IPtr<IRuvoltProjectExt>& project = projects[Index];
+  if (!project) {
+    project = bench::MakeSyntheticProject(sizeOf(Index), bench::TSyntheticVariant::FE);
+    bench::RunPreprocess(project);
+    bench::FillSyntheticStressInputs(project);
+  }
+  return project;
+}
+
+// A new solver over a new stress service (nothing kept from earlier runs), the raft's nodes forgotten.
+IPtr<TSolverSoilFoundation> freshSolver(const IPtr<IRuvoltProjectExt>& Project, IPtr<TSolverStress>& Stress) {
+  const IPtr<IResultsEditable> results = Supports<IResultsEditable>(Project->GetResults());
+  for (int32_t a = 0; a < results->GetAreaCount(); ++a)
+    Supports<IResultsSoilEditable>(results->GetArea(a)->GetSoil())->GetSoilNodeList()->SetCount(0);
+  bench::FillSyntheticStressInputs(Project);
+  Stress = common::Make<TSolverStress>(Project->GetModel(), Project->GetResults(), Project->GetSettings());
+  return common::Make<TSolverSoilFoundation>(Project->GetModel(), results, Project->GetCalculatedData(),
+                                             Project->GetSettings(), Stress);
+}
+
+double secondsSince(TClock::time_point Start) { return std::chrono::duration<double>(TClock::now() - Start).count(); }
+
+std::map<int64_t, std::pair<double, double>> singleThreaded;  // size → first, later (s)
+
+void BM_SoilFoundationSolve(benchmark::State& State) {
+  const int64_t size = State.range(0);
+  const auto threads = int32_t(State.range(1));
+  common::SetWorkerCount(threads);
+  const IPtr<IRuvoltProjectExt> project = projectOf(size);
+  double first = 0, later = 0, termRatio = 0;
+  int32_t nodes = 0;
+  for (auto _ : State) {
+    IPtr<TSolverStress> stress;
+    const auto solver = freshSolver(project, stress);
+    auto start = TClock::now();
+    if (!solver->SolvePlate(0, false)) State.SkipWithError("the first solve stopped");
+    first = secondsSince(start);
+    const int64_t firstTerms = stress->GetInitialLoadTermCount();
+    // The plate solver's next pressures.
+    bench::FillSyntheticStressInputs(project, 1.05);
+    start = TClock::now();
+    if (!solver->SolvePlate(0, false)) State.SkipWithError("the later solve stopped");
+    later = secondsSince(start);
+    termRatio = double(stress->GetInitialLoadTermCount() - firstTerms) / double(firstTerms);
+    nodes = project->GetResults()->GetArea(0)->GetSoil()->GetSoilNodeCount();
+  }
+  if (threads == 1) singleThreaded[size] = {first, later};
+  State.counters["nodes"] = nodes;
+  State.counters["first_s"] = first;
+  State.counters["later_s"] = later;
+  State.counters["later_over_first"] = later / first;
+  State.counters["init_terms_later_over_first"] = termRatio;
+  if (singleThreaded.count(size)) {
+    State.counters["efficiency_first"] = singleThreaded[size].first / (threads * first);
+    State.counters["efficiency_later"] = singleThreaded[size].second / (threads * later);
+  }
+  common::SetWorkerCount(0);
+}
+
+// A stop during the first solve on all cores, asked after a quarter of the solve's expected time.
+void BM_SoilFoundationStop(benchmark::State& State) {
+  const int64_t size = State.range(0);
+  common::SetWorkerCount(0);
+  const IPtr<IRuvoltProjectExt> project = projectOf(size);
+  double latency = 0;
+  for (auto _ : State) {
+    IPtr<TSolverStress> stress;
+    const auto solver = freshSolver(project, stress);
+    TClock::time_point asked, returned;
+    bool result = true;
+    std::thread worker([&] {
+      result = solver->SolvePlate(0, false);
+      returned = TClock::now();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(size == 0 ? 100 : 2000));
+    asked = TClock::now();
+    solver->Stop();
+    worker.join();
+    latency = std::chrono::duration<double>(returned - asked).count();
+    if (result) State.SkipWithError("the solve ended before the stop");
+  }
+  State.counters["stop_latency_s"] = latency;
+  State.counters["threads"] = common::GetWorkerCount();
+}
+
+void solveArguments(benchmark::internal::Benchmark* B) {
+  const int32_t cores = int32_t(std::max(1u, std::thread::hardware_concurrency()));
+  for (int64_t size : {0, 1})
+    for (int64_t p : {1, 2, 4, 8})
+      if (p <= cores) B->Args({size, p});
+  B->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+}
+
+}  // namespace
+
+BENCHMARK(BM_SoilFoundationSolve)->Apply(solveArguments);
+BENCHMARK(BM_SoilFoundationStop)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -1,0 +1,205 @@
+// The fast path of the vertical soil stress: an immutable snapshot of everything the stress reads (Gauss
+// points of every loaded triangle, levels, the pressures of the main/additional split, the point and linear
+// loads with their quadrature points), taken after the loads stage and whenever a plate solver has written new
+// pressures. Its answers are the reference path's to the bit: the same expressions in the same order, with the
+// triangles, Gauss points and areas summed in their order; lanes go over the depths of one node only.
+//
+// A node's depths are evaluated in one pass (SIMD lanes over depths) and kept by the exact bits of the level;
+// later questions at those levels are answered from the store, others computed on demand. The initial load
+// does not change after the loads stage, so its values are kept across snapshots for the whole calculation.
+// Every const operation is safe from any number of threads.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "Common.Stop.h"
+#include "RuvoltCore.Lib.Extended.h"
+
+namespace core {
+
+class TSolverStress;
+
+// The SIMD variant of the depth pass.
+enum TStressLanes : int32_t { slAuto, slSSE2, slAVX2 };
+
+// One node's levels to evaluate in advance.
+struct TStressNodeDepths {
+  int32_t AreaIndex = 0;
+  int32_t PointIndex = 0;
+  std::vector<double> Zs;
+};
+
+// Answers of one node, by the bits of the level, sorted.
+struct TStressNodeStore {
+  mutable std::mutex Lock;
+  std::vector<std::pair<uint64_t, TStressRec>> Values;
+};
+
+// The initial-load answers of every node of every area, kept for one calculation: valid while the data they
+// were computed from have the same fingerprint.
+struct TStressInitialStore {
+  uint64_t Fingerprint = 0;
+  std::vector<std::unique_ptr<TStressNodeStore[]>> Areas;
+};
+
+// A loaded triangle as the kernels read it.
+struct TStressTriangle {
+  double GX[3], GY[3];  // the Gauss points
+  double Lev[3];        // the vertex levels before any lowering
+  double AbsDet;        // |twice the area|, applied after the weighted sum
+  // Pressures at the Gauss points: [0] as loaded, [1] the main part, [2] the other part of the CalcLSUpper split.
+  double PG[3][3];
+  bool IsZero[3];  // the set's three pressures are +0
+  int32_t Ids[3];  // the vertex node indices
+};
+
+// A point load: place, force and level.
+struct TStressPointLoad {
+  double X, Y, F, Z;
+};
+
+// A linear load with the 100 × 3 quadrature points of its integral.
+struct TStressLinearLoad {
+  double X1, Y1, X2, Y2, Q1, Q2, Z1, Z2;
+  std::vector<double> T, PX, PY, LQ, W;  // parameter, point, Len·q and the rule's weight at each point
+  double HalfH;                           // half the length of a part in the parameter
+  // The surface pressure S by node index of the owning area's mesh (only read for the owning area).
+  std::vector<std::pair<int32_t, double>> S;
+};
+
+struct TStressSource {
+  int32_t PlateIndex = -1;
+  bool IsActing = false;
+  bool IsPlateArea = false;
+  bool HasFlat = false;  // the flat load has a sigma (else it contributes nothing, loads included)
+  std::vector<TStressTriangle> Flat;
+  std::vector<TStressTriangle> Init;
+  std::vector<TStressPointLoad> Points;
+  std::vector<TStressLinearLoad> Lines;
+};
+
+// A node of an area as the target of the stress.
+struct TStressTargetNode {
+  double X, Y;
+  double JetBottom;  // +inf when levels are not lowered
+  double TopZ;       // top of the node's virtual borehole (NaN: none)
+  double BaseZ;      // level of the node's foundation base
+  double OwnSigma;   // the own area's surface (or flat) pressure at the node
+  double InitSigma;  // the initial surface pressure at the node (plate areas), else 0
+  bool HasOwnSigma, HasInitSigma;
+  IBoreholeCalculator* Borehole;  // nil: none
+};
+
+struct TStressTargetArea {
+  std::vector<TStressTargetNode> Nodes;
+  std::vector<IPtr<IBorehole>> Boreholes;  // holds the boreholes the nodes point at
+};
+
+struct ISolverStressSnapshot : virtual ISolverStress {
+  static constexpr TGUID IID = guid("{7B0C1E5A-3D92-4F61-9A8E-52C4D7E1B603}");
+  // Evaluates the levels of the nodes, each node's in one pass, on the worker pool; False on a stop.
+  virtual bool PrepareNodes(const std::vector<TStressNodeDepths>& Nodes, const common::TRunControl& Control) = 0;
+  // One node's levels in one pass; False when Stop asked to stop (nothing is kept then).
+  virtual bool PrepareNode(int32_t AreaIndex, int32_t PointIndex, const double* Zs, int32_t Count,
+                           const common::TStopQuery* Stop) = 0;
+  // The kernel terms evaluated for the load stress by this snapshot (one term: one Gauss point at one level).
+  virtual int64_t GetSigmaTermCount() = 0;
+};
+
+// What the stress service offers beyond the reference answers.
+struct ISolverStressSnapshotSource : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{2E6A9F41-8C07-4B3D-B5E2-91D0A6C47F18}");
+  // A new snapshot of the present results, loads and settings.
+  virtual IPtr<ISolverStressSnapshot> TakeSnapshot() = 0;
+};
+
+class TSolverStressSnapshot : public common::TInterfacedObject, public virtual ISolverStressSnapshot {
+ public:
+  // Reads everything from the reference service's model, results and settings. AInitial is the service's
+  // initial-load store, replaced by an empty one when what it was computed from has changed.
+  TSolverStressSnapshot(TSolverStress& AService, std::shared_ptr<TStressInitialStore>& AInitial,
+                        std::atomic<int64_t>* AInitialTermCounter);
+  RV_INTERFACES(TInterfacedObject, ISolverStressSnapshot)
+
+  TStressRec InitialLoadRec(int32_t AreaIndex, int32_t PointIndex, double Z) const;
+  TStressRec SigmaZRec(int32_t AreaIndex, int32_t PointIndex, double Z) const;
+  double InitialLoad0(int32_t AreaIndex, int32_t PointIndex) const;
+  double SigmaZ0(int32_t AreaIndex, int32_t PointIndex) const;
+  double Weight(int32_t AreaIndex, int32_t PointIndex, double Z) const;
+
+  TStressRec InitialLoadRec(int32_t AreaIndex, int32_t PointIndex, double Z) override {
+    return std::as_const(*this).InitialLoadRec(AreaIndex, PointIndex, Z);
+  }
+  double InitialLoad(int32_t AreaIndex, int32_t PointIndex, double Z) override {
+    return std::as_const(*this).InitialLoadRec(AreaIndex, PointIndex, Z).GetSigma();
+  }
+  double InitialLoad0(int32_t AreaIndex, int32_t PointIndex) override {
+    return std::as_const(*this).InitialLoad0(AreaIndex, PointIndex);
+  }
+  TStressRec SigmaZRec(int32_t AreaIndex, int32_t PointIndex, double Z) override {
+    return std::as_const(*this).SigmaZRec(AreaIndex, PointIndex, Z);
+  }
+  double SigmaZ(int32_t AreaIndex, int32_t PointIndex, double Z) override {
+    return std::as_const(*this).SigmaZRec(AreaIndex, PointIndex, Z).GetSigma();
+  }
+  double SigmaZ0(int32_t AreaIndex, int32_t PointIndex) override {
+    return std::as_const(*this).SigmaZ0(AreaIndex, PointIndex);
+  }
+  double Weight(int32_t AreaIndex, int32_t PointIndex, double Z) override {
+    return std::as_const(*this).Weight(AreaIndex, PointIndex, Z);
+  }
+  bool PrepareNodes(const std::vector<TStressNodeDepths>& Nodes, const common::TRunControl& Control) override;
+  bool PrepareNode(int32_t AreaIndex, int32_t PointIndex, const double* Zs, int32_t Count,
+                   const common::TStopQuery* Stop) override {
+    return std::as_const(*this).PrepareNode(AreaIndex, PointIndex, Zs, Count, Stop);
+  }
+  int64_t GetSigmaTermCount() override { return FSigmaTerms.load(std::memory_order_relaxed); }
+
+  // One node's levels in one pass (both the load stress and the initial load), kept for later questions; False
+  // when Stop asked to stop, between blocks of triangles (nothing is kept then).
+  bool PrepareNode(int32_t AreaIndex, int32_t PointIndex, const double* Zs, int32_t Count,
+                   const common::TStopQuery* Stop = nullptr) const;
+  // The stresses at the levels, computed now and not kept; False on a stop.
+  bool EvaluateSigmaZ(int32_t AreaIndex, int32_t PointIndex, const double* Zs, int32_t Count, TStressRec* Out,
+                      const common::TStopQuery* Stop = nullptr) const;
+  bool EvaluateInitialLoad(int32_t AreaIndex, int32_t PointIndex, const double* Zs, int32_t Count, TStressRec* Out,
+                           const common::TStopQuery* Stop = nullptr) const;
+
+  // The variant of the depth pass: slAuto picks AVX2 where the processor has it. For the tests.
+  static void SetLanes(TStressLanes Value);
+  static TStressLanes GetLanesInUse();
+
+ private:
+  void CheckNode(int32_t AreaIndex, int32_t PointIndex, const char* Operation) const;
+  bool IsSamePlate(int32_t Source, int32_t TargetArea) const;
+  // The point-load and linear-load sums of a source (-1: the outer load) at each level, without the factor c.
+  void PointLoadSums(const TStressTargetNode& Target, int32_t Source, const double* Zs, int32_t Count,
+                     double* Out) const;
+  void LinearLoadSums(const TStressTargetNode& Target, int32_t TargetArea, int32_t TargetPoint, int32_t Source,
+                      const double* Zs, int32_t Count, double* Out) const;
+  // Adds the triangles of one source at all levels (padded to whole lanes) into Main and Add; the term count.
+  // False when Stop asked to stop between blocks of triangles.
+  bool AddTriangles(const std::vector<TStressTriangle>& Tris, int32_t Mode, const TStressTargetNode& Target,
+                    int32_t TargetPoint, const double* Zs, int32_t Count, int32_t Padded, double ZMax, double* Main,
+                    double* Add, const common::TStopQuery* Stop, int64_t& Terms) const;
+  int32_t ModeOf(int32_t Source, int32_t TargetArea) const;
+  // Stores values by level bits, keeping what is there.
+  static void Store(TStressNodeStore& Node, const double* Zs, const TStressRec* Values, int32_t Count);
+  static bool Find(const TStressNodeStore& Node, double Z, TStressRec& Value);
+
+  std::vector<TStressSource> FSources;  // by area index
+  TStressSource FOuter;
+  std::vector<TStressTargetArea> FTargets;
+  TCalcLSUpper FCalcLSUpper = clsuOff;
+  std::unique_ptr<std::unique_ptr<TStressNodeStore[]>[]> FSigmaStore;
+  std::shared_ptr<TStressInitialStore> FInitial;
+  std::atomic<int64_t>* FInitialTerms;
+  mutable std::atomic<int64_t> FSigmaTerms{0};
+};
+
+}  // namespace core
