@@ -11,6 +11,7 @@
 #include "Common.WorkerPool.h"
 #include "RuvoltCore.Results.Dump.h"
 #include "RuvoltCore.Results.InnerTypes.h"
+#include "RuvoltCore.Solver.Stress.Snapshot.h"
 #include "RuvoltCore.Solver.Stress.h"
 #include "RuvoltCore.Solver.h"
 #include "SyntheticProject.h"
@@ -36,36 +37,74 @@ struct TWorkers {
   ~TWorkers() { common::SetWorkerCount(0); }
 };
 
-// The real vertical stress stage, counting the calls that begin a node's walk (SigmaZ0) once the settlement
-// stage has begun, and running OnNode at each of them. Safe from the pool's threads.
-class TWatchedStress : public common::TInterfacedObject, public virtual ISolverStress {
+// Every ISolverStress call passed on to Inner.
+class TForwardedStress : public virtual ISolverStress {
  public:
-  TWatchedStress(IPtr<ISolverStress> AInner, IPtr<IInnerResults> AResults)
-      : FInner(std::move(AInner)), FResults(std::move(AResults)) {}
-  RV_INTERFACES(TInterfacedObject, ISolverStress)
+  TStressRec InitialLoadRec(int32_t A, int32_t P, double Z) override { return Inner()->InitialLoadRec(A, P, Z); }
+  double InitialLoad(int32_t A, int32_t P, double Z) override { return Inner()->InitialLoad(A, P, Z); }
+  double InitialLoad0(int32_t A, int32_t P) override { return Inner()->InitialLoad0(A, P); }
+  TStressRec SigmaZRec(int32_t A, int32_t P, double Z) override { return Inner()->SigmaZRec(A, P, Z); }
+  double SigmaZ(int32_t A, int32_t P, double Z) override { return Inner()->SigmaZ(A, P, Z); }
+  double SigmaZ0(int32_t A, int32_t P) override { return Inner()->SigmaZ0(A, P); }
+  double Weight(int32_t A, int32_t P, double Z) override { return Inner()->Weight(A, P, Z); }
 
-  TStressRec InitialLoadRec(int32_t A, int32_t P, double Z) override { return FInner->InitialLoadRec(A, P, Z); }
-  double InitialLoad(int32_t A, int32_t P, double Z) override { return FInner->InitialLoad(A, P, Z); }
-  double InitialLoad0(int32_t A, int32_t P) override { return FInner->InitialLoad0(A, P); }
-  TStressRec SigmaZRec(int32_t A, int32_t P, double Z) override { return FInner->SigmaZRec(A, P, Z); }
-  double SigmaZ(int32_t A, int32_t P, double Z) override { return FInner->SigmaZ(A, P, Z); }
-  double SigmaZ0(int32_t A, int32_t P) override {
-    // The piles stage is the last before the settlement; its member is set on the driver's thread before the
-    // settlement stage hands any node to the pool.
-    if (FResults->HasElement(rePiles)) {
-      const int64_t n = SettlementCalls.fetch_add(1) + 1;
-      if (OnNode) OnNode(n);
-    }
-    return FInner->SigmaZ0(A, P);
+ protected:
+  virtual ISolverStress* Inner() = 0;
+};
+
+// Counts the nodes that the soil solver begins (one PrepareNode each) and runs OnNode at each; safe from the
+// pool's threads.
+struct TNodeWatch {
+  std::atomic<int64_t> Nodes{0};
+  std::function<void(int64_t Node)> OnNode;
+};
+
+// A snapshot of the real stress service that tells the watch of every node begun.
+class TWatchedSnapshot : public common::TInterfacedObject, public TForwardedStress,
+                         public virtual ISolverStressSnapshot {
+ public:
+  TWatchedSnapshot(IPtr<ISolverStressSnapshot> AInner, TNodeWatch& AWatch)
+      : FInner(std::move(AInner)), FWatch(AWatch) {}
+  RV_INTERFACES(TInterfacedObject, ISolverStressSnapshot, ISolverStress)
+
+  bool PrepareNodes(const std::vector<TStressNodeDepths>& Nodes, const common::TRunControl& Control) override {
+    return FInner->PrepareNodes(Nodes, Control);
   }
-  double Weight(int32_t A, int32_t P, double Z) override { return FInner->Weight(A, P, Z); }
+  bool PrepareNode(int32_t AreaIndex, int32_t PointIndex, const double* Zs, int32_t Count,
+                   const common::TStopQuery* Stop) override {
+    const int64_t node = FWatch.Nodes.fetch_add(1) + 1;
+    if (FWatch.OnNode) FWatch.OnNode(node);
+    return FInner->PrepareNode(AreaIndex, PointIndex, Zs, Count, Stop);
+  }
+  int64_t GetSigmaTermCount() override { return FInner->GetSigmaTermCount(); }
 
-  std::atomic<int64_t> SettlementCalls{0};
-  std::function<void(int64_t Call)> OnNode;
+ protected:
+  ISolverStress* Inner() override { return FInner.get(); }
 
  private:
-  IPtr<ISolverStress> FInner;
-  IPtr<IInnerResults> FResults;
+  IPtr<ISolverStressSnapshot> FInner;
+  TNodeWatch& FWatch;
+};
+
+// The real vertical stress stage, whose snapshots (the soil solver's way of reading it) are watched.
+class TWatchedStress : public common::TInterfacedObject, public TForwardedStress,
+                       public virtual ISolverStressSnapshotSource {
+ public:
+  explicit TWatchedStress(IPtr<TSolverStress> AInner) : FInner(std::move(AInner)) {}
+  RV_INTERFACES(TInterfacedObject, ISolverStress, ISolverStressSnapshotSource)
+
+  IPtr<ISolverStressSnapshot> TakeSnapshot() override {
+    const IPtr<ISolverStressSnapshot> inner = FInner->TakeSnapshot();
+    return inner ? common::Make<TWatchedSnapshot>(inner, Watch) : nullptr;
+  }
+
+  TNodeWatch Watch;
+
+ protected:
+  ISolverStress* Inner() override { return FInner.get(); }
+
+ private:
+  IPtr<TSolverStress> FInner;
 };
 
 // A synthetic raft on the coarse mesh with a driver of its own, built on the project's model and results.
@@ -84,7 +123,7 @@ struct TRealRun {
     if (Variant == TSyntheticVariant::P200) settings->GetMesh()->SetIsNewNodesForPiles(false);
     const auto model = Project->GetModel();
     const auto calculated = Project->GetCalculatedData();
-    Stress = Make<TWatchedStress>(Make<TSolverStress>(model, Results, settings), Results);
+    Stress = Make<TWatchedStress>(Make<TSolverStress>(model, Results, settings));
     Solver = Make<TSolver>(model, Results, settings, calculated,
                            TSolver::MakeParts(model, Results, settings, calculated, Stress));
   }
@@ -149,9 +188,9 @@ TEST(RealRunStop, StopMidSettlementKeepsValidResults) {
   TWorkers scope(4);
   TRealRun run(TSyntheticVariant::FE);
   const IPtr<IResults> results = run.Results;
-  run.Stress->OnNode = [&run, results](int64_t Call) {
+  run.Stress->Watch.OnNode = [&run, results](int64_t Node) {
     const int64_t nodes = results->GetArea(0)->GetMesh()->GetPointCount();
-    if (Call == nodes + nodes / 2) run.Solver->Terminate();
+    if (Node == nodes + nodes / 2) run.Solver->Terminate();
   };
   run.Run();
   EXPECT_EQ(run.Solver->GetErrorText(), "");
@@ -162,27 +201,27 @@ TEST(RealRunStop, StopMidSettlementKeepsValidResults) {
 }
 
 // The flexible raft's settlement stage is the soil solve itself: the driver's Terminate, asked from inside the
-// solve, is seen by every worker before its next node, so only the nodes already begun are finished (a node
-// begins its walk with at most two SigmaZ0 calls).
+// solve, is seen by every worker before its next node, so no node is begun after the stop beyond one per worker
+// that had passed its check already.
 TEST(RealRunStop, TerminateReachesTheRunningSoilSolve) {
   constexpr int32_t Workers = 4;
-  constexpr int64_t StopCall = 20;
+  constexpr int64_t StopNode = 20;
   TWorkers scope(Workers);
-  int64_t fullCalls = 0;
+  int64_t fullNodes = 0;
   {
     TRealRun full(TSyntheticVariant::FLEX);
     full.Run();
-    fullCalls = full.Stress->SettlementCalls.load();
+    fullNodes = full.Stress->Watch.Nodes.load();
   }
   TRealRun run(TSyntheticVariant::FLEX);
-  run.Stress->OnNode = [&run](int64_t Call) {
-    if (Call == StopCall) run.Solver->Terminate();
+  run.Stress->Watch.OnNode = [&run](int64_t Node) {
+    if (Node == StopNode) run.Solver->Terminate();
   };
   run.Run();
   EXPECT_EQ(run.Results->GetCalcResult(), crTerminated);
   EXPECT_TRUE(run.Results->GetIsValid());
-  EXPECT_GT(fullCalls, 100);
-  EXPECT_LE(run.Stress->SettlementCalls.load() - StopCall, 2 * Workers);
+  EXPECT_GT(fullNodes, 100);
+  EXPECT_LE(run.Stress->Watch.Nodes.load() - StopNode, Workers);
 }
 
 // The stages one at a time, in their order, leave the same results as a whole run (all but the first line:
