@@ -1,5 +1,6 @@
 #include "RuvoltCore.Results.Dump.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
