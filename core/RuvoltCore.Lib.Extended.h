@@ -35,6 +35,9 @@ struct ISolverStress : virtual common::IInterface {
 struct IRuvoltProjectExt : virtual IRuvoltProject {
   static constexpr TGUID IID = guid("{615EEB93-057F-50BD-84A3-7CB18A9DC27A}");
   virtual IPtr<ISolverStress> GetSolverStress() = 0;
+  // The number of threads of the core's parallel loops (a process-wide setting of this module, never part of
+  // the project); 0 or less restores the default, the hardware's thread count.
+  virtual void SetWorkerCount(int32_t Count) = 0;
 };
 
 }  // namespace core

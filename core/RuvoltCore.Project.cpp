@@ -2,6 +2,7 @@
 
 #include "Common.DLL.Loader.h"
 #include "Common.Notifier.Classes.h"
+#include "Common.WorkerPool.h"
 #include "RuvoltCore.AuxData.h"
 #include "RuvoltCore.CalculatedData.h"
 #include "RuvoltCore.Debug.h"
@@ -77,6 +78,8 @@ TProject::~TProject() {
   FOuterSubscribers.reset();
   FAllSubscribers.reset();
 }
+
+void TProject::SetWorkerCount(int32_t Count) { common::SetWorkerCount(Count); }
 
 IPtr<common::IExecutorController> TProject::GetSolverExecutor() {
   return Supports<common::IExecutorController>(FSolver);

@@ -35,6 +35,7 @@ class TProject : public common::TKorvaneProject,
   IPtr<common::IExecutorController> GetSolverExecutor() override;
   IPtr<IDebugFeatures> GetDebugFeatures() override { return FDebugFeatures; }
   IPtr<ISolverStress> GetSolverStress() override { return FSolver->GetSolverStress(); }
+  void SetWorkerCount(int32_t Count) override;
 
   // The program's listeners: appended to the notifier's current subscribers and kept as outer subscribers.
   void RegNotifyFunc(const IPtr<common::ISubscriber>& Subscriber) override;

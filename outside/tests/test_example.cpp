@@ -25,7 +25,7 @@ IPtr<core::IRuvoltProject> generated() {
 TEST(SampleProject, TheCommittedFileIsWhatTheGeneratorWrites) {
   TempFolder folder;
   EXPECT_EQ(ReadFile(ExampleFile), SavedText(generated(), folder))
-      << "examples/example.rvpx is stale: rebuild it with build/bin/make_example examples/example.rvpx";
+      << "examples/example.rvpx is stale: rebuild it with build/bin/make_example examples";
 }
 
 TEST(SampleProject, OpensThroughTheModuleWithTheGeneratorsValues) {
