@@ -155,7 +155,7 @@ inline void BuildRaftExample(const IPtr<core::IRuvoltProject>& Project, TRaftVar
   const auto settings = Project->GetSettings();
   settings->GetPlate()->SetPlateType(ptFiniteElement);
   settings->GetMesh()->SetMeshMethod(mmSideSize);
-  settings->GetMesh()->SetSideSize(1.0);
+  settings->GetMesh()->SetSideSize(2.0);
   if (Variant == TRaftVariant::JetCluster) {
     const auto field = model->GetJetFields()->AddNewRegular();
     field->SetName("Поле jet под плитой");
