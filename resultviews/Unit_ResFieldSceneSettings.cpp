@@ -303,9 +303,10 @@ void TResFieldSceneSettings::buildCompressibleDepth(TResFieldDataType Kind, cons
                                                          // A node without a summation table has no depth: its
                                                          // triangles are left uncoloured.
                                                          const IPtr<core::IResultsSoil> soil = Area->GetSoil();
+                                                         const bool has = soil && Node < soil->GetSoilNodeCount();
                                                          const auto node =
                                                              Supports<core::IResultsSoilNodeLayerwiseSummation>(
-                                                                 soil ? soil->GetSoilNode(Node) : nullptr);
+                                                                 has ? soil->GetSoilNode(Node) : nullptr);
                                                          const IPtr<core::IHcData> hc =
                                                              node ? node->GetHcData() : nullptr;
                                                          return hc ? hc->GetHc() : NaN;
