@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <limits>
+#include <string>
 #include <numbers>
 
 #include "CalculatedProjects.h"
+#include "GraphicsTestUtils.h"
+#include "Unit_ResFieldScene.h"
 #include "Unit_ResFieldSceneSettings.h"
 
 namespace {
@@ -68,6 +72,46 @@ TEST(CalculatedFields, StressAtDepthUnderAFlexiblePlateIsTheRectangleStress) {
   }
   EXPECT_NEAR(centreValue, 70.09, 0.7);
   EXPECT_EQ(source->GetTitle(), "Напряжение на отметке Z = -5.00 м");
+}
+
+// A plate at site coordinates: the settlement kind's summary is the extremes of the results' own settlement
+// values in centimetres. The calculated field is written to the build folder as a picture.
+TEST(CalculatedFields, SettlementSummaryIsTheResultsExtremes) {
+  const double x0 = 512300, y0 = 6012400;
+  const auto project = test::MakeFlexiblePlateProject(12, 150e3, 0.8, x0, y0);
+  ASSERT_EQ(test::Calculate(project), "");
+  const auto field = project->GetResults()->GetResultsManager()->GetFieldManager()->GetField2D(core::rftS);
+  ASSERT_TRUE(field);
+  double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+  for (int32_t i = 0; i < 3 * field->GetElemCount(); ++i) {
+    lo = std::min(lo, field->GetValue(i));
+    hi = std::max(hi, field->GetValue(i));
+  }
+  ASSERT_GT(hi, lo) << "a flexible plate settles most at its centre";
+
+  app::TProjectContainer container;
+  container.SetProject(project);
+  TResFieldSceneSettings fields(&container);
+  TResPileFieldSceneSettings piles(&container);
+  fields.SetResFieldDataType(fdtSettlement);
+  const auto summary = fields.GetCurrDataSummary();
+  ASSERT_TRUE(summary);
+  EXPECT_DOUBLE_EQ(summary->GetMinimum(), lo * 100);
+  EXPECT_DOUBLE_EQ(summary->GetMaximum(), hi * 100);
+
+  project->GetSettings()->GetMesh()->SetIsVisible(true);
+  const auto scene = common::Make<TResFieldScene>(&fields, &piles);
+  const auto painter = outside::test::planPainter(1280, 960, x0 - 2, y0 + 14, x0 + 18, y0 - 2);
+  for (int32_t layer = 0; layer < editor::SceneLayerTypeCount; ++layer)
+    scene->PaintTo(painter, editor::TSceneLayerType(layer));
+  // The plate's centre shows the last band's colour, its corner the first one's.
+  const auto ranges = fields.GetField2DDataManager()->GetCurrColorRangeList();
+  ASSERT_TRUE(ranges && ranges->GetCount() > 1);
+  EXPECT_EQ(outside::test::pixelAt(painter, x0 + 6.1, y0 + 6.1),
+            outside::test::rgbOf(ranges->GetItem(ranges->GetCount() - 1)->GetColor()));
+  EXPECT_EQ(outside::test::pixelAt(painter, x0 + 0.15, y0 + 0.1), outside::test::rgbOf(ranges->GetItem(0)->GetColor()));
+  outside::test::surface(painter).save(
+      QString::fromStdString(std::string(RV_TEST_OUTPUT_DIR) + "/calculated_settlement.png"));
 }
 
 }  // namespace
