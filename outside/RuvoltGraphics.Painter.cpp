@@ -126,8 +126,11 @@ class TRaster {
   int clampX(double V) const { return std::clamp(int(std::lround(V)), 0, FWidth - 1); }
   int clampY(double V) const { return std::clamp(int(std::lround(V)), 0, FHeight - 1); }
 
-  // Twice the signed area of (a, b, p).
+  // Twice the signed area of (a, b, p). Computed from the edge's ends in one fixed order, so that two
+  // neighbours, which give their shared edge in opposite directions, get exactly opposite values and no pixel
+  // along it falls between them.
   static double edge(double AX, double AY, double BX, double BY, double PX, double PY) {
+    if (BX < AX || (BX == AX && BY < AY)) return -((AX - BX) * (PY - BY) - (AY - BY) * (PX - BX));
     return (BX - AX) * (PY - AY) - (BY - AY) * (PX - AX);
   }
 
@@ -141,14 +144,14 @@ class TRaster {
     return out;
   }
 
-  // An ABGR colour over the pixel: alpha 255 covers it, 0 leaves it.
+  // An ABGR colour over the pixel: alpha 255 covers it, 1 to 254 blend. The colour scales of the result fields
+  // leave the alpha byte 0 (no alpha given), as the legend draws the same colours: 0 covers the pixel too.
   static void blend(uint32_t& Pixel, uint32_t Color) {
     const uint32_t a = Color >> 24;
-    if (a == 255) {
+    if (a == 255 || a == 0) {
       Pixel = opaquePixel(Color);
       return;
     }
-    if (a == 0) return;
     const uint32_t src[3] = {(Color >> 16) & 0xFFu, (Color >> 8) & 0xFFu, Color & 0xFFu};  // b, g, r
     uint32_t out = 0xFF000000u;
     for (int k = 0; k < 3; ++k) {
