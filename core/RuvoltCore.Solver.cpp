@@ -570,10 +570,14 @@ void TSolver::CheckSettlements() {
   for (int32_t j = 0; j < FResults->GetPlateCount() && j < plates->GetCount(); ++j) {
     const IPtr<IResultsPlateAreaSummary> summary = manager->GetPlateSummary(j);
     if (!summary) continue;
-    const double spMax = summary->GetSpMax();
+    // A plate lifted by as much as it would have to settle is as implausible: a plate whose loads lift it off the
+    // soil rests on the unit bed coefficient alone and shows lifts of kilometres.
+    const double spMax = summary->GetSpMax(), spMin = summary->GetSpMin();
+    double worst = spMax;
+    if (!std::isnan(spMin) && (std::isnan(worst) || -spMin > worst)) worst = -spMin;
     const double s = std::sqrt(plates->GetItem(j)->GetArea());
-    if (std::isnan(spMax)) continue;
-    if (spMax > s || common::sameValue(spMax, s)) flagged->Add(plates->GetItem(j));
+    if (std::isnan(worst)) continue;
+    if (worst > s || common::sameValue(worst, s)) flagged->Add(plates->GetItem(j));
   }
   if (flagged->GetCount() == 0) return;
   if (!FResults->GetEvents()) FResults->SetEvents(Make<TSCEventList>());

@@ -175,8 +175,9 @@ TEST_F(DriverTest, ErrorTextOfARaisingStage) {
 // outlives the clearing of the failed run's results.
 TEST_F(DriverTest, SettlementsNotBelowTheRootOfTheAreaAreFlagged) {
   const IPtr<IPlate> equal = AddPlate(0, ptRigid), unknown = AddPlate(5, ptRigid), below = AddPlate(10, ptFlexible),
-                     above = AddPlate(15, ptFiniteElement);
-  double sp[] = {2.0, NaN, 1.999, 2.5};
+                     above = AddPlate(15, ptFiniteElement), lifted = AddPlate(20, ptFiniteElement),
+                     liftedLess = AddPlate(25, ptFiniteElement);
+  double sp[] = {2.0, NaN, 1.999, 2.5, -2.0, -1.999};
   Calls.SpOfPlate = [&sp](int32_t Plate) { return Plate < 0 ? 0.0 : sp[Plate]; };
   MakeSolver();
   Solver->Execute();
@@ -190,18 +191,21 @@ TEST_F(DriverTest, SettlementsNotBelowTheRootOfTheAreaAreFlagged) {
   const IPtr<ISchemeCheckerEvent> event = events->GetItem(0);
   EXPECT_EQ(event->GetEventType(), scetSettlementsTooLarge);
   const IPtr<IModelObjectList> flagged = event->GetEvilObjects();
-  ASSERT_EQ(flagged->GetCount(), 2);
+  ASSERT_EQ(flagged->GetCount(), 3);
   EXPECT_EQ(Identity(flagged->GetItem(0)), Identity(equal));
   EXPECT_EQ(Identity(flagged->GetItem(1)), Identity(above));
+  EXPECT_EQ(Identity(flagged->GetItem(2)), Identity(lifted)) << "a lift as large as the bound is flagged too";
 
   // Below the bound everywhere: no event (meshing clears the earlier ones), valid results.
   sp[0] = sp[3] = 0.5;
+  sp[4] = -0.5;
   Solver->Execute();
   EXPECT_EQ(Solver->GetErrorText(), "");
   EXPECT_TRUE(Results->GetIsValid());
   EXPECT_TRUE(!Results->GetEvents() || Results->GetEvents()->GetCount() == 0);
   (void)unknown;
   (void)below;
+  (void)liftedLess;
 }
 
 namespace {
