@@ -1,6 +1,7 @@
 // What the result views and the project settings share about colouring a result field: the calculation
 // type, the digit-count function and the two colouring interfaces; and the colour-field pipeline's
-// interfaces: field data, colour schemes and ranges, colour data and the field calculator.
+// interfaces: field data, colour schemes and ranges, colour data, the field calculator and the field data
+// managers (which the scene library reaches without linking the result views).
 #pragma once
 
 #include <cstdint>
@@ -270,6 +271,50 @@ struct IField2DCalculator : virtual IInterface {
                     IPtr<IField2DColorData>& Output, IPtr<IField2DColorRangeList>& ColorRanges) = 0;
   virtual void CalcPile(const IPtr<IPileField2DData>& Source, const IPtr<IOneField2DSettings>& FieldSettings,
                         IPtr<IPileField2DColorData>& Output, IPtr<IField2DColorRangeList>& ColorRanges) = 0;
+};
+
+// The result fields of one kind for display: one source field per entry, its display settings, and per entry
+// the colour data, bands and summary, computed on first request and kept until the entry's data change. One
+// entry is current (-1: none); the getters answer for it, nil when there is none.
+struct IField2DDataManager : virtual IInterface {
+  static constexpr TGUID IID = guid("{D5F8DE15-E80B-53A2-B4EB-90F0DDAF11C8}");
+  // Shared with the calculator: the owner sets the calculation type and the number of bands.
+  virtual IPtr<IField2DSettings> GetSettings() = 0;
+  virtual int32_t GetCount() = 0;
+  virtual int32_t GetCurrIndex() = 0;
+  // Only stores the index; nothing is computed or invalidated.
+  virtual void SetCurrIndex(int32_t Value) = 0;
+  virtual IPtr<IField2DColorData> GetCurrOutputData() = 0;
+  virtual IPtr<IField2DColorRangeList> GetCurrColorRangeList() = 0;
+  virtual IPtr<IField2DDataSummary> GetCurrDataSummary() = 0;
+  // Appends a copy of the data with these display settings; returns its index.
+  virtual int32_t AddSourceData(const std::string& Title, const std::string& MeasureUnit, double MUCoef,
+                                const IPtr<IOneField2DSettings>& Settings, const TLPoint* PointArray,
+                                const double* ValueArray, int32_t TriangleCount) = 0;
+  // Replaces the data of entry Index, whose results are then computed anew on request.
+  virtual void SetSourceData(int32_t Index, const TLPoint* PointArray, const double* ValueArray,
+                             int32_t TriangleCount) = 0;
+  // Drops every entry; the current index and the stored display settings stay.
+  virtual void ClearSourceData() = 0;
+};
+
+// The same for pile fields. It has an identifier of its own, so that asking an object for one of the two
+// never hands out the other's table.
+struct IPileField2DDataManager : virtual IInterface {
+  static constexpr TGUID IID = guid("{941F4A62-51B7-4023-B6D3-C0FD1373A1CA}");
+  virtual IPtr<IField2DSettings> GetSettings() = 0;
+  virtual int32_t GetCount() = 0;
+  virtual int32_t GetCurrIndex() = 0;
+  virtual void SetCurrIndex(int32_t Value) = 0;
+  virtual IPtr<IPileField2DColorData> GetCurrOutputData() = 0;
+  virtual IPtr<IField2DColorRangeList> GetCurrColorRangeList() = 0;
+  virtual IPtr<IField2DDataSummary> GetCurrDataSummary() = 0;
+  virtual int32_t AddSourceData(const std::string& Title, const std::string& MeasureUnit, double MUCoef,
+                                const IPtr<IOneField2DSettings>& Settings, const TLPoint* PointArray,
+                                const double* DiameterArray, const double* ValueArray, int32_t PileCount) = 0;
+  virtual void SetSourceData(int32_t Index, const TLPoint* PointArray, const double* DiameterArray,
+                             const double* ValueArray, int32_t PileCount) = 0;
+  virtual void ClearSourceData() = 0;
 };
 
 }  // namespace common

@@ -141,14 +141,14 @@ class TRaster {
     return out;
   }
 
-  // An ABGR colour over the pixel: alpha 255 covers it, 0 leaves it.
+  // An ABGR colour over the pixel: alpha 255 covers it, 1 to 254 blend. The colour scales of the result fields
+  // leave the alpha byte 0 (no alpha given), as the legend draws the same colours: 0 covers the pixel too.
   static void blend(uint32_t& Pixel, uint32_t Color) {
     const uint32_t a = Color >> 24;
-    if (a == 255) {
+    if (a == 255 || a == 0) {
       Pixel = opaquePixel(Color);
       return;
     }
-    if (a == 0) return;
     const uint32_t src[3] = {(Color >> 16) & 0xFFu, (Color >> 8) & 0xFFu, Color & 0xFFu};  // b, g, r
     uint32_t out = 0xFF000000u;
     for (int k = 0; k < 3; ++k) {

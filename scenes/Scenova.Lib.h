@@ -1,9 +1,11 @@
-// The model scene's interfaces as the editor sees them: the plan of the whole project, its hit tests, the
-// per-kind visibility switches and the box search. The editor includes this header and links no scene code.
+// The scene library's interfaces as the editor and the program see them: the model scene (the plan of the whole
+// project, its hit tests, the per-kind visibility switches and the box search) and the field 2D scene. The
+// editor includes this header and links no scene code.
 #pragma once
 
 #include <cstdint>
 
+#include "Common.Graphics.Field2D.External.h"
 #include "RuvoltCore.Lib.h"
 #include "Unit_BaseScene.h"
 
@@ -66,5 +68,21 @@ struct IModelScene : virtual editor::IPlateScene {
   // Whether the model point under the pixel is closer than Rad to (xc, yc).
   virtual bool IsPointInCircle(int32_t xe, int32_t ye, double xc, double yc, double Rad) = 0;
 };
+
+// The scene that paints the current colour field of a field data manager as coloured triangles with their
+// edges.
+struct IField2DScene : virtual editor::IPlateScene {
+  static constexpr common::TGUID IID = common::guid("{3B817582-6272-57CA-A104-15FB3EA52FF1}");
+  // Stores the manager (nil allowed); nothing is repainted.
+  virtual void SetField2DDataManager(const IPtr<common::IField2DDataManager>& Manager) = 0;
+};
+
+// The library's two exports, each handing a new object with one reference for the caller to the out
+// parameter.
+using TCreateModelSceneProc = void (*)(IModelScene** Scene);
+using TCreateField2DSceneProc = void (*)(IField2DScene** Scene);
+inline constexpr const char* ScenovaLibName = "Scenova.so";
+inline constexpr const char* CreateModelSceneProcName = "CreateModelScene";
+inline constexpr const char* CreateField2DSceneProcName = "CreateField2DScene";
 
 }  // namespace scenes

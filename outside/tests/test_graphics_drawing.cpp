@@ -137,6 +137,17 @@ TEST(RuvoltDrawing, TrianglesFlatForEqualColoursMeanAtTheCentroidAndAlphaBlended
   EXPECT_NEAR(qBlue(onRed), blended(255, 0), 1);
 }
 
+// The colour scales of the result fields give colours with alpha 0: a field in them is drawn opaque, as its
+// legend is.
+TEST(RuvoltDrawing, FieldColoursWithoutAlphaCoverThePicture) {
+  auto p = plan();
+  const TLPoint pts[3] = {{1, 1}, {9, 1}, {1, 9}};
+  const uint32_t cyan[3] = {0x00FFFF00, 0x00FFFF00, 0x00FFFF00};
+  p->DrawColoredTriangles(pts, cyan, 1);
+  EXPECT_EQ(pixelAt(p, 2, 2), qRgb(0, 255, 255));
+  EXPECT_EQ(pixelAt(p, 8, 8), White);
+}
+
 TEST(RuvoltDrawing, SharedEdgeOfATranslucentFieldIsBlendedOnce) {
   auto p = plan();
   // Two triangles of a square split along its diagonal, alpha 128: every pixel of the square the same.

@@ -1,0 +1,176 @@
+#include "Unit_ResFieldScene.h"
+
+namespace resultviews {
+
+using common::Supports;
+
+namespace {
+
+// Holds the scene's painter as the plan painter for one drawing step and lets it go when the step ends, also
+// on an exception.
+class TGraphStep {
+ public:
+  TGraphStep(IPtr<common::IRuvoltPainter>& Slot, const IPtr<common::IBasePainter>& Graph) : FSlot(Slot) {
+    FSlot = Supports<common::IRuvoltPainter>(Graph);
+  }
+  ~TGraphStep() { FSlot.reset(); }
+  TGraphStep(const TGraphStep&) = delete;
+  TGraphStep& operator=(const TGraphStep&) = delete;
+
+ private:
+  IPtr<common::IRuvoltPainter>& FSlot;
+};
+
+// The legend of the current kind of a scene settings object: its settings item, its colour data and bands.
+template <class TSceneSettings, class TLegend>
+bool legendDataOf(TSceneSettings* SceneSettings, TLegend& Data) {
+  Data.Settings = SceneSettings->GetCurrFieldSettings();
+  if (!Data.Settings) return false;
+  const auto& manager = SceneSettings->GetField2DDataManager();
+  const auto colorData = manager->GetCurrOutputData();
+  if (!colorData) return false;
+  const IPtr<common::IField2DColorRangeList> ranges = manager->GetCurrColorRangeList();
+  Data.HasRanges = ranges && ranges->IsValid();
+  if (Data.HasRanges) GetRangeColorsAndValues(ranges, Data.Colors, Data.Values);
+  Data.MeasureUnit = colorData->GetMeasureUnit();
+  Data.TitleText = colorData->GetTitle();
+  if (!Data.MeasureUnit.empty()) Data.TitleText += ", " + Data.MeasureUnit;
+  return true;
+}
+
+}  // namespace
+
+void GetRangeColorsAndValues(const IPtr<common::IField2DColorRangeList>& Ranges, std::vector<uint32_t>& Colors,
+                             std::vector<double>& Values) {
+  Colors.clear();
+  Values.clear();
+  const int32_t count = Ranges ? Ranges->GetCount() : 0;
+  if (count == 0) return;
+  Colors.reserve(size_t(count));
+  Values.reserve(size_t(count) + 1);
+  Values.push_back(Ranges->GetItem(0)->GetValue1());
+  for (int32_t i = 0; i < count; ++i) {
+    const IPtr<common::IField2DColorRange> range = Ranges->GetItem(i);
+    Colors.push_back(range->GetColor());
+    Values.push_back(range->GetValue2());
+  }
+}
+
+TResFieldScene::TResFieldScene(TResFieldSceneSettings* ResFieldSceneSettings,
+                               TResPileFieldSceneSettings* ResPileFieldSceneSettings)
+    : FResFieldSceneSettings(ResFieldSceneSettings), FResPileFieldSceneSettings(ResPileFieldSceneSettings) {}
+
+TResFieldScene::~TResFieldScene() { FCurrentGraph.reset(); }
+
+IPtr<core::IRuvoltProject> TResFieldScene::project() const {
+  app::TProjectContainer* container = FResFieldSceneSettings ? FResFieldSceneSettings->GetProjectContainer()
+                                      : FResPileFieldSceneSettings ? FResPileFieldSceneSettings->GetProjectContainer()
+                                                                   : nullptr;
+  return container ? container->GetProject() : nullptr;
+}
+
+void TResFieldScene::PaintLayer(editor::TSceneLayerType SceneLayerType) {
+  if (!Graph || !GetActive() || !Supports<common::IRuvoltPainter>(Graph)) return;
+  const IPtr<core::IRuvoltProject> project = this->project();
+  const IPtr<core::ISettings> settings = project ? project->GetSettings() : nullptr;
+  const IPtr<core::ISettingsMesh> mesh = settings ? settings->GetMesh() : nullptr;
+  // On every layer pass, before the layer's own content: the edges end up over the colour field.
+  if (mesh && mesh->GetIsVisible()) DrawResultMesh();
+
+  const bool hasField = FResFieldSceneSettings && FResFieldSceneSettings->GetResFieldDataType() != fdtUnknown;
+  const bool hasPile =
+      FResPileFieldSceneSettings && FResPileFieldSceneSettings->GetResFieldDataType() != rpfdtUnknown;
+  // Colour data computed from now on follow the project's current calculation type and number of bands.
+  const IPtr<core::ISettingsFields> fields = settings ? settings->GetFields() : nullptr;
+  const IPtr<common::IField2DSettings> drawing = fields ? fields->GetField2DSettings() : nullptr;
+  if (drawing && hasField) FResFieldSceneSettings->GetField2DDataManager()->GetSettings()->Assign(drawing);
+  if (drawing && hasPile) FResPileFieldSceneSettings->GetField2DDataManager()->GetSettings()->Assign(drawing);
+
+  switch (SceneLayerType) {
+    case editor::slt2DFields:
+      if (hasField) DrawField();
+      // Piles lie over the plate field.
+      if (hasPile) DrawPileField();
+      break;
+    case editor::sltLegends:
+      DrawLegends(hasField, hasPile);
+      break;
+    default:
+      break;
+  }
+}
+
+void TResFieldScene::DrawResultMesh() {
+  TGraphStep step(FCurrentGraph, Graph);
+  const IPtr<core::IRuvoltProject> project = this->project();
+  const IPtr<core::IResults> results = project ? project->GetResults() : nullptr;
+  if (!results || !results->GetIsValid()) return;
+  const int32_t areaCount = results->GetAreaCount();
+  for (int32_t i = 0; i < areaCount; ++i) {
+    const IPtr<core::IResultsArea> area = results->GetArea(i);
+    const IPtr<core::IResultsMesh> mesh = area ? area->GetMesh() : nullptr;
+    if (!mesh) continue;
+    const int32_t elemCount = mesh->GetElemCount();
+    for (int32_t j = 0; j < elemCount; ++j) {
+      const core::TMeshElem elem = mesh->GetElem(j);
+      const common::TLPoint p1 = mesh->GetPoint(elem.Point1Index), p2 = mesh->GetPoint(elem.Point2Index),
+                            p3 = mesh->GetPoint(elem.Point3Index);
+      FCurrentGraph->DrawResultMeshTriangle(p1.X, p1.Y, p2.X, p2.Y, p3.X, p3.Y);
+    }
+  }
+}
+
+void TResFieldScene::DrawField() {
+  const IPtr<TField2DDataManager>& manager = FResFieldSceneSettings->GetField2DDataManager();
+  {
+    TGraphStep step(FCurrentGraph, Graph);
+    const IPtr<common::IField2DColorData> colorData = manager->GetCurrOutputData();
+    if (colorData) {
+      FCurrentGraph->DrawColoredTriangles(colorData->GetPointArray(), colorData->GetColorArray(),
+                                          colorData->GetTriangleCount());
+      if (colorData->GetLineCount() > 0)
+        FCurrentGraph->DrawColoredSegments(colorData->GetLinePointArray(), colorData->GetLineColorArray(),
+                                           colorData->GetLineCount());
+    }
+  }
+  // In the two triangle modes the mesh edges always lie over the field; in isoline mode only on request.
+  if (manager->GetSettings()->GetCalculationType() != common::f2dctIsolines) DrawResultMesh();
+}
+
+void TResFieldScene::DrawPileField() {
+  TGraphStep step(FCurrentGraph, Graph);
+  const IPtr<common::IPileField2DColorData> pileData =
+      FResPileFieldSceneSettings->GetField2DDataManager()->GetCurrOutputData();
+  if (pileData)
+    FCurrentGraph->DrawColoredCircles(pileData->GetPointArray(), pileData->GetDiameterArray(),
+                                      pileData->GetColorArray(), pileData->GetPileCount());
+}
+
+bool TResFieldScene::GetFieldLegendData(TLegendData& Data) { return legendDataOf(FResFieldSceneSettings, Data); }
+
+bool TResFieldScene::GetPileLegendData(TLegendData& Data) { return legendDataOf(FResPileFieldSceneSettings, Data); }
+
+void TResFieldScene::DrawLegends(bool HasField, bool HasPile) {
+  if (!HasField && !HasPile) return;
+  TLegendData field, pile;
+  const bool fieldOk = HasField && GetFieldLegendData(field);
+  const bool pileOk = HasPile && GetPileLegendData(pile);
+  if (!fieldOk && !pileOk) return;
+  TGraphStep step(FCurrentGraph, Graph);
+  std::vector<common::TColorTableRec> recs;
+  std::vector<std::string> titles;
+  // The plate field's legend always comes first.
+  for (const TLegendData* legend : {&field, &pile}) {
+    if (!legend->HasRanges) continue;
+    recs.push_back(common::TColorTableRec::Make(
+        legend->MeasureUnit, legend->Settings->GetDigitCountFunc(), legend->Settings->GetDigitCountParam(),
+        legend->Settings->GetAddDigitCount(), legend->Colors.data(), legend->Values.data(),
+        int32_t(legend->Values.size())));
+    titles.push_back(legend->TitleText);
+  }
+  // Both calls are made even when no kind has bands (count 0).
+  FCurrentGraph->DrawColorLegend(recs.data(), int32_t(recs.size()));
+  FCurrentGraph->DrawLegendTitles(titles.data(), int32_t(titles.size()));
+}
+
+}  // namespace resultviews

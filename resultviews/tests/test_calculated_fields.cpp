@@ -1,0 +1,117 @@
+// Result kinds built from projects that the core calculated: the stress at depth under a flexible plate
+// against the closed-form stress under a uniformly loaded rectangle, and the settlement kind's summary against
+// the results' own values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <numbers>
+
+#include "CalculatedProjects.h"
+#include "GraphicsTestUtils.h"
+#include "Unit_ResFieldScene.h"
+#include "Unit_ResFieldSceneSettings.h"
+
+namespace {
+
+using common::IPtr;
+using namespace resultviews;
+
+// Vertical stress under the corner of a uniformly loaded rectangle A × B at depth z, per unit load.
+double cornerFactor(double A, double B, double z) {
+  if (A <= 0 || B <= 0) return 0;
+  const double R = std::sqrt(A * A + B * B + z * z);
+  return (std::atan(A * B / (z * R)) + A * B * z / R * (1 / (A * A + z * z) + 1 / (B * B + z * z))) /
+         (2 * std::numbers::pi);
+}
+
+// Signed corner rectangle from the point to a corner (dx, dy): its factor with the sign of the quadrant.
+double signedCorner(double dx, double dy, double z) {
+  const double s = (dx < 0 ? -1 : 1) * (dy < 0 ? -1 : 1);
+  return s * cornerFactor(std::fabs(dx), std::fabs(dy), z);
+}
+
+// The stress at depth z under (x, y) of the load q on the rectangle [x1, x2] × [y1, y2], by four corner
+// rectangles.
+double rectangleStress(double q, double x1, double y1, double x2, double y2, double x, double y, double z) {
+  return q * (signedCorner(x2 - x, y2 - y, z) - signedCorner(x1 - x, y2 - y, z) - signedCorner(x2 - x, y1 - y, z) +
+              signedCorner(x1 - x, y1 - y, z));
+}
+
+TEST(CalculatedFields, StressAtDepthUnderAFlexiblePlateIsTheRectangleStress) {
+  EXPECT_NEAR(rectangleStress(100, 0, 0, 10, 10, 5, 5, 5), 70.09, 0.005);
+  const auto project = test::MakeFlexiblePlateProject(10, 100e3, 1.0);
+  ASSERT_EQ(test::Calculate(project), "");
+  project->GetSettings()->GetFields()->SetViewZ(-5);
+  app::TProjectContainer container;
+  container.SetProject(project);
+  TResFieldSceneSettings settings(&container);
+  settings.SetResFieldDataType(fdtSigZ);
+  ASSERT_EQ(settings.GetResFieldDataType(), fdtSigZ);
+  const auto source = settings.GetField2DDataManager()->GetSourceDatas()->GetItem(settings.GetDataSetIndex(fdtSigZ));
+  ASSERT_GT(source->GetTriangleCount(), 0);
+  double centreValue = std::numeric_limits<double>::quiet_NaN();
+  for (int32_t k = 0; k < source->GetTriangleCount(); ++k) {
+    for (int32_t c = 3 * k; c < 3 * k + 3; ++c) {
+      const auto p = source->GetPoint(c);
+      const double expected = rectangleStress(100, 0, 0, 10, 10, p.X, p.Y, 5);
+      EXPECT_NEAR(source->GetValue(c) * source->GetMUCoef(), expected, 0.01 * expected)
+          << "node (" << p.X << ", " << p.Y << ")";
+    }
+    // The mesh has no node at the centre: the field there is read off the triangle holding it.
+    const auto a = source->GetPoint(3 * k), b = source->GetPoint(3 * k + 1), c = source->GetPoint(3 * k + 2);
+    const double d = (b.Y - c.Y) * (a.X - c.X) + (c.X - b.X) * (a.Y - c.Y);
+    const double la = ((b.Y - c.Y) * (5 - c.X) + (c.X - b.X) * (5 - c.Y)) / d;
+    const double lb = ((c.Y - a.Y) * (5 - c.X) + (a.X - c.X) * (5 - c.Y)) / d;
+    const double lc = 1 - la - lb;
+    if (la >= 0 && lb >= 0 && lc >= 0)
+      centreValue = source->GetMUCoef() * (la * source->GetValue(3 * k) + lb * source->GetValue(3 * k + 1) +
+                                           lc * source->GetValue(3 * k + 2));
+  }
+  EXPECT_NEAR(centreValue, 70.09, 0.7);
+  EXPECT_EQ(source->GetTitle(), "Напряжение на отметке Z = -5.00 м");
+}
+
+// A plate at site coordinates: the settlement kind's summary is the extremes of the results' own settlement
+// values in centimetres. The calculated field is written to the build folder as a picture.
+TEST(CalculatedFields, SettlementSummaryIsTheResultsExtremes) {
+  const double x0 = 512300, y0 = 6012400;
+  const auto project = test::MakeFlexiblePlateProject(12, 150e3, 0.8, x0, y0);
+  ASSERT_EQ(test::Calculate(project), "");
+  const auto field = project->GetResults()->GetResultsManager()->GetFieldManager()->GetField2D(core::rftS);
+  ASSERT_TRUE(field);
+  double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+  for (int32_t i = 0; i < 3 * field->GetElemCount(); ++i) {
+    lo = std::min(lo, field->GetValue(i));
+    hi = std::max(hi, field->GetValue(i));
+  }
+  ASSERT_GT(hi, lo) << "a flexible plate settles most at its centre";
+
+  app::TProjectContainer container;
+  container.SetProject(project);
+  TResFieldSceneSettings fields(&container);
+  TResPileFieldSceneSettings piles(&container);
+  fields.SetResFieldDataType(fdtSettlement);
+  const auto summary = fields.GetCurrDataSummary();
+  ASSERT_TRUE(summary);
+  EXPECT_DOUBLE_EQ(summary->GetMinimum(), lo * 100);
+  EXPECT_DOUBLE_EQ(summary->GetMaximum(), hi * 100);
+
+  project->GetSettings()->GetMesh()->SetIsVisible(true);
+  const auto scene = common::Make<TResFieldScene>(&fields, &piles);
+  const auto painter = outside::test::planPainter(1280, 960, x0 - 2, y0 + 14, x0 + 18, y0 - 2);
+  for (int32_t layer = 0; layer < editor::SceneLayerTypeCount; ++layer)
+    scene->PaintTo(painter, editor::TSceneLayerType(layer));
+  // The plate's centre shows the last band's colour, its corner the first one's.
+  const auto ranges = fields.GetField2DDataManager()->GetCurrColorRangeList();
+  ASSERT_TRUE(ranges && ranges->GetCount() > 1);
+  EXPECT_EQ(outside::test::pixelAt(painter, x0 + 6.1, y0 + 6.1),
+            outside::test::rgbOf(ranges->GetItem(ranges->GetCount() - 1)->GetColor()));
+  EXPECT_EQ(outside::test::pixelAt(painter, x0 + 0.15, y0 + 0.1), outside::test::rgbOf(ranges->GetItem(0)->GetColor()));
+  outside::test::surface(painter).save(
+      QString::fromStdString(std::string(RV_TEST_OUTPUT_DIR) + "/calculated_settlement.png"));
+}
+
+}  // namespace
