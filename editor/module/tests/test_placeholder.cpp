@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "Unit_PlateEditor.h"
+TEST(Placeholder, Builds) { SUCCEED(); }
