@@ -123,6 +123,7 @@ class TPlateEditor : public common::TInterfacedObject, public virtual IPlateEdit
   IPtr<IEditorSettings> GetEditorSettings() override { return FEditorSettings; }
 
   TWindowHandle GetAppHandle() const { return FAppHandle; }
+  TCommandPipeEx& GetPipe() { return *FCommandPipe; }
   TInfroStructPack& GetInfroStructPack() { return *FInfroStructPack; }
   TModelEditor& GetModelEditor() { return *FModelEditor; }
   TVisioSupplier& GetVisioSupplier() { return *FVisioSupplier; }

@@ -325,6 +325,7 @@ void TModelTree::SetNodesSelections(const TSelectionInfoList& List) {
   BeginUpdate();
   FTreeView->clearSelection();
   FTreeView->setCurrentItem(nullptr);
+  QTreeWidgetItem* shown = nullptr;
   for (const TObjectType kind : GroupKinds) {
     TGroupNode* group = GetGroupNode(kind);
     if (!group || !List.AreObjectsOfTypePresent(kind)) continue;
@@ -334,10 +335,13 @@ void TModelTree::SetNodesSelections(const TSelectionInfoList& List) {
       for (const TSelectionInfo& info : List.Items())
         if (info.ObjectType == kind && info.ObjectID == node->ObjectID()) {
           node->setSelected(true);
+          shown = node;
           break;
         }
     }
   }
+  // The user sees what the editor selected: its group opens when it was closed.
+  if (shown) FTreeView->scrollToItem(shown);
   EndUpdate();
 }
 

@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-#include "Unit_PlateEditor.h"
-TEST(Placeholder, Builds) { SUCCEED(); }
