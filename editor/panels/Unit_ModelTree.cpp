@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "Unit_BaseScene.h"
+#include "Unit_TryFinally.h"
 #include "Unit_UIFrame.h"
 
 namespace editor {
@@ -252,20 +253,19 @@ void TModelTree::RestoreExpansion() {
 
 void TModelTree::ReFresh() {
   BeginUpdate();
-  try {
-    // Rebuilding drops the nodes and their selection: a change made by the program, not a pick of the user.
-    const QSignalBlocker blocker(FTreeView);
-    SaveExpansion();
-    for (const TObjectType kind : {otBoreHole, otPlate, otPntLoad, otPlgnLoad, otLineLoad, otJetField, otSubstrate})
-      if (TGroupNode* group = GetGroupNode(kind)) group->ReFresh();
-    RestoreExpansion();
-  } catch (...) {
-    EndUpdate();
-    FUnhandledActionsCount = 0;
-    throw;
-  }
-  EndUpdate();
-  FUnhandledActionsCount = 0;
+  TryFinally(
+      [&] {
+        // Rebuilding drops the nodes and their selection: a change by the program, not a pick of the user.
+        const QSignalBlocker blocker(FTreeView);
+        SaveExpansion();
+        for (const TObjectType kind : GroupKinds)
+          if (TGroupNode* group = GetGroupNode(kind)) group->ReFresh();
+        RestoreExpansion();
+      },
+      [&] {
+        EndUpdate();
+        FUnhandledActionsCount = 0;
+      });
 }
 
 void TModelTree::ApplyChanging(TObjectType ObjectType, int32_t ObjectID, common::TNotifyType Action) {
@@ -282,19 +282,16 @@ void TModelTree::TimerFired() {
 
 void TModelTree::ApplyPendingChange() {
   BeginUpdate();
-  const auto finish = [this] {
-    EndUpdate();
-    FActionData = TActionData{};
-    FUnhandledActionsCount = 0;
-  };
-  try {
-    if (TGroupNode* group = GetGroupNode(FActionData.ObjectType))
-      group->ApplyChanging(FActionData.ObjectID, FActionData.Action);
-  } catch (...) {
-    finish();
-    throw;
-  }
-  finish();
+  TryFinally(
+      [&] {
+        if (TGroupNode* group = GetGroupNode(FActionData.ObjectType))
+          group->ApplyChanging(FActionData.ObjectID, FActionData.Action);
+      },
+      [&] {
+        EndUpdate();
+        FActionData = TActionData{};
+        FUnhandledActionsCount = 0;
+      });
 }
 
 void TModelTree::SetGroupNodesEnabling(TObjectTypeSet ActiveObjectTypes) {
@@ -478,28 +475,12 @@ void TModelTreeController::ProcessNotification() {
   TObjDataCommunicator* communicator = SelfCommunicator();
   if (!communicator || !FModelTree) return;
   switch (communicator->GetNotification()) {
-    case ntRefreshModelTreeEnabling: {
-      const bool refreshing = std::exchange(FRefreshing, true);
-      try {
-        FModelTree->SetGroupNodesEnabling(communicator->GetActiveObjectTypes());
-      } catch (...) {
-        FRefreshing = refreshing;
-        throw;
-      }
-      FRefreshing = refreshing;
+    case ntRefreshModelTreeEnabling:
+      Refreshing([&] { FModelTree->SetGroupNodesEnabling(communicator->GetActiveObjectTypes()); });
       break;
-    }
-    case ntRefreshModelTreeSelections: {
-      const bool refreshing = std::exchange(FRefreshing, true);
-      try {
-        FModelTree->SetNodesSelections(communicator->GetSelectionInfoList());
-      } catch (...) {
-        FRefreshing = refreshing;
-        throw;
-      }
-      FRefreshing = refreshing;
+    case ntRefreshModelTreeSelections:
+      Refreshing([&] { FModelTree->SetNodesSelections(communicator->GetSelectionInfoList()); });
       break;
-    }
     case ntModelTreeBeginUpdate:
       FRefreshing = true;
       FModelTree->BeginUpdate();
@@ -513,25 +494,19 @@ void TModelTreeController::ProcessNotification() {
 }
 
 void TModelTreeController::FullDataReload() {
-  if (FModelTree) {
-    const bool refreshing = std::exchange(FRefreshing, true);
-    try {
-      FModelTree->ReFresh();
-    } catch (...) {
-      FRefreshing = refreshing;
-      throw;
-    }
-    FRefreshing = refreshing;
-  }
+  if (FModelTree) Refreshing([&] { FModelTree->ReFresh(); });
   // Registered once with the current project, and with no other.
   FSubscriber->RegisterWith(projectOf(FInfroStructPack));
 }
 
 void TModelTreeController::ModelChanged(TObjectType ObjectType, int32_t ObjectID, common::TNotifyType Action) {
-  if (!FModelTree) return;
-  const bool refreshing = std::exchange(FRefreshing, true);
-  FModelTree->ApplyChanging(ObjectType, ObjectID, Action);
-  FRefreshing = refreshing;
+  if (FModelTree) Refreshing([&] { FModelTree->ApplyChanging(ObjectType, ObjectID, Action); });
+}
+
+template <class F>
+void TModelTreeController::Refreshing(F&& Body) {
+  const bool saved = std::exchange(FRefreshing, true);
+  TryFinally(Body, [&] { FRefreshing = saved; });
 }
 
 void TModelTreeController::RepaintMainScene() {
@@ -554,14 +529,7 @@ void TModelTreeController::TreeChange() {
     PublishSelection();
   } else {
     // Groups are not picked: the editor's selection goes back onto the tree.
-    FRefreshing = true;
-    try {
-      FModelTree->SetNodesSelections(SelfCommunicator()->GetSelectionInfoList());
-    } catch (...) {
-      FRefreshing = false;
-      throw;
-    }
-    FRefreshing = false;
+    Refreshing([&] { FModelTree->SetNodesSelections(SelfCommunicator()->GetSelectionInfoList()); });
   }
   RepaintMainScene();
 }
@@ -569,35 +537,24 @@ void TModelTreeController::TreeChange() {
 void TModelTreeController::TreeCollapsed() {
   if (!FModelTree || !SelfCommunicator()) return;
   FModelTree->BeginUpdate();
-  const bool refreshing = std::exchange(FRefreshing, true);
-  try {
-    FModelTree->SetNodesSelections(SelfCommunicator()->GetSelectionInfoList());
-  } catch (...) {
-    FRefreshing = refreshing;
-    FModelTree->EndUpdate();
-    throw;
-  }
-  FRefreshing = refreshing;
-  FModelTree->EndUpdate();
+  TryFinally([&] { Refreshing([&] { FModelTree->SetNodesSelections(SelfCommunicator()->GetSelectionInfoList()); }); },
+             [&] { FModelTree->EndUpdate(); });
 }
 
 void TModelTreeController::TreeKeyUp(int Key) {
   if (Key != Qt::Key_Delete || !FActive || !FModelTree || !SelfCommunicator()) return;
-  const bool refreshing = std::exchange(FRefreshing, true);
   FModelTree->BeginUpdate();
-  const auto finish = [&] {
-    FRefreshing = refreshing;
-    FModelTree->EndUpdate();
-    RepaintMainScene();
-  };
-  try {
-    FModelTree->DelSelected();
-    PublishSelection();
-  } catch (...) {
-    finish();
-    throw;
-  }
-  finish();
+  TryFinally(
+      [&] {
+        Refreshing([&] {
+          FModelTree->DelSelected();
+          PublishSelection();
+        });
+      },
+      [&] {
+        FModelTree->EndUpdate();
+        RepaintMainScene();
+      });
 }
 
 void TModelTreeController::TreeMouseUp(Qt::KeyboardModifiers Modifiers) {

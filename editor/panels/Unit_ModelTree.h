@@ -229,6 +229,9 @@ class TModelTreeController : public TInplaceController {
   void TreeMouseUp(Qt::KeyboardModifiers Modifiers);
   void PublishSelection();
   void RepaintMainScene();
+  // Runs Body with the refreshing flag up: the tree's own events then do not echo into the editor.
+  template <class F>
+  void Refreshing(F&& Body);
   TObjDataCommunicator* SelfCommunicator() const { return dynamic_cast<TObjDataCommunicator*>(FCommunicator); }
 
   std::unique_ptr<TModelTree> FModelTree;
