@@ -8,11 +8,6 @@ export CCACHE_NOHASHDIR=1
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build
 echo
-echo "Собрано в build/bin:"
-ls -1 build/bin
+echo "Расчёт примера examples/raft.rvpx программой RuvoltCalc (Ctrl+C останавливает расчёт):"
 echo
-echo "Пример проекта examples/example.rvpx, открытый через библиотеку RuvoltSaverLoader.so:"
-echo
-build/bin/print_project examples/example.rvpx
-echo
-echo "Программы и расчёта пока нет: собраны библиотеки, их тесты и замеры (./test.sh запускает тесты)."
+build/bin/RuvoltCalc examples/raft.rvpx

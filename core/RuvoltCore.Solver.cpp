@@ -45,14 +45,14 @@ constexpr TPlateType GroupOrder[] = {ptRigid, ptFiniteElement, ptFlexible};
 }  // namespace
 
 TSolverParts TSolver::MakeParts(const IPtr<IModel>& AModel, const IPtr<IInnerResults>& AResults,
-                                const IPtr<ISettings>& ASettings, const IPtr<ICalculatedData>& ACalculatedData) {
+                                const IPtr<ISettings>& ASettings, const IPtr<ICalculatedData>& ACalculatedData,
+                                const IPtr<ISolverStress>& AStress) {
   TSolverParts parts;
   parts.BoreholeData = Make<TBoreholeData>(notifierOf(AModel), AModel->GetGeology(), AModel->GetJetFields(),
                                            AResults->GetJetFieldList(), ASettings);
   parts.Rounder = Make<TSolverRounder>(ASettings);
   parts.Geometry = Make<TSolverGeometry>(AModel, ASettings, ACalculatedData->GetPlateData());
-  auto stress = Make<TSolverStress>(AModel, AResults, ASettings);
-  parts.Stress = stress;
+  parts.Stress = AStress ? AStress : IPtr<ISolverStress>(Make<TSolverStress>(AModel, AResults, ASettings));
   auto mesh = Make<TSolverMesh>(AModel, AResults, ASettings, ASettings->GetMesh());
   parts.Mesh = mesh;
   parts.BC = Make<TSolverBoundaryConditions>(ASettings);
@@ -219,15 +219,55 @@ void TSolver::RefillPlates() {
   for (int32_t i = 0; i < FModel->GetPlates()->GetCount(); ++i) plates->AddNew();
 }
 
+const std::array<TSolver::TStage, 11>& TSolver::Stages() {
+  static const std::array<TStage, 11> stages{{{reRoundValues, "DoRoundValues", &TSolver::DoRoundValues},
+                                              {reGeometry, "DoGeometry", &TSolver::DoGeometry},
+                                              {reMesh, "DoMesh", &TSolver::DoMesh},
+                                              {rePlates, "DoPlates", &TSolver::DoPlates},
+                                              {reBoundaryConditions, "DoBoundaryConditions", &TSolver::DoBoundaryConditions},
+                                              {reJet, "DoJet", &TSolver::DoJet},
+                                              {reGeology, "DoGeology", &TSolver::DoGeology},
+                                              {reLoads, "DoLoads", &TSolver::DoLoads},
+                                              {rePiles, "DoPiles", &TSolver::DoPiles},
+                                              {reSettlement, "DoSettlement", &TSolver::DoSettlement},
+                                              {reFields, "DoFields", &TSolver::DoFields}}};
+  return stages;
+}
+
+bool TSolver::RunOneStage(TResultsElement Member) {
+  const auto found = std::find_if(Stages().begin(), Stages().end(),
+                                  [Member](const TStage& Stage) { return Stage.Member == Member; });
+  if (found == Stages().end()) throw common::ECEInvalidValue("TSolver.RunOneStage: Member");
+  common::TNotifierLock lock(notifierOf(FModel));
+  FStop.Reset();
+  BeginRun();
+  // The running flag and the solver in use are put back however the stage ends.
+  struct TEnd {
+    TSolver& Solver;
+    ~TEnd() {
+      Solver.SetUsedPlateSolver(nullptr);
+      Solver.FIsRunning.store(false);
+    }
+  } end{*this};
+  if (Member == reRoundValues) {
+    FResults->Clear(true);
+    RefillPlates();
+  }
+  return RunStage(found->Member, found->Name, [this, found] { return (this->*found->Work)(); });
+}
+
 void TSolver::RunCreateMesh() {
   common::TNotifierLock lock(notifierOf(FModel));
   BeginRun();
   try {
     FResults->Clear(true);
     RefillPlates();
-    const bool isDone = RunStage(reRoundValues, "DoRoundValues", [this] { return DoRoundValues(); }) &&
-                        RunStage(reGeometry, "DoGeometry", [this] { return DoGeometry(); }) &&
-                        RunStage(reMesh, "DoMesh", [this] { return DoMesh(); });
+    // The first three stages: rounding, geometry, meshing.
+    bool isDone = true;
+    for (size_t s = 0; s < 3 && isDone; ++s) {
+      const TStage& stage = Stages()[s];
+      isDone = RunStage(stage.Member, stage.Name, [this, &stage] { return (this->*stage.Work)(); });
+    }
     if (!isDone && IsStopped()) FResults->SetCalcResult(crTerminated);
   } catch (const std::exception& e) {
     SetErrorText(e.what());
@@ -255,20 +295,11 @@ void TSolver::RunSolve(bool IsContinueIfNeed) {
   bool isStoppedEarly = false;
   try {
     if (!IsContinueIfNeed || !FResults->HasElement(reGeometry)) RefillPlates();
-    const std::pair<TResultsElement, bool (TSolver::*)()> stages[] = {
-        {reRoundValues, &TSolver::DoRoundValues}, {reGeometry, &TSolver::DoGeometry},
-        {reMesh, &TSolver::DoMesh},               {rePlates, &TSolver::DoPlates},
-        {reBoundaryConditions, &TSolver::DoBoundaryConditions}, {reJet, &TSolver::DoJet},
-        {reGeology, &TSolver::DoGeology},         {reLoads, &TSolver::DoLoads},
-        {rePiles, &TSolver::DoPiles},             {reSettlement, &TSolver::DoSettlement},
-        {reFields, &TSolver::DoFields}};
-    const char* names[] = {"DoRoundValues", "DoGeometry", "DoMesh", "DoPlates", "DoBoundaryConditions", "DoJet",
-                           "DoGeology", "DoLoads", "DoPiles", "DoSettlement", "DoFields"};
     bool isDone = true;
-    for (size_t s = 0; s < std::size(stages) && isDone; ++s) {
-      const auto work = stages[s].second;
-      isDone = RunStage(stages[s].first, names[s], [this, work] { return (this->*work)(); });
-      if (!isDone && IsStopped() && stages[s].first < reSettlement) isStoppedEarly = true;
+    for (const TStage& stage : Stages()) {
+      isDone = RunStage(stage.Member, stage.Name, [this, &stage] { return (this->*stage.Work)(); });
+      if (!isDone && IsStopped() && stage.Member < reSettlement) isStoppedEarly = true;
+      if (!isDone) break;
     }
     if (isDone) {
       CheckSettlements();

@@ -89,9 +89,26 @@ class TSolver : public common::TInterfacedObject,
 
   const TPlateIDs& GetPlateIDs() const { return FPlateIDs; }
 
- private:
+  // One stage alone, as Solve runs it (skipped when its member is present), for the benchmarks and tests that
+  // take the calculation stage by stage; the first stage starts from cleared results with new result plates.
+  // False when the stage answered False or a stop was asked for; what the stage raises is passed on.
+  bool RunOneStage(TResultsElement Member);
+
+  // The real stages, in the order the project makes them. AStress, when given, is the vertical stress stage
+  // that the loads stage and the soil solver use in place of a new one (a test wraps the real one to watch it).
   static TSolverParts MakeParts(const IPtr<IModel>& AModel, const IPtr<IInnerResults>& AResults,
-                                const IPtr<ISettings>& ASettings, const IPtr<ICalculatedData>& ACalculatedData);
+                                const IPtr<ISettings>& ASettings, const IPtr<ICalculatedData>& ACalculatedData,
+                                const IPtr<ISolverStress>& AStress = nullptr);
+
+ private:
+
+  struct TStage {
+    TResultsElement Member;
+    const char* Name;
+    bool (TSolver::*Work)();
+  };
+  // Stages 1 to 11 in their running order.
+  static const std::array<TStage, 11>& Stages();
 
   void RunCreateMesh();
   void RunSolve(bool IsContinueIfNeed);

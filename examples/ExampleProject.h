@@ -1,6 +1,7 @@
 // The sample project of examples/: a slab on three soils under four boreholes with ground water, a plate load,
 // column and wall loads, a regular jet-grouting field and a section line, at site coordinates. Built through the
-// core's interfaces as a user would enter it, for the generator and for the tests that open the sample.
+// core's interfaces as a user would enter it, for the generator and for the tests that open the sample. Loads
+// that press on the soil are positive.
 #pragma once
 
 #include "Common.Geometry.Classes.h"
@@ -67,13 +68,13 @@ inline void BuildExampleProject(const IPtr<core::IRuvoltProject>& Project) {
   outline->AddNew(x0 + 6, y0 + 20);
 
   const auto loads = model->GetLoads();
-  loads->GetPlateLoads()->AddNew(plate, -25000)->SetName("Полезная нагрузка");
+  loads->GetPlateLoads()->AddNew(plate, 25000)->SetName("Полезная нагрузка");
   for (int i = 0; i < 3; ++i)
     for (int k = 0; k < 2; ++k)
-      loads->GetPointLoads()->AddNew(x0 + 10 + 8 * i, y0 + 8 + 8 * k, -1.2e6, 0, 0);
+      loads->GetPointLoads()->AddNew(x0 + 10 + 8 * i, y0 + 8 + 8 * k, 1.2e6, 0, 0);
   loads->GetPointLoads()->GetItem(0)->SetMomentX(45000);
   loads->GetLinearLoads()
-      ->AddNew(x0 + 6.3, y0 + 4.3, -120000, 0, 0, x0 + 29.7, y0 + 4.3, -120000, 0, 0)
+      ->AddNew(x0 + 6.3, y0 + 4.3, 120000, 0, 0, x0 + 29.7, y0 + 4.3, 120000, 0, 0)
       ->SetName("Наружная стена");
 
   const auto field = model->GetJetFields()->AddNewRegular();

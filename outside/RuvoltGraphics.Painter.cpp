@@ -126,8 +126,11 @@ class TRaster {
   int clampX(double V) const { return std::clamp(int(std::lround(V)), 0, FWidth - 1); }
   int clampY(double V) const { return std::clamp(int(std::lround(V)), 0, FHeight - 1); }
 
-  // Twice the signed area of (a, b, p).
+  // Twice the signed area of (a, b, p). Computed from the edge's ends in one fixed order, so that two
+  // neighbours, which give their shared edge in opposite directions, get exactly opposite values and no pixel
+  // along it falls between them.
   static double edge(double AX, double AY, double BX, double BY, double PX, double PY) {
+    if (BX < AX || (BX == AX && BY < AY)) return -((AX - BX) * (PY - BY) - (AY - BY) * (PX - BX));
     return (BX - AX) * (PY - AY) - (BY - AY) * (PX - AX);
   }
 

@@ -105,15 +105,17 @@ IPtr<IPlate> addRaft(const IPtr<IModel>& Model, TSyntheticVariant Variant) {
   return plate;
 }
 
+// Forces and pressures are positive downwards, as the calculation takes them (a negative pressure would lift
+// the raft off the soil, which then carries nothing).
 void addLoads(const IPtr<IModel>& Model, const IPtr<IPlate>& Raft) {
   const auto loads = Model->GetLoads();
-  loads->GetPlateLoads()->AddNew(Raft, -120e3)->SetName("Полезная нагрузка");
+  loads->GetPlateLoads()->AddNew(Raft, 120e3)->SetName("Полезная нагрузка");
   // Columns: 8 along x by 6 along y.
   for (int32_t j = 0; j < 6; ++j)
-    for (int32_t i = 0; i < 8; ++i) loads->GetPointLoads()->AddNew(3.75 + 7.5 * i, 3.5 + 6.6 * j, -1.5e6, 0, 0);
+    for (int32_t i = 0; i < 8; ++i) loads->GetPointLoads()->AddNew(3.75 + 7.5 * i, 3.5 + 6.6 * j, 1.5e6, 0, 0);
   // Walls: the four outer ones 0.5 m inside the edge and eight cross walls that touch none of them.
   const auto lines = loads->GetLinearLoads();
-  const double q = -150e3, w = SyntheticRaftWidth, d = SyntheticRaftDepth;
+  const double q = 150e3, w = SyntheticRaftWidth, d = SyntheticRaftDepth;
   lines->AddNew(0.5, 0.5, q, 0, 0, w - 0.5, 0.5, q, 0, 0);
   lines->AddNew(w - 0.5, 0.5, q, 0, 0, w - 0.5, d - 0.5, q, 0, 0);
   lines->AddNew(w - 0.5, d - 0.5, q, 0, 0, 0.5, d - 0.5, q, 0, 0);
@@ -129,7 +131,7 @@ void addLoads(const IPtr<IModel>& Model, const IPtr<IPlate>& Raft) {
   points->AddNew(w + 18, 10);
   points->AddNew(w + 18, 26);
   points->AddNew(w + 6, 26);
-  loads->GetAreaLoads()->AddNew(area, -1.0, -30e3)->SetName("Соседнее здание");
+  loads->GetAreaLoads()->AddNew(area, -1.0, 30e3)->SetName("Соседнее здание");
 }
 
 void addJetField(const IPtr<IModel>& Model) {

@@ -5,18 +5,11 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
-#include "Common.Notifier.Classes.h"
-#include "ResultsRootFixture.h"
-#include "RuvoltCore.CalculatedData.PlateData.h"
-#include "RuvoltCore.Results.h"
-#include "RuvoltCore.SchemeChecker.Event.h"
-#include "RuvoltCore.Settings.h"
-#include "RuvoltCore.Solver.h"
-#include "RuvoltCore.SourceData.Geology.h"
-#include "RuvoltCore.SourceData.Model.h"
-#include "SolverDoubles.h"
+#include "RuvoltCore.Results.Loads.h"
+#include "SolverDriverFakes.h"
 
 using namespace common;
 using namespace core;
@@ -24,197 +17,9 @@ using namespace core::testing;
 
 namespace {
 
-// One hook per stage: counts and an optional action.
-struct TCalls {
-  int32_t Geometry = 0, Mesh = 0, BC = 0, Loads = 0, Recalc = 0, Refresh = 0, Boreholes = 0;
-  std::function<bool()> OnMesh;
-  std::function<void()> OnBoreholes;
-};
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-class TGeometryFake : public TInterfacedObject, public virtual ISolverGeometry {
- public:
-  TGeometryFake(TCalls& ACalls, IPtr<IModel> AModel) : FCalls(ACalls), FModel(std::move(AModel)) {}
-  RV_INTERFACES(TInterfacedObject, ISolverGeometry)
-  // One area per plate and one outside every plate, each of one triangle.
-  bool FillGeometry(const IPtr<IResults>& Results) override {
-    ++FCalls.Geometry;
-    auto results = Supports<IResultsEditable>(Results);
-    results->GetAreaList()->Clear();
-    for (int32_t q = -1; q < FModel->GetPlates()->GetCount(); ++q) {
-      auto list = results->GetAreaList();
-      auto area = q < 0 ? list->AddNewArea() : IPtr<IResultsArea>(list->AddNewPlateArea());
-      Supports<IResultsAreaEditable>(area)->SetMesh(core::test::makeMesh({{0, 0}, {1, 0}, {0, 1}}, {{0, 1, 2}}));
-      Supports<IResultsGeometryEditable>(area->GetGeometry())->SetPlateIndex(q);
-    }
-    return true;
-  }
-
- private:
-  TCalls& FCalls;
-  IPtr<IModel> FModel;
-};
-
-class TMeshFake : public TInterfacedObject, public virtual ISolverMesh {
- public:
-  explicit TMeshFake(TCalls& ACalls) : FCalls(ACalls) {}
-  RV_INTERFACES(TInterfacedObject, ISolverMesh)
-  bool FillMesh(const IPtr<IResults>&) override {
-    ++FCalls.Mesh;
-    return FCalls.OnMesh ? FCalls.OnMesh() : true;
-  }
-
- private:
-  TCalls& FCalls;
-};
-
-class TBCFake : public TInterfacedObject, public virtual ISolverBoundaryConditions {
- public:
-  explicit TBCFake(TCalls& ACalls) : FCalls(ACalls) {}
-  RV_INTERFACES(TInterfacedObject, ISolverBoundaryConditions)
-  bool FillBoundaryConditions(const IPtr<IModel>&, const IPtr<IResultsEditable>&) override { return ++FCalls.BC > 0; }
-
- private:
-  TCalls& FCalls;
-};
-
-class TLoadsFake : public TInterfacedObject, public virtual ISolverLoads {
- public:
-  explicit TLoadsFake(TCalls& ACalls) : FCalls(ACalls) {}
-  RV_INTERFACES(TInterfacedObject, ISolverLoads)
-  bool FillLoads(const IPtr<IResults>&) override { return ++FCalls.Loads > 0; }
-  bool GetForcesOfArea(int32_t, double&, double&, double&) override { return false; }
-  bool GetForcesOfPlate(int32_t, double&, double&, double&) override { return false; }
-
- private:
-  TCalls& FCalls;
-};
-
-class TFieldsFake : public TInterfacedObject, public virtual ISolverFields {
- public:
-  explicit TFieldsFake(TCalls& ACalls) : FCalls(ACalls) {}
-  RV_INTERFACES(TInterfacedObject, ISolverFields)
-  // Gives every area without one a stored iteration, as the plate solvers would, so the summaries can be read.
-  void Recalc(const IPtr<IResults>& Results) override {
-    ++FCalls.Recalc;
-    for (int32_t a = 0; a < Results->GetAreaCount(); ++a) {
-      auto area = Supports<IResultsAreaEditable>(Results->GetArea(a));
-      if (area->GetSubDataCount() > 0) continue;
-      auto data = area->GetSubDataList()->AddNew();
-      data->SetNodeCount(area->GetMesh()->GetPointCount());
-      for (int32_t k = 0; k < data->GetNodeCount(); ++k) data->GetSpArray()[k] = data->GetSgArray()[k] = SpValue;
-    }
-  }
-  double SpValue = 0.01;
-  void Refresh(const IPtr<IResultsFieldManagerEditable>&, const IPtr<IResultsEditable>&) override { ++FCalls.Refresh; }
-
- private:
-  TCalls& FCalls;
-};
-
-class TBoreholeDataFake : public TInterfacedObject, public virtual IBoreholeData {
- public:
-  explicit TBoreholeDataFake(TCalls& ACalls) : FCalls(ACalls) {}
-  RV_INTERFACES(TInterfacedObject, IBoreholeData)
-  IPtr<IBorehole> CreateVirtualBorehole(double X, double Y, bool IsWithJet) override {
-    return CreateVirtualBorehole(TLPoint::Make(X, Y), IsWithJet);
-  }
-  IPtr<IBorehole> CreateVirtualBorehole(const TLPoint& Point, bool) override {
-    ++FCalls.Boreholes;
-    if (FCalls.OnBoreholes) FCalls.OnBoreholes();
-    return Make<TBorehole>(nullptr, Point.X, Point.Y);
-  }
-  IPtr<ICalculatedBoreholeList> CreateSection(double, double, double, double) override { return nullptr; }
-  IPtr<ICalculatedBoreholeList> CreateSection(const IPtr<IKVPoint>&, const IPtr<IKVPoint>&) override { return nullptr; }
-  IPtr<ISimpleMeshData> GetBoreholeMeshData() override { return nullptr; }
-  void Repaire() override {}
-  double GetCellAreaOfJetFieldAt(int32_t, double, double) override { return 0; }
-  double GetPileAreaOfJetFieldAt(int32_t, double, double, double) override { return 0; }
-  double GetDefModOfJetFieldAt(int32_t, double, double, double) override { return 0; }
-  double GetDefModPileAvgOfJetFieldAt(int32_t, double, double, double) override { return 0; }
-
- private:
-  TCalls& FCalls;
-};
-
-class TCheckerFake : public TInterfacedObject, public virtual ISchemeChecker {
- public:
-  RV_INTERFACES(TInterfacedObject, ISchemeChecker)
-  IPtr<ISchemeCheckerEventList> Check() override { return Make<TSCEventList>(); }
-};
-
-// A plate solver whose Solve runs a scripted action (a stop, an outcome) before the double's own work.
-class TScriptedPlateSolver : public TSolverPlateFoundationWithJetPilesDouble {
- public:
-  using TSolverPlateFoundationWithJetPilesDouble::TSolverPlateFoundationWithJetPilesDouble;
-  bool Solve(const int32_t* PlateIDs, int32_t Count) override {
-    if (OnSolve) OnSolve();
-    TSolverPlateFoundationWithJetPilesDouble::Solve(PlateIDs, Count);
-    if (Results) StoreCalcResult(*Results, IsCycled);
-    return true;
-  }
-  std::function<void()> OnSolve;
-};
-
-struct DriverTest : ::testing::Test {
-  IPtr<INotifier> Notifier = Make<TNotifier>();
-  IPtr<ISettings> Settings = Make<TSettings>(Notifier);
-  IPtr<IModel> Model = Make<TModel>(Notifier, Settings);
-  IPtr<TResults> Results = Make<TResults>();
-  TCalls Calls;
-  IPtr<TSolverSoilFoundationDouble> Flexible = Make<TSolverSoilFoundationDouble>();
-  IPtr<TScriptedPlateSolver> Rigid = Make<TScriptedPlateSolver>(6);
-  IPtr<TScriptedPlateSolver> FE = Make<TScriptedPlateSolver>(4);
-  IPtr<TSolverJetDouble> Jet = Make<TSolverJetDouble>();
-  IPtr<TSolver> Solver;
-
-  DriverTest() {
-    Settings->GetPlate()->SetIsOneTypeForAll(false);
-    Flexible->Results = Results;
-    Rigid->Results = Results;
-    FE->Results = Results;
-  }
-  IPtr<IPlate> AddPlate(double X, TPlateType Type) {
-    IPtr<IPlate> plate = Model->GetPlates()->AddNew();
-    plate->SetPlateType(Type);
-    IPtr<IKVPolygon> polygon = plate->GetPolygons()->AddNew();
-    for (const TLPoint& p : std::vector<TLPoint>{{X, 0}, {X + 2, 0}, {X + 2, 2}, {X, 2}}) polygon->GetPoints()->AddNew(p.X, p.Y);
-    return plate;
-  }
-  void MakeSolver() {
-    TSolverParts parts;
-    parts.BoreholeData = Make<TBoreholeDataFake>(Calls);
-    parts.Geometry = Make<TGeometryFake>(Calls, Model);
-    parts.Mesh = Make<TMeshFake>(Calls);
-    parts.BC = Make<TBCFake>(Calls);
-    parts.Jet = Jet;
-    parts.Loads = Make<TLoadsFake>(Calls);
-    parts.Fields = Make<TFieldsFake>(Calls);
-    parts.SoilFoundation = Flexible;
-    parts.PlateSolvers = {Flexible, Rigid, FE};
-    parts.SchemeChecker = Make<TCheckerFake>();
-    TSolverPlateFoundationBase* solvers[] = {Flexible.get(), Rigid.get(), FE.get()};
-    parts.SetStop = [solvers](const TStopQuery* Stop) {
-      for (auto* s : solvers) s->SetStopQuery(Stop);
-    };
-    auto calculated = Make<TCalculatedDataStandIn>(Model, Settings);
-    Solver = Make<TSolver>(Model, Results, Settings, calculated, std::move(parts));
-  }
-
-  // The calculated data the grouping asks for its plate types.
-  class TCalculatedDataStandIn : public TInterfacedObject, public virtual ICalculatedData {
-   public:
-    TCalculatedDataStandIn(const IPtr<IModel>& AModel, const IPtr<ISettings>& ASettings)
-        : FPlateData(Make<TPlateData>(AModel->GetPlates(), ASettings->GetPlate())) {}
-    RV_INTERFACES(TInterfacedObject, ICalculatedData)
-    IPtr<IBoreholeData> GetBoreholeData() override { return nullptr; }
-    IPtr<IPlateData> GetPlateData() override { return FPlateData; }
-    IPtr<IPileData> GetPileData() override { return nullptr; }
-    IPtr<IFieldData> GetFieldData() override { return nullptr; }
-
-   private:
-    IPtr<IPlateData> FPlateData;
-  };
-};
+struct DriverTest : ::testing::Test, TDriverRig {};
 
 }  // namespace
 
@@ -363,4 +168,114 @@ TEST_F(DriverTest, ErrorTextOfARaisingStage) {
   Solver->Execute();
   EXPECT_EQ(Solver->GetErrorText(), "");
   EXPECT_TRUE(Results->GetIsValid());
+}
+
+// The plausibility check: a plate whose largest plate settlement reaches the square root of its area (2 m for
+// the 2 × 2 m plates) is flagged, equality included; NaN is not. One event names every flagged plate, and it
+// outlives the clearing of the failed run's results.
+TEST_F(DriverTest, SettlementsNotBelowTheRootOfTheAreaAreFlagged) {
+  const IPtr<IPlate> equal = AddPlate(0, ptRigid), unknown = AddPlate(5, ptRigid), below = AddPlate(10, ptFlexible),
+                     above = AddPlate(15, ptFiniteElement);
+  double sp[] = {2.0, NaN, 1.999, 2.5};
+  Calls.SpOfPlate = [&sp](int32_t Plate) { return Plate < 0 ? 0.0 : sp[Plate]; };
+  MakeSolver();
+  Solver->Execute();
+  EXPECT_EQ(Solver->GetErrorText(), ESettlementsTooLarge("TSolver.CheckSettlements: WrongPlateIDs").what());
+  EXPECT_FALSE(Results->GetIsValid());
+  EXPECT_EQ(Results->GetAreaCount() == 0 || !Results->GetArea(0), true) << "the failed run's results are cleared";
+  const IPtr<ISchemeCheckerEventList> events = Results->GetEvents();
+  ASSERT_TRUE(events);
+  ASSERT_EQ(events->GetCount(), 1);
+  EXPECT_EQ(events->GetErrorCount(), 1);
+  const IPtr<ISchemeCheckerEvent> event = events->GetItem(0);
+  EXPECT_EQ(event->GetEventType(), scetSettlementsTooLarge);
+  const IPtr<IModelObjectList> flagged = event->GetEvilObjects();
+  ASSERT_EQ(flagged->GetCount(), 2);
+  EXPECT_EQ(Identity(flagged->GetItem(0)), Identity(equal));
+  EXPECT_EQ(Identity(flagged->GetItem(1)), Identity(above));
+
+  // Below the bound everywhere: no event (meshing clears the earlier ones), valid results.
+  sp[0] = sp[3] = 0.5;
+  Solver->Execute();
+  EXPECT_EQ(Solver->GetErrorText(), "");
+  EXPECT_TRUE(Results->GetIsValid());
+  EXPECT_TRUE(!Results->GetEvents() || Results->GetEvents()->GetCount() == 0);
+  (void)unknown;
+  (void)below;
+}
+
+namespace {
+
+// The soil solver of the uniform compressible depth pass: gives each node of the plate's areas a depth from
+// HcOf and notes the surface pressure it was solved under.
+class THcSoilSolver : public TSolverSoilFoundationDouble {
+ public:
+  bool SolvePlate(int32_t PlateIndex, bool IsIgnoreTerminate) override {
+    for (int32_t a = 0; a < Results->GetAreaCount(); ++a) {
+      const IPtr<IResultsArea> area = Results->GetArea(a);
+      if (area->GetGeometry()->GetPlateIndex() != PlateIndex) continue;
+      const IPtr<IResultsSoilNodeList> nodes = Supports<IResultsSoilEditable>(area->GetSoil())->GetSoilNodeList();
+      nodes->Clear();
+      for (int32_t k = 0; k < area->GetMesh()->GetPointCount(); ++k) {
+        const auto node = Supports<IResultsSoilNodeLayerwiseSummation>(nodes->AddNew(rsntLayerwiseSummation));
+        Supports<IHcDataEditable>(node->GetHcData())->SetHc(HcOf(PlateIndex, k));
+      }
+      SurfaceSeen.push_back(Supports<IResultsPlateArea>(area)->GetSurfLoad()->GetSigma(0));
+    }
+    return TSolverSoilFoundationDouble::SolvePlate(PlateIndex, IsIgnoreTerminate);
+  }
+  std::function<double(int32_t Plate, int32_t Node)> HcOf;
+  std::vector<double> SurfaceSeen;
+};
+
+}  // namespace
+
+// The uniform compressible depth: every area of a plate gets one UsedHc, the largest of its nodes' depths (a NaN
+// node, before or after the largest, does not reset it; NaN only when no node has a depth). The pass solves
+// under the mean pressure Fz0 / A and puts the loads stage's surface loads back afterwards.
+TEST_F(DriverTest, UniformCompressibleDepthIsTheLargestAndLoadsComeBack) {
+  AddPlate(0, ptRigid);
+  AddPlate(5, ptRigid);
+  AddPlate(10, ptFlexible);
+  const double hc[3][3] = {{4, 9, NaN}, {NaN, 3, 2}, {NaN, NaN, NaN}};
+  auto soil = Make<THcSoilSolver>();
+  soil->Results = Results;
+  soil->HcOf = [&hc](int32_t Plate, int32_t Node) { return hc[Plate][Node]; };
+  Flexible = soil;
+  Settings->GetCalc()->SetIsOneHcForPlate(true);
+  std::vector<IPtr<IResultsFlatDistLoad>> loadsStage;
+  Calls.OnLoads = [&loadsStage](const IPtr<IResults>& R) {
+    for (int32_t a = 0; a < R->GetAreaCount(); ++a)
+      if (const auto plateArea = Supports<IResultsPlateAreaEditable>(R->GetArea(a))) {
+        loadsStage.push_back(Make<TResultsFlatDistLoad>(std::vector<double>(3, 7000.0 + a), -1.0));
+        plateArea->SetSurfLoad(loadsStage.back());
+      }
+  };
+  MakeSolver();
+  Solver->Execute();
+  ASSERT_EQ(Solver->GetErrorText(), "");
+  ASSERT_EQ(loadsStage.size(), 3u);
+  const double expected[] = {9, 3, NaN};
+  ASSERT_EQ(soil->SurfaceSeen.size(), 3u);
+  int32_t plateAreas = 0;
+  for (int32_t a = 0; a < Results->GetAreaCount(); ++a) {
+    const IPtr<IResultsArea> area = Results->GetArea(a);
+    const int32_t b = area->GetGeometry()->GetPlateIndex();
+    if (b < 0) {
+      EXPECT_TRUE(std::isnan(area->GetGeometry()->GetUsedHc()));
+      continue;
+    }
+    const double used = area->GetGeometry()->GetUsedHc();
+    if (std::isnan(expected[b]))
+      EXPECT_TRUE(std::isnan(used)) << "plate " << b;
+    else
+      EXPECT_EQ(used, expected[b]) << "plate " << b;
+    // Solved under Fz0 / A (no loads on these plates: 0), then the loads stage's own load is back.
+    const IPtr<IResultsPlatePreCalc> pre = Results->GetPlate(b)->GetPreCalc();
+    EXPECT_EQ(soil->SurfaceSeen[size_t(b)], pre->GetFz0() / pre->GetArea()) << "plate " << b;
+    EXPECT_EQ(Identity(Supports<IResultsPlateArea>(area)->GetSurfLoad()), Identity(loadsStage[size_t(plateAreas)]));
+    EXPECT_EQ(Supports<IResultsPlateArea>(area)->GetSurfLoad()->GetSigma(0), 7000.0 + a);
+    ++plateAreas;
+  }
+  EXPECT_EQ(plateAreas, 3);
 }

@@ -4,7 +4,7 @@
 
 #include <dlfcn.h>
 
-#include "ExampleProject.h"
+#include "ExampleProjects.h"
 #include "RuvoltCore.Lib.Extended.h"
 #include "ProjectFixture.h"
 #include "RuvoltSaverLoader.Data.h"
@@ -22,10 +22,14 @@ IPtr<core::IRuvoltProject> generated() {
   return project;
 }
 
-TEST(SampleProject, TheCommittedFileIsWhatTheGeneratorWrites) {
+TEST(SampleProject, TheCommittedFilesAreWhatTheGeneratorWrites) {
   TempFolder folder;
-  EXPECT_EQ(ReadFile(ExampleFile), SavedText(generated(), folder))
-      << "examples/example.rvpx is stale: rebuild it with build/bin/make_example examples/example.rvpx";
+  for (const auto& example : examples::ExampleFiles()) {
+    auto project = NewProject();
+    example.Build(project);
+    EXPECT_EQ(ReadFile(std::string(RV_EXAMPLES_DIR) + "/" + example.FileName), SavedText(project, folder))
+        << "examples/" << example.FileName << " is stale: rebuild the examples with build/bin/make_example examples";
+  }
 }
 
 TEST(SampleProject, OpensThroughTheModuleWithTheGeneratorsValues) {

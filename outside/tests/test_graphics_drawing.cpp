@@ -148,6 +148,25 @@ TEST(RuvoltDrawing, FieldColoursWithoutAlphaCoverThePicture) {
   EXPECT_EQ(pixelAt(p, 8, 8), White);
 }
 
+// Neighbours give their shared edge in opposite directions; at a scale that is not a whole number of pixels a
+// metre, no pixel along it may fall between the two.
+TEST(RuvoltDrawing, SharedEdgeLeavesNoGapAtAnyScale) {
+  auto p = planPainter(800, 600, -0.25, 1.25, 1.75, -0.25);
+  const TLPoint pts[6] = {{0.5, 0}, {0.5, 0.25}, {0.25, 0}, {0.5, 0.25}, {0.25, 0}, {0.25, 0.25}};
+  uint32_t colors[6];
+  std::fill(std::begin(colors), std::end(colors), 0xFFFFFF00u);
+  p->DrawColoredTriangles(pts, colors, 2);
+  int32_t inside = 0;
+  for (int py = 0; py < 600; ++py)
+    for (int px = 0; px < 800; ++px) {
+      const double x = p->ScreenToPhysX(px), y = p->ScreenToPhysY(py);
+      if (x < 0.26 || x > 0.49 || y < 0.01 || y > 0.24) continue;
+      ++inside;
+      ASSERT_EQ(surface(p).pixel(px, py), qRgb(0, 255, 255)) << px << ", " << py;
+    }
+  EXPECT_GT(inside, 5000);
+}
+
 TEST(RuvoltDrawing, SharedEdgeOfATranslucentFieldIsBlendedOnce) {
   auto p = plan();
   // Two triangles of a square split along its diagonal, alpha 128: every pixel of the square the same.

@@ -37,9 +37,10 @@ struct TGridSquare {
   }
 };
 
-TEST(ResFieldPicture, IsolineBandsShowTheColourOfTheFieldsBand) {
+void paintAndProbe(int32_t Cells) {
+  SCOPED_TRACE(Cells);
   test::TResultsProject P;
-  const TGridSquare square(7);
+  const TGridSquare square(Cells);
   P.AddArea(square.Nodes, square.Elems);
   P.SetFieldPoints(square.Corners);
   // f = 10x cm: the settlement is stored in metres.
@@ -61,7 +62,8 @@ TEST(ResFieldPicture, IsolineBandsShowTheColourOfTheFieldsBand) {
   for (int32_t layer = 0; layer < editor::SceneLayerTypeCount; ++layer)
     scene->PaintTo(painter, editor::TSceneLayerType(layer));
   const QImage& image = outside::test::surface(painter);
-  image.save(QString::fromStdString(std::string(RV_TEST_OUTPUT_DIR) + "/res_field_isolines.png"));
+  image.save(QString::fromStdString(std::string(RV_TEST_OUTPUT_DIR) + "/res_field_isolines_" +
+                                    std::to_string(Cells) + ".png"));
 
   // The bands as the test derives them: four equal bands from 0 to 10, coloured by the scheme's order.
   const auto ranges = fields.GetField2DDataManager()->GetCurrColorRangeList();
@@ -87,6 +89,12 @@ TEST(ResFieldPicture, IsolineBandsShowTheColourOfTheFieldsBand) {
       ++probes;
     }
   EXPECT_GT(probes, 1000);
+}
+
+// Four cells a side put the band limits through mesh nodes and along cell sides; seven cells cut the
+// triangles inside.
+TEST(ResFieldPicture, IsolineBandsShowTheColourOfTheFieldsBand) {
+  for (const int32_t cells : {4, 7}) paintAndProbe(cells);
 }
 
 }  // namespace

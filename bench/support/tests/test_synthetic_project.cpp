@@ -64,7 +64,7 @@ TEST(SyntheticProject, EveryVariantHoldsTheRaftItsGroundAndItsLoads) {
 
     const auto loads = model->GetLoads();
     ASSERT_EQ(loads->GetPlateLoads()->GetCount(), 1);
-    EXPECT_EQ(loads->GetPlateLoads()->GetItem(0)->GetPressure(), -120e3);
+    EXPECT_EQ(loads->GetPlateLoads()->GetItem(0)->GetPressure(), 120e3);
     EXPECT_EQ(loads->GetPlateLoads()->GetItem(0)->GetPlate(), raft);
     ASSERT_EQ(loads->GetPointLoads()->GetCount(), 48);
     double force = 0;
@@ -73,9 +73,9 @@ TEST(SyntheticProject, EveryVariantHoldsTheRaftItsGroundAndItsLoads) {
       force += load->GetForceZ();
       EXPECT_TRUE(raft->IsContainPoint(load->GetPoint()->GetX(), load->GetPoint()->GetY())) << i;
     }
-    EXPECT_EQ(force, -48 * 1.5e6);
+    EXPECT_EQ(force, 48 * 1.5e6);
     ASSERT_EQ(loads->GetLinearLoads()->GetCount(), 12);
-    for (int32_t i = 0; i < 12; ++i) EXPECT_EQ(loads->GetLinearLoads()->GetItem(i)->GetLoadNode1()->GetForceZ(), -150e3);
+    for (int32_t i = 0; i < 12; ++i) EXPECT_EQ(loads->GetLinearLoads()->GetItem(i)->GetLoadNode1()->GetForceZ(), 150e3);
     ASSERT_EQ(loads->GetAreaLoads()->GetCount(), 1);
     const auto area = loads->GetAreaLoads()->GetItem(0)->GetPolygon()->GetPoints();
     for (int32_t i = 0; i < area->GetCount(); ++i) EXPECT_FALSE(raft->IsContainPoint(area->GetItem(i)->GetX(), area->GetItem(i)->GetY()));

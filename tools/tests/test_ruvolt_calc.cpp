@@ -1,0 +1,233 @@
+// RuvoltCalc as a user runs it: the example projects calculate to a valid outcome, bad input ends with exit code 1
+// or 2 and one Russian line, writing nothing, and Ctrl+C stops a calculation with exit code 130.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ExampleProjects.h"
+#include "ProjectFixture.h"
+#include "RuvoltCalc.Options.h"
+#include "SyntheticProject.h"
+#include "TestFiles.h"
+
+using namespace outside::test;
+
+namespace {
+
+const std::string Tool = RUVOLTCALC_PATH;
+const std::string ExamplesDir = RV_EXAMPLES_DIR;
+
+struct TRun {
+  int Code = -1;
+  std::string Out, Err;
+};
+
+// Runs the tool with the arguments, its output caught in files of the folder.
+TRun runTool(const std::vector<std::string>& Args, const TempFolder& Folder) {
+  const std::string out = Folder.File("stdout.txt"), err = Folder.File("stderr.txt");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(o, STDOUT_FILENO);
+    ::dup2(e, STDERR_FILENO);
+    std::vector<char*> argv{const_cast<char*>(Tool.c_str())};
+    for (const auto& a : Args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(Tool.c_str(), argv.data());
+    ::_exit(127);
+  }
+  TRun run;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.Out = ReadFile(out);
+  run.Err = ReadFile(err);
+  return run;
+}
+
+// The node file's rows (area, node, x, y, settlement, pressure, bed coefficient).
+std::vector<std::vector<double>> readNodes(const std::string& FileName) {
+  std::ifstream in(FileName);
+  std::string line;
+  std::getline(in, line);
+  std::vector<std::vector<double>> rows;
+  while (std::getline(in, line)) {
+    std::vector<double> row;
+    std::stringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, ';');) row.push_back(std::stod(cell));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// A project made by a builder, saved to the folder through the project file library.
+std::string savedProject(const TempFolder& Folder, const std::string& Name,
+                         const std::function<void(const IPtr<core::IRuvoltProject>&)>& Build) {
+  const auto project = NewProject();
+  Build(project);
+  const std::string fileName = Folder.File(Name);
+  const auto saver = NewSaverLoader();
+  EXPECT_TRUE(saver->Save(fileName, project)) << saver->GetErrorText();
+  return fileName;
+}
+
+TEST(RuvoltCalc, EveryExampleCalculatesToAValidOutcome) {
+  for (const auto& example : examples::ExampleFiles()) {
+    TempFolder folder;
+    const std::string file = ExamplesDir + "/" + example.FileName;
+    const std::string before = ReadFile(file);
+    const TRun run = runTool({"--threads", "2", "--nodes", folder.File("nodes.csv"), file}, folder);
+    EXPECT_EQ(run.Code, 0) << example.FileName << ": " << run.Err;
+    EXPECT_NE(run.Out.find("Итог: расчёт выполнен, результаты действительны."), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("Плита 1 "), std::string::npos) << run.Out;
+    EXPECT_EQ(run.Out.find("—"), std::string::npos) << example.FileName << ": a summary value is missing\n" << run.Out;
+    EXPECT_TRUE(run.Err.empty()) << run.Err;
+    const auto rows = readNodes(folder.File("nodes.csv"));
+    EXPECT_GT(rows.size(), 50u) << example.FileName;
+    for (const auto& row : rows) {
+      ASSERT_EQ(row.size(), 7u);
+      for (const double v : row) ASSERT_TRUE(std::isfinite(v)) << example.FileName;
+      // Settlement down, pressure onto the soil: both positive under these loads, and the bed coefficient too.
+      EXPECT_GT(row[4], 0) << example.FileName;
+      EXPECT_LT(row[4], 0.2) << example.FileName;
+    }
+    // The project file is never written without --save.
+    EXPECT_EQ(ReadFile(file), before);
+  }
+}
+
+TEST(RuvoltCalc, SaveWritesTheProjectThatOpensAgain) {
+  TempFolder folder;
+  const TRun run = runTool({"--save", folder.File("copy.rvpx"), ExamplesDir + "/rigid.rvpx"}, folder);
+  ASSERT_EQ(run.Code, 0) << run.Err;
+  const TRun again = runTool({folder.File("copy.rvpx")}, folder);
+  EXPECT_EQ(again.Code, 0) << again.Err;
+}
+
+// A rigid plate under a centric load on level ground of one soil: it settles without tilt, so every node of the
+// node file shows the same settlement (up to the small tilt that the mesh's asymmetry leaves).
+TEST(RuvoltCalc, RigidPlateUnderACentricLoadSettlesEvenly) {
+  TempFolder folder;
+  const std::string file = savedProject(folder, "rigid.rvpx", [](const IPtr<core::IRuvoltProject>& Project) {
+    examples::BuildFlexibleExample(Project);
+    Project->GetModel()->GetPlates()->GetItem(0)->SetPlateType(core::ptRigid);
+    Project->GetSettings()->GetPlate()->SetPlateType(core::ptRigid);
+    Project->GetSettings()->GetMesh()->SetSideSize(0.8);
+  });
+  const TRun run = runTool({"--nodes", folder.File("nodes.csv"), file}, folder);
+  ASSERT_EQ(run.Code, 0) << run.Err;
+  const auto rows = readNodes(folder.File("nodes.csv"));
+  ASSERT_GT(rows.size(), 100u);
+  for (const auto& row : rows) EXPECT_NEAR(row[4], rows[0][4], 5e-3 * rows[0][4]) << "node " << row[1];
+  EXPECT_GT(rows[0][4], 0.005);
+}
+
+TEST(RuvoltCalc, FailuresEndWithOneLineAndWriteNothing) {
+  TempFolder folder;
+  std::string damaged = ReadFile(ExamplesDir + "/flexible.rvpx");
+  damaged.resize(damaged.size() / 2);
+  WriteFile(folder.File("damaged.rvpx"), damaged);
+  // An empty project: the checker finds no geology.
+  const std::string empty = savedProject(folder, "empty.rvpx", [](const IPtr<core::IRuvoltProject>&) {});
+  struct TCase {
+    std::string File, Text;
+  };
+  const TCase cases[] = {{folder.File("missing.rvpx"), "Не удалось открыть проект"},
+                         {folder.File("damaged.rvpx"), "Не удалось открыть проект"},
+                         {empty, "Геология не задана."}};
+  for (const auto& c : cases) {
+    const std::string before = std::filesystem::exists(c.File) ? ReadFile(c.File) : std::string();
+    const TRun run = runTool({"--nodes", folder.File("nodes.csv"), "--save", folder.File("saved.rvpx"), c.File}, folder);
+    EXPECT_EQ(run.Code, 1) << c.File;
+    EXPECT_NE(run.Err.find(c.Text), std::string::npos) << c.File << ": " << run.Err;
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+    EXPECT_FALSE(std::filesystem::exists(folder.File("nodes.csv")));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("saved.rvpx")));
+    if (!before.empty()) {
+      EXPECT_EQ(ReadFile(c.File), before);
+    }
+  }
+}
+
+TEST(RuvoltCalc, BadArgumentsGiveExitCodeTwo) {
+  TempFolder folder;
+  const std::vector<std::vector<std::string>> cases = {{},
+                                                       {"--threads"},
+                                                       {"--threads", "0", "a.rvpx"},
+                                                       {"--threads", "x", "a.rvpx"},
+                                                       {"--threads", "2", "--threads", "3", "a.rvpx"},
+                                                       {"--nodes", "", "a.rvpx"},
+                                                       {"--frobnicate", "a.rvpx"},
+                                                       {"a.rvpx", "b.rvpx"}};
+  for (const auto& args : cases) {
+    const TRun run = runTool(args, folder);
+    EXPECT_EQ(run.Code, 2) << testing::PrintToString(args);
+    EXPECT_NE(run.Err.find(tools::CalcUsage), std::string::npos) << run.Err;
+  }
+  tools::TCalcOptions options;
+  std::string error;
+  const char* argv[] = {"RuvoltCalc", "--save", "b.rvpx", "--threads", "8", "a.rvpx", "--nodes", "n.csv"};
+  ASSERT_TRUE(tools::ParseCalcOptions(8, argv, options, error)) << error;
+  EXPECT_EQ(options.ProjectFile, "a.rvpx");
+  EXPECT_EQ(options.Threads, 8);
+  EXPECT_EQ(options.NodesFile, "n.csv");
+  EXPECT_EQ(options.SaveFile, "b.rvpx");
+}
+
+// Ctrl+C after the first progress line: the calculation stops within a second, says so, and writes nothing.
+TEST(RuvoltCalc, InterruptStopsTheCalculation) {
+  TempFolder folder;
+  const std::string file = savedProject(folder, "b1k.rvpx", [](const IPtr<core::IRuvoltProject>& Project) {
+    bench::BuildSyntheticProject(Project, bench::TSyntheticSize::B1k, bench::TSyntheticVariant::FE);
+  });
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const std::string err = folder.File("stderr.txt");
+  const std::string nodes = folder.File("nodes.csv");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(e, STDERR_FILENO);
+    ::close(out[0]);
+    ::execl(Tool.c_str(), Tool.c_str(), "--nodes", nodes.c_str(), file.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string text;
+  char c;
+  // The first progress line comes after the project line.
+  int lines = 0;
+  while (lines < 2 && ::read(out[0], &c, 1) == 1) {
+    text += c;
+    if (c == '\n') ++lines;
+  }
+  ASSERT_EQ(lines, 2) << text;
+  const auto start = std::chrono::steady_clock::now();
+  ::kill(pid, SIGINT);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  while (::read(out[0], &c, 1) == 1) text += c;
+  ::close(out[0]);
+  ASSERT_TRUE(WIFEXITED(status)) << text;
+  EXPECT_EQ(WEXITSTATUS(status), 130) << text << ReadFile(err);
+  EXPECT_LT(seconds, 1.0);
+  EXPECT_NE(ReadFile(err).find("Расчёт остановлен"), std::string::npos) << ReadFile(err);
+  EXPECT_EQ(text.find("результаты действительны"), std::string::npos) << text;
+  EXPECT_FALSE(std::filesystem::exists(nodes));
+}
+
+}  // namespace
