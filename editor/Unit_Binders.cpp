@@ -279,10 +279,10 @@ void TCursorBinder::BinderActivated() {
 
 void TCursorBinder::ConnectScene() {
   FCrossScene->DisConnectFromParent();
-  if (!FSceneContainer || !FSceneContainer->Scene) return;
-  const IPtr<IPlateScene> scene = FSceneContainer->Scene;
+  // Without a scene the binders' scenes leave the old one too.
+  const IPtr<IPlateScene> scene = FSceneContainer ? FSceneContainer->Scene : IPtr<IPlateScene>();
   for (TBinder* binder : FBinders) binder->ConnectToScene(scene);
-  scene->AddScene(FCrossScene);
+  if (scene) scene->AddScene(FCrossScene);
 }
 
 void TCursorBinder::SetCursorPos(int32_t x, int32_t y) {

@@ -88,6 +88,13 @@ class TGridSceneData {
   // finite number, an origin that is not finite, or an adaptive grid the painter does not give).
   bool GetGridData(double& x0, double& y0, double& Dx, double& Dy);
   void SetGridData(double x0, double y0, double Dx, double Dy);
+  // The fixed grid as set, whatever the mode.
+  void GetFixedGridData(double& x0, double& y0, double& Dx, double& Dy) const {
+    x0 = Fx0;
+    y0 = Fy0;
+    Dx = FDx;
+    Dy = FDy;
+  }
   bool GetAdaptiveGrid() const { return FAdaptiveGrid; }
   void SetAdaptiveGrid(bool Value) { FAdaptiveGrid = Value; }
 
@@ -177,6 +184,10 @@ class TGridBinder : public TBinder {
   // The grid in effect (in adaptive mode the painter's); False when there is none.
   bool GetGridParams(double& x0, double& y0, double& Dx, double& Dy) {
     return FGridSceneData->GetGridData(x0, y0, Dx, Dy);
+  }
+  // The fixed grid as set, also in adaptive mode: what the settings file keeps.
+  void GetFixedGridParams(double& x0, double& y0, double& Dx, double& Dy) const {
+    FGridSceneData->GetFixedGridData(x0, y0, Dx, Dy);
   }
   bool GetIsAdaptiveGrid() const { return FGridSceneData->GetAdaptiveGrid(); }
   void SetIsAdaptiveGrid(bool Value) { FGridSceneData->SetAdaptiveGrid(Value); }

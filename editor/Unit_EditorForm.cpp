@@ -1,0 +1,28 @@
+#include "Unit_EditorForm.h"
+
+namespace editor {
+
+namespace {
+
+struct TForms {
+  TEditorFormBase* MainForm = nullptr;
+  QWidget* SoilsForm = nullptr;
+  QWidget* SettingsDialog = nullptr;
+};
+
+TForms& forms() {
+  static TForms value;
+  return value;
+}
+
+}  // namespace
+
+TEditorFormBase* TProgramForms::MainForm() { return forms().MainForm; }
+void TProgramForms::SetMainForm(TEditorFormBase* Value) { forms().MainForm = Value; }
+QWidget* TProgramForms::SoilsForm() { return forms().SoilsForm; }
+void TProgramForms::SetSoilsForm(QWidget* Value) { forms().SoilsForm = Value; }
+QWidget* TProgramForms::SettingsDialog() { return forms().SettingsDialog; }
+void TProgramForms::SetSettingsDialog(QWidget* Value) { forms().SettingsDialog = Value; }
+void TProgramForms::Clear() { forms() = TForms{}; }
+
+}  // namespace editor

@@ -1,0 +1,164 @@
+#include "Unit_VisioSupplier.h"
+
+#include "Unit_UIFrame.h"
+
+namespace editor {
+
+// ---------------------------------------------------------------------------------------------------------
+// TVisioControllersSet
+
+TVisioControllersSet::~TVisioControllersSet() {
+  for (std::unique_ptr<TVisioElementController>& controller : FControllers) controller.reset();
+}
+
+void TVisioControllersSet::AddController(std::unique_ptr<TVisioElementController> Controller) {
+  if (Controller) FControllers.push_back(std::move(Controller));
+}
+
+void TVisioControllersSet::Activate(TCommunicator* Communicator) {
+  FCommunicator = Communicator;
+  for (const std::unique_ptr<TVisioElementController>& controller : FControllers) {
+    if (FCommunicator) FCommunicator->Subscribe(controller.get());
+    controller->Activate(Communicator);
+  }
+}
+
+void TVisioControllersSet::DeActivate() {
+  for (const std::unique_ptr<TVisioElementController>& controller : FControllers) {
+    if (FCommunicator) FCommunicator->DeSubscribe(controller.get());
+    controller->DeActivate();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TNavigatorVisioSet
+
+TNavigatorVisioSet::TNavigatorVisioSet(TInfroStructPack* InfroStructPack, QWidget* TargetPanel,
+                                       QWidget* ModelTreePanel, app::TfrmUIComp* UIFrame)
+    : FTargetpanel(TargetPanel) {
+  auto tree = std::make_unique<TModelTreeController>(InfroStructPack, ModelTreePanel, UIFrame);
+  FModelTreeController = tree.get();
+  AddController(std::move(tree));
+}
+
+void TNavigatorVisioSet::Activate(TCommunicator* Communicator) {
+  FCommunicator = Communicator;
+  if (FCommunicator) FCommunicator->Subscribe(this);
+  FModelTreeController->Activate(Communicator);
+}
+
+void TNavigatorVisioSet::DeActivate() {
+  // The set leaves the bus too: a set that is not active shows no panels.
+  if (FCommunicator) FCommunicator->DeSubscribe(this);
+  FModelTreeController->DeActivate();
+  TVisioControllersSet::DeActivate();
+  FActiveController = nullptr;
+}
+
+void TNavigatorVisioSet::AdjustToProject() { FModelTreeController->FullDataReload(); }
+
+void TNavigatorVisioSet::ProcessNotification() {
+  if (!FCommunicator) return;
+  switch (FCommunicator->GetNotification()) {
+    case ntGUIRefresh: {
+      const auto* communicator = dynamic_cast<TObjDataCommunicator*>(FCommunicator);
+      ShowPanelOf(communicator ? communicator->IfSingleObjectType() : otUnknown);
+      break;
+    }
+    case ntRefreshModelTreeEnabling:
+    case ntRefreshModelTreeSelections:
+    case ntModelTreeBeginUpdate:
+    case ntModelTreeEndUpdate: FModelTreeController->ProcessNotification(); break;
+    default: break;
+  }
+}
+
+void TNavigatorVisioSet::ShowPanelOf(TObjectType ObjectType) {
+  // The panel shown already refreshes itself when the walk reaches it.
+  if (FActiveController && FActiveController->SupportedObjType() == ObjectType) return;
+  const TRedrawLock lock(FTargetpanel);
+  if (TVisioElementController* old = std::exchange(FActiveController, nullptr)) {
+    old->DeActivate();
+    FCommunicator->DeSubscribe(old);
+  }
+  if (ObjectType != otUnknown)
+    for (const std::unique_ptr<TVisioElementController>& controller : FControllers)
+      if (controller->SupportedObjType() == ObjectType) {
+        FActiveController = controller.get();
+        FCommunicator->Subscribe(FActiveController);
+        FActiveController->Activate(FCommunicator);
+        break;
+      }
+  // The rest of this walk, the new panel included, passes unnoticed: the panel has just been filled.
+  FCommunicator->SetNotification(ntUnknown);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TVisioSupplier
+
+TVisioSupplier::TVisioSupplier(TInfroStructPack* InfroStructPack, TEditorFormBase* MainForm)
+    : FMainForm(MainForm), FInfroStructPack(InfroStructPack) {
+  if (FMainForm) {
+    FInfoPanel = FMainForm->GetInfoPanel();
+    FModelTreePanel = FMainForm->GetModelTreePanel();
+  }
+  FUIFrame = std::make_unique<app::TfrmUIComp>();
+  FSets[vsEmpty] = std::make_unique<TEmptyVisioSet>();
+  FSets[vsSoils] = std::make_unique<TSoilsVisioSet>();
+  FSets[vsBoreHole] = std::make_unique<TBoreHoleVisioSet>();
+  FSets[vsPlate] = std::make_unique<TPlateVisioSet>();
+  FSets[vsNavigator] =
+      std::make_unique<TNavigatorVisioSet>(FInfroStructPack, FInfoPanel, FModelTreePanel, FUIFrame.get());
+  FSets[vsResReport] = std::make_unique<TResultsReportVisioSet>();
+  FSets[vsResDiagrams] = std::make_unique<TResDiagramsVisioSet>();
+  FSets[vsTranslate] = std::make_unique<TTranslateVisioSet>();
+  FSets[vsScale] = std::make_unique<TScaleVisioSet>();
+  FSets[vsRotate] = std::make_unique<TRotateVisioSet>();
+}
+
+TVisioSupplier::~TVisioSupplier() {
+  FCurrentSet = nullptr;
+  for (std::unique_ptr<TVisioControllersSet>& set : FSets) set.reset();
+  FUIFrame.reset();
+}
+
+TVisioControllersSet* TVisioSupplier::GetSet(TVisioSetType VisioSet) const {
+  return VisioSet >= 0 && size_t(VisioSet) < FSets.size() ? FSets[size_t(VisioSet)].get() : nullptr;
+}
+
+TNavigatorVisioSet* TVisioSupplier::GetNavigatorSet() const {
+  return static_cast<TNavigatorVisioSet*>(FSets[vsNavigator].get());
+}
+
+void TVisioSupplier::DeActivateCurrentSet() {
+  if (TVisioControllersSet* set = std::exchange(FCurrentSet, nullptr)) set->DeActivate();
+}
+
+void TVisioSupplier::ActivateSet(TVisioSetType VisioSet, TCommunicator* DataPublisher) {
+  FCurrentSet = GetSet(VisioSet);
+  if (FCurrentSet) FCurrentSet->Activate(DataPublisher);
+}
+
+void TVisioSupplier::DeActivateSet(TVisioSetType VisioSet) {
+  TVisioControllersSet* set = GetSet(VisioSet);
+  if (!set) return;
+  set->DeActivate();
+  if (set == FCurrentSet) DeActivateCurrentSet();
+}
+
+void TVisioSupplier::SetEditorButtonState(TMdlEditorStateType MdlEditorState, bool Active) {
+  if (FMainForm) FMainForm->SetEditorButtonState(MdlEditorState, Active);
+  FUIFrame->SetEditorButtonState(MdlEditorState, Active);
+}
+
+void TVisioSupplier::SetFieldResultsTypeButtonState(TFieldDataType FieldDataType, bool Active) {
+  if (FMainForm) FMainForm->SetFieldResultsTypeButtonState(FieldDataType, Active);
+}
+
+void TVisioSupplier::SetPileFieldResultsTypeButtonState(TPileFieldDataType PileFieldDataType, bool Active) {
+  if (FMainForm) FMainForm->SetPileFieldResultsTypeButtonState(PileFieldDataType, Active);
+}
+
+void TVisioSupplier::AdjustToProject() { GetNavigatorSet()->AdjustToProject(); }
+
+}  // namespace editor
