@@ -1,0 +1,180 @@
+// The example projects calculated inside the test process, opened the way the program opens them: the results
+// text of every example is the same (its SHA-256 the same) with 1, 2, 4 and 8 worker threads, and the flexible
+// plate on one soil settles by the layerwise summation over the closed-form stress under a loaded rectangle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "ExampleProjects.h"
+#include "RuvoltCore.Project.h"
+#include "RuvoltCore.Results.Dump.h"
+#include "Sha256.h"
+
+namespace {
+
+using common::IPtr;
+using common::Supports;
+
+const std::string ExamplesDir = RV_EXAMPLES_DIR;
+
+// An example opened through the project file library and calculated with the given worker count (the program's
+// order: the check, then the driver); fails the test unless the results are valid.
+IPtr<core::IRuvoltProjectExt> calculatedExample(const std::string& FileName, int32_t Workers) {
+  const IPtr<core::IRuvoltProjectExt> project = common::Make<core::TProject>();
+  project->SetWorkerCount(Workers);
+  EXPECT_TRUE(project->OpenFromFile(ExamplesDir + "/" + FileName)) << FileName;
+  const IPtr<common::IExecutorController> executor = project->GetSolverExecutor();
+  const IPtr<core::ISolver> solver = Supports<core::ISolver>(executor);
+  solver->Check();
+  executor->Execute();
+  project->SetWorkerCount(0);
+  EXPECT_EQ(solver->GetErrorText(), "") << FileName;
+  EXPECT_TRUE(project->GetResults()->GetIsValid()) << FileName;
+  EXPECT_EQ(project->GetResults()->GetCalcResult(), core::crValid) << FileName;
+  return project;
+}
+
+std::vector<std::string> exampleNames() {
+  std::vector<std::string> names;
+  for (const auto& example : examples::ExampleFiles()) names.push_back(example.FileName);
+  return names;
+}
+
+struct EveryExample : ::testing::TestWithParam<std::string> {};
+
+TEST_P(EveryExample, HasTheSameResultsWithOneTwoFourAndEightThreads) {
+  const int32_t workers[] = {1, 2, 4, 8};
+  std::string first, firstSha;
+  for (const int32_t count : workers) {
+    const std::string dump = core::DumpResults(calculatedExample(GetParam(), count)->GetResults());
+    const std::string sha = bench::Sha256Hex(dump);
+    if (count == 1) {
+      first = dump;
+      firstSha = sha;
+      continue;
+    }
+    EXPECT_EQ(sha, firstSha) << count << " threads: " << core::FirstDumpDifference(first, dump);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, EveryExample, ::testing::ValuesIn(exampleNames()),
+                         [](const auto& Info) {
+                           std::string name = Info.param.substr(0, Info.param.find('.'));
+                           std::replace(name.begin(), name.end(), '_', 'X');
+                           return name;
+                         });
+
+// The vertical stress at depth Z under the corner of a rectangle L × B loaded by P (Holl's closed form of
+// Boussinesq's solution); P/4 at the surface, 0 for a rectangle without area.
+double cornerStress(double P, double L, double B, double Z) {
+  if (L <= 0 || B <= 0) return 0;
+  if (Z <= 0) return P / 4;
+  const double r1 = L * L + Z * Z, r2 = B * B + Z * Z, r3 = std::sqrt(L * L + B * B + Z * Z);
+  return P / (2 * std::numbers::pi) * (L * B * Z / r3 * (1 / r1 + 1 / r2) + std::atan(L * B / (Z * r3)));
+}
+
+// Under the point (X, Y) of the loaded rectangle [0, W] × [0, D]: the four rectangles that meet at the point.
+double rectangleStress(double P, double W, double D, double X, double Y, double Z) {
+  return cornerStress(P, X, Y, Z) + cornerStress(P, W - X, Y, Z) + cornerStress(P, X, D - Y, Z) +
+         cornerStress(P, W - X, D - Y, Z);
+}
+
+struct TSummation {
+  double Hc = 0, S = 0;
+};
+
+// The settlement by layerwise summation of a plate at the ground surface on one soil without water: the rows
+// every Dh from the base; the stress linear from its surface value down to the first 2·Dh step at which it has
+// stopped growing and never above the surface value; the compressible depth where Szp = 0.5·γz, not above the
+// minimum b/2, with the row at the interpolated crossing; each layer settles by 0.8·p·t/E with p the mean of its
+// two rows.
+TSummation layerwiseSummation(const std::function<double(double)>& Stress, double Gamma, double E, double Hmin) {
+  constexpr double Dh = 0.2, Beta = 0.8, K = 0.5;
+  const double s1 = Stress(0);
+  double h2 = 0, s2 = 0;
+  for (double z = 0, s = 0, previous = 0;;) {
+    z += 2 * Dh;
+    previous = s;
+    s = std::min(Stress(z), s1);
+    if (!(s > previous)) {
+      h2 = z;
+      s2 = s;
+      break;
+    }
+  }
+  const auto szp = [&](double Z) { return Z < h2 ? s1 + (s2 - s1) / h2 * Z : std::min(Stress(Z), s1); };
+  std::vector<double> depths{0}, pressures{szp(0)};
+  for (int32_t i = 1;; ++i) {
+    const double z = i * Dh;
+    const double cv = szp(z) - K * Gamma * z;
+    depths.push_back(z);
+    pressures.push_back(szp(z));
+    if (z + Dh > Hmin + 1e-9 && cv <= 0) break;
+  }
+  TSummation result;
+  const size_t n = depths.size();
+  const double c1 = pressures[n - 2] - K * Gamma * depths[n - 2], c2 = pressures[n - 1] - K * Gamma * depths[n - 1];
+  result.Hc = std::max(Hmin, depths[n - 1] > Hmin + 1e-9 ? depths[n - 2] - c1 * Dh / (c2 - c1) : depths[n - 1]);
+  if (result.Hc < depths[n - 1]) {
+    depths[n - 1] = result.Hc;
+    pressures[n - 1] = szp(result.Hc);
+  }
+  for (size_t i = 1; i < n; ++i)
+    result.S += Beta * (pressures[i - 1] + pressures[i]) / 2 * (depths[i] - depths[i - 1]) / E;
+  return result;
+}
+
+TEST(ExampleResults, FlexiblePlateSettlesByTheSummationOverTheClosedFormStress) {
+  using namespace examples;
+  const auto project = calculatedExample("flexible.rvpx", 2);
+  const IPtr<core::IResults> results = project->GetResults();
+  ASSERT_GE(results->GetAreaCount(), 1);
+  IPtr<core::IResultsArea> area;
+  for (int32_t a = 0; a < results->GetAreaCount(); ++a)
+    if (results->GetArea(a)->GetGeometry()->GetPlateIndex() == 0) area = results->GetArea(a);
+  ASSERT_TRUE(area);
+  const IPtr<core::IResultsMesh> mesh = area->GetMesh();
+  const IPtr<core::IResultsAreaData> data = area->GetData();
+  double minX = INFINITY, minY = INFINITY;
+  for (int32_t j = 0; j < mesh->GetPointCount(); ++j) {
+    minX = std::min(minX, double(mesh->GetPoint(j).X));
+    minY = std::min(minY, double(mesh->GetPoint(j).Y));
+  }
+  // The plate is 12 × 8 m (b = 8 m, so the minimum compressible thickness is 4 m) at the ground surface.
+  const double hmin = std::min(FlexibleWidth, FlexibleDepth) / 2;
+  struct TPoint {
+    const char* Name;
+    double X, Y;
+  };
+  const TPoint points[] = {{"centre", FlexibleWidth / 2, FlexibleDepth / 2}, {"corner", 0, 0}};
+  for (const auto& point : points) {
+    // The mesh node nearest to the point; the closed form is taken where that node stands.
+    int32_t node = 0;
+    double x = 0, y = 0, distance = INFINITY;
+    for (int32_t j = 0; j < mesh->GetPointCount(); ++j) {
+      const double jx = double(mesh->GetPoint(j).X) - minX, jy = double(mesh->GetPoint(j).Y) - minY;
+      if (std::hypot(jx - point.X, jy - point.Y) < distance) {
+        distance = std::hypot(jx - point.X, jy - point.Y);
+        node = j;
+        x = jx;
+        y = jy;
+      }
+    }
+    ASSERT_LT(distance, 0.5) << point.Name;
+    const TSummation expected = layerwiseSummation(
+        [&](double Z) { return rectangleStress(FlexiblePressure, FlexibleWidth, FlexibleDepth, x, y, Z); },
+        FlexibleSoilG, FlexibleSoilE, hmin);
+    const auto soilNode = Supports<core::IResultsSoilNodeLayerwiseSummation>(area->GetSoil()->GetSoilNode(node));
+    ASSERT_TRUE(soilNode);
+    EXPECT_NEAR(soilNode->GetHcData()->GetHc(), expected.Hc, 5e-3 * expected.Hc) << point.Name;
+    EXPECT_NEAR(data->GetSp(node), expected.S, 5e-3 * expected.S) << point.Name;
+    EXPECT_NEAR(data->GetSg(node), expected.S, 5e-3 * expected.S) << point.Name;
+  }
+}
+
+}  // namespace
