@@ -216,9 +216,11 @@ TEST(RealRunStop, StopInTheFirstSoilSolveKeepsNothing) {
     EXPECT_EQ(run.Results->GetCalcResult(), crTerminated);
     EXPECT_FALSE(run.Results->GetIsValid());
     EXPECT_FALSE(run.Results->HasElement(reSettlement));
-    if (const auto events = run.Results->GetEvents())
-      for (int32_t e = 0; e < events->GetCount(); ++e)
+    if (const auto events = run.Results->GetEvents()) {
+      for (int32_t e = 0; e < events->GetCount(); ++e) {
         EXPECT_NE(events->GetItem(e)->GetEventType(), scetSettlementsTooLarge);
+      }
+    }
   }
 }
 
