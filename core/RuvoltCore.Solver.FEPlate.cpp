@@ -438,7 +438,8 @@ TFPIterData TFPSolver::Iterate(const TDoubleArray2& UIn, const TFPIterData& Prev
 
   WriteToModelPs(ps);
   for (size_t p = 0; p < FPlateIndices.size(); ++p)
-    if (FIsSoilEnableds[p] && FSolverSoilFoundation) FSolverSoilFoundation->SolvePlate(FPlateIndices[p], false);
+    if (FIsSoilEnableds[p] && FSolverSoilFoundation && !FSolverSoilFoundation->SolvePlate(FPlateIndices[p], false))
+      FIsSoilCut = true;
   TDoubleArray2 sgs, hcs;
   ReadSoil(sgs, hcs);
   TDoubleArray2 kgs = GetKs(ps, sgs);
@@ -820,12 +821,13 @@ bool TFPSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
   TNormProgress progress;
   TDoubleArray2 u;
   double norm = Infinity;
-  bool cycled = false, atLimit = false;
+  bool cycled = false, atLimit = false, isNothingKept = false;
   for (int32_t i = 0;; ++i) {
     if (!std::isnan(norm) && eps >= norm) break;
     // The iteration limit ends the loop through its own flag: a run converged at the limit stays valid.
     if (atLimit || IsTerminated()) break;
     SaveSoils();
+    FIsSoilCut = false;
     TFPIterData curr;
     {
       const TFPIterData& prev = FIterDatas.empty() ? DefaultFPIterData() : FIterDatas.front();
@@ -847,6 +849,12 @@ bool TFPSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
     if (FIterDatas.size() > 5) FIterDatas.resize(5);  // four kept, and the one before them while in use
     const TFPIterData& now = FIterDatas[0];
     const TFPIterData& prev = FIterDatas.size() > 1 ? FIterDatas[1] : DefaultFPIterData();
+    // Stopped inside the first soil solve: no iteration is complete, and the nodes not reached have no bed
+    // coefficient. Nothing is written; the run keeps nothing.
+    if (i == 0 && FIsSoilCut) {
+      isNothingKept = true;
+      break;
+    }
     if (!IsTerminated() || i == 0)
       WriteResults(now, i);
     else
@@ -863,7 +871,7 @@ bool TFPSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
   }
   StoreCalcResult(*results, cycled);
   SetStepData(std::string());
-  return true;
+  return !isNothingKept;
 }
 
 void TFPSolver::PrepareSolve(const int32_t* PlateIDs, int32_t Count) { SetupSolve(PlateIDs, Count); }

@@ -33,6 +33,7 @@ class TFPSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
   RV_INTERFACES(TSolverPlateFoundationBase, ISolverPlateFoundationWithJetPiles)
 
   int32_t GetNameMaxLineCount() override { return 6; }
+  // False only when a stop came before the first iteration was complete: then nothing is written.
   bool Solve(const int32_t* PlateIDs, int32_t Count) override;
   // Also stops the soil solver.
   void Stop() override;

@@ -71,7 +71,8 @@ struct ISolverPlateFoundation : virtual common::IInterface {
   // The greatest number of lines the step text can have.
   virtual int32_t GetNameMaxLineCount() = 0;
   // Solves the results plates PlateIDs[0..Count-1] (-1: the areas outside every plate), writes their results
-  // and the calculation result.
+  // and the calculation result. False when a stop came before anything complete was written (the rigid and
+  // finite-element solvers stopped inside their first soil solve); True otherwise.
   virtual bool Solve(const int32_t* PlateIDs, int32_t Count) = 0;
   // Asks a running solve to stop at its next test.
   virtual void Stop() = 0;

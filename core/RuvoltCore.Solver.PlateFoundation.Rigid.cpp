@@ -168,7 +168,7 @@ bool TPFSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
   TIterData current = DefaultIterData();
   std::vector<TVector3> u;
   int32_t i = 0;
-  bool isCycled = false;
+  bool isCycled = false, isNothingKept = false;
   const bool isSinglePass = FProjectSettings->GetSoil()->GetIsSetCoSRToMin() ||
                             !(FProjectSettings->GetPlate()->GetIsSoilEnabled() && FHasSoilEnabled);
   const int32_t minPasses = FProjectSettings->GetModel()->GetPileCountType() == pctCluster ? 2 : 0;
@@ -177,11 +177,19 @@ bool TPFSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
     if (i >= minPasses && ((!std::isnan(n) && eps >= n) || IsTerminated() || FIsLimitReached)) break;
     const TIterData previous = current;
     SaveSoils();
+    FIsSoilCut = false;
     current = RunScheme(isSinglePass ? cmSimple : FSettingsCalc->GetCalcMethod(), u, previous, n);
     n = GetNorm(previous, current, normType);
     u = current.UVs;
     FIterDatas.insert(FIterDatas.begin(), current);
     if (FIterDatas.size() > cKeptIterDatas) FIterDatas.resize(cKeptIterDatas);
+    // Stopped inside the first soil solve: no pass is complete, and the nodes not reached have no
+    // settlement. Nothing is written; the run keeps nothing.
+    if (i == 0 && FIsSoilCut) {
+      isNothingKept = true;
+      ++i;
+      break;
+    }
     if (!(IsTerminated() || FIsLimitReached) || i == 0)
       WriteResults(current, i == 0);
     else
@@ -200,7 +208,7 @@ bool TPFSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
   const IPtr<IResultsEditable> results = Supports<IResultsEditable>(FResults);
   if (results) StoreCalcResult(*results, isCycled);
   SetStepData(std::string());
-  return true;
+  return !isNothingKept;
 }
 
 TIterData TPFSolver::RunScheme(TCalcMethod Method, const std::vector<TVector3>& U, const TIterData& Previous,
@@ -340,7 +348,8 @@ TDoubleArray3 TPFSolver::SetPs(const TDoubleArray3& AllPs, bool IsSolve) {
   }
   TDoubleArray3 result(AllPs.size());
   for (size_t k = 0; k < AllPs.size(); ++k) {
-    if (IsSolve && FIsSoilEnableds[k]) FSolverSoilFoundation->SolvePlate(FPlateIndices[k], false);
+    if (IsSolve && FIsSoilEnableds[k] && !FSolverSoilFoundation->SolvePlate(FPlateIndices[k], false))
+      FIsSoilCut = true;
     for (size_t j = 0; j < AllPs[k].size(); ++j) {
       TDoubleArray values(AllPs[k][j].size(), NaN);
       const IPtr<IResultsSoil> soil = Area(FPlateAreaIDs[k][j])->GetSoil();

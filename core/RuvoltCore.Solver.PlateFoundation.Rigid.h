@@ -23,7 +23,8 @@ class TPFSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
 
   // ISolverPlateFoundation
   int32_t GetNameMaxLineCount() override { return 6; }
-  // Always True; the outcome goes to the results.
+  // The outcome goes to the results. False only when a stop came before the first pass was complete: then
+  // nothing is written.
   bool Solve(const int32_t* PlateIDs, int32_t Count) override;
   // Also stops the soil-foundation solver.
   void Stop() override;

@@ -61,6 +61,11 @@ class TSolverPlateFoundationBase : public common::TInterfacedObject, public virt
   TCalcResult GetCalcOutcome(bool IsCycled);
   void StoreCalcResult(IResultsEditable& Results, bool IsCycled);
 
+  // Set when a soil solve of the pass now running was cut short by a stop: the soil nodes of that pass are
+  // incomplete (the ones not reached are empty), so the pass cannot stand as a result. Reset by the solver at
+  // the start of each pass.
+  bool FIsSoilCut = false;
+
  private:
   std::atomic<bool> FTerminated{false};
   std::atomic<double> FProgress{0.0};

@@ -126,7 +126,12 @@ double TSolverSoilLayerwiseSummation::GetFoundationWidth() {
 double TSolverSoilLayerwiseSummation::GetFoundationDepth() {
   const int32_t plateIndex = FResults->GetArea(FAreaIndex)->GetGeometry()->GetPlateIndex();
   if (plateIndex == -1) return 0;
-  return FBorehole->GetPosition()->GetZ() - FModel->GetPlates()->GetItem(plateIndex)->GetZ();
+  // The top of a virtual borehole is a weighted sum of the tops around it, so under a base laid on the ground it
+  // comes out a rounding error above or below the base. Such a base is on the surface: a row of the table a
+  // rounding error above the soil would average its modulus over no soil (0) and settle without bound.
+  const double top = FBorehole->GetPosition()->GetZ(), base = FModel->GetPlates()->GetItem(plateIndex)->GetZ();
+  if (same(top, base)) return 0;
+  return top - base;
 }
 
 void TSolverSoilLayerwiseSummation::ExpectedLevels(std::vector<double>& Levels) {

@@ -298,7 +298,7 @@ void TSolver::RunSolve(bool IsContinueIfNeed) {
     bool isDone = true;
     for (const TStage& stage : Stages()) {
       isDone = RunStage(stage.Member, stage.Name, [this, &stage] { return (this->*stage.Work)(); });
-      if (!isDone && IsStopped() && stage.Member < reSettlement) isStoppedEarly = true;
+      if (!isDone && IsStopped() && stage.Member <= reSettlement) isStoppedEarly = true;
       if (!isDone) break;
     }
     if (isDone) {
@@ -480,7 +480,12 @@ bool TSolver::DoSettlement() {
     SetUsedPlateSolver(solver);
     const std::vector<int32_t>& ids = FPlateIDs[size_t(t)];
     if (ids.empty() || !solver) continue;
-    solver->Solve(ids.data(), int32_t(ids.size()));
+    // A solver stopped before it had a complete iteration keeps nothing: the run ends as a stop before the
+    // settlement stage does.
+    if (!solver->Solve(ids.data(), int32_t(ids.size())) && IsStopped()) {
+      SetUsedPlateSolver(nullptr);
+      return false;
+    }
     isCycled = isCycled || FResults->GetCalcResult() == crCycled;
   }
   SetUsedPlateSolver(nullptr);

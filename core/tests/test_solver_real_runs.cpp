@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Variants, RealRuns, ::testing::ValuesIn(Variants),
 
 // The FE raft stopped halfway through the second soil solve of its settlement stage: the plate solver keeps its
 // first iteration, the fields and the check still run, and the results are valid with crTerminated. (A stop in
-// the very first soil solve leaves nodes without a bed coefficient, and the check then rejects the run.)
+// the very first soil solve keeps nothing: see below.)
 TEST(RealRunStop, StopMidSettlementKeepsValidResults) {
   TWorkers scope(4);
   TRealRun run(TSyntheticVariant::FE);
@@ -198,6 +198,30 @@ TEST(RealRunStop, StopMidSettlementKeepsValidResults) {
   EXPECT_EQ(run.Results->GetCalcResult(), crTerminated);
   expectValidSettlement(run.Results);
   EXPECT_EQ(run.Results->GetArea(0)->GetSubDataCount(), 1);
+}
+
+// The FE and the rigid raft stopped halfway through their very first soil solve: no iteration is complete (half
+// the nodes have no settlement), so the run ends as a stop before the settlement stage does: results cleared
+// and not valid, crTerminated, and no error of the scheme (no "settlements too large").
+TEST(RealRunStop, StopInTheFirstSoilSolveKeepsNothing) {
+  for (const TSyntheticVariant variant : {TSyntheticVariant::FE, TSyntheticVariant::RIGID}) {
+    SCOPED_TRACE(bench::SyntheticVariantName(variant));
+    TWorkers scope(4);
+    TRealRun run(variant);
+    const IPtr<IResults> results = run.Results;
+    run.Stress->Watch.OnNode = [&run, results](int64_t Node) {
+      if (Node == results->GetArea(0)->GetMesh()->GetPointCount() / 2) run.Solver->Terminate();
+    };
+    run.Run();
+    EXPECT_EQ(run.Results->GetCalcResult(), crTerminated);
+    EXPECT_FALSE(run.Results->GetIsValid());
+    EXPECT_FALSE(run.Results->HasElement(reSettlement));
+    if (const auto events = run.Results->GetEvents()) {
+      for (int32_t e = 0; e < events->GetCount(); ++e) {
+        EXPECT_NE(events->GetItem(e)->GetEventType(), scetSettlementsTooLarge);
+      }
+    }
+  }
 }
 
 // The flexible raft's settlement stage is the soil solve itself: the driver's Terminate, asked from inside the

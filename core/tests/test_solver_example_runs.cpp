@@ -1,0 +1,87 @@
+// The driver with the real stages on the example projects of examples/ at other mesh sizes than the committed
+// files use.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "ExampleProjects.h"
+#include "RuvoltCore.Project.h"
+#include "RuvoltCore.Results.InnerTypes.h"
+#include "RuvoltCore.Solver.h"
+
+namespace core::test {
+namespace {
+
+using common::IPtr;
+using common::Make;
+using common::Supports;
+
+struct TExampleRun {
+  IPtr<IRuvoltProjectExt> Project = Make<TProject>();
+  IPtr<IInnerResults> Results;
+  IPtr<TSolver> Solver;
+
+  template <class TBuild>
+  explicit TExampleRun(TBuild&& Build) {
+    Build(Project);
+    Results = Supports<IInnerResults>(Project->GetResults());
+    const auto model = Project->GetModel();
+    const auto settings = Project->GetSettings();
+    const auto calculated = Project->GetCalculatedData();
+    Solver = Make<TSolver>(model, Results, settings, calculated,
+                           TSolver::MakeParts(model, Results, settings, calculated));
+  }
+  void Run() {
+    Solver->Check();
+    Solver->Execute();
+  }
+};
+
+// Settlement of the node nearest to (X, Y) of the plate's area; every node of it must have a finite one.
+double settlementNear(const IPtr<IResults>& Results, double X, double Y) {
+  const auto area = Results->GetArea(0);
+  const auto mesh = area->GetMesh();
+  const auto data = area->GetData();
+  double best = std::numeric_limits<double>::infinity(), s = std::numeric_limits<double>::quiet_NaN();
+  for (int32_t i = 0; i < data->GetNodeCount(); ++i) {
+    EXPECT_TRUE(std::isfinite(data->GetSp(i))) << "node " << i;
+    const auto p = mesh->GetPoint(i);
+    const double d = std::hypot(p.X - X, p.Y - Y);
+    if (d < best) {
+      best = d;
+      s = data->GetSp(i);
+    }
+  }
+  return s;
+}
+
+// The plate lies on the ground, and the virtual boreholes' tops, weighted sums of four equal tops, come out a
+// rounding error above or below it at some nodes: the base is still on the surface there. The settlement at the
+// centre and at a corner does not depend on the mesh size beyond the meshing's own error.
+TEST(ExampleRuns, FlexiblePlateOnGroundSettlesAlikeOnAnyMesh) {
+  const double cx = examples::FlexibleX0 + examples::FlexibleWidth / 2, cy = examples::FlexibleY0 + examples::FlexibleDepth / 2;
+  double centre[2], corner[2];
+  const double sides[2] = {0.5, 1.0};
+  for (int32_t k = 0; k < 2; ++k) {
+    TExampleRun run([&](const IPtr<IRuvoltProjectExt>& P) {
+      examples::BuildFlexibleExample(P);
+      P->GetSettings()->GetMesh()->SetSideSize(sides[k]);
+    });
+    run.Run();
+    ASSERT_EQ(run.Solver->GetErrorText(), "") << "side " << sides[k];
+    ASSERT_TRUE(run.Results->GetIsValid());
+    EXPECT_EQ(run.Results->GetCalcResult(), crValid);
+    centre[k] = settlementNear(run.Results, cx, cy);
+    corner[k] = settlementNear(run.Results, examples::FlexibleX0, examples::FlexibleY0);
+  }
+  // β·p·t/E over the first 8 m under the full 150 kPa is 64 mm: the centre settles less, but of that order.
+  EXPECT_GT(centre[0], 0.03);
+  EXPECT_LT(centre[0], 0.064);
+  EXPECT_NEAR(centre[1], centre[0], 0.01 * centre[0]);
+  EXPECT_NEAR(corner[1], corner[0], 0.02 * corner[0]);
+  EXPECT_LT(corner[0], centre[0]);
+}
+
+}  // namespace
+}  // namespace core::test
