@@ -381,7 +381,7 @@ void TfrmUIComp::CreateResultPanels() {
   pnlResDiagramsPaint->setObjectName("pnlResDiagramsPaint");
   auto* paint = new QVBoxLayout(pnlResDiagramsPaint);
   paint->setContentsMargins(0, 0, 0, 0);
-  pbResDiagramsPaint = new QWidget(pnlResDiagramsPaint);
+  pbResDiagramsPaint = new TPaintBox(pnlResDiagramsPaint);
   pbResDiagramsPaint->setObjectName("pbResDiagramsPaint");
   paint->addWidget(pbResDiagramsPaint);
   diagrams->addWidget(pnlResDiagramsPaint, 1);

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include "Common.Helper.PaintBox.h"
 #include "KVGridUnit.h"
 #include "Unit_EditorTypes.h"
 
@@ -101,7 +102,7 @@ class TfrmUIComp : public QWidget {
   QWidget* pnlResDiagramsInstr;
   QToolButton *btnSzp, *btnSzgSat, *btnSzgWater, *btnSzg, *btnKSzg, *btnSzgamma, *btnDefModEff, *btnSV, *btnS;
   QWidget* pnlResDiagramsPaint;
-  QWidget* pbResDiagramsPaint;
+  TPaintBox* pbResDiagramsPaint;
   QTextEdit* redtPntRep;
 
   // Results report and model tree.

@@ -1,7 +1,10 @@
 #include "Unit_PlateEditor.h"
 
+#include "Unit_ResPanels.h"
+
 #include "Scenova.Lib.h"
 #include "Unit_ModelEditor.h"
+#include "Unit_ResPanels.h"
 #include "Unit_ResultsManager.h"
 #include "Unit_Util.h"
 #include "Unit_VisioSupplier.h"
@@ -67,6 +70,7 @@ TPlateEditor::TPlateEditor() : FEditorForm(TProgramForms::MainForm()) {
   pack.ModelFieldPanel = FEditorForm ? FEditorForm->GetModelFieldPanel() : nullptr;
 
   FVisioSupplier = std::make_unique<TVisioSupplier>(&pack, FEditorForm);
+  resultviews::AddResultControllers(*FVisioSupplier, &pack);
   pack.VisioSupplier = FVisioSupplier.get();
   FResultsManager = std::make_unique<resultviews::TResultsManager>(&pack);
   pack.ResultsManager = FResultsManager.get();

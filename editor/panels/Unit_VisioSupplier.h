@@ -101,6 +101,8 @@ class TVisioSupplier : public TVisioSupplierBase {
   TVisioControllersSet* GetCurrentSet() const { return FCurrentSet; }
   TNavigatorVisioSet* GetNavigatorSet() const;
   app::TfrmUIComp* GetUIFrame() const { return FUIFrame.get(); }
+  // The main window's panel into which the property panels dock; nil without a main window.
+  QWidget* GetInfoPanel() const { return FInfoPanel; }
 
  private:
   TVisioControllersSet* FCurrentSet = nullptr;
