@@ -28,3 +28,8 @@ extern "C" __attribute__((visibility("default"))) void CreateThrowing(void** Res
   *Result = nullptr;
   throw std::runtime_error("фабрика не смогла");
 }
+
+// The format plug-ins' export, offering nothing: a library that must never be scanned from the program folder.
+extern "C" __attribute__((visibility("default"))) void KVCreateSaverLoader(void** Result) {
+  if (Result) *Result = nullptr;
+}
