@@ -11,6 +11,7 @@
 #include "Common.DLL.Loader.h"
 #include "RuvoltCore.Lib.Extended.h"
 #include "Unit_DllLoader.h"
+#include "Unit_ReportGraphics.h"
 
 namespace app {
 
@@ -360,6 +361,10 @@ TPlateProjectManager::~TPlateProjectManager() {
 IPtr<common::IKorvaneProject> TPlateProjectManager::CreateProject() {
   FProjectContainer->SetProject(BindOut<core::IRuvoltProjectExt>("RuvoltCore.dll", "CreateProject"));
   return FProjectContainer->GetProject();
+}
+
+void TPlateProjectManager::BeforeSave() {
+  WriteProjectPreviews(GetProject(), FGruntaContainer ? FGruntaContainer->GetGruntaLib() : nullptr);
 }
 
 int32_t TPlateProjectManager::SetOpenFilterIndex(const std::string& Ext) {

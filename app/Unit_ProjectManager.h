@@ -113,6 +113,8 @@ class TPlateProjectManager : public TProjectManager {
   ~TPlateProjectManager() override;
 
   common::IPtr<common::IKorvaneProject> CreateProject() override;
+  // The preview pictures in the project's temporary folder, for the saver to find.
+  void BeforeSave() override;
   int32_t SetOpenFilterIndex(const std::string& Ext) override;
   int32_t SetSaveFilterIndex(const std::string& Ext) override;
   bool LoadFromFile(const std::string& FileName, int32_t FilterIndex) override;

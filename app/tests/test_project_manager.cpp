@@ -10,7 +10,11 @@
 #include "RuvoltCore.Lib.h"
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
+#include "Unit_DllLoader.h"
 #include "Unit_ProjectManager.h"
+#include "Unit_ReportGraphics.h"
+
+#include <QImage>
 
 namespace fs = std::filesystem;
 
@@ -325,6 +329,64 @@ TEST_F(ProjectManagerTest, FailedOpenShowsReason) {
     EXPECT_EQ(Boreholes()->GetCount(), 0);
     EXPECT_EQ(Recent->GetCount(), recentBefore);
   }
+}
+
+// Preview pictures with a stand-in report graphics module in a program folder of the test's own.
+class ProjectPreviewTest : public ProjectManagerTest {
+ protected:
+  fs::path Program;
+  void SetUp() override {
+    Program = fs::path(DataHome.Path()) / "program";
+    fs::create_directories(Program);
+    for (const char* name : {"RuvoltCore.so", "RuvoltGraphics.so", "SedimarkGraphics.so"})
+      fs::create_symlink(common::ProgramFolder() + "/" + name, Program / name);
+    fs::create_symlink(fs::path(RV_TEST_MODULES_DIR) / "Repgrafa.so", Program / "Repgrafa.so");
+    TDllLoader::Destroy();
+    TDllLoader::SetLibraryFolder(Program.string());
+    ProjectManagerTest::SetUp();
+  }
+  void TearDown() override {
+    // Nothing of the modules may outlive them.
+    Manager = nullptr;
+    Projects.SetProject(nullptr);
+    TDllLoader::Destroy();
+    TDllLoader::SetLibraryFolder("");
+    ::unsetenv("RV_FAKE_REPGRAFA_FAIL");
+  }
+};
+
+TEST_F(ProjectPreviewTest, BothPicturesAreWrittenBeforeTheSave) {
+  SaveNewProjectAs(File("a.rvpx"));
+  EXPECT_TRUE(fs::is_regular_file(File("a.rvpx")));
+  const std::string folder = Project()->GetTempDir();
+  ASSERT_TRUE(fs::is_regular_file(folder + PreviewPictureName));
+  const QImage thumbnail(QString::fromStdString(folder + PreviewThumbnailName));
+  ASSERT_FALSE(thumbnail.isNull());
+  EXPECT_EQ(thumbnail.width(), 320);
+  EXPECT_EQ(thumbnail.height(), 240);
+  struct TCase {
+    int X, Y;
+    QRgb Color;
+  };
+  for (const TCase& c : {TCase{80, 60, qRgb(255, 0, 0)}, TCase{240, 60, qRgb(0, 255, 0)}, TCase{80, 180, qRgb(0, 0, 255)},
+                         TCase{240, 180, qRgb(255, 255, 0)}})
+    EXPECT_EQ(thumbnail.pixel(c.X, c.Y) & 0xFFFFFF, c.Color & 0xFFFFFF) << c.X << "," << c.Y;
+  EXPECT_TRUE(Boxes.Shown.empty());
+}
+
+TEST_F(ProjectPreviewTest, AFailingModuleGivesNoPreviewsAndTheSaveHappens) {
+  ::setenv("RV_FAKE_REPGRAFA_FAIL", "1", 1);
+  Manager->NewProject();
+  const std::string folder = Project()->GetTempDir();
+  // Old previews go first.
+  std::ofstream(folder + PreviewPictureName) << "old";
+  std::ofstream(folder + PreviewThumbnailName) << "old";
+  ChooseFile(File("b.rvpx"));
+  EXPECT_TRUE(Manager->SaveProjectAs());
+  EXPECT_TRUE(fs::is_regular_file(File("b.rvpx")));
+  EXPECT_FALSE(fs::exists(folder + PreviewPictureName));
+  EXPECT_FALSE(fs::exists(folder + PreviewThumbnailName));
+  EXPECT_TRUE(Boxes.Shown.empty());
 }
 
 }  // namespace
