@@ -1,6 +1,8 @@
 #include "Unit_Creators.h"
 
+#include "App.MessageBoxes.h"
 #include "RuvoltGraphics.Lib.h"
+#include "RuvoltSaverLoader.Lib.h"
 #include "Scenova.Lib.h"
 #include "SedimarkGraphics.Lib.h"
 #include "Unit_DllLoader.h"
@@ -41,6 +43,23 @@ common::IPtr<common::IBasePainter> TPainterCreator::CreatePainter(TPainterType P
 
 common::IPtr<editor::IPlateScene> TSceneCreator::CreateField2DScene() {
   return BindOut<scenes::IField2DScene>("Scenova.dll", "CreateField2DScene");
+}
+
+void TDXFLoader::LoadDXF(TProjectContainer* ProjectContainer, const TMessager& Messager) {
+  if (!ProjectContainer || !ProjectContainer->GetProject()) return;
+  const auto project = ProjectContainer->GetProject();
+  std::string fileName;
+  int32_t filterIndex = 1;
+  if (!MessageBoxes().AskFileNameWithFilter(fdkOpen, "", "", "Векторный формат (*.dxf)", fileName, filterIndex))
+    return;
+  const auto saverLoader = BindOut<core::IProjectSaverLoader>("RuvoltSaverLoader.dll", "CreateSaverLoader");
+  if (!saverLoader) return;
+  saverLoader->SetTempDir(project->GetTempDir());
+  if (!saverLoader->Load(fileName, project)) {
+    const std::string reason = saverLoader->GetErrorText();
+    Messager.ShowMessageCF(reason.empty() ? "Ошибка импорта чертежа DXF" : "Ошибка импорта чертежа DXF\n" + reason,
+                           mtError);
+  }
 }
 
 }  // namespace app

@@ -4,6 +4,8 @@
 #include "Common.Interfaces.h"
 #include "Common.Painter.h"
 #include "Unit_BaseScene.h"
+#include "Unit_Containers.h"
+#include "Unit_KorvaneApplication.h"
 #include "Unit_PlateAppInterfaces.h"
 
 namespace app {
@@ -19,6 +21,14 @@ class TSceneCreator {
  public:
   // A new 2D-field scene of the scene library, or nothing.
   static common::IPtr<editor::IPlateScene> CreateField2DScene();
+};
+
+class TDXFLoader {
+ public:
+  // Asks for a DXF drawing and adds it to the project's underlays through the project saver/loader; what it
+  // adds arrives through the project's change events. Cancel or a missing saver/loader changes nothing; a
+  // drawing the saver/loader refuses shows its reason.
+  static void LoadDXF(TProjectContainer* ProjectContainer, const TMessager& Messager);
 };
 
 }  // namespace app

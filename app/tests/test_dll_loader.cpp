@@ -13,6 +13,8 @@
 #include "TestSupport.h"
 #include "Unit_Creators.h"
 #include "Unit_DllLoader.h"
+#include "ShellTestSupport.h"
+#include "RuvoltCore.Project.h"
 
 namespace fs = std::filesystem;
 
@@ -137,6 +139,57 @@ TEST_F(CreatorsTest, SettlementPainterDrawsNoLogoAndUnknownKindGivesNothing) {
   ASSERT_TRUE(plan1 && plan2);
   EXPECT_NE(plan1.get(), plan2.get());
   EXPECT_TRUE(TSceneCreator::CreateField2DScene());
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+class DXFImportTest : public ::testing::Test {
+ protected:
+  test::TDataHomeGuard DataHome;
+  test::TBoxesGuard Boxes;
+  TMessager Messager{"Ruvolt Pro 1.0"};
+  TProjectContainer Projects;
+  common::IPtr<core::IAuxGeometryCollection> Groups;
+  void SetUp() override {
+    auto project = common::Make<core::TProject>();
+    project->SetTempDir(DataHome.Path() + "/");
+    Projects.SetProject(project);
+    Groups = project->GetAuxData()->GetGeometryCollection();
+  }
+  void Choose(const std::string& FileName) { Boxes.Boxes->FileAnswers.push_back({true, FileName, 1}); }
+};
+
+TEST_F(DXFImportTest, CancelChangesNothing) {
+  TDXFLoader::LoadDXF(&Projects, Messager);
+  EXPECT_EQ(Groups->GetGroupCount(), 0);
+  EXPECT_TRUE(Boxes.Shown.empty());
+  ASSERT_EQ(Boxes.Boxes->AskedFiles.size(), 1u);
+  EXPECT_EQ(Boxes.Boxes->AskedFiles[0].Filter, "Векторный формат (*.dxf)");
+  TDXFLoader::LoadDXF(nullptr, Messager);  // without a project nothing is asked
+  EXPECT_EQ(Boxes.Boxes->AskedFiles.size(), 1u);
+}
+
+TEST_F(DXFImportTest, ADrawingAddsAnUnderlayGroup) {
+  Choose(std::string(RV_DXF_TEST_DATA_DIR) + "/drawing_r12.dxf");
+  TDXFLoader::LoadDXF(&Projects, Messager);
+  EXPECT_EQ(Groups->GetGroupCount(), 1);
+  EXPECT_TRUE(Boxes.Shown.empty());
+}
+
+TEST_F(DXFImportTest, ADamagedDrawingShowsTheReason) {
+  const std::string damaged = DataHome.Path() + "/damaged.dxf";
+  std::ofstream(damaged) << "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nnot a number\n";
+  Choose(damaged);
+  TDXFLoader::LoadDXF(&Projects, Messager);
+  EXPECT_EQ(Groups->GetGroupCount(), 0);
+  ASSERT_EQ(Boxes.Shown.size(), 1u);
+  const std::string prefix = "Ошибка импорта чертежа DXF\n";
+  EXPECT_EQ(Boxes.Shown[0].Text.rfind(prefix, 0), 0u) << Boxes.Shown[0].Text;
+  EXPECT_GT(Boxes.Shown[0].Text.size(), prefix.size());
 }
 
 }  // namespace
