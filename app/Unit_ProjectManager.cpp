@@ -136,7 +136,11 @@ TProjectManager::TProjectManager(TPathProvider* PathProvider_, IPtr<IRecentProje
   EnumLoaders(record, FFormats, FormatsFolder);
 }
 
-TProjectManager::~TProjectManager() { DropProject(); }
+TProjectManager::~TProjectManager() {
+  DropProject();
+  // A project still held elsewhere (the project container) must no longer reach this manager.
+  DelegateToProject->Clear();
+}
 
 void TProjectManager::BuildFilters() {
   int32_t openIndex = 0, saveIndex = 0;

@@ -28,6 +28,11 @@ class TCallBackAppDelegate : public common::TInterfacedObject, public virtual co
   void ProjectBecomeSaved() override {
     if (FOnSaved) FOnSaved();
   }
+  // The receiver goes: later events go nowhere.
+  void Clear() {
+    FOnChanged = nullptr;
+    FOnSaved = nullptr;
+  }
 
  protected:
   ~TCallBackAppDelegate() override = default;
@@ -87,7 +92,7 @@ class TProjectManager : public common::TInterfacedObject, public virtual IProjec
   common::IPtr<common::IKorvaneProject> FProject;
   std::vector<TFormatItem> FFormats;
   std::string FOpenFilter, FSaveFilter;
-  common::IPtr<common::IApplicationDelegate> DelegateToProject;
+  common::IPtr<TCallBackAppDelegate> DelegateToProject;
   common::IPtr<IGUIDelegate> FDelegate;
   // Why the last load or save through a plug-in failed.
   std::string FLastErrorText;

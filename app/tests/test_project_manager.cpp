@@ -250,6 +250,15 @@ TEST_F(ProjectManagerTest, ADecoyInTheProgramFolderIsNeverLoaded) {
   EXPECT_FALSE(fs::exists(events));
 }
 
+TEST_F(ProjectManagerTest, AProjectOutlivingItsManagerReachesItNoLonger) {
+  Manager->NewProject();
+  Manager = nullptr;  // the project container still holds the project
+  Delegate->Events.clear();
+  Boreholes()->AddNew(1, 1);  // the sanitizer sees a call into the freed manager
+  EXPECT_TRUE(Project()->GetModified());
+  EXPECT_TRUE(Delegate->Events.empty());
+}
+
 // Mended faults.
 
 TEST_F(ProjectManagerTest, FailedSaveKeepsModifiedFlag) {
@@ -364,6 +373,7 @@ TEST_F(ProjectPreviewTest, BothPicturesAreWrittenBeforeTheSave) {
   ASSERT_FALSE(thumbnail.isNull());
   EXPECT_EQ(thumbnail.width(), 320);
   EXPECT_EQ(thumbnail.height(), 240);
+  thumbnail.save("preview_thumbnail.png");  // beside the test, to look at
   struct TCase {
     int X, Y;
     QRgb Color;
