@@ -196,6 +196,16 @@ TEST_F(AppModulesTest, EditorControllerDrivesTheEditor) {
                        "editor.Exec 2"}));
 }
 
+TEST_F(AppModulesTest, ControllersBindTheirOwnSoilTypesLibraries) {
+  TEditorModuleController editorController;  // the program's own editor module, headless
+  ASSERT_TRUE(editorController.GetEditor());
+  TReportGenController reportController;
+  ASSERT_TRUE(editorController.GetGruntaContainer().GetGruntaLib());
+  ASSERT_TRUE(reportController.GetGruntaContainer().GetGruntaLib());
+  EXPECT_NE(editorController.GetGruntaContainer().GetGruntaLib().get(),
+            reportController.GetGruntaContainer().GetGruntaLib().get());
+}
+
 TEST_F(AppModulesTest, SoilSectionSystemSwitchesOnlyWhenItsStateChanges) {
   TEditorModuleController editorController(Editor);
   editor::TSceneContainer modelScene;
