@@ -61,6 +61,27 @@ class TQtMessageBoxes : public IMessageBoxes {
     FileName = name.toStdString();
     return true;
   }
+
+  bool AskFileNameWithFilter(TFileDialogKind Kind, const std::string& Caption, const std::string& Folder,
+                             const std::string& Filter, std::string& FileName, int32_t& FilterIndex) override {
+    const QStringList filters = QString::fromStdString(Filter).split(";;");
+    QString selected = FilterIndex >= 1 && FilterIndex <= filters.size() ? filters[FilterIndex - 1] : QString();
+    QString start = QString::fromStdString(Folder);
+    if (!FileName.empty()) start = start.isEmpty() ? QString::fromStdString(FileName)
+                                                   : start + "/" + QString::fromStdString(FileName);
+    const QString name =
+        Kind == fdkOpen
+            ? QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(Caption), start,
+                                           QString::fromStdString(Filter), &selected)
+            : QFileDialog::getSaveFileName(QApplication::activeWindow(), QString::fromStdString(Caption), start,
+                                           QString::fromStdString(Filter), &selected,
+                                           QFileDialog::DontConfirmOverwrite);
+    if (name.isEmpty()) return false;
+    FileName = name.toStdString();
+    const int32_t index = int32_t(filters.indexOf(selected));
+    if (index >= 0) FilterIndex = index + 1;
+    return true;
+  }
 };
 
 std::unique_ptr<IMessageBoxes>& installed() {

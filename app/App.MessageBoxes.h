@@ -29,6 +29,14 @@ class IMessageBoxes {
   // Asks for a file to open or save; Filter is Qt's ("Проекты (*.rvpx);;Все файлы (*)"). False on cancel.
   virtual bool AskFileName(TFileDialogKind Kind, const std::string& Caption, const std::string& Folder,
                            const std::string& Filter, std::string& FileName) = 0;
+  // The same with a list of name filters (Qt's, separated by ";;") of which FilterIndex (1-based) is chosen at
+  // the start and answered at the end; FileName is the name offered at the start. Without an own version it
+  // asks as above and leaves FilterIndex.
+  virtual bool AskFileNameWithFilter(TFileDialogKind Kind, const std::string& Caption, const std::string& Folder,
+                                     const std::string& Filter, std::string& FileName, int32_t& FilterIndex) {
+    (void)FilterIndex;
+    return AskFileName(Kind, Caption, Folder, Filter, FileName);
+  }
 };
 
 // The boxes in use: QMessageBox and QFileDialog over the active window unless another was installed.

@@ -28,4 +28,18 @@ struct IRecentProjectsList : virtual common::IInterface {
   virtual void SetDelegate(const common::IPtr<IGUIDelegate>& Delegate) = 0;  // notifies a new delegate at once
 };
 
+// Creates, opens, saves and closes the current project.
+struct IProjectManager : virtual common::IInterface {
+  static constexpr common::TGUID IID = common::guid("{E4B7C2A9-61D3-4F58-8A0E-3C9B5D2F7A14}");
+  virtual void NewProject() = 0;
+  virtual void OpenProject() = 0;
+  virtual void OpenProjectAs(const std::string& FileName) = 0;
+  virtual bool SaveProject() = 0;
+  virtual bool SaveProjectAs() = 0;
+  virtual void CloseProject() = 0;
+  virtual std::string FullTitle() = 0;
+  virtual void SetDelegate(const common::IPtr<IGUIDelegate>& Delegate) = 0;
+  virtual bool CanCloseProject() = 0;
+};
+
 }  // namespace app

@@ -39,6 +39,32 @@ class TScriptedBoxes : public IMessageBoxes {
                    std::string&) override {
     return false;
   }
+
+  // A file dialog's answer: cancelled, or the chosen name with the chosen filter (1-based).
+  struct TFileAnswer {
+    bool Chosen;
+    std::string FileName;
+    int32_t FilterIndex;
+  };
+  // What a file dialog was started with.
+  struct TAskedFile {
+    TFileDialogKind Kind;
+    std::string Folder, Filter, StartName;
+    int32_t StartFilterIndex;
+  };
+  std::deque<TFileAnswer> FileAnswers;  // empty: every dialog is cancelled
+  std::vector<TAskedFile> AskedFiles;
+  bool AskFileNameWithFilter(TFileDialogKind Kind, const std::string&, const std::string& Folder,
+                             const std::string& Filter, std::string& FileName, int32_t& FilterIndex) override {
+    AskedFiles.push_back({Kind, Folder, Filter, FileName, FilterIndex});
+    if (FileAnswers.empty()) return false;
+    const TFileAnswer answer = FileAnswers.front();
+    FileAnswers.pop_front();
+    if (!answer.Chosen) return false;
+    FileName = answer.FileName;
+    FilterIndex = answer.FilterIndex;
+    return true;
+  }
 };
 
 // Installs scripted boxes for one test and puts the previous ones back.

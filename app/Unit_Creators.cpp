@@ -1,0 +1,65 @@
+#include "Unit_Creators.h"
+
+#include "App.MessageBoxes.h"
+#include "RuvoltGraphics.Lib.h"
+#include "RuvoltSaverLoader.Lib.h"
+#include "Scenova.Lib.h"
+#include "SedimarkGraphics.Lib.h"
+#include "Unit_DllLoader.h"
+
+namespace app {
+
+namespace {
+
+common::IPtr<common::IBasePainter> createSetPainter() {
+  auto proc = reinterpret_cast<painters::TCreateSedimarkPainterProc>(
+      TDllLoader::GetInstance().GetFuncAddr("SedimarkGraphics.dll", painters::CreateSedimarkPainterProcName));
+  if (!proc) return {};
+  auto painter = common::IPtr<painters::ISedimarkPainter>::Adopt(proc());
+  if (!painter) return {};
+  if (auto settings = painter->GetSettings()) settings->SetIsDrawLogo(false);
+  return painter;
+}
+
+}  // namespace
+
+common::IPtr<common::IBasePainter> TPainterCreator::CreatePainter(TPainterType PainterType) {
+  try {
+    switch (PainterType) {
+      case ptPlatePainter:
+        return BindOut<common::IRuvoltPainter>("RuvoltGraphics.dll", "CreatePainter", int32_t(0));
+      case ptSetPainter:
+        return createSetPainter();
+      default:
+        return {};
+    }
+  } catch (const std::exception& e) {
+    TDllLoader::Log(std::string("TPainterCreator.CreatePainter: ") + e.what());
+  } catch (...) {
+    TDllLoader::Log("TPainterCreator.CreatePainter: неизвестная ошибка");
+  }
+  return {};
+}
+
+common::IPtr<editor::IPlateScene> TSceneCreator::CreateField2DScene() {
+  return BindOut<scenes::IField2DScene>("Scenova.dll", "CreateField2DScene");
+}
+
+void TDXFLoader::LoadDXF(TProjectContainer* ProjectContainer, const TMessager& Messager) {
+  if (!ProjectContainer || !ProjectContainer->GetProject()) return;
+  const auto project = ProjectContainer->GetProject();
+  std::string fileName;
+  int32_t filterIndex = 1;
+  if (!MessageBoxes().AskFileNameWithFilter(fdkOpen, "", "", "Векторный формат (*.dxf)", fileName, filterIndex))
+    return;
+  const auto saverLoader = BindOut<core::IProjectSaverLoader>("RuvoltSaverLoader.dll", "CreateSaverLoader");
+  if (!saverLoader) return;
+  saverLoader->SetTempDir(project->GetTempDir());
+  if (!saverLoader->Load(fileName, project)) {
+    const std::string reason = saverLoader->GetErrorText();
+    Messager.ShowMessageCF(reason.empty() ? "Ошибка импорта чертежа DXF" : "Ошибка импорта чертежа DXF\n" + reason,
+                           mtError);
+  }
+}
+
+}  // namespace app
