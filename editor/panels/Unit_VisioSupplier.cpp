@@ -1,5 +1,7 @@
 #include "Unit_VisioSupplier.h"
 
+#include "Unit_LoadPanels.h"
+#include "Unit_SoilsWndController.h"
 #include "Unit_UIFrame.h"
 
 namespace editor {
@@ -30,12 +32,19 @@ void TVisioControllersSet::DeActivate() {
   }
 }
 
+TSoilsVisioSet::TSoilsVisioSet(TInfroStructPack* InfroStructPack) {
+  AddController(std::make_unique<TSoilsTableWndController>(InfroStructPack));
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // TNavigatorVisioSet
 
 TNavigatorVisioSet::TNavigatorVisioSet(TInfroStructPack* InfroStructPack, QWidget* TargetPanel,
                                        QWidget* ModelTreePanel, app::TfrmUIComp* UIFrame)
     : FTargetpanel(TargetPanel) {
+  AddController(std::make_unique<TPntLoadEdtController>(InfroStructPack, TargetPanel, UIFrame));
+  AddController(std::make_unique<TPlgnLoadEdtController>(InfroStructPack, TargetPanel, UIFrame));
+  AddController(std::make_unique<TLineLoadEdtController>(InfroStructPack, TargetPanel, UIFrame));
   auto tree = std::make_unique<TModelTreeController>(InfroStructPack, ModelTreePanel, UIFrame);
   FModelTreeController = tree.get();
   AddController(std::move(tree));
@@ -104,7 +113,7 @@ TVisioSupplier::TVisioSupplier(TInfroStructPack* InfroStructPack, TEditorFormBas
   }
   FUIFrame = std::make_unique<app::TfrmUIComp>();
   FSets[vsEmpty] = std::make_unique<TEmptyVisioSet>();
-  FSets[vsSoils] = std::make_unique<TSoilsVisioSet>();
+  FSets[vsSoils] = std::make_unique<TSoilsVisioSet>(FInfroStructPack);
   FSets[vsBoreHole] = std::make_unique<TBoreHoleVisioSet>();
   FSets[vsPlate] = std::make_unique<TPlateVisioSet>();
   FSets[vsNavigator] =

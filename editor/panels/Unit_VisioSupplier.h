@@ -42,7 +42,11 @@ class TVisioControllersSet : public TSubscriber {
 
 // The sets whose controllers are still to come hold none yet.
 class TEmptyVisioSet : public TVisioControllersSet {};
-class TSoilsVisioSet : public TVisioControllersSet {};
+// The soils window.
+class TSoilsVisioSet : public TVisioControllersSet {
+ public:
+  explicit TSoilsVisioSet(TInfroStructPack* InfroStructPack);
+};
 class TBoreHoleVisioSet : public TVisioControllersSet {};
 class TPlateVisioSet : public TVisioControllersSet {};
 class TResultsReportVisioSet : public TVisioControllersSet {};
