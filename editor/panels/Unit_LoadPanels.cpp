@@ -10,17 +10,20 @@
 
 namespace editor {
 
+QString Num(double Value, int32_t Digits) {
+  return QString::fromStdString(common::TDoubleStrConverter::DoubleToStr(Value, Digits));
+}
+
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr uint32_t DT_VCENTER = 4;
 
-QString Num(double Value, int32_t Digits) {
-  return QString::fromStdString(common::TDoubleStrConverter::DoubleToStr(Value, Digits));
-}
 // kN, kPa and kN·m from N, Pa and N·m; NaN stays NaN.
 double FromSI(double Value) { return Value / 1000; }
 double ToSI(double Value) { return std::isnan(Value) ? Value : Value * 1000; }
+
+}  // namespace
 
 app::TicOptions Signed() { return {app::icoAllowMinus, app::icoAllowDecimalSeparator}; }
 app::TicOptions NonNegative() { return {app::icoAllowDecimalSeparator}; }
@@ -28,8 +31,6 @@ app::TicOptions NonNegative() { return {app::icoAllowDecimalSeparator}; }
 std::unique_ptr<app::TicInputElement> Input(QWidget* Control, app::TicOptions Options) {
   return std::make_unique<app::TicInputElement>(Control, Options);
 }
-
-}  // namespace
 
 std::unique_ptr<app::TicInputElement> CreateVertexGridInput(app::TKVGrid* Grid) {
   return std::make_unique<app::TicGridInputElement>(
@@ -98,7 +99,7 @@ double TPolygonGridAdapter::GetColRelativeWidth(int32_t ACol) { return ACol == 0
 
 // ---------------------------------------------------------------------------------------------------------
 
-void TLoadEdtControllerBase::Activate(TCommunicator* Communicator) {
+void TObjEdtControllerBase::Activate(TCommunicator* Communicator) {
   FSelfCommunicator = nullptr;
   if (FActive) return;
   auto* communicator = dynamic_cast<TObjDataCommunicator*>(Communicator);
@@ -108,19 +109,19 @@ void TLoadEdtControllerBase::Activate(TCommunicator* Communicator) {
   if (!FActive) FSelfCommunicator = nullptr;
 }
 
-void TLoadEdtControllerBase::DeActivate() {
+void TObjEdtControllerBase::DeActivate() {
   if (!FActive) return;
   TPropEdtController::DeActivate();
   FSelfCommunicator = nullptr;
 }
 
-common::IPtr<core::ILoadCollection> TLoadEdtControllerBase::Loads() const {
+common::IPtr<core::ILoadCollection> TObjEdtControllerBase::Loads() const {
   if (!FInfroStructPack || !FInfroStructPack->ProjectContainer) return {};
   const auto& model = FInfroStructPack->ProjectContainer->GetModel();
   return model ? model->GetLoads() : common::IPtr<core::ILoadCollection>();
 }
 
-void TLoadEdtControllerBase::AfterDelete() {
+void TObjEdtControllerBase::AfterDelete() {
   if (FSelfCommunicator) {
     FSelfCommunicator->GetSelectionInfoList().Clear();
     Notify(ntSelectDataRefresh);
@@ -130,16 +131,16 @@ void TLoadEdtControllerBase::AfterDelete() {
   RefreshData();
 }
 
-void TLoadEdtControllerBase::Notify(TNotifType Notification) {
+void TObjEdtControllerBase::Notify(TNotifType Notification) {
   if (FSelfCommunicator) FSelfCommunicator->Notify(Notification);
 }
 
-void TLoadEdtControllerBase::ConnectDelete(QPushButton* Button, std::function<void()> OnClick) {
+void TObjEdtControllerBase::ConnectDelete(QPushButton* Button, std::function<void()> OnClick) {
   DisconnectButtons();
   if (Button) FDeleteConnection = QObject::connect(Button, &QPushButton::clicked, std::move(OnClick));
 }
 
-void TLoadEdtControllerBase::DisconnectButtons() { QObject::disconnect(FDeleteConnection); }
+void TObjEdtControllerBase::DisconnectButtons() { QObject::disconnect(FDeleteConnection); }
 
 // ---------------------------------------------------------------------------------------------------------
 

@@ -44,8 +44,8 @@ class TPolygonGridAdapter : public app::TKVGridDataAdapter {
   TCoordsChanged FOnCoordsChanged;
 };
 
-// What the three load panels share: the load collection, the delete path and the input filter rules.
-class TLoadEdtControllerBase : public TPropEdtController {
+// What the panels of one model object share: the load collection, the delete path and the bus they report on.
+class TObjEdtControllerBase : public TPropEdtController {
  public:
   using TPropEdtController::TPropEdtController;
   void Activate(TCommunicator* Communicator) override;
@@ -63,9 +63,9 @@ class TLoadEdtControllerBase : public TPropEdtController {
   TObjDataCommunicator* FSelfCommunicator = nullptr;  // the activating bus; nil while inactive
 };
 
-class TPntLoadEdtController : public TLoadEdtControllerBase {
+class TPntLoadEdtController : public TObjEdtControllerBase {
  public:
-  using TLoadEdtControllerBase::TLoadEdtControllerBase;
+  using TObjEdtControllerBase::TObjEdtControllerBase;
   TObjectType SupportedObjType() override { return otPntLoad; }
   void RefreshData() override;
   void ApplyEditValue(QLineEdit* Edit) override;
@@ -84,9 +84,9 @@ class TPntLoadEdtController : public TLoadEdtControllerBase {
   common::IPtr<core::IPointLoad> FPointLoad;
 };
 
-class TLineLoadEdtController : public TLoadEdtControllerBase {
+class TLineLoadEdtController : public TObjEdtControllerBase {
  public:
-  using TLoadEdtControllerBase::TLoadEdtControllerBase;
+  using TObjEdtControllerBase::TObjEdtControllerBase;
   TObjectType SupportedObjType() override { return otLineLoad; }
   void RefreshData() override;
   void ApplyEditValue(QLineEdit* Edit) override;
@@ -105,9 +105,9 @@ class TLineLoadEdtController : public TLoadEdtControllerBase {
   common::IPtr<core::ILinearLoad> FLinearLoad;
 };
 
-class TPlgnLoadEdtController : public TLoadEdtControllerBase {
+class TPlgnLoadEdtController : public TObjEdtControllerBase {
  public:
-  using TLoadEdtControllerBase::TLoadEdtControllerBase;
+  using TObjEdtControllerBase::TObjEdtControllerBase;
   TObjectType SupportedObjType() override { return otPlgnLoad; }
   void RefreshData() override;
   void ApplyEditValue(QLineEdit* Edit) override;
@@ -128,6 +128,12 @@ class TPlgnLoadEdtController : public TLoadEdtControllerBase {
   common::IPtr<core::IAreaLoad> FPlgnLoad;
 };
 
+// A value as the panels show it: fixed point with Digits decimals in the program's number format, empty for NaN.
+QString Num(double Value, int32_t Digits);
+// The input rules of the panels' edits: signed or non-negative decimals.
+app::TicOptions Signed();
+app::TicOptions NonNegative();
+std::unique_ptr<app::TicInputElement> Input(QWidget* Control, app::TicOptions Options);
 // The input rules of a vertex grid: the number column digits only, the coordinates signed decimals.
 std::unique_ptr<app::TicInputElement> CreateVertexGridInput(app::TKVGrid* Grid);
 

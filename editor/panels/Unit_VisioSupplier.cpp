@@ -1,6 +1,7 @@
 #include "Unit_VisioSupplier.h"
 
 #include "Unit_LoadPanels.h"
+#include "Unit_PlatePanel.h"
 #include "Unit_SoilsWndController.h"
 #include "Unit_UIFrame.h"
 
@@ -42,6 +43,7 @@ TSoilsVisioSet::TSoilsVisioSet(TInfroStructPack* InfroStructPack) {
 TNavigatorVisioSet::TNavigatorVisioSet(TInfroStructPack* InfroStructPack, QWidget* TargetPanel,
                                        QWidget* ModelTreePanel, app::TfrmUIComp* UIFrame)
     : FTargetpanel(TargetPanel) {
+  AddController(std::make_unique<TPlateEdtController>(InfroStructPack, TargetPanel, UIFrame));
   AddController(std::make_unique<TPntLoadEdtController>(InfroStructPack, TargetPanel, UIFrame));
   AddController(std::make_unique<TPlgnLoadEdtController>(InfroStructPack, TargetPanel, UIFrame));
   AddController(std::make_unique<TLineLoadEdtController>(InfroStructPack, TargetPanel, UIFrame));
