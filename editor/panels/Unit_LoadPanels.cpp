@@ -135,12 +135,14 @@ void TObjEdtControllerBase::Notify(TNotifType Notification) {
   if (FSelfCommunicator) FSelfCommunicator->Notify(Notification);
 }
 
-void TObjEdtControllerBase::ConnectDelete(QPushButton* Button, std::function<void()> OnClick) {
-  DisconnectButtons();
-  if (Button) FDeleteConnection = QObject::connect(Button, &QPushButton::clicked, std::move(OnClick));
+void TObjEdtControllerBase::ConnectButton(QAbstractButton* Button, std::function<void()> OnClick) {
+  if (Button) FButtonConnections.push_back(QObject::connect(Button, &QAbstractButton::clicked, std::move(OnClick)));
 }
 
-void TObjEdtControllerBase::DisconnectButtons() { QObject::disconnect(FDeleteConnection); }
+void TObjEdtControllerBase::DisconnectButtons() {
+  for (const QMetaObject::Connection& connection : FButtonConnections) QObject::disconnect(connection);
+  FButtonConnections.clear();
+}
 
 // ---------------------------------------------------------------------------------------------------------
 
@@ -159,7 +161,7 @@ std::vector<std::unique_ptr<app::TicInputElement>> TPntLoadEdtController::Create
   return result;
 }
 
-void TPntLoadEdtController::ConnectButtons() { ConnectDelete(FUIFrame->btnPntLoadDel, [this] { Delete(); }); }
+void TPntLoadEdtController::ConnectButtons() { ConnectButton(FUIFrame->btnPntLoadDel, [this] { Delete(); }); }
 
 void TPntLoadEdtController::ForgetObject() { FPointLoad.reset(); }
 
@@ -236,7 +238,7 @@ std::vector<std::unique_ptr<app::TicInputElement>> TLineLoadEdtController::Creat
   return result;
 }
 
-void TLineLoadEdtController::ConnectButtons() { ConnectDelete(FUIFrame->btnLineLoadDel, [this] { Delete(); }); }
+void TLineLoadEdtController::ConnectButtons() { ConnectButton(FUIFrame->btnLineLoadDel, [this] { Delete(); }); }
 
 void TLineLoadEdtController::ForgetObject() { FLinearLoad.reset(); }
 
@@ -319,7 +321,7 @@ std::vector<std::unique_ptr<app::TicInputElement>> TPlgnLoadEdtController::Creat
   return result;
 }
 
-void TPlgnLoadEdtController::ConnectButtons() { ConnectDelete(FUIFrame->btnPlgnLoadDel, [this] { Delete(); }); }
+void TPlgnLoadEdtController::ConnectButtons() { ConnectButton(FUIFrame->btnPlgnLoadDel, [this] { Delete(); }); }
 
 void TPlgnLoadEdtController::ForgetObject() {
   if (FUIFrame) FUIFrame->drwgrdPlgnLoadPnts->SetData({});

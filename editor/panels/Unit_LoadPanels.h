@@ -56,10 +56,11 @@ class TObjEdtControllerBase : public TPropEdtController {
   // After the shown load was removed: empty selection, the tree and the plan follow, the panel refreshes.
   void AfterDelete();
   void Notify(TNotifType Notification);
-  void ConnectDelete(QPushButton* Button, std::function<void()> OnClick);
+  // Connects a button of the panel until DisconnectButtons.
+  void ConnectButton(QAbstractButton* Button, std::function<void()> OnClick);
   void DisconnectButtons() override;
 
-  QMetaObject::Connection FDeleteConnection;
+  std::vector<QMetaObject::Connection> FButtonConnections;
   TObjDataCommunicator* FSelfCommunicator = nullptr;  // the activating bus; nil while inactive
 };
 

@@ -91,7 +91,7 @@ std::vector<std::unique_ptr<app::TicInputElement>> TPlateEdtController::CreateIn
   return result;
 }
 
-void TPlateEdtController::ConnectButtons() { ConnectDelete(FUIFrame->btnPlateDel, [this] { Delete(); }); }
+void TPlateEdtController::ConnectButtons() { ConnectButton(FUIFrame->btnPlateDel, [this] { Delete(); }); }
 
 void TPlateEdtController::ForgetObject() {
   if (FUIFrame) FUIFrame->drwgrdPlatePnts->SetData({});

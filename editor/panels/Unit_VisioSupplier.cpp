@@ -1,5 +1,6 @@
 #include "Unit_VisioSupplier.h"
 
+#include "Unit_BoreHolePanel.h"
 #include "Unit_LoadPanels.h"
 #include "Unit_PlatePanel.h"
 #include "Unit_SoilsWndController.h"
@@ -37,12 +38,18 @@ TSoilsVisioSet::TSoilsVisioSet(TInfroStructPack* InfroStructPack) {
   AddController(std::make_unique<TSoilsTableWndController>(InfroStructPack));
 }
 
+TBoreHoleVisioSet::TBoreHoleVisioSet(TInfroStructPack* InfroStructPack, QWidget* TargetPanel,
+                                     app::TfrmUIComp* UIFrame) {
+  AddController(std::make_unique<TBoreHoleEdtController>(InfroStructPack, TargetPanel, UIFrame));
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // TNavigatorVisioSet
 
 TNavigatorVisioSet::TNavigatorVisioSet(TInfroStructPack* InfroStructPack, QWidget* TargetPanel,
                                        QWidget* ModelTreePanel, app::TfrmUIComp* UIFrame)
     : FTargetpanel(TargetPanel) {
+  AddController(std::make_unique<TBoreHoleEdtController>(InfroStructPack, TargetPanel, UIFrame));
   AddController(std::make_unique<TPlateEdtController>(InfroStructPack, TargetPanel, UIFrame));
   AddController(std::make_unique<TPntLoadEdtController>(InfroStructPack, TargetPanel, UIFrame));
   AddController(std::make_unique<TPlgnLoadEdtController>(InfroStructPack, TargetPanel, UIFrame));
@@ -116,7 +123,7 @@ TVisioSupplier::TVisioSupplier(TInfroStructPack* InfroStructPack, TEditorFormBas
   FUIFrame = std::make_unique<app::TfrmUIComp>();
   FSets[vsEmpty] = std::make_unique<TEmptyVisioSet>();
   FSets[vsSoils] = std::make_unique<TSoilsVisioSet>(FInfroStructPack);
-  FSets[vsBoreHole] = std::make_unique<TBoreHoleVisioSet>();
+  FSets[vsBoreHole] = std::make_unique<TBoreHoleVisioSet>(FInfroStructPack, FInfoPanel, FUIFrame.get());
   FSets[vsPlate] = std::make_unique<TPlateVisioSet>();
   FSets[vsNavigator] =
       std::make_unique<TNavigatorVisioSet>(FInfroStructPack, FInfoPanel, FModelTreePanel, FUIFrame.get());

@@ -47,7 +47,11 @@ class TSoilsVisioSet : public TVisioControllersSet {
  public:
   explicit TSoilsVisioSet(TInfroStructPack* InfroStructPack);
 };
-class TBoreHoleVisioSet : public TVisioControllersSet {};
+// The borehole panel of the soils state; only the navigator's twin is ever shown.
+class TBoreHoleVisioSet : public TVisioControllersSet {
+ public:
+  TBoreHoleVisioSet(TInfroStructPack* InfroStructPack, QWidget* TargetPanel, app::TfrmUIComp* UIFrame);
+};
 class TPlateVisioSet : public TVisioControllersSet {};
 class TResultsReportVisioSet : public TVisioControllersSet {};
 class TResDiagramsVisioSet : public TVisioControllersSet {};

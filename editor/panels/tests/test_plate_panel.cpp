@@ -98,6 +98,7 @@ TEST_F(PlatePanel, UnitsShownAndStored) {
   EXPECT_EQ(Frame.edtPlateH->text(), "250") << "m shown as mm";
   EXPECT_EQ(Frame.edtPlateDepth->text(), "-1.50");
   EXPECT_EQ(Frame.edtPlateArea->text(), "50.00");
+  Target.grab().save(RV_TEST_OUTPUT_DIR "/plate_panel.png");
   enter(Frame.edtPlateE, "32500");
   EXPECT_DOUBLE_EQ(Plate->GetDefMod(), 3.25e10);
   enter(Frame.edtPlateH, "300");
