@@ -32,6 +32,18 @@ std::unique_ptr<app::TicInputElement> Input(QWidget* Control, app::TicOptions Op
   return std::make_unique<app::TicInputElement>(Control, Options);
 }
 
+std::string VertexGridHeader(int32_t ACol) {
+  static const char* const headers[] = {"№", "X, м", "Y, м"};
+  return ACol >= 0 && ACol < 3 ? headers[ACol] : std::string();
+}
+
+std::string VertexGridHint(int32_t ACol) {
+  static const char* const hints[] = {"Номер вершины", "X-координата вершины, м", "Y-координата вершины, м"};
+  return ACol >= 0 && ACol < 3 ? hints[ACol] : std::string();
+}
+
+double VertexGridColWidth(int32_t ACol) { return ACol == 0 ? 0.2 : 0.365; }
+
 std::unique_ptr<app::TicInputElement> CreateVertexGridInput(app::TKVGrid* Grid) {
   return std::make_unique<app::TicGridInputElement>(
       Grid, [](int32_t ACol, int32_t, void*) { return ACol == 0 ? app::TicOptions{} : Signed(); }, nullptr);
@@ -62,10 +74,7 @@ bool TPolygonGridAdapter::GetCanEditCell(int32_t ACol, int32_t ARow) {
 }
 
 std::string TPolygonGridAdapter::GetData(int32_t ACol, int32_t ARow) {
-  if (ARow == 0) {
-    static const char* const headers[] = {"№", "X, м", "Y, м"};
-    return ACol >= 0 && ACol < 3 ? headers[ACol] : std::string();
-  }
+  if (ARow == 0) return VertexGridHeader(ACol);
   common::IKVPointList* list = List();
   if (!list || ARow > list->GetCount()) return {};
   if (ACol == 0) return std::to_string(ARow);
@@ -90,12 +99,10 @@ void TPolygonGridAdapter::SetData(int32_t ACol, int32_t ARow, const std::string&
 void TPolygonGridAdapter::GetTextFormat(int32_t, int32_t, uint32_t& Format) { Format = DT_VCENTER; }
 
 std::string TPolygonGridAdapter::GetCellHint(int32_t ACol, int32_t ARow) {
-  if (ARow != 0) return {};
-  static const char* const hints[] = {"Номер вершины", "X-координата вершины, м", "Y-координата вершины, м"};
-  return ACol >= 0 && ACol < 3 ? hints[ACol] : std::string();
+  return ARow == 0 ? VertexGridHint(ACol) : std::string();
 }
 
-double TPolygonGridAdapter::GetColRelativeWidth(int32_t ACol) { return ACol == 0 ? 0.2 : 0.365; }
+double TPolygonGridAdapter::GetColRelativeWidth(int32_t ACol) { return VertexGridColWidth(ACol); }
 
 // ---------------------------------------------------------------------------------------------------------
 

@@ -135,6 +135,10 @@ QString Num(double Value, int32_t Digits);
 app::TicOptions Signed();
 app::TicOptions NonNegative();
 std::unique_ptr<app::TicInputElement> Input(QWidget* Control, app::TicOptions Options);
+// The header row of a vertex grid (number, X, Y): texts, hints and column shares.
+std::string VertexGridHeader(int32_t ACol);
+std::string VertexGridHint(int32_t ACol);
+double VertexGridColWidth(int32_t ACol);
 // The input rules of a vertex grid: the number column digits only, the coordinates signed decimals.
 std::unique_ptr<app::TicInputElement> CreateVertexGridInput(app::TKVGrid* Grid);
 

@@ -30,10 +30,7 @@ bool TPlateGridAdapter::GetCanEditCell(int32_t ACol, int32_t ARow) {
 }
 
 std::string TPlateGridAdapter::GetData(int32_t ACol, int32_t ARow) {
-  if (ARow == 0) {
-    static const char* const headers[] = {"№", "X, м", "Y, м"};
-    return ACol >= 0 && ACol < 3 ? headers[ACol] : std::string();
-  }
+  if (ARow == 0) return VertexGridHeader(ACol);
   if (!FPoints || ARow > FPoints->GetCount()) return {};
   if (ACol == 0) return std::to_string(ARow);
   const auto point = FPoints->GetItem(ARow - 1);
@@ -60,12 +57,10 @@ void TPlateGridAdapter::SetData(int32_t ACol, int32_t ARow, const std::string& V
 void TPlateGridAdapter::GetTextFormat(int32_t, int32_t, uint32_t& Format) { Format = DT_VCENTER; }
 
 std::string TPlateGridAdapter::GetCellHint(int32_t ACol, int32_t ARow) {
-  if (ARow != 0) return {};
-  static const char* const hints[] = {"Номер вершины", "X-координата вершины, м", "Y-координата вершины, м"};
-  return ACol >= 0 && ACol < 3 ? hints[ACol] : std::string();
+  return ARow == 0 ? VertexGridHint(ACol) : std::string();
 }
 
-double TPlateGridAdapter::GetColRelativeWidth(int32_t ACol) { return ACol == 0 ? 0.2 : 0.365; }
+double TPlateGridAdapter::GetColRelativeWidth(int32_t ACol) { return VertexGridColWidth(ACol); }
 
 // ---------------------------------------------------------------------------------------------------------
 

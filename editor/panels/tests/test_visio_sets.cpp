@@ -16,6 +16,10 @@
 #include <QVBoxLayout>
 
 #include "FakeMainForm.h"
+#include "RuvoltCore.Project.h"
+#include "Unit_BoreHolePanel.h"
+#include "Unit_LoadPanels.h"
+#include "Unit_SoilsWndController.h"
 #include "Unit_UIFrame.h"
 #include "Unit_VisioSupplier.h"
 
@@ -281,6 +285,33 @@ TEST_F(VisioSets, EnterFocusOutAndFixEditedDataEachCommitOnce) {
   // Unhooked: an inactive panel's edit commits nothing.
   QTest::keyClick(Plate->Edit, Qt::Key_Return);
   EXPECT_EQ(Plate->Commits, 4);
+}
+
+}  // namespace
+}  // namespace editor
+
+namespace editor {
+namespace {
+
+// The real panels of the sets: the navigator's in their order before the tree, the soils and borehole sets'
+// own, and the navigator showing the real panel of a selected point load.
+TEST_F(VisioSets, SetsHoldTheRealPanelsInOrder) {
+  const TNavigatorVisioSet* navigator = Supplier->GetNavigatorSet();
+  std::vector<TObjectType> kinds;
+  for (int32_t i = 0; i < 6; ++i) kinds.push_back(navigator->GetController(i)->SupportedObjType());
+  EXPECT_EQ(kinds, (std::vector<TObjectType>{otBoreHole, otPlate, otPntLoad, otPlgnLoad, otLineLoad, otUnknown}));
+  EXPECT_EQ(navigator->GetController(5), navigator->GetModelTreeController());
+  EXPECT_TRUE(dynamic_cast<TSoilsTableWndController*>(Supplier->GetSet(vsSoils)->GetController(0)));
+  EXPECT_TRUE(dynamic_cast<TBoreHoleEdtController*>(Supplier->GetSet(vsBoreHole)->GetController(0)));
+
+  const auto project = common::Make<core::TProject>();
+  const auto load = project->GetModel()->GetLoads()->GetPointLoads()->AddNew(1, 2, 5000, 0, 0);
+  Projects.SetProject(project);
+  select({{otPntLoad, load->GetID()}});
+  EXPECT_TRUE(dynamic_cast<TPntLoadEdtController*>(navigator->GetActiveController()));
+  EXPECT_EQ(Supplier->GetUIFrame()->pnlLoad->parentWidget(), Form.InfoPanel);
+  EXPECT_EQ(Supplier->GetUIFrame()->edtLoadValue->text(), "5.00");
+  Projects.SetProject(nullptr);
 }
 
 }  // namespace
