@@ -6,7 +6,7 @@ namespace {
 
 struct TForms {
   TEditorFormBase* MainForm = nullptr;
-  QWidget* SoilsForm = nullptr;
+  TSoilsFormBase* SoilsForm = nullptr;
   QWidget* SettingsDialog = nullptr;
 };
 
@@ -19,8 +19,8 @@ TForms& forms() {
 
 TEditorFormBase* TProgramForms::MainForm() { return forms().MainForm; }
 void TProgramForms::SetMainForm(TEditorFormBase* Value) { forms().MainForm = Value; }
-QWidget* TProgramForms::SoilsForm() { return forms().SoilsForm; }
-void TProgramForms::SetSoilsForm(QWidget* Value) { forms().SoilsForm = Value; }
+TSoilsFormBase* TProgramForms::SoilsForm() { return forms().SoilsForm; }
+void TProgramForms::SetSoilsForm(TSoilsFormBase* Value) { forms().SoilsForm = Value; }
 QWidget* TProgramForms::SettingsDialog() { return forms().SettingsDialog; }
 void TProgramForms::SetSettingsDialog(QWidget* Value) { forms().SettingsDialog = Value; }
 void TProgramForms::Clear() { forms() = TForms{}; }

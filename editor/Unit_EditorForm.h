@@ -12,6 +12,8 @@ class QWidget;
 
 namespace editor {
 
+class TSoilsFormBase;
+
 class TEditorFormBase {
  public:
   virtual ~TEditorFormBase() = default;
@@ -61,8 +63,8 @@ class TProgramForms {
 
   static TEditorFormBase* MainForm();
   static void SetMainForm(TEditorFormBase* Value);
-  static QWidget* SoilsForm();
-  static void SetSoilsForm(QWidget* Value);
+  static TSoilsFormBase* SoilsForm();
+  static void SetSoilsForm(TSoilsFormBase* Value);
   static QWidget* SettingsDialog();
   static void SetSettingsDialog(QWidget* Value);
   static void Clear();

@@ -1,5 +1,9 @@
 #include "Unit_VisioSupplier.h"
 
+#include "Unit_BoreHolePanel.h"
+#include "Unit_LoadPanels.h"
+#include "Unit_PlatePanel.h"
+#include "Unit_SoilsWndController.h"
 #include "Unit_UIFrame.h"
 
 namespace editor {
@@ -30,12 +34,26 @@ void TVisioControllersSet::DeActivate() {
   }
 }
 
+TSoilsVisioSet::TSoilsVisioSet(TInfroStructPack* InfroStructPack) {
+  AddController(std::make_unique<TSoilsTableWndController>(InfroStructPack));
+}
+
+TBoreHoleVisioSet::TBoreHoleVisioSet(TInfroStructPack* InfroStructPack, QWidget* TargetPanel,
+                                     app::TfrmUIComp* UIFrame) {
+  AddController(std::make_unique<TBoreHoleEdtController>(InfroStructPack, TargetPanel, UIFrame));
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // TNavigatorVisioSet
 
 TNavigatorVisioSet::TNavigatorVisioSet(TInfroStructPack* InfroStructPack, QWidget* TargetPanel,
                                        QWidget* ModelTreePanel, app::TfrmUIComp* UIFrame)
     : FTargetpanel(TargetPanel) {
+  AddController(std::make_unique<TBoreHoleEdtController>(InfroStructPack, TargetPanel, UIFrame));
+  AddController(std::make_unique<TPlateEdtController>(InfroStructPack, TargetPanel, UIFrame));
+  AddController(std::make_unique<TPntLoadEdtController>(InfroStructPack, TargetPanel, UIFrame));
+  AddController(std::make_unique<TPlgnLoadEdtController>(InfroStructPack, TargetPanel, UIFrame));
+  AddController(std::make_unique<TLineLoadEdtController>(InfroStructPack, TargetPanel, UIFrame));
   auto tree = std::make_unique<TModelTreeController>(InfroStructPack, ModelTreePanel, UIFrame);
   FModelTreeController = tree.get();
   AddController(std::move(tree));
@@ -104,8 +122,8 @@ TVisioSupplier::TVisioSupplier(TInfroStructPack* InfroStructPack, TEditorFormBas
   }
   FUIFrame = std::make_unique<app::TfrmUIComp>();
   FSets[vsEmpty] = std::make_unique<TEmptyVisioSet>();
-  FSets[vsSoils] = std::make_unique<TSoilsVisioSet>();
-  FSets[vsBoreHole] = std::make_unique<TBoreHoleVisioSet>();
+  FSets[vsSoils] = std::make_unique<TSoilsVisioSet>(FInfroStructPack);
+  FSets[vsBoreHole] = std::make_unique<TBoreHoleVisioSet>(FInfroStructPack, FInfoPanel, FUIFrame.get());
   FSets[vsPlate] = std::make_unique<TPlateVisioSet>();
   FSets[vsNavigator] =
       std::make_unique<TNavigatorVisioSet>(FInfroStructPack, FInfoPanel, FModelTreePanel, FUIFrame.get());

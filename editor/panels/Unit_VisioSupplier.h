@@ -42,8 +42,16 @@ class TVisioControllersSet : public TSubscriber {
 
 // The sets whose controllers are still to come hold none yet.
 class TEmptyVisioSet : public TVisioControllersSet {};
-class TSoilsVisioSet : public TVisioControllersSet {};
-class TBoreHoleVisioSet : public TVisioControllersSet {};
+// The soils window.
+class TSoilsVisioSet : public TVisioControllersSet {
+ public:
+  explicit TSoilsVisioSet(TInfroStructPack* InfroStructPack);
+};
+// The borehole panel of the soils state; only the navigator's twin is ever shown.
+class TBoreHoleVisioSet : public TVisioControllersSet {
+ public:
+  TBoreHoleVisioSet(TInfroStructPack* InfroStructPack, QWidget* TargetPanel, app::TfrmUIComp* UIFrame);
+};
 class TPlateVisioSet : public TVisioControllersSet {};
 class TResultsReportVisioSet : public TVisioControllersSet {};
 class TResDiagramsVisioSet : public TVisioControllersSet {};

@@ -16,11 +16,19 @@
 #include <QVBoxLayout>
 
 #include "FakeMainForm.h"
+#include "RuvoltCore.Project.h"
+#include "Unit_BoreHolePanel.h"
+#include "Unit_LoadPanels.h"
+#include "Unit_SoilsWndController.h"
 #include "Unit_UIFrame.h"
 #include "Unit_VisioSupplier.h"
 
 namespace editor {
 namespace {
+
+// Kinds that no real panel of the navigator set serves, so that the test controllers are the ones found.
+constexpr TObjectType otTestFirst = TObjectType(8);
+constexpr TObjectType otTestSecond = TObjectType(9);
 
 // A panel of one object kind: an edit on a panel of its own on the frame. It logs its calls, with
 // "[locked]" when the target panel does not repaint at that moment.
@@ -91,9 +99,9 @@ class VisioSets : public ::testing::Test {
     Pack.ProjectContainer = &Projects;
     Pack.MainSceneContainer = &Scenes;
     Supplier = std::make_unique<TVisioSupplier>(&Pack, &Form);
-    Borehole = add(otBoreHole, "borehole");
-    Plate = add(otPlate, "plate");
-    SecondPlate = add(otPlate, "plate2");
+    Borehole = add(otTestFirst, "borehole");
+    Plate = add(otTestSecond, "plate");
+    SecondPlate = add(otTestSecond, "plate2");
     Supplier->ActivateSet(vsNavigator, &Comm);
   }
   void TearDown() override { Supplier.reset(); }
@@ -119,7 +127,7 @@ class VisioSets : public ::testing::Test {
 TEST_F(VisioSets, SingleSelectionShowsItsKindsPanelAndLaterSubscribersIgnoreTheWalk) {
   TNotifLogger later(&Comm);
   Comm.Subscribe(&later);
-  select({{otBoreHole, 1}});
+  select({{otTestFirst, 1}});
   EXPECT_EQ(Supplier->GetNavigatorSet()->GetActiveController(), Borehole);
   EXPECT_TRUE(Borehole->GetActive());
   EXPECT_TRUE(docked(Borehole));
@@ -132,8 +140,8 @@ TEST_F(VisioSets, SingleSelectionShowsItsKindsPanelAndLaterSubscribersIgnoreTheW
 }
 
 TEST_F(VisioSets, AnotherKindSwapsPanelsInsideOneRedrawLock) {
-  select({{otBoreHole, 1}});
-  select({{otPlate, 2}});
+  select({{otTestFirst, 1}});
+  select({{otTestSecond, 2}});
   EXPECT_EQ(Log, (std::vector<std::string>{"borehole.DeActivate[locked]", "plate.Activate[locked]",
                                            "plate.Refresh[locked]"}))
       << "the first controller of the kind is taken";
@@ -144,19 +152,19 @@ TEST_F(VisioSets, AnotherKindSwapsPanelsInsideOneRedrawLock) {
   EXPECT_EQ(Form.InfoPanel->layout()->count(), 1);
 
   // The same kind keeps the panel, which refreshes itself when the walk reaches it.
-  select({{otPlate, 3}});
+  select({{otTestSecond, 3}});
   EXPECT_EQ(Log, std::vector<std::string>{"plate.Refresh"});
   EXPECT_EQ(Supplier->GetNavigatorSet()->GetActiveController(), Plate);
 }
 
 TEST_F(VisioSets, TwoSelectionsHideEveryPanelAndReactivationShowsTheSingleOneAgain) {
-  select({{otPlate, 2}});
-  select({{otPlate, 2}, {otBoreHole, 1}});
+  select({{otTestSecond, 2}});
+  select({{otTestSecond, 2}, {otTestFirst, 1}});
   EXPECT_EQ(Supplier->GetNavigatorSet()->GetActiveController(), nullptr);
   for (const auto* c : {Borehole, Plate, SecondPlate}) EXPECT_FALSE(docked(c));
   EXPECT_EQ(Log, std::vector<std::string>{"plate.DeActivate[locked]"});
 
-  select({{otPlate, 2}});
+  select({{otTestSecond, 2}});
   Supplier->DeActivateSet(vsNavigator);
   EXPECT_FALSE(Plate->GetActive());
   EXPECT_EQ(Supplier->GetNavigatorSet()->GetActiveController(), nullptr);
@@ -170,9 +178,9 @@ TEST_F(VisioSets, TwoSelectionsHideEveryPanelAndReactivationShowsTheSingleOneAga
 
 TEST_F(VisioSets, RaisingActivateStillLiftsTheRedrawLock) {
   Plate->RaiseOnActivate = true;
-  select({{otBoreHole, 1}});
+  select({{otTestFirst, 1}});
   Comm.GetSelectionInfoList().Clear();
-  Comm.GetSelectionInfoList().Add(otPlate, 2);
+  Comm.GetSelectionInfoList().Add(otTestSecond, 2);
   EXPECT_THROW(Comm.Notify(ntGUIRefresh), std::runtime_error);
   EXPECT_TRUE(Form.InfoPanel->updatesEnabled());
   EXPECT_FALSE(Borehole->GetActive());
@@ -228,7 +236,7 @@ TEST_F(VisioSets, PanelDockedUnderTwoOthersLandsThird) {
   Form.Window->show();
   QApplication::processEvents();
   EXPECT_EQ(GetContentHeight(Form.InfoPanel), 70);
-  select({{otPlate, 2}});
+  select({{otTestSecond, 2}});
   QApplication::processEvents();
   ASSERT_EQ(Form.InfoPanel->layout()->count(), 3);
   EXPECT_EQ(Form.InfoPanel->layout()->itemAt(2)->widget(), Plate->Panel);
@@ -248,7 +256,7 @@ TEST_F(VisioSets, EnterFocusOutAndFixEditedDataEachCommitOnce) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(Form.Window.get()));
   auto* elsewhere = new QPushButton("x", Form.ImagePanel);
   elsewhere->show();
-  select({{otPlate, 2}});
+  select({{otTestSecond, 2}});
 
   Plate->Edit->setFocus();
   QApplication::processEvents();
@@ -277,6 +285,33 @@ TEST_F(VisioSets, EnterFocusOutAndFixEditedDataEachCommitOnce) {
   // Unhooked: an inactive panel's edit commits nothing.
   QTest::keyClick(Plate->Edit, Qt::Key_Return);
   EXPECT_EQ(Plate->Commits, 4);
+}
+
+}  // namespace
+}  // namespace editor
+
+namespace editor {
+namespace {
+
+// The real panels of the sets: the navigator's in their order before the tree, the soils and borehole sets'
+// own, and the navigator showing the real panel of a selected point load.
+TEST_F(VisioSets, SetsHoldTheRealPanelsInOrder) {
+  const TNavigatorVisioSet* navigator = Supplier->GetNavigatorSet();
+  std::vector<TObjectType> kinds;
+  for (int32_t i = 0; i < 6; ++i) kinds.push_back(navigator->GetController(i)->SupportedObjType());
+  EXPECT_EQ(kinds, (std::vector<TObjectType>{otBoreHole, otPlate, otPntLoad, otPlgnLoad, otLineLoad, otUnknown}));
+  EXPECT_EQ(navigator->GetController(5), navigator->GetModelTreeController());
+  EXPECT_TRUE(dynamic_cast<TSoilsTableWndController*>(Supplier->GetSet(vsSoils)->GetController(0)));
+  EXPECT_TRUE(dynamic_cast<TBoreHoleEdtController*>(Supplier->GetSet(vsBoreHole)->GetController(0)));
+
+  const auto project = common::Make<core::TProject>();
+  const auto load = project->GetModel()->GetLoads()->GetPointLoads()->AddNew(1, 2, 5000, 0, 0);
+  Projects.SetProject(project);
+  select({{otPntLoad, load->GetID()}});
+  EXPECT_TRUE(dynamic_cast<TPntLoadEdtController*>(navigator->GetActiveController()));
+  EXPECT_EQ(Supplier->GetUIFrame()->pnlLoad->parentWidget(), Form.InfoPanel);
+  EXPECT_EQ(Supplier->GetUIFrame()->edtLoadValue->text(), "5.00");
+  Projects.SetProject(nullptr);
 }
 
 }  // namespace
