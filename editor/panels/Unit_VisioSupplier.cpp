@@ -1,6 +1,7 @@
 #include "Unit_VisioSupplier.h"
 
 #include "Unit_BoreHolePanel.h"
+#include "Unit_JetPanels.h"
 #include "Unit_LoadPanels.h"
 #include "Unit_PlatePanel.h"
 #include "Unit_SoilsWndController.h"
@@ -54,6 +55,7 @@ TNavigatorVisioSet::TNavigatorVisioSet(TInfroStructPack* InfroStructPack, QWidge
   AddController(std::make_unique<TPntLoadEdtController>(InfroStructPack, TargetPanel, UIFrame));
   AddController(std::make_unique<TPlgnLoadEdtController>(InfroStructPack, TargetPanel, UIFrame));
   AddController(std::make_unique<TLineLoadEdtController>(InfroStructPack, TargetPanel, UIFrame));
+  AddController(std::make_unique<TScopeJetEdtController>(InfroStructPack, TargetPanel, UIFrame));
   auto tree = std::make_unique<TModelTreeController>(InfroStructPack, ModelTreePanel, UIFrame);
   FModelTreeController = tree.get();
   AddController(std::move(tree));

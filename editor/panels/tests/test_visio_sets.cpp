@@ -18,6 +18,7 @@
 #include "FakeMainForm.h"
 #include "RuvoltCore.Project.h"
 #include "Unit_BoreHolePanel.h"
+#include "Unit_JetPanels.h"
 #include "Unit_LoadPanels.h"
 #include "Unit_SoilsWndController.h"
 #include "Unit_UIFrame.h"
@@ -298,9 +299,11 @@ namespace {
 TEST_F(VisioSets, SetsHoldTheRealPanelsInOrder) {
   const TNavigatorVisioSet* navigator = Supplier->GetNavigatorSet();
   std::vector<TObjectType> kinds;
-  for (int32_t i = 0; i < 6; ++i) kinds.push_back(navigator->GetController(i)->SupportedObjType());
-  EXPECT_EQ(kinds, (std::vector<TObjectType>{otBoreHole, otPlate, otPntLoad, otPlgnLoad, otLineLoad, otUnknown}));
-  EXPECT_EQ(navigator->GetController(5), navigator->GetModelTreeController());
+  for (int32_t i = 0; i < 7; ++i) kinds.push_back(navigator->GetController(i)->SupportedObjType());
+  EXPECT_EQ(kinds, (std::vector<TObjectType>{otBoreHole, otPlate, otPntLoad, otPlgnLoad, otLineLoad, otJetField,
+                                             otUnknown}));
+  EXPECT_TRUE(dynamic_cast<const TScopeJetEdtController*>(navigator->GetController(5)));
+  EXPECT_EQ(navigator->GetController(6), navigator->GetModelTreeController());
   EXPECT_TRUE(dynamic_cast<TSoilsTableWndController*>(Supplier->GetSet(vsSoils)->GetController(0)));
   EXPECT_TRUE(dynamic_cast<TBoreHoleEdtController*>(Supplier->GetSet(vsBoreHole)->GetController(0)));
 
