@@ -1,6 +1,7 @@
 #include "Unit_VisioSupplier.h"
 
 #include "Unit_BoreHolePanel.h"
+#include "Unit_EntryStrips.h"
 #include "Unit_JetPanels.h"
 #include "Unit_LoadPanels.h"
 #include "Unit_PlatePanel.h"
@@ -42,6 +43,24 @@ TSoilsVisioSet::TSoilsVisioSet(TInfroStructPack* InfroStructPack) {
 TBoreHoleVisioSet::TBoreHoleVisioSet(TInfroStructPack* InfroStructPack, QWidget* TargetPanel,
                                      app::TfrmUIComp* UIFrame) {
   AddController(std::make_unique<TBoreHoleEdtController>(InfroStructPack, TargetPanel, UIFrame));
+}
+
+// The entry strips of the interactive tools, docked over the drawing panel.
+TPlateVisioSet::TPlateVisioSet(TInfroStructPack* InfroStructPack, QWidget* TargetPanel, app::TfrmUIComp* UIFrame) {
+  AddController(std::make_unique<TXYEnterController>(InfroStructPack, TargetPanel, UIFrame));
+}
+
+TTranslateVisioSet::TTranslateVisioSet(TInfroStructPack* InfroStructPack, QWidget* TargetPanel,
+                                       app::TfrmUIComp* UIFrame) {
+  AddController(std::make_unique<TdXdYEnterController>(InfroStructPack, TargetPanel, UIFrame));
+}
+
+TScaleVisioSet::TScaleVisioSet(TInfroStructPack* InfroStructPack, QWidget* TargetPanel, app::TfrmUIComp* UIFrame) {
+  AddController(std::make_unique<TScalingDataController>(InfroStructPack, TargetPanel, UIFrame));
+}
+
+TRotateVisioSet::TRotateVisioSet(TInfroStructPack* InfroStructPack, QWidget* TargetPanel, app::TfrmUIComp* UIFrame) {
+  AddController(std::make_unique<TRotateDataController>(InfroStructPack, TargetPanel, UIFrame));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -126,14 +145,15 @@ TVisioSupplier::TVisioSupplier(TInfroStructPack* InfroStructPack, TEditorFormBas
   FSets[vsEmpty] = std::make_unique<TEmptyVisioSet>();
   FSets[vsSoils] = std::make_unique<TSoilsVisioSet>(FInfroStructPack);
   FSets[vsBoreHole] = std::make_unique<TBoreHoleVisioSet>(FInfroStructPack, FInfoPanel, FUIFrame.get());
-  FSets[vsPlate] = std::make_unique<TPlateVisioSet>();
+  QWidget* imagePanel = FMainForm ? FMainForm->GetImagePanel() : nullptr;
+  FSets[vsPlate] = std::make_unique<TPlateVisioSet>(FInfroStructPack, imagePanel, FUIFrame.get());
   FSets[vsNavigator] =
       std::make_unique<TNavigatorVisioSet>(FInfroStructPack, FInfoPanel, FModelTreePanel, FUIFrame.get());
   FSets[vsResReport] = std::make_unique<TResultsReportVisioSet>();
   FSets[vsResDiagrams] = std::make_unique<TResDiagramsVisioSet>();
-  FSets[vsTranslate] = std::make_unique<TTranslateVisioSet>();
-  FSets[vsScale] = std::make_unique<TScaleVisioSet>();
-  FSets[vsRotate] = std::make_unique<TRotateVisioSet>();
+  FSets[vsTranslate] = std::make_unique<TTranslateVisioSet>(FInfroStructPack, imagePanel, FUIFrame.get());
+  FSets[vsScale] = std::make_unique<TScaleVisioSet>(FInfroStructPack, imagePanel, FUIFrame.get());
+  FSets[vsRotate] = std::make_unique<TRotateVisioSet>(FInfroStructPack, imagePanel, FUIFrame.get());
 }
 
 TVisioSupplier::~TVisioSupplier() {

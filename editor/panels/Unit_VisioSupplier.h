@@ -52,12 +52,24 @@ class TBoreHoleVisioSet : public TVisioControllersSet {
  public:
   TBoreHoleVisioSet(TInfroStructPack* InfroStructPack, QWidget* TargetPanel, app::TfrmUIComp* UIFrame);
 };
-class TPlateVisioSet : public TVisioControllersSet {};
+class TPlateVisioSet : public TVisioControllersSet {
+ public:
+  TPlateVisioSet(TInfroStructPack* InfroStructPack, QWidget* TargetPanel, app::TfrmUIComp* UIFrame);
+};
 class TResultsReportVisioSet : public TVisioControllersSet {};
 class TResDiagramsVisioSet : public TVisioControllersSet {};
-class TTranslateVisioSet : public TVisioControllersSet {};
-class TScaleVisioSet : public TVisioControllersSet {};
-class TRotateVisioSet : public TVisioControllersSet {};
+class TTranslateVisioSet : public TVisioControllersSet {
+ public:
+  TTranslateVisioSet(TInfroStructPack* InfroStructPack, QWidget* TargetPanel, app::TfrmUIComp* UIFrame);
+};
+class TScaleVisioSet : public TVisioControllersSet {
+ public:
+  TScaleVisioSet(TInfroStructPack* InfroStructPack, QWidget* TargetPanel, app::TfrmUIComp* UIFrame);
+};
+class TRotateVisioSet : public TVisioControllersSet {
+ public:
+  TRotateVisioSet(TInfroStructPack* InfroStructPack, QWidget* TargetPanel, app::TfrmUIComp* UIFrame);
+};
 
 class TNavigatorVisioSet : public TVisioControllersSet {
  public:
