@@ -7,7 +7,7 @@ namespace {
 struct TForms {
   TEditorFormBase* MainForm = nullptr;
   TSoilsFormBase* SoilsForm = nullptr;
-  QWidget* SettingsDialog = nullptr;
+  TfrmAppSettings* SettingsDialog = nullptr;
 };
 
 TForms& forms() {
@@ -21,8 +21,8 @@ TEditorFormBase* TProgramForms::MainForm() { return forms().MainForm; }
 void TProgramForms::SetMainForm(TEditorFormBase* Value) { forms().MainForm = Value; }
 TSoilsFormBase* TProgramForms::SoilsForm() { return forms().SoilsForm; }
 void TProgramForms::SetSoilsForm(TSoilsFormBase* Value) { forms().SoilsForm = Value; }
-QWidget* TProgramForms::SettingsDialog() { return forms().SettingsDialog; }
-void TProgramForms::SetSettingsDialog(QWidget* Value) { forms().SettingsDialog = Value; }
+TfrmAppSettings* TProgramForms::SettingsDialog() { return forms().SettingsDialog; }
+void TProgramForms::SetSettingsDialog(TfrmAppSettings* Value) { forms().SettingsDialog = Value; }
 void TProgramForms::Clear() { forms() = TForms{}; }
 
 }  // namespace editor

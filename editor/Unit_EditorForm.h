@@ -55,6 +55,8 @@ class TEditorFormBase {
   TInfroStructPack* FInfroStructPack = nullptr;
 };
 
+class TfrmAppSettings;
+
 // The program's single forms, registered once at start-up (tests register fakes and clear them). None is
 // owned here.
 class TProgramForms {
@@ -65,8 +67,9 @@ class TProgramForms {
   static void SetMainForm(TEditorFormBase* Value);
   static TSoilsFormBase* SoilsForm();
   static void SetSoilsForm(TSoilsFormBase* Value);
-  static QWidget* SettingsDialog();
-  static void SetSettingsDialog(QWidget* Value);
+  // The application settings dialog.
+  static TfrmAppSettings* SettingsDialog();
+  static void SetSettingsDialog(TfrmAppSettings* Value);
   static void Clear();
 };
 
