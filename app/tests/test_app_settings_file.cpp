@@ -13,6 +13,7 @@
 #include "Unit_CommonExceptions.h"
 #include "Unit_KorvaneApplication.h"
 #include "Unit_ModelScene.h"
+#include "Unit_PlateApplication.h"
 #include "uAppSettings.h"
 
 using namespace app;
@@ -197,3 +198,24 @@ TEST_F(AppSettingsFile, ExecuteSavesOnConfirmAndRepaintsAlways) {
 }
 
 }  // namespace
+
+// The product data with and without a version.
+TEST(RuvoltInfoProvider, TitlesWithAndWithoutVersion) {
+  const TVerInfo version{1, 2, 3, 4};
+  const TRuvoltInfoProvider with(&version);
+  EXPECT_TRUE(with.VerInfoAvailable());
+  EXPECT_EQ(with.ProductNameShort(), "Ruvolt Pro 1.2");
+  EXPECT_EQ(with.ProductNameFull(), "Ruvolt Pro 1.2.3.4");
+  EXPECT_EQ(with.VersionNumberFullWithBuild(), "1.2.3.4");
+  EXPECT_EQ(with.ClearProductName(), "Ruvolt Pro");
+  EXPECT_EQ(with.FileExt(), ".rvpx");
+  EXPECT_EQ(with.FileDescr(), "RuvoltPro.rvpx");
+  EXPECT_EQ(with.ProductDescription(), "Программа для расчета осадки свайно-плитных фундаментов");
+
+  const TRuvoltInfoProvider without(nullptr);
+  EXPECT_FALSE(without.VerInfoAvailable());
+  EXPECT_EQ(without.ProductName(), "Ruvolt Pro");
+  EXPECT_EQ(without.ProductNameShort(), "Ruvolt Pro");
+  EXPECT_EQ(without.ProductNameFull(), "Ruvolt Pro");
+  EXPECT_EQ(without.VersionNumberFullWithBuild(), "");
+}
