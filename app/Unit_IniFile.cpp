@@ -128,8 +128,13 @@ bool TIniFile::UpdateFile() const {
     for (const auto& [key, value] : s.Values) text += key + '=' + value + '\n';
   }
   QSaveFile file(QString::fromStdString(FFileName));
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(text.data(), qint64(text.size()));
+  // Unbuffered, so that a short write (a full disc, a file size limit) shows here and the target stays as it was.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+  if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+    file.cancelWriting();
+    file.commit();
+    return false;
+  }
   return file.commit();
 }
 

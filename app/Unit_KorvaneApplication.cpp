@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "RuvoltVersion.h"
 #include "Unit_IniFile.h"
 
 namespace app {
@@ -348,6 +349,37 @@ bool TOSRegisterer::SetAssociation() const {
   if (!tool.isEmpty() && isRealFolder(mimeDir))
     QProcess::startDetached(tool, {QString::fromStdString(mimeDir)});
   return true;
+}
+
+}  // namespace app
+
+namespace app {
+
+const TVerInfo* BuildVersion() {
+#if RV_VERSION_AVAILABLE
+  static const TVerInfo version{RV_VERSION_MAJOR, RV_VERSION_MINOR, RV_VERSION_RELEASE, RV_VERSION_BUILD};
+  return &version;
+#else
+  return nullptr;
+#endif
+}
+
+TAppInfoProvider::TAppInfoProvider(std::string ProductName) : TAppInfoProvider(std::move(ProductName), BuildVersion()) {}
+
+TAppInfoProvider::TAppInfoProvider(std::string ProductName, const TVerInfo* Version)
+    : FProductName(ProductName), FProductNameFull(ProductName), FProductNameShort(ProductName),
+      FClearProductName(ProductName) {
+  if (!Version) return;
+  FVerInfoAvailable = true;
+  FVerInfo = *Version;
+  FProductNameShort += " " + std::to_string(FVerInfo.Major) + "." + std::to_string(FVerInfo.Minor);
+  FProductNameFull = FProductNameShort + "." + std::to_string(FVerInfo.Release) + "." + std::to_string(FVerInfo.Build);
+}
+
+std::string TAppInfoProvider::VersionNumberFullWithBuild() const {
+  if (!FVerInfoAvailable) return {};
+  return std::to_string(FVerInfo.Major) + "." + std::to_string(FVerInfo.Minor) + "." +
+         std::to_string(FVerInfo.Release) + "." + std::to_string(FVerInfo.Build);
 }
 
 }  // namespace app

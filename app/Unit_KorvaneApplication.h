@@ -82,6 +82,49 @@ class TRecentProjectsList : public common::TInterfacedObject, public virtual IRe
   void write() const;
 };
 
+// The four numbers of the program's version.
+struct TVerInfo {
+  uint16_t Major = 0, Minor = 0, Release = 0, Build = 0;
+};
+
+// The product's titles, file type and description. Without a version every title is the bare product title.
+class TAppInfoProvider {
+ public:
+  // The version is the one the program was built with, when its build was given one.
+  explicit TAppInfoProvider(std::string ProductName);
+  TAppInfoProvider(std::string ProductName, const TVerInfo* Version);
+  virtual ~TAppInfoProvider() = default;
+
+  bool VerInfoAvailable() const { return FVerInfoAvailable; }
+  const TVerInfo& VerInfo() const { return FVerInfo; }
+  const std::string& ProductName() const { return FProductName; }
+  // Title + " major.minor.release.build".
+  const std::string& ProductNameFull() const { return FProductNameFull; }
+  // Title + " major.minor": the caption of every message box.
+  const std::string& ProductNameShort() const { return FProductNameShort; }
+  const std::string& ClearProductName() const { return FClearProductName; }
+  // Several extensions are separated by "|".
+  const std::string& FileExt() const { return FFileExt; }
+  const std::string& FileDescr() const { return FFileDescr; }
+  const std::string& ProductDescription() const { return FProductDescription; }
+  // "major.minor.release.build"; empty without a version.
+  std::string VersionNumberFullWithBuild() const;
+
+  virtual void ShowFormAbout() {}
+  virtual void RunHelp() {}
+
+ protected:
+  std::string FFileExt, FFileDescr, FProductDescription;
+
+ private:
+  bool FVerInfoAvailable = false;
+  TVerInfo FVerInfo;
+  std::string FProductName, FProductNameFull, FProductNameShort, FClearProductName;
+};
+
+// The version the program was built with; nothing when its build was configured without one.
+const TVerInfo* BuildVersion();
+
 // Codes of the buttons a message box answers with.
 enum TModalResult : int32_t { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 

@@ -21,6 +21,16 @@ struct ISoilSecMonitorSystem : virtual common::IInterface {
   virtual void ReCalcAndRefreshSoilSectn() = 0;
 };
 
+// How soil weights are shown: as density or as unit weight.
+enum TWeightDataType : int32_t { wdtDencity, wdtWeight };
+
+// The one holder of the weight display choice; the setter only stores.
+struct IDataViewSettings : virtual common::IInterface {
+  static constexpr common::TGUID IID = common::guid("{A7180A79-6201-564B-A433-F400C8F2A2E8}");
+  virtual void SetWeightDataType(TWeightDataType Value) = 0;
+  virtual TWeightDataType GetWeightDataType() = 0;
+};
+
 struct IPlateApplication : virtual common::IInterface {
   static constexpr common::TGUID IID = common::guid("{DD13A4BC-8F6B-5F4D-89C7-3615FCB25723}");
   // mtEditor or mtSecViewer; other values do nothing.
