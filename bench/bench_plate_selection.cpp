@@ -8,35 +8,15 @@
 #include <numbers>
 
 #include "Common.Geometry.Classes.Polygon.h"
-#include "RecordingPainter.h"
-#include "RuvoltCore.Project.h"
+#include "EditorBenchRig.h"
 #include "Unit_Binders.h"
-#include "Unit_ModelScene.h"
 #include "Unit_ObjectSelections.h"
 
 using namespace common;
 
 namespace {
 
-struct Editor {
-  IPtr<core::TProject> project = Make<core::TProject>();
-  IPtr<editor::TRecordingPainter> painter = Make<editor::TRecordingPainter>();
-  IPtr<scenes::TModelScene> scene = Make<scenes::TModelScene>();
-  app::TProjectContainer projectContainer;
-  editor::TSceneContainer sceneContainer;
-  editor::TInfroStructPack pack;
-
-  Editor() {
-    painter->SetViewport(nullptr, 0, 0, 1000, 800);
-    painter->SetRealRect(512000, 6123200, 512200, 6123000);
-    scene->SetGraph(painter);
-    scene->SetProject(project);
-    projectContainer.SetProject(project);
-    sceneContainer.Scene = scene;
-    pack.ProjectContainer = &projectContainer;
-    pack.MainSceneContainer = &sceneContainer;
-  }
-};
+using Editor = bench::TEditorBenchRig;
 
 IPtr<core::IPlate> circlePlate(Editor& E, int64_t N) {
   return E.project->GetModel()->GetPlates()->AddNewCircle(512100, 6123100, 50, int32_t(N));

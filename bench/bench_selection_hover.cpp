@@ -4,34 +4,14 @@
 // N = 2000 stays within 15 times that of N = 200.
 #include <benchmark/benchmark.h>
 
-#include "RecordingPainter.h"
-#include "RuvoltCore.Project.h"
-#include "Unit_ModelScene.h"
+#include "EditorBenchRig.h"
 #include "Unit_SelectionsMngr.h"
 
 using namespace common;
 
 namespace {
 
-struct Editor {
-  IPtr<core::TProject> project = Make<core::TProject>();
-  IPtr<editor::TRecordingPainter> painter = Make<editor::TRecordingPainter>();
-  IPtr<scenes::TModelScene> scene = Make<scenes::TModelScene>();
-  app::TProjectContainer projectContainer;
-  editor::TSceneContainer sceneContainer;
-  editor::TInfroStructPack pack;
-
-  Editor() {
-    painter->SetViewport(nullptr, 0, 0, 1000, 800);
-    painter->SetRealRect(512000, 6123200, 512200, 6123000);
-    scene->SetGraph(painter);
-    scene->SetProject(project);
-    projectContainer.SetProject(project);
-    sceneContainer.Scene = scene;
-    pack.ProjectContainer = &projectContainer;
-    pack.MainSceneContainer = &sceneContainer;
-  }
-};
+using Editor = bench::TEditorBenchRig;
 
 void BM_HoverOverHighlightedPlate(benchmark::State& state) {
   Editor editor;
