@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "App.MessageBoxes.h"
 #include "Common.Interfaces.h"
 
 namespace app {
@@ -40,6 +41,28 @@ struct IProjectManager : virtual common::IInterface {
   virtual std::string FullTitle() = 0;
   virtual void SetDelegate(const common::IPtr<IGUIDelegate>& Delegate) = 0;
   virtual bool CanCloseProject() = 0;
+};
+
+// The application object as every other part of the program reaches it.
+struct IKorvaneApplication : virtual common::IInterface {
+  static constexpr common::TGUID IID = common::guid("{3F8D1B62-9A47-4C05-B7E3-D1285C6A9F20}");
+  virtual common::IPtr<IProjectManager> GetProjectManager() = 0;
+  virtual common::IPtr<IRecentProjectsList> GetRecentProjectsList() = 0;
+  virtual void Open() = 0;
+  virtual void Close() = 0;
+  // Also handed to the project manager and the recent list.
+  virtual void SetDelegate(const common::IPtr<IGUIDelegate>& Delegate) = 0;
+  virtual std::string GetAppTempDir() = 0;
+  // An information box.
+  virtual void ShowMessage(const std::string& MessageString) = 0;
+  // A question box; answers the code of the pressed button (TModalResult).
+  virtual int32_t ShowDialog(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) = 0;
+  virtual std::string GetFullPathSettingsDir() = 0;
+  virtual void ShowFormAbout() = 0;
+  virtual std::string GetProductNameShort() = 0;
+  virtual void RunHelp() = 0;
+  // The program folder + "/Themes".
+  virtual std::string GetFullPathThemesDir() = 0;
 };
 
 }  // namespace app

@@ -57,6 +57,17 @@ class TEditorFormBase {
 
 class TfrmAppSettings;
 
+}  // namespace editor
+
+namespace app {
+class TfrmDebugSettings;
+class TfrmCalcSettings;
+class TCustomAboutForm;
+class TfrmProcessControl;
+}  // namespace app
+
+namespace editor {
+
 // The program's single forms, registered once at start-up (tests register fakes and clear them). None is
 // owned here.
 class TProgramForms {
@@ -70,6 +81,14 @@ class TProgramForms {
   // The application settings dialog.
   static TfrmAppSettings* SettingsDialog();
   static void SetSettingsDialog(TfrmAppSettings* Value);
+  static app::TfrmDebugSettings* DebugSettingsForm();
+  static void SetDebugSettingsForm(app::TfrmDebugSettings* Value);
+  static app::TfrmCalcSettings* CalcSettingsForm();
+  static void SetCalcSettingsForm(app::TfrmCalcSettings* Value);
+  static app::TCustomAboutForm* AboutForm();
+  static void SetAboutForm(app::TCustomAboutForm* Value);
+  static app::TfrmProcessControl* ProcessControlForm();
+  static void SetProcessControlForm(app::TfrmProcessControl* Value);
   static void Clear();
 };
 

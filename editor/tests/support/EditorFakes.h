@@ -75,7 +75,7 @@ class TRecordingModelFieldPanel : public TModelFieldPanel {
 
 class TRecordingPlateApplication : public common::TInterfacedObject, public virtual app::IPlateApplication {
  public:
-  RV_INTERFACES(common::TInterfacedObject, app::IPlateApplication)
+  RV_INTERFACES(common::TInterfacedObject, app::IPlateApplication, app::IKorvaneApplication)
 
   std::vector<std::string> Calls;
   // What CreatePainter, GetSoilSecMonitorSystem and CreateScene (kind 1) answer.
@@ -89,6 +89,26 @@ class TRecordingPlateApplication : public common::TInterfacedObject, public virt
   common::IPtr<common::IBasePainter> CreatePainter(app::TPainterType PainterType) override;
   common::IPtr<app::ISoilSecMonitorSystem> GetSoilSecMonitorSystem() override;
   common::IPtr<IPlateScene> CreateScene(int32_t Kind) override;
+  void ExecuteCommand(uint8_t Command) override { Calls.push_back("ExecuteCommand " + std::to_string(Command)); }
+  void DeActivateMonitor(app::TMonitorType) override { Calls.push_back("DeActivateMonitor"); }
+  void RunProcess(uint8_t Kind) override { Calls.push_back("RunProcess " + std::to_string(Kind)); }
+  common::IPtr<app::IDataViewSettings> GetDataViewSettings() override { return {}; }
+  common::IPtr<app::IProjectManager> GetProjectManager() override { return {}; }
+  common::IPtr<app::IRecentProjectsList> GetRecentProjectsList() override { return {}; }
+  void Open() override {}
+  void Close() override {}
+  void SetDelegate(const common::IPtr<app::IGUIDelegate>&) override {}
+  std::string GetAppTempDir() override { return {}; }
+  void ShowMessage(const std::string& Msg) override { Calls.push_back("ShowMessage " + Msg); }
+  int32_t ShowDialog(const std::string& Msg, app::TMsgDlgType, app::TMsgDlgButtons) override {
+    Calls.push_back("ShowDialog " + Msg);
+    return 0;
+  }
+  std::string GetFullPathSettingsDir() override { return {}; }
+  void ShowFormAbout() override {}
+  std::string GetProductNameShort() override { return "Ruvolt Pro"; }
+  void RunHelp() override {}
+  std::string GetFullPathThemesDir() override { return {}; }
 
  protected:
   ~TRecordingPlateApplication() override = default;
