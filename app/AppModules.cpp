@@ -4,6 +4,7 @@
 
 #include "Unit_Creators.h"
 #include "Unit_DllLoader.h"
+#include "Unit_ReportGraphics.h"
 
 namespace app {
 
@@ -148,6 +149,37 @@ void TSecViewerModuleController::DeActivate() {
 
 TReportGenController::TReportGenController() { FGruntaContainer.SetGruntaLib(BindGruntaLib()); }
 
+IPtr<outside::IRepgrafaExt> TReportGenController::CreateReportPainter() {
+  if (FGraphicsSource) return FGraphicsSource();
+  return CreateReportGraphics(Project(), FGruntaContainer.GetGruntaLib());
+}
+
+IPtr<common::IExecutorController> TReportGenController::GetGenerator(const IPtr<common::IKVPointList>& SectionLine) {
+  try {
+    const auto generator =
+        FGeneratorSource ? FGeneratorSource()
+                         : BindOut<outside::IRuvoltReportGenerator>("RuvoltReporter.dll",
+                                                                    outside::CreateRuvoltReportWordGeneratorName);
+    const auto executor = Supports<common::IExecutorController>(generator);
+    if (!executor) return {};
+    generator->SetProject(Project());
+    const auto graphics = CreateReportPainter();
+    generator->SetReportGraphics(graphics);
+    if (graphics && SectionLine && SectionLine->GetCount() >= 2) {
+      const auto first = SectionLine->GetItem(0);
+      const auto second = SectionLine->GetItem(1);
+      if (const auto section = graphics->GetSectionSettings())
+        section->SetSectionLine(first->GetX(), first->GetY(), second->GetX(), second->GetY());
+    }
+    return executor;
+  } catch (const std::exception& e) {
+    TDllLoader::Log(std::string("RuvoltReporter.dll: ") + e.what());
+  } catch (...) {
+    TDllLoader::Log("RuvoltReporter.dll: неизвестная ошибка");
+  }
+  return {};
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // TSoilSecSystemController
 
@@ -176,6 +208,10 @@ IPtr<scenes::ISoilSecSystem> TSoilSecSystemController::GetSoilSecSystem() {
 
 IPtr<ISoilSecMonitorSystem> TSoilSecSystemController::GetSoilSecMonitorSystem() const {
   return FSoilSecMonitorSystem;
+}
+
+IPtr<common::IKVPointList> TSoilSecSystemController::GetSectionLineSource() {
+  return FSoilSecMonitorSystem ? FSoilSecMonitorSystem->GetSectionLineSource() : IPtr<common::IKVPointList>();
 }
 
 void TSoilSecSystemController::Activate() {

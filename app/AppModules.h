@@ -7,6 +7,7 @@
 #include "Common.Notifier.h"
 #include "Grunta.Lib.h"
 #include "RuvoltGraphics.Lib.h"
+#include "RuvoltReportGen.Lib.h"
 #include "Secorra.Lib.h"
 #include "Unit_Containers.h"
 #include "Unit_PlateEditor.h"
@@ -98,13 +99,29 @@ class TSecViewerModuleController : public TModuleController {
   TPlanPainterSource FPainterSource;
 };
 
+// Makes the report generator and the report graphics; tests put recording doubles here.
+using TReportGeneratorSource = std::function<common::IPtr<outside::IRuvoltReportGenerator>()>;
+using TReportGraphicsSource = std::function<common::IPtr<outside::IRepgrafaExt>()>;
+
 class TReportGenController : public TModuleController {
  public:
   TReportGenController();
   TGruntaContainer& GetGruntaContainer() { return FGruntaContainer; }
 
+  // A new report generator, given the current project, new report graphics and the soil-section line (its first
+  // two points, when it has at least two), ready to run as a task. Nothing when the library is missing, the
+  // generator cannot run as a task or anything fails on the way.
+  common::IPtr<common::IExecutorController> GetGenerator(const common::IPtr<common::IKVPointList>& SectionLine);
+  // New report graphics of the current project with this controller's soil types library, or nothing.
+  common::IPtr<outside::IRepgrafaExt> CreateReportPainter();
+
+  void SetGeneratorSource(TReportGeneratorSource Source) { FGeneratorSource = std::move(Source); }
+  void SetGraphicsSource(TReportGraphicsSource Source) { FGraphicsSource = std::move(Source); }
+
  private:
   TGruntaContainer FGruntaContainer;
+  TReportGeneratorSource FGeneratorSource;
+  TReportGraphicsSource FGraphicsSource;
 };
 
 class TSoilSecMonitorSystem;
@@ -127,6 +144,8 @@ class TSoilSecSystemController : public TModuleController {
   // Tests hand in a system instead of binding Secorra's.
   void SetSoilSecSystem(const common::IPtr<scenes::ISoilSecSystem>& System) { FSoilSecSystem = System; }
   common::IPtr<ISoilSecMonitorSystem> GetSoilSecMonitorSystem() const;
+  // The section line of the system (bound at the first request), for the report; may be nothing.
+  common::IPtr<common::IKVPointList> GetSectionLineSource();
 
  private:
   common::IPtr<scenes::ISoilSecSystem> FSoilSecSystem;
