@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "App.Cursors.h"
+#include "App.ErrorBox.h"
 #include "App.StandInMainForm.h"
 #include "Common.About.Form.h"
 #include "Common.FormatSettings.h"
@@ -57,17 +58,21 @@ int RunProgram(const TProgramRunOptions& Options) {
   common::SetFormatSettingsFromLocale();
   TDragCopyCursorRegistration dragCopyCursor;
   TProgramFormSet forms;
+  bool opened = false;
   {
     TPlateAppOptions appOptions;
     appOptions.CommandLine = Options.CommandLine;
     common::IPtr<IPlateApplication> application = common::Make<TPlateApplication>(std::move(appOptions));
-    application->Open();
-    if (Options.WhenRunning) QTimer::singleShot(0, Options.WhenRunning);
-    QApplication::exec();
-    application->Close();
+    // A start-up that failed has shown its reason; without a main window there is no loop to run.
+    opened = GuardedCall([&] { application->Open(); });
+    if (opened) {
+      if (Options.WhenRunning) QTimer::singleShot(0, Options.WhenRunning);
+      QApplication::exec();
+    }
+    GuardedCall([&] { application->Close(); });
     application = nullptr;
   }
-  return 0;
+  return opened ? 0 : 1;
 }
 
 }  // namespace app

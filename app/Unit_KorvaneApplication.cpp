@@ -495,6 +495,10 @@ void TKorvaneApplication::RunHelp() {
   if (FAppInfoProvider) FAppInfoProvider->RunHelp();
 }
 
+void TKorvaneApplication::RunExecutor(const common::IPtr<common::IExecutorController>& Executor) {
+  (void)Executor;  // The worker thread and its progress dialog join here.
+}
+
 std::string TKorvaneApplication::GetFullPathThemesDir() {
   return FPathProvider ? FPathProvider->GetFullPathThemesDir() : std::string();
 }

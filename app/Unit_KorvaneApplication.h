@@ -11,6 +11,7 @@
 
 #include "App.MessageBoxes.h"
 #include "Unit_AppInterfaces.h"
+#include "Unit_ExecutorController.h"
 
 namespace app {
 
@@ -190,6 +191,9 @@ class TKorvaneApplication : public common::TInterfacedObject, public virtual IKo
   std::string GetProductNameShort() override;
   void RunHelp() override;
   std::string GetFullPathThemesDir() override;
+
+  // Runs a long task on the worker thread behind the progress dialog; nothing without an executor.
+  virtual void RunExecutor(const common::IPtr<common::IExecutorController>& Executor);
 
   TAppInfoProvider* AppInfoProvider() const { return FAppInfoProvider.get(); }
   TPathProvider* PathProvider() const { return FPathProvider.get(); }
