@@ -9,6 +9,7 @@
 #include "RuvoltGraphics.Lib.h"
 #include "RuvoltReportGen.Lib.h"
 #include "Secorra.Lib.h"
+#include "AppModules.Delegate.h"
 #include "Unit_Containers.h"
 #include "Unit_PlateEditor.h"
 

@@ -16,8 +16,12 @@
 #include <fstream>
 #include <sstream>
 
+#include <QCoreApplication>
+
 #include "RuvoltVersion.h"
+#include "Unit_DllLoader.h"
 #include "Unit_IniFile.h"
+#include "Unit_RunProcess.h"
 
 namespace app {
 
@@ -380,6 +384,124 @@ std::string TAppInfoProvider::VersionNumberFullWithBuild() const {
   if (!FVerInfoAvailable) return {};
   return std::to_string(FVerInfo.Major) + "." + std::to_string(FVerInfo.Minor) + "." +
          std::to_string(FVerInfo.Release) + "." + std::to_string(FVerInfo.Build);
+}
+
+}  // namespace app
+
+namespace app {
+
+// ----------------------------------------------------------------------------------------- TKorvaneApplication
+
+std::vector<std::string> ProcessArguments() {
+  std::vector<std::string> result;
+  if (!QCoreApplication::instance()) return result;
+  const QStringList arguments = QCoreApplication::arguments();
+  for (qsizetype i = 1; i < arguments.size(); ++i) result.push_back(arguments[i].toStdString());
+  return result;
+}
+
+TKorvaneApplication::TKorvaneApplication(std::vector<std::string> CommandLine, TAppStepTrace Trace)
+    : FCommandLine(std::move(CommandLine)), FTrace(std::move(Trace)) {}
+
+void TKorvaneApplication::Initialize() {
+  Trace("CreateContainers");
+  CreateContainers();
+  Trace("CreateAppInfoProvider");
+  FAppInfoProvider = CreateAppInfoProvider();
+  Trace("Messager");
+  FMessager = std::make_unique<TMessager>(FAppInfoProvider->ProductNameShort());
+  Trace("PathProvider");
+  FPathProvider = std::make_unique<TPathProvider>(FAppInfoProvider->ClearProductName());
+  Trace("RecentProjectsList");
+  FRecentProjectsList = common::Make<TRecentProjectsList>(FPathProvider->GetFullPathSettingsDir());
+  Trace("CreateProjectManager");
+  FProjectManager = CreateProjectManager();
+  Trace("AppTempDir");
+  FAppTempDir = FPathProvider->GetAppTempDirectory();
+  Trace("OSRegisterer");
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  FOSRegisterer = std::make_unique<TOSRegisterer>(FAppInfoProvider->ProductNameShort(), FAppInfoProvider->FileExt(),
+                                                  FAppInfoProvider->FileDescr(), ec ? std::string() : exe.string());
+}
+
+TKorvaneApplication::~TKorvaneApplication() {
+  Trace("~OSRegisterer");
+  FOSRegisterer.reset();
+  Trace("~Delegate");
+  Delegate = nullptr;
+  Trace("~ProjectManager");
+  FProjectManager = nullptr;
+  Trace("~RecentProjectsList");
+  FRecentProjectsList = nullptr;
+  Trace("~Messager");
+  FMessager.reset();
+  Trace("~AppInfoProvider");
+  FAppInfoProvider.reset();
+  Trace("~AppTempDir");
+  if (FPathProvider && !FAppTempDir.empty()) FPathProvider->DelTempDir(FAppTempDir);
+  Trace("~PathProvider");
+  FPathProvider.reset();
+  // Nothing a library made is held any more: the libraries go, the last loaded first.
+  Trace("~DllLoader");
+  TDllLoader::Destroy();
+}
+
+void TKorvaneApplication::Open() {
+  // Doubles are IEEE double here: the floating-point unit needs no switch.
+  Trace("Open.RegisterAssociation");
+  try {
+    if (FOSRegisterer) FOSRegisterer->SetAssociation();
+  } catch (...) {
+    // A desktop without a writable data folder keeps its old association.
+  }
+  Trace("Open.StartProject");
+  if (FRecentProjectsList && FRecentProjectsList->GetLoadLast() && FRecentProjectsList->GetCount() > 0)
+    FProjectManager->OpenProjectAs(FRecentProjectsList->GetRecentProjName(0));
+  else
+    FProjectManager->NewProject();
+  if (!FCommandLine.empty()) {
+    Trace("Open.CommandLineProject");
+    FProjectManager->OpenProjectAs(FCommandLine.front());
+  }
+}
+
+void TKorvaneApplication::SetDelegate(const common::IPtr<IGUIDelegate>& ADelegate) {
+  Delegate = ADelegate;
+  if (FProjectManager) FProjectManager->SetDelegate(ADelegate);
+  if (FRecentProjectsList) FRecentProjectsList->SetDelegate(ADelegate);
+}
+
+void TKorvaneApplication::ShowMessage(const std::string& MessageString) {
+  if (FMessager) FMessager->ShowMessageCF(MessageString, mtInformation);
+}
+
+int32_t TKorvaneApplication::ShowDialog(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {
+  return FMessager ? FMessager->MessageDlg(Msg, DlgType, Buttons) : mrNone;
+}
+
+std::string TKorvaneApplication::GetFullPathSettingsDir() {
+  return FPathProvider ? FPathProvider->GetFullPathSettingsDir() : std::string();
+}
+
+void TKorvaneApplication::ShowFormAbout() {
+  if (FAppInfoProvider) FAppInfoProvider->ShowFormAbout();
+}
+
+std::string TKorvaneApplication::GetProductNameShort() {
+  return FAppInfoProvider ? FAppInfoProvider->ProductNameShort() : std::string();
+}
+
+void TKorvaneApplication::RunHelp() {
+  if (FAppInfoProvider) FAppInfoProvider->RunHelp();
+}
+
+std::string TKorvaneApplication::RunExecutor(const common::IPtr<common::IExecutorController>& Executor) {
+  return app::RunExecutor(Executor);
+}
+
+std::string TKorvaneApplication::GetFullPathThemesDir() {
+  return FPathProvider ? FPathProvider->GetFullPathThemesDir() : std::string();
 }
 
 }  // namespace app

@@ -4,11 +4,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "App.MessageBoxes.h"
 #include "Unit_AppInterfaces.h"
+#include "Unit_ExecutorController.h"
 
 namespace app {
 
@@ -162,6 +165,70 @@ class TOSRegisterer {
  private:
   std::string FProductNameShort, FFileExt, FFileDescr, FExePath;
 };
+
+// Receives the name of every start-up, close and shut-down step of the application object, in the order they
+// run; tests record them.
+using TAppStepTrace = std::function<void(const std::string& Step)>;
+
+// The product-independent part of the application object: the providers, the messager, the project manager,
+// the recent list and the registrar. A derived class calls Initialize from its constructor, so that the
+// virtual creation steps reach its own versions.
+class TKorvaneApplication : public common::TInterfacedObject, public virtual IKorvaneApplication {
+ public:
+  RV_INTERFACES(common::TInterfacedObject, IKorvaneApplication)
+
+  common::IPtr<IProjectManager> GetProjectManager() override { return FProjectManager; }
+  common::IPtr<IRecentProjectsList> GetRecentProjectsList() override { return FRecentProjectsList; }
+  // Registers the file association, opens the start-up project and then the one of the command line.
+  void Open() override;
+  void Close() override {}
+  void SetDelegate(const common::IPtr<IGUIDelegate>& ADelegate) override;
+  std::string GetAppTempDir() override { return FAppTempDir; }
+  void ShowMessage(const std::string& MessageString) override;
+  int32_t ShowDialog(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) override;
+  std::string GetFullPathSettingsDir() override;
+  void ShowFormAbout() override;
+  std::string GetProductNameShort() override;
+  void RunHelp() override;
+  std::string GetFullPathThemesDir() override;
+
+  // Runs a long task on the worker thread behind the progress dialog and returns when it has ended, with the
+  // text of what escaped the task (empty when nothing did); nothing without an executor.
+  virtual std::string RunExecutor(const common::IPtr<common::IExecutorController>& Executor);
+
+  TAppInfoProvider* AppInfoProvider() const { return FAppInfoProvider.get(); }
+  TPathProvider* PathProvider() const { return FPathProvider.get(); }
+  const TMessager* Messager() const { return FMessager.get(); }
+
+ protected:
+  // CommandLine: the program's parameters without the program itself; the first names a project to open.
+  TKorvaneApplication(std::vector<std::string> CommandLine, TAppStepTrace Trace);
+  ~TKorvaneApplication() override;
+
+  // The base creation steps: containers, info provider, messager, path provider, recent list, project manager,
+  // temporary folder and registrar.
+  void Initialize();
+  virtual common::IPtr<IProjectManager> CreateProjectManager() = 0;
+  virtual std::unique_ptr<TAppInfoProvider> CreateAppInfoProvider() = 0;
+  virtual void CreateContainers() {}
+  void Trace(const std::string& Step) const {
+    if (FTrace) FTrace(Step);
+  }
+
+  common::IPtr<IProjectManager> FProjectManager;
+  common::IPtr<IRecentProjectsList> FRecentProjectsList;
+  std::unique_ptr<TPathProvider> FPathProvider;
+  std::unique_ptr<TAppInfoProvider> FAppInfoProvider;
+  common::IPtr<IGUIDelegate> Delegate;
+  std::string FAppTempDir;
+  std::unique_ptr<TMessager> FMessager;
+  std::unique_ptr<TOSRegisterer> FOSRegisterer;
+  std::vector<std::string> FCommandLine;
+  TAppStepTrace FTrace;
+};
+
+// The process's parameters without the program itself (empty without a QCoreApplication).
+std::vector<std::string> ProcessArguments();
 
 // The user's data folder: $XDG_DATA_HOME when it is an absolute path, else ~/.local/share; no trailing separator.
 std::string XdgDataHome();

@@ -1,4 +1,4 @@
-// The dialog needs an application object; off screen unless a platform was chosen.
+// The dialog and the re-posting need the GUI thread's application object; off screen unless a platform was chosen.
 #include <QApplication>
 
 #include <gtest/gtest.h>

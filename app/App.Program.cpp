@@ -1,0 +1,83 @@
+#include "App.Program.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <memory>
+
+#include "App.Cursors.h"
+#include "App.ErrorBox.h"
+#include "App.StandInMainForm.h"
+#include "Common.About.Form.h"
+#include "Common.FormatSettings.h"
+#include "Unit_AppSettings.h"
+#include "Unit_EditorForm.h"
+#include "Unit_PlateApplication.h"
+#include "Unit_ProcessControlForm.h"
+
+namespace app {
+
+namespace {
+
+// The program's single forms, made in their fixed order and registered for the rest of the program; freed in
+// the reverse order after the application object.
+class TProgramFormSet {
+ public:
+  TProgramFormSet() {
+    // 1. The main window. The ribbon window replaces the stand-in here.
+    FMainForm = std::make_unique<TStandInMainForm>();
+    editor::TProgramForms::SetMainForm(FMainForm.get());
+    // 2. The soils form ("Грунты") joins here.
+    // 3. The application settings ("Настройки").
+    FSettingsDialog = std::make_unique<editor::TfrmAppSettings>(FMainForm.get());
+    editor::TProgramForms::SetSettingsDialog(FSettingsDialog.get());
+    // 4. The debug settings ("Отладочные настройки") join here.
+    // 5. The calculation settings ("Настройки расчета") join here.
+    // 6. The about box ("О программе").
+    FAboutForm = std::make_unique<TCustomAboutForm>(BuiltInAddresses(), FMainForm.get());
+    editor::TProgramForms::SetAboutForm(FAboutForm.get());
+    // 7. The progress dialog ("Выполнение расчета").
+    FProcessControlForm = std::make_unique<TfrmProcessControl>(FMainForm.get());
+    editor::TProgramForms::SetProcessControlForm(FProcessControlForm.get());
+  }
+  ~TProgramFormSet() {
+    editor::TProgramForms::Clear();
+    FProcessControlForm.reset();
+    FAboutForm.reset();
+    FSettingsDialog.reset();
+    FMainForm.reset();
+  }
+  TProgramFormSet(const TProgramFormSet&) = delete;
+  TProgramFormSet& operator=(const TProgramFormSet&) = delete;
+
+ private:
+  std::unique_ptr<TStandInMainForm> FMainForm;
+  std::unique_ptr<editor::TfrmAppSettings> FSettingsDialog;
+  std::unique_ptr<TCustomAboutForm> FAboutForm;
+  std::unique_ptr<TfrmProcessControl> FProcessControlForm;
+};
+
+}  // namespace
+
+int RunProgram(const TProgramRunOptions& Options) {
+  QApplication::setApplicationName("Ruvolt Pro");
+  common::SetFormatSettingsFromLocale();
+  TDragCopyCursorRegistration dragCopyCursor;
+  TProgramFormSet forms;
+  bool opened = false;
+  {
+    TPlateAppOptions appOptions;
+    appOptions.CommandLine = Options.CommandLine;
+    common::IPtr<IPlateApplication> application = common::Make<TPlateApplication>(std::move(appOptions));
+    // A start-up that failed has shown its reason; without a main window there is no loop to run.
+    opened = GuardedCall([&] { application->Open(); });
+    if (opened) {
+      if (Options.WhenRunning) QTimer::singleShot(0, Options.WhenRunning);
+      QApplication::exec();
+    }
+    GuardedCall([&] { application->Close(); });
+    application = nullptr;
+  }
+  return opened ? 0 : 1;
+}
+
+}  // namespace app
