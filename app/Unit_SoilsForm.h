@@ -65,7 +65,6 @@ class TfrmSoils : public editor::TSoilsFormBase {
   // The soil the preview shows; none when the table is empty.
   const common::IPtr<core::ISoil>& GetPreviewSoil() const { return FSoil; }
   const common::IPtr<common::IRuvoltPainter>& GetPainter() const { return FPainter; }
-  TicInputController* GetInputController() const { return FInputController.get(); }
 
  protected:
   void showEvent(QShowEvent* Event) override;
