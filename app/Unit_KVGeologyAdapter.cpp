@@ -68,19 +68,23 @@ TKVGeologyAdapter::TKVGeologyAdapter(editor::TInfroStructPack* InfroStructPack, 
   FKVItemList = list;
 }
 
-IPtr<core::ISoilList> TKVGeologyAdapter::Soils() const {
-  if (!FInfroStructPack || !FInfroStructPack->ProjectContainer) return {};
-  const auto& model = FInfroStructPack->ProjectContainer->GetModel();
+IPtr<core::ISoilList> SoilsOf(const editor::TInfroStructPack* Pack) {
+  if (!Pack || !Pack->ProjectContainer) return {};
+  const auto& model = Pack->ProjectContainer->GetModel();
   const auto geology = model ? model->GetGeology() : IPtr<core::IGeology>();
   return geology ? geology->GetSoils() : IPtr<core::ISoilList>();
 }
 
-IPtr<core::ISettingsSoil> TKVGeologyAdapter::SettingsSoil() const {
-  if (!FInfroStructPack || !FInfroStructPack->ProjectContainer) return {};
-  const auto& project = FInfroStructPack->ProjectContainer->GetProject();
+IPtr<core::ISettingsSoil> SettingsSoilOf(const editor::TInfroStructPack* Pack) {
+  if (!Pack || !Pack->ProjectContainer) return {};
+  const auto& project = Pack->ProjectContainer->GetProject();
   const auto settings = project ? project->GetSettings() : IPtr<core::ISettings>();
   return settings ? settings->GetSoil() : IPtr<core::ISettingsSoil>();
 }
+
+IPtr<core::ISoilList> TKVGeologyAdapter::Soils() const { return SoilsOf(FInfroStructPack); }
+
+IPtr<core::ISettingsSoil> TKVGeologyAdapter::SettingsSoil() const { return SettingsSoilOf(FInfroStructPack); }
 
 void TKVGeologyAdapter::ReadSettings() {
   if (const auto settings = SettingsSoil()) {
@@ -123,37 +127,33 @@ void TKVGeologyAdapter::SetRowCount(int32_t Value) {
 
 bool TKVGeologyAdapter::GetCanEditCell(int32_t ACol, int32_t ARow) { return ARow > 0 && ACol >= 0 && ACol <= 8; }
 
-std::string TKVGeologyAdapter::SatHeader() const {
-  return FDensityType == core::dtWeight ? "γsat, кН/м³" : "ρsat, г/см³";
-}
-
-std::string TKVGeologyAdapter::SatHint() const {
-  return FDensityType == core::dtWeight ? "Удельный вес при полном водонасыщении, кН/м³"
-                                        : "Плотность при полном водонасыщении, г/см³";
-}
-
-std::string TKVGeologyAdapter::HeaderText(int32_t ACol) const {
+std::pair<std::string, std::string> TKVGeologyAdapter::ColumnTexts(int32_t ACol) const {
+  const bool weight = FDensityType == core::dtWeight;
   switch (ACol) {
     case 0:
-      return "ИГЭ";
+      return {"ИГЭ", "ИГЭ"};
     case 1:
-      return "Тип грунта";
+      return {"Тип грунта", "Тип грунта"};
     case 2:
-      return "E, МПа";
+      return {"E, МПа", "Модуль деформации, МПа"};
     case 3:
-      return "ν";
+      return {"ν", "Коэффициент Пуассона"};
     case 4:
-      return FDensityType == core::dtWeight ? "γ, кН/м³" : "ρ, г/см³";
+      return weight ? std::pair<std::string, std::string>{"γ, кН/м³", "Удельный вес, кН/м³"}
+                    : std::pair<std::string, std::string>{"ρ, г/см³", "Плотность, г/см³"};
     case 5:
-      return FWeightSatType == core::wstAuto ? "e" : SatHeader();
+      return FWeightSatType == core::wstAuto ? std::pair<std::string, std::string>{"e", "Коэффициент пористости"}
+                                             : ColumnTexts(9);
     case 6:
-      return "n";
+      return {"n", "Пористость"};
     case 7:
-      return "Sr";
+      return {"Sr", "Коэффициент водонасыщения"};
     case 8:
-      return "w";
+      return {"w", "Влажность"};
     case 9:
-      return SatHeader();
+      return weight ? std::pair<std::string, std::string>{"γsat, кН/м³",
+                                                          "Удельный вес при полном водонасыщении, кН/м³"}
+                    : std::pair<std::string, std::string>{"ρsat, г/см³", "Плотность при полном водонасыщении, г/см³"};
   }
   return {};
 }
@@ -166,7 +166,7 @@ std::string TKVGeologyAdapter::SatText(const IPtr<ISoil>& Soil) const {
 std::string TKVGeologyAdapter::GetData(int32_t ACol, int32_t ARow) {
   ReadSettings();
   if (ACol < 0 || ACol >= GetColCount()) return {};
-  if (ARow == 0) return HeaderText(ACol);
+  if (ARow == 0) return ColumnTexts(ACol).first;
   const auto soils = Soils();
   if (!soils || ARow < 1 || ARow > soils->GetCount()) return {};
   const auto soil = soils->GetItem(ARow - 1);
@@ -280,29 +280,7 @@ void TKVGeologyAdapter::GetCellMargins(int32_t, int32_t, QMargins& Margins) { Ma
 std::string TKVGeologyAdapter::GetCellHint(int32_t ACol, int32_t ARow) {
   if (ARow != 0) return {};
   ReadSettings();
-  switch (ACol) {
-    case 0:
-      return "ИГЭ";
-    case 1:
-      return "Тип грунта";
-    case 2:
-      return "Модуль деформации, МПа";
-    case 3:
-      return "Коэффициент Пуассона";
-    case 4:
-      return FDensityType == core::dtWeight ? "Удельный вес, кН/м³" : "Плотность, г/см³";
-    case 5:
-      return FWeightSatType == core::wstAuto ? "Коэффициент пористости" : SatHint();
-    case 6:
-      return "Пористость";
-    case 7:
-      return "Коэффициент водонасыщения";
-    case 8:
-      return "Влажность";
-    case 9:
-      return SatHint();
-  }
-  return {};
+  return ColumnTexts(ACol).second;
 }
 
 double TKVGeologyAdapter::GetColRelativeWidth(int32_t ACol) {

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <utility>
 
 #include <QBrush>
 
@@ -54,10 +56,8 @@ class TKVGeologyAdapter : public TKVGridDataAdapter {
   IPtr<core::ISettingsSoil> SettingsSoil() const;
   // Takes the density and saturation types from the project's soil settings.
   void ReadSettings();
-  std::string HeaderText(int32_t ACol) const;
-  // The saturated weight's header and hint by the density type.
-  std::string SatHeader() const;
-  std::string SatHint() const;
+  // The column's header and its hint, by the density and saturation types.
+  std::pair<std::string, std::string> ColumnTexts(int32_t ACol) const;
   std::string SatText(const IPtr<core::ISoil>& Soil) const;
   void WriteCell(int32_t ACol, const IPtr<core::ISoil>& Soil, const std::string& Value);
   // Appends soils named "Грунт" until the list holds Count of them; True when it made any.
@@ -74,5 +74,8 @@ class TKVGeologyAdapter : public TKVGridDataAdapter {
 
 // A new soil named "Грунт" appended to the list; the list's own soil, for convenience.
 IPtr<core::ISoil> AppendNewSoil(const IPtr<core::ISoilList>& Soils);
+// The soils and the soil settings of the pack's project; none without a project.
+IPtr<core::ISoilList> SoilsOf(const editor::TInfroStructPack* Pack);
+IPtr<core::ISettingsSoil> SettingsSoilOf(const editor::TInfroStructPack* Pack);
 
 }  // namespace app

@@ -213,23 +213,9 @@ void TfrmSoils::FreeInterfaceLinks() {
   FInfroStructPack = nullptr;
 }
 
-IPtr<core::IRuvoltProject> TfrmSoils::Project() const {
-  return FInfroStructPack && FInfroStructPack->ProjectContainer ? FInfroStructPack->ProjectContainer->GetProject()
-                                                               : IPtr<core::IRuvoltProject>();
-}
+IPtr<core::ISoilList> TfrmSoils::Soils() const { return SoilsOf(FInfroStructPack); }
 
-IPtr<core::ISoilList> TfrmSoils::Soils() const {
-  if (!FInfroStructPack || !FInfroStructPack->ProjectContainer) return {};
-  const auto& model = FInfroStructPack->ProjectContainer->GetModel();
-  const auto geology = model ? model->GetGeology() : IPtr<core::IGeology>();
-  return geology ? geology->GetSoils() : IPtr<core::ISoilList>();
-}
-
-IPtr<core::ISettingsSoil> TfrmSoils::SettingsSoil() const {
-  const auto project = Project();
-  const auto settings = project ? project->GetSettings() : IPtr<core::ISettings>();
-  return settings ? settings->GetSoil() : IPtr<core::ISettingsSoil>();
-}
+IPtr<core::ISettingsSoil> TfrmSoils::SettingsSoil() const { return SettingsSoilOf(FInfroStructPack); }
 
 IPtr<core::ISoil> TfrmSoils::CurrentSoil() const {
   const auto soils = Soils();
@@ -251,6 +237,12 @@ void TfrmSoils::SetNewAdapter() {
 }
 
 void TfrmSoils::WidenGrid() { drwgrdGeoTable->resize(drwgrdGeoTable->width() + 1, drwgrdGeoTable->height()); }
+
+void TfrmSoils::ReloadTable() {
+  SetNewAdapter();
+  WidenGrid();
+  RefreshTable();
+}
 
 void TfrmSoils::RefreshTable() {
   const auto soils = Soils();
@@ -344,9 +336,7 @@ void TfrmSoils::rgWeightUnitsClick() {
   if (const auto application = container ? container->GetApplication() : IPtr<IPlateApplication>())
     if (const auto view = application->GetDataViewSettings()) view->SetWeightDataType(item == 1 ? wdtWeight : wdtDencity);
   settings->SetDensityType(chosen);
-  SetNewAdapter();
-  WidenGrid();
-  RefreshTable();
+  ReloadTable();
 }
 
 void TfrmSoils::rgGsatClick() {
@@ -356,9 +346,7 @@ void TfrmSoils::rgGsatClick() {
   const core::TWeightSatType chosen = item == 0 ? core::wstAuto : core::wstManual;
   if (chosen == settings->GetWeightSatType()) return;
   if (!FLoadingData) settings->SetWeightSatType(chosen);
-  SetNewAdapter();
-  WidenGrid();
-  RefreshTable();
+  ReloadTable();
 }
 
 void TfrmSoils::GridCellSelected() {

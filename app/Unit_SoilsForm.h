@@ -71,7 +71,6 @@ class TfrmSoils : public editor::TSoilsFormBase {
   void closeEvent(QCloseEvent* Event) override;
 
  private:
-  common::IPtr<core::IRuvoltProject> Project() const;
   common::IPtr<core::ISoilList> Soils() const;
   common::IPtr<core::ISettingsSoil> SettingsSoil() const;
   // The soil of the grid's current row; none outside the soils.
@@ -81,6 +80,8 @@ class TfrmSoils : public editor::TSoilsFormBase {
   // The grid one pixel wider, so that its columns are laid out anew for the adapter's shares.
   void WidenGrid();
   void RefreshTable();
+  // A new adapter for a changed kind of table, the columns laid out anew and the table refreshed.
+  void ReloadTable();
   void UpdatePreview();
   // Makes the preview painter on first use; none without an application or a plan painter.
   bool EnsurePainter();

@@ -56,16 +56,6 @@ IPtr<grunta::IGruntaLib> bindGrunta() {
   return proc ? IPtr<grunta::IGruntaLib>::Adopt(proc()) : IPtr<grunta::IGruntaLib>();
 }
 
-// Key presses with their text, Cyrillic too.
-void typeText(QWidget* Widget, const QString& Text) {
-  for (const QChar ch : Text) {
-    const int key = ch.unicode() < 128 ? ch.toUpper().unicode() : int(Qt::Key_unknown);
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
-    QCoreApplication::sendEvent(Widget, &press);
-    QCoreApplication::sendEvent(Widget, &release);
-  }
-}
 
 void settle() {
   QCoreApplication::processEvents();
@@ -340,7 +330,7 @@ TEST_F(SoilsForm, NameColumnOffersTheCatalogueAndTakesATypedName) {
   ASSERT_TRUE(combo->isEditable());
   EXPECT_EQ(combo->count(), 23);
   combo->lineEdit()->selectAll();
-  typeText(combo->lineEdit(), "Торф-1 (мой)");
+  test::typeText(combo->lineEdit(), "Торф-1 (мой)");
   QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
   EXPECT_EQ(Soils()->GetItem(0)->GetName(), "Торф-1 (мой)");
 }
@@ -362,12 +352,12 @@ TEST_F(SoilsForm, NumericCellsRefuseTheMinusSignNameCellsTakeAnything) {
     Form->drwgrdGeoTable->SetCol(c.Col);
     // The first key opens the cell's editor and goes into it; the rest go to the editor.
     const QString typed = c.Typed;
-    typeText(Form->drwgrdGeoTable, typed.left(1));
+    test::typeText(Form->drwgrdGeoTable, typed.left(1));
     QLineEdit* editor = nullptr;
     for (auto* edit : Form->drwgrdGeoTable->viewport()->findChildren<QLineEdit*>())
       if (edit->isVisible()) editor = edit;
     ASSERT_NE(editor, nullptr);
-    typeText(editor, typed.mid(1));
+    test::typeText(editor, typed.mid(1));
     EXPECT_EQ(editor->text(), c.Expected);
     QTest::keyClick(editor, Qt::Key_Escape);
     settle();
