@@ -377,16 +377,14 @@ TEST_F(SoilsForm, SwitchesSetTheSettingsAndRebuildTheTable) {
   EXPECT_TRUE(Form->rgGsat->Item(0)->isChecked());
   EXPECT_FALSE(Project->GetModified()) << "showing writes nothing";
 
-  // The item already chosen changes nothing, not even the application's view.
-  View->SetWeightDataType(wdtDencity);
+  // A choice that the project already holds changes nothing, not even the application's view.
+  View->SetWeightDataType(wdtWeight);
+  Settings()->SetDensityType(core::dtDensity);
   const auto shown = Data();
-  Form->rgWeightUnits->Item(1)->click();
-  EXPECT_EQ(View->GetWeightDataType(), wdtDencity);
+  Form->rgWeightUnits->Item(0)->click();
+  EXPECT_EQ(View->GetWeightDataType(), wdtWeight);
   EXPECT_EQ(Data(), shown);
 
-  Form->rgWeightUnits->Item(0)->click();
-  EXPECT_EQ(View->GetWeightDataType(), wdtDencity);
-  EXPECT_EQ(Settings()->GetDensityType(), core::dtDensity);
   Form->rgWeightUnits->Item(1)->click();
   EXPECT_EQ(View->GetWeightDataType(), wdtWeight);
   EXPECT_EQ(Settings()->GetDensityType(), core::dtWeight);
