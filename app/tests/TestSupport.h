@@ -1,10 +1,14 @@
-// Scripted message boxes and the Russian number format for the widget tests.
+// Scripted message boxes, the Russian number format and typed keys for the widget tests.
 #pragma once
 
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
 
 #include "App.MessageBoxes.h"
 #include "Common.FormatSettings.h"
@@ -89,5 +93,16 @@ struct TRussianFormat {
   }
   ~TRussianFormat() { common::FormatSettings() = Saved; }
 };
+
+// Key presses with their text, Cyrillic too.
+inline void typeText(QWidget* Widget, const QString& Text) {
+  for (const QChar ch : Text) {
+    const int key = ch.unicode() < 128 ? ch.toUpper().unicode() : int(Qt::Key_unknown);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(Widget, &press);
+    QCoreApplication::sendEvent(Widget, &release);
+  }
+}
 
 }  // namespace app::test

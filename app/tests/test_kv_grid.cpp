@@ -76,16 +76,6 @@ IPtr<IKVItemList> pickList(bool UserEdited, int32_t SelectedKey) {
   return list;
 }
 
-// Key presses with their text, Cyrillic too.
-void typeText(QWidget* Widget, const QString& Text) {
-  for (const QChar ch : Text) {
-    const int key = ch.unicode() < 128 ? ch.toUpper().unicode() : int(Qt::Key_unknown);
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
-    QCoreApplication::sendEvent(Widget, &press);
-    QCoreApplication::sendEvent(Widget, &release);
-  }
-}
 
 // A shown, active window with the grid and one more field to move the focus to.
 struct TGridWindow {

@@ -9,8 +9,8 @@
 
 namespace editor {
 
-// Stands in for the program's soils window until the soils form exists: an empty window that only knows
-// how to be shown and closed.
+// Stands in for the program's soils window (app's TfrmSoils) in the editor's own tests, which do not link the
+// shell: an empty window that only knows how to be shown and closed.
 class TSoilsFormStandIn : public TSoilsFormBase {
  public:
   explicit TSoilsFormStandIn(QWidget* Parent = nullptr);

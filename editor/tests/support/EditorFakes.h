@@ -78,10 +78,11 @@ class TRecordingPlateApplication : public common::TInterfacedObject, public virt
   RV_INTERFACES(common::TInterfacedObject, app::IPlateApplication, app::IKorvaneApplication)
 
   std::vector<std::string> Calls;
-  // What CreatePainter, GetSoilSecMonitorSystem and CreateScene (kind 1) answer.
+  // What CreatePainter, GetSoilSecMonitorSystem, CreateScene (kind 1) and GetDataViewSettings answer.
   common::IPtr<common::IBasePainter> Painter;
   common::IPtr<app::ISoilSecMonitorSystem> SoilSecMonitorSystem;
   common::IPtr<IPlateScene> Scene;
+  common::IPtr<app::IDataViewSettings> DataViewSettings;
 
   void ActivateModule(app::TModuleType Module) override;
   void DeActivateModule(app::TModuleType Module) override;
@@ -92,7 +93,7 @@ class TRecordingPlateApplication : public common::TInterfacedObject, public virt
   void ExecuteCommand(uint8_t Command) override { Calls.push_back("ExecuteCommand " + std::to_string(Command)); }
   void DeActivateMonitor(app::TMonitorType) override { Calls.push_back("DeActivateMonitor"); }
   void RunProcess(uint8_t Kind) override { Calls.push_back("RunProcess " + std::to_string(Kind)); }
-  common::IPtr<app::IDataViewSettings> GetDataViewSettings() override { return {}; }
+  common::IPtr<app::IDataViewSettings> GetDataViewSettings() override { return DataViewSettings; }
   common::IPtr<app::IProjectManager> GetProjectManager() override { return {}; }
   common::IPtr<app::IRecentProjectsList> GetRecentProjectsList() override { return {}; }
   void Open() override {}
