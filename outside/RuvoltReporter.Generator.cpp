@@ -144,14 +144,18 @@ class TPageLayouter {
     FBeforePage = BeforePage;
     FPage = 1;
     FY = 0;
-    for (const TReportBlock& block : Blocks) {
+    for (size_t i = 0; i < Blocks.size(); ++i) {
+      const TReportBlock& block = Blocks[i];
+      // A heading or a caption stays on the page of the picture that follows it.
+      const TReportBlock* next = i + 1 < Blocks.size() ? &Blocks[i + 1] : nullptr;
+      const double keep = next && next->Kind == rbkPicture && !block.IsFixedPitch ? pictureHeight(next->Image) : 0;
       switch (block.Kind) {
-        case rbkTitle: text(block.Text, FTitleFont, 2 * FGap); break;
-        case rbkHeading: text(block.Text, FHeadingFont, FGap, 2 * FGap); break;
+        case rbkTitle: text(block.Text, FTitleFont, 2 * FGap, 0, keep); break;
+        case rbkHeading: text(block.Text, FHeadingFont, FGap, 2 * FGap, keep); break;
         case rbkLine: {
           QFont font = block.IsFixedPitch ? FFixedFont : FLineFont;
           font.setBold(block.Bold);
-          text(block.Text, font, 0);
+          text(block.Text, font, 0, block.IsFixedPitch ? 0 : FGap / 2, keep);
           break;
         }
         case rbkPicture: picture(block.Image); break;
@@ -173,16 +177,22 @@ class TPageLayouter {
   void ensure(double Height) {
     if (FY > 0 && FY + Height > FHeight) newPage();
   }
-  void text(const std::string& Text, const QFont& Font, double After, double Before = 0) {
+  // The picture's height on the page: the content width, or less when it would not fit a page.
+  double pictureHeight(const QImage& Image) const {
+    if (Image.isNull()) return 0;
+    return Image.height() * std::min(FWidth / Image.width(), FHeight / Image.height());
+  }
+  // Keep: the height of what must follow the text's last line on the same page.
+  void text(const std::string& Text, const QFont& Font, double After, double Before, double Keep) {
     const QFontMetricsF metrics(Font, &FWriter);
     const QStringList lines = QString::fromStdString(Text).split('\n');
     if (FY > 0) FY += Before;
-    for (const QString& raw : lines) {
-      const QString line = expandTabs(raw);
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+      const QString line = expandTabs(lines[k]);
       const QRectF bounds =
           metrics.boundingRect(QRectF(0, 0, FWidth, 1e9), Qt::TextWordWrap, line.isEmpty() ? QString(" ") : line);
       const double height = std::max(bounds.height(), metrics.lineSpacing());
-      ensure(height);
+      ensure(k + 1 == lines.size() ? height + After + Keep : height);
       if (FPainter) {
         FPainter->setFont(Font);
         FPainter->drawText(QRectF(0, FY, FWidth, height), Qt::TextWordWrap, line);
@@ -193,9 +203,7 @@ class TPageLayouter {
   }
   void picture(const QImage& Image) {
     if (Image.isNull()) return;
-    double scale = FWidth / Image.width();
-    if (Image.height() * scale > FHeight) scale = FHeight / Image.height();
-    const double w = Image.width() * scale, h = Image.height() * scale;
+    const double h = pictureHeight(Image), w = Image.width() * h / Image.height();
     ensure(h);
     if (FPainter) FPainter->drawImage(QRectF((FWidth - w) / 2, FY, w, h), Image);
     FY += h + FGap;
