@@ -23,19 +23,7 @@ using common::IPtr;
 inline IPtr<core::IRuvoltProjectExt> MakeTwoPlateProject(bool IsCalculated = true, bool WithSection = true) {
   auto project = resultviews::test::MakeFlexiblePlateProject(6, 100000, 1.0);
   const auto model = project->GetModel();
-  const auto plate = model->GetPlates()->AddNew();
-  plate->SetName("Плита 2");
-  plate->SetZ(0);
-  plate->SetPlateType(core::ptFlexible);
-  plate->SetDefMod(3.0e10);
-  plate->SetNu(0.2);
-  plate->SetThickness(0.5);
-  const auto outline = plate->GetPolygons()->AddNew()->GetPoints();
-  outline->AddNew(10, 0);
-  outline->AddNew(16, 0);
-  outline->AddNew(16, 6);
-  outline->AddNew(10, 6);
-  model->GetLoads()->GetPlateLoads()->AddNew(plate, 150000);
+  resultviews::test::AddFlexiblePlate(model, "Плита 2", 6, 150000, 10, 0);
   // The boreholes stand north of the plates, so that the plates' centres show the plates.
   const auto boreholes = model->GetGeology()->GetBoreholes();
   boreholes->GetItem(0)->GetPosition()->SetY(9);
