@@ -44,6 +44,7 @@ void WriteProjectPreviews(const IPtr<core::IRuvoltProject>& Project, const IPtr<
     std::error_code error;
     std::filesystem::remove(picture, error);
     std::filesystem::remove(thumbnail, error);
+    bool isSaved = false;
     {
       const auto graphics = CreateReportGraphics(Project, GruntaLib);
       if (!graphics) return;
@@ -55,14 +56,15 @@ void WriteProjectPreviews(const IPtr<core::IRuvoltProject>& Project, const IPtr<
         settings->SetIsDrawCaptions(true);
         settings->SetIsDrawLegend(true);
         settings->SetResultsFieldType(2);
-        graphics->SavePicture(outside::rpkResults);
+        isSaved = graphics->SavePicture(outside::rpkResults);
       } else {
         const auto settings = graphics->GetModelFieldSettings();
         settings->SetSize(1280, 960);
         settings->SetIsDrawCaptions(true);
-        graphics->SavePicture(outside::rpkModel);
+        isSaved = graphics->SavePicture(outside::rpkModel);
       }
     }
+    if (!isSaved) return;
     QImage image;
     if (!image.load(QString::fromStdString(picture)) || image.isNull()) return;
     const QImage small = image.scaled(320, 240, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -51,7 +51,8 @@ struct IRepgrafa : virtual common::IInterface {
   virtual common::IPtr<ISectionSettings> GetSectionSettings() = 0;                // 7
   virtual std::string GetTempDir() = 0;                                           // 8
   virtual std::string GetPictureFileName() = 0;                                   // 9
-  virtual void SavePicture(int32_t Kind) = 0;                                     // 10
+  // Writes the picture of the kind into the folder under the picture's name; False when nothing was written.
+  virtual bool SavePicture(int32_t Kind) = 0;                                     // 10
 };
 
 struct IRepgrafaExt : virtual IRepgrafa {

@@ -69,8 +69,9 @@ class TResReportWriter {
   void Write(const common::IPtr<core::IRuvoltProject>& Project);
   void WriteResults(const common::IPtr<core::IRuvoltProject>& Project);
   void WriteErrors(const common::IPtr<core::IRuvoltProject>& Project);
-  void WritePlate(const common::IPtr<core::IRuvoltProject>& Project, int32_t Index,
-                  const common::IPtr<core::IPlate>& Plate);
+  // The printed report adds its pictures after each plate.
+  virtual void WritePlate(const common::IPtr<core::IRuvoltProject>& Project, int32_t Index,
+                          const common::IPtr<core::IPlate>& Plate);
   // False when plate Index has no summary. The mean pressure is left out for a plate whose area is not
   // above 0.
   bool FillPlateLines(const common::IPtr<core::IRuvoltProject>& Project, int32_t Index,

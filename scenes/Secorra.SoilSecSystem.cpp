@@ -23,6 +23,7 @@ TSectionDataNew::TSectionDataNew(std::shared_ptr<app::TProjectContainer> Project
 }
 
 IPtr<common::IKVPointList> TSectionDataNew::GetSectionLineSource() const {
+  if (FFixedLine) return FFixedLine;
   const IPtr<core::IRuvoltProject>& project = FProjectContainer->GetProject();
   if (!project) return {};
   const IPtr<core::IAuxData> aux = project->GetAuxData();

@@ -36,7 +36,10 @@ class TSectionDataNew {
   }
   // X1 = 0, Y1 = H1, X2 = the width, Y2 = H2.
   void GetRealBox(double& X1, double& Y1, double& X2, double& Y2) const;
+  // The project's active section, or the fixed line when one is given.
   common::IPtr<common::IKVPointList> GetSectionLineSource() const;
+  // A line of its own in place of the project's (the printed report's section); nil returns to the project's.
+  void SetFixedLine(const common::IPtr<common::IKVPointList>& Line) { FFixedLine = Line; }
 
   bool GetDrawDataValid() const { return FDrawDataValid; }
   const common::IPtr<core::ICalculatedBoreholeList>& GetSectionBoreholes() const { return FSectionBoreholes; }
@@ -51,6 +54,7 @@ class TSectionDataNew {
 
  private:
   std::shared_ptr<app::TProjectContainer> FProjectContainer;
+  common::IPtr<common::IKVPointList> FFixedLine;
   bool FDrawDataValid = false;
   common::IPtr<core::ICalculatedBoreholeList> FSectionBoreholes;
   TLayerTable FH1s, FH2s, FWH1s, FWH2s;

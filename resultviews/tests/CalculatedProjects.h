@@ -13,6 +13,25 @@ namespace resultviews::test {
 
 using common::IPtr;
 
+// A flexible square plate Side × Side m from (X0, Y0) at level 0, 0.5 m thick, loaded by Pressure Pa.
+inline IPtr<core::IPlate> AddFlexiblePlate(const IPtr<core::IModel>& Model, const std::string& Name, double Side,
+                                           double Pressure, double X0, double Y0) {
+  const auto plate = Model->GetPlates()->AddNew();
+  plate->SetName(Name);
+  plate->SetZ(0);
+  plate->SetPlateType(core::ptFlexible);
+  plate->SetDefMod(3.0e10);
+  plate->SetNu(0.2);
+  plate->SetThickness(0.5);
+  const auto outline = plate->GetPolygons()->AddNew()->GetPoints();
+  outline->AddNew(X0, Y0);
+  outline->AddNew(X0 + Side, Y0);
+  outline->AddNew(X0 + Side, Y0 + Side);
+  outline->AddNew(X0, Y0 + Side);
+  Model->GetLoads()->GetPlateLoads()->AddNew(plate, Pressure);
+  return plate;
+}
+
 // The flexible plate: Side × Side m from (X0, Y0), its base at the ground surface (level 0), loaded by
 // Pressure Pa (the core takes a positive plate load as pressing down), on one soil 40 m thick without ground water, meshed with the given side size.
 inline IPtr<core::IRuvoltProjectExt> MakeFlexiblePlateProject(double Side, double Pressure, double MeshSide,
@@ -29,19 +48,7 @@ inline IPtr<core::IRuvoltProjectExt> MakeFlexiblePlateProject(double Side, doubl
   borehole->SetName("Скв. 1");
   borehole->GetPosition()->SetZ(0);
   borehole->GetSoilLayers()->AddNew(soil, 40);
-  const auto plate = model->GetPlates()->AddNew();
-  plate->SetName("Плита");
-  plate->SetZ(0);
-  plate->SetPlateType(core::ptFlexible);
-  plate->SetDefMod(3.0e10);
-  plate->SetNu(0.2);
-  plate->SetThickness(0.5);
-  const auto outline = plate->GetPolygons()->AddNew()->GetPoints();
-  outline->AddNew(X0, Y0);
-  outline->AddNew(X0 + Side, Y0);
-  outline->AddNew(X0 + Side, Y0 + Side);
-  outline->AddNew(X0, Y0 + Side);
-  model->GetLoads()->GetPlateLoads()->AddNew(plate, Pressure);
+  AddFlexiblePlate(model, "Плита", Side, Pressure, X0, Y0);
   project->SetModified(false);
   return project;
 }

@@ -67,10 +67,11 @@ class TFakeRepgrafa : public common::TInterfacedObject, public virtual outside::
   IPtr<outside::ISectionSettings> GetSectionSettings() override { return {}; }
   std::string GetTempDir() override { return TempDir; }
   std::string GetPictureFileName() override { return Picture; }
-  void SavePicture(int32_t Kind) override {
+  bool SavePicture(int32_t Kind) override {
     if (std::getenv("RV_FAKE_REPGRAFA_FAIL")) throw std::runtime_error("no picture");
-    if (Kind != 1 && Kind != 2) return;
+    if (Kind != 1 && Kind != 2) return false;
     writeQuadrants(TempDir + Picture, Settings->Width, Settings->Height);
+    return true;
   }
   IPtr<common::IInterface> GetProject() override { return Project; }
   void SetPlatePainter(const IPtr<common::IBasePainter>&) override {}

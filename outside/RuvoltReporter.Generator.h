@@ -1,0 +1,128 @@
+// The report generator RuvoltReporter: our stand-in for the outside library, which wrote the report through a
+// word processor. Ours builds the report as a list of blocks (headings, lines, pictures) and writes it as a
+// PDF beside the project file. It runs as a long task on the program's worker thread.
+#pragma once
+
+#include <QImage>
+#include <QUrl>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "RepgrafaPictures.Lib.h"
+#include "RuvoltCore.Lib.h"
+#include "RuvoltReportGen.Lib.h"
+
+namespace outside {
+
+using common::IPtr;
+
+enum TReportBlockKind : int32_t { rbkTitle, rbkHeading, rbkLine, rbkPicture };
+
+struct TReportBlock {
+  TReportBlockKind Kind = rbkLine;
+  std::string Text;         // may hold several lines
+  bool Bold = false;
+  bool IsFixedPitch = false;  // the lines of the results summary
+  int32_t PictureKind = 0;    // TRepgrafaPictureKind or TRepgrafaReportPictureKind
+  double X = 0, Y = 0;        // the plan point of a scheme
+  int32_t Width = 0, Height = 0;
+  QImage Image;             // drawn when the block is made
+};
+
+// Picture sizes of the report, pixels.
+inline constexpr int32_t ReportPlanWidth = 1600, ReportPlanHeight = 1200;
+inline constexpr int32_t ReportSectionWidth = 1600, ReportSectionHeight = 900;
+inline constexpr int32_t ReportSchemeWidth = 1000, ReportSchemeHeight = 1200;
+
+inline constexpr const char* ReportTaskName = "Формирование отчета";
+inline constexpr const char* ReportErrorsHeading = "Возникли следующие ошибки:";
+inline constexpr const char* ReportSaveFailedFormat = "Не удалось сохранить отчет: %s";
+inline constexpr const char* ReportFileSuffix = " - отчет.pdf";
+
+// The node of a plate's greatest settlement (node field rftS, the soil settlement) over the plate's areas.
+struct TPlatePeakNode {
+  bool IsFound = false;
+  int32_t AreaIndex = -1, NodeIndex = -1;
+  double X = 0, Y = 0, Value = 0;
+};
+TPlatePeakNode FindPlatePeakNode(const IPtr<core::IResults>& Results, int32_t PlateIndex);
+
+// The report's file for a folder and a base name: "<base> - отчет.pdf", or with " (2)", " (3)", ... before
+// the suffix when that exists already.
+std::string FreeReportFileName(const std::string& Folder, const std::string& Base, int32_t Number);
+
+class TRuvoltReportGenerator : public common::TInterfacedObject,
+                               public virtual IRuvoltReportGenerator,
+                               public virtual common::IExecutorController {
+ public:
+  RV_INTERFACES(common::TInterfacedObject, IRuvoltReportGenerator, common::IExecutorController)
+
+  using TOpener = std::function<void(const QUrl& Url)>;
+  // Puts the finished file in its place without overwriting anything: False with a reason when it cannot.
+  using TCommitter = std::function<bool(const std::string& TempFile, const std::string& Target, std::string& Error)>;
+
+  TRuvoltReportGenerator();
+
+  IPtr<common::IInterface> GetProject() override { return FProject; }
+  void SetProject(const IPtr<common::IInterface>& Project) override { FProject = Project; }
+  void SetReportGraphics(const IPtr<IRepgrafa>& ReportGraphics) override { FReportGraphics = ReportGraphics; }
+  void SetOutputFileName(const std::string& FileName) override { FOutputFileName = FileName; }
+  std::string GetReportFileName() override;
+  std::string GetErrorText() override;
+
+  std::string GetName() override { return ReportTaskName; }
+  double GetProgress() override { return FProgress.load(); }
+  bool GetIsRunning() override { return FIsRunning.load(); }
+  int32_t GetNameMaxLineCount() override { return 1; }
+  void Execute() override;
+  void Terminate() override { FIsTerminated.store(true); }
+
+  // Ours, for the program and the tests: who opens the finished file (default QDesktopServices::openUrl),
+  // called on the GUI thread; and how the file is put in place.
+  void SetOpener(TOpener Opener) { FOpener = std::move(Opener); }
+  void SetCommitter(TCommitter Committer) { FCommitter = std::move(Committer); }
+  // Called on the worker after each block is made, with its index.
+  void SetBlockMadeHook(std::function<void(int32_t)> Hook) { FBlockMadeHook = std::move(Hook); }
+
+  // The blocks of the report, the pictures not yet drawn.
+  std::vector<TReportBlock> BuildBlocks();
+  // The blocks of the last run and the number of pages its layout planned.
+  const std::vector<TReportBlock>& GetBlocks() const { return FBlocks; }
+  int32_t GetPlannedPageCount() const { return FPlannedPageCount; }
+  // How many blocks the last run made.
+  int32_t GetMadeBlockCount() const { return FMadeBlockCount.load(); }
+
+ private:
+  // The file the report goes to before the free number is chosen: folder and base name.
+  bool targetOf(std::string& Folder, std::string& Base, std::string& Error);
+  bool makeBlock(TReportBlock& Block);
+  // Writes the blocks to the file; False on a stop (Error empty) or a failure (Error set).
+  bool writePdf(const std::string& FileName, std::string& Error);
+  void fail(const std::string& Error);
+
+  IPtr<common::IInterface> FProject;
+  IPtr<IRepgrafa> FReportGraphics;
+  std::string FOutputFileName;
+  TOpener FOpener;
+  TCommitter FCommitter;
+  std::function<void(int32_t)> FBlockMadeHook;
+
+  std::vector<TReportBlock> FBlocks;
+  int32_t FPlannedPageCount = 0;
+  std::atomic<int32_t> FMadeBlockCount{0};
+  std::atomic<double> FProgress{0};
+  std::atomic<bool> FIsRunning{false};
+  std::atomic<bool> FIsTerminated{false};
+  std::mutex FMutex;  // guards the two texts below
+  std::string FReportFileName;
+  std::string FErrorText;
+};
+
+IPtr<IRuvoltReportGenerator> CreateRuvoltReportWordGenerator();
+
+}  // namespace outside

@@ -1,0 +1,12 @@
+// Text measures and drawing need a QGuiApplication. The tests draw off screen only: without a platform
+// chosen (as when CTest lists the tests) they take Qt's offscreen one.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
