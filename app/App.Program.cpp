@@ -13,6 +13,7 @@
 #include "Unit_EditorForm.h"
 #include "Unit_PlateApplication.h"
 #include "Unit_ProcessControlForm.h"
+#include "Unit_SoilsForm.h"
 
 namespace app {
 
@@ -26,7 +27,9 @@ class TProgramFormSet {
     // 1. The main window. The ribbon window replaces the stand-in here.
     FMainForm = std::make_unique<TStandInMainForm>();
     editor::TProgramForms::SetMainForm(FMainForm.get());
-    // 2. The soils form ("Грунты") joins here.
+    // 2. The soils form ("Грунты").
+    FSoilsForm = std::make_unique<TfrmSoils>(FMainForm.get());
+    editor::TProgramForms::SetSoilsForm(FSoilsForm.get());
     // 3. The application settings ("Настройки").
     FSettingsDialog = std::make_unique<editor::TfrmAppSettings>(FMainForm.get());
     editor::TProgramForms::SetSettingsDialog(FSettingsDialog.get());
@@ -44,6 +47,7 @@ class TProgramFormSet {
     FProcessControlForm.reset();
     FAboutForm.reset();
     FSettingsDialog.reset();
+    FSoilsForm.reset();
     FMainForm.reset();
   }
   TProgramFormSet(const TProgramFormSet&) = delete;
@@ -51,6 +55,7 @@ class TProgramFormSet {
 
  private:
   std::unique_ptr<TStandInMainForm> FMainForm;
+  std::unique_ptr<TfrmSoils> FSoilsForm;
   std::unique_ptr<editor::TfrmAppSettings> FSettingsDialog;
   std::unique_ptr<TCustomAboutForm> FAboutForm;
   std::unique_ptr<TfrmProcessControl> FProcessControlForm;

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTimer>
 
@@ -288,7 +289,7 @@ class TLogGraphics : public common::TInterfacedObject, public virtual outside::I
   IPtr<outside::ISectionSettings> GetSectionSettings() override { return Make<TSectionSettings>(FLog); }
   std::string GetTempDir() override { return {}; }
   std::string GetPictureFileName() override { return {}; }
-  void SavePicture(int32_t) override {}
+  bool SavePicture(int32_t) override { return false; }
   IPtr<common::IInterface> GetProject() override { return {}; }
   void SetPlatePainter(const IPtr<common::IBasePainter>&) override {}
   IPtr<common::IBasePainter> GetSettlementPainter() override { return {}; }
@@ -404,11 +405,18 @@ TEST_F(ReportTest, ShortSectionLineIsNotPassedAndMissingLibraryMeansNoReport) {
 
   // The real binding, with no report library in the program's folder.
   Log.clear();
-  Controller.SetGeneratorSource(nullptr);
+  QTemporaryDir emptyFolder;
+  TDllLoader::SetLibraryFolder(emptyFolder.path().toStdString());
   TDllLoader::SetLogProc([](const std::string&) {});
-  EXPECT_FALSE(Controller.GetGenerator(Line));
-  RunProcess(1, Context);
+  {
+    TReportGenController controller;
+    EXPECT_FALSE(controller.GetGenerator(Line));
+    TRunProcessContext context = Context;
+    context.ReportGenController = &controller;
+    RunProcess(1, context);
+  }
   TDllLoader::SetLogProc(nullptr);
+  TDllLoader::SetLibraryFolder("");
   EXPECT_TRUE(Log.empty());
   EXPECT_TRUE(Boxes.empty());
 }
