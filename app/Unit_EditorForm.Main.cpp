@@ -618,8 +618,6 @@ void TEditorForm::createRibbon() {
 
   connect(rbnBase, &QTabWidget::currentChanged, this, [this](int Index) { TabChange(Index); });
   connect(rseFieldRangeCount, &QSpinBox::valueChanged, this, [this](int Value) { rangeCountChanged(Value); });
-  connect(edtFieldUserMin, &QLineEdit::returnPressed, this, [this] { applyUserLimits(); });
-  connect(edtFieldUserMax, &QLineEdit::returnPressed, this, [this] { applyUserLimits(); });
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -835,11 +833,18 @@ bool TEditorForm::eventFilter(QObject* Watched, QEvent* Event) {
   auto* widget = qobject_cast<QWidget*>(Watched);
   if (!widget || (widget != this && !isAncestorOf(widget))) return false;
   // A key not taken by a control travels up to its parents: preview it once.
-  if (Event == FPreviewedKey && FPreviewedKeyReceiver && widget->isAncestorOf(qobject_cast<QWidget*>(FPreviewedKeyReceiver)))
+  if (Event == FPreviewedKey && Watched != FPreviewedKeyReceiver &&
+      widget->isAncestorOf(qobject_cast<QWidget*>(FPreviewedKeyReceiver)))
     return false;
   FPreviewedKey = Event;
   FPreviewedKeyReceiver = Watched;
   const int key = static_cast<QKeyEvent*>(Event)->key();
+  // Enter in either limit edit applies both, also an empty or unreadable text (NaN).
+  if (type == QEvent::KeyPress && (key == Qt::Key_Return || key == Qt::Key_Enter) &&
+      (Watched == edtFieldUserMin || Watched == edtFieldUserMax)) {
+    applyUserLimits();
+    return false;
+  }
   if (type == QEvent::KeyPress && key == Qt::Key_Escape && FCommandPipe) {
     bool processed = false;
     FCommandPipe->Escape(processed);
