@@ -271,6 +271,12 @@ void TEditorForm::createActions() {
   FActions["actCalc"]->setIcon(st->standardIcon(QStyle::SP_MediaPlay));
   FActions["actReport"]->setIcon(st->standardIcon(QStyle::SP_FileDialogContentsView));
   FActions["actOrtoLines"]->setIcon(st->standardIcon(QStyle::SP_TitleBarShadeButton));
+  const std::pair<const char*, QStyle::StandardPixmap> largeIcons[] = {
+      {"actSoils", QStyle::SP_FileDialogListView},   {"actBoreHoles", QStyle::SP_ArrowDown},
+      {"actJetFields", QStyle::SP_FileDialogDetailedView}, {"actIrregJetCreate", QStyle::SP_FileDialogNewFolder},
+      {"actSoilSectionView", QStyle::SP_TitleBarNormalButton}, {"actMeasureLine", QStyle::SP_ToolBarHorizontalExtensionButton},
+      {"actMeasureArea", QStyle::SP_TitleBarMaxButton},  {"actResDiags", QStyle::SP_FileDialogInfoView}};
+  for (const auto& [name, icon] : largeIcons) FActions[name]->setIcon(st->standardIcon(icon));
 }
 
 void TEditorForm::createLayout() {
