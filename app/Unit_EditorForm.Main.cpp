@@ -1053,7 +1053,15 @@ void TEditorForm::imagePaint() {
   else scene->Repaint();
 }
 
-void TEditorForm::imageResize() { SetInitialViewPort(); }
+void TEditorForm::imageResize() {
+  placeBetaLogo();
+  SetInitialViewPort();
+}
+
+void TEditorForm::placeBetaLogo() {
+  pnlBetaVersionLogo->move(pbImage->width() - pnlBetaVersionLogo->width() - 4,
+                           pbImage->height() - pnlBetaVersionLogo->height() - 4);
+}
 
 void TEditorForm::sectionResize() {
   IPtr<IPlateScene> scene = sectionScene();
@@ -1250,8 +1258,7 @@ void TEditorForm::connectActions() {
   on("actOpenDebugSettings", [this] { openDebugSettings(); });
   on("actShowHideBetaLogo", [this] {
     pnlBetaVersionLogo->setVisible(!pnlBetaVersionLogo->isVisible());
-    pnlBetaVersionLogo->move(pbImage->width() - pnlBetaVersionLogo->width() - 4,
-                             pbImage->height() - pnlBetaVersionLogo->height() - 4);
+    placeBetaLogo();
   });
   on("actWindowSize1280x720", [this] { resizeWindow(1280, 720); });
   on("actWindowSize1300x800", [this] { resizeWindow(1300, 800); });
@@ -1335,7 +1342,7 @@ void TEditorForm::userDefinedLims() {
     settings->SetIsUseMaximum(use);
   }
   RefreshUserLimits();
-  FInfroStructPack->ResultsManager->Refresh();
+  if (FInfroStructPack->ResultsManager) FInfroStructPack->ResultsManager->Refresh();
 }
 
 void TEditorForm::applyUserLimits() {

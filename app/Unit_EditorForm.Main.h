@@ -136,6 +136,8 @@ class TEditorForm : public QMainWindow, public editor::TEditorFormBase, public e
   void imagePaint();
   void imageResize();
   void sectionResize();
+  // The "BETA VERSION" panel keeps to the plan's bottom right corner.
+  void placeBetaLogo();
 
   // Commands.
   void toggleState(QAction* Sender, editor::TMdlEditorStateType State, bool Child);
