@@ -97,7 +97,7 @@ TEST(EditorFormLook, TheRaftExampleShowsOnThePlan) {
   editor::TProgramForms::Clear();
 }
 
-// After a calculation the settlement field in triangles colours the plan, the window checks the button the
+// After a calculation of the raft on piles the settlement field in triangles colours the plan, the window checks the button the
 // results manager reports, and the diagnostic read-out names the element and the node under the cursor.
 TEST(EditorFormLook, TheSettlementFieldAndTheReadoutsFollowACalculation) {
   std::vector<std::string> boxes;
@@ -109,7 +109,7 @@ TEST(EditorFormLook, TheSettlementFieldAndTheReadoutsFollowACalculation) {
     auto scene = planScene();
     ASSERT_TRUE(scene);
     auto project = common::Make<core::TProject>();
-    ASSERT_TRUE(project->OpenFromFile(RV_EXAMPLES_DIR "/raft.rvpx"));
+    ASSERT_TRUE(project->OpenFromFile(RV_EXAMPLES_DIR "/raft_piles.rvpx"));
     auto executor = project->GetSolverExecutor();
     common::Supports<core::ISolver>(executor)->Check();
     executor->Execute();
@@ -136,7 +136,7 @@ TEST(EditorFormLook, TheSettlementFieldAndTheReadoutsFollowACalculation) {
     form.ImageBox()->repaint();
     EXPECT_GT(colourCount(form.ImageBox(), 3), plainColours + 5) << "the bands colour the plate";
     QDir().mkpath(RV_SCREENSHOT_DIR);
-    EXPECT_TRUE(form.grab().save(RV_SCREENSHOT_DIR "/main_window_settlement.png"));
+    EXPECT_TRUE(form.grab().save(RV_SCREENSHOT_DIR "/main_window_settlement_piles.png"));
     // The user limits are filled from the field's own extremes.
     EXPECT_FALSE(form.findChild<QLineEdit*>("edtFieldUserMin")->text().isEmpty());
 
@@ -152,6 +152,15 @@ TEST(EditorFormLook, TheSettlementFieldAndTheReadoutsFollowACalculation) {
     EXPECT_EQ(boxes[0].rfind("Элемент № ", 0), 0u) << boxes[0];
     EXPECT_NE(boxes[0].find("\r\nУзел № "), std::string::npos) << boxes[0];
     EXPECT_NE(boxes[0].find(" :: "), std::string::npos) << boxes[0];
+    // Ctrl+Alt alone: the nearest pile, its stiffness in kN/mm.
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, QPointF(middle), QPointF(plan->mapToGlobal(middle)), Qt::LeftButton, Qt::NoButton,
+                        Qt::ControlModifier | Qt::AltModifier);
+      QApplication::sendEvent(plan, &event);
+    }
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].rfind("Узел № ", 0), 0u) << boxes[1];
+    EXPECT_NE(boxes[1].find(" кН/мм\r\n  осадка "), std::string::npos) << boxes[1];
 
     // A press on the checked kind switches the field off; another kind then comes alone.
     form.Action("actSettlementField")->trigger();
