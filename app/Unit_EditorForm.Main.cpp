@@ -745,9 +745,12 @@ void TEditorForm::Close() { close(); }
 
 void TEditorForm::formShow() {
   edtDrawPnlFocusKeeper->setFocus();
-  btnSnapToModel->setChecked(true);
+  // The switches go down without their own handlers, so that each binder is switched on exactly once.
+  for (QToolButton* button : {btnSnapToModel, btnSnapToDXF}) {
+    const QSignalBlocker blocker(button);
+    button->setChecked(true);
+  }
   if (FInfroStructPack && FInfroStructPack->ModelDataBinder) FInfroStructPack->ModelDataBinder->SetActive(true);
-  btnSnapToDXF->setChecked(true);
   if (FInfroStructPack && FInfroStructPack->DXFBinder) FInfroStructPack->DXFBinder->SetActive(true);
 }
 

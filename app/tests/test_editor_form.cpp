@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include "Common.FormatSettings.h"
 #include "Common.Helper.PaintBox.h"
@@ -437,6 +438,41 @@ TEST_F(EditorForm, CaptionRecentListAndCloseQueryGoThroughTheApplication) {
   rig.Apps.SetApplication(nullptr);
   rig.Form->show();
   EXPECT_TRUE(rig.Form->close());
+}
+
+TEST_F(EditorForm, SidePanelsHideAndShowWithTheirHints) {
+  TFormRig rig;
+  rig.Form->show();
+  struct TRow {
+    const char* Toggle;
+    const char* Close;
+    const char* Panel;
+    const char* HideHint;
+    const char* ShowHint;
+  };
+  const TRow rows[] = {
+      {"btnSlide", "btnClosePropPanel", "pnlInfo", "Скрыть панель свойств", "Показать панель свойств"},
+      {"btnSlideMdlTree", "btnFarPanelHide", "pnlModelTree", "Скрыть дерево объектов", "Показать дерево объектов"}};
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Toggle);
+    auto* toggle = rig.Form->findChild<QToolButton*>(row.Toggle);
+    auto* panel = rig.Form->findChild<QWidget*>(row.Panel);
+    EXPECT_EQ(toggle->toolTip().toStdString(), row.HideHint);
+    EXPECT_TRUE(toggle->isChecked());
+    rig.Form->findChild<QToolButton*>(row.Close)->click();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_EQ(toggle->toolTip().toStdString(), row.ShowHint);
+    toggle->click();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_EQ(toggle->toolTip().toStdString(), row.HideHint);
+  }
+  auto* beta = rig.Form->findChild<QLabel*>("pnlBetaVersionLogo");
+  EXPECT_FALSE(beta->isVisible());
+  rig.A("actShowHideBetaLogo")->trigger();
+  EXPECT_TRUE(beta->isVisible());
+  EXPECT_EQ(beta->text(), "BETA VERSION");
 }
 
 // ---------------------------------------------------------------------------------------------------------
