@@ -1,0 +1,183 @@
+// The main window as a user sees it: the real editor module, the plan scene and painter bound from the built
+// libraries and the raft example loaded. The picture goes to build/screenshots/.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include <QDir>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "App.MessageBoxes.h"
+#include "AppModules.h"
+#include "Common.Helper.PaintBox.h"
+#include "RuvoltCore.Project.h"
+#include "Scenova.Lib.h"
+#include "Unit_Creators.h"
+#include "Unit_DllLoader.h"
+#include "Unit_EditorForm.Main.h"
+
+namespace app {
+namespace {
+
+using common::IPtr;
+
+class TRecordedBoxes : public IMessageBoxes {
+ public:
+  explicit TRecordedBoxes(std::vector<std::string>* Texts) : FTexts(Texts) {}
+  TMsgDlgBtn ShowBox(const std::string&, const std::string& Text, TMsgDlgType, TMsgDlgButtons) override {
+    FTexts->push_back(Text);
+    return mbOK;
+  }
+  bool AskFileName(TFileDialogKind, const std::string&, const std::string&, const std::string&,
+                   std::string&) override {
+    return false;
+  }
+
+ private:
+  std::vector<std::string>* FTexts;
+};
+
+// The plan scene of Scenova with the plan painter of RuvoltGraphics, as the program makes them.
+IPtr<scenes::IModelScene> planScene() {
+  auto scene = BindOut<scenes::IModelScene>("Scenova.dll", "CreateModelScene");
+  auto painter = common::Supports<common::IRuvoltPainter>(TPainterCreator::CreatePainter(ptPlatePainter));
+  if (!scene || !painter) return {};
+  if (auto settings = painter->GetSettings()) settings->SetSource(nullptr);
+  scene->SetGraph(painter);
+  return scene;
+}
+
+// How many distinct colours the widget shows, sampled every Step pixels.
+int32_t colourCount(QWidget* Widget, int32_t Step) {
+  const QImage image = Widget->grab().toImage();
+  std::set<QRgb> colours;
+  for (int32_t y = 0; y < image.height(); y += Step)
+    for (int32_t x = 0; x < image.width(); x += Step) colours.insert(image.pixel(x, y));
+  return int32_t(colours.size());
+}
+
+TEST(EditorFormLook, TheRaftExampleShowsOnThePlan) {
+  TEditorForm form;
+  editor::TProgramForms::SetMainForm(&form);
+  {
+    TEditorModuleController controller;
+    auto scene = planScene();
+    ASSERT_TRUE(scene);
+    auto project = common::Make<core::TProject>();
+    ASSERT_TRUE(project->OpenFromFile(RV_EXAMPLES_DIR "/raft.rvpx"));
+    scene->SetProject(project);
+    form.Show();
+    form.Action("actWindowSize1300x800")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    controller.SetScene(scene);
+    controller.GetEditor()->SetProject(project);
+    QApplication::processEvents();
+    scene->Fit();
+    form.ImageBox()->repaint();
+
+    QDir().mkpath(RV_SCREENSHOT_DIR);
+    const QImage window = form.grab().toImage();
+    EXPECT_TRUE(window.save(RV_SCREENSHOT_DIR "/main_window.png"));
+    // The plan holds the drawing: more than one colour on the drawing panel.
+    const QImage plan = form.ImageBox()->grab().toImage();
+    const QRgb background = plan.pixel(2, 2);
+    int32_t drawn = 0;
+    for (int32_t y = 0; y < plan.height(); y += 4)
+      for (int32_t x = 0; x < plan.width(); x += 4) drawn += plan.pixel(x, y) != background;
+    EXPECT_GT(drawn, 100);
+    form.Ribbon()->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(form.grab().save(RV_SCREENSHOT_DIR "/main_window_analysis.png"));
+
+    controller.GetEditor()->SetProject(nullptr);
+    controller.SetScene(nullptr);
+  }
+  editor::TProgramForms::Clear();
+}
+
+// After a calculation of the raft on piles the settlement field in triangles colours the plan, the window checks the button the
+// results manager reports, and the diagnostic read-out names the element and the node under the cursor.
+TEST(EditorFormLook, TheSettlementFieldAndTheReadoutsFollowACalculation) {
+  std::vector<std::string> boxes;
+  auto savedBoxes = SetMessageBoxes(std::make_unique<TRecordedBoxes>(&boxes));
+  TEditorForm form;
+  editor::TProgramForms::SetMainForm(&form);
+  {
+    TEditorModuleController controller;
+    auto scene = planScene();
+    ASSERT_TRUE(scene);
+    auto project = common::Make<core::TProject>();
+    ASSERT_TRUE(project->OpenFromFile(RV_EXAMPLES_DIR "/raft_piles.rvpx"));
+    auto executor = project->GetSolverExecutor();
+    common::Supports<core::ISolver>(executor)->Check();
+    executor->Execute();
+    ASSERT_TRUE(project->GetResults()->GetIsValid());
+    scene->SetProject(project);
+    form.Show();
+    form.Action("actWindowSize1300x800")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    controller.SetScene(scene);
+    controller.GetEditor()->SetProject(project);
+    QApplication::processEvents();
+    scene->Fit();
+    form.ImageBox()->repaint();
+    const int32_t plainColours = colourCount(form.ImageBox(), 3);
+
+    // The results mode starts with the settlement, and the window shows the manager's report.
+    controller.ActivateResultsManager();
+    EXPECT_TRUE(form.Action("actSettlementField")->isChecked());
+    form.Ribbon()->setCurrentIndex(1);
+    form.Action("actTriField")->trigger();
+    EXPECT_EQ(project->GetSettings()->GetFields()->GetField2DSettings()->GetCalculationType(),
+              common::f2dctWholeTriangle);
+    QApplication::processEvents();
+    form.ImageBox()->repaint();
+    EXPECT_GT(colourCount(form.ImageBox(), 3), plainColours + 5) << "the bands colour the plate";
+    QDir().mkpath(RV_SCREENSHOT_DIR);
+    EXPECT_TRUE(form.grab().save(RV_SCREENSHOT_DIR "/main_window_settlement_piles.png"));
+    // The user limits are filled from the field's own extremes.
+    EXPECT_FALSE(form.findChild<QLineEdit*>("edtFieldUserMin")->text().isEmpty());
+
+    // Ctrl+Alt+Shift and a click in the plate's middle.
+    QWidget* plan = form.ImageBox();
+    const QPoint middle(plan->width() / 2, plan->height() / 2);
+    const Qt::KeyboardModifiers all = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, QPointF(middle), QPointF(plan->mapToGlobal(middle)), Qt::LeftButton, Qt::NoButton, all);
+      QApplication::sendEvent(plan, &event);
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Элемент № ", 0), 0u) << boxes[0];
+    EXPECT_NE(boxes[0].find("\r\nУзел № "), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find(" :: "), std::string::npos) << boxes[0];
+    // Ctrl+Alt alone: the nearest pile, its stiffness in kN/mm.
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, QPointF(middle), QPointF(plan->mapToGlobal(middle)), Qt::LeftButton, Qt::NoButton,
+                        Qt::ControlModifier | Qt::AltModifier);
+      QApplication::sendEvent(plan, &event);
+    }
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].rfind("Узел № ", 0), 0u) << boxes[1];
+    EXPECT_NE(boxes[1].find(" кН/мм\r\n  осадка "), std::string::npos) << boxes[1];
+
+    // A press on the checked kind switches the field off; another kind then comes alone.
+    form.Action("actSettlementField")->trigger();
+    EXPECT_FALSE(form.Action("actSettlementField")->isChecked());
+    form.Action("actHcField")->trigger();
+    EXPECT_TRUE(form.Action("actHcField")->isChecked());
+    form.Action("actSettlementField")->trigger();
+    EXPECT_TRUE(form.Action("actSettlementField")->isChecked());
+    EXPECT_FALSE(form.Action("actHcField")->isChecked());
+    controller.DeActivateResultsManager();
+    EXPECT_FALSE(form.Action("actSettlementField")->isChecked());
+    controller.GetEditor()->SetProject(nullptr);
+    controller.SetScene(nullptr);
+  }
+  editor::TProgramForms::Clear();
+  SetMessageBoxes(std::move(savedBoxes));
+}
+
+}  // namespace
+}  // namespace app
