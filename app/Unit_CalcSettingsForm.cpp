@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@
 
 #include "App.ErrorBox.h"
 #include "App.MessageBoxes.h"
+#include "Common.Helper.WrapCheckBox.h"
 #include "Unit_CommonExceptions.h"
 #include "Unit_Containers.h"
 #include "Unit_InputController.h"
@@ -56,11 +58,15 @@ double readNumber(const QLineEdit* Edit) {
 TfrmCalcSettings::TfrmCalcSettings(QWidget* Parent) : QDialog(Parent) {
   setWindowTitle(qs("Настройки расчета"));
   setFixedSize(265, 382);
+  // The small dialog font, so that the long captions fit the narrow window.
+  QFont small = font();
+  small.setPointSize(8);
+  setFont(small);
   // A tool window with only the close button in its title bar.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(8, 8, 8, 8);
+  layout->setContentsMargins(6, 6, 6, 6);
   layout->setSpacing(6);
 
   grpPlate = new QGroupBox(qs("Плиты"), this);
@@ -92,6 +98,7 @@ TfrmCalcSettings::TfrmCalcSettings(QWidget* Parent) : QDialog(Parent) {
   grpCalc = new QGroupBox(qs("Параметр сходимости"), this);
   auto* calcLayout = new QVBoxLayout(grpCalc);
   lblEpsDF = new QLabel(qs(kEpsDFName), grpCalc);
+  lblEpsDF->setWordWrap(true);
   edtEpsDF = new QLineEdit(grpCalc);
   edtEpsDF->setToolTip(qs("Предельно допустимая невязка по перемещениям"));
   calcLayout->addWidget(lblEpsDF);
@@ -100,7 +107,7 @@ TfrmCalcSettings::TfrmCalcSettings(QWidget* Parent) : QDialog(Parent) {
 
   grpHc = new QGroupBox(qs("Параметры сжимаемой толщи"), this);
   auto* hcLayout = new QVBoxLayout(grpHc);
-  chkConstantHc = new QCheckBox(qs("Постоянная глубина сж. толщи для плиты"), grpHc);
+  chkConstantHc = new TWrapCheckBox(qs("Постоянная глубина сж. толщи для плиты"), grpHc);
   chkConstantHc->setToolTip(qs("Постоянная глубина сжимаемой толщи для плиты"));
   lblDepthStep = new QLabel(qs(kDepthStepName), grpHc);
   edtDepthStep = new QLineEdit(grpHc);
@@ -120,6 +127,7 @@ TfrmCalcSettings::TfrmCalcSettings(QWidget* Parent) : QDialog(Parent) {
   (new QVBoxLayout(grpJet))->addWidget(cbbModelJetCalcMethod);
   layout->addWidget(grpJet);
   layout->addStretch();
+  for (QGroupBox* group : {grpMesh, grpCalc, grpHc, grpJet}) group->layout()->setContentsMargins(6, 4, 4, 6);
 
   auto* buttons = new QHBoxLayout();
   btnDefaults = new QPushButton(qs("По умолчанию"), this);

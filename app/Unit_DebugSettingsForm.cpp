@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,6 +22,7 @@
 #include "App.ErrorBox.h"
 #include "App.MessageBoxes.h"
 #include "Common.Helper.Control.h"
+#include "Common.Helper.WrapCheckBox.h"
 #include "Unit_CommonExceptions.h"
 #include "Unit_EditorBases.h"
 #include "Unit_InputController.h"
@@ -94,7 +96,7 @@ std::string checkWhole(const QLineEdit* Edit, int64_t Min, int64_t Max) {
   return "ожидается целое число от " + std::to_string(Min) + " до " + std::to_string(Max);
 }
 
-QCheckBox* makeCheck(const char* Caption, QWidget* Parent) { return new QCheckBox(qs(Caption), Parent); }
+QCheckBox* makeCheck(const char* Caption, QWidget* Parent) { return new TWrapCheckBox(qs(Caption), Parent); }
 
 // A label and its control in one row of a form layout; returns the control.
 template <class TControl>
@@ -136,6 +138,10 @@ static constexpr size_t kPileResultCount = 3;
 TfrmDebugSettings::TfrmDebugSettings(QWidget* Parent) : QDialog(Parent) {
   setWindowTitle(qs("Отладочные настройки"));
   setFixedSize(266, 681);
+  // The small dialog font, so that the seven pages' tabs and the long captions fit the narrow window.
+  QFont small = font();
+  small.setPointSize(8);
+  setFont(small);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   buildPages();
@@ -175,7 +181,7 @@ void TfrmDebugSettings::buildPages() {
   layout->setContentsMargins(0, 0, 0, 0);
   pclDebugSettings = new QTabWidget(this);
   // Seven short pages side by side in the narrow window.
-  pclDebugSettings->setStyleSheet("QTabBar::tab { padding: 3px 4px; }");
+  pclDebugSettings->setStyleSheet("QTabBar::tab { padding: 3px 2px; font-size: 7pt; }");
   pclDebugSettings->setUsesScrollButtons(true);
   layout->addWidget(pclDebugSettings);
 
@@ -299,7 +305,10 @@ void TfrmDebugSettings::buildPages() {
     button->setStyleSheet("text-align: left; padding: 3px;");
     filesLayout->addWidget(button);
   }
-  btnLoadPointLoads->setText(qs("Загрузить сосредоточенные силы\nиз файла"));
+  // The long caption in a smaller font, so that it fits on one line.
+  QFont buttonFont = btnLoadPointLoads->font();
+  buttonFont.setPointSize(7);
+  btnLoadPointLoads->setFont(buttonFont);
   QGroupBox* pilesGroup = group(modelPage, "Сваи");
   form = makeForm(pilesGroup);
   cbxPileCountType = addRow(form, "Количество", new QComboBox(pilesGroup));
@@ -379,7 +388,8 @@ void TfrmDebugSettings::buildPages() {
   auto* accuracyRow = new QHBoxLayout();
   auto* accuracyLabel = new QLabel(qs("Точность:"), fieldsGroup);
   accuracyLabel->setEnabled(false);
-  accuracyRow->addWidget(chbFieldIsFlatFields, 1);
+  form->addRow(chbFieldIsFlatFields);
+  accuracyRow->addStretch();
   accuracyRow->addWidget(accuracyLabel);
   for (const char* caption : {"0", "+", "-"}) {
     auto* button = new QPushButton(qs(caption), fieldsGroup);

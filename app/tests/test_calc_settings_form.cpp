@@ -111,10 +111,17 @@ TEST_F(CalcSettingsDialog, ToleranceIsShownInMillimetresAndTypedWithEitherSepara
     Dlg.edtEpsDF->clear();
     QTest::keyClicks(Dlg.edtEpsDF, "0.5");
     EXPECT_EQ(Dlg.edtEpsDF->text().toStdString(), "0,5");
+    // The element count takes digits only.
+    QLineEdit* count = Dlg.seElemCount->findChild<QLineEdit*>();
+    count->selectAll();
+    QTest::keyClicks(count, "-2.5x0");
+    Dlg.seElemCount->interpretText();
+    EXPECT_EQ(Dlg.seElemCount->value(), 250);
     Dlg.btnOK->click();
   });
   EXPECT_TRUE(result);
   EXPECT_DOUBLE_EQ(settings().GetCalc()->GetNormEps(), 0.0005);
+  EXPECT_EQ(settings().GetMesh()->GetApproxCount(), 250);
 }
 
 TEST_F(CalcSettingsDialog, DefaultsThenOkWriteTheDefaultsIncludingTheHiddenPlateType) {
