@@ -209,6 +209,7 @@ bool TfrmCalcSettings::Execute(TProjectContainer* ProjectContainer) {
   SetModelJetCalcMethod(settings->GetModel()->GetJetCalcMethod());
   FFilledEpsDF = edtEpsDF->text();
   FFilledDepthStep = edtDepthStep->text();
+  FFilledElemCount = GetElemCount();
   if (QWidget* owner = parentWidget()) move(owner->geometry().center() - rect().center());
   exec();
   return FApplied;
@@ -241,7 +242,9 @@ void TfrmCalcSettings::btnOKClick() {
     return;
   const core::TJetCalcMethod jetCalcMethod = GetModelJetCalcMethod();
   settings->GetPlate()->SetPlateType(GetPlateType());
-  settings->GetMesh()->SetApproxCount(GetElemCount());
+  // A count outside the spin box's range (set in the debug form) stays as it is unless the user changes it.
+  const common::IPtr<core::ISettingsMesh> mesh = settings->GetMesh();
+  mesh->SetApproxCount(GetElemCount() == FFilledElemCount ? mesh->GetApproxCount() : GetElemCount());
   calc->SetNormEps(convergDF);
   calc->SetIsOneHcForPlate(GetConstantHc());
   sp22->SetDh(depthStep);

@@ -85,9 +85,10 @@ class TfrmCalcSettings : public QDialog {
   TProjectContainer* FProjectContainer = nullptr;
   bool FApplied = false;
   std::unique_ptr<TicInputController> FInputController;
-  // The texts the edits got from the project at the last Execute.
+  // What the edits and the spin box got from the project at the last Execute.
   QString FFilledEpsDF;
   QString FFilledDepthStep;
+  int32_t FFilledElemCount = 0;
 };
 
 }  // namespace app

@@ -147,10 +147,12 @@ TEST_F(CalcSettingsDialog, DefaultsThenOkWriteTheDefaultsIncludingTheHiddenPlate
   EXPECT_EQ(settings().GetModel()->GetJetCalcMethod(), core::jcmConditionalFoundation);
 }
 
-// A tolerance finer than the two decimals shown ("0,00") stays as it was when the user leaves it alone.
+// A tolerance finer than the two decimals shown ("0,00") and a count beyond the spin box stay as they were
+// when the user leaves them alone.
 TEST_F(CalcSettingsDialog, UnchangedOkSendsNoEventAndKeepsValuesFinerThanShown) {
   settings().GetCalc()->SetNormEps(1.5e-6);
   sp22().SetDh(0.123);
+  settings().GetMesh()->SetApproxCount(5000);  // beyond the spin box's 1000
   settle();
   const bool result = run([this] {
     EXPECT_EQ(Dlg.edtEpsDF->text().toStdString(), "0,00");
@@ -162,6 +164,7 @@ TEST_F(CalcSettingsDialog, UnchangedOkSendsNoEventAndKeepsValuesFinerThanShown) 
   EXPECT_FALSE(Project->GetModified());
   EXPECT_EQ(settings().GetCalc()->GetNormEps(), 1.5e-6);
   EXPECT_EQ(sp22().GetDh(), 0.123);
+  EXPECT_EQ(settings().GetMesh()->GetApproxCount(), 5000);
 }
 
 TEST_F(CalcSettingsDialog, WithoutProjectNothingIsShown) {
