@@ -6,10 +6,12 @@
 
 #include "App.Cursors.h"
 #include "App.ErrorBox.h"
-#include "App.StandInMainForm.h"
 #include "Common.About.Form.h"
 #include "Common.FormatSettings.h"
 #include "Unit_AppSettings.h"
+#include "Unit_CalcSettingsForm.h"
+#include "Unit_DebugSettingsForm.h"
+#include "Unit_EditorForm.Main.h"
 #include "Unit_EditorForm.h"
 #include "Unit_PlateApplication.h"
 #include "Unit_ProcessControlForm.h"
@@ -24,8 +26,8 @@ namespace {
 class TProgramFormSet {
  public:
   TProgramFormSet() {
-    // 1. The main window. The ribbon window replaces the stand-in here.
-    FMainForm = std::make_unique<TStandInMainForm>();
+    // 1. The main window.
+    FMainForm = std::make_unique<TEditorForm>();
     editor::TProgramForms::SetMainForm(FMainForm.get());
     // 2. The soils form ("Грунты").
     FSoilsForm = std::make_unique<TfrmSoils>(FMainForm.get());
@@ -33,8 +35,17 @@ class TProgramFormSet {
     // 3. The application settings ("Настройки").
     FSettingsDialog = std::make_unique<editor::TfrmAppSettings>(FMainForm.get());
     editor::TProgramForms::SetSettingsDialog(FSettingsDialog.get());
-    // 4. The debug settings ("Отладочные настройки") join here.
-    // 5. The calculation settings ("Настройки расчета") join here.
+    // 4. The debug settings ("Отладочные настройки"), with the window's result commands on its buttons.
+    FDebugSettingsForm = std::make_unique<TfrmDebugSettings>(FMainForm.get());
+    editor::TProgramForms::SetDebugSettingsForm(FDebugSettingsForm.get());
+    FDebugSettingsForm->SetResultActions(FMainForm->ResultActions());
+    FMainForm->OpenDebugSettings = [form = FDebugSettingsForm.get()](const common::IPtr<core::IRuvoltProject>& Project,
+                                                                      editor::TResultsManagerBase* ResultsManager) {
+      if (Project) form->Open(Project, ResultsManager);
+    };
+    // 5. The calculation settings ("Настройки расчета").
+    FCalcSettingsForm = std::make_unique<TfrmCalcSettings>(FMainForm.get());
+    editor::TProgramForms::SetCalcSettingsForm(FCalcSettingsForm.get());
     // 6. The about box ("О программе").
     FAboutForm = std::make_unique<TCustomAboutForm>(BuiltInAddresses(), FMainForm.get());
     editor::TProgramForms::SetAboutForm(FAboutForm.get());
@@ -46,6 +57,9 @@ class TProgramFormSet {
     editor::TProgramForms::Clear();
     FProcessControlForm.reset();
     FAboutForm.reset();
+    FCalcSettingsForm.reset();
+    FMainForm->OpenDebugSettings = nullptr;
+    FDebugSettingsForm.reset();
     FSettingsDialog.reset();
     FSoilsForm.reset();
     FMainForm.reset();
@@ -54,9 +68,11 @@ class TProgramFormSet {
   TProgramFormSet& operator=(const TProgramFormSet&) = delete;
 
  private:
-  std::unique_ptr<TStandInMainForm> FMainForm;
+  std::unique_ptr<TEditorForm> FMainForm;
   std::unique_ptr<TfrmSoils> FSoilsForm;
   std::unique_ptr<editor::TfrmAppSettings> FSettingsDialog;
+  std::unique_ptr<TfrmDebugSettings> FDebugSettingsForm;
+  std::unique_ptr<TfrmCalcSettings> FCalcSettingsForm;
   std::unique_ptr<TCustomAboutForm> FAboutForm;
   std::unique_ptr<TfrmProcessControl> FProcessControlForm;
 };

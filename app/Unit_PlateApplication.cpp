@@ -7,6 +7,7 @@
 #include "Common.About.Form.h"
 #include "Common.DLL.Loader.h"
 #include "Unit_CommonExceptions.h"
+#include "Unit_CalcSettingsForm.h"
 #include "Unit_Creators.h"
 #include "Unit_DllLoader.h"
 #include "Unit_EditorForm.h"
@@ -237,7 +238,7 @@ void TPlateApplication::ExecuteCommand(uint8_t Command) {
       if (const auto project = FProjectContainer->GetProject()) project->CreateMesh();
       break;
     case 6:
-      // The calculation settings dialog joins here.
+      if (auto* form = editor::TProgramForms::CalcSettingsForm()) form->Execute(FProjectContainer.get());
       break;
     case 7:
       TDXFLoader::LoadDXF(FProjectContainer.get(), *FMessager);

@@ -5,7 +5,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include "Unit_CommonExceptions.h"
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
+#include "Unit_CalcSettingsForm.h"
 #include "Unit_DllLoader.h"
 #include "Unit_EditorForm.h"
 #include "Unit_PlateApplication.h"
@@ -338,6 +341,24 @@ TEST_F(ApplicationTest, CalculationRunsBehindTheProgressDialogAndRefreshesTheRes
   EXPECT_TRUE(Boxes.Shown.empty()) << Texts().front();
   ASSERT_FALSE(Log.empty());
   EXPECT_EQ(Log.back(), "editor.Exec " + std::to_string(int(editor::ecRefreshResMngr)));
+}
+
+TEST_F(ApplicationTest, CalculationSettingsCommandShowsTheRegisteredDialogOverTheProject) {
+  UseLibraries(AllLibraries);
+  Create(Options({Example("raft.rvpx")}));
+  App->Open();
+  ASSERT_TRUE(Project());
+  TfrmCalcSettings form;
+  editor::TProgramForms::SetCalcSettingsForm(&form);
+  bool shown = false;
+  QTimer::singleShot(0, &form, [&] {
+    shown = QApplication::activeModalWidget() == &form;
+    form.reject();
+  });
+  App->ExecuteCommand(6);
+  editor::TProgramForms::SetCalcSettingsForm(nullptr);
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(Project()->GetModified());
 }
 
 TEST_F(ApplicationTest, ProgramSettingsCommandSavesOnConfirmAndRepaintsAlways) {
