@@ -12,6 +12,8 @@
 
 #include "App.MessageBoxes.h"
 #include "Common.FormatSettings.h"
+#include "Common.Interfaces.h"
+#include "Common.Notifier.h"
 
 namespace app::test {
 
@@ -104,5 +106,16 @@ inline void typeText(QWidget* Widget, const QString& Text) {
     QCoreApplication::sendEvent(Widget, &release);
   }
 }
+
+// Counts the change events of a project it is registered with.
+class TEventCounter : public common::TInterfacedObject, public virtual common::ISubscriber {
+ public:
+  RV_INTERFACES(common::TInterfacedObject, common::ISubscriber)
+  int32_t Events = 0;
+  void Notify(const common::IPtr<common::IInterface>&, common::TNotifyType, int32_t, int32_t, int32_t,
+              void*) override {
+    ++Events;
+  }
+};
 
 }  // namespace app::test

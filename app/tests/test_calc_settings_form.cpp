@@ -28,22 +28,12 @@ namespace {
 using common::IPtr;
 using common::Make;
 
-// Counts the change events of the project.
-class TEventCounter : public common::TInterfacedObject, public virtual common::ISubscriber {
- public:
-  RV_INTERFACES(common::TInterfacedObject, common::ISubscriber)
-  int32_t Events = 0;
-  void Notify(const IPtr<common::IInterface>&, common::TNotifyType, int32_t, int32_t, int32_t, void*) override {
-    ++Events;
-  }
-};
-
 class CalcSettingsDialog : public ::testing::Test {
  protected:
   test::TBoxesGuard Boxes;
   test::TRussianFormat Russian;
   IPtr<core::TProject> Project = Make<core::TProject>();
-  IPtr<TEventCounter> Counter = Make<TEventCounter>();
+  IPtr<test::TEventCounter> Counter = Make<test::TEventCounter>();
   TProjectContainer Projects;
   TfrmCalcSettings Dlg;
 

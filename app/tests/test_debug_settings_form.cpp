@@ -55,15 +55,6 @@ class TFileBoxes : public test::TScriptedBoxes {
   }
 };
 
-class TEventCounter : public common::TInterfacedObject, public virtual common::ISubscriber {
- public:
-  RV_INTERFACES(common::TInterfacedObject, common::ISubscriber)
-  int32_t Events = 0;
-  void Notify(const IPtr<common::IInterface>&, common::TNotifyType, int32_t, int32_t, int32_t, void*) override {
-    ++Events;
-  }
-};
-
 class DebugSettingsForm : public ::testing::Test {
  protected:
   std::vector<test::TShownBox> Shown;
@@ -71,7 +62,7 @@ class DebugSettingsForm : public ::testing::Test {
   std::unique_ptr<IMessageBoxes> Previous;
   test::TRussianFormat Russian;
   IPtr<core::TProject> Project = Make<core::TProject>();
-  IPtr<TEventCounter> Counter = Make<TEventCounter>();
+  IPtr<test::TEventCounter> Counter = Make<test::TEventCounter>();
   editor::TRecordingResultsManager Results;
   TfrmDebugSettings Form;
 

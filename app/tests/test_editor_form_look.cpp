@@ -12,6 +12,7 @@
 #include "App.MessageBoxes.h"
 #include "AppModules.h"
 #include "Common.Helper.PaintBox.h"
+#include "EditorFormRig.h"
 #include "RuvoltCore.Project.h"
 #include "Scenova.Lib.h"
 #include "Unit_Creators.h"
@@ -22,22 +23,6 @@ namespace app {
 namespace {
 
 using common::IPtr;
-
-class TRecordedBoxes : public IMessageBoxes {
- public:
-  explicit TRecordedBoxes(std::vector<std::string>* Texts) : FTexts(Texts) {}
-  TMsgDlgBtn ShowBox(const std::string&, const std::string& Text, TMsgDlgType, TMsgDlgButtons) override {
-    FTexts->push_back(Text);
-    return mbOK;
-  }
-  bool AskFileName(TFileDialogKind, const std::string&, const std::string&, const std::string&,
-                   std::string&) override {
-    return false;
-  }
-
- private:
-  std::vector<std::string>* FTexts;
-};
 
 // The plan scene of Scenova with the plan painter of RuvoltGraphics, as the program makes them.
 IPtr<scenes::IModelScene> planScene() {
@@ -101,7 +86,7 @@ TEST(EditorFormLook, TheRaftExampleShowsOnThePlan) {
 // results manager reports, and the diagnostic read-out names the element and the node under the cursor.
 TEST(EditorFormLook, TheSettlementFieldAndTheReadoutsFollowACalculation) {
   std::vector<std::string> boxes;
-  auto savedBoxes = SetMessageBoxes(std::make_unique<TRecordedBoxes>(&boxes));
+  auto savedBoxes = SetMessageBoxes(std::make_unique<testing::TBoxes>(&boxes));
   TEditorForm form;
   editor::TProgramForms::SetMainForm(&form);
   {
