@@ -220,6 +220,19 @@ void TProjectManager::OpenProjectAs(const std::string& FileNameArg) {
     if (!MessageBoxes().AskFileNameWithFilter(fdkOpen, "", folder, QtNameFilters(FOpenFilter), fileName, filterIndex))
       return;
   }
+  // A name relative to the working folder (the command line's) is kept as a full path: the recent list, the
+  // report beside the project and the desktop's opener must find the file from anywhere. "." parts go; ".."
+  // parts stay, because over a link they need not mean the folder above.
+  {
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(fileName, error);
+    if (!error) {
+      std::filesystem::path tidy;
+      for (const auto& part : full)
+        if (part != ".") tidy /= part;
+      fileName = tidy.string();
+    }
+  }
   if (!isExistingFile(fileName)) {
     if (FMessager) FMessager->ShowMessageCF(MissingFileText, mtInformation);
     return;

@@ -147,6 +147,19 @@ TEST_F(ProjectManagerTest, ClosingAndOpeningThroughTheRecentListGivesEqualValues
   EXPECT_TRUE(Boxes.Shown.empty());
 }
 
+TEST_F(ProjectManagerTest, ARelativeNameOpensAsAFullPath) {
+  SaveNewProjectAs(File("a.rvpx"));
+  Manager->CloseProject();
+  const fs::path previous = fs::current_path();
+  fs::current_path(Folder);
+  Manager->OpenProjectAs("./a.rvpx");
+  fs::current_path(previous);
+  ASSERT_EQ(Boreholes()->GetCount(), 1);
+  EXPECT_EQ(Project()->GetFullName(), File("a.rvpx"));
+  EXPECT_EQ(Recent->GetRecentProjName(0), File("a.rvpx"));
+  EXPECT_TRUE(Boxes.Shown.empty());
+}
+
 TEST_F(ProjectManagerTest, AMissingFileKeepsTheProject) {
   SaveNewProjectAs(File("a.rvpx"));
   const auto before = Project();

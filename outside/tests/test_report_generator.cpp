@@ -2,6 +2,7 @@
 // scheme, the PDF and its file name, a failed write and a stop, and the run on a worker thread polled as the
 // progress dialog polls it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -170,6 +171,10 @@ TEST(ReportFile, APdfOfThePlannedPagesBesideTheProjectAndASecondRunBeside) {
   EXPECT_EQ(rig.Generator->GetErrorText(), "");
   const std::string pdf = readFile(first);
   EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+  // The report has the rights of any new file of the user's, not those of the private temporary file.
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  EXPECT_EQ(fs::status(first).permissions(), fs::perms(0666 & ~mask));
   EXPECT_GE(rig.Generator->GetPlannedPageCount(), 2);
   EXPECT_EQ(pdfPageCount(pdf), rig.Generator->GetPlannedPageCount());
   fs::copy_file(first, std::string(RV_TEST_OUTPUT_DIR) + "/report_two_plates.pdf",
