@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QStatusBar>
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <QTest>
@@ -129,6 +131,23 @@ void probePlan(const TRun& Run) {
     }
   }
   EXPECT_EQ(plan.pixel(corner), background) << hex(plan.pixel(corner));
+
+  // Over the plate the status bar shows the cursor's site coordinates, no digit cut off (a framed label
+  // indents its text by half an "x").
+  const QPoint centre = screenOf(graph, centroidOf(plates->GetItem(0)).X, centroidOf(plates->GetItem(0)).Y);
+  QMouseEvent move(QEvent::MouseMove, QPointF(centre), QPointF(Run.Form->ImageBox()->mapToGlobal(centre)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(Run.Form->ImageBox(), &move);
+  for (const char* prefix : {"  X = ", "  Y = "}) {
+    QLabel* label = nullptr;
+    for (QLabel* l : Run.Form->statusBar()->findChildren<QLabel*>())
+      if (l->text().startsWith(prefix)) label = l;
+    ASSERT_TRUE(label) << prefix;
+    const QFontMetrics metrics = label->fontMetrics();
+    EXPECT_LE(metrics.horizontalAdvance(label->text()) + metrics.horizontalAdvance(QLatin1Char('x')) / 2,
+              label->contentsRect().width())
+        << label->text().toStdString();
+  }
 }
 
 // The settlement field in whole triangles: the ten largest triangles show the colour of the band holding
