@@ -292,6 +292,13 @@ void probeEpures(const TRun& Run) {
   ASSERT_TRUE(panel->isVisible());
   ASSERT_GT(panel->width(), 50);
   ASSERT_GT(panel->height(), 50);
+  // The title names the point's two site coordinates, both readable in the narrow panel.
+  auto* title = Run.Form->findChild<QLabel*>("pnlResDiagramsTitle");
+  ASSERT_TRUE(title);
+  EXPECT_NE(title->text().indexOf("; y = "), -1) << title->text().toStdString();
+  const QRect needed = title->fontMetrics().boundingRect(title->contentsRect(), Qt::TextWordWrap, title->text());
+  EXPECT_LE(needed.width(), title->contentsRect().width()) << title->text().toStdString();
+  EXPECT_LE(needed.height(), title->contentsRect().height()) << title->text().toStdString();
   const QImage epures = shot(panel, "program_epures.png");
   shot(Run.Form, "program_window_epures.png");
   const QRgb settlement = pixelOf(painters::EpureDataRecs()[painters::edS].Color);
