@@ -5,17 +5,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <set>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QStatusBar>
 #include <QMouseEvent>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "App.Program.h"
 #include "Common.Helper.PaintBox.h"
@@ -30,6 +30,7 @@
 #include "Unit_DllLoader.h"
 #include "Unit_EditorForm.Main.h"
 #include "Unit_EditorStates.h"
+#include "Unit_ProcessControlForm.h"
 #include "Unit_ResultsManager.h"
 
 namespace app {
@@ -322,7 +323,10 @@ void runScenario(TRun& Run) {
   probePlan(Run);
 
   // The progress dialog runs modally until the worker has finished; the command returns after it.
+  bool behindDialog = false;
+  QTimer::singleShot(0, [&] { behindDialog = dynamic_cast<TfrmProcessControl*>(QApplication::activeModalWidget()); });
   Run.Form->Action("actCalc")->trigger();
+  EXPECT_TRUE(behindDialog);
   ASSERT_TRUE(Run.Project->GetResults()->GetIsValid());
   ASSERT_TRUE(Run.Pack->ResultsManager->GetActive());
   probeSettlementField(Run);
