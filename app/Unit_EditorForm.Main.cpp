@@ -1,5 +1,6 @@
 #include "Unit_EditorForm.Main.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QAction>
@@ -434,8 +435,15 @@ void TEditorForm::createLayout() {
   statusLayout->setSpacing(0);
   for (int32_t i = 0; i < 3; ++i) {
     FStatusPanels[i] = new QLabel(texts[i], statusRow);
-    FStatusPanels[i]->setFixedWidth(widths[i] + (i < 2 ? 30 : 0));
     FStatusPanels[i]->setFrameShape(QFrame::StyledPanel);
+    int32_t width = widths[i];
+    // Site coordinates have up to seven digits before the comma: a coordinate panel holds the widest text it
+    // can show in its own font, so that no digit is cut off.
+    if (i < 2)
+      width = std::max(width + 30, FStatusPanels[i]->fontMetrics().horizontalAdvance(qs("  Y = -0000000,00")) +
+                                       2 * FStatusPanels[i]->frameWidth() +
+                                       FStatusPanels[i]->fontMetrics().horizontalAdvance(QLatin1Char('x')));
+    FStatusPanels[i]->setFixedWidth(width);
     statusLayout->addWidget(FStatusPanels[i]);
   }
   // The four snapping switches.

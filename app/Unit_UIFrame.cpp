@@ -354,6 +354,8 @@ void TfrmUIComp::CreateResultPanels() {
   QFont bold = pnlResDiagramsTitle->font();
   bold.setBold(true);
   pnlResDiagramsTitle->setFont(bold);
+  // The point's site coordinates are long: in the narrow information panel they wrap rather than lose the y.
+  pnlResDiagramsTitle->setWordWrap(true);
   diagrams->addWidget(pnlResDiagramsTitle);
   pnlResDiagramsInstr = new QWidget(pnlResDiagrams);
   pnlResDiagramsInstr->setObjectName("pnlResDiagramsInstr");

@@ -1,0 +1,361 @@
+// The program as a user runs it: started through its entry with the built libraries, the raft example opened
+// from the command line, calculated with the ribbon's command behind the progress dialog, and every view
+// grabbed to build/screenshots/. Each view is probed at places computed from the model, not from the picture.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "App.Program.h"
+#include "Common.Helper.PaintBox.h"
+#include "Grunta.Lib.h"
+#include "RuvoltCore.Lib.h"
+#include "RuvoltGraphics.Painter.h"
+#include "SedimarkGraphics.Types.h"
+#include "ShellTestSupport.h"
+#include "TestSupport.h"
+#include "Unit_BaseScene.h"
+#include "Unit_Containers.h"
+#include "Unit_DllLoader.h"
+#include "Unit_EditorForm.Main.h"
+#include "Unit_EditorStates.h"
+#include "Unit_ProcessControlForm.h"
+#include "Unit_ResultsManager.h"
+
+namespace app {
+namespace {
+
+using common::IPtr;
+
+// A colour as the colour data hold it (red in the lowest byte) as a pixel.
+QRgb pixelOf(uint32_t Abgr) { return qRgb(int(Abgr & 0xFF), int((Abgr >> 8) & 0xFF), int((Abgr >> 16) & 0xFF)); }
+
+std::string hex(QRgb Pixel) { return QString::asprintf("#%06x", Pixel & 0xFFFFFFu).toStdString(); }
+
+// Repaints the widget, saves its picture under Name and returns it.
+QImage shot(QWidget* Widget, const char* Name) {
+  Widget->repaint();
+  QApplication::processEvents();
+  QImage image = Widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QDir().mkpath(RV_PROGRAM_SCREENSHOT_DIR);
+  EXPECT_TRUE(image.save(QString(RV_PROGRAM_SCREENSHOT_DIR "/") + Name)) << Name;
+  return image;
+}
+
+QPoint screenOf(const IPtr<common::IBasePainter>& Graph, double X, double Y) {
+  return QPoint(int(std::lround(Graph->PhysToScreenX(X))), int(std::lround(Graph->PhysToScreenY(Y))));
+}
+
+// The centroid of a plate: its polygons weighted by their signed (shoelace) areas.
+common::TLPoint centroidOf(const IPtr<core::IPlate>& Plate) {
+  double area = 0, sx = 0, sy = 0;
+  const IPtr<common::IKVPolygonList> polygons = Plate->GetPolygons();
+  for (int32_t p = 0; p < polygons->GetCount(); ++p) {
+    const IPtr<common::IKVPointList> points = polygons->GetItem(p)->GetPoints();
+    const int32_t n = points->GetCount();
+    for (int32_t i = 0; i < n; ++i) {
+      const IPtr<common::IKVPoint> a = points->GetItem(i), b = points->GetItem((i + 1) % n);
+      const double cross = a->GetX() * b->GetY() - b->GetX() * a->GetY();
+      area += cross / 2;
+      sx += (a->GetX() + b->GetX()) * cross / 6;
+      sy += (a->GetY() + b->GetY()) * cross / 6;
+    }
+  }
+  return {sx / area, sy / area};
+}
+
+// Presses and releases the left button at a pixel of the widget, after moving there.
+void click(QWidget* Widget, QPoint At, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+  QMouseEvent move(QEvent::MouseMove, QPointF(At), QPointF(Widget->mapToGlobal(At)), Qt::NoButton, Qt::NoButton,
+                   Modifiers);
+  QApplication::sendEvent(Widget, &move);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, QPointF(At), QPointF(Widget->mapToGlobal(At)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Modifiers);
+    QApplication::sendEvent(Widget, &event);
+  }
+  QApplication::processEvents();
+}
+
+struct TRun {
+  TEditorForm* Form = nullptr;
+  editor::TInfroStructPack* Pack = nullptr;
+  IPtr<core::IRuvoltProject> Project;
+  IPtr<common::IBasePainter> PlanGraph() const { return Pack->MainSceneContainer->Scene->GetGraph(); }
+};
+
+// The plan before the calculation: every plate's centroid is drawn on, a corner far from the model is not.
+void probePlan(const TRun& Run) {
+  const QImage plan = shot(Run.Form->ImageBox(), "program_plan.png");
+  shot(Run.Form, "program_window.png");
+  const IPtr<common::IBasePainter> graph = Run.PlanGraph();
+  const QRgb background = qRgb(255, 255, 255);
+  const IPtr<core::IPlateList> plates = Run.Project->GetModel()->GetPlates();
+  ASSERT_GT(plates->GetCount(), 0);
+  for (int32_t i = 0; i < plates->GetCount(); ++i) {
+    const common::TLPoint c = centroidOf(plates->GetItem(i));
+    const QPoint at = screenOf(graph, c.X, c.Y);
+    ASSERT_TRUE(plan.rect().contains(at)) << at.x() << ", " << at.y();
+    EXPECT_NE(plan.pixel(at), background) << "plate " << i << " at " << at.x() << ", " << at.y();
+  }
+  // The bottom right corner: its model point lies more than 3 m outside every plate and borehole.
+  const QPoint corner(plan.width() - 4, plan.height() - 4);
+  const double cx = graph->ScreenToPhysX(corner.x()), cy = graph->ScreenToPhysY(corner.y());
+  const IPtr<core::IBoreholeList> boreholes = Run.Project->GetModel()->GetGeology()->GetBoreholes();
+  for (int32_t i = 0; i < boreholes->GetCount(); ++i) {
+    const IPtr<common::IKVPoint3d> p = boreholes->GetItem(i)->GetPosition();
+    ASSERT_GT(std::hypot(p->GetX() - cx, p->GetY() - cy), 3.0) << "the corner is not free of the model";
+  }
+  for (int32_t i = 0; i < plates->GetCount(); ++i) {
+    const IPtr<common::IKVPolygonList> polygons = plates->GetItem(i)->GetPolygons();
+    for (int32_t p = 0; p < polygons->GetCount(); ++p) {
+      const IPtr<common::IKVPointList> points = polygons->GetItem(p)->GetPoints();
+      double x1 = HUGE_VAL, y1 = HUGE_VAL, x2 = -HUGE_VAL, y2 = -HUGE_VAL;
+      for (int32_t k = 0; k < points->GetCount(); ++k) {
+        x1 = std::min(x1, points->GetItem(k)->GetX());
+        x2 = std::max(x2, points->GetItem(k)->GetX());
+        y1 = std::min(y1, points->GetItem(k)->GetY());
+        y2 = std::max(y2, points->GetItem(k)->GetY());
+      }
+      ASSERT_TRUE(cx > x2 + 3 || cx < x1 - 3 || cy > y2 + 3 || cy < y1 - 3) << "the corner is not free of the model";
+    }
+  }
+  EXPECT_EQ(plan.pixel(corner), background) << hex(plan.pixel(corner));
+
+  // Over the plate the status bar shows the cursor's site coordinates, no digit cut off (a framed label
+  // indents its text by half an "x").
+  const QPoint centre = screenOf(graph, centroidOf(plates->GetItem(0)).X, centroidOf(plates->GetItem(0)).Y);
+  QMouseEvent move(QEvent::MouseMove, QPointF(centre), QPointF(Run.Form->ImageBox()->mapToGlobal(centre)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(Run.Form->ImageBox(), &move);
+  for (const char* prefix : {"  X = ", "  Y = "}) {
+    QLabel* label = nullptr;
+    for (QLabel* l : Run.Form->statusBar()->findChildren<QLabel*>())
+      if (l->text().startsWith(prefix)) label = l;
+    ASSERT_TRUE(label) << prefix;
+    const QFontMetrics metrics = label->fontMetrics();
+    EXPECT_LE(metrics.horizontalAdvance(label->text()) + metrics.horizontalAdvance(QLatin1Char('x')) / 2,
+              label->contentsRect().width())
+        << label->text().toStdString();
+  }
+}
+
+// The settlement field in whole triangles: the ten largest triangles show the colour of the band holding
+// their value, and the legend's swatches show the bands' colours.
+void probeSettlementField(const TRun& Run) {
+  Run.Form->Ribbon()->setCurrentIndex(1);
+  QApplication::processEvents();
+  ASSERT_TRUE(Run.Form->Action("actSettlementField")->isChecked());
+  Run.Form->Action("actTriField")->trigger();
+  ASSERT_EQ(Run.Project->GetSettings()->GetFields()->GetField2DSettings()->GetCalculationType(),
+            common::f2dctWholeTriangle);
+  const QImage plan = shot(Run.Form->ImageBox(), "program_settlement_triangles.png");
+  shot(Run.Form, "program_window_settlement.png");
+
+  auto* manager = dynamic_cast<resultviews::TResultsManager*>(Run.Pack->ResultsManager);
+  ASSERT_TRUE(manager);
+  const auto& data = manager->GetResFieldSceneSettings().GetField2DDataManager();
+  const IPtr<common::IField2DColorRangeList> ranges = data->GetCurrColorRangeList();
+  ASSERT_TRUE(ranges);
+  ASSERT_GE(ranges->GetCount(), 2);
+  const IPtr<common::IField2DData> field = data->GetSourceDatas()->GetItem(data->GetCurrIndex());
+  ASSERT_GT(field->GetTriangleCount(), 10);
+
+  struct TTriangle {
+    double Area, X, Y, Value;
+  };
+  std::vector<TTriangle> triangles;
+  for (int32_t k = 0; k < field->GetTriangleCount(); ++k) {
+    const common::TLPoint a = field->GetPoint(3 * k), b = field->GetPoint(3 * k + 1), c = field->GetPoint(3 * k + 2);
+    const double area = std::fabs((b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y)) / 2;
+    const double value =
+        field->GetMUCoef() * (field->GetValue(3 * k) + field->GetValue(3 * k + 1) + field->GetValue(3 * k + 2)) / 3;
+    triangles.push_back({area, (a.X + b.X + c.X) / 3, (a.Y + b.Y + c.Y) / 3, value});
+  }
+  std::stable_sort(triangles.begin(), triangles.end(),
+                   [](const TTriangle& l, const TTriangle& r) { return l.Area > r.Area; });
+  const IPtr<common::IBasePainter> graph = Run.PlanGraph();
+  for (size_t t = 0; t < 10; ++t) {
+    const TTriangle& tri = triangles[t];
+    // A value on a bound may take either band.
+    std::set<QRgb> expected;
+    for (int32_t r = 0; r < ranges->GetCount(); ++r) {
+      const IPtr<common::IField2DColorRange> range = ranges->GetItem(r);
+      const double eps = 1e-9 * std::max(1.0, std::fabs(tri.Value));
+      if (tri.Value >= range->GetValue1() - eps && tri.Value <= range->GetValue2() + eps)
+        expected.insert(pixelOf(range->GetColor()));
+    }
+    ASSERT_FALSE(expected.empty()) << "no band holds " << tri.Value;
+    const QPoint at = screenOf(graph, tri.X, tri.Y);
+    ASSERT_TRUE(plan.rect().contains(at));
+    EXPECT_TRUE(expected.count(plan.pixel(at))) << "triangle " << t << " (" << tri.Value << ") at " << at.x() << ", "
+                                                << at.y() << " shows " << hex(plan.pixel(at));
+  }
+
+  // One legend column (no piles): band k's box is the k-th under the title row.
+  const double left = graph->GetViewportX2() - outside::LegendMargin - outside::LegendColumnWidth;
+  const double top = graph->GetViewportY1() + outside::LegendTop + outside::LegendTitleHeight;
+  for (int32_t k = 0; k < ranges->GetCount(); ++k) {
+    const QPoint at(int(left) + outside::LegendBoxWidth / 2,
+                    int(top) + k * outside::LegendBoxHeight + outside::LegendBoxHeight / 2);
+    EXPECT_EQ(hex(plan.pixel(at)), hex(pixelOf(ranges->GetItem(k)->GetColor()))) << "swatch " << k;
+  }
+}
+
+// The soil section along a line drawn with two clicks across the raft: at mid-depth of the first layer the
+// pixels are the shading and background colours of that soil's palette pair.
+void probeSoilSection(const TRun& Run) {
+  Run.Form->Ribbon()->setCurrentIndex(0);
+  QApplication::processEvents();
+  const IPtr<core::IPlate> plate = Run.Project->GetModel()->GetPlates()->GetItem(0);
+  const common::TLPoint c = centroidOf(plate);
+  const IPtr<common::IBasePainter> graph = Run.PlanGraph();
+  Run.Form->Action("actSoilSectionView")->trigger();
+  ASSERT_EQ(Run.Pack->ModelEditor->GetActiveState(), editor::esSoilSectionCreator);
+  click(Run.Form->ImageBox(), screenOf(graph, c.X - 20, c.Y));
+  click(Run.Form->ImageBox(), screenOf(graph, c.X + 20, c.Y));
+  if (!Run.Form->Action("actShowSectionPnl")->isChecked()) Run.Form->Action("actShowSectionPnl")->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(Run.Form->SectionBox()->isVisible());
+  ASSERT_TRUE(Run.Pack->SoilSectionSceneContainer->Scene);
+  const QImage section = shot(Run.Form->SectionBox(), "program_soil_section.png");
+  shot(Run.Form, "program_window_section.png");
+
+  const IPtr<common::IKVPointList> line = Run.Project->GetAuxData()->GetSectionData()->GetActiveSection();
+  ASSERT_TRUE(line);
+  ASSERT_EQ(line->GetCount(), 2);
+  const IPtr<core::ICalculatedBoreholeList> boreholes =
+      Run.Project->GetCalculatedData()->GetBoreholeData()->CreateSection(line->GetItem(0)->GetX(), line->GetItem(0)->GetY(),
+                                                                         line->GetItem(1)->GetX(), line->GetItem(1)->GetY());
+  ASSERT_TRUE(boreholes);
+  ASSERT_GE(boreholes->GetCount(), 2);
+  const IPtr<common::IKVPoint3d> first = boreholes->GetItem(0)->GetPosition(),
+                                 last = boreholes->GetItem(boreholes->GetCount() - 1)->GetPosition();
+  const double width = std::hypot(last->GetX() - first->GetX(), last->GetY() - first->GetY());
+  const int32_t middle = boreholes->GetCount() / 2;
+  const IPtr<core::IBorehole> column = boreholes->GetItem(middle);
+  const double x = boreholes->GetT(middle) * width;
+  const double z = column->GetPosition()->GetZ() - column->GetSoilLayers()->GetItem(0)->GetL() / 2;
+
+  // The layer is drawn with the soil of the first column's first layer.
+  const IPtr<core::ISoil> soil = boreholes->GetItem(0)->GetSoilLayers()->GetItem(0)->GetSoil();
+  ASSERT_TRUE(soil);
+  const IPtr<grunta::IGruntaLib> grunta = Run.Pack->GruntaContainer->GetGruntaLib();
+  ASSERT_TRUE(grunta);
+  common::TSoilType type = grunta->SoilTypeOf(soil->GetName(), false);
+  if (type == common::stUnknown) type = grunta->SoilTypeOf(soil->GetName(), true);
+  const IPtr<grunta::ISoilPaletteElementCollection> palette = grunta->CreateDefaultSoilPalette();
+  const IPtr<core::ISoilAdditionalParams> params = soil->GetAdditionalParams();
+  const int32_t shading = params ? params->GetShadingIndex() : 0;
+  ASSERT_GE(shading, 0);
+  ASSERT_LT(shading, palette->GetSoilPalette(type)->GetCount());
+  const IPtr<grunta::ISoilPaletteElement> pair = palette->GetPaletteElement(type, shading);
+  const std::set<QRgb> colours = {pixelOf(pair->GetShColor()), pixelOf(pair->GetBkColor())};
+
+  const QPoint at = screenOf(Run.Pack->SoilSectionSceneContainer->Scene->GetGraph(), x, z);
+  ASSERT_TRUE(section.rect().adjusted(3, 3, -3, -3).contains(at)) << at.x() << ", " << at.y();
+  // The section's grid lies over the soils: a column of grid colour is passed over.
+  const QRgb grid = pixelOf(outside::clGrid);
+  int32_t columns = 0;
+  for (int32_t dx = -12; dx <= 12; ++dx) {
+    const QPoint top = at + QPoint(dx, -1), mid = at + QPoint(dx, 0), bottom = at + QPoint(dx, 1);
+    if (section.pixel(top) == grid && section.pixel(mid) == grid && section.pixel(bottom) == grid) continue;
+    ++columns;
+    for (const QPoint& p : {top, mid, bottom})
+      EXPECT_TRUE(colours.count(section.pixel(p)))
+          << "pixel " << p.x() << ", " << p.y() << " is " << hex(section.pixel(p)) << ", not "
+          << hex(*colours.begin()) << " or " << hex(*colours.rbegin());
+  }
+  EXPECT_GE(columns, 20);
+}
+
+// The epures at the plate's centre: the panel shows pixels of the settlement epure's colour.
+void probeEpures(const TRun& Run) {
+  Run.Form->Ribbon()->setCurrentIndex(1);
+  QApplication::processEvents();
+  Run.Form->Action("actResDiags")->trigger();
+  ASSERT_EQ(Run.Pack->ModelEditor->GetActiveState(), editor::esResDiagramsPnt);
+  const common::TLPoint c = centroidOf(Run.Project->GetModel()->GetPlates()->GetItem(0));
+  click(Run.Form->ImageBox(), screenOf(Run.PlanGraph(), c.X, c.Y));
+  auto* panel = Run.Form->findChild<QWidget*>("pbResDiagramsPaint");
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(panel->isVisible());
+  ASSERT_GT(panel->width(), 50);
+  ASSERT_GT(panel->height(), 50);
+  // The title names the point's two site coordinates, both readable in the narrow panel.
+  auto* title = Run.Form->findChild<QLabel*>("pnlResDiagramsTitle");
+  ASSERT_TRUE(title);
+  EXPECT_NE(title->text().indexOf("; y = "), -1) << title->text().toStdString();
+  const QRect needed = title->fontMetrics().boundingRect(title->contentsRect(), Qt::TextWordWrap, title->text());
+  EXPECT_LE(needed.width(), title->contentsRect().width()) << title->text().toStdString();
+  EXPECT_LE(needed.height(), title->contentsRect().height()) << title->text().toStdString();
+  const QImage epures = shot(panel, "program_epures.png");
+  shot(Run.Form, "program_window_epures.png");
+  const QRgb settlement = pixelOf(painters::EpureDataRecs()[painters::edS].Color);
+  int32_t count = 0;
+  for (int32_t y = 0; y < epures.height(); ++y)
+    for (int32_t x = 0; x < epures.width(); ++x) count += epures.pixel(x, y) == settlement;
+  EXPECT_GT(count, 20) << "settlement epure colour " << hex(settlement);
+}
+
+void runScenario(TRun& Run) {
+  Run.Form = dynamic_cast<TEditorForm*>(editor::TProgramForms::MainForm());
+  ASSERT_TRUE(Run.Form);
+  Run.Pack = Run.Form->GetInfroStructPack();
+  ASSERT_TRUE(Run.Pack);
+  Run.Form->Action("actWindowSize1300x800")->trigger();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Run.Form));
+  QApplication::processEvents();
+  Run.Project = Run.Pack->ProjectContainer->GetProject();
+  ASSERT_TRUE(Run.Project);
+  ASSERT_TRUE(Run.Pack->MainSceneContainer->Scene);
+  probePlan(Run);
+
+  // The progress dialog runs modally until the worker has finished; the command returns after it.
+  bool behindDialog = false;
+  QTimer::singleShot(0, [&] { behindDialog = dynamic_cast<TfrmProcessControl*>(QApplication::activeModalWidget()); });
+  Run.Form->Action("actCalc")->trigger();
+  EXPECT_TRUE(behindDialog);
+  ASSERT_TRUE(Run.Project->GetResults()->GetIsValid());
+  ASSERT_TRUE(Run.Pack->ResultsManager->GetActive());
+  probeSettlementField(Run);
+  probeSoilSection(Run);
+  probeEpures(Run);
+}
+
+TEST(ProgramEndToEnd, OpensCalculatesAndShowsEveryViewOfTheRaft) {
+  test::TDataHomeGuard dataHome;
+  test::TBoxesGuard boxes;
+  // The drawn section line changes the project: the close query is answered "No", and the project is a copy.
+  boxes.Boxes->Answers = {mbNo};
+  const QString raft = QString::fromStdString(dataHome.Path()) + "/raft.rvpx";
+  ASSERT_TRUE(QFile::copy(RV_EXAMPLES_DIR "/raft.rvpx", raft));
+  TDllLoader::Destroy();
+  TProgramRunOptions options;
+  options.CommandLine = std::vector<std::string>{raft.toStdString()};
+  TRun run;
+  options.WhenRunning = [&] {
+    runScenario(run);
+    run.Project = nullptr;
+    if (auto* form = editor::TProgramForms::MainForm()) form->Close();
+  };
+  EXPECT_EQ(RunProgram(options), 0);
+  std::string texts;
+  for (const test::TShownBox& box : boxes.Shown) texts += box.Text + "\n";
+  EXPECT_EQ(texts, "Внимание!\nПроект не сохранен. Сохранить?\n");
+  EXPECT_TRUE(boxes.Boxes->Answers.empty());
+}
+
+}  // namespace
+}  // namespace app
