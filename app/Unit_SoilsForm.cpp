@@ -289,6 +289,8 @@ void TfrmSoils::PaintPreview() {
 void TfrmSoils::btnAddClick() {
   const auto soils = Soils();
   if (!soils) return;
+  // The tool buttons take no focus: a cell still being typed ends in its own soil before the list changes.
+  drwgrdGeoTable->FixEditedData();
   AppendNewSoil(soils);
   RefreshTable();
   drwgrdGeoTable->SetRow(soils->GetCount());
@@ -298,6 +300,7 @@ void TfrmSoils::btnAddClick() {
 void TfrmSoils::btnDelClick() {
   const auto soils = Soils();
   if (!soils || soils->GetCount() == 0) return;
+  drwgrdGeoTable->FixEditedData();
   const int32_t index = drwgrdGeoTable->Row() - 1;
   if (index >= 0 && index < soils->GetCount()) soils->Delete(index);
   RefreshTable();
@@ -306,6 +309,7 @@ void TfrmSoils::btnDelClick() {
 void TfrmSoils::btnClearClick() {
   const auto soils = Soils();
   if (!soils) return;
+  drwgrdGeoTable->FixEditedData();
   soils->Clear();
   RefreshTable();
 }

@@ -467,6 +467,52 @@ TEST_F(SoilsForm, ButtonsEditTheSoilListWithoutAsking) {
   EXPECT_EQ(Soils()->GetCount(), 0);
 }
 
+// The tool buttons take no focus, so a cell's editor may still be open when one of them changes the list.
+TEST_F(SoilsForm, AnOpenCellEditorEndsInItsOwnSoilBeforeTheListChanges) {
+  AddSoil("1", "Песок")->SetDefMod(40e6);
+  AddSoil("2", "Глина")->SetDefMod(12e6);
+  AddSoil("3", "Суглинок")->SetDefMod(20e6);
+  Show();
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  TKVGrid* grid = Form->drwgrdGeoTable;
+  const auto typeIntoCell = [&](int32_t ARow, const QString& Text) {
+    grid->setFocus();
+    grid->SetRow(ARow);
+    grid->SetCol(2);
+    test::typeText(grid, Text.left(1));
+    QLineEdit* editor = nullptr;
+    for (auto* edit : grid->viewport()->findChildren<QLineEdit*>())
+      if (edit->isVisible()) editor = edit;
+    ASSERT_NE(editor, nullptr);
+    test::typeText(editor, Text.mid(1));
+  };
+
+  // The second soil is deleted while its modulus is being typed; the third takes its row.
+  typeIntoCell(2, "99");
+  QTest::mouseClick(Form->btnDel, Qt::LeftButton);
+  grid->SetRow(1);
+  settle();
+  ASSERT_EQ(Soils()->GetCount(), 2);
+  EXPECT_EQ(Soils()->GetItem(1)->GetName(), "Суглинок");
+  EXPECT_DOUBLE_EQ(Soils()->GetItem(1)->GetDefMod(), 20e6) << "the deleted soil's entry stays with it";
+
+  // A soil added while the first one's modulus is typed: the entry is the first soil's.
+  typeIntoCell(1, "77");
+  QTest::mouseClick(Form->btnAdd, Qt::LeftButton);
+  settle();
+  ASSERT_EQ(Soils()->GetCount(), 3);
+  EXPECT_DOUBLE_EQ(Soils()->GetItem(0)->GetDefMod(), 77e6);
+  EXPECT_EQ(Soils()->GetItem(2)->GetName(), "Грунт");
+
+  // Clearing while typing leaves no soil behind.
+  typeIntoCell(3, "5");
+  QTest::mouseClick(Form->btnClear, Qt::LeftButton);
+  grid->SetRow(1);
+  settle();
+  EXPECT_EQ(Soils()->GetCount(), 0);
+}
+
 TEST_F(SoilsForm, ShadingButtonsStepTheIndexAndRepaint) {
   AddSoil("1", "Песок");
   const auto clay = AddSoil("2", "Глина");
