@@ -249,6 +249,9 @@ void TKVGeologyAdapter::SetData(int32_t ACol, int32_t ARow, const std::string& V
   if (ARow < 1 || !GetCanEditCell(ACol, ARow) || ACol >= GetColCount()) return;
   const auto soils = Soils();
   if (!soils) return;
+  // The numeric columns hold positive quantities: their editor refuses the minus sign, and a pasted negative
+  // number is refused the same way (the cell keeps its value).
+  if (ACol >= 2 && Parse(Value) < 0) return;
   // A paste may reach past the table; the grid asks for the rows first, but a row written directly grows the
   // table the same way.
   try {

@@ -301,6 +301,16 @@ TEST_F(SoilsForm, PastedRowsBelowTheLastSoilBecomeSoils) {
   Write(2, 0, "1");
   Write(2, -3, "1");
   EXPECT_EQ(Soils()->GetCount(), 5) << "headers and negative rows write nothing";
+
+  // A pasted negative number is refused like a typed minus sign; the rest of the paste is written.
+  const double nu = Soils()->GetItem(0)->GetNu();
+  Form->drwgrdGeoTable->SetRow(1);
+  Form->drwgrdGeoTable->SetCol(2);
+  Form->drwgrdGeoTable->PasteText("-40\t-0,3\r\n17\t0,25\r\n");
+  EXPECT_DOUBLE_EQ(Soils()->GetItem(0)->GetDefMod(), 40e6);
+  EXPECT_EQ(Soils()->GetItem(0)->GetNu(), nu);
+  EXPECT_DOUBLE_EQ(Soils()->GetItem(1)->GetDefMod(), 17e6);
+  EXPECT_DOUBLE_EQ(Soils()->GetItem(1)->GetNu(), 0.25);
 }
 
 TEST_F(SoilsForm, NameColumnOffersTheCatalogueAndTakesATypedName) {
