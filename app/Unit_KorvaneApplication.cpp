@@ -215,8 +215,10 @@ void TRecentProjectsList::read() {
   const int32_t n = std::clamp(ini.ReadInteger("RecentFiles", "Count", 0), 0, MaxCount);
   for (int32_t i = 0; i < n; ++i) {
     FRecentProjNames[size_t(FCount)] = ini.ReadString("RecentFiles", "Name" + std::to_string(i), "");
+    // Only a file can be opened: a name that has become a folder is dropped like a missing one.
     std::error_code ec;
-    if (!FRecentProjNames[size_t(FCount)].empty() && fs::exists(FRecentProjNames[size_t(FCount)], ec)) ++FCount;
+    if (!FRecentProjNames[size_t(FCount)].empty() && fs::is_regular_file(FRecentProjNames[size_t(FCount)], ec))
+      ++FCount;
   }
   for (size_t i = size_t(FCount); i < FRecentProjNames.size(); ++i) FRecentProjNames[i].clear();
   FLoadLast = ini.ReadBool("RecentFiles", "LoadLast", false);
@@ -243,7 +245,7 @@ void TRecentProjectsList::SetLoadLast(bool Value) {
 
 void TRecentProjectsList::PushNewProjName(const std::string& ProjName) {
   std::error_code ec;
-  if (ProjName.empty() || !fs::exists(ProjName, ec)) return;
+  if (ProjName.empty() || !fs::is_regular_file(ProjName, ec)) return;
   int32_t place = -1;
   for (int32_t i = 0; i < FCount; ++i)
     if (FRecentProjNames[size_t(i)] == ProjName) place = i;

@@ -285,6 +285,24 @@ TEST_F(ApplicationTest, StartProjectFollowsTheRecentListAndTheCommandLine) {
   EXPECT_EQ(Log.back(), "editor.Exec 1");
 }
 
+// A recent entry that is no longer a project file (a folder took its name) is dropped from the list like a
+// missing one: the start-up gives a new project instead of none.
+TEST_F(ApplicationTest, RecentEntryThatIsAFolderStartsANewProject) {
+  UseLibraries({"RuvoltCore", "RuvoltSaverLoader"});
+  const std::string folder = DataHome.Path() + "/house.rvpx";
+  fs::create_directories(folder);
+  fs::create_directories(SettingsDir());
+  std::ofstream(SettingsDir() + "RecentFiles.ini") << "[RecentFiles]\nCount=1\nName0=" << folder << "\nLoadLast=1\n";
+  Create(Options());
+  EXPECT_EQ(App->GetRecentProjectsList()->GetCount(), 0);
+  App->Open();
+  ASSERT_TRUE(Project());
+  EXPECT_FALSE(Project()->HasName());
+  EXPECT_TRUE(Boxes.Shown.empty()) << Texts().front();
+  App->Close();
+  App = nullptr;
+}
+
 TEST_F(ApplicationTest, StartsWithoutTheSceneSoilAndPlanPainterLibraries) {
   UseLibraries({"RuvoltCore", "RuvoltSaverLoader"});
   Create(Options());
