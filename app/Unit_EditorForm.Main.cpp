@@ -42,6 +42,7 @@
 #include "Unit_EvHndlrController.h"
 #include "Unit_InputController.h"
 #include "Unit_Binders.h"
+#include "Unit_ProcessControlForm.h"
 #include "Unit_Util.h"
 
 namespace app {
@@ -410,7 +411,11 @@ void TEditorForm::createLayout() {
   pbBtm->setMouseTracking(true);
   pbBtm->installEventFilter(this);
   pbBtm->OnPaint = [this] {
-    if (IPtr<IPlateScene> scene = sectionScene()) scene->Repaint();
+    IPtr<IPlateScene> scene = sectionScene();
+    if (!scene) return;
+    // While a task on the worker reads the project, only the last picture is shown.
+    if (IsTaskRunning()) scene->Flush();
+    else scene->Repaint();
   };
   pbBtm->OnResize = [this] { sectionResize(); };
   btmLayout->addWidget(pbBtm, 0, 0);
@@ -1059,8 +1064,8 @@ void TEditorForm::imagePaint() {
   if (!scene) return;
   IPtr<core::IRuvoltProject> prj = project();
   IPtr<common::IExecutorController> executor = prj ? prj->GetSolverExecutor() : IPtr<common::IExecutorController>();
-  // While the calculation uses the model, only the last picture is shown.
-  if (executor && executor->GetIsRunning()) scene->Flush();
+  // While the calculation or another task on the worker uses the model, only the last picture is shown.
+  if ((executor && executor->GetIsRunning()) || IsTaskRunning()) scene->Flush();
   else scene->Repaint();
 }
 

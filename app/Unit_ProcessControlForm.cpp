@@ -81,8 +81,22 @@ void TfrmProcessControl::resizeEvent(QResizeEvent* Event) {
   placeControls();
 }
 
+namespace {
+int runningTasks = 0;  // used on the GUI thread only
+
+struct TRunningTask {
+  TRunningTask() { ++runningTasks; }
+  ~TRunningTask() { --runningTasks; }
+  TRunningTask(const TRunningTask&) = delete;
+  TRunningTask& operator=(const TRunningTask&) = delete;
+};
+}  // namespace
+
+bool IsTaskRunning() { return runningTasks > 0; }
+
 void TfrmProcessControl::Execute(std::unique_ptr<TExecutorThread> Thread) {
   if (!Thread) return;
+  const TRunningTask running;
   FThread = Thread.get();
   FLastFailureText.clear();
   // The end notification runs on this thread, queued after the worker has left the task.

@@ -73,4 +73,8 @@ std::string RunExecutor(const common::IPtr<common::IExecutorController>& Executo
 // The caption of a task name: its first line (up to the first CR LF), the whole name when it has one line.
 std::string FirstLineOf(const std::string& Name);
 
+// True while a task runs behind a progress dialog: the worker reads the project then, so the windows show their
+// last pictures instead of drawing it again.
+bool IsTaskRunning();
+
 }  // namespace app

@@ -12,11 +12,15 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "Common.FormatSettings.h"
 #include "Common.Helper.PaintBox.h"
 #include "EditorFormRig.h"
+#include "Unit_ExecutorThread.h"
+#include "Unit_ProcessControlForm.h"
+#include "threads/FakeExecutor.h"
 
 namespace app::testing {
 namespace {
@@ -350,6 +354,25 @@ TEST_F(EditorForm, ViewportsAndPaintingFollowTheTwoPanels) {
   rig.Project->Executor->Running = true;
   rig.Form->ImageBox()->repaint();
   EXPECT_EQ(rig.Log, (std::vector<std::string>{"plan.Repaint", "plan.Flush"}));
+
+  // So does a paint while another task (the report) reads the project behind the progress dialog.
+  rig.Project->Executor->Running = false;
+  rig.Log.clear();
+  TfrmProcessControl dialog;
+  dialog.SetTimerInterval(10);
+  const auto task = common::Make<test::TFakeExecutor>(
+      [](test::TFakeExecutor& Task) { test::TFakeExecutor::WaitFor([&] { return Task.Released.load(); }); });
+  QTimer::singleShot(0, &dialog, [&] {
+    rig.Form->ImageBox()->repaint();
+    task->Released = true;
+  });
+  dialog.Execute(std::make_unique<TExecutorThread>(task));
+  EXPECT_FALSE(IsTaskRunning());
+  rig.Form->ImageBox()->repaint();
+  std::vector<std::string> paints;
+  for (const std::string& call : rig.Log)
+    if (call == "plan.Flush" || call == "plan.Repaint") paints.push_back(call);
+  EXPECT_EQ(paints, (std::vector<std::string>{"plan.Flush", "plan.Repaint"}));
 }
 
 // ---------------------------------------------------------------------------------------------------------
