@@ -23,10 +23,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "Common.DLL.Loader.h"
+#include "Common.FileMode.h"
 #include "Unit_ProjectInterface.h"
 #include "Unit_ResReportLines.h"
 
@@ -46,22 +46,6 @@ void postToGui(std::function<void()> F) {
     QMetaObject::invokeMethod(app, std::move(F), Qt::QueuedConnection);
   else
     F();
-}
-
-// The process's file-creation mask, read without changing it (umask() would, for every thread); 022 when the
-// system does not tell.
-mode_t currentUmask() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("Umask:", 0) == 0) {
-      try {
-        return mode_t(std::stoul(line.substr(6), nullptr, 8)) & 0777;
-      } catch (...) {
-        break;
-      }
-    }
-  return 022;
 }
 
 // Renames without replacing anything: False with the reason when the target exists or the rename fails.
@@ -437,7 +421,7 @@ void TRuvoltReportGenerator::Execute() {
       throw std::runtime_error(error);
     }
     // The temporary file is private; the report gets the rights of any new file of the user's.
-    ::chmod(tempName.c_str(), 0666 & ~currentUmask());
+    ::chmod(tempName.c_str(), common::NewFileMode());
     if (FIsTerminated.load()) throw TStopped();
     std::string target;
     for (int32_t number = 1;; ++number) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Common.FileMode.h"
 #include "RuvoltSaverLoader.Format.h"
 
 namespace outside {
@@ -33,19 +34,6 @@ struct TTempFile {
     if (!IsKept && !Name.empty()) ::unlink(Name.c_str());
   }
 };
-
-// The process's file-creation mask, read without changing it (umask(2) would, for every thread).
-mode_t currentUmask() {
-  FILE* status = std::fopen("/proc/self/status", "r");
-  unsigned mask = 022;
-  if (status) {
-    char line[256];
-    while (std::fgets(line, sizeof line, status))
-      if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
-    std::fclose(status);
-  }
-  return static_cast<mode_t>(mask);
-}
 
 }  // namespace
 
@@ -90,7 +78,7 @@ void ReplaceFile(const std::string& FileName, const std::string& Text) {
   temp.Name = pattern;
   // The new file keeps the permissions of the one it replaces; a new one gets the usual ones.
   struct stat st {};
-  const mode_t mode = ::stat(FileName.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~currentUmask());
+  const mode_t mode = ::stat(FileName.c_str(), &st) == 0 ? (st.st_mode & 07777) : common::NewFileMode();
   ::fchmod(temp.Fd, mode);
 
   size_t done = 0;
