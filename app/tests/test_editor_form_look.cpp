@@ -43,6 +43,21 @@ int32_t colourCount(QWidget* Widget, int32_t Step) {
   return int32_t(colours.size());
 }
 
+// Shows the window at 1300 × 800 with the project on the plan scene and in the editor, fitted and painted.
+bool showWithProject(TEditorForm& Form, TEditorModuleController& Controller, const IPtr<scenes::IModelScene>& Scene,
+                     const IPtr<core::IRuvoltProject>& Project) {
+  Scene->SetProject(Project);
+  Form.Show();
+  Form.Action("actWindowSize1300x800")->trigger();
+  if (!QTest::qWaitForWindowExposed(&Form)) return false;
+  Controller.SetScene(Scene);
+  Controller.GetEditor()->SetProject(Project);
+  QApplication::processEvents();
+  Scene->Fit();
+  Form.ImageBox()->repaint();
+  return true;
+}
+
 TEST(EditorFormLook, TheRaftExampleShowsOnThePlan) {
   TEditorForm form;
   editor::TProgramForms::SetMainForm(&form);
@@ -52,15 +67,7 @@ TEST(EditorFormLook, TheRaftExampleShowsOnThePlan) {
     ASSERT_TRUE(scene);
     auto project = common::Make<core::TProject>();
     ASSERT_TRUE(project->OpenFromFile(RV_EXAMPLES_DIR "/raft.rvpx"));
-    scene->SetProject(project);
-    form.Show();
-    form.Action("actWindowSize1300x800")->trigger();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    controller.SetScene(scene);
-    controller.GetEditor()->SetProject(project);
-    QApplication::processEvents();
-    scene->Fit();
-    form.ImageBox()->repaint();
+    ASSERT_TRUE(showWithProject(form, controller, scene, project));
 
     QDir().mkpath(RV_SCREENSHOT_DIR);
     const QImage window = form.grab().toImage();
@@ -99,15 +106,7 @@ TEST(EditorFormLook, TheSettlementFieldAndTheReadoutsFollowACalculation) {
     common::Supports<core::ISolver>(executor)->Check();
     executor->Execute();
     ASSERT_TRUE(project->GetResults()->GetIsValid());
-    scene->SetProject(project);
-    form.Show();
-    form.Action("actWindowSize1300x800")->trigger();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    controller.SetScene(scene);
-    controller.GetEditor()->SetProject(project);
-    QApplication::processEvents();
-    scene->Fit();
-    form.ImageBox()->repaint();
+    ASSERT_TRUE(showWithProject(form, controller, scene, project));
     const int32_t plainColours = colourCount(form.ImageBox(), 3);
 
     // The results mode starts with the settlement, and the window shows the manager's report.
