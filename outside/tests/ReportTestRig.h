@@ -19,22 +19,23 @@ namespace outside::test {
 using common::IPtr;
 
 // Two flexible plates 6 × 6 m, 4 m apart, loaded by 100 and 150 kPa, on one soil; calculated. With a section
-// line across both.
-inline IPtr<core::IRuvoltProjectExt> MakeTwoPlateProject(bool IsCalculated = true, bool WithSection = true) {
-  auto project = resultviews::test::MakeFlexiblePlateProject(6, 100000, 1.0);
+// line across both. (X0, Y0) moves the whole project, to site coordinates for instance.
+inline IPtr<core::IRuvoltProjectExt> MakeTwoPlateProject(bool IsCalculated = true, bool WithSection = true,
+                                                         double X0 = 0, double Y0 = 0) {
+  auto project = resultviews::test::MakeFlexiblePlateProject(6, 100000, 1.0, X0, Y0);
   const auto model = project->GetModel();
-  resultviews::test::AddFlexiblePlate(model, "Плита 2", 6, 150000, 10, 0);
+  resultviews::test::AddFlexiblePlate(model, "Плита 2", 6, 150000, X0 + 10, Y0);
   // The boreholes stand north of the plates, so that the plates' centres show the plates.
   const auto boreholes = model->GetGeology()->GetBoreholes();
-  boreholes->GetItem(0)->GetPosition()->SetY(9);
-  boreholes->AddNew(13, 9)->SetName("Скв. 2");
+  boreholes->GetItem(0)->GetPosition()->SetY(Y0 + 9);
+  boreholes->AddNew(X0 + 13, Y0 + 9)->SetName("Скв. 2");
   if (WithSection) {
     const auto sections = project->GetAuxData()->GetSectionData();
     if (sections->GetSectionCount() < 1) sections->SetSectionCount(1);
     sections->SetActiveIndex(0);
     const auto line = sections->GetActiveSection();
-    line->AddNew(-2, 3);
-    line->AddNew(18, 3);
+    line->AddNew(X0 - 2, Y0 + 3);
+    line->AddNew(X0 + 18, Y0 + 3);
   }
   if (IsCalculated) {
     const std::string error = resultviews::test::Calculate(project);

@@ -126,8 +126,8 @@ TEST(ReportBlocks, InvalidResultsGiveTheErrorsAndNoResultPictures) {
 
 // Each plate's scheme stands under the node of its greatest settlement: scanned here over the core's
 // settlement field, three corners per triangle, area after area.
-TEST(ReportBlocks, TheSchemeOfAPlateIsAtItsNodeOfGreatestSettlement) {
-  const auto results = calculated()->GetResults();
+void expectSchemesAtTheGreatestSettlement(const IPtr<core::IRuvoltProjectExt>& Project) {
+  const auto results = Project->GetResults();
   const auto fields = results->GetResultsManager()->GetFieldManager();
   common::TLPoint* points = nullptr;
   double* values = nullptr;
@@ -144,7 +144,7 @@ TEST(ReportBlocks, TheSchemeOfAPlateIsAtItsNodeOfGreatestSettlement) {
   }
   ASSERT_EQ(corner, 3 * elems);
 
-  TRig rig(calculated());
+  TRig rig(Project);
   const auto blocks = rig.Generator->BuildBlocks();
   std::vector<const TReportBlock*> schemes;
   for (const auto& b : blocks)
@@ -157,6 +157,12 @@ TEST(ReportBlocks, TheSchemeOfAPlateIsAtItsNodeOfGreatestSettlement) {
   }
   // The second plate carries the larger load.
   EXPECT_GT(best[1].first, best[0].first);
+}
+
+TEST(ReportBlocks, TheSchemeOfAPlateIsAtItsNodeOfGreatestSettlement) {
+  expectSchemesAtTheGreatestSettlement(calculated());
+  SCOPED_TRACE("site coordinates");
+  expectSchemesAtTheGreatestSettlement(test::MakeTwoPlateProject(true, true, 512600, 6012700));
 }
 
 TEST(ReportFile, APdfOfThePlannedPagesBesideTheProjectAndASecondRunBeside) {

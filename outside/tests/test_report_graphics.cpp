@@ -34,9 +34,10 @@ IPtr<IRuvoltReportGenerator> generatorFromModule() {
 
 // The screen pixel of a plan point in a picture fitted as the model scene fits it is not known here, so the
 // plates' centres are found as the pixels that differ between a picture of the plan and one without plates.
-struct TPreviewFixture : ::testing::Test {
+// The parameter is the project's origin: local, or at site coordinates.
+struct TPreviewFixture : ::testing::TestWithParam<std::pair<double, double>> {
   QTemporaryDir dir;
-  IPtr<core::IRuvoltProjectExt> project = test::MakeTwoPlateProject();
+  IPtr<core::IRuvoltProjectExt> project = test::MakeTwoPlateProject(true, true, GetParam().first, GetParam().second);
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     project->SetTempDir(dir.path().toStdString() + "/");
@@ -61,7 +62,7 @@ bool savePreview(IRepgrafaExt& Graphics, int32_t Kind) {
   return Graphics.SavePicture(Kind);
 }
 
-TEST_F(TPreviewFixture, BothKindsWriteAPictureOfTheSetSizeThroughTheModule) {
+TEST_P(TPreviewFixture, BothKindsWriteAPictureOfTheSetSizeThroughTheModule) {
   const auto graphics = graphicsFromModule();
   ASSERT_TRUE(graphics);
   test::SetUpGraphics(*graphics, project);
@@ -75,8 +76,9 @@ TEST_F(TPreviewFixture, BothKindsWriteAPictureOfTheSetSizeThroughTheModule) {
     EXPECT_EQ(image->width(), 1280);
     EXPECT_EQ(image->height(), 960);
   }
-  model.save(QString(RV_TEST_OUTPUT_DIR) + "/report_preview_model.png");
-  results.save(QString(RV_TEST_OUTPUT_DIR) + "/report_preview_results.png");
+  const QString suffix = GetParam().first == 0 ? "" : "_site";
+  model.save(QString(RV_TEST_OUTPUT_DIR) + "/report_preview_model" + suffix + ".png");
+  results.save(QString(RV_TEST_OUTPUT_DIR) + "/report_preview_results" + suffix + ".png");
 
   // The plates are the two clusters of the plate fill colour in the model picture, left and right of the
   // widest gap between its columns; each centre is the middle of its cluster's box.
@@ -105,7 +107,7 @@ TEST_F(TPreviewFixture, BothKindsWriteAPictureOfTheSetSizeThroughTheModule) {
   }
 }
 
-TEST_F(TPreviewFixture, NoPictureForAnotherKindAMissingFolderOrNoPainter) {
+TEST_P(TPreviewFixture, NoPictureForAnotherKindAMissingFolderOrNoPainter) {
   const auto graphics = graphicsFromModule();
   ASSERT_TRUE(graphics);
   test::SetUpGraphics(*graphics, project);
@@ -133,6 +135,10 @@ TEST_F(TPreviewFixture, NoPictureForAnotherKindAMissingFolderOrNoPainter) {
   EXPECT_FALSE(savePreview(*noProject, 1));
   EXPECT_FALSE(std::filesystem::exists(picture()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Origins, TPreviewFixture,
+                         ::testing::Values(std::pair<double, double>{0, 0},
+                                           std::pair<double, double>{512600, 6012700}));
 
 TEST(ReportModules, EachExportsOnlyItsFactory) {
   for (const auto& [module, name] : {std::pair{"Repgrafa.so", CreatePlateReportGraphicsName},
