@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "KnownFont.h"
 #include "PainterTestUtils.h"
 
 using namespace common;
@@ -365,10 +366,21 @@ TEST(Text, HeightIsSignedByTheYAxis) {
   EXPECT_DOUBLE_EQ(painter->GetTextHeight("Глина"), -down);
 }
 
+namespace {
+
+// A painter of W x H pixels that writes in the known test face, 8 points, black.
+IPtr<TPainter> knownFacePainter(int W, int H) {
+  auto painter = pixelPainter(W, H);
+  painter->SetFont(GlobalFactory()->CreateFont(0, rvtest::UseKnownFont().toStdString(), 8, false, false));
+  return painter;
+}
+
+}  // namespace
+
 TEST(Text, TextRectPlacesTheInkByItsFlags) {
   const QRect rect(10, 10, 181, 61);  // model = pixels
   const auto draw = [&](uint32_t flags) {
-    auto painter = pixelPainter(200, 80);
+    auto painter = knownFacePainter(200, 80);
     painter->SetBrush(GlobalFactory()->CreateBrushNone());
     painter->DrawTextRect(rect.left(), rect.top(), rect.right(), rect.bottom(), "Суглинок", flags);
     return inkBox(*painter->GetDrawDC());
@@ -389,10 +401,10 @@ TEST(Text, TextRectPlacesTheInkByItsFlags) {
   EXPECT_LE(bottom.bottom(), rect.bottom());
 
   // Clipped to its rectangle unless told otherwise.
-  auto clipped = pixelPainter(200, 80);
+  auto clipped = knownFacePainter(200, 80);
   clipped->DrawTextRect(10, 10, 14, 14, "Суглинок", DT_SINGLELINE);
   EXPECT_TRUE(QRect(10, 10, 5, 5).contains(inkBox(*clipped->GetDrawDC())));
-  auto unclipped = pixelPainter(200, 80);
+  auto unclipped = knownFacePainter(200, 80);
   unclipped->DrawTextRect(10, 10, 14, 14, "Суглинок", DT_SINGLELINE | DT_NOCLIP);
   EXPECT_GT(inkBox(*unclipped->GetDrawDC()).width(), 20);
 }

@@ -70,8 +70,9 @@ double differingShare(const QImage& A, const QImage& B) {
 
 }  // namespace
 
-// RV_REWRITE_EXPECTED=1 rewrites the picture after a reviewed change; text rendering may differ slightly
-// between font set-ups, hence the tolerance.
+// RV_REWRITE_EXPECTED=1 rewrites the picture after a reviewed change. The captions are drawn in the known test
+// face (the test program makes the painter's "Arial" resolve to it), so the fonts installed change nothing; the
+// tolerance covers only the antialiasing and hinting of other FreeType versions.
 TEST(SedimarkScheme, WholeSchemeMatchesExpectedPicture) {
   auto p = TBasePainter::Create<TTestKVPainter>();
   p->SetBufferViewport(0, 0, 800, 600);
