@@ -1,6 +1,7 @@
 #include "Common.Math.Triangulation.EarClippingFromVandor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -15,6 +16,10 @@ namespace {
 constexpr double kSnapDist2 = 0.1;
 // Area coordinates at most this far from 0 put a special vertex on the opposite edge.
 constexpr double kNearEdge = 0.1;
+// Area coordinates down to minus this still count as inside the triangle (a point on a side by rounding).
+constexpr double kInsideTolerance = 1e-9;
+// A special vertex this close to a node (relative to the triangle's size) stands on it.
+constexpr double kSamePointShare = 1e-9;
 
 // The contour of one calculation, indexed or scanning as its triangulator says.
 class TCalcContour final : public TMyContourWithSpecialVertices {
@@ -28,105 +33,140 @@ class TCalcContour final : public TMyContourWithSpecialVertices {
   bool FIsPlain;
 };
 
+// Twice the signed area of (A, B, C), computed relative to A.
+double doubleArea(const TMeshCoord& A, const TMeshCoord& B, const TMeshCoord& C) {
+  return (B.X - A.X) * (C.Y - A.Y) - (B.Y - A.Y) * (C.X - A.X);
+}
+
+// A triangle turning counter-clockwise by more than rounding: its doubled area against the product of two sides.
+bool isCounterClockwise(const TMeshCoord& A, const TMeshCoord& B, const TMeshCoord& C) {
+  const double ab = std::hypot(B.X - A.X, B.Y - A.Y), ac = std::hypot(C.X - A.X, C.Y - A.Y);
+  return doubleArea(A, B, C) > 1e-12 * ab * ac;
+}
+
 }  // namespace
 
-void TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2D>& SpecialVertices) {
-  FSpecialVertexIDs.assign(SpecialVertices.size(), 0);
+bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2D>& SpecialVertices) {
+  FSpecialVertexIDs.assign(SpecialVertices.size(), -1);
+  FFailedVertex = -1;
   const int32_t boundaryCount = ConstantContour.Count();
-  const auto pointOf = [&](int32_t node) {
-    const TMeshCoord& c = MeshCoordsXY[size_t(node)];
-    return TPoint2D::Make(c.X, c.Y);
+  const auto cornersOf = [&](size_t t) {
+    return std::array<int32_t, 3>{IJK[t].I, IJK[t].J, IJK[t].K};
   };
-  // The nodes as points, kept equal to MeshCoordsXY, so that the triangles tried share one array.
-  const auto nodes = std::make_shared<std::vector<TPoint2D>>();
-  nodes->reserve(MeshCoordsXY.size() + SpecialVertices.size());
-  for (size_t k = 0; k < MeshCoordsXY.size(); ++k) nodes->push_back(pointOf(int32_t(k)));
+  const auto hasNode = [](const TIJK& e, int32_t n) { return e.I == n || e.J == n || e.K == n; };
   for (size_t v = 0; v < SpecialVertices.size(); ++v) {
-    const TPoint2D& vertex = SpecialVertices[v];
+    const TMeshCoord vertex{SpecialVertices[v].X, SpecialVertices[v].Y};
+    // The triangle that holds the vertex best: the largest smallest area coordinate, each computed relative
+    // to the triangle's first corner, so that the test means the same anywhere in the plane.
     int32_t i = -1;
-    TTriangle triangle;
-    for (size_t t = 0; t < IJK.size() && i < 0; ++t) {
-      triangle = TTriangle::Make(nodes, IJK[t].I, IJK[t].J, IJK[t].K);
-      if (triangle.Contains(vertex, true)) i = int32_t(t);
+    double best = -std::numeric_limits<double>::infinity();
+    std::array<double, 3> l{};
+    for (size_t t = 0; t < IJK.size(); ++t) {
+      const std::array<int32_t, 3> c = cornersOf(t);
+      const TMeshCoord &a = MeshCoordsXY[size_t(c[0])], &b = MeshCoordsXY[size_t(c[1])], &cc = MeshCoordsXY[size_t(c[2])];
+      const double whole = doubleArea(a, b, cc);
+      if (!(whole > 0)) continue;
+      const std::array<double, 3> lt{doubleArea(vertex, b, cc) / whole, doubleArea(a, vertex, cc) / whole,
+                                     doubleArea(a, b, vertex) / whole};
+      const double least = std::min({lt[0], lt[1], lt[2]});
+      if (least > best) best = least, i = int32_t(t), l = lt;
+      // Strictly inside: no other triangle of a sound mesh holds the vertex.
+      if (best > kInsideTolerance) break;
     }
-    if (i < 0) continue;
-    const int32_t a = IJK[size_t(i)].I, b = IJK[size_t(i)].J, c = IJK[size_t(i)].K;
-    const int32_t corners[3] = {a, b, c};
-
-    // A vertex standing exactly on a corner takes that node: a new node there would leave two unconnected
-    // nodes at one place once the zero-area triangles are dropped.
-    int32_t same = -1;
-    for (int j = 0; j < 3 && same < 0; ++j)
-      if (pointOf(corners[j]).IsEqual(vertex)) same = corners[j];
-    if (same >= 0) {
-      FSpecialVertexIDs[v] = same;
-      continue;
+    if (i < 0 || !(best >= -kInsideTolerance)) {
+      FFailedVertex = int32_t(v);
+      return false;
+    }
+    const std::array<int32_t, 3> corners = cornersOf(size_t(i));
+    const int32_t a = corners[0], b = corners[1], c = corners[2];
+    double size = 0;
+    for (int k = 0; k < 3; ++k) {
+      const TMeshCoord &p = MeshCoordsXY[size_t(corners[k])], &q = MeshCoordsXY[size_t(corners[(k + 1) % 3])];
+      size = std::max(size, std::hypot(q.X - p.X, q.Y - p.Y));
     }
 
-    // Boundary nodes never move, and neither does a node that an earlier special vertex took: moving it
-    // would take it away from that vertex.
+    // A vertex standing on a corner takes that node: a new node there would leave two unconnected nodes at
+    // one place once the zero-area triangles are dropped.
     double dist2[3];
-    for (int j = 0; j < 3; ++j) {
-      const TPoint2D d = pointOf(corners[j]) - vertex;
-      const bool isTaken = std::find(FSpecialVertexIDs.begin(), FSpecialVertexIDs.begin() + std::ptrdiff_t(v),
-                                     corners[j]) != FSpecialVertexIDs.begin() + std::ptrdiff_t(v);
-      dist2[j] = corners[j] < boundaryCount || isTaken ? std::numeric_limits<double>::infinity() : d.X * d.X + d.Y * d.Y;
+    for (int k = 0; k < 3; ++k) {
+      const TMeshCoord& p = MeshCoordsXY[size_t(corners[k])];
+      dist2[k] = (p.X - vertex.X) * (p.X - vertex.X) + (p.Y - vertex.Y) * (p.Y - vertex.Y);
     }
-    int32_t nearest = 0;
-    for (int j = 1; j < 3; ++j)
-      if (dist2[j] < dist2[nearest]) nearest = j;
-    if (nearest < 0 || nearest > 2)
-      throw ECEInvalidValue("TMyContourWithSpecialVertices.AddSpecialVertices: MinDist2Index");
-    if (dist2[nearest] < kSnapDist2) {
-      const int32_t node = corners[nearest];
-      MeshCoordsXY[size_t(node)] = TMeshCoord{vertex.X, vertex.Y};
-      (*nodes)[size_t(node)] = pointOf(node);
-      FSpecialVertexIDs[v] = node;
+    const int32_t closest = int32_t(std::min_element(dist2, dist2 + 3) - dist2);
+    if (std::sqrt(dist2[closest]) <= kSamePointShare * size) {
+      FSpecialVertexIDs[v] = corners[size_t(closest)];
       continue;
     }
 
-    double l1, l2, l3;
-    if (!triangle.GetBaricenticCoordinates(vertex.X, vertex.Y, l1, l2, l3)) continue;
-    // (h, l): the edge the vertex lies near, m: the opposite corner; (h, l, m) turns like (a, b, c).
-    int32_t h = -1, l = -1, m = -1;
-    if (std::fabs(l1) <= kNearEdge) {
-      h = b, l = c, m = a;
-    } else if (std::fabs(l2) <= kNearEdge) {
-      h = c, l = a, m = b;
-    } else if (std::fabs(l3) <= kNearEdge) {
-      h = a, l = b, m = c;
-    }
-    int32_t j = -1;
-    if (h >= 0)
-      for (size_t t = 0; t < IJK.size() && j < 0; ++t) {
+    // An inner node close by moves onto the vertex, nearest first, when every triangle around it keeps
+    // turning the same way. Boundary nodes never move, and neither does a node that an earlier special vertex
+    // took: moving it would take it away from that vertex.
+    int32_t order[3] = {0, 1, 2};
+    std::sort(order, order + 3, [&](int32_t x, int32_t y) { return dist2[x] < dist2[y] || (dist2[x] == dist2[y] && x < y); });
+    int32_t snapped = -1;
+    for (const int32_t k : order) {
+      const int32_t node = corners[size_t(k)];
+      if (!(dist2[k] < kSnapDist2) || node < boundaryCount) continue;
+      if (std::find(FSpecialVertexIDs.begin(), FSpecialVertexIDs.begin() + std::ptrdiff_t(v), node) !=
+          FSpecialVertexIDs.begin() + std::ptrdiff_t(v))
+        continue;
+      bool isSound = true;
+      for (size_t t = 0; t < IJK.size() && isSound; ++t) {
         const TIJK& e = IJK[t];
-        const bool hasH = e.I == h || e.J == h || e.K == h;
-        const bool hasL = e.I == l || e.J == l || e.K == l;
-        if (int32_t(t) != i && hasH && hasL) j = int32_t(t);
+        if (!hasNode(e, node)) continue;
+        const auto at = [&](int32_t n) { return n == node ? vertex : MeshCoordsXY[size_t(n)]; };
+        isSound = isCounterClockwise(at(e.I), at(e.J), at(e.K));
       }
+      if (!isSound) continue;
+      MeshCoordsXY[size_t(node)] = vertex;
+      snapped = node;
+      break;
+    }
+    if (snapped >= 0) {
+      FSpecialVertexIDs[v] = snapped;
+      continue;
+    }
 
+    // A new node: on (or near) the nearest side it splits the two triangles at that side, inside it splits
+    // its triangle. (h, l): that side, m: the opposite corner; (h, l, m) turns like (a, b, c).
+    const int32_t side = int32_t(std::min_element(l.begin(), l.end()) - l.begin());
+    const int32_t h = corners[size_t((side + 1) % 3)], lo = corners[size_t((side + 2) % 3)], m = corners[size_t(side)];
+    const bool isOnSide = l[size_t(side)] <= kInsideTolerance;
+    int32_t j = -1;
+    if (l[size_t(side)] <= kNearEdge)
+      for (size_t t = 0; t < IJK.size() && j < 0; ++t)
+        if (int32_t(t) != i && hasNode(IJK[t], h) && hasNode(IJK[t], lo)) j = int32_t(t);
     const int32_t g = int32_t(MeshCoordsXY.size());
-    MeshCoordsXY.push_back(TMeshCoord{vertex.X, vertex.Y});
-    nodes->push_back(pointOf(g));
-    IJK.resize(IJK.size() + 2);
-    const size_t last = IJK.size();
+    MeshCoordsXY.push_back(vertex);
+    int32_t o = -1;
     if (j >= 0) {
       const TIJK& e = IJK[size_t(j)];
-      const int32_t o = (e.I != h && e.I != l) ? e.I : ((e.J != h && e.J != l) ? e.J : e.K);
+      o = (e.I != h && e.I != lo) ? e.I : ((e.J != h && e.J != lo) ? e.J : e.K);
+      const TMeshCoord &ph = MeshCoordsXY[size_t(h)], &pl = MeshCoordsXY[size_t(lo)], &po = MeshCoordsXY[size_t(o)];
+      // The fan over the ring h, o, l, m needs the new node to see o: off the side, the quadrangle may not be
+      // convex there.
+      if (!isOnSide && !(isCounterClockwise(ph, po, vertex) && isCounterClockwise(po, pl, vertex))) j = -1;
+    }
+    if (j >= 0) {
       // The fan around g over the ring h, o, l, m, each triangle counter-clockwise.
       IJK[size_t(i)] = TIJK{m, h, g};
-      IJK[last - 2] = TIJK{l, m, g};
       IJK[size_t(j)] = TIJK{h, o, g};
-      IJK[last - 1] = TIJK{o, l, g};
+      IJK.push_back(TIJK{lo, m, g});
+      IJK.push_back(TIJK{o, lo, g});
+    } else if (isOnSide) {
+      // On a side of the boundary: the triangle splits in two, with no flat triangle along that side.
+      IJK[size_t(i)] = TIJK{m, h, g};
+      IJK.push_back(TIJK{lo, m, g});
     } else {
       IJK[size_t(i)] = TIJK{a, b, g};
-      IJK[last - 2] = TIJK{b, c, g};
-      IJK[last - 1] = TIJK{c, a, g};
+      IJK.push_back(TIJK{b, c, g});
+      IJK.push_back(TIJK{c, a, g});
     }
     FSpecialVertexIDs[v] = g;
   }
   FIsNodeIgnoreds.assign(MeshCoordsXY.size(), false);
   for (const int32_t id : FSpecialVertexIDs) FIsNodeIgnoreds[size_t(id)] = true;
+  return true;
 }
 
 void TMyContourWithSpecialVertices::Optimization() { SmoothInnerNodes(FIsNodeIgnoreds); }
@@ -137,6 +177,7 @@ void TTriangulatorEarClippingFromVandor::Calc() {
   FIsFailed = false;
   FIsStopped = false;
   FFailMessage.clear();
+  FFailedVertex = -1;
   TCalcContour contour(IsPlainSearch());
   contour.SetStop(FStop);
   if (n > 0) {
@@ -158,9 +199,21 @@ void TTriangulatorEarClippingFromVandor::Calc() {
 
   if (contour.Mesh(true)) {
     if (!FSpecialVertices.empty()) {
-      contour.AddSpecialVertices(FSpecialVertices);
-      for (int pass = 0; pass < 3; ++pass) contour.Optimization();
-      FSpecialVertexIDs = contour.SpecialVertexIDs();
+      if (contour.AddSpecialVertices(FSpecialVertices)) {
+        for (int pass = 0; pass < 3; ++pass) contour.Optimization();
+        FSpecialVertexIDs = contour.SpecialVertexIDs();
+      } else {
+        // A special vertex on no triangle of the polygon: no mesh rather than a pile on a node elsewhere.
+        FIsFailed = true;
+        FFailedVertex = contour.FailedVertex();
+        const TPoint2D& p = FSpecialVertices[size_t(FFailedVertex)];
+        FFailMessage = "TMyContourWithSpecialVertices.AddSpecialVertices: SpecialVertices[" +
+                       std::to_string(FFailedVertex) + "] = (" + std::to_string(p.X) + ", " + std::to_string(p.Y) +
+                       ") lies in no triangle";
+        FTriangles.clear();
+        FSpecialVertexIDs.clear();
+        return;
+      }
     } else {
       FSpecialVertexIDs.clear();
     }

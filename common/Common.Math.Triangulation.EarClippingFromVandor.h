@@ -16,10 +16,13 @@ namespace common {
 // smoothing.
 class TMyContourWithSpecialVertices : public TMyContour {
  public:
-  // Each point inside a triangle either takes over a nearby inner node or splits its triangle (or the two
-  // triangles at an edge it lies near); every triangle made stays counter-clockwise. A point on no triangle
-  // gets node 0.
-  void AddSpecialVertices(const std::vector<TPoint2D>& SpecialVertices);
+  // Each point inside a triangle or on its sides either takes over a nearby inner node (only where every
+  // triangle around that node keeps turning the same way) or splits its triangle (or the two triangles at the
+  // nearest side when it lies near one); every triangle made stays counter-clockwise. False for a point that
+  // lies on no triangle (see FailedVertex): the mesh is then left unfinished and must not be used.
+  bool AddSpecialVertices(const std::vector<TPoint2D>& SpecialVertices);
+  // The index of the special vertex that the last AddSpecialVertices could not place, or -1.
+  int32_t FailedVertex() const { return FFailedVertex; }
   // The smoothing pass that leaves the nodes of special vertices where they are.
   void Optimization() override;
   const std::vector<int32_t>& SpecialVertexIDs() const { return FSpecialVertexIDs; }
@@ -27,6 +30,7 @@ class TMyContourWithSpecialVertices : public TMyContour {
  private:
   std::vector<int32_t> FSpecialVertexIDs;
   std::vector<bool> FIsNodeIgnoreds;
+  int32_t FFailedVertex = -1;
 };
 
 class TTriangulatorEarClippingFromVandor : public TTriangulatorWithSpecialVertices {
@@ -37,6 +41,9 @@ class TTriangulatorEarClippingFromVandor : public TTriangulatorWithSpecialVertic
   // empty), and the reason.
   bool IsFailed() const { return FIsFailed; }
   const std::string& FailMessage() const { return FFailMessage; }
+  // The index of the special vertex that made the last calculation fail (it lies on no triangle of the
+  // polygon), or -1.
+  int32_t FailedSpecialVertex() const { return FFailedVertex; }
   // Passed to the contour mesher, which asks it every few hundred steps; nil never stops. Not owned.
   void SetStop(const TStopQuery* Value) { FStop = Value; }
   // The last calculation was told to stop: no triangles, and no failure either.
@@ -53,6 +60,7 @@ class TTriangulatorEarClippingFromVandor : public TTriangulatorWithSpecialVertic
   bool FIsFailed = false;
   bool FIsStopped = false;
   std::string FFailMessage;
+  int32_t FFailedVertex = -1;
   const TStopQuery* FStop = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include "Common.Helper.Float.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Results.Loads.h"
+#include "RuvoltCore.Solver.Checks.h"
 #include "RuvoltCore.Solver.PlateFoundation.Norm.h"
 #include "RuvoltCore.Solver.PlateFoundation.SLAU.h"
 #include "Unit_CommonExceptions.h"
@@ -175,6 +176,9 @@ void TFPSolver::FillLoadVectors() {
       for (size_t c = 0; c < 3; ++c)
         for (size_t k = 0; k < 3; ++k) fv[3 * size_t(nodes[c]) + k] += f[3 * c + k];
     }
+    // The mesh carries the plate's whole load.
+    if (p < FForces.size() && p < FPlateIndices.size())
+      CheckLoadVectorBalance(fv, FForces[p][0], AreaNameOf(FModel, FPlateIndices[p]));
   }
 }
 

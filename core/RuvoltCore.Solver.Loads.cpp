@@ -31,12 +31,8 @@ namespace {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 bool isZero(double Value) { return std::fabs(Value) <= 1e-12; }
-// Below or above at the default resolution (equal values are neither).
-bool isBelow(double A, double B) { return A < B && !TFloatHelper::SameValue(A, B); }
-bool isAbove(double A, double B) { return A > B && !TFloatHelper::SameValue(A, B); }
 
 TPoint2D p2d(const TLPoint& P) { return TPoint2D::Make(P.X, P.Y); }
-double distance(const TLPoint& A, const TLPoint& B) { return std::hypot(B.X - A.X, B.Y - A.Y); }
 
 template <class T>
 IPtr<T> editable(const IPtr<common::IInterface>& Object, const char* Where) {
@@ -78,44 +74,81 @@ common::TTriangle cornerTriangle() {
   return common::TTriangle::Make(std::make_shared<std::vector<TPoint2D>>(3), 0, 1, 2);
 }
 
-// The piece of load N1–N2 in triangle j by crossings of the load's line with the sides, clamped to the load.
-bool elemPieceOf(const TLoadsMesh& Mesh, size_t j, const TLPoint& N1, const TLPoint& N2, double F1, double F2,
-                 double Length, common::TTriangle& Corners, TLinearLoadPiece& Rec) {
-  const TMeshElem& e = Mesh.Elems[j];
-  std::vector<TPoint2D>& v = *Corners.Points;
-  v[0] = p2d(Mesh.Points[size_t(e.Point1Index)]);
-  v[1] = p2d(Mesh.Points[size_t(e.Point2Index)]);
-  v[2] = p2d(Mesh.Points[size_t(e.Point3Index)]);
-  const common::TEdge load = common::TEdge::Make(p2d(N1), p2d(N2));
-  // Side s joins the two vertices other than vertex s.
-  const common::TEdge sides[3] = {common::TEdge::Make(v[1], v[2]), common::TEdge::Make(v[2], v[0]),
-                                  common::TEdge::Make(v[0], v[1])};
-  TPoint2D found[3];
-  int32_t count = 0;
-  for (const common::TEdge& side : sides) {
-    double t = 0, u = 0;
-    if (load.Intersect(side, t) != common::itSkew || side.Intersect(load, u) != common::itSkew) continue;
-    if (isBelow(u, 0) || isAbove(u, 1)) continue;
-    const TPoint2D point = load.ParameterizedPoint(TFloatHelper::ForceInRange(0, 1, t));
-    bool isKnown = false;
-    for (int32_t k = 0; k < count; ++k) isKnown = isKnown || found[k].IsEqual(point);
-    if (!isKnown) found[count++] = point;
+// The piece of segment N1–N2 inside the triangle V: its parameters T0 < T1 along the segment (0 at N1, 1 at N2)
+// and, when the segment runs along a side, Bound = 1, 2 or 3 for the side opposite that vertex (else -1). The
+// segment is clipped by the three sides' half-planes in the frame of V[0], with distances against the
+// triangle's size: a point on a side by construction stays on it anywhere in the plane. False for no piece
+// (or a piece shorter than rounding).
+struct TSegmentClip {
+  double T0, T1;
+  int32_t Bound;
+};
+
+bool clipToTriangle(const TLPoint (&V)[3], const TLPoint& N1, const TLPoint& N2, TSegmentClip& Clip) {
+  const double ox = V[0].X, oy = V[0].Y;
+  const double ax[3] = {0, V[1].X - ox, V[2].X - ox}, ay[3] = {0, V[1].Y - oy, V[2].Y - oy};
+  const double px = N1.X - ox, py = N1.Y - oy, dx = N2.X - N1.X, dy = N2.Y - N1.Y;
+  const double area2 = ax[1] * ay[2] - ay[1] * ax[2];
+  double size = 0;
+  for (int k = 0; k < 3; ++k) size = std::fmax(size, std::hypot(ax[(k + 1) % 3] - ax[k], ay[(k + 1) % 3] - ay[k]));
+  if (!(std::fabs(area2) > 1e-12 * size * size)) return false;
+  const double turn = area2 > 0 ? 1 : -1;
+  const double tolerance = 1e-9 * size;
+  Clip = {0, 1, -1};
+  for (int k = 0; k < 3; ++k) {
+    // Side k runs from corner k + 1 to corner k + 2; f is the distance inwards from its line.
+    const int b = (k + 1) % 3, c = (k + 2) % 3;
+    const double sx = ax[c] - ax[b], sy = ay[c] - ay[b], len = std::hypot(sx, sy);
+    const double f0 = turn * (sx * (py - ay[b]) - sy * (px - ax[b])) / len;
+    const double fd = turn * (sx * dy - sy * dx) / len;
+    if (std::fabs(f0) <= tolerance && std::fabs(f0 + fd) <= tolerance) {
+      Clip.Bound = k + 1;
+      continue;
+    }
+    if (fd == 0) {
+      if (f0 < 0) return false;
+      continue;
+    }
+    const double t = -f0 / fd;
+    if (fd > 0)
+      Clip.T0 = std::fmax(Clip.T0, t);
+    else
+      Clip.T1 = std::fmin(Clip.T1, t);
   }
-  if (count != 2 || !Corners.Contains(found[0], true) || !Corners.Contains(found[1], true)) return false;
-  int32_t bound = -1;
-  for (int32_t s = 0; s < 3 && bound == -1; ++s) {
-    double u = 0;
-    if (sides[s].Intersect(load, u) == common::itCollinear) bound = s + 1;
-  }
+  return Clip.T1 - Clip.T0 > 1e-12;
+}
+
+// The piece of segment N1–N2 in the triangle V as a record: crossing points, their area coordinates and the
+// intensities there (F1 at N1, F2 at N2).
+bool pieceInTriangle(const TLPoint (&V)[3], const TLPoint& N1, const TLPoint& N2, double F1, double F2,
+                     TLinearLoadPiece& Rec) {
+  TSegmentClip clip{};
+  if (!clipToTriangle(V, N1, N2, clip)) return false;
+  // Area coordinates relative to the first corner too.
+  const common::TTriangle corners = common::TTriangle::Make(
+      TPoint2D::Make(0, 0), TPoint2D::Make(V[1].X - V[0].X, V[1].Y - V[0].Y), TPoint2D::Make(V[2].X - V[0].X, V[2].Y - V[0].Y));
+  const double dx = N2.X - N1.X, dy = N2.Y - N1.Y;
+  const TPoint2D l1 = TPoint2D::Make(N1.X - V[0].X + clip.T0 * dx, N1.Y - V[0].Y + clip.T0 * dy);
+  const TPoint2D l2 = TPoint2D::Make(N1.X - V[0].X + clip.T1 * dx, N1.Y - V[0].Y + clip.T1 * dy);
   common::TBaricentricCoordinates b1, b2;
-  if (!Corners.GetBaricenticCoordinates(found[0].X, found[0].Y, b1.L1, b1.L2, b1.L3) ||
-      !Corners.GetBaricenticCoordinates(found[1].X, found[1].Y, b2.L1, b2.L2, b2.L3))
+  if (!corners.GetBaricenticCoordinates(l1.X, l1.Y, b1.L1, b1.L2, b1.L3) ||
+      !corners.GetBaricenticCoordinates(l2.X, l2.Y, b2.L1, b2.L2, b2.L3))
     return false;
-  const TLPoint c1 = TLPoint::Make(found[0].X, found[0].Y), c2 = TLPoint::Make(found[1].X, found[1].Y);
-  const double tA = distance(c1, N1) / Length, tB = distance(c2, N1) / Length;
-  Rec = TLinearLoadPiece::Make(int32_t(j), c1, c2, b1, b2, F1 * (1 - tA) + F2 * tA, F1 * (1 - tB) + F2 * tB,
-                               distance(c1, c2), bound);
+  const TLPoint c1 = TLPoint::Make(N1.X + clip.T0 * dx, N1.Y + clip.T0 * dy);
+  const TLPoint c2 = TLPoint::Make(N1.X + clip.T1 * dx, N1.Y + clip.T1 * dy);
+  Rec = TLinearLoadPiece::Make(Rec.ElemID, c1, c2, b1, b2, F1 * (1 - clip.T0) + F2 * clip.T0,
+                               F1 * (1 - clip.T1) + F2 * clip.T1, std::hypot(l2.X - l1.X, l2.Y - l1.Y), clip.Bound);
   return true;
+}
+
+// The piece of load N1–N2 in triangle j.
+bool elemPieceOf(const TLoadsMesh& Mesh, size_t j, const TLPoint& N1, const TLPoint& N2, double F1, double F2,
+                 TLinearLoadPiece& Rec) {
+  const TMeshElem& e = Mesh.Elems[j];
+  const TLPoint v[3] = {Mesh.Points[size_t(e.Point1Index)], Mesh.Points[size_t(e.Point2Index)],
+                        Mesh.Points[size_t(e.Point3Index)]};
+  Rec.ElemID = int32_t(j);
+  return pieceInTriangle(v, N1, N2, F1, F2, Rec);
 }
 
 // Halves, once, every piece lying along a side that another piece of the same load lies along too (a side
@@ -171,12 +204,11 @@ std::vector<double> FlatLoadByScan(const TLoadsMesh& Mesh, const std::vector<dou
 }
 
 std::vector<TLinearLoadPiece> ElemLinearLoadByScan(const TLoadsMesh& Mesh, const TLPoint& N1, const TLPoint& N2,
-                                                   double F1, double F2, double Length) {
+                                                   double F1, double F2, double /*Length*/) {
   std::vector<TLinearLoadPiece> recs;
-  common::TTriangle corners = cornerTriangle();
   TLinearLoadPiece rec{};
   for (size_t j = 0; j < Mesh.Elems.size(); ++j)
-    if (elemPieceOf(Mesh, j, N1, N2, F1, F2, Length, corners, rec)) recs.push_back(rec);
+    if (elemPieceOf(Mesh, j, N1, N2, F1, F2, rec)) recs.push_back(rec);
   return recs;
 }
 
@@ -206,13 +238,12 @@ void TLoadsMeshIndex::SegmentCandidates(const TLPoint& P1, const TLPoint& P2, st
 }
 
 std::vector<TLinearLoadPiece> TLoadsMeshIndex::ElemLinearLoad(const TLPoint& N1, const TLPoint& N2, double F1,
-                                                              double F2, double Length) {
+                                                              double F2, double /*Length*/) {
   std::vector<TLinearLoadPiece> recs;
-  common::TTriangle corners = cornerTriangle();
   TLinearLoadPiece rec{};
   SegmentCandidates(N1, N2, FIds);
   for (int32_t j : FIds)
-    if (elemPieceOf(FMesh, size_t(j), N1, N2, F1, F2, Length, corners, rec)) recs.push_back(rec);
+    if (elemPieceOf(FMesh, size_t(j), N1, N2, F1, F2, rec)) recs.push_back(rec);
   return recs;
 }
 
@@ -575,6 +606,7 @@ void TSolverLoads::FillSimpleLoads_SurfaceLinearLoads_OneLoad(
   const TLPoint p2 = TLPoint::Make(node2->GetPoint()->GetX(), node2->GetPoint()->GetY());
   std::vector<int32_t> candidates;
   index.SegmentCandidates(p1, p2, candidates);
+  std::vector<TLinearLoadPiece> pieces;
   for (int32_t i : candidates) {
     const TMeshElem& e = mesh.Elems[size_t(i)];
     const TLPoint v1 = mesh.Points[size_t(e.Point1Index)], v2 = mesh.Points[size_t(e.Point2Index)],
@@ -582,6 +614,15 @@ void TSolverLoads::FillSimpleLoads_SurfaceLinearLoads_OneLoad(
     TLinearLoadPiece piece{};
     if (!GetIntersectionOfTriangleAndLine(v1, v2, v3, p1, p2, node1->GetForceZ(), node2->GetForceZ(), piece)) continue;
     piece.ElemID = i;
+    pieces.push_back(piece);
+  }
+  // A load along a side shared by two triangles gives each of them half.
+  halveSharedSides(mesh, pieces);
+  for (const TLinearLoadPiece& piece : pieces) {
+    const int32_t i = piece.ElemID;
+    const TMeshElem& e = mesh.Elems[size_t(i)];
+    const TLPoint v1 = mesh.Points[size_t(e.Point1Index)], v2 = mesh.Points[size_t(e.Point2Index)],
+                  v3 = mesh.Points[size_t(e.Point3Index)];
     double s1 = 0, s2 = 0, s3 = 0;
     if (isFlexible && !CalcPressuresOfTriangleByLinearLoad(v1, v2, v3, piece, s1, s2, s3))
       throw ECEInvalidValue(
@@ -601,26 +642,8 @@ void TSolverLoads::FillSimpleLoads_SurfaceLinearLoads_OneLoad(
 bool TSolverLoads::GetIntersectionOfTriangleAndLine(const TLPoint& V1, const TLPoint& V2, const TLPoint& V3,
                                                     const TLPoint& P1, const TLPoint& P2, double F1, double F2,
                                                     TLinearLoadPiece& Rec) {
-  const IPtr<common::IKVPointHelper>& helper = common::PointHelper();
-  const TLPoint sides[3][2] = {{V1, V2}, {V2, V3}, {V3, V1}};
-  TLPoint found[3];
-  int32_t count = 0;
-  for (const auto& side : sides) {
-    const IPtr<common::IKVPoint> cross = helper->GetCross(side[0].X, side[0].Y, side[1].X, side[1].Y, P1.X, P1.Y,
-                                                          P2.X, P2.Y, true, false, 0);
-    if (cross) found[count++] = TLPoint::Make(cross->GetX(), cross->GetY());
-  }
-  if (count != 2) return false;
-  const common::TTriangle triangle = common::TTriangle::Make(p2d(V1), p2d(V2), p2d(V3));
-  common::TBaricentricCoordinates b1, b2;
-  if (!triangle.GetBaricenticCoordinates(found[0].X, found[0].Y, b1.L1, b1.L2, b1.L3))
-    throw ECEInvalidValue("TSolverLoads.GetIntersectionOfTriangleAndLine: Triangle, CrossA");
-  if (!triangle.GetBaricenticCoordinates(found[1].X, found[1].Y, b2.L1, b2.L2, b2.L3))
-    throw ECEInvalidValue("TSolverLoads.GetIntersectionOfTriangleAndLine: Triangle, CrossB");
-  const double length = distance(P1, P2);
-  Rec = TLinearLoadPiece::Make(Rec.ElemID, found[0], found[1], b1, b2, F1 + (F2 - F1) * distance(found[0], P1) / length,
-                               F1 + (F2 - F1) * distance(found[1], P1) / length, distance(found[0], found[1]), -1);
-  return true;
+  const TLPoint v[3] = {V1, V2, V3};
+  return pieceInTriangle(v, P1, P2, F1, F2, Rec);
 }
 
 bool TSolverLoads::CalcPressuresOfTriangleByLinearLoad(const TLPoint& V1, const TLPoint& V2, const TLPoint& V3,

@@ -1,15 +1,19 @@
 #include "RuvoltCore.Solver.Mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <string>
 #include <unordered_map>
 
+#include <fmt/format.h>
+
 #include "Common.Helper.Float.h"
 #include "RuvoltCore.Lib.Editable.h"
 #include "RuvoltCore.Results.Mesh.h"
+#include "RuvoltCore.Solver.Checks.h"
 #include "Unit_CommonExceptions.h"
 
 using namespace common;
@@ -271,8 +275,11 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
   TPolygonMesh mesh;
   const IPtr<IResultsGeometry> geometry = FResults->GetArea(AreaIndex)->GetGeometry();
   const IPtr<IKVPolygon> polygon = geometry->GetPolygon(PolygonIndex);
+  // The mesher works in the frame of FOrigin, a whole-metre point near the model: the shift is exact, and the
+  // mesh does not change when the whole model moves.
+  const auto local = [this](double X, double Y) { return TPoint2D::Make(X - FOriginX, Y - FOriginY); };
   std::vector<TPoint2D> points;
-  for (const IPtr<IKVPoint>& p : polygon->GetPoints()->ToArray()) points.push_back(TPoint2D::Make(p->GetX(), p->GetY()));
+  for (const IPtr<IKVPoint>& p : polygon->GetPoints()->ToArray()) points.push_back(local(p->GetX(), p->GetY()));
   if (points.size() < 3) return mesh;
 
   // 1. The inner triangulator and its special vertices: only those inside this polygon, so that each pile
@@ -290,7 +297,7 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
       for (int32_t k = 0; k < geometry->GetSpecialVertexCount(); ++k) {
         const IPtr<IKVPoint> p = geometry->GetSpecialVertex(k);
         if (!polygon->IsContainPoint(p->GetX(), p->GetY(), 0)) continue;
-        special.push_back(TPoint2D::Make(p->GetX(), p->GetY()));
+        special.push_back(local(p->GetX(), p->GetY()));
         specialIndices.push_back(k);
       }
     FTriangulatorEarClipping->SetSpecialVertices(special);
@@ -304,6 +311,15 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
   }
   const std::string where =
       "TSolverMesh.FillMesh: Areas[" + std::to_string(AreaIndex) + "].Polygons[" + std::to_string(PolygonIndex) + "]";
+  const std::string areaName = AreaNameOf(FModel, geometry->GetPlateIndex());
+  if (!isSmall && FTriangulatorEarClipping->FailedSpecialVertex() >= 0) {
+    const IPtr<IKVPoint> p =
+        geometry->GetSpecialVertex(specialIndices[size_t(FTriangulatorEarClipping->FailedSpecialVertex())]);
+    throw ECalcBalance(fmt::format("Сваю в точке ({:.3f}; {:.3f}) не удалось поставить в узел сетки {}: точка не "
+                                   "лежит ни в одном треугольнике сетки. Расчёт остановлен.",
+                                   p->GetX(), p->GetY(), areaName),
+                       where + ": " + FTriangulatorEarClipping->FailMessage());
+  }
   if (triangles.empty()) {
     if (polygon->GetArea() <= 1e-12) return mesh;
     const std::string reason = !isSmall && FTriangulatorEarClipping->IsFailed() ? FTriangulatorEarClipping->FailMessage()
@@ -325,9 +341,23 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
   if (!isDirect && !isReversed) throw ECEInvalidValue(where + ": ModifiedPoints");
   auto node = [&](int32_t Index) { return isDirect || size_t(Index) >= c ? Index : int32_t(c) - 1 - Index; };
   mesh.Points.resize(shared.size());
-  for (size_t k = 0; k < shared.size(); ++k) mesh.Points[size_t(node(int32_t(k)))] = TLPoint::Make(shared[k].X, shared[k].Y);
+  for (size_t k = 0; k < shared.size(); ++k)
+    mesh.Points[size_t(node(int32_t(k)))] = TLPoint::Make(shared[k].X + FOriginX, shared[k].Y + FOriginY);
   for (const TTriangle& t : triangles)
     mesh.Elems.push_back(TMeshElem::Make(node(t.Point1ID), node(t.Point2ID), node(t.Point3ID)));
+
+  // The triangles cover the polygon: no hole, no fold.
+  {
+    std::vector<TLPoint> ring;
+    for (const IPtr<IKVPoint>& p : polygon->GetPoints()->ToArray()) ring.push_back(TLPoint::Make(p->GetX(), p->GetY()));
+    std::vector<TLPoint> localPoints(shared.size());
+    for (size_t k = 0; k < shared.size(); ++k) localPoints[k] = TLPoint::Make(shared[k].X, shared[k].Y);
+    for (TLPoint& p : ring) p = TLPoint::Make(p.X - FOriginX, p.Y - FOriginY);
+    std::vector<std::array<int32_t, 3>> corners;
+    corners.reserve(triangles.size());
+    for (const TTriangle& t : triangles) corners.push_back({t.Point1ID, t.Point2ID, t.Point3ID});
+    CheckMeshCoversPolygon(ring, localPoints, corners, areaName);
+  }
 
   // 3. Sides, with the nodes on each.
   if (FProjectSettings->GetPlate()->GetIsBCEnabled()) {
@@ -360,7 +390,10 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
   // 5. Special vertices, as (geometry index, node) pairs kept apart until the merge.
   if (!isSmall) {
     const std::vector<int32_t>& ids = FTriangulatorEarClipping->SpecialVertexIDs();
-    for (size_t k = 0; k < ids.size() && k < specialIndices.size(); ++k) {
+    if (ids.size() != specialIndices.size()) throw ECEInvalidValue(where + ": SpecialVertexIDs");
+    for (size_t k = 0; k < ids.size(); ++k) {
+      const IPtr<IKVPoint> p = geometry->GetSpecialVertex(specialIndices[k]);
+      CheckSpecialVertexOnNode(TLPoint::Make(p->GetX(), p->GetY()), mesh.Points[size_t(node(ids[k]))], areaName);
       mesh.SpecialVertexIDs.push_back(node(ids[k]));
       FSpecialOwners.push_back(specialIndices[k]);
     }
@@ -368,7 +401,23 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
   return mesh;
 }
 
+void TSolverMesh::CalculateOrigin() {
+  double xMin = Infinity, yMin = Infinity;
+  for (int32_t i = 0; i < FResults->GetAreaCount(); ++i) {
+    const IPtr<IResultsGeometry> geometry = FResults->GetArea(i)->GetGeometry();
+    for (int32_t j = 0; j < geometry->GetPolygonCount(); ++j)
+      for (const IPtr<IKVPoint>& p : geometry->GetPolygon(j)->GetPoints()->ToArray()) {
+        xMin = std::fmin(xMin, p->GetX());
+        yMin = std::fmin(yMin, p->GetY());
+      }
+  }
+  // Whole metres, so that every coordinate near the model shifts exactly.
+  FOriginX = std::isfinite(xMin) ? std::floor(xMin) : 0;
+  FOriginY = std::isfinite(yMin) ? std::floor(yMin) : 0;
+}
+
 bool TSolverMesh::FillMesh(const IPtr<IResults>&) {
+  CalculateOrigin();
   CalculateSideSizes();
   CalculateSmallPolygons();
   CheckElemCount();
@@ -389,8 +438,20 @@ bool TSolverMesh::FillMesh(const IPtr<IResults>&) {
     for (size_t k = 0; k < FSpecialOwners.size(); ++k)
       if (nodeOf[size_t(FSpecialOwners[k])] < 0) nodeOf[size_t(FSpecialOwners[k])] = merged.SpecialVertexIDs[k];
     merged.SpecialVertexIDs.clear();
-    for (const int32_t id : nodeOf)
-      if (id >= 0) merged.SpecialVertexIDs.push_back(id);
+    // Every pile of a plate gets its node, or the calculation stops: a pile left out would shift the nodes of
+    // the piles after it. (Piles outside the plates carry nothing.)
+    const bool isEveryPileNeeded = FSettings->GetIsNewNodesForPiles() && geometry->GetPlateIndex() >= 0;
+    for (size_t k = 0; k < nodeOf.size() && isEveryPileNeeded; ++k) {
+      if (nodeOf[k] < 0) {
+        const IPtr<IKVPoint> p = geometry->GetSpecialVertex(int32_t(k));
+        throw ECalcBalance(fmt::format("Сваю в точке ({:.3f}; {:.3f}) не удалось поставить в узел сетки {}: она не "
+                                       "попала ни в один многоугольник плиты. Расчёт остановлен.",
+                                       p->GetX(), p->GetY(), AreaNameOf(FModel, geometry->GetPlateIndex())),
+                           "TSolverMesh.FillMesh: Areas[" + std::to_string(i) + "].SpecialVertices[" +
+                               std::to_string(k) + "]");
+      }
+      merged.SpecialVertexIDs.push_back(nodeOf[k]);
+    }
 
     IPtr<TResultsMesh> mesh = Make<TResultsMesh>(
         std::numeric_limits<double>::quiet_NaN(), std::make_shared<std::vector<TLPoint>>(std::move(merged.Points)),

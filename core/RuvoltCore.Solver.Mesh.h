@@ -77,6 +77,8 @@ class TSolverMesh : public common::TInterfacedObject, public virtual ISolverMesh
   void CalculateSideSizes();
   void CalculateSmallPolygons();
   void CheckElemCount();
+  // The local frame of the mesher: the lower-left corner of the areas' box, rounded down to whole metres.
+  void CalculateOrigin();
 
   IPtr<IModel> FModel;
   IPtr<IResultsEditable> FResults;
@@ -92,6 +94,7 @@ class TSolverMesh : public common::TInterfacedObject, public virtual ISolverMesh
   bool FIsStoppedNow = false;
   // For each special vertex a polygon mesh reports, in report order: its index in the area geometry.
   std::vector<int32_t> FSpecialOwners;
+  double FOriginX = 0, FOriginY = 0;
 };
 
 }  // namespace core

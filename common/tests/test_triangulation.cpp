@@ -649,7 +649,7 @@ std::vector<TPolygonCase> polygonCases() {
       {"hexagon", {{2, 0}, {1, 1.7}, {-1, 1.7}, {-2, 0}, {-1, -1.7}, {1, -1.7}}, 0.4, {}},
       {"comb", {{0, 0}, {5, 0}, {5, 3}, {4, 3}, {4, 1}, {3, 1}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}},
        0.4, {}},
-      {"square with piles", {{0, 0}, {6, 0}, {6, 6}, {0, 6}}, 1, {{3, 3}, {1.3, 4.1}, {4.7, 1.6}, {6.5, 3}}},
+      {"square with piles", {{0, 0}, {6, 0}, {6, 6}, {0, 6}}, 1, {{3, 3}, {1.3, 4.1}, {4.7, 1.6}, {5.5, 3.2}}},
       {"L shape with piles", {{0, 0}, {8, 0}, {8, 2}, {2, 2}, {2, 8}, {0, 8}}, 0.8, {{1, 1}, {5, 1}, {1, 6}, {0, 0}}},
   };
 }
@@ -672,17 +672,101 @@ TEST(EarClipping, TableOfPolygonsMeshesSoundly) {
     const bool isClockwise = ringArea(c.Ring) < 0;
     for (size_t k = 0; k < ring.size(); ++k)
       EXPECT_TRUE(nodes[k].IsEqual(ring[isClockwise ? ring.size() - 1 - k : k])) << c.Name << ": node " << k;
-    // Every special vertex inside the polygon is a node at its place; one outside gets node 0.
+    // Every special vertex (inside the polygon or on its sides) is a node at its place.
     ASSERT_EQ(inner->SpecialVertexIDs().size(), c.SpecialVertices.size()) << c.Name;
-    for (size_t v = 0; v < c.SpecialVertices.size(); ++v) {
-      const TPoint2D& sv = c.SpecialVertices[v];
-      const bool isInside = sv.X >= 0 && sv.Y >= 0 && sv.X <= 6 + 2 * (c.Name[0] == 'L') && sv.Y <= 8;
-      if (isInside) {
-        EXPECT_TRUE(nodes[size_t(inner->SpecialVertexIDs()[v])].IsEqual(sv)) << c.Name << ": vertex " << v;
-      } else {
-        EXPECT_EQ(inner->SpecialVertexIDs()[v], 0) << c.Name << ": vertex " << v;
+    for (size_t v = 0; v < c.SpecialVertices.size(); ++v)
+      EXPECT_TRUE(nodes[size_t(inner->SpecialVertexIDs()[v])].IsEqual(c.SpecialVertices[v])) << c.Name << ": vertex " << v;
+  }
+}
+
+TEST(EarClipping, PileOutsideThePolygonFailsTheMeshingInsteadOfTakingACorner) {
+  TTriangulatorWithSideSettings sides;
+  auto owned = std::make_unique<TTriangulatorEarClippingFromVandor>();
+  TTriangulatorEarClippingFromVandor* inner = owned.get();
+  sides.SetInnerTriangulator(std::move(owned));
+  sides.SetSideSize(1);
+  inner->SetSpecialVertices({{3, 3}, {6.5, 3}});
+  sides.SetPoints(TPoints{{0, 0}, {6, 0}, {6, 6}, {0, 6}});
+  EXPECT_TRUE(sides.GetTriangles().empty());
+  EXPECT_TRUE(inner->IsFailed());
+  EXPECT_EQ(inner->FailedSpecialVertex(), 1);
+  EXPECT_NE(inner->FailMessage().find("SpecialVertices[1]"), std::string::npos) << inner->FailMessage();
+  EXPECT_TRUE(inner->SpecialVertexIDs().empty());
+}
+
+// A raft of 30 × 18 m meshed at side size 2 under a pile grid as dense as the mesh or denser, at the origin and
+// at site coordinates: every pile stands on a node of its own (no pile is left at a corner of the plate), and
+// the triangles turn counter-clockwise and cover the raft once (a node moved onto a pile never folds its star).
+TEST(EarClipping, DensePileGridPutsEveryPileOnItsOwnNodeWithoutFolds) {
+  for (const double step : {0.9, 0.8, 0.7})
+    for (const auto& [x0, y0] : {std::pair{0.0, 0.0}, std::pair{512310.0, 6012410.0}}) {
+      const std::string name = "step " + std::to_string(step) + " at " + std::to_string(x0);
+      TPoints piles;
+      for (int j = 1; 0.35 + j * step < 18; ++j)
+        for (int i = 1; 0.35 + i * step < 30; ++i) piles.push_back({x0 + 0.35 + i * step, y0 + 0.35 + j * step});
+      TTriangulatorWithSideSettings sides;
+      auto owned = std::make_unique<TTriangulatorEarClippingFromVandor>();
+      TTriangulatorEarClippingFromVandor* inner = owned.get();
+      sides.SetInnerTriangulator(std::move(owned));
+      sides.SetSideSize(2);
+      inner->SetSpecialVertices(piles);
+      sides.SetPoints(TPoints{{x0, y0}, {x0 + 30, y0}, {x0 + 30, y0 + 18}, {x0, y0 + 18}});
+      const std::vector<TTriangle> triangles = sides.GetTriangles();
+      ASSERT_FALSE(inner->IsFailed()) << name << ": " << inner->FailMessage();
+      ASSERT_FALSE(triangles.empty()) << name;
+      const TPoints& nodes = *triangles[0].Points;
+      // Areas in long double relative to the raft's corner: the check's own predicate.
+      long double covered = 0;
+      size_t clockwise = 0;
+      for (const TTriangle& t : triangles) {
+        const long double ax = t.GetPoint1().X - x0, ay = t.GetPoint1().Y - y0;
+        const long double bx = t.GetPoint2().X - x0 - ax, by = t.GetPoint2().Y - y0 - ay;
+        const long double cx = t.GetPoint3().X - x0 - ax, cy = t.GetPoint3().Y - y0 - ay;
+        const long double area = (bx * cy - by * cx) / 2;
+        covered += std::fabs(area);
+        clockwise += area <= 0;
       }
+      EXPECT_EQ(clockwise, 0u) << name;
+      EXPECT_NEAR(double(covered), 540.0, 540.0 * 1e-9) << name;
+      const std::vector<int32_t>& ids = inner->SpecialVertexIDs();
+      ASSERT_EQ(ids.size(), piles.size()) << name;
+      size_t off = 0;
+      for (size_t v = 0; v < piles.size(); ++v)
+        off += std::hypot(nodes[size_t(ids[v])].X - piles[v].X, nodes[size_t(ids[v])].Y - piles[v].Y) > 1e-6;
+      EXPECT_EQ(off, 0u) << name << ": piles away from their nodes";
+      EXPECT_EQ(std::set<int32_t>(ids.begin(), ids.end()).size(), ids.size()) << name << ": piles sharing a node";
     }
+}
+
+// Two triangles (0, 1, 2) and (0, 2, 3) of a square with a third (1, 4, 2) beside it, and a pile inside the
+// first at 8 cm from side 1–2 and 0.2 mm from side 0–2: splitting the first side it is near (1–2) left a
+// triangle 0.2 mm high along 0–2; the nearest side (0–2) is split instead and every triangle stays thick.
+TEST(EarClipping, SliverBesidePileSplitsTheNearestSide) {
+  for (const auto& [x0, y0] : {std::pair{0.0, 0.0}, std::pair{512310.0, 6012410.0}}) {
+    TMyContourWithSpecialVertices contour;
+    contour.MeshCoordsXY = {{x0, y0}, {x0 + 10, y0}, {x0 + 10, y0 + 10}, {x0, y0 + 10}, {x0 + 20, y0 + 5}};
+    contour.IJK = {{0, 1, 2}, {0, 2, 3}, {1, 4, 2}};
+    const TPoint2D pile{x0 + 9.2, y0 + 9.2 - 2e-4};
+    ASSERT_TRUE(contour.AddSpecialVertices({pile}));
+    ASSERT_EQ(contour.SpecialVertexIDs().size(), 1u);
+    const TMeshCoord node = contour.MeshCoordsXY[size_t(contour.SpecialVertexIDs()[0])];
+    EXPECT_EQ(node.X, pile.X);
+    EXPECT_EQ(node.Y, pile.Y);
+    ASSERT_EQ(contour.IJK.size(), 5u);
+    double covered = 0, thinnest = INFINITY;
+    for (const TIJK& e : contour.IJK) {
+      const TMeshCoord p[3] = {contour.MeshCoordsXY[size_t(e.I)], contour.MeshCoordsXY[size_t(e.J)],
+                               contour.MeshCoordsXY[size_t(e.K)]};
+      const double area = ((p[1].X - p[0].X) * (p[2].Y - p[0].Y) - (p[1].Y - p[0].Y) * (p[2].X - p[0].X)) / 2;
+      EXPECT_GT(area, 0);
+      covered += area;
+      double longest = 0;
+      for (int k = 0; k < 3; ++k)
+        longest = std::max(longest, std::hypot(p[(k + 1) % 3].X - p[k].X, p[(k + 1) % 3].Y - p[k].Y));
+      thinnest = std::min(thinnest, 2 * area / longest);
+    }
+    EXPECT_NEAR(covered, 150, 150 * 1e-9);
+    EXPECT_GT(thinnest, 0.5) << "a triangle " << thinnest << " m high";
   }
 }
 

@@ -204,22 +204,32 @@ TEST(LoadsPieces, SmallTriangleIsNotDegenerate) {
   }
 }
 
-TEST(LoadsPieces, TrianglePieceNeedsTwoSideCrossings) {
+TEST(LoadsPieces, TrianglePieceIsTheLoadInsideTheTriangle) {
   const TLPoint V1{0, 0}, V2{4, 0}, V3{0, 4};
   TLinearLoadPiece rec{};
-  // Across: crossings on V3–V1 (x = 0) and V1–V2 (y = 0) in side order, intensities interpolated.
+  // Across: in on V3–V1 (x = 0), out on V1–V2 (y = 0), in the load's direction, intensities interpolated.
   ASSERT_TRUE(TSolverLoads::GetIntersectionOfTriangleAndLine(V1, V2, V3, {-1, 3}, {3, -1}, 0, 40, rec));
-  EXPECT_NEAR(rec.CrossP1.X, 2, 1e-12);
-  EXPECT_NEAR(rec.CrossP1.Y, 0, 1e-12);
-  EXPECT_NEAR(rec.CrossP2.X, 0, 1e-12);
-  EXPECT_NEAR(rec.CrossP2.Y, 2, 1e-12);
-  EXPECT_NEAR(rec.Value1, 30, 1e-12);
-  EXPECT_NEAR(rec.Value2, 10, 1e-12);
+  EXPECT_NEAR(rec.CrossP1.X, 0, 1e-12);
+  EXPECT_NEAR(rec.CrossP1.Y, 2, 1e-12);
+  EXPECT_NEAR(rec.CrossP2.X, 2, 1e-12);
+  EXPECT_NEAR(rec.CrossP2.Y, 0, 1e-12);
+  EXPECT_NEAR(rec.Value1, 10, 1e-12);
+  EXPECT_NEAR(rec.Value2, 30, 1e-12);
   EXPECT_NEAR(rec.Len, std::sqrt(8.0), 1e-12);
-  EXPECT_NEAR(rec.CrossB1.L2, 0.5, 1e-12);
-  // Ending inside the triangle, or through a vertex: no piece.
-  EXPECT_FALSE(TSolverLoads::GetIntersectionOfTriangleAndLine(V1, V2, V3, {-1, 1}, {1, 1}, 1, 1, rec));
-  EXPECT_FALSE(TSolverLoads::GetIntersectionOfTriangleAndLine(V1, V2, V3, {-1, -1}, {1, 1}, 1, 1, rec));
+  EXPECT_NEAR(rec.CrossB2.L2, 0.5, 1e-12);
+  EXPECT_EQ(rec.Bound, -1);
+  // Ending inside the triangle: the piece up to the end; through a vertex: the piece from the vertex on.
+  ASSERT_TRUE(TSolverLoads::GetIntersectionOfTriangleAndLine(V1, V2, V3, {-1, 1}, {1, 1}, 1, 3, rec));
+  EXPECT_NEAR(rec.Len, 1, 1e-12);
+  EXPECT_NEAR(rec.Value1, 2, 1e-12);
+  ASSERT_TRUE(TSolverLoads::GetIntersectionOfTriangleAndLine(V1, V2, V3, {-1, -1}, {1, 1}, 1, 1, rec));
+  EXPECT_NEAR(rec.Len, std::sqrt(2.0), 1e-12);
+  // Along a side: the whole side, marked with the vertex opposite it; outside or touching a vertex: nothing.
+  ASSERT_TRUE(TSolverLoads::GetIntersectionOfTriangleAndLine(V1, V2, V3, {-1, 0}, {5, 0}, 1, 1, rec));
+  EXPECT_NEAR(rec.Len, 4, 1e-12);
+  EXPECT_EQ(rec.Bound, 3);
+  EXPECT_FALSE(TSolverLoads::GetIntersectionOfTriangleAndLine(V1, V2, V3, {5, 5}, {6, 1}, 1, 1, rec));
+  EXPECT_FALSE(TSolverLoads::GetIntersectionOfTriangleAndLine(V1, V2, V3, {-1, 1}, {1, -1}, 1, 1, rec));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -284,6 +294,66 @@ TEST(LoadsSearches, GridAnswersAsThePlainScans) {
           EXPECT_EQ(scan[r].CrossP2.X, grid[r].CrossP2.X);
         }
       }
+    }
+  }
+}
+
+// A 12 × 12 m mesh of 0.5 m squares cut into triangles, every inner node moved by up to 0.1 m: an irregular mesh
+// such as the mesher makes, at (X0, Y0).
+TLoadsMesh jitteredMesh(std::mt19937& Random, double X0, double Y0) {
+  std::uniform_real_distribution<double> jitter(-0.1, 0.1);
+  TLoadsMesh mesh;
+  const int n = 24;
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) {
+      const bool isInner = i % n != 0 && j % n != 0;
+      mesh.Points.push_back({X0 + 0.5 * i + (isInner ? jitter(Random) : 0), Y0 + 0.5 * j + (isInner ? jitter(Random) : 0)});
+    }
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const int32_t a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
+      mesh.Elems.push_back(TMeshElem::Make(a, b, d));
+      mesh.Elems.push_back(TMeshElem::Make(a, d, c));
+    }
+  return mesh;
+}
+
+// ∫q over the pieces of one load.
+double piecesForce(const std::vector<TLinearLoadPiece>& Pieces) {
+  double sum = 0;
+  for (const TLinearLoadPiece& p : Pieces) sum += (p.Value1 + p.Value2) / 2 * p.Len;
+  return sum;
+}
+
+// A wall load 10 m long across the irregular mesh, and one from a mesh node along the diagonal: its pieces in
+// the triangles carry its whole force (∫q = 10 m × the mean intensity), at the origin and at site coordinates,
+// for the finite-element pieces (indexed and plain) and the surface pieces of each triangle alike.
+TEST(LoadsPieces, WallLoadKeepsItsForceAtSiteCoordinates) {
+  for (const auto& [x0, y0] : {std::pair{0.0, 0.0}, std::pair{512310.0, 6012410.0}}) {
+    std::mt19937 random(66);
+    const TLoadsMesh mesh = jitteredMesh(random, x0, y0);
+    TLoadsMeshIndex index{TLoadsMesh(mesh)};
+    const TLPoint node = mesh.Points[size_t(3 * 25 + 4)];
+    const std::pair<TLPoint, TLPoint> walls[] = {
+        {{x0 + 1.13, y0 + 0.91}, {x0 + 1.13 + 10 * std::cos(0.05), y0 + 0.91 + 10 * std::sin(0.05)}},
+        {{x0 + 11.2, y0 + 1.7}, {x0 + 11.2 - 10 * std::cos(1.1), y0 + 1.7 + 10 * std::sin(1.1)}},
+        {node, {node.X + 10 / std::sqrt(2.0), node.Y + 10 / std::sqrt(2.0)}}};
+    for (const auto& [a, b] : walls) {
+      const std::string name = "load from (" + std::to_string(a.X) + ", " + std::to_string(a.Y) + ")";
+      const double length = std::hypot(b.X - a.X, b.Y - a.Y), expected = (100e3 + 140e3) / 2 * length;
+      EXPECT_NEAR(length, 10, 1e-9) << name;
+      EXPECT_NEAR(piecesForce(index.ElemLinearLoad(a, b, 100e3, 140e3, length)), expected, 1e-9 * expected) << name;
+      EXPECT_NEAR(piecesForce(ElemLinearLoadByScan(mesh, a, b, 100e3, 140e3, length)), expected, 1e-9 * expected)
+          << name;
+      std::vector<TLinearLoadPiece> surface;
+      for (const TMeshElem& e : mesh.Elems) {
+        TLinearLoadPiece piece{};
+        if (TSolverLoads::GetIntersectionOfTriangleAndLine(mesh.Points[size_t(e.Point1Index)],
+                                                            mesh.Points[size_t(e.Point2Index)],
+                                                            mesh.Points[size_t(e.Point3Index)], a, b, 100e3, 140e3, piece))
+          surface.push_back(piece);
+      }
+      EXPECT_NEAR(piecesForce(surface), expected, 1e-9 * expected) << name;
     }
   }
 }

@@ -263,6 +263,67 @@ TEST_F(MeshTest, PileNodeComesFromThePolygonThatHoldsIt) {
   EXPECT_NEAR(mesh->GetPoint(mesh->GetSpecialVertexID(1)).X, 1.4, 1e-9);
 }
 
+TEST_F(MeshTest, PileOnNoPolygonFailsTheMeshingNamingThePile) {
+  Settings->GetMesh()->SetIsNewNodesForPiles(true);
+  SetAreas({{Rect(0, 0, 5, 5)}});
+  const auto specials = Supports<IResultsGeometryEditable>(Results->GetArea(0)->GetGeometry())->GetSpecialVertexList();
+  specials->AddNew(1.4, 3.1);
+  specials->AddNew(7.25, 2.5);
+  std::string text;
+  try {
+    Mesher->FillMesh(Results);
+  } catch (const std::exception& e) {
+    text = e.what();
+  }
+  EXPECT_EQ(text.rfind("Сваю в точке (7.250; 2.500) не удалось поставить в узел сетки", 0), 0u) << text;
+  EXPECT_NE(text.find("SpecialVertices[1]"), std::string::npos) << text;
+  EXPECT_FALSE(Mesh(0)) << "no mesh is stored";
+}
+
+// A raft of 30 × 18 m at side size 2 under a 0.7 m pile grid, meshed at the origin and moved to site
+// coordinates: the same nodes (shifted back within 1e-6 m) and triangles, every pile on its node, and the
+// triangles covering the raft.
+TEST_F(MeshTest, MeshDoesNotMoveWithTheOrigin) {
+  Settings->GetMesh()->SetIsNewNodesForPiles(true);
+  Settings->GetMesh()->SetSideSize(2);
+  std::vector<TLPoint> first;
+  std::vector<TMeshElem> firstElems;
+  for (const auto& [x0, y0] : {std::pair{0.0, 0.0}, std::pair{512310.0, 6012410.0}, std::pair{-3e6, 7.5e6}}) {
+    SCOPED_TRACE(std::to_string(x0));
+    SetAreas({{Rect(x0, y0, x0 + 30, y0 + 18)}});
+    const auto specials = Supports<IResultsGeometryEditable>(Results->GetArea(0)->GetGeometry())->GetSpecialVertexList();
+    for (int j = 0; 0.35 + j * 0.7 < 18; ++j)
+      for (int i = 0; 0.35 + i * 0.7 < 30; ++i) specials->AddNew(x0 + 0.35 + i * 0.7, y0 + 0.35 + j * 0.7);
+    ASSERT_TRUE(Mesher->FillMesh(Results));
+    const IPtr<IResultsMesh> mesh = Mesh(0);
+    ASSERT_EQ(mesh->GetSpecialVertexCount(), specials->GetCount());
+    for (int32_t k = 0; k < specials->GetCount(); ++k) {
+      const TLPoint node = mesh->GetPoint(mesh->GetSpecialVertexID(k));
+      ASSERT_LE(std::hypot(node.X - specials->GetItem(k)->GetX(), node.Y - specials->GetItem(k)->GetY()), 1e-6) << k;
+    }
+    long double covered = 0;
+    for (int32_t e = 0; e < mesh->GetElemCount(); ++e) covered += triangleArea(mesh, mesh->GetElem(e));
+    EXPECT_NEAR(double(covered), 540, 540 * 1e-9);
+    if (first.empty()) {
+      for (int32_t i = 0; i < mesh->GetPointCount(); ++i) first.push_back(mesh->GetPoint(i));
+      for (int32_t e = 0; e < mesh->GetElemCount(); ++e) firstElems.push_back(mesh->GetElem(e));
+      continue;
+    }
+    ASSERT_EQ(mesh->GetPointCount(), int32_t(first.size()));
+    ASSERT_EQ(mesh->GetElemCount(), int32_t(firstElems.size()));
+    size_t moved = 0;
+    for (int32_t i = 0; i < mesh->GetPointCount(); ++i)
+      moved += std::hypot(mesh->GetPoint(i).X - x0 - first[size_t(i)].X, mesh->GetPoint(i).Y - y0 - first[size_t(i)].Y) > 1e-6;
+    EXPECT_EQ(moved, 0u);
+    size_t changed = 0;
+    for (int32_t e = 0; e < mesh->GetElemCount(); ++e) {
+      const TMeshElem a = mesh->GetElem(e), b = firstElems[size_t(e)];
+      changed += a.Point1Index != b.Point1Index || a.Point2Index != b.Point2Index || a.Point3Index != b.Point3Index;
+    }
+    EXPECT_EQ(changed, 0u);
+  }
+}
+
 TEST_F(MeshTest, SideSizesAndTheirTexts) {
   EXPECT_EQ(invalidText([] { TSolverMesh::CalculateSideSizeOfPolygon(0, 1); }),
             "Величина TSolverMesh.CalculateSideSizeOfPolygon: ApproxCount задана некорректно");

@@ -22,12 +22,46 @@ using common::Supports;
 
 const std::string ExamplesDir = RV_EXAMPLES_DIR;
 
-// An example opened through the project file library and calculated with the given worker count (the program's
-// order: the check, then the driver); fails the test unless the results are valid.
-IPtr<core::IRuvoltProjectExt> calculatedExample(const std::string& FileName, int32_t Workers) {
+// Moves every object of the model by (DX, DY): boreholes, plates, loads and jet fields.
+void moveModel(const IPtr<core::IModel>& Model, double DX, double DY) {
+  const auto movePoint = [&](const IPtr<common::IKVPoint>& P) { P->SetData(P->GetX() + DX, P->GetY() + DY); };
+  const auto movePoints = [&](const IPtr<common::IKVPointList>& List) {
+    for (int32_t i = 0; i < List->GetCount(); ++i) movePoint(List->GetItem(i));
+  };
+  const auto boreholes = Model->GetGeology()->GetBoreholes();
+  for (int32_t i = 0; i < boreholes->GetCount(); ++i) {
+    const auto position = boreholes->GetItem(i)->GetPosition();
+    position->SetX(position->GetX() + DX);
+    position->SetY(position->GetY() + DY);
+  }
+  for (int32_t i = 0; i < Model->GetPlates()->GetCount(); ++i) Model->GetPlates()->GetItem(i)->Translate(DX, DY);
+  const auto loads = Model->GetLoads();
+  for (int32_t i = 0; i < loads->GetPointLoads()->GetCount(); ++i) movePoint(loads->GetPointLoads()->GetItem(i)->GetPoint());
+  for (int32_t i = 0; i < loads->GetLinearLoads()->GetCount(); ++i) {
+    const auto load = loads->GetLinearLoads()->GetItem(i);
+    movePoint(load->GetLoadNode1()->GetPoint());
+    movePoint(load->GetLoadNode2()->GetPoint());
+  }
+  for (int32_t i = 0; i < loads->GetAreaLoads()->GetCount(); ++i)
+    movePoints(loads->GetAreaLoads()->GetItem(i)->GetPolygon()->GetPoints());
+  for (int32_t i = 0; i < Model->GetJetFields()->GetCount(); ++i) {
+    const auto field = Model->GetJetFields()->GetItem(i);
+    if (const auto irregular = Supports<core::IJetFieldIrregular>(field))
+      movePoints(irregular->GetPilePointList());
+    else
+      movePoints(field->GetField()->GetPoints());
+  }
+  ASSERT_EQ(Model->GetBoundaryConditions()->GetLines()->GetCount(), 0) << "lines of boundary conditions not moved";
+}
+
+// An example opened through the project file library, moved by (DX, DY) and calculated with the given worker
+// count (the program's order: the check, then the driver); fails the test unless the results are valid.
+IPtr<core::IRuvoltProjectExt> calculatedExample(const std::string& FileName, int32_t Workers, double DX = 0,
+                                                double DY = 0) {
   const IPtr<core::IRuvoltProjectExt> project = common::Make<core::TProject>();
   project->SetWorkerCount(Workers);
   EXPECT_TRUE(project->OpenFromFile(ExamplesDir + "/" + FileName)) << FileName;
+  if (DX != 0 || DY != 0) moveModel(project->GetModel(), DX, DY);
   const IPtr<common::IExecutorController> executor = project->GetSolverExecutor();
   const IPtr<core::ISolver> solver = Supports<core::ISolver>(executor);
   solver->Check();
@@ -59,6 +93,67 @@ TEST_P(EveryExample, HasTheSameResultsWithOneTwoFourAndEightThreads) {
       continue;
     }
     EXPECT_EQ(sha, firstSha) << count << " threads: " << core::FirstDumpDifference(first, dump);
+  }
+}
+
+// The example at its own place and moved by (+5·10^5, +6·10^6) and (−3·10^6, +7.5·10^6): the same meshes (node
+// positions equal once moved back, within 1e-6 m) and the same settlements (within 1e-6 of the largest).
+TEST_P(EveryExample, GivesTheSameMeshAndSettlementsWhenTheModelMoves) {
+  const IPtr<core::IResults> home = calculatedExample(GetParam(), 2)->GetResults();
+  for (const auto& [dx, dy] : {std::pair{5e5, 6e6}, std::pair{-3e6, 7.5e6}}) {
+    SCOPED_TRACE("moved by " + std::to_string(dx) + ", " + std::to_string(dy));
+    const IPtr<core::IResults> moved = calculatedExample(GetParam(), 2, dx, dy)->GetResults();
+    ASSERT_EQ(moved->GetAreaCount(), home->GetAreaCount());
+    for (int32_t a = 0; a < home->GetAreaCount(); ++a) {
+      const IPtr<core::IResultsMesh> m0 = home->GetArea(a)->GetMesh(), m1 = moved->GetArea(a)->GetMesh();
+      ASSERT_EQ(m1->GetPointCount(), m0->GetPointCount()) << "area " << a;
+      ASSERT_EQ(m1->GetElemCount(), m0->GetElemCount()) << "area " << a;
+      int32_t shifted = 0;
+      for (int32_t i = 0; i < m0->GetPointCount(); ++i) {
+        const common::TLPoint p0 = m0->GetPoint(i), p1 = m1->GetPoint(i);
+        shifted += std::hypot(p1.X - dx - p0.X, p1.Y - dy - p0.Y) > 1e-6;
+      }
+      EXPECT_EQ(shifted, 0) << "area " << a << ": nodes that moved otherwise than the model";
+      const IPtr<core::IResultsAreaData> d0 = home->GetArea(a)->GetData(), d1 = moved->GetArea(a)->GetData();
+      if (!d0 || !d1 || d0->GetNodeCount() == 0) continue;
+      ASSERT_EQ(d1->GetNodeCount(), d0->GetNodeCount()) << "area " << a;
+      double largest = 0, worst = 0;
+      for (int32_t i = 0; i < d0->GetNodeCount(); ++i) largest = std::max(largest, std::fabs(d0->GetSp(i)));
+      for (int32_t i = 0; i < d0->GetNodeCount(); ++i) worst = std::max(worst, std::fabs(d1->GetSp(i) - d0->GetSp(i)));
+      EXPECT_LE(worst, 1e-6 * largest) << "area " << a << ": settlements differ by " << worst << " of " << largest;
+    }
+  }
+}
+
+// Statics of every plate: the contact pressure integrated over its mesh, and the pile reactions, equal the
+// resultant of its loads.
+TEST_P(EveryExample, ContactPressuresCarryTheLoads) {
+  const IPtr<core::IResults> results = calculatedExample(GetParam(), 2)->GetResults();
+  for (int32_t a = 0; a < results->GetAreaCount(); ++a) {
+    const IPtr<core::IResultsArea> area = results->GetArea(a);
+    if (area->GetGeometry()->GetPlateIndex() < 0) continue;
+    const IPtr<core::IResultsMesh> mesh = area->GetMesh();
+    const IPtr<core::IResultsAreaData> data = area->GetData();
+    ASSERT_TRUE(data);
+    double carried = 0;
+    for (int32_t e = 0; e < mesh->GetElemCount(); ++e) {
+      const core::TMeshElem m = mesh->GetElem(e);
+      const common::TLPoint p1 = mesh->GetPoint(m.Point1Index), p2 = mesh->GetPoint(m.Point2Index),
+                            p3 = mesh->GetPoint(m.Point3Index);
+      const double area2 = std::fabs((p2.X - p1.X) * (p3.Y - p1.Y) - (p2.Y - p1.Y) * (p3.X - p1.X));
+      carried += area2 / 2 * (data->GetP(m.Point1Index) + data->GetP(m.Point2Index) + data->GetP(m.Point3Index)) / 3;
+    }
+    const IPtr<core::IResultsPlate> plate = results->GetPlate(area->GetGeometry()->GetPlateIndex());
+    double piles = 0;
+    for (int32_t k = 0; plate->GetPiles() && k < plate->GetPiles()->GetCount(); ++k) {
+      const IPtr<core::IResultsPile> pile = plate->GetPiles()->GetItem(k);
+      if (pile->GetAreaID() != a) continue;
+      for (int32_t i = 0; i < pile->GetPileCount(); ++i) piles += pile->GetK(i) * data->GetSp(pile->GetNodeID(i));
+    }
+    carried += piles;
+    const double load = plate->GetPreCalc()->GetFz0();
+    RecordProperty("area" + std::to_string(a), std::to_string(carried) + " of " + std::to_string(load));
+    EXPECT_NEAR(carried, load, 1e-9 * std::fabs(load)) << "area " << a << ": piles carry " << piles;
   }
 }
 

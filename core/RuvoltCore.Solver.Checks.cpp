@@ -1,0 +1,66 @@
+#include "RuvoltCore.Solver.Checks.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+namespace core {
+
+ECalcBalance::ECalcBalance(const std::string& Text, const std::string& Detail)
+    : common::Exception(Text + "\r\n" + Detail) {}
+
+std::string AreaNameOf(const IPtr<IModel>& Model, int32_t PlateIndex) {
+  if (PlateIndex < 0) return "области вне плит";
+  const IPtr<IPlateList> plates = Model ? Model->GetPlates() : nullptr;
+  const IPtr<IPlate> plate = plates && PlateIndex < plates->GetCount() ? plates->GetItem(PlateIndex) : nullptr;
+  return plate ? fmt::format("плиты {}", plate->GetID()) : fmt::format("плиты с номером {}", PlateIndex + 1);
+}
+
+void CheckMeshCoversPolygon(const std::vector<common::TLPoint>& Ring, const std::vector<common::TLPoint>& Points,
+                            const std::vector<std::array<int32_t, 3>>& Triangles, const std::string& AreaName) {
+  if (Ring.empty()) return;
+  const double ox = Ring[0].X, oy = Ring[0].Y;
+  double ring = 0;
+  for (size_t k = 0; k < Ring.size(); ++k) {
+    const common::TLPoint &p = Ring[k], &q = Ring[(k + 1) % Ring.size()];
+    ring += (p.X - ox) * (q.Y - oy) - (q.X - ox) * (p.Y - oy);
+  }
+  ring = std::fabs(ring) / 2;
+  double covered = 0;
+  for (const std::array<int32_t, 3>& t : Triangles) {
+    const common::TLPoint &a = Points[size_t(t[0])], &b = Points[size_t(t[1])], &c = Points[size_t(t[2])];
+    covered += std::fabs((b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X)) / 2;
+  }
+  if (std::fabs(covered - ring) <= CalcBalanceTolerance * ring) return;
+  throw ECalcBalance(fmt::format("Сетка {} построена неверно: её треугольники покрывают {:.6f} м² вместо площади "
+                                 "контура {:.6f} м². Расчёт остановлен.",
+                                 AreaName, covered, ring),
+                     fmt::format("CheckMeshCoversPolygon: triangles {} m2, polygon {} m2, {} triangles", covered, ring,
+                                 Triangles.size()));
+}
+
+void CheckSpecialVertexOnNode(const common::TLPoint& Vertex, const common::TLPoint& Node, const std::string& AreaName) {
+  const double distance = std::hypot(Node.X - Vertex.X, Node.Y - Vertex.Y);
+  if (distance <= SpecialVertexTolerance) return;
+  throw ECalcBalance(fmt::format("Свая в точке ({:.3f}; {:.3f}) не попала в узел сетки {}: ближайший к ней узел "
+                                 "сетки, к которому она отнесена, стоит в {:.6f} м от неё. Расчёт остановлен.",
+                                 Vertex.X, Vertex.Y, AreaName, distance),
+                     fmt::format("CheckSpecialVertexOnNode: vertex ({}, {}), node ({}, {})", Vertex.X, Vertex.Y, Node.X,
+                                 Node.Y));
+}
+
+void CheckLoadVectorBalance(const std::vector<double>& LoadVector, double Fz0, const std::string& AreaName) {
+  double total = 0, magnitude = 0;
+  for (size_t k = 0; k < LoadVector.size(); k += 3) {
+    total += LoadVector[k];
+    magnitude += std::fabs(LoadVector[k]);
+  }
+  const double scale = std::fmax(magnitude, std::fabs(Fz0));
+  if (std::fabs(total - Fz0) <= CalcBalanceTolerance * scale) return;
+  throw ECalcBalance(fmt::format("Нагрузки {} перенесены на сетку не полностью: сетка несёт {:.6g} кН из {:.6g} кН. "
+                                 "Расчёт остановлен.",
+                                 AreaName, total / 1e3, Fz0 / 1e3),
+                     fmt::format("CheckLoadVectorBalance: load vector {}, Fz0 {}", total, Fz0));
+}
+
+}  // namespace core

@@ -1,0 +1,44 @@
+// Balances every calculation checks on its own data: the mesh of each polygon covers the polygon, each pile
+// stands on its node, and each plate's load vector carries the plate's whole load. A failed balance ends the
+// calculation: the results would look sound and be wrong.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Common.Geometry.Light.h"
+#include "RuvoltCore.Lib.h"
+#include "Unit_CommonExceptions.h"
+
+namespace core {
+
+// A failed balance: a Russian sentence naming what is wrong and where, then the internal detail.
+class ECalcBalance : public common::Exception {
+ public:
+  ECalcBalance(const std::string& Text, const std::string& Detail);
+};
+
+// How a message names the area of a plate: "плиты 3" (the plate's ID), or "области вне плит" for PlateIndex -1.
+std::string AreaNameOf(const IPtr<IModel>& Model, int32_t PlateIndex);
+
+// The relative tolerance of the three balances.
+constexpr double CalcBalanceTolerance = 1e-9;
+// How far a pile may stand from its node, m.
+constexpr double SpecialVertexTolerance = 1e-6;
+
+// The triangles (node triples into Points) cover the polygon Ring: the sum of their unsigned areas equals the
+// polygon's area within CalcBalanceTolerance, so neither a hole nor a fold passes. Areas are taken relative to
+// the ring's first point. Throws ECalcBalance naming AreaName.
+void CheckMeshCoversPolygon(const std::vector<common::TLPoint>& Ring, const std::vector<common::TLPoint>& Points,
+                            const std::vector<std::array<int32_t, 3>>& Triangles, const std::string& AreaName);
+
+// Node stands on Vertex within SpecialVertexTolerance; throws ECalcBalance naming the pile by its place.
+void CheckSpecialVertexOnNode(const common::TLPoint& Vertex, const common::TLPoint& Node, const std::string& AreaName);
+
+// The vertical total of a plate's load vector (every third entry from 0) equals the plate's resultant Fz0
+// within CalcBalanceTolerance of the larger of the two sums of magnitudes. Throws ECalcBalance naming AreaName.
+void CheckLoadVectorBalance(const std::vector<double>& LoadVector, double Fz0, const std::string& AreaName);
+
+}  // namespace core

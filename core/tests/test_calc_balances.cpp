@@ -1,0 +1,67 @@
+// The balances every calculation checks on its own data, each fed a sound input and a broken one: a mesh with a
+// hole or a fold, a pile beside its node, a load vector that lost a load.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "RuvoltCore.Solver.Checks.h"
+
+using namespace core;
+using common::TLPoint;
+
+namespace {
+
+std::string failureOf(const std::function<void()>& Work) {
+  try {
+    Work();
+  } catch (const ECalcBalance& e) {
+    return e.what();
+  }
+  return {};
+}
+
+bool startsWith(const std::string& Text, const std::string& Start) { return Text.rfind(Start, 0) == 0; }
+
+TEST(CalcBalances, MeshWithAHoleOrAFoldFailsTheCoverCheck) {
+  for (const auto& [x0, y0] : {std::pair{0.0, 0.0}, std::pair{512310.0, 6012410.0}}) {
+    // A 2 × 1 rectangle in four triangles around its centre.
+    const std::vector<TLPoint> ring{{x0, y0}, {x0 + 2, y0}, {x0 + 2, y0 + 1}, {x0, y0 + 1}};
+    std::vector<TLPoint> points = ring;
+    points.push_back({x0 + 1, y0 + 0.5});
+    const std::vector<std::array<int32_t, 3>> whole{{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}};
+    EXPECT_EQ(failureOf([&] { CheckMeshCoversPolygon(ring, points, whole, "плиты 7"); }), "");
+    const std::vector<std::array<int32_t, 3>> holed{{0, 1, 4}, {1, 2, 4}, {2, 3, 4}};
+    const std::string hole = failureOf([&] { CheckMeshCoversPolygon(ring, points, holed, "плиты 7"); });
+    EXPECT_TRUE(startsWith(hole, "Сетка плиты 7 построена неверно: её треугольники покрывают 1.500000 м² вместо "
+                                 "площади контура 2.000000 м²."))
+        << hole;
+    EXPECT_NE(hole.find("CheckMeshCoversPolygon"), std::string::npos) << hole;
+    // The centre moved out of the rectangle: the signed areas still sum to 2, the triangles fold over.
+    std::vector<TLPoint> folded = points;
+    folded[4] = {x0 + 1, y0 + 1.5};
+    EXPECT_NE(failureOf([&] { CheckMeshCoversPolygon(ring, folded, whole, "плиты 7"); }), "");
+  }
+}
+
+TEST(CalcBalances, PileBesideItsNodeFailsTheNodeCheck) {
+  const TLPoint pile{512310.25, 6012410.5};
+  EXPECT_EQ(failureOf([&] { CheckSpecialVertexOnNode(pile, {pile.X + 5e-7, pile.Y}, "плиты 1"); }), "");
+  const std::string text = failureOf([&] { CheckSpecialVertexOnNode(pile, {512310.0, 6012410.0}, "плиты 1"); });
+  EXPECT_TRUE(startsWith(text, "Свая в точке (512310.250; 6012410.500) не попала в узел сетки плиты 1")) << text;
+}
+
+TEST(CalcBalances, LoadVectorThatLostALoadFailsTheBalance) {
+  // Three nodes, three entries each: the vertical force first.
+  std::vector<double> vector{4e5, 10, -3, 3e5, 0, 0, 3e5, 5, 5};
+  EXPECT_EQ(failureOf([&] { CheckLoadVectorBalance(vector, 1e6, "плиты 2"); }), "");
+  EXPECT_EQ(failureOf([&] { CheckLoadVectorBalance(vector, 1e6 * (1 + 5e-10), "плиты 2"); }), "");
+  vector[3] = 2e5;
+  const std::string text = failureOf([&] { CheckLoadVectorBalance(vector, 1e6, "плиты 2"); });
+  EXPECT_TRUE(startsWith(text, "Нагрузки плиты 2 перенесены на сетку не полностью: сетка несёт 900 кН из 1000 кН."))
+      << text;
+}
+
+}  // namespace
