@@ -652,7 +652,7 @@ TEST(ProgramLife, AnUnknownProgramFolderRefusesToStart) {
     EXPECT_EQ(loader.GetLastErrorText(), "Папка программы не определена: библиотека RuvoltCore.so не загружается");
   }
   TProgramRunOptions options;
-  options.CommandLine = std::vector<std::string>{};
+  options.CommandLine = std::vector<std::string>{dataHome.Path() + "/never-opened.rvpx"};
   bool ran = false;
   options.WhenRunning = [&] { ran = true; };
   const int code = RunProgram(options);

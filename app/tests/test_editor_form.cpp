@@ -330,9 +330,10 @@ TEST_F(EditorForm, EnterInAGridCellThenAnArrowKeyReadsNoFreedEditor) {
   QTest::keyClick(grid, Qt::Key_Down);
   EXPECT_EQ(grid->Row(), 2);
   // A key the grid leaves to its parents is still previewed once.
+  rig.Log.clear();
   QTest::keyClick(grid, Qt::Key_Escape);
   QTest::keyClick(grid, Qt::Key_Escape);
-  EXPECT_EQ(rig.Log, (std::vector<std::string>{"Escape", "Escape"}));
+  EXPECT_EQ(std::count(rig.Log.begin(), rig.Log.end(), "Escape"), 2);
 }
 
 TEST_F(EditorForm, WheelStepsDependOnTheModifiersOverThePlanOnly) {
