@@ -6,6 +6,8 @@
 #include <functional>
 #include <utility>
 
+#include <QObject>
+
 #include <QApplication>
 
 namespace app {
@@ -17,12 +19,22 @@ void ShowDefaultErrorBox(const std::exception_ptr& Error);
 // program runs its body through it. False when the handler failed.
 bool GuardedCall(const std::function<void()>& Handler);
 
-// Wraps a slot: connect(button, &QPushButton::clicked, Guarded([&] { ... })).
+// Wraps a slot: connect(button, &QPushButton::clicked, Guarded([&] { ... })). The wrapper takes exactly the
+// arguments the handler takes, so Qt still drops the signal's arguments the handler does not want.
 template <class F>
 auto Guarded(F Handler) {
-  return [Handler = std::move(Handler)](auto&&... Args) {
+  return [Handler = std::move(Handler)](auto&&... Args)
+             -> decltype(void(std::declval<const F&>()(std::forward<decltype(Args)>(Args)...))) {
     GuardedCall([&] { Handler(std::forward<decltype(Args)>(Args)...); });
   };
+}
+
+// Connects a signal to a handler of ours through Guarded: an exception never unwinds into Qt's own code
+// (built without unwind tables), it reaches the error box.
+template <class Sender, class Signal, class F>
+QMetaObject::Connection GuardedConnect(const Sender* Source, Signal Sig, const QObject* Context, F Handler,
+                                       Qt::ConnectionType Type = Qt::AutoConnection) {
+  return QObject::connect(Source, Sig, Context, Guarded(std::move(Handler)), Type);
 }
 
 // The program's application object: the last net for an exception thrown inside any event delivery.

@@ -6,6 +6,8 @@
 
 #include "App.Cursors.h"
 #include "App.ErrorBox.h"
+#include "App.MessageBoxes.h"
+#include "Common.DLL.Loader.h"
 #include "Common.About.Form.h"
 #include "Common.FormatSettings.h"
 #include "Unit_AppSettings.h"
@@ -81,6 +83,17 @@ class TProgramFormSet {
 
 int RunProgram(const TProgramRunOptions& Options) {
   QApplication::setApplicationName("Ruvolt Pro");
+  // The libraries are loaded from the program's own folder only; without it they would come from elsewhere.
+  if (common::ProgramFolder().empty()) {
+    try {
+      MessageBoxes().ShowBox("Ruvolt Pro",
+                             "Не удаётся определить папку программы (/proc/self/exe не читается).\n"
+                             "Программа не запускается: её библиотеки загружаются только из её папки.",
+                             mtError, {mbOK});
+    } catch (...) {
+    }
+    return 1;
+  }
   common::SetFormatSettingsFromLocale();
   TDragCopyCursorRegistration dragCopyCursor;
   TProgramFormSet forms;

@@ -33,9 +33,16 @@ inline constexpr const char* VersionFilePath = "/downloads/KorvaneLatestVersion.
 // The largest answer of the update server that is read.
 inline constexpr int64_t MaxVersionAnswer = 64 * 1024;
 
-// The proxy from https_proxy, else http_proxy (either letter case): "http=host:8080;https=host:8443" gives
-// (host, 8080), "host" gives (host, 0), "http://host:3128/" gives (host, 3128).
-void ReadSystemProxy(bool& Found, std::string& Host, int32_t& Port);
+// The proxy from https_proxy, else http_proxy (either letter case), read as a URL: "http=host:8080;https=host:8443"
+// gives (host, 8080), "host" gives (host, 0), "http://user:secret@host:3128/path" gives (host, 3128) with the
+// user and the password, "http://[fd00::1]:3128" gives (fd00::1, 3128). An address that is no URL gives Found
+// with an empty host.
+void ReadSystemProxy(bool& Found, std::string& Host, int32_t& Port, std::string* User = nullptr,
+                     std::string* Password = nullptr);
+
+// Whether no_proxy (or NO_PROXY) names Host: "*", the host itself, or a domain it lies in ("corp.ru",
+// ".corp.ru" and "*.corp.ru" alike); a port after an entry is ignored.
+bool BypassesProxy(const QString& Host);
 
 // Reads the texts of Korvane/<ProductIdent>/Version and .../Date. False when an element is missing, the
 // document is not well-formed or holds a DTD.

@@ -6,6 +6,7 @@
 #include "Scenova.Lib.h"
 #include "SedimarkGraphics.Lib.h"
 #include "Unit_DllLoader.h"
+#include "Unit_ProjectManager.h"
 
 namespace app {
 
@@ -52,6 +53,14 @@ void TDXFLoader::LoadDXF(TProjectContainer* ProjectContainer, const TMessager& M
   int32_t filterIndex = 1;
   if (!MessageBoxes().AskFileNameWithFilter(fdkOpen, "", "", "Векторный формат (*.dxf)", fileName, filterIndex))
     return;
+  // The saver/loader reads any other file as a project, replacing the model under the project's old name: the
+  // import takes drawings only.
+  if (!IsDrawingFileName(fileName)) {
+    Messager.ShowMessageCF("Ошибка импорта чертежа DXF\nИмпортировать можно только чертёж DXF (*.dxf): «" +
+                               fileName + "».",
+                           mtError);
+    return;
+  }
   const auto saverLoader = BindOut<core::IProjectSaverLoader>("RuvoltSaverLoader.dll", "CreateSaverLoader");
   if (!saverLoader) return;
   saverLoader->SetTempDir(project->GetTempDir());

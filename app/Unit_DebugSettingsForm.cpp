@@ -676,7 +676,7 @@ void TfrmDebugSettings::buildLinks() {
        [=, this] { debug()->SetCurrIterIndex(GetDebugCurrIterIndex()); });
   link(edtDebugAlphaBlend, "Непрозрачность", [=, this] { SetDebugAlphaBlend(debug()->GetAlphaBlend()); },
        [=, this] { debug()->SetAlphaBlend(GetDebugAlphaBlend()); },
-       [this] { return checkWhole(edtDebugAlphaBlend, 0, 255); });
+       [this] { return checkWhole(edtDebugAlphaBlend, MinWindowAlphaBlend, 255); });
   check(chbDebugIsDecreasePolygonCount, [=] { return debug()->GetIsDecreasePolygonCount(); },
         [=](bool v) { debug()->SetIsDecreasePolygonCount(v); });
   check(chbDebugIsNewCalcStop, [=] { return debug()->GetIsNewCalcStop(); },

@@ -33,6 +33,10 @@ class TResultsManagerBase;
 
 namespace app {
 
+// The least opacity of the main window the debug settings may give (20 %): below it the window could not be
+// seen, and so could not be put right.
+inline constexpr uint8_t MinWindowAlphaBlend = 51;
+
 class TicInputController;
 
 class TfrmDebugSettings : public QDialog {

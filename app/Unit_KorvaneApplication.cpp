@@ -144,7 +144,10 @@ TPathProvider::TPathProvider(const std::string& ProductTitle) {
     // A private stand-in in the system's temporary folder, never a path at the root.
     std::string pattern = withSeparator(QStandardPaths::writableLocation(QStandardPaths::TempLocation).toStdString())
                           + "Korvane-XXXXXX";
-    if (mkdtemp(pattern.data())) InternalWorkDirectory = withSeparator(pattern);
+    if (mkdtemp(pattern.data())) {
+      InternalWorkDirectory = withSeparator(pattern);
+      FFallbackFolder = pattern;
+    }
   }
   AppTempDirectory = GetNewTempDir();
 }
@@ -153,6 +156,8 @@ TPathProvider::~TPathProvider() {
   for (const std::string& folder : FOwnTempDirs) removeFolder(withoutSeparator(folder));
   FOwnTempDirs.clear();
   deleteLeftovers();
+  // The stand-in folder is this start's own: it goes with it, or every start would leave one behind.
+  if (!FFallbackFolder.empty()) removeFolder(FFallbackFolder);
 }
 
 std::string TPathProvider::GetNewTempDir() {

@@ -51,6 +51,8 @@ class TPathProvider {
   std::string AppTempDirectory;
   std::string FAppExeDirectory;
   std::vector<std::string> FOwnTempDirs;
+  // The private stand-in for the per-user folder made in the system's temporary folder; empty when not used.
+  std::string FFallbackFolder;
 
   void deleteLeftovers();
 };

@@ -77,4 +77,12 @@ std::string FirstLineOf(const std::string& Name);
 // last pictures instead of drawing it again.
 bool IsTaskRunning();
 
+// Draws a scene again, or only shows its last picture while a task runs. Every repaint that a paint or a resize
+// of the windows can start while the progress dialog is up goes through here.
+template <class TScene>
+void RepaintUnlessBusy(TScene& Scene) {
+  if (IsTaskRunning()) Scene.Flush();
+  else Scene.Repaint();
+}
+
 }  // namespace app

@@ -3,6 +3,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -34,6 +36,13 @@ bool fileExists(const std::string& FileName) {
 }
 
 std::string extensionOf(const std::string& FileName) { return std::filesystem::path(FileName).extension().string(); }
+
+// Extensions compare without their letter case: "a.RVPX" is a project file as "a.rvpx" is.
+bool sameExtension(const std::string& A, const std::string& B) {
+  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+         });
+}
 
 // The hour glass while a project is read or written, restored also when that fails.
 class TBusyCursor {
@@ -72,6 +81,8 @@ std::string withReason(const std::string& Text, const std::string& Reason) {
 }
 
 }  // namespace
+
+bool IsDrawingFileName(const std::string& FileName) { return sameExtension(extensionOf(FileName), ".dxf"); }
 
 // ---------------------------------------------------------------------------------------------------------
 // Filters
@@ -163,7 +174,7 @@ int32_t TProjectManager::FilterIndexOfFile(const std::string& FileName, bool IsO
   const std::string ext = extensionOf(FileName);
   int32_t index = 0;
   for (const TFormatItem& format : FFormats)
-    if (format.FFilterIndex > 0 && ((format.FFlag & 1) != 0) == IsOpen && "." + format.FExt == ext)
+    if (format.FFilterIndex > 0 && ((format.FFlag & 1) != 0) == IsOpen && sameExtension("." + format.FExt, ext))
       index = format.FFilterIndex;
   return index;
 }
@@ -266,6 +277,11 @@ void TProjectManager::OpenProjectAs(const std::string& FileNameArg) {
     DropProject();
     EnsureProject(false);
     ShowError(withReason(OpenErrorText, reason));
+  } else if (IsDrawingFileName(fileName)) {
+    // A drawing is imported into a new project, which must not take the drawing's name: the first save asks
+    // where to save instead of writing the project over the drawing.
+    FProject->SetFullName("");
+    FProject->SetModified(true);
   } else if (RecentProjectsList) {
     RecentProjectsList->PushNewProjName(FProject->GetFullName());
   }
@@ -311,7 +327,7 @@ bool TProjectManager::SaveProjectAs() {
   if (!MessageBoxes().AskFileNameWithFilter(fdkSave, "", folder, QtNameFilters(FSaveFilter), fileName, filterIndex))
     return false;
   const std::string ext = ExtFromFilter(FSaveFilter, filterIndex);
-  if (!ext.empty() && extensionOf(fileName) != ext) fileName += ext;
+  if (!ext.empty() && !sameExtension(extensionOf(fileName), ext)) fileName += ext;
   if (fileExists(fileName) && FMessager &&
       FMessager->MessageDlg("Внимание!\nПроект с таким именем уже существует.\nПерезаписать проект?", mtConfirmation,
                             {mbYes, mbNo}) != mrYes)

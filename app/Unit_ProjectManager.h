@@ -41,6 +41,9 @@ class TCallBackAppDelegate : public common::TInterfacedObject, public virtual co
   std::function<void()> FOnChanged, FOnSaved;
 };
 
+// Whether the file is a DXF drawing (by its extension, in any case): such a file is imported, never a project.
+bool IsDrawingFileName(const std::string& FileName);
+
 // The dialog filter entry "%s(*.%s)|*.%s" of each format; entries joined by "|".
 std::string FormatFilter(const std::vector<TFormatItem>& Formats, bool IsOpen);
 // The extension (with its dot) of the FilterIndex-th entry's pattern; empty unless it starts with ".".

@@ -25,9 +25,17 @@ TFatalReporter& reporter() {
   return value;
 }
 
+// The library's absolute path: a bare name lies in the program's folder. Empty when that folder is unknown, so
+// that nothing is loaded from the working folder or the system's search path instead.
 std::string resolvePath(const std::string& name) {
   if (!name.empty() && name.front() == '/') return name;
-  return ProgramFolder() + "/" + name;
+  const std::string folder = ProgramFolder();
+  return folder.empty() ? std::string() : folder + "/" + name;
+}
+
+std::string& programLink() {
+  static std::string link = "/proc/self/exe";
+  return link;
 }
 
 // Handles of every library a loader of this module holds: only those are handed to the system, so a
@@ -66,12 +74,15 @@ void ReportError(const std::string& text) { reporter()(ApplicationCaption(), tex
 
 std::string ProgramFolder() {
   std::string path(4096, '\0');
-  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
-  if (n <= 0) return ".";
+  const ssize_t n = ::readlink(programLink().c_str(), path.data(), path.size());
+  if (n <= 0 || size_t(n) >= path.size()) return {};
   path.resize(size_t(n));
   const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : path.substr(0, slash));
+  if (path.front() != '/' || slash == std::string::npos) return {};
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
+
+void SetProgramLinkForTests(const std::string& Link) { programLink() = Link.empty() ? "/proc/self/exe" : Link; }
 
 TDLLLoader::~TDLLLoader() {
   for (auto it = FRecs.rbegin(); it != FRecs.rend(); ++it) {
@@ -108,6 +119,10 @@ uintptr_t TDLLLoader::LoadLibrary(const std::string& DLLName) {
   FLastErrorText.clear();
   if (uintptr_t cached = CachedHandle(DLLName); IsValid(cached)) return cached;
   const std::string path = resolvePath(DLLName);
+  if (path.empty()) {
+    Fail(fmt::sprintf("Папка программы не определена: библиотека %s не загружается", DLLName));
+    return 0;
+  }
   const auto handle = reinterpret_cast<uintptr_t>(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
   if (IsValid(handle)) {
     FRecs.push_back({handle, DLLName});

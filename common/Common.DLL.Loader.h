@@ -28,8 +28,11 @@ TFatalReporter SetFatalReporter(TFatalReporter reporter);
 // left out, the program keeps running).
 void ReportError(const std::string& Text);
 
-// The folder of the running executable, without a trailing slash.
+// The folder of the running executable, without a trailing slash; empty when /proc/self/exe cannot be read
+// (then no library is loaded by a bare name, and the program does not start).
 std::string ProgramFolder();
+// Reads the program's path from Link instead of /proc/self/exe (empty: that again).
+void SetProgramLinkForTests(const std::string& Link);
 
 class TDLLLoader {
  public:

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <fmt/printf.h>
 #include <stdio.h>
 
@@ -35,6 +36,25 @@ namespace outside {
 using common::Make;
 using common::Supports;
 
+bool CommitNoReplace(const std::string& TempFile, const std::string& Target, std::string& Error,
+                     const TRenameNoReplace& Rename) {
+  const int renamed = Rename ? Rename(TempFile.c_str(), Target.c_str())
+                             : ::renameat2(AT_FDCWD, TempFile.c_str(), AT_FDCWD, Target.c_str(), RENAME_NOREPLACE);
+  if (renamed == 0) return true;
+  const int error = errno;
+  // File systems without the no-replace rename: a hard link, which fails as well on an existing name.
+  if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) {
+    Error = std::strerror(error);
+    return false;
+  }
+  if (::link(TempFile.c_str(), Target.c_str()) != 0) {
+    Error = std::strerror(errno);
+    return false;
+  }
+  ::unlink(TempFile.c_str());
+  return true;
+}
+
 namespace {
 
 // A stop asked for by the program; not a failure.
@@ -48,11 +68,8 @@ void postToGui(std::function<void()> F) {
     F();
 }
 
-// Renames without replacing anything: False with the reason when the target exists or the rename fails.
 bool commitNoReplace(const std::string& TempFile, const std::string& Target, std::string& Error) {
-  if (::renameat2(AT_FDCWD, TempFile.c_str(), AT_FDCWD, Target.c_str(), RENAME_NOREPLACE) == 0) return true;
-  Error = std::strerror(errno);
-  return false;
+  return CommitNoReplace(TempFile, Target, Error);
 }
 
 // The lines of the summary are written with tabs to 8-column stops; expanded here so that they line up in

@@ -56,6 +56,13 @@ TPlatePeakNode FindPlatePeakNode(const IPtr<core::IResults>& Results, int32_t Pl
 // the suffix when that exists already.
 std::string FreeReportFileName(const std::string& Folder, const std::string& Base, int32_t Number);
 
+// Puts TempFile in Target's place without ever replacing a file there: a rename with RENAME_NOREPLACE, or on a
+// file system without it a hard link and the removal of the temporary name. False with the reason when Target
+// exists or neither works. Rename stands for the rename call (tests put a refusing one in its place).
+using TRenameNoReplace = std::function<int(const char* From, const char* To)>;
+bool CommitNoReplace(const std::string& TempFile, const std::string& Target, std::string& Error,
+                     const TRenameNoReplace& Rename = {});
+
 class TRuvoltReportGenerator : public common::TInterfacedObject,
                                public virtual IRuvoltReportGenerator,
                                public virtual common::IExecutorController {

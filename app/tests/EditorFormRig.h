@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -144,9 +145,16 @@ class TProjectManager : public common::TInterfacedObject, public virtual IProjec
   std::vector<std::string> Calls;
   std::string Title;
   bool CanClose = true;
-  void NewProject() override { Calls.push_back("NewProject"); }
+  std::string Failure;  // when set, creating and opening throw it
+  void NewProject() override {
+    Calls.push_back("NewProject");
+    if (!Failure.empty()) throw std::runtime_error(Failure);
+  }
   void OpenProject() override { Calls.push_back("OpenProject"); }
-  void OpenProjectAs(const std::string& FileName) override { Calls.push_back("OpenProjectAs " + FileName); }
+  void OpenProjectAs(const std::string& FileName) override {
+    Calls.push_back("OpenProjectAs " + FileName);
+    if (!Failure.empty()) throw std::runtime_error(Failure);
+  }
   bool SaveProject() override {
     Calls.push_back("SaveProject");
     return true;

@@ -191,7 +191,7 @@ TEST(ReadSystemProxy, EnvironmentTexts) {
       {"https_proxy", "http=host:8080;https=host:8443", "host", 8080},
       {"HTTPS_PROXY", "host", "host", 0},
       {"http_proxy", "http://host:3128/", "host", 3128},
-      {"HTTP_PROXY", "https://host:x/", "host", 0},
+      {"HTTP_PROXY", "https://host:x/", "", 0},  // no URL: no proxy
   };
   for (const TCase& c : cases) {
     TProxyEnvironment clean;
@@ -205,6 +205,57 @@ TEST(ReadSystemProxy, EnvironmentTexts) {
   setenv("https_proxy", "secure:2", 1);
   ReadSystemProxy(found, host, port);
   EXPECT_EQ(host, "secure") << "https_proxy comes first";
+}
+
+// Credentials, bracketed IPv6 hosts and paths once gave the user name or "[fd00" as the host and dropped ports.
+TEST(ReadSystemProxy, ProxyAddressesAreReadAsUrls) {
+  TProxyEnvironment environment;
+  struct TCase {
+    const char* Text;
+    const char* Host;
+    int32_t Port;
+    const char* User;
+    const char* Password;
+  } const cases[] = {
+      {"http://user:secret@proxy.corp:3128/", "proxy.corp", 3128, "user", "secret"},
+      {"http://[fd00::1]:3128", "fd00::1", 3128, "", ""},
+      {"proxy.corp:8080/some/path", "proxy.corp", 8080, "", ""},
+      {"http://proxy.corp", "proxy.corp", 0, "", ""},
+  };
+  for (const TCase& c : cases) {
+    setenv("https_proxy", c.Text, 1);
+    bool found = false;
+    std::string host, user, password;
+    int32_t port = -1;
+    ReadSystemProxy(found, host, port, &user, &password);
+    EXPECT_TRUE(found) << c.Text;
+    EXPECT_EQ(host, c.Host) << c.Text;
+    EXPECT_EQ(port, c.Port) << c.Text;
+    EXPECT_EQ(user, c.User) << c.Text;
+    EXPECT_EQ(password, c.Password) << c.Text;
+  }
+}
+
+TEST(ReadSystemProxy, NoProxyIsHonoured) {
+  std::optional<std::string> saved[2];
+  const char* names[] = {"no_proxy", "NO_PROXY"};
+  for (int i = 0; i < 2; ++i) {
+    if (const char* v = std::getenv(names[i])) saved[i] = v;
+    unsetenv(names[i]);
+  }
+  EXPECT_FALSE(BypassesProxy("updates.maker.ru"));
+  setenv("NO_PROXY", "localhost, .corp.ru,maker.ru:443,[fd00::1]:443,10.0.0.5", 1);
+  const std::pair<const char*, bool> hosts[] = {
+      {"updates.maker.ru", true}, {"maker.ru", true},     {"MAKER.RU", true},   {"notmaker.ru", false},
+      {"srv.corp.ru", true},      {"corp.ru", true},      {"fd00::1", true},    {"[fd00::1]", true},
+      {"10.0.0.5", true},         {"10.0.0.55", false},   {"example.com", false}};
+  for (const auto& [host, bypassed] : hosts) EXPECT_EQ(BypassesProxy(host), bypassed) << host;
+  setenv("no_proxy", "*", 1);
+  EXPECT_TRUE(BypassesProxy("example.com"));
+  for (int i = 0; i < 2; ++i) {
+    if (saved[i]) setenv(names[i], saved[i]->c_str(), 1);
+    else unsetenv(names[i]);
+  }
 }
 
 TEST_F(UpdateCheck, EqualVersionNeedsNoUpdate) {

@@ -550,6 +550,21 @@ TEST_F(ApplicationTest, InfoProviderSetsUpTheAboutBox) {
   EXPECT_EQ(Boxes.Shown[0].Caption, "Ruvolt Pro");
 }
 
+// The program once had no version: bare titles and no update check. It is 1.0.0.0 in the title and the box.
+TEST_F(ApplicationTest, TheProgramHasAVersionInItsTitleAndAboutBox) {
+  const TVerInfo* version = BuildVersion();
+  ASSERT_TRUE(version);
+  EXPECT_EQ(std::vector<int>({int(version->Major), int(version->Minor), int(version->Release), int(version->Build)}),
+            std::vector<int>({1, 0, 0, 0}));
+  TCustomAboutForm about;
+  about.StartupCheck = false;
+  editor::TProgramForms::SetAboutForm(&about);
+  TRuvoltInfoProvider provider(version);
+  EXPECT_EQ(about.VersionNumberFullWithBuild(), "1.0.0.0");
+  EXPECT_EQ(provider.ProductNameShort(), "Ruvolt Pro 1.0");
+  editor::TProgramForms::Clear();
+}
+
 TEST_F(ApplicationTest, AFailedSettingsWriteAtCloseIsShownAndTheShutDownGoesOn) {
   UseLibraries({"RuvoltCore", "RuvoltSaverLoader"});
   fs::create_directories(SettingsDir());
@@ -614,11 +629,40 @@ TEST(ProgramLife, OpensAnExampleClosesAndUnloadsEveryLibrary) {
   EXPECT_EQ(RunProgram(options), 0);
   EXPECT_TRUE(boxes.Shown.empty()) << boxes.Shown.front().Text;
   EXPECT_NE(title.find("raft"), std::string::npos) << title;
+  EXPECT_EQ(title.rfind("Ruvolt Pro 1.0 - ", 0), 0u) << "the program's version in its title: " << title;
   EXPECT_NE(std::find(loaded.begin(), loaded.end(), "RuvoltCore"), loaded.end());
   EXPECT_NE(std::find(loaded.begin(), loaded.end(), "Scenova"), loaded.end());
   EXPECT_EQ(mappedLibraries(), std::vector<std::string>{});
   EXPECT_FALSE(editor::TProgramForms::MainForm());
   EXPECT_FALSE(HasScreenCursor(crDragCopy));
+}
+
+// Without /proc/self/exe the program's folder is unknown: no library is taken from the working folder, and
+// the program refuses to start with its reason.
+TEST(ProgramLife, AnUnknownProgramFolderRefusesToStart) {
+  test::TDataHomeGuard dataHome;
+  test::TBoxesGuard boxes;
+  TDllLoader::Destroy();
+  common::SetProgramLinkForTests(dataHome.Path() + "/no-such-link");
+  EXPECT_EQ(common::ProgramFolder(), "");
+  {
+    common::TDLLLoader loader;
+    loader.SetIsShowExceptions(false);
+    EXPECT_EQ(loader.LoadLibrary("RuvoltCore.so"), 0u);
+    EXPECT_EQ(loader.GetLastErrorText(), "Папка программы не определена: библиотека RuvoltCore.so не загружается");
+  }
+  TProgramRunOptions options;
+  options.CommandLine = std::vector<std::string>{dataHome.Path() + "/never-opened.rvpx"};
+  bool ran = false;
+  options.WhenRunning = [&] { ran = true; };
+  const int code = RunProgram(options);
+  common::SetProgramLinkForTests("");
+  EXPECT_EQ(code, 1);
+  EXPECT_FALSE(ran);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text.rfind("Не удаётся определить папку программы", 0), 0u) << boxes.Shown[0].Text;
+  EXPECT_EQ(mappedLibraries(), std::vector<std::string>{});
+  EXPECT_FALSE(common::ProgramFolder().empty());
 }
 
 }  // namespace

@@ -381,6 +381,8 @@ TEST_F(DebugSettingsForm, ClosingRefusesBadValuesAndWritesNothing) {
   const std::vector<TCase> cases = {
       {Form.edtDebugAlphaBlend, "abc", "Непрозрачность"},  {Form.edtDebugAlphaBlend, "256", "Непрозрачность"},
       {Form.edtDebugAlphaBlend, "1,5", "Непрозрачность"},  {Form.edtMeshSideSize, "0", "Размер сетки"},
+      // An opacity under 20 % would make the main window invisible.
+      {Form.edtDebugAlphaBlend, "0", "Непрозрачность"},    {Form.edtDebugAlphaBlend, "50", "Непрозрачность"},
       {Form.edtMeshApproxCount, "0", "Количество"},        {Form.edtSoilDh, "", "Шаг в грунте"},
       {Form.edtCalcNormEps, "-1", "Eps"},                  {Form.edtCalcNormEpsForAM, "abc", "Eps автометода"},
       {Form.edtCalcCrossPolygonsEps, "-0,1", "Eps пересечения полигонов"},

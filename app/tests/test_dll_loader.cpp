@@ -192,5 +192,40 @@ TEST_F(DXFImportTest, ADamagedDrawingShowsTheReason) {
   EXPECT_GT(Boxes.Shown[0].Text.size(), prefix.size());
 }
 
+// The import's dialog filter does not stop a typed name: another project named there must be refused, the
+// model and the project's own name kept, so that the next save cannot write that project over the user's file.
+TEST_F(DXFImportTest, ImportOfAnotherFileIsRefusedAndKeepsTheModel) {
+  const auto project = Projects.GetProject();
+  project->GetModel()->GetGeology()->GetBoreholes()->AddNew(1.5, 2.5);
+  project->SetFullName(DataHome.Path() + "/mine.rvpx");
+  auto other = common::Make<core::TProject>();
+  other->SetTempDir(DataHome.Path() + "/");
+  other->GetModel()->GetGeology()->GetBoreholes()->AddNew(7, 8);
+  other->GetModel()->GetGeology()->GetBoreholes()->AddNew(9, 10);
+  const std::string otherName = DataHome.Path() + "/other.rvpx";
+  ASSERT_TRUE(other->SaveToFile(otherName));
+  for (const std::string& name : {otherName, DataHome.Path() + "/notes.txt"}) {
+    std::ofstream(DataHome.Path() + "/notes.txt") << "text";
+    Boxes.Shown.clear();
+    Choose(name);
+    TDXFLoader::LoadDXF(&Projects, Messager);
+    ASSERT_EQ(Boxes.Shown.size(), 1u) << name;
+    EXPECT_EQ(Boxes.Shown[0].Text,
+              "Ошибка импорта чертежа DXF\nИмпортировать можно только чертёж DXF (*.dxf): «" + name + "».");
+    EXPECT_EQ(project->GetModel()->GetGeology()->GetBoreholes()->GetCount(), 1) << name;
+    EXPECT_EQ(project->GetModel()->GetGeology()->GetBoreholes()->GetItem(0)->GetPosition()->GetX(), 1.5);
+    EXPECT_EQ(project->GetFullName(), DataHome.Path() + "/mine.rvpx");
+    EXPECT_EQ(Groups->GetGroupCount(), 0);
+  }
+  // A drawing whose extension is in capitals is still a drawing.
+  const std::string upper = DataHome.Path() + "/PLAN.DXF";
+  std::filesystem::copy_file(std::string(RV_DXF_TEST_DATA_DIR) + "/drawing_r12.dxf", upper);
+  Boxes.Shown.clear();
+  Choose(upper);
+  TDXFLoader::LoadDXF(&Projects, Messager);
+  EXPECT_TRUE(Boxes.Shown.empty());
+  EXPECT_EQ(Groups->GetGroupCount(), 1);
+}
+
 }  // namespace
 }  // namespace app

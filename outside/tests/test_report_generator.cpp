@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -243,6 +245,43 @@ TEST(ReportFile, AFailedWriteLeavesNoFileAndIsReported) {
   EXPECT_NE(again.Generator->GetErrorText(), "");
   EXPECT_EQ(reported.size(), 1u);
   EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// On a file system without the no-replace rename (EINVAL) the report is still put in place, through a hard link,
+// and still never over an existing file.
+TEST(ReportFile, TheReportIsPlacedWhereTheNoReplaceRenameIsMissing) {
+  QTemporaryDir dir;
+  const std::string folder = dir.path().toStdString();
+  const auto writeText = [](const std::string& Name, const std::string& Text) { std::ofstream(Name) << Text; };
+  const auto readText = [](const std::string& Name) {
+    std::ifstream in(Name);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const TRenameNoReplace unsupported = [](const char*, const char*) {
+    errno = EINVAL;
+    return -1;
+  };
+  writeText(folder + "/.report.tmp", "new");
+  std::string error;
+  ASSERT_TRUE(CommitNoReplace(folder + "/.report.tmp", folder + "/report.pdf", error, unsupported)) << error;
+  EXPECT_EQ(readText(folder + "/report.pdf"), "new");
+  EXPECT_FALSE(fs::exists(folder + "/.report.tmp"));
+
+  writeText(folder + "/.report.tmp", "newer");
+  EXPECT_FALSE(CommitNoReplace(folder + "/.report.tmp", folder + "/report.pdf", error, unsupported));
+  EXPECT_EQ(error, std::strerror(EEXIST));
+  EXPECT_EQ(readText(folder + "/report.pdf"), "new");
+  // Another failure of the rename is reported as it is.
+  const TRenameNoReplace denied = [](const char*, const char*) {
+    errno = EACCES;
+    return -1;
+  };
+  EXPECT_FALSE(CommitNoReplace(folder + "/.report.tmp", folder + "/other.pdf", error, denied));
+  EXPECT_EQ(error, std::strerror(EACCES));
+  EXPECT_FALSE(fs::exists(folder + "/other.pdf"));
+  // The real call places a file too.
+  ASSERT_TRUE(CommitNoReplace(folder + "/.report.tmp", folder + "/other.pdf", error)) << error;
+  EXPECT_EQ(readText(folder + "/other.pdf"), "newer");
 }
 
 // The run on a worker thread, its progress read from the main thread as the progress dialog reads it.

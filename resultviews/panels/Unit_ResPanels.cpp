@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "Common.Helper.PaintBox.h"
+#include "Unit_ProcessControlForm.h"
 #include "Unit_UIFrame.h"
 #include "Unit_Util.h"
 #include "Unit_VisioSupplier.h"
@@ -220,7 +221,8 @@ void TResDiagramsController::ResizePaintPanel() {
   if (!graph) return;
   QWidget* panel = FUIFrame->pnlResDiagramsPaint;
   graph->SetViewport(FUIFrame->pbResDiagramsPaint, 0, 0, panel->width(), panel->height());
-  FScene->Repaint();
+  // A resize while a task reads the project shows the last picture only.
+  app::RepaintUnlessBusy(*FScene);
 }
 
 void TResDiagramsController::SyncButtons() {

@@ -3,18 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QLabel>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <atomic>
+#include <chrono>
 #include <limits>
+#include <thread>
 
 #include "Common.FormatSettings.h"
 #include "EditorFakes.h"
 #include "RecordingSedimarkPainter.h"
 #include "ResultsProjectFixture.h"
+#include "Unit_ExecutorThread.h"
+#include "Unit_ProcessControlForm.h"
 #include "Unit_ResPanels.h"
 #include "Unit_UIFrame.h"
 
@@ -231,6 +237,49 @@ TEST_F(ResDiagramsTest, TheViewportFollowsTheBoxAfterAResize) {
   Painter->Calls.clear();
   Frame->pbResDiagramsPaint->repaint();
   EXPECT_FALSE(Painter->Named("Flush").empty());
+}
+
+// A task for the progress dialog that holds the worker until the test releases it.
+class TWaitingTask : public common::TInterfacedObject, public virtual common::IExecutorController {
+ public:
+  RV_INTERFACES(common::TInterfacedObject, common::IExecutorController)
+  std::atomic<bool> Released{false};
+  std::string GetName() override { return "Отчёт"; }
+  double GetProgress() override { return 0; }
+  bool GetIsRunning() override { return !Released.load(); }
+  int32_t GetNameMaxLineCount() override { return 1; }
+  void Execute() override {
+    while (!Released.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  void Terminate() override { Released = true; }
+};
+
+// A resize while a task reads the project behind the progress dialog takes the new size but only shows the
+// last picture: the epures are not drawn from a project the worker is writing.
+TEST_F(ResDiagramsTest, AResizeDuringATaskDrawsNoEpures) {
+  Diagrams->Activate(&Communicator);
+  Pick(1, 1);
+  Settle();
+  const auto task = common::Make<TWaitingTask>();
+  app::TfrmProcessControl dialog;
+  dialog.SetTimerInterval(10);
+  int32_t paintsDuring = -1;
+  QTimer::singleShot(0, &dialog, [&] {
+    const int32_t before = PaintCount();
+    Target->resize(500, 900);
+    Settle();
+    Frame->pbResDiagramsPaint->repaint();
+    paintsDuring = PaintCount() - before;
+    task->Released = true;
+  });
+  dialog.Execute(std::make_unique<app::TExecutorThread>(task));
+  EXPECT_EQ(paintsDuring, 0);
+  EXPECT_EQ(Painter->VX2, Frame->pnlResDiagramsPaint->width());
+  EXPECT_EQ(Painter->VY2, Frame->pnlResDiagramsPaint->height());
+  const int32_t before = PaintCount();
+  Target->resize(480, 880);
+  Settle();
+  EXPECT_GT(PaintCount(), before);
 }
 
 TEST_F(ResDiagramsTest, WithoutASettlementPainterTheBoxStaysEmpty) {
