@@ -1,6 +1,7 @@
 // TInterfacedList<T> and the comparers.
 #pragma once
 
+#include <algorithm>
 #include <concepts>
 #include <cstring>
 #include <limits>
@@ -86,6 +87,7 @@ struct TStrongStorage {
   static Stored Store(const Item& v) { return v; }
   static bool Same(IComparer<T>* comparer, const Stored& s, const Item& v) { return comparer->Compare(s, v) == 0; }
   static bool IsDead(const Stored&) { return false; }
+  static constexpr bool CanDie = false;
 };
 
 template <class T>
@@ -95,8 +97,14 @@ struct TWeakStorage {
   using Stored = TWeakRef<T>;
   static Item Load(const Stored& s) { return s.Lock(); }
   static Stored Store(const Item& v) { return Stored(v); }
-  // Identity only: an item that died keeps its identity, so it can still remove itself while it dies.
-  static bool Same(IComparer<T>*, const Stored& s, const Item& v) { return s.IdentityOf() == Identity(v); }
+  // By identity: an item that died keeps its identity, so it can still remove itself while it dies. A dead
+  // entry is never taken for a new object at its reused address (that one has a weak block of its own), so
+  // dead entries may wait for the next purge.
+  static bool Same(IComparer<T>*, const Stored& s, const Item& v) {
+    if (s.IdentityOf() != Identity(v)) return false;
+    return s.IsAlive() || s.IsReferenceTo(v.get());
+  }
+  static constexpr bool CanDie = true;
   static bool IsDead(const Stored& s) { return !s.IsEmpty() && !s.IsAlive(); }
 };
 
@@ -152,7 +160,14 @@ class TInterfacedList : public TInterfacedObject, public virtual IInterfacedList
   }
 
   int32_t Add(const Item& Value) override {
-    PurgeDead();
+    if constexpr (Storage::CanDie) {
+      // Dead entries go when the list has grown to twice its size after the last purge, so an Add stays
+      // constant-time on average.
+      if (FCount >= FPurgeAt) {
+        PurgeDead();
+        FPurgeAt = int32_t(std::clamp<int64_t>(int64_t(FCount) * 2, kFirstPurgeAt, std::numeric_limits<int32_t>::max()));
+      }
+    }
     if (!Allowed(Value, FCount, cnAdded)) return -1;
     Grow(int64_t(FCount) + 1);
     const int32_t index = FCount;
@@ -363,8 +378,11 @@ class TInterfacedList : public TInterfacedObject, public virtual IInterfacedList
     FCount = kept;
   }
 
+  static constexpr int32_t kFirstPurgeAt = 8;
+
   std::vector<Stored> FItems;
   int32_t FCount = 0;
+  int32_t FPurgeAt = 0;  // weak lists: the count at which Add purges dead entries next
   IPtr<IComparer<T>> FComparer;
   TCollectionNotifyEvent<T> FOnNotify;
   TCollectionCheckFunc<T> FCheckFunc;

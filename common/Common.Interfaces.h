@@ -206,6 +206,18 @@ class TWeakRef {
   bool IsEmpty() const noexcept { return FIdentity == nullptr; }
   // The identity the object had (its IInterface subobject), alive or not; null for an empty reference.
   IInterface* IdentityOf() const noexcept { return FIdentity; }
+  // Whether p is the very object this reference was made to, alive or dying: a new object at the address of a
+  // dead one has a weak block of its own. p must be alive or still in its destructor.
+  bool IsReferenceTo(T* p) const {
+    if (Identity(p) != FIdentity) return false;
+    if (!p) return true;
+    auto src = Supports<IWeakReferenceSource>(p);
+    if (!src) return !FBlock;
+    TWeakBlock* block = src->GetWeakBlock();
+    const bool same = block == FBlock;
+    block->Release();
+    return same;
+  }
 
  private:
   T* FRaw = nullptr;

@@ -21,6 +21,8 @@ THandleRec THandleRec::Make(const IPtr<IInterface>& Sender, TNotifyType NotifyTy
   return rec;
 }
 
+std::atomic<uint64_t> TListMember::FIDChanges{0};
+
 std::string PointerText(const void* p) { return fmt::format("{:016X}", reinterpret_cast<uintptr_t>(p)); }
 
 // ---------------------------------------------------------------------------------------------------------

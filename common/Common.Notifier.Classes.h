@@ -1,6 +1,7 @@
 // The notifier, the model-object bases and the notifying list.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -55,9 +56,30 @@ class TNotifier : public TInterfacedObject, public virtual INotifier {
   std::vector<THandleRec> FHandleRecList;
 };
 
+// What the notifying lists need to keep their greatest ID between additions instead of searching all items
+// for it. An object remembers that it was put into a list; when the ID of such an object changes, the change
+// count moves on and every list finds its greatest ID again the next time it needs it. IDs given to objects
+// that were never in a list (new objects, objects being read) do not move it.
+class TListMember {
+ public:
+  static uint64_t IDChanges() noexcept { return FIDChanges.load(std::memory_order_relaxed); }
+
+  bool WasListed() const noexcept { return FWasListed.load(std::memory_order_relaxed); }
+  void MarkListed() noexcept { FWasListed.store(true, std::memory_order_relaxed); }
+
+ protected:
+  void NoteIDChanged() noexcept {
+    if (WasListed()) FIDChanges.fetch_add(1, std::memory_order_relaxed);
+  }
+
+ private:
+  static std::atomic<uint64_t> FIDChanges;  // one counter for the whole program (defined in the .cpp)
+  std::atomic<bool> FWasListed{false};
+};
+
 // ID, parent and notifier of a notifying object, over any reference-counted base (the plain object or a list).
 template <class Base>
-class TNotifiableMixin : public Base, public virtual INotifiableObject {
+class TNotifiableMixin : public Base, public TListMember, public virtual INotifiableObject {
  public:
   template <class... BaseArgs>
   explicit TNotifiableMixin(const IPtr<INotifier>& ANotifier, int32_t AID, BaseArgs&&... args)
@@ -79,6 +101,7 @@ class TNotifiableMixin : public Base, public virtual INotifiableObject {
     if (Value == FID) return;
     DoBeforeChange(fidID, &Value);
     FID = Value;
+    NoteIDChanged();
     DoAfterChange(fidID, &Value);
   }
   IPtr<INotifier> GetNotifier() override { return FNotifier; }
@@ -198,12 +221,15 @@ class TNotifiableList : public TNotifiableMixin<TInterfacedList<T>>, public virt
     IPtr<INotifiableObject> obj = AsNotifiable(AItem);
     if (Action == cnAdded) {
       if (obj && this->GetParent()) obj->SetParent(IPtr<IInterface>(static_cast<IInterface*>(this)));
-      if (this->FNotifier) {
-        if (obj && obj->GetID() == -1) obj->SetID(NextID());
+      if (this->FNotifier && obj && obj->GetID() == -1) GiveNextID(obj);
+      NoteAdded(obj);
+      if (this->FNotifier)
         this->FNotifier->DoListEvent(IPtr<IInterface>(Identity(AItem)), ntAdd, obj ? obj->GetID() : -1, Index, this);
-      }
-    } else if (this->FNotifier) {
-      this->FNotifier->DoListEvent(IPtr<IInterface>(Identity(AItem)), ntDelete, obj ? obj->GetID() : -1, Index, this);
+    } else {
+      NoteRemoved(obj);
+      if (this->FNotifier)
+        this->FNotifier->DoListEvent(IPtr<IInterface>(Identity(AItem)), ntDelete, obj ? obj->GetID() : -1, Index,
+                                     this);
     }
   }
 
@@ -217,20 +243,86 @@ class TNotifiableList : public TNotifiableMixin<TInterfacedList<T>>, public virt
 
  private:
   void InstallHook() {
-    this->SetOnNotify([this](IInterface*, const Item& AItem, int32_t Index, TCollectionNotification Action) {
+    Mixin::SetOnNotify([this](IInterface*, const Item& AItem, int32_t Index, TCollectionNotification Action) {
       DoItemNotify(AItem, Index, Action);
     });
   }
 
+ public:
+  // A hook set from outside may leave additions and removals unseen: the list then searches its items for the
+  // greatest ID every time.
+  void SetOnNotify(const TCollectionNotifyEvent<T>& Value) override {
+    FIsTracked = false;
+    FIsMaxKnown = false;
+    Mixin::SetOnNotify(Value);
+  }
+  // Items dropped by a shorter count leave without a notification.
+  void SetCount(int32_t Value) override {
+    FIsMaxKnown = false;
+    Mixin::SetCount(Value);
+  }
+
+  // The greatest ID among the items (at least 0) plus 1, searched over all items; the kept greatest ID must give
+  // the same (a check for tests).
+  int32_t NextIDBySearch() { return SearchMaxID() + 1; }
+  int32_t NextIDKept() { return NextID(); }
+
+ private:
   // The greatest ID in the list (at least 0) plus 1; an ID at the integer limit (a damaged file) leaves none.
   int32_t NextID() {
+    if (!IsMaxValid()) {
+      FMaxID = SearchMaxID();
+      FMaxChanges = TListMember::IDChanges();
+      FIsMaxKnown = FIsTracked;
+    }
+    if (FMaxID == std::numeric_limits<int32_t>::max())
+      throw ECEInvalidValue("TNotifiableList.DoItemNotify: MaxID < MaxInt");
+    return FMaxID + 1;
+  }
+
+  int32_t SearchMaxID() {
     int32_t result = 0;
     for (int32_t i = 0; i < this->GetCount(); ++i)
       if (auto obj = AsNotifiable(this->GetItem(i))) result = std::max(result, obj->GetID());
-    if (result == std::numeric_limits<int32_t>::max())
-      throw ECEInvalidValue("TNotifiableList.DoItemNotify: MaxID < MaxInt");
-    return result + 1;
+    return result;
   }
+
+  bool IsMaxValid() const { return FIsMaxKnown && FMaxChanges == TListMember::IDChanges(); }
+
+  // Gives a new item the next ID. Its own ID change moves the change count only when it was in a list before;
+  // any other move (an event handler renumbering) makes the list search again.
+  void GiveNextID(const IPtr<INotifiableObject>& obj) {
+    const int32_t id = NextID();
+    auto* member = dynamic_cast<TListMember*>(obj.get());
+    const uint64_t before = TListMember::IDChanges();
+    const uint64_t own = (member && member->WasListed()) ? 1 : 0;
+    obj->SetID(id);
+    if (IsMaxKnownAt(before) && TListMember::IDChanges() == before + own)
+      FMaxChanges = TListMember::IDChanges();
+  }
+
+  bool IsMaxKnownAt(uint64_t Changes) const { return FIsMaxKnown && FMaxChanges == Changes; }
+
+  void NoteAdded(const IPtr<INotifiableObject>& obj) {
+    if (!obj) return;
+    if (auto* member = dynamic_cast<TListMember*>(obj.get())) {
+      member->MarkListed();
+    } else {
+      // An object that cannot report its ID changes: search every time.
+      FIsTracked = false;
+      FIsMaxKnown = false;
+    }
+    if (IsMaxValid()) FMaxID = std::max(FMaxID, obj->GetID());
+  }
+
+  void NoteRemoved(const IPtr<INotifiableObject>& obj) {
+    if (obj && IsMaxValid() && obj->GetID() >= FMaxID) FIsMaxKnown = false;
+  }
+
+  int32_t FMaxID = 0;
+  uint64_t FMaxChanges = 0;
+  bool FIsMaxKnown = false;
+  bool FIsTracked = true;
 };
 
 class TModelObjectList : public TNotifiableList<IModelObject>, public virtual IModelObjectList {

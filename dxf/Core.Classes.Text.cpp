@@ -191,35 +191,77 @@ std::string DecodeUnicodeEscapes(std::string_view Text) {
   return out;
 }
 
+namespace {
+// Codes that carry a value up to their closing ';': font, height, colour, tracking, obliquing, width,
+// alignment, paragraph indents and stacked fractions.
+bool takesValue(char Code) { return std::string_view("fFHCcTQWApS").find(Code) != std::string_view::npos; }
+
+// A cut-out code as a tag: its key (the letters after the backslash) and the rest up to the ';'.
+TMTextTag tagOf(std::string_view Piece) {
+  TMTextTag tag;
+  if (Piece.size() >= 3) {
+    size_t k = 1;
+    // Letters: ASCII ones and every character beyond ASCII.
+    while (k < Piece.size() - 1 && (isAsciiLetter(Piece[k]) || (unsigned char)Piece[k] >= 0x80)) ++k;
+    tag.Key = std::string(Piece.substr(1, k - 1));
+    tag.Value = std::string(Piece.substr(k, Piece.size() - 1 - k));
+  }
+  return tag;
+}
+}  // namespace
+
 std::string RemoveMTextCodes(std::string_view Text, std::vector<TMTextTag>* Tags) {
-  std::string kept;
-  kept.reserve(Text.size());
+  std::string out;
+  out.reserve(Text.size());
   size_t i = 0;
   while (i < Text.size()) {
-    const size_t a = Text.find('\\', i);
-    if (a == std::string_view::npos) break;
-    const size_t b = Text.find(';', a);
-    if (b == std::string_view::npos) break;
-    kept.append(Text.substr(i, a - i));
-    if (Tags) {
-      const std::string_view piece = Text.substr(a, b - a + 1);
-      TMTextTag tag;
-      if (piece.size() >= 3) {
-        size_t k = 1;
-        // Letters: ASCII ones and every character beyond ASCII.
-        while (k < piece.size() - 1 && (isAsciiLetter(piece[k]) || (unsigned char)piece[k] >= 0x80)) ++k;
-        tag.Key = std::string(piece.substr(1, k - 1));
-        tag.Value = std::string(piece.substr(k, piece.size() - 1 - k));
-      }
-      Tags->push_back(std::move(tag));
+    const char c = Text[i];
+    if (c == '{' || c == '}') {  // grouping only
+      ++i;
+      continue;
     }
-    i = b + 1;
+    if (c != '\\' || i + 1 >= Text.size()) {
+      out += c;
+      ++i;
+      continue;
+    }
+    const char code = Text[i + 1];
+    switch (code) {
+      case 'P':  // paragraph
+      case 'X':  // break below a dimension line
+      case 'N':  // column break
+        out += '\n';
+        i += 2;
+        continue;
+      case '~':  // non-breaking space
+        out += ' ';
+        i += 2;
+        continue;
+      case '\\':
+      case '{':
+      case '}':
+        out += code;
+        i += 2;
+        continue;
+      case 'L': case 'l': case 'O': case 'o': case 'K': case 'k':  // underline, overline, strike on and off
+        i += 2;
+        continue;
+      default:
+        break;
+    }
+    const size_t end = takesValue(code) ? Text.find(';', i + 2) : std::string_view::npos;
+    if (end == std::string_view::npos) {  // not a code this reader knows, or one without its end: kept as text
+      out += c;
+      ++i;
+      continue;
+    }
+    const std::string_view piece = Text.substr(i, end - i + 1);
+    if (Tags) Tags->push_back(tagOf(piece));
+    if (code == 'S') {  // a stacked fraction shows as its numerator and denominator
+      for (char s : piece.substr(2, piece.size() - 3)) out += (s == '^' || s == '#') ? '/' : s;
+    }
+    i = end + 1;
   }
-  kept.append(Text.substr(i));
-  std::string out;
-  out.reserve(kept.size());
-  for (char c : kept)
-    if (c != '{' && c != '}') out += c;
   return out;
 }
 

@@ -36,8 +36,10 @@ std::string DecodeDXFBytes(std::string_view Bytes);
 // \U+XXXX (four hex digits) as the character it names; a surrogate or NUL stays as written.
 std::string DecodeUnicodeEscapes(std::string_view Text);
 
-// The MTEXT string without its format codes (each \ up to the next ;, stopping at a \ with no ; after it)
-// and without { and }, in one pass. Tags receives the pieces cut out, in order.
+// The MTEXT string without its format codes, in one pass: \P (and \X, \N) become line breaks, \~ a space,
+// \\ \{ \} their character; the switches \L \l \O \o \K \k go; a code with a value (\f \H \C \S ...) goes up
+// to its own ';' (a stacked \S keeps its numbers, as a/b); a code without its end, or not known, stays as
+// text; { and } go. Tags receives the codes with a value, in order.
 std::string RemoveMTextCodes(std::string_view Text, std::vector<TMTextTag>* Tags = nullptr);
 // The height a \H code of the tags gives (the last one wins), Height being the entity's own; False when there
 // is none. Raises EDXFConvertError when the code's value is not a number.

@@ -127,8 +127,8 @@ TDXFData::TDXFData(const IPtr<IDXFReaderSettings>& Settings, const TDXFElement& 
     readEntities(*entities, FInnerGeometry, nullptr);
   else
     FInnerGeometry = TDXFGeometry::CreateEmpty(true);
-  std::unordered_map<IDXFBlock*, int64_t> known;
-  if (costOf(FInnerGeometry, 0, known) > FlattenBudget) spend(FlattenBudget + 1);
+  std::unordered_map<IDXFBlock*, TCost> known;
+  if (costOf(FInnerGeometry, 0, known).Items > FlattenBudget) spend(FlattenBudget + 1);
   flatten(FGeometry, FInnerGeometry, nullptr, 0, 0, 0);
 }
 
@@ -234,6 +234,7 @@ void TDXFData::readEntities(const TDXFElement& E, const IPtr<IInnerDXFGeometry>&
   auto inserts = Make<TDXFInsertList>();
   IDXFReaderSettings& s = *FSettings;
 
+  // Drawings made in two dimensions often leave the Z pairs (30, 31) out: a missing Z is 0.
   for (const auto& child : E.Elements()) {
     const std::string& type = child->TypeName();
     const TPairs p{*child};
@@ -241,13 +242,15 @@ void TDXFData::readEntities(const TDXFElement& E, const IPtr<IInnerDXFGeometry>&
     double x1, y1, z1, x2, y2, z2;
     if (type == "POINT") {
       if (!s.GetIsReadPoints()) continue;
-      if (!p.text(8, layer, true) || !p.required(10, x1) || !p.required(20, y1) || !p.required(30, z1)) continue;
+      if (!p.text(8, layer, true) || !p.required(10, x1) || !p.required(20, y1)) continue;
+      z1 = p.flt(30, 0);
       points->Add(Make<TDXFPoint>(layer, FindLayer(layer), p.extrusion(), p.visible(), x1, y1, z1));
     } else if (type == "LINE") {
       if (!s.GetIsReadLines()) continue;
-      if (!p.text(8, layer, true) || !p.required(10, x1) || !p.required(20, y1) || !p.required(30, z1) ||
-          !p.required(11, x2) || !p.required(21, y2) || !p.required(31, z2))
+      if (!p.text(8, layer, true) || !p.required(10, x1) || !p.required(20, y1) || !p.required(11, x2) ||
+          !p.required(21, y2))
         continue;
+      z1 = p.flt(30, 0), z2 = p.flt(31, 0);
       lines->Add(Make<TDXFLine>(layer, FindLayer(layer), p.extrusion(), p.visible(), x1, y1, z1, x2, y2, z2));
     } else if (type == "LWPOLYLINE") {
       if (!s.GetIsReadLWPolylines()) continue;
@@ -276,16 +279,14 @@ void TDXFData::readEntities(const TDXFElement& E, const IPtr<IInnerDXFGeometry>&
     } else if (type == "CIRCLE") {
       if (!s.GetIsReadCircles()) continue;
       double r;
-      if (!p.text(8, layer, true) || !p.required(10, x1) || !p.required(20, y1) || !p.required(30, z1) ||
-          !p.required(40, r))
-        continue;
+      if (!p.text(8, layer, true) || !p.required(10, x1) || !p.required(20, y1) || !p.required(40, r)) continue;
+      z1 = p.flt(30, 0);
       circles->Add(Make<TDXFCircle>(layer, FindLayer(layer), p.extrusion(), p.visible(), x1, y1, z1, r));
     } else if (type == "TEXT") {
       if (!s.GetIsReadTexts()) continue;
       std::string text;
-      if (!p.text(1, text, true) || !p.text(8, layer, true) || !p.required(10, x1) || !p.required(20, y1) ||
-          !p.required(30, z1))
-        continue;
+      if (!p.text(1, text, true) || !p.text(8, layer, true) || !p.required(10, x1) || !p.required(20, y1)) continue;
+      z1 = p.flt(30, 0);
       const double h = p.flt(40, 0);
       const double r = p.flt(50, 0) * M_PI / 180;
       const int32_t v = p.integer(73, 0);
@@ -298,7 +299,8 @@ void TDXFData::readEntities(const TDXFElement& E, const IPtr<IInnerDXFGeometry>&
                                 x1, y1, z1, x2, y2, z2, h, text));
     } else if (type == "MTEXT") {
       if (!s.GetIsReadMTexts()) continue;
-      if (!p.text(8, layer, true) || !p.required(10, x1) || !p.required(20, y1) || !p.required(30, z1)) continue;
+      if (!p.text(8, layer, true) || !p.required(10, x1) || !p.required(20, y1)) continue;
+      z1 = p.flt(30, 0);
       std::string raw;
       for (int32_t i = child->Base(); i < child->Base() + child->Count(); ++i)
         if (child->Store().Code(i) == 3) raw += child->Store().Value(i);
@@ -376,15 +378,23 @@ int64_t verticesOf(const IPtr<IDXFPolylineList>& List) {
 }
 }  // namespace
 
-int64_t TDXFData::costOf(const IPtr<IDXFGeometry>& Src, int32_t Depth,
-                         std::unordered_map<IDXFBlock*, int64_t>& Known) {
-  const int64_t limit = FlattenBudget + 1;
-  int64_t cost = countOf(Src->GetPointList()) + countOf(Src->GetLineList()) + countOf(Src->GetLWPolylineList()) +
-                 verticesOf(Src->GetLWPolylineList()) + countOf(Src->GetPolylineList()) +
-                 verticesOf(Src->GetPolylineList()) + countOf(Src->GetCircleList()) + countOf(Src->GetTextList()) +
-                 countOf(Src->GetMTextList()) + countOf(Src->GetSolidList());
+TDXFData::TCost TDXFData::costOf(const IPtr<IDXFGeometry>& Src, int32_t Depth,
+                                 std::unordered_map<IDXFBlock*, TCost>& Known) {
+  const int64_t limit = FlattenBudget + 1, memoryLimit = ExpansionMemory + 1;
+  // a + b * c, saturated at Limit (all of them at least 0)
+  auto addProduct = [](int64_t a, int64_t b, int64_t c, int64_t Limit) {
+    return (b > Limit || (b > 0 && c > Limit / b)) ? Limit : std::min(Limit, a + b * c);
+  };
+  const int64_t entities = countOf(Src->GetPointList()) + countOf(Src->GetLineList()) +
+                           countOf(Src->GetLWPolylineList()) + countOf(Src->GetPolylineList()) +
+                           countOf(Src->GetCircleList()) + countOf(Src->GetTextList()) +
+                           countOf(Src->GetMTextList()) + countOf(Src->GetSolidList());
+  const int64_t vertices = verticesOf(Src->GetLWPolylineList()) + verticesOf(Src->GetPolylineList());
+  TCost cost{entities + vertices, addProduct(addProduct(0, entities, EntityBytes, memoryLimit), vertices, VertexBytes,
+                                             memoryLimit)};
+  int64_t expansion = 0;  // the memory of the copies the insertions of this level make
   const auto inserts = Src->GetInsertList();
-  for (int32_t i = 0; inserts && i < inserts->GetCount() && cost < limit; ++i) {
+  for (int32_t i = 0; inserts && i < inserts->GetCount() && cost.Items < limit; ++i) {
     const auto insert = inserts->GetItem(i);
     const auto block = FindBlock(insert->GetBlockName());
     if (!block || !insert->GetInsertionPoint() || !insert->GetScaleFactor() || !block->GetBasePoint()) continue;
@@ -394,19 +404,23 @@ int64_t TDXFData::costOf(const IPtr<IDXFGeometry>& Src, int32_t Depth,
       throw common::Exception(
           fmt::format("Вставки блоков вложены глубже {} уровней (блок «{}»)", MaxInsertDepth, block->GetName()));
     auto known = Known.find(block.get());
-    if (known != Known.end() && known->second < 0)
+    if (known != Known.end() && known->second.Items < 0)
       throw common::Exception(fmt::format("Блок «{}» вставляет сам себя", block->GetName()));
     if (known == Known.end()) {
-      Known[block.get()] = -1;  // being counted: meeting it again means it inserts itself
-      const int64_t inner = costOf(block, Depth + 1, Known);
+      Known[block.get()] = TCost{-1, -1};  // being counted: meeting it again means it inserts itself
+      const TCost inner = costOf(block, Depth + 1, Known);
       known = Known.insert_or_assign(block.get(), inner).first;
     }
-    // cells * (1 + inner), saturated at the limit
-    const int64_t cells = cols * rows;
-    const int64_t each = known->second + 1;
-    cost = (cells > limit || each > limit / cells) ? limit : std::min(limit, cost + cells * each);
+    const int64_t cells = addProduct(0, cols, rows, limit);
+    cost.Items = addProduct(cost.Items, cells, known->second.Items + 1, limit);
+    expansion = addProduct(expansion, cells, known->second.Bytes, memoryLimit);
+    if (expansion > ExpansionMemory)
+      throw common::Exception(fmt::format(
+          "Чертёж слишком велик: вставки блока «{}» заняли бы больше 1 ГБ памяти", block->GetName()));
   }
-  return std::min(cost, limit);
+  cost.Bytes = std::min(memoryLimit, cost.Bytes + expansion);
+  cost.Items = std::min(cost.Items, limit);
+  return cost;
 }
 
 void TDXFData::flatten(const IPtr<IDXFGeometry>& Dest, const IPtr<IDXFGeometry>& Src,

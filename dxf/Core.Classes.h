@@ -51,6 +51,11 @@ class TDXFData : public TInterfacedObject, public virtual IDXFData {
  public:
   static constexpr int32_t MaxInsertDepth = 32;
   static constexpr int64_t FlattenBudget = 50'000'000;
+  // The memory the copies of block insertions may take, and what one copied entity and one copied vertex take
+  // (the object, its extrusion vector, its layer name and its place in a list, rounded up).
+  static constexpr int64_t ExpansionMemory = int64_t(1) << 30;
+  static constexpr int64_t EntityBytes = 320;
+  static constexpr int64_t VertexBytes = 80;
 
   // Reads everything; raises an exception with a Russian reason on a value that must be an integer and is
   // not, a bad MTEXT height code, a block that inserts itself, insertions nested too deep or a drawing that
@@ -82,9 +87,15 @@ class TDXFData : public TInterfacedObject, public virtual IDXFData {
   void flatten(const IPtr<IDXFGeometry>& Dest, const IPtr<IDXFGeometry>& Src,
                const IPtr<IDXFBlockTransformation>& Chain, double dX, double dY, int32_t Depth);
   void spend(int64_t Amount);
-  // What flattening Src will spend (entities, vertices, array cells), at most the budget plus one; raises the
-  // errors of a block that inserts itself and of insertions nested too deep before anything is copied.
-  int64_t costOf(const IPtr<IDXFGeometry>& Src, int32_t Depth, std::unordered_map<IDXFBlock*, int64_t>& Known);
+  // What flattening Src will spend, before anything is copied; raises the errors of a block that inserts itself
+  // and of insertions nested too deep.
+  // Items: entities, vertices and array cells, at most the budget plus one; Bytes: the memory of a copy of all of
+  // Src, at most the expansion memory plus one. Raises the memory error naming the block whose insertions would
+  // take more than the expansion memory.
+  struct TCost {
+    int64_t Items = 0, Bytes = 0;
+  };
+  TCost costOf(const IPtr<IDXFGeometry>& Src, int32_t Depth, std::unordered_map<IDXFBlock*, TCost>& Known);
 
   IPtr<IDXFReaderSettings> FSettings;
   IPtr<IInnerDXFHeader> FHeader;

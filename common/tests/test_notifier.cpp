@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <string>
 
 #include "Common.Notifier.Classes.h"
@@ -449,4 +451,99 @@ TEST(NotifierLock, ReplaysOnlyWhenTheOwnerAsks) {
   EXPECT_EQ(f.Recorder->Events.size(), 2u);
   TNotifierLock none(nullptr);  // no notifier: nothing to lock
   EXPECT_FALSE(none.IsLocked());
+}
+
+// The list keeps its greatest ID between additions instead of searching all items for it on every addition;
+// whatever happens to the list and to the IDs of its items, the kept value must be the searched one.
+TEST(NotifiableList, NumbersNewItemsFromItsKeptGreatestIDAsASearchWould) {
+  auto notifier = Make<TNotifier>();
+  IPtr<TModelObjectList> lists[2] = {Make<TModelObjectList>(notifier), Make<TModelObjectList>(notifier)};
+  std::vector<IPtr<TModelObject>> all;
+  uint32_t seed = 12345;
+  auto rnd = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int step = 0; step < 4000; ++step) {
+    auto& list = lists[rnd(2)];
+    const int32_t count = list->GetCount();
+    switch (rnd(9)) {
+      case 0:
+      case 1:
+        all.push_back(Make<TModelObject>(notifier));
+        list->Add(all.back());
+        break;
+      case 2:
+        all.push_back(Make<TModelObject>(notifier, int32_t(rnd(200))));
+        list->Insert(int32_t(rnd(uint32_t(count + 1))), all.back());
+        break;
+      case 3:  // an object of the other list (or a removed one) joins this one
+        if (!all.empty()) list->Add(all[rnd(uint32_t(all.size()))]);
+        break;
+      case 4:
+        if (count > 0) list->Delete(int32_t(rnd(uint32_t(count))));
+        break;
+      case 5:  // renumbering an item in place, also back to "no ID"
+        if (count > 0) Supports<INotifiableObject>(list->GetItem(int32_t(rnd(uint32_t(count)))))->SetID(int32_t(rnd(300)) - 1);
+        break;
+      case 6:
+        if (count > 0) list->SetItem(int32_t(rnd(uint32_t(count))), Make<TModelObject>(notifier));
+        break;
+      case 7:
+        if (count > 0) list->SetCount(int32_t(rnd(uint32_t(count))));
+        break;
+      default:
+        if (rnd(20) == 0) list->Clear();
+        break;
+    }
+    for (const auto& l : lists) ASSERT_EQ(l->NextIDKept(), l->NextIDBySearch()) << "step " << step;
+  }
+  // A list filled from empty numbers its items 1, 2, 3 ...
+  auto fresh = Make<TModelObjectList>(notifier);
+  for (int i = 0; i < 100; ++i) fresh->Add(Make<TModelObject>(notifier));
+  for (int32_t i = 0; i < 100; ++i) EXPECT_EQ(Supports<INotifiableObject>(fresh->GetItem(i))->GetID(), i + 1);
+}
+
+// Every Add searched the whole list for dead entries, which made filling any list quadratic in unoptimised
+// builds. Now only weak lists purge, when they have doubled since the last purge.
+TEST(SubscriberList, AddPurgesDeadEntriesOnlyAsTheListGrows) {
+  IPtr<ISubscriberList> list = Make<TSubscriberList>();
+  auto keeper = Make<TRecorder>();
+  list->Add(keeper);
+  int32_t greatest = 0;
+  for (int i = 0; i < 1000; ++i) {
+    list->Add(Make<TRecorder>());  // dies at once
+    greatest = std::max(greatest, list->GetCount());
+  }
+  EXPECT_LE(greatest, 16);  // dead entries never pile up
+  EXPECT_EQ(list->IndexOf(keeper), 0);
+}
+
+namespace {
+// Every instance lives at one address, as a new object at the place of a freed one does.
+struct TReusedSubscriber : TRecorder {
+  static void* operator new(size_t) { return FStorage; }
+  static void operator delete(void*) {}
+  alignas(64) static inline unsigned char FStorage[1024];
+};
+}  // namespace
+
+TEST(SubscriberList, NewSubscriberAtTheAddressOfADeadOneIsNotTakenForIt) {
+  static_assert(sizeof(TReusedSubscriber) <= 1024);
+  IPtr<ISubscriberList> list = Make<TSubscriberList>();
+  IInterface* first = nullptr;
+  {
+    auto dead = Make<TReusedSubscriber>();
+    list->Add(dead);
+    first = Identity(dead.get());
+  }
+  auto reborn = Make<TReusedSubscriber>();
+  ASSERT_EQ(Identity(reborn.get()), first);
+  EXPECT_FALSE(list->Contains(reborn));
+  EXPECT_EQ(list->Remove(reborn), -1);
+  list->Add(reborn);
+  const int32_t last = list->GetCount() - 1;
+  EXPECT_EQ(list->IndexOf(reborn), last);
+  EXPECT_EQ(list->Remove(reborn), last);
+  EXPECT_FALSE(list->Contains(reborn));
 }

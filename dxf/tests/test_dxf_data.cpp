@@ -101,8 +101,10 @@ TEST(DXFData, MTextStrings) {
   };
   const TCase cases[] = {
       {{{1, "{\\fArial|b0;Pile \\H2.5x;A}"}, {40, "2"}}, "Pile A", 5},
-      {{{1, "A\\PB\\H2;C"}, {40, "2"}}, "AC", 2},
-      {{{1, "A\\PB"}, {40, "2"}}, "A\\PB", 2},
+      {{{1, "A\\PB\\H2;C"}, {40, "2"}}, "A\nBC", 2},
+      {{{1, "A\\PB"}, {40, "2"}}, "A\nB", 2},
+      {{{1, "\\LUnder\\l \\S1^2; \\\\ \\{x\\}\\~y"}, {40, "2"}}, "Under 1/2 \\ {x} y", 2},
+      {{{1, "\\H2.5x"}, {40, "2"}}, "\\H2.5x", 2},  // a code without its end stays as text
       {{{3, "{\\H3;"}, {3, "Big "}, {1, "end}"}}, "Big end", 3},
       {{{1, "\\U+041F\\H1.5;x"}}, "Пx", 1.5},
       {{{1, "\\Habc;x"}, {40, "2"}}, "x", 2},  // the code's key is Habc: no height code
@@ -123,6 +125,39 @@ TEST(DXFData, MTextStrings) {
   EXPECT_DOUBLE_EQ(text->GetY2(), -2);
 }
 
+// \P took the text after it up to the next ';' with it, and without a ';' stayed in the text.
+TEST(DXFData, MTextParagraphBreakKeepsTheNextLine) {
+  auto text = dataOf(entitiesDrawing({{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "2"},
+                                      {1, "Первая строка\\PВторая строка\\PТретья; строка"}}))
+                  ->GetInnerGeometry()->GetMTextList()->GetItem(0);
+  EXPECT_EQ(text->GetText(), "Первая строка\nВторая строка\nТретья; строка");
+}
+
+// Drawings made in two dimensions leave the Z pairs out; such entities were dropped.
+TEST(DXFData, LinesCirclesAndPointsWithoutZPairsAreRead) {
+  auto geometry = dataOf(entitiesDrawing({{0, "LINE"}, {8, "0"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"},
+                                          {0, "CIRCLE"}, {8, "0"}, {10, "5"}, {20, "6"}, {40, "7"},
+                                          {0, "POINT"}, {8, "0"}, {10, "8"}, {20, "9"},
+                                          {0, "TEXT"}, {8, "0"}, {10, "1"}, {20, "1"}, {1, "t"},
+                                          {0, "MTEXT"}, {8, "0"}, {10, "1"}, {20, "1"}, {1, "m"},
+                                          {0, "LINE"}, {8, "0"}, {10, "1"}, {20, "2"}, {30, "x"}, {11, "3"}, {21, "4"}}))
+                      ->GetInnerGeometry();
+  ASSERT_EQ(geometry->GetLineList()->GetCount(), 2);
+  const auto line = geometry->GetLineList()->GetItem(0);
+  EXPECT_EQ(line->GetX1(), 1);
+  EXPECT_EQ(line->GetY2(), 4);
+  EXPECT_EQ(line->GetZ1(), 0);
+  EXPECT_EQ(line->GetZ2(), 0);
+  EXPECT_TRUE(std::isnan(geometry->GetLineList()->GetItem(1)->GetZ1()));  // a Z that is there but not a number
+  ASSERT_EQ(geometry->GetCircleList()->GetCount(), 1);
+  EXPECT_EQ(geometry->GetCircleList()->GetItem(0)->GetR(), 7);
+  EXPECT_EQ(geometry->GetCircleList()->GetItem(0)->GetZ(), 0);
+  ASSERT_EQ(geometry->GetPointList()->GetCount(), 1);
+  EXPECT_EQ(geometry->GetPointList()->GetItem(0)->GetY(), 9);
+  EXPECT_EQ(geometry->GetTextList()->GetCount(), 1);
+  EXPECT_EQ(geometry->GetMTextList()->GetCount(), 1);
+}
+
 TEST(DXFData, PolylinesAndMissingPairs) {
   auto data = dataOf(entitiesDrawing({
       {0, "LWPOLYLINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {10, "5"}, {20, "0"}, {10, "5"},  // 3 X, 2 Y: skipped
@@ -130,7 +165,7 @@ TEST(DXFData, PolylinesAndMissingPairs) {
       {0, "POLYLINE"}, {8, "P"}, {0, "VERTEX"}, {10, "1"}, {20, "1"}, {30, "1"}, {0, "VERTEX"}, {10, "2"},
       {20, "2"}, {0, "VERTEX"}, {10, "3"}, {20, "3"}, {30, "3"}, {0, "SEQEND"},
       {0, "POINT"}, {10, "1"}, {20, "1"}, {30, "1"},                     // no layer: skipped
-      {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "1"},  // no 31: skipped
+      {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"},  // no 21: skipped
       {0, "CIRCLE"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"},         // no radius: skipped
       {0, "CIRCLE"}, {8, "0"}, {10, "x"}, {20, "0"}, {30, "0"}, {40, "1"},  // bad X: kept as NaN
   }));

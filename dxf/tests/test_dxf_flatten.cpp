@@ -114,6 +114,27 @@ TEST(DXFFlatten, InsertionExamples) {
   EXPECT_EQ(reader->GetData()->GetBlockList()->GetItem(0)->GetLineList()->GetItem(0)->GetX2(), 2);
 }
 
+// Blocks that insert blocks multiply: a small file took gigabytes while it was expanded, well inside the budget
+// of objects. The expansion is now refused, before anything is copied, when its copies would take 1 GB.
+TEST(DXFFlatten, BlocksInsertingBlocksAreRefusedBeforeTheyTakeAGigabyte) {
+  std::vector<TPairList> ten;
+  for (int i = 0; i < 10; ++i) ten.push_back(point(i, 0));
+  auto nested = [&](int32_t Top) {
+    return entitiesDrawing(insert("X", {.Cols = Top}),
+                           join({block("X", 0, 0, {insert("Y", {.Cols = 10, .Rows = 10})}),
+                                 block("Y", 0, 0, {insert("Z", {.Cols = 10, .Rows = 10})}), block("Z", 0, 0, ten)}));
+  };
+  // 100 x 100 x 100 copies of 10 points: 10^7 objects, a tenth of the budget of objects, some 3 GB of memory.
+  bool ok = true;
+  auto reader = openText(nested(100), &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(reader->GetLastErrorText(), "Чертёж слишком велик: вставки блока «X» заняли бы больше 1 ГБ памяти");
+  // Ten copies (some 32 MB) are made.
+  reader = openText(nested(1), &ok);
+  EXPECT_TRUE(ok) << reader->GetLastErrorText();
+  EXPECT_EQ(reader->GetData()->GetGeometry()->GetPointList()->GetCount(), 100000);
+}
+
 TEST(DXFFlatten, RefusedDrawingsNameTheirReason) {
   const auto full = block("F", 0, 0, {point(0, 0), point(1, 1)});
   struct TCase {

@@ -167,6 +167,26 @@ TEST_F(DxfImport, PolylineSegmentsShareTheirEnds) {
   EXPECT_EQ(layer->GetPoints()->GetCount(), 0);
 }
 
+// Most two-dimensional drawings leave the Z pairs out; their lines, circles and points were all dropped and the
+// import said the drawing held nothing.
+TEST_F(DxfImport, DrawingWithoutZPairsImportsItsLines) {
+  const std::string text = entitiesDrawing({
+      {0, "LINE"}, {8, "0"}, {10, "500000.5"}, {20, "6000000.25"}, {11, "500010.5"}, {21, "6000000.25"},
+      {0, "LINE"}, {8, "0"}, {10, "500010.5"}, {20, "6000000.25"}, {11, "500010.5"}, {21, "6000007.75"},
+      {0, "CIRCLE"}, {8, "0"}, {10, "500003"}, {20, "6000003"}, {40, "1.5"},
+      {0, "POINT"}, {8, "0"}, {10, "500020"}, {20, "6000020"},
+  });
+  ASSERT_TRUE(LoadText(text)) << Loader->GetErrorText();
+  const auto layer = Groups()->GetItem(0)->GetItem(0);
+  EXPECT_EQ(countsOf(layer), (TCounts{1, 2, 1, 0, 0}));
+  // The two segments, summed, are as long as they are in the drawing.
+  double length = 0;
+  for (const auto& l : layer->GetLines()->ToArray())
+    length += std::hypot(l->GetPoint2()->GetX() - l->GetPoint1()->GetX(), l->GetPoint2()->GetY() - l->GetPoint1()->GetY());
+  EXPECT_EQ(length, 17.5);
+  EXPECT_EQ(layer->GetCircles()->GetItem(0)->GetR(), 1.5);
+}
+
 TEST_F(DxfImport, InsUnitsScaleToMetres) {
   struct TCase {
     const char* Units;  // nullptr: no $INSUNITS
