@@ -6,12 +6,21 @@
 // ("s_FieldsRead_<size>"), and for each stage the time ratio of a size to the one ten times smaller ("ratio_...";
 // about 10 for a linear cost).
 // Argument: the variant (0 FE, 3 P200: the raft on 200 piles, whose positions become mesh nodes).
+//
+// BM_StopLatency: how soon a stop takes effect in each stage of B10k, the settlement stage included. For each
+// stage a new project is run up to it through the one-stage hook, the stage is started on a thread of its own,
+// and this thread calls the driver's Terminate halfway through the stage's own time (measured first on another
+// new project; at most 1 s; the settlement stage, minutes long, is stopped after 1 s). Counters per stage:
+// "s_<stage>" the whole stage, "stop_s_<stage>" from Terminate to the stage's return, "stopped_<stage>" 1 when
+// the stage answered False (it saw the stop), 0 when it ran to its end.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RuvoltCore.Results.InnerTypes.h"
@@ -143,5 +152,70 @@ BENCHMARK(BM_Preprocess)
     ->Arg(int64_t(TSyntheticVariant::P200))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+constexpr TTimedStage StopStages[] = {{core::reRoundValues, "Round"}, {core::reGeometry, "Geometry"},
+                                      {core::reMesh, "Mesh"},         {core::rePlates, "Plates"},
+                                      {core::reBoundaryConditions, "BC"}, {core::reJet, "Jet"},
+                                      {core::reGeology, "Geology"},   {core::reLoads, "Loads"},
+                                      {core::rePiles, "Piles"},       {core::reSettlement, "Settlement"},
+                                      {core::reFields, "Fields"}};
+
+// A new B10k project with its driver, checked and run up to the stage Index of StopStages; the fields stage
+// gets the stand-in iterations in place of the settlement stage. Null when a stage answered False.
+IPtr<core::TSolver> solverBefore(TSyntheticVariant Variant, size_t Index) {
+  const auto project = bench::MakeSyntheticProject(TSyntheticSize::B10k, Variant);
+  const auto results = Supports<core::IInnerResults>(project->GetResults());
+  const auto model = project->GetModel();
+  const auto settings = project->GetSettings();
+  const auto calculated = project->GetCalculatedData();
+  const auto solver = common::Make<core::TSolver>(model, results, settings, calculated,
+                                                  core::TSolver::MakeParts(model, results, settings, calculated));
+  solver->Check();
+  for (size_t s = 0; s < Index; ++s) {
+    if (StopStages[s].Member == core::reSettlement) continue;
+    if (!solver->RunOneStage(StopStages[s].Member)) return nullptr;
+  }
+  if (StopStages[Index].Member == core::reFields) storeTwoIterations(results);
+  return solver;
+}
+
+void BM_StopLatency(benchmark::State& state) {
+  const auto variant = TSyntheticVariant(state.range(0));
+  for (auto _ : state) {
+    for (size_t s = 0; s < std::size(StopStages); ++s) {
+      const TTimedStage& stage = StopStages[s];
+      double whole = 1.0;
+      if (stage.Member != core::reSettlement) {
+        const auto solver = solverBefore(variant, s);
+        if (!solver) return state.SkipWithError((std::string("before ") + stage.Name + ": a stage answered False").c_str());
+        const auto start = std::chrono::steady_clock::now();
+        solver->RunOneStage(stage.Member);
+        whole = secondsSince(start);
+        state.counters[std::string("s_") + stage.Name] = whole;
+      }
+      const auto solver = solverBefore(variant, s);
+      if (!solver) return state.SkipWithError((std::string("before ") + stage.Name + ": a stage answered False").c_str());
+      bool answered = true;
+      std::chrono::steady_clock::time_point end;
+      std::thread worker([&] {
+        answered = solver->RunOneStage(stage.Member);
+        end = std::chrono::steady_clock::now();
+      });
+      std::this_thread::sleep_for(std::chrono::duration<double>(std::min(whole / 2, 1.0)));
+      const auto stopAt = std::chrono::steady_clock::now();
+      solver->Terminate();
+      worker.join();
+      state.counters[std::string("stop_s_") + stage.Name] =
+          std::max(0.0, std::chrono::duration<double>(end - stopAt).count());
+      state.counters[std::string("stopped_") + stage.Name] = answered ? 0 : 1;
+    }
+  }
+}
+BENCHMARK(BM_StopLatency)
+    ->Arg(int64_t(TSyntheticVariant::FE))
+    ->Arg(int64_t(TSyntheticVariant::P200))
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace

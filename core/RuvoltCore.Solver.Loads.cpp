@@ -305,10 +305,14 @@ bool TSolverLoads::FillLoads(const IPtr<IResults>& Results) {
   FillSimpleLoads(loads->GetPointLoads(), loads->GetLinearLoads(), loads->GetAreaLoads());
   const int32_t areaCount = FResults->GetAreaCount();
   for (int32_t i = 0; i < areaCount; ++i) {
+    if (IsStopNow()) return false;
     if (!FFillLoad) throw ECEInvalidValue("TSolverLoads.FillLoads: FillLoad");
     FFillLoad(editable<IResultsDistLoadEditable>(Area(i)->GetLoad(), "TSolverLoads.FillLoads: Load"), i);
   }
-  for (int32_t i = 0; i < areaCount; ++i) FillFlatLoad(i);
+  for (int32_t i = 0; i < areaCount; ++i) {
+    if (IsStopNow()) return false;
+    FillFlatLoad(i);
+  }
   for (int32_t i = 0; i < areaCount; ++i) {
     const IPtr<IResultsPlateArea> plateArea = Supports<IResultsPlateArea>(Area(i));
     if (!plateArea) continue;
@@ -323,7 +327,7 @@ bool TSolverLoads::FillLoads(const IPtr<IResults>& Results) {
     const IPtr<IResultsPlateArea> plateArea = Supports<IResultsPlateArea>(Area(i));
     if (plateArea && plateArea->GetGeometry()->GetPlateIndex() != -1) FillInitialLoads(i);
   }
-  return true;
+  return !IsStopNow();
 }
 
 // The flat load of an area: per triangle the sum of the element area loads that use it, then per node the
@@ -359,6 +363,7 @@ void TSolverLoads::FillInitialLoads(int32_t AreaIndex) {
   initSurf->SetSigmaCount(pointCount);
   double* sigmas = initSurf->GetSigmaArray();
   for (int32_t i = 0; i < pointCount; ++i) {
+    if (IsStopNow()) return;  // the stage answers False
     double level = z;
     if (isJetFoundation && geology && i < geology->GetBoreholeCount()) {
       const IPtr<IBoreholeJet> jet = Supports<IBoreholeJet>(geology->GetBorehole(i));

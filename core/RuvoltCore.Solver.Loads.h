@@ -10,6 +10,7 @@
 
 #include "Common.Geometry.GridIndex.h"
 #include "Common.Geometry.Light.h"
+#include "Common.Stop.h"
 #include "RuvoltCore.Lib.Editable.h"
 #include "RuvoltCore.Lib.Extended.h"
 #include "RuvoltCore.Results.InnerTypes.h"
@@ -83,6 +84,10 @@ class TSolverLoads : public common::TInterfacedObject, public virtual ISolverLoa
                TFPFillLoad AFillLoad);
   RV_INTERFACES(TInterfacedObject, ISolverLoads)
 
+  // The driver's stop request, asked between areas and between nodes; null never stops.
+  void SetStop(const common::TStopQuery* Value) { FStop = Value; }
+
+  // False when told to stop: the loads are then incomplete and the caller drops them.
   bool FillLoads(const IPtr<IResults>& Results) override;
   bool GetForcesOfArea(int32_t AreaIndex, double& F, double& Mx, double& My) override;
   bool GetForcesOfPlate(int32_t PlateIndex, double& F, double& Mx, double& My) override;
@@ -124,6 +129,7 @@ class TSolverLoads : public common::TInterfacedObject, public virtual ISolverLoa
   // The ground level at a plan point: the top of a virtual borehole there; NaN without boreholes.
   double GroundLevel(double X, double Y);
   TLoadsMeshIndex& Index(int32_t AreaIndex);
+  bool IsStopNow() const { return FStop && FStop->IsStopNow(); }
 
   IPtr<IModel> FModel;
   IPtr<IResultsEditable> FResults;
@@ -133,6 +139,7 @@ class TSolverLoads : public common::TInterfacedObject, public virtual ISolverLoa
   TFPFillLoad FFillLoad;
   // Per area while the stage runs: its mesh as arrays with the triangle grid, made on first use.
   std::vector<std::unique_ptr<TLoadsMeshIndex>> FIndexes;
+  const common::TStopQuery* FStop = nullptr;
 };
 
 }  // namespace core

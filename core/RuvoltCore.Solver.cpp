@@ -60,10 +60,11 @@ TSolverParts TSolver::MakeParts(const IPtr<IModel>& AModel, const IPtr<IInnerRes
   // The loads stage takes the load triangles of finite-element areas from a finite-element solver of its own.
   const IPtr<TFPSolver> fillLoad = Make<TFPSolver>(AModel, AResults, nullptr, ASettings, ASettings->GetDebug(),
                                                    ASettings->GetCalc());
-  parts.Loads = Make<TSolverLoads>(AModel, AResults, ASettings, parts.Stress, ACalculatedData,
-                                   [fillLoad](const IPtr<IResultsDistLoadEditable>& Load, int32_t AreaIndex) {
-                                     fillLoad->FillLoad(Load, AreaIndex);
-                                   });
+  auto loads = Make<TSolverLoads>(AModel, AResults, ASettings, parts.Stress, ACalculatedData,
+                                  [fillLoad](const IPtr<IResultsDistLoadEditable>& Load, int32_t AreaIndex) {
+                                    fillLoad->FillLoad(Load, AreaIndex);
+                                  });
+  parts.Loads = loads;
   parts.Fields = Make<TSolverFields>(AModel, ASettings);
   auto soil = Make<TSolverSoilFoundation>(AModel, AResults, ACalculatedData, ASettings, parts.Stress);
   parts.SoilFoundation = soil;
@@ -76,11 +77,13 @@ TSolverParts TSolver::MakeParts(const IPtr<IModel>& AModel, const IPtr<IInnerRes
   parts.MakeJetPiles = [AModel, ACalculatedData, ASettings]() -> IPtr<ISolverPile> {
     return Make<TSolverPile>(AModel, ACalculatedData, ASettings);
   };
-  // Raw pointers: the driver owns all four for as long as it lives.
+  // Raw pointers: the driver owns all five for as long as it lives.
   TSolverMesh* meshStage = mesh.get();
+  TSolverLoads* loadsStage = loads.get();
   TSolverPlateFoundationBase* solvers[] = {soil.get(), rigid.get(), fe.get()};
-  parts.SetStop = [meshStage, solvers](const common::TStopQuery* Stop) {
+  parts.SetStop = [meshStage, loadsStage, solvers](const common::TStopQuery* Stop) {
     meshStage->SetStop(Stop);
+    loadsStage->SetStop(Stop);
     for (auto* solver : solvers) solver->SetStopQuery(Stop);
   };
   return parts;
@@ -426,6 +429,7 @@ bool TSolver::DoGeology() {
     boreholes->Clear();
     initial->Clear();
     for (int32_t j = 0; j < n; ++j) {
+      if (IsStopped()) return false;
       const common::TLPoint p = mesh->GetPoint(j);
       const IPtr<IBorehole> borehole = FParts.BoreholeData->CreateVirtualBorehole(p, true);
       if (!borehole) return false;
@@ -443,7 +447,8 @@ bool TSolver::DoGeology() {
 }
 
 bool TSolver::DoLoads() {
-  FParts.Loads->FillLoads(FResults);
+  // The loads' own answer is False only when told to stop: incomplete loads are not kept.
+  if (!FParts.Loads->FillLoads(FResults) && IsStopped()) return false;
   for (int32_t q = 0; q < FResults->GetPlateCount(); ++q) {
     double f, mx, my;
     FSolverPlateLoads->GetOnePlateForces(q, f, mx, my);

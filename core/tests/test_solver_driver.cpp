@@ -127,8 +127,9 @@ TEST_F(DriverTest, StopInTheRigidGroupStartsNoFurtherGroup) {
   EXPECT_EQ(Results->GetCalcResult(), crTerminated);
 }
 
-// A stop during meshing (the mesher answers False) or during the geology stage ends the run after that stage: no
-// solver is called, the results are cleared and invalid, crTerminated, and the stage is named.
+// A stop during meshing (the mesher answers False) or during the geology stage ends that stage at its next step
+// and the run with it: no solver is called, the results are cleared and invalid, crTerminated, and the stage is
+// named.
 TEST_F(DriverTest, StopBeforeTheSettlementStageEndsTheRun) {
   AddPlate(0, ptRigid);
   MakeSolver();
@@ -147,7 +148,7 @@ TEST_F(DriverTest, StopBeforeTheSettlementStageEndsTheRun) {
   Calls.OnMesh = nullptr;
   Calls.OnBoreholes = [this] { Solver->Terminate(); };
   Solver->Execute();
-  EXPECT_EQ(Calls.Boreholes, 6);  // the geology stage runs to its end: two areas of three nodes
+  EXPECT_EQ(Calls.Boreholes, 1);  // of two areas of three nodes: the stage ends at the next node
   EXPECT_EQ(Calls.Loads, 0);
   EXPECT_TRUE(Rigid->Solved.empty());
   EXPECT_FALSE(Results->GetIsValid());

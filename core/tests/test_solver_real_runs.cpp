@@ -97,8 +97,14 @@ class TWatchedStress : public common::TInterfacedObject, public TForwardedStress
     const IPtr<ISolverStressSnapshot> inner = FInner->TakeSnapshot();
     return inner ? common::Make<TWatchedSnapshot>(inner, Watch) : nullptr;
   }
+  // The soil's weight under a node, which the loads stage asks for at every node of a plate area.
+  double Weight(int32_t A, int32_t P, double Z) override {
+    if (OnWeight) OnWeight();
+    return TForwardedStress::Weight(A, P, Z);
+  }
 
   TNodeWatch Watch;
+  std::function<void()> OnWeight;
 
  protected:
   ISolverStress* Inner() override { return FInner.get(); }
@@ -198,6 +204,23 @@ TEST(RealRunStop, StopMidSettlementKeepsValidResults) {
   EXPECT_EQ(run.Results->GetCalcResult(), crTerminated);
   expectValidSettlement(run.Results);
   EXPECT_EQ(run.Results->GetArea(0)->GetSubDataCount(), 1);
+}
+
+// A stop while the loads stage weighs the soil under the plate's nodes ends that stage at the next node (it used
+// to run to its end): the run ends as a stop before the settlement stage does, and names the loads stage.
+TEST(RealRunStop, StopInTheLoadsStageEndsItAtTheNextNode) {
+  TWorkers scope(1);
+  TRealRun run(TSyntheticVariant::FE);
+  int64_t weights = 0;
+  run.Stress->OnWeight = [&run, &weights] {
+    if (++weights == 1) run.Solver->Terminate();
+  };
+  run.Run();
+  EXPECT_EQ(weights, 1);
+  EXPECT_EQ(run.Solver->GetErrorText(), "DoLoads");
+  EXPECT_FALSE(run.Results->GetIsValid());
+  EXPECT_FALSE(run.Results->HasElement(reLoads));
+  EXPECT_EQ(run.Results->GetCalcResult(), crTerminated);
 }
 
 // The FE and the rigid raft stopped halfway through their very first soil solve: no iteration is complete (half

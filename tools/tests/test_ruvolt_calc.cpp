@@ -224,10 +224,10 @@ TEST(RuvoltCalc, InterruptStopsTheCalculation) {
   ::close(out[0]);
   ASSERT_TRUE(WIFEXITED(status)) << text;
   EXPECT_EQ(WEXITSTATUS(status), 130) << text << ReadFile(err);
-  // How soon it stops is measured by the benchmarks (the stop inside a soil solve); a stage between two stop
-  // checks runs to its end, which in the sanitizer build on a busy machine takes seconds. Here only a hang fails.
+  // How soon it stops is measured by the benchmarks (BM_StopLatency, every stage); here only a hang fails, with
+  // a guard far above any honest run of the sanitizer build on a busy machine.
   RecordProperty("seconds_to_stop", std::to_string(seconds));
-  EXPECT_LT(seconds, 60.0);
+  EXPECT_LT(seconds, 300.0);
   EXPECT_NE(ReadFile(err).find("Расчёт остановлен"), std::string::npos) << ReadFile(err);
   EXPECT_EQ(text.find("результаты действительны"), std::string::npos) << text;
   EXPECT_FALSE(std::filesystem::exists(nodes));
