@@ -3,10 +3,15 @@
 // entities to one layer against 1 000 layers.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "Core.Classes.Reader.h"
+#include "RuvoltCore.Project.h"
+#include "RuvoltSaverLoader.DxfImport.h"
 
 namespace {
 
@@ -79,6 +84,37 @@ void BM_OpenDrawing(benchmark::State& State) {
   State.counters["peak_over_file"] = double(statusValue("VmHWM:") - before) / double(text.size());
 }
 BENCHMARK(BM_OpenDrawing)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A drawing of Arg MB written to a file, then read from it by Open (Arg2 = 0) or imported into a project as the
+// program does (Arg2 = 1). The peak is process-wide: run each case in its own process
+// (--benchmark_filter='BM_ReadFile/50/0' and 'BM_ReadFile/50/1').
+void BM_ReadFile(benchmark::State& State) {
+  const std::string path = "/tmp/bench_dxf_read_" + std::to_string(::getpid()) + ".dxf";
+  size_t fileSize = 0;
+  {
+    const std::string text = drawing(size_t(State.range(0)) << 20);
+    std::ofstream(path, std::ios::binary) << text;
+    fileSize = text.size();
+  }
+  const size_t before = statusValue("VmRSS:");
+  outside::SetDxfReaderLibraryForTests(CADRIN_MODULE_PATH);
+  for (auto _ : State) {
+    if (State.range(1) == 0) {
+      auto reader = common::Make<dxf::TDXFReader>();
+      if (!reader->Open(path)) State.SkipWithError(reader->GetLastErrorText().c_str());
+      benchmark::DoNotOptimize(reader->GetData());
+    } else {
+      auto project = common::Make<core::TProject>();
+      const std::string error =
+          outside::ImportDxf(common::IPtr<core::IRuvoltProject>(static_cast<core::IRuvoltProject*>(project.get())), path);
+      if (!error.empty()) State.SkipWithError(error.c_str());
+    }
+  }
+  std::remove(path.c_str());
+  State.counters["file_MB"] = double(fileSize) / (1 << 20);
+  State.counters["peak_over_file"] = double(statusValue("VmHWM:") - before) / double(fileSize);
+}
+BENCHMARK(BM_ReadFile)->Args({50, 0})->Args({50, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_LinkEntities(benchmark::State& State) {
   const int layers = int(State.range(0));

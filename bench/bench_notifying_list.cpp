@@ -1,38 +1,30 @@
 // Filling one underlay layer with lines, as a drawing's import does: each line's two points made by the layer's
-// point list and the line added to its line list, both lists numbering their items. Run for 10^5 and 10^6 lines
-// in one run to show that filling grows linearly; the layer's Refresh (its point set and bound) is timed apart.
+// point list and the line added to its line list, both lists (as a layer makes them, with the project's
+// notifier) numbering their items. Run for 10^5 and 10^6 lines in one run to show that filling grows linearly.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
+#include "Common.Geometry.Classes.h"
 #include "Common.Notifier.Classes.h"
-#include "RuvoltCore.AuxData.Geometry.h"
 
 namespace {
 
 void BM_FillOneLayer(benchmark::State& State) {
   const int32_t n = int32_t(State.range(0));
-  double refreshSeconds = 0;
   for (auto _ : State) {
     auto notifier = common::Make<common::TNotifier>();
-    auto layer = common::Make<core::TAuxGeometry>(notifier);
-    const auto points = layer->GetPoints();
-    const auto lines = layer->GetLines();
+    auto points = common::Make<common::TKVPointList>(notifier);
+    auto lines = common::Make<common::TKVLineList>(notifier);
     for (int32_t i = 0; i < n; ++i) {
       const double x = 500000.5 + i, y = 6000000.25 + (i % 1000);
       lines->AddNew(points->CreateNew(x, y), points->CreateNew(x + 1, y + 1), false);
     }
-    const auto start = std::chrono::steady_clock::now();
-    layer->Refresh();
-    refreshSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    benchmark::DoNotOptimize(layer->GetAllPoints()->GetCount());
+    benchmark::DoNotOptimize(lines->GetCount());
     State.PauseTiming();
-    layer.reset();  // releasing the million objects is not filling
+    lines.reset();  // releasing the million objects is not filling
     State.ResumeTiming();
   }
   State.counters["ns_per_line"] = benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate |
                                                                     benchmark::Counter::kInvert);
-  State.counters["refresh_s"] = refreshSeconds / double(State.iterations());
 }
 BENCHMARK(BM_FillOneLayer)->Arg(10000)->Arg(30000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

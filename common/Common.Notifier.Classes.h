@@ -221,8 +221,9 @@ class TNotifiableList : public TNotifiableMixin<TInterfacedList<T>>, public virt
     IPtr<INotifiableObject> obj = AsNotifiable(AItem);
     if (Action == cnAdded) {
       if (obj && this->GetParent()) obj->SetParent(IPtr<IInterface>(static_cast<IInterface*>(this)));
-      if (this->FNotifier && obj && obj->GetID() == -1) GiveNextID(obj);
-      NoteAdded(obj);
+      auto* member = obj ? dynamic_cast<TListMember*>(obj.get()) : nullptr;
+      if (this->FNotifier && obj && obj->GetID() == -1) GiveNextID(obj, member);
+      NoteAdded(obj, member);
       if (this->FNotifier)
         this->FNotifier->DoListEvent(IPtr<IInterface>(Identity(AItem)), ntAdd, obj ? obj->GetID() : -1, Index, this);
     } else {
@@ -291,9 +292,8 @@ class TNotifiableList : public TNotifiableMixin<TInterfacedList<T>>, public virt
 
   // Gives a new item the next ID. Its own ID change moves the change count only when it was in a list before;
   // any other move (an event handler renumbering) makes the list search again.
-  void GiveNextID(const IPtr<INotifiableObject>& obj) {
+  void GiveNextID(const IPtr<INotifiableObject>& obj, TListMember* member) {
     const int32_t id = NextID();
-    auto* member = dynamic_cast<TListMember*>(obj.get());
     const uint64_t before = TListMember::IDChanges();
     const uint64_t own = (member && member->WasListed()) ? 1 : 0;
     obj->SetID(id);
@@ -303,9 +303,10 @@ class TNotifiableList : public TNotifiableMixin<TInterfacedList<T>>, public virt
 
   bool IsMaxKnownAt(uint64_t Changes) const { return FIsMaxKnown && FMaxChanges == Changes; }
 
-  void NoteAdded(const IPtr<INotifiableObject>& obj) {
+  // Member: the item as a list member, none when it is not one.
+  void NoteAdded(const IPtr<INotifiableObject>& obj, TListMember* member) {
     if (!obj) return;
-    if (auto* member = dynamic_cast<TListMember*>(obj.get())) {
+    if (member) {
       member->MarkListed();
     } else {
       // An object that cannot report its ID changes: search every time.

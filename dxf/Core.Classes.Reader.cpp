@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <new>
@@ -160,7 +161,7 @@ bool TDXFReader::Open(const std::string& FileName) {
   } catch (const std::bad_alloc&) {
     return fail(dxfeInvalidDXF, "Не хватает памяти для чтения файла");
   }
-  return OpenBytes(bytes);
+  return OpenOwnedBytes(std::move(bytes));
 }
 
 bool TDXFReader::readKeys(TKeyStore& Store, std::string Text) {
@@ -177,6 +178,8 @@ bool TDXFReader::readKeys(TKeyStore& Store, std::string Text) {
     if (pos < t.size()) pos += (t[pos] == '\r' && pos + 1 < t.size() && t[pos + 1] == '\n') ? 2 : 1;
     return true;
   };
+  // One record per two lines, reserved at once: growing the vector would hold it twice for a while.
+  Store.Keys.reserve(size_t(std::count(t.begin(), t.end(), '\n') / 2 + 1));
   size_t codeBegin, codeLength, valueBegin, valueLength;
   while (nextLine(codeBegin, codeLength)) {
     if (!nextLine(valueBegin, valueLength)) break;  // an odd last line is ignored
@@ -248,6 +251,15 @@ bool TDXFReader::buildElements(const IPtr<TDXFElement>& Root) {
 }
 
 bool TDXFReader::OpenBytes(std::string_view Bytes) {
+  if (Bytes.size() > size_t(MaxFileSize)) return fail(dxfeInvalidDXF, "Файл больше 1 ГиБ: такой чертёж не читается");
+  try {
+    return OpenOwnedBytes(std::string(Bytes));
+  } catch (const std::bad_alloc&) {
+    return fail(dxfeInvalidDXF, "Не хватает памяти для чтения чертежа");
+  }
+}
+
+bool TDXFReader::OpenOwnedBytes(std::string&& Bytes) {
   try {
     if (Bytes.size() > size_t(MaxFileSize)) return fail(dxfeInvalidDXF, "Файл больше 1 ГиБ: такой чертёж не читается");
     if (Bytes.starts_with("AutoCAD Binary DXF"))
@@ -255,7 +267,7 @@ bool TDXFReader::OpenBytes(std::string_view Bytes) {
     if (Bytes.starts_with("\xFF\xFE") || Bytes.starts_with("\xFE\xFF"))
       return fail(dxfeInvalidFile, "Файл в кодировке UTF-16; читается только DXF в UTF-8 или однобайтовой кодировке");
     auto store = std::make_shared<TKeyStore>();
-    const bool keysRead = readKeys(*store, DecodeDXFBytes(Bytes));
+    const bool keysRead = readKeys(*store, DecodeDXFBytes(std::move(Bytes)));
     FStore = store;
     FRoot = Make<TDXFElement>(FStore, std::string(), 0, 0, int32_t(store->Keys.size()));
     if (!keysRead) {

@@ -157,6 +157,8 @@ class TDXFReader : public TInterfacedObject, public virtual IDXFReader {
   TDXFError GetLastError() const { return FLastError; }
   // Open on bytes already in memory (the fuzz target, the tests).
   bool OpenBytes(std::string_view Bytes);
+  // The same on bytes handed over (Open's own buffer): the decoded text takes their memory when it can.
+  bool OpenOwnedBytes(std::string&& Bytes);
 
  private:
   bool fail(TDXFError Error, const std::string& Text);

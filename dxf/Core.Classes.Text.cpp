@@ -137,6 +137,14 @@ std::string ScanCodePage(std::string_view Bytes) {
   return {};
 }
 
+std::string DecodeDXFBytes(std::string&& Bytes) {
+  if (IsValidUtf8(Bytes)) {
+    if (std::string_view(Bytes).starts_with("\xEF\xBB\xBF")) Bytes.erase(0, 3);
+    return std::move(Bytes);
+  }
+  return DecodeDXFBytes(std::string_view(Bytes));
+}
+
 std::string DecodeDXFBytes(std::string_view Bytes) {
   if (IsValidUtf8(Bytes)) {
     if (Bytes.starts_with("\xEF\xBB\xBF")) Bytes.remove_prefix(3);

@@ -32,6 +32,8 @@ std::string ScanCodePage(std::string_view Bytes);
 // The file's bytes as UTF-8: valid UTF-8 as it is (a BOM skipped), else from the code page the header names,
 // else from CP1251. Bytes the code page does not define become U+FFFD.
 std::string DecodeDXFBytes(std::string_view Bytes);
+// The same, reusing the bytes' own memory when they are UTF-8 already (a large file is not held twice).
+std::string DecodeDXFBytes(std::string&& Bytes);
 
 // \U+XXXX (four hex digits) as the character it names; a surrogate or NUL stays as written.
 std::string DecodeUnicodeEscapes(std::string_view Text);

@@ -1,10 +1,11 @@
-// libFuzzer target: any bytes read as a project file and, when they pass the checks, filled into a project. It
-// must answer (pass or refuse) without a crash, a hang or an allocation beyond the file's size.
+// libFuzzer target: any bytes read as a project file and, when they pass the checks, filled into a project of
+// the core, as opening a file does. It must answer (pass or refuse) without a crash, a hang or an allocation
+// beyond the file's size.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "ProjectDouble.h"
+#include "RuvoltCore.Project.h"
 #include "RuvoltSaverLoader.Format.h"
 #include "RuvoltSaverLoader.Project.h"
 
@@ -12,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   std::string text(reinterpret_cast<const char*>(Data), Size);
   try {
     const outside::TProjectData data = outside::ReadProjectXml(text);
-    outside::FillProject(data, common::Make<outside::test::TProjectDouble>());
+    auto project = common::Make<core::TProject>();
+    outside::FillProject(data, common::IPtr<core::IRuvoltProject>(static_cast<core::IRuvoltProject*>(project.get())));
   } catch (const outside::EProjectFile&) {
   }
   return 0;

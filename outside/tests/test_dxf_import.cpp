@@ -170,7 +170,9 @@ TEST_F(DxfImport, PolylineSegmentsShareTheirEnds) {
 // Most two-dimensional drawings leave the Z pairs out; their lines, circles and points were all dropped and the
 // import said the drawing held nothing.
 TEST_F(DxfImport, DrawingWithoutZPairsImportsItsLines) {
-  const std::string text = entitiesDrawing({
+  // In metres, at site coordinates.
+  const TPairList header = {{0, "SECTION"}, {2, "HEADER"}, {9, "$INSUNITS"}, {70, "6"}, {0, "ENDSEC"}};
+  const std::string text = dxf::testing::pairsText(header) + entitiesDrawing({
       {0, "LINE"}, {8, "0"}, {10, "500000.5"}, {20, "6000000.25"}, {11, "500010.5"}, {21, "6000000.25"},
       {0, "LINE"}, {8, "0"}, {10, "500010.5"}, {20, "6000000.25"}, {11, "500010.5"}, {21, "6000007.75"},
       {0, "CIRCLE"}, {8, "0"}, {10, "500003"}, {20, "6000003"}, {40, "1.5"},
