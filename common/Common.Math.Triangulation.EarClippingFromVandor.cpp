@@ -56,11 +56,15 @@ bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
   const auto hasNode = [](const TIJK& e, int32_t n) { return e.I == n || e.J == n || e.K == n; };
   for (size_t v = 0; v < SpecialVertices.size(); ++v) {
     const TMeshCoord vertex{SpecialVertices[v].X, SpecialVertices[v].Y};
-    // The triangle that holds the vertex best: the largest smallest area coordinate, each computed relative
-    // to the triangle's first corner, so that the test means the same anywhere in the plane.
+    // The triangle that holds the vertex: the first one that holds it strictly inside, else the first one it
+    // lies on by its area coordinates (each computed relative to the triangle's first corner, so that the test
+    // means the same anywhere in the plane). The first, not the best: a vertex on a side must pick the same
+    // triangle when rounding moves it a little.
     int32_t i = -1;
     double best = -std::numeric_limits<double>::infinity();
     std::array<double, 3> l{};
+    int32_t onSide = -1;
+    std::array<double, 3> onSideL{};
     for (size_t t = 0; t < IJK.size(); ++t) {
       const std::array<int32_t, 3> c = cornersOf(t);
       const TMeshCoord &a = MeshCoordsXY[size_t(c[0])], &b = MeshCoordsXY[size_t(c[1])], &cc = MeshCoordsXY[size_t(c[2])];
@@ -69,10 +73,13 @@ bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
       const std::array<double, 3> lt{doubleArea(vertex, b, cc) / whole, doubleArea(a, vertex, cc) / whole,
                                      doubleArea(a, b, vertex) / whole};
       const double least = std::min({lt[0], lt[1], lt[2]});
-      if (least > best) best = least, i = int32_t(t), l = lt;
-      // Strictly inside: no other triangle of a sound mesh holds the vertex.
-      if (best > kInsideTolerance) break;
+      if (least > kInsideTolerance) {
+        best = least, i = int32_t(t), l = lt;
+        break;
+      }
+      if (onSide < 0 && least >= -kInsideTolerance) onSide = int32_t(t), onSideL = lt;
     }
+    if (i < 0 && onSide >= 0) i = onSide, l = onSideL, best = std::min({l[0], l[1], l[2]});
     if (i < 0 || !(best >= -kInsideTolerance)) {
       FFailedVertex = int32_t(v);
       return false;

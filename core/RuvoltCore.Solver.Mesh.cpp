@@ -441,7 +441,8 @@ bool TSolverMesh::FillMesh(const IPtr<IResults>&) {
     // Every pile of a plate gets its node, or the calculation stops: a pile left out would shift the nodes of
     // the piles after it. (Piles outside the plates carry nothing.)
     const bool isEveryPileNeeded = FSettings->GetIsNewNodesForPiles() && geometry->GetPlateIndex() >= 0;
-    for (size_t k = 0; k < nodeOf.size() && isEveryPileNeeded; ++k) {
+    for (size_t k = 0; k < nodeOf.size(); ++k) {
+      if (nodeOf[k] < 0 && !isEveryPileNeeded) continue;
       if (nodeOf[k] < 0) {
         const IPtr<IKVPoint> p = geometry->GetSpecialVertex(int32_t(k));
         throw ECalcBalance(fmt::format("Сваю в точке ({:.3f}; {:.3f}) не удалось поставить в узел сетки {}: она не "

@@ -151,6 +151,12 @@ struct TPlateCase {
     Plate->GetPreCalcE()->SetFz0(P * Source->GetArea());
   }
 
+  // A point load, with its force added to the plate's resultant.
+  void AddPointLoad(double X, double Y, double F, double Mx, double My) {
+    Loads()->GetPointLoadList()->AddNew(X, Y, F, Mx, My);
+    Plate->GetPreCalcE()->SetFz0(Plate->GetPreCalc()->GetFz0() + F);
+  }
+
   bool Solve() {
     const int32_t ids[] = {0};
     return Solver->Solve(ids, 1);

@@ -135,7 +135,7 @@ TEST(FEPlateSolver, SparseSolveAgreesWithTheDenseElimination) {
                                                 c.Piles ? specials : std::vector<int32_t>{});
       nonlinearSoil(*plate);
       plate->AddPressure(120e3);
-      plate->Loads()->GetPointLoadList()->AddNew(500003.6, 6000002.7, 4e5, 2e4, -1e4);
+      plate->AddPointLoad(500003.6, 6000002.7, 4e5, 2e4, -1e4);
       if (c.Piles) addPileCluster(*plate, specials);
       if (Dense) plate->Solver->SetLinearSolve(denseSolve);
       plate->Solve();
@@ -390,7 +390,7 @@ TEST(FEPlateSolver, ElementResultsOnDemandMatchAnEagerComputation) {
   TPlateCase plate(makeGrid(3, 2, 1.0, 500000, 6000000));
   nonlinearSoil(plate);
   plate.AddPressure(1e5);
-  plate.Loads()->GetPointLoadList()->AddNew(500001.0, 6000001.0, 3e5, 0, 0);
+  plate.AddPointLoad(500001.0, 6000001.0, 3e5, 0, 0);
   plate.Solve();
   const TFPIterData& r = plate.Solver->GetIterDatas()[0];
   const IPtr<IResultsAreaData> data = plate.Area->GetData();
@@ -443,7 +443,7 @@ TEST(FEPlateSolver, SettlementGapIsPlainFirstAndOneSidedAfter) {
   test::TPlateCase plate(test::makeGrid(4, 4, 1.0));
   plate.Soil->Settle = [](double X, double, double P) { return P / (8e6 * (1 + 0.2 * X)) * (1 + P / 3e5); };
   plate.AddPressure(2e5);
-  plate.Loads()->GetPointLoadList()->AddNew(0, 0, 2e6, 0, 0);
+  plate.AddPointLoad(0, 0, 2e6, 0, 0);
   plate.Settings->GetCalc()->SetMaxIterCount(2);
   plate.Settings->GetCalc()->SetNormEps(1e-12);
   std::vector<std::string> texts;
