@@ -64,6 +64,7 @@ void TSolverPile::FillPiles(const IPtr<IModel>& Model, const IPtr<IResults>& Res
     std::vector<bool>& taken = Taken[size_t(f)];
     if (taken.size() < size_t(field->GetPileCount())) taken.resize(size_t(field->GetPileCount()), false);
     for (int32_t j = 0; j < field->GetPileCount(); ++j) {
+      if (IsStopped()) return;
       if (taken[size_t(j)]) continue;
       const IPtr<common::IKVPoint> point = field->GetPilePoint(j);
       const double x = point->GetX(), y = point->GetY();
@@ -201,6 +202,7 @@ void TSolverPile::AddKData(const IPtr<IResultsPileList>& ResPiles) {
       const common::TDenseMatrix kc = CalcKs_Cluster(ResPiles);
       if (kc.size() != size_t(n)) return;  // stopped
       for (int32_t i = 0; i < n; ++i) {
+        if (IsStopped()) return;
         const IPtr<IResultsPileEditable> pile = Supports<IResultsPileEditable>(ResPiles->GetItem(i));
         pile->SetPileCount(n);
         for (int32_t j = 0; j < n; ++j) pile->SetPileData(j, j, kc[size_t(i)][size_t(j)]);
@@ -218,6 +220,7 @@ common::TDenseMatrix TSolverPile::CalcKs_Cluster(const IPtr<IResultsPileList>& R
   std::vector<TPileStiffnessData> data(n);
   std::vector<common::TLPoint> positions(n);
   for (size_t i = 0; i < n; ++i) {
+    if (IsStopped()) return {};
     const IPtr<IPile> pile = ResPiles->GetItem(int32_t(i))->GetPile();
     data[i] = GetStiffnessData(pile);
     positions[i] = common::TLPoint::Make(pile->GetPosition()->GetX(), pile->GetPosition()->GetY());
