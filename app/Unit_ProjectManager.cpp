@@ -11,6 +11,7 @@
 #include <fmt/printf.h>
 
 #include "Common.DLL.Loader.h"
+#include "RuvoltCore.Lib.Errors.h"
 #include "RuvoltCore.Lib.Extended.h"
 #include "Unit_DllLoader.h"
 #include "Unit_ReportGraphics.h"
@@ -75,6 +76,15 @@ class TReasonCatcher {
   std::string FReason;
   common::TFatalReporter FPrevious;
 };
+
+// The reason a project gave for its failed save or open: the core keeps its own copy of the error reporter, so
+// what it reports never reaches the program's; it keeps the reason for the program to ask.
+template <class TProjectPtr>
+std::string failureReasonOf(const TProjectPtr& Project, const std::string& Caught) {
+  if (!Caught.empty() || !Project) return Caught;
+  const auto source = common::Supports<core::IProjectFailureReason>(Project);
+  return source ? source->GetFailureReason() : Caught;
+}
 
 std::string withReason(const std::string& Text, const std::string& Reason) {
   return Reason.empty() ? Text : Text + "\n" + Reason;
@@ -265,7 +275,7 @@ void TProjectManager::OpenProjectAs(const std::string& FileNameArg) {
     } else {
       const TReasonCatcher catcher;
       opened = FProject->OpenFromFile(fileName);
-      reason = catcher.Reason();
+      reason = failureReasonOf(FProject, catcher.Reason());
     }
   } catch (const std::exception& e) {
     reason = e.what();
@@ -304,7 +314,7 @@ bool TProjectManager::SaveProject() {
     } else {
       const TReasonCatcher catcher;
       saved = FProject->SaveToFile(fileName);
-      reason = catcher.Reason();
+      reason = failureReasonOf(FProject, catcher.Reason());
     }
   } catch (const std::exception& e) {
     reason = e.what();
@@ -363,7 +373,7 @@ bool TProjectManager::LoadFromFile(const std::string& FileName, int32_t FilterIn
   (void)FilterIndex;
   const TReasonCatcher catcher;
   const bool result = FProject->OpenFromFile(FileName);
-  FLastErrorText = catcher.Reason();
+  FLastErrorText = failureReasonOf(FProject, catcher.Reason());
   return result;
 }
 
@@ -371,7 +381,7 @@ bool TProjectManager::SaveToFile(const std::string& FileName, int32_t FilterInde
   (void)FilterIndex;
   const TReasonCatcher catcher;
   const bool result = FProject->SaveToFile(FileName);
-  FLastErrorText = catcher.Reason();
+  FLastErrorText = failureReasonOf(FProject, catcher.Reason());
   return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "AppModules.h"
 #include "RuvoltCore.Lib.h"
+#include "RuvoltCore.UserMessages.h"
 #include "RuvoltReportGen.Lib.h"
 #include "Unit_EditorForm.h"
 #include "Unit_KorvaneApplication.h"
@@ -35,14 +36,17 @@ void runReport(const TRunProcessContext& Context) {
   if (!failure.empty()) showBox(Context, failure, {mbOK});
 }
 
-// The text after a calculation that ended without valid results: the results' own error text, unless the
-// results hold no error of their own and something escaped the task, whose text is shown instead.
-std::string calculationErrorText(const IPtr<core::IResults>& Results, const std::string& Failure) {
+// The text after a calculation that ended without valid results: the results' own findings when they hold
+// errors; else what the calculation raised (the core's own error text, or what escaped the task), said for an
+// engineer with the detail after it; else the results' general text.
+std::string calculationErrorText(const IPtr<core::IResults>& Results, const IPtr<core::ISolver>& Solver,
+                                 const std::string& Failure) {
   const auto events = Results->GetEvents();
   const bool ownErrors = events && events->GetErrorCount() > 0;
-  if (!Failure.empty() && !ownErrors) return Failure;
+  const std::string detail = !Failure.empty() ? Failure : Solver ? Solver->GetErrorText() : std::string();
   const auto manager = Results->GetResultsManager();
-  return manager ? manager->GetErrorText() : Failure;
+  const std::string own = manager ? manager->GetErrorText() : std::string();
+  return core::FailedCalculationText(own, ownErrors, detail);
 }
 
 // The checked calculation of the current project; the results view is refreshed whatever happened.
@@ -71,7 +75,7 @@ void runCalculation(const TRunProcessContext& Context, const IPtr<core::IRuvoltP
       if (outcome == core::crTerminated)
         showBox(Context, valid ? CalculationStoppedPartialText : CalculationStoppedText, {mbOK});
       else if (!valid)
-        showBox(Context, calculationErrorText(after, failure), {mbOK});
+        showBox(Context, calculationErrorText(after, solver, failure), {mbOK});
       if (outcome == core::crCycled) showBox(Context, IterationLimitText, {mbOK});
     }
   }

@@ -4,11 +4,16 @@
 // not n²; the dense inverse of the n × n matrix is what remains.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "../core/tests/ResultsRootFixture.h"
 #include "Common.Notifier.Classes.h"
+#include "Common.Stop.h"
 #include "RuvoltCore.CalculatedData.h"
 #include "RuvoltCore.Results.h"
 #include "RuvoltCore.Settings.h"
@@ -91,6 +96,39 @@ void pileCluster(benchmark::State& state) {
   state.SetComplexityN(n);
 }
 
+// How long a stop takes to end the cluster of n piles: the stop is asked while the flexibility matrix is
+// inverted (after DelayMs), and the time until Solve returns is the latency (counter stop_latency_ms; the user
+// waits for it after Ctrl+C). The piles are left without stiffness records.
+void pileClusterStop(benchmark::State& state) {
+  const int32_t n = int32_t(state.range(0));
+  const int32_t delayMs = int32_t(state.range(1));
+  TPileSite site(n);
+  IPtr<TSolverPile> solver = Make<TSolverPile>(site.Model, site.CalculatedData, site.Settings);
+  double worst = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    site.Results->GetArea(0)->GetPiles()->Clear();
+    TStopFlag stop;
+    solver->SetStop(&stop);
+    std::atomic<bool> isDone{false};
+    std::chrono::steady_clock::time_point done;
+    state.ResumeTiming();
+    std::thread worker([&] {
+      solver->Solve(site.Model, site.Results);
+      done = std::chrono::steady_clock::now();
+      isDone.store(true);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    const auto asked = std::chrono::steady_clock::now();
+    stop.RequestStop();
+    worker.join();
+    if (isDone.load()) worst = std::max(worst, std::chrono::duration<double, std::milli>(done - asked).count());
+    solver->SetStop(nullptr);
+  }
+  state.counters["stop_latency_ms"] = worst;
+}
+
 }  // namespace
 
+BENCHMARK(pileClusterStop)->Args({1881, 1500})->Args({1881, 3000})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(pileCluster)->Arg(200)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Common.Stop.h"
 #include "Unit_CommonExceptions.h"
 
 namespace common {
@@ -86,7 +87,7 @@ TDenseVector TSLAUSolver::GaussSolve(const TDenseMatrix& Matrix, const TDenseVec
   return x;
 }
 
-TDenseMatrix TSLAUSolver::GaussInverse(const TDenseMatrix& Matrix) {
+TDenseMatrix TSLAUSolver::GaussInverse(const TDenseMatrix& Matrix, const TStopQuery* Stop) {
   CheckMatrix(Matrix);
   const size_t n = Matrix.size();
   TDenseMatrix A = Matrix;
@@ -94,6 +95,7 @@ TDenseMatrix TSLAUSolver::GaussInverse(const TDenseMatrix& Matrix) {
   for (size_t i = 0; i < n; ++i) R[i][i] = 1;
   const std::vector<double> scales = rowScales(Matrix);
   for (size_t i = 0; i < n; ++i) {
+    if (Stop && Stop->IsStopNow()) return {};
     const double pivot = pivotOf(A, i, scales);
     TDenseVector& rowI = A[i];
     for (size_t c = i + 1; c < n; ++c) rowI[c] /= pivot;
@@ -104,8 +106,10 @@ TDenseMatrix TSLAUSolver::GaussInverse(const TDenseMatrix& Matrix) {
       subtractScaled(R[j], factor, R[i], 0);
     }
   }
-  for (size_t k = n; k-- > 0;)
+  for (size_t k = n; k-- > 0;) {
+    if (Stop && Stop->IsStopNow()) return {};
     for (size_t l = k + 1; l < n; ++l) subtractScaled(R[k], A[k][l], R[l], 0);
+  }
   return R;
 }
 

@@ -6,6 +6,8 @@
 
 namespace common {
 
+class TStopQuery;
+
 // A dense vector, and a dense matrix as an array of rows (row-major).
 using TDenseVector = std::vector<double>;
 using TDenseMatrix = std::vector<TDenseVector>;
@@ -20,8 +22,9 @@ class TSLAUSolver {
   // The solution x of Matrix·x = RVector. No rows or columns are exchanged: the callers give diagonally
   // dominant systems. A pivot of magnitude <= 1e-12 (or NaN) raises ECEInvalidValue.
   static TDenseVector GaussSolve(const TDenseMatrix& Matrix, const TDenseVector& RVector);
-  // The inverse of a square matrix, by the same elimination.
-  static TDenseMatrix GaussInverse(const TDenseMatrix& Matrix);
+  // The inverse of a square matrix, by the same elimination. A stop asked through Stop is looked at between
+  // rows; a stopped inversion answers an empty matrix.
+  static TDenseMatrix GaussInverse(const TDenseMatrix& Matrix, const TStopQuery* Stop = nullptr);
   // Not provided: raises ENotImplemented.
   static TDenseVector ConjugateGradientSolve(const TDenseMatrix& Matrix, const TDenseVector& RVector);
   // Every row as long as the matrix has rows, else ECEInvalidValue.

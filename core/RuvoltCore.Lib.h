@@ -1550,7 +1550,11 @@ enum TSchemeCheckerEventType : uint8_t {
   scetJetOfPlateInvalid,
   scetPlatesNonLoaded,
   scetWaterLayersIntersected,
-  scetSettlementsTooLarge
+  scetSettlementsTooLarge,
+  // A value the calculation cannot use (a setting, a plate, a soil, a borehole, a load); the finding carries
+  // its own text that names the object.
+  scetValueInvalid,
+  scetPlatesEmpty
 };
 
 // One finding of the scheme checker or of a check during the calculation; immutable.

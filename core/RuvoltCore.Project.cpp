@@ -158,7 +158,7 @@ IPtr<IProjectSaverLoader> TProject::CreateSaverLoader() {
     error = common::DLLLoader().GetLastErrorText();
   }
   if (!proc) {
-    common::ReportError(error);
+    ReportFailure(error);
     return {};
   }
   IProjectSaverLoader* raw = nullptr;
@@ -168,12 +168,15 @@ IPtr<IProjectSaverLoader> TProject::CreateSaverLoader() {
   return result;
 }
 
-void TProject::ReportFailure(const IPtr<IProjectSaverLoader>& SaverLoader) {
-  const std::string text = SaverLoader->GetErrorText();
-  if (!text.empty()) common::ReportError(text);
+void TProject::ReportFailure(const IPtr<IProjectSaverLoader>& SaverLoader) { ReportFailure(SaverLoader->GetErrorText()); }
+
+void TProject::ReportFailure(const std::string& Text) {
+  FFailureReason = Text;
+  if (!Text.empty()) common::ReportError(Text);
 }
 
 bool TProject::DoSaveToFile(const std::string& FileName) {
+  FFailureReason.clear();
   bool result = false;
   {
     const IPtr<IProjectSaverLoader> saver = CreateSaverLoader();
@@ -195,6 +198,7 @@ void TProject::FinishOpen() {
 }
 
 bool TProject::DoOpenFromFile(const std::string& FileName) {
+  FFailureReason.clear();
   LockNotification();
   bool result = false;
   try {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "RuvoltCore.Lib.Errors.h"
 #include "RuvoltCore.Lib.Extended.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Solver.InnerTypes.h"
@@ -19,10 +20,13 @@ class TRepairer;
 
 class TProject : public common::TKorvaneProject,
                  public virtual common::ISubscriber,
-                 public virtual IRuvoltProjectExt {
+                 public virtual IRuvoltProjectExt,
+                 public virtual IProjectFailureReason {
  public:
   TProject();
-  RV_INTERFACES(TKorvaneProject, common::ISubscriber, IRuvoltProject, IRuvoltProjectExt)
+  RV_INTERFACES(TKorvaneProject, common::ISubscriber, IRuvoltProject, IRuvoltProjectExt, IProjectFailureReason)
+
+  std::string GetFailureReason() override { return FFailureReason; }
 
   bool GetModified() override { return FModified; }
   void SetModified(bool Value) override { FModified = Value; }
@@ -70,11 +74,13 @@ class TProject : public common::TKorvaneProject,
   bool DoOpenFromFile(const std::string& FileName) override;
 
  private:
+  std::string FFailureReason;
   // A new saver/loader with the project's temporary folder; nil, with the loader's text sent to the reporter,
   // when the library or its export cannot be had.
   IPtr<IProjectSaverLoader> CreateSaverLoader();
-  // The library said False: its reason goes to the reporter.
-  static void ReportFailure(const IPtr<IProjectSaverLoader>& SaverLoader);
+  // The library said False: its reason goes to the reporter and is kept for GetFailureReason.
+  void ReportFailure(const IPtr<IProjectSaverLoader>& SaverLoader);
+  void ReportFailure(const std::string& Text);
   // Unlock, the delegate told, not modified: the end of every open.
   void FinishOpen();
   bool IsOwnSectionData(const IPtr<common::IInterface>& Sender);

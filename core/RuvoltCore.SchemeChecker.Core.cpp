@@ -34,6 +34,7 @@ TSchemeChecker::TSchemeChecker(const IPtr<IModel>& AModel, const IPtr<ICalculate
   FElements->Add(Make<TSCElementJetInvalid>(FModel, FCalculatedData, FSettings));
   FElements->Add(Make<TSCElementPlateForce>(FModel, FCalculatedData, FSettings));
   FElements->Add(Make<TSCElementWaterLayers>(FModel, FCalculatedData, FSettings));
+  FElements->Add(Make<TSCElementValues>(FModel, FCalculatedData, FSettings));
 }
 
 IPtr<ISchemeCheckerEventList> TSchemeChecker::Check() {

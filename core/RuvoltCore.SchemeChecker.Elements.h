@@ -43,6 +43,17 @@ class TSCElementPlateForce : public TSCElement {
   bool IsLoaded(const IPtr<IPlate>& Plate);
 };
 
+// Values the calculation cannot use, each said with its object: the settings' tolerances, steps and counts;
+// plates without a plate (no area, vertices or level that are not numbers) and finite-element plates whose
+// thickness, modulus or Poisson ratio cannot bend; soils of the boreholes with a modulus or Poisson ratio
+// outside their physical range; borehole layers of negative thickness; loads that are not numbers. A model
+// without plates is refused as such.
+class TSCElementValues : public TSCElement {
+ public:
+  using TSCElement::TSCElement;
+  IPtr<ISchemeCheckerEventList> Check() override;
+};
+
 // Ground-water ranges that overlap within one borehole.
 class TSCElementWaterLayers : public TSCElement {
  public:

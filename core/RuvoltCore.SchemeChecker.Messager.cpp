@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "RuvoltCore.SchemeChecker.Event.h"
 #include "Unit_CommonExceptions.h"
 
 namespace core {
@@ -38,6 +39,7 @@ constexpr TSCTextRec SCTexts[] = {
     {65311, "Осадки плиты %s слишком большие. Проверьте правильность расчётной схемы."},
     {65326, "Геология не задана."},
     {65327, "Скважины не заданы."},
+    {65328, "Плиты не заданы: нарисуйте хотя бы одну плиту."},
 };
 
 const char* const LineBreak = "\r\n";
@@ -162,6 +164,11 @@ std::string TSCMessager::GetTextByEvent(const IPtr<ISchemeCheckerEvent>& Event) 
       return fmt::sprintf(SCText(sctWaterLayersIntersected), idOf(objs->GetItem(0)), idsOf<IWaterLayer>(objs, 1));
     case scetSettlementsTooLarge:
       return listText(count == 1 ? sctSettlementsTooLarge : sctSettlementsTooLargePlural, objs, idsOf<IPlate>(objs));
+    case scetValueInvalid:
+      if (const auto text = common::Supports<ISCEventText>(Event)) return text->GetText();
+      return {};
+    case scetPlatesEmpty:
+      return SCText(sctPlatesEmpty);
   }
   throw common::ECEInvalidValue("TSCMessager.GetTextByEvent: Event.EventType");
 }

@@ -30,7 +30,8 @@ enum TSCTextID : int32_t {
   sctWaterLayersIntersected = 65310,
   sctSettlementsTooLarge = 65311,
   sctGeologyEmpty = 65326,
-  sctBoreholesEmpty = 65327
+  sctBoreholesEmpty = 65327,
+  sctPlatesEmpty = 65328
 };
 
 // The text of the table by id; raises ECEInvalidValue for an id outside it.

@@ -31,6 +31,8 @@ constexpr double Infinity = std::numeric_limits<double>::infinity();
 constexpr double cPenalty = 1e100;
 // A pivot counts as zero at or below this share of the largest magnitude of its row.
 constexpr double cZeroPivot = 1e-12;
+// The largest residual of an LU solution, relative to the right-hand side.
+constexpr double cLUResidual = 1e-9;
 const char* const cZeroPivotText = "TSLAUSolver.GaussSolve: A[i][i] = 0";
 
 bool isZero(double Value) { return std::isnan(Value) || std::fabs(Value) <= 1e-12; }
@@ -533,6 +535,9 @@ TDoubleArray TFPSolver::SolveLinear(TPlateSystem& System, const TSparseMatrix& K
     System.Lu->factorize(cm);
     if (System.Lu->info() != Eigen::Success) throw ECEInvalidValue(cZeroPivotText);
     x = System.Lu->solve(rhs);
+    // The factorisation reports exact zeros only: a near-singular system shows in its residual instead.
+    const double residual = (KM * x - rhs).norm();
+    if (!(residual <= cLUResidual * rhs.norm())) throw ECEInvalidValue(cZeroPivotText);
   }
   return TDoubleArray(x.data(), x.data() + x.size());
 }
@@ -556,7 +561,15 @@ TFPIterData TFPSolver::SolvePlates(const TDoubleArray2& UIn, TDoubleArray2 Sps, 
     for (size_t i = 0; symmetric && i < s.Mirror.size(); ++i)
       symmetric = std::bit_cast<uint64_t>(v[i]) == std::bit_cast<uint64_t>(v[s.Mirror[i]]);
     FIsSymmetricSolves[p] = symmetric;
-    uvs[p] = SolveLinear(s, kms[p], fvs[p], symmetric);
+    // A stop before the factorisation (with a pile group it takes long): an iteration whose soil was cut, or
+    // any iteration after the first, is thrown away after a stop, so it is not solved; the first keeps its
+    // results once its soil is complete.
+    if (FIsSoilCut || (IsTerminated() && !FIterDatas.empty())) {
+      FIsSoilCut = true;
+      uvs[p].assign(size_t(kms[p].rows()), 0.0);
+    } else {
+      uvs[p] = SolveLinear(s, kms[p], fvs[p], symmetric);
+    }
     addFVs[p] = PFSolverSLAU().Subtract(PFSolverNorm().Multiply(kms[p], uvs[p]), fvs[p]);
     const size_t nodes = size_t(s.NodeCount);
     if (p >= Sps.size()) Sps.resize(count), FiXs.resize(count), FiYs.resize(count);
@@ -588,38 +601,21 @@ TFPIterData TFPSolver::IterateComplex(const TDoubleArray2& UIn, const TFPIterDat
 }
 
 TFPIterData TFPSolver::IterateRelaxed(const TDoubleArray2& UIn, const TFPIterData& Prev, double OuterNorm,
-                                      double TPFSettings::*Coef, const std::function<double(double)>& Reduce) {
-  const double kept = FSettings.*Coef;
+                                      bool IsPCoef) {
   const TCalcNormType normType = FSettingsCalc->GetNormType();
-  const double epsForAM = FSettingsCalc->GetNormEpsForAM();
-  TFPIterData r;
-  try {
-    double previous = NaN, n = NaN;
-    do {
-      r = Iterate(UIn, Prev);
-      n = GetNorm(normType, Prev, r);
-      FSettings.*Coef = Reduce(FSettings.*Coef);
-      if (std::isinf(OuterNorm)) break;
-      if (!std::isnan(previous) && std::fabs(n - previous) < epsForAM) break;
-      previous = n;
-    } while (n >= OuterNorm && !IsTerminated());
-  } catch (...) {
-    FSettings.*Coef = kept;
-    throw;
-  }
-  FSettings.*Coef = kept;
-  return r;
+  // The pass goes on while the new norm is not below the outer one (a NaN norm ends it).
+  return RunRelaxationPass<TFPIterData>(
+      IsPCoef ? FSettings.PCoef : FSettings.UCoef, IsPCoef, Prev.UCoef, OuterNorm, FSettingsCalc->GetNormEpsForAM(),
+      [&] { return Iterate(UIn, Prev); }, [&](const TFPIterData& R) { return GetNorm(normType, Prev, R); },
+      [](double N, double Outer) { return !(N >= Outer); }, [this] { return IsTerminated(); });
 }
 
 TFPIterData TFPSolver::IterateP(const TDoubleArray2& UIn, const TFPIterData& Prev, double OuterNorm) {
-  return IterateRelaxed(UIn, Prev, OuterNorm, &TPFSettings::PCoef, [](double Coef) { return Coef / 2; });
+  return IterateRelaxed(UIn, Prev, OuterNorm, true);
 }
 
 TFPIterData TFPSolver::IterateU(const TDoubleArray2& UIn, const TFPIterData& Prev, double OuterNorm) {
-  const double prevCoef = Prev.UCoef;
-  return IterateRelaxed(UIn, Prev, OuterNorm, &TPFSettings::UCoef, [prevCoef](double Coef) {
-    return (!std::isnan(prevCoef) && Coef > prevCoef) ? prevCoef : Coef / 2;
-  });
+  return IterateRelaxed(UIn, Prev, OuterNorm, false);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -866,7 +862,7 @@ bool TFPSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
     const double p = progress.Next(norm, eps, isGrowing);
     if (i >= maxIterCount) {
       atLimit = true;
-      cycled = std::isnan(norm) || norm > eps;
+      cycled = !(norm <= eps);  // a NaN norm or tolerance never converges
     }
     SetProgress(p);
     SetStepData(GetStepText(prev, now, i));

@@ -74,10 +74,8 @@ class TFPSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
   TFPIterData Iterate(const TDoubleArray2& UIn, const TFPIterData& Prev);
   TFPIterData IterateP(const TDoubleArray2& UIn, const TFPIterData& Prev, double OuterNorm);
   TFPIterData IterateU(const TDoubleArray2& UIn, const TFPIterData& Prev, double OuterNorm);
-  // Repeats the iteration from the same Prev, reducing the coefficient Coef by Reduce after every round, until
-  // its norm falls below OuterNorm, stops changing or a stop comes; Coef is put back afterwards.
-  TFPIterData IterateRelaxed(const TDoubleArray2& UIn, const TFPIterData& Prev, double OuterNorm,
-                             double TPFSettings::*Coef, const std::function<double(double)>& Reduce);
+  // One pass of the P scheme (IsPCoef) or the U scheme, by the relaxation loop shared with the rigid solver.
+  TFPIterData IterateRelaxed(const TDoubleArray2& UIn, const TFPIterData& Prev, double OuterNorm, bool IsPCoef);
   TFPIterData IterateComplex(const TDoubleArray2& UIn, const TFPIterData& Prev);
   TFPIterData SolvePlates(const TDoubleArray2& UIn, TDoubleArray2 Sps, TDoubleArray2 FiXs, TDoubleArray2 FiYs,
                           TDoubleArray2 Ps, TDoubleArray2 Sgs, TDoubleArray2 Kgs, TDoubleArray2 Hcs);

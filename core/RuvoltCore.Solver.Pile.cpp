@@ -39,6 +39,7 @@ void TSolverPile::Solve(const IPtr<IModel>& Model, const IPtr<IResults>& Results
   const IPtr<IModel> model = Model ? Model : FModel;
   std::vector<std::vector<bool>> taken;
   for (int32_t i = 0; i < Results->GetAreaCount(); ++i) {
+    if (IsStopped()) return;
     const IPtr<IResultsArea> area = Results->GetArea(i);
     if (!area) continue;  // an entry cleared with the results
     FillPiles(model, Results, i, taken);
@@ -63,6 +64,7 @@ void TSolverPile::FillPiles(const IPtr<IModel>& Model, const IPtr<IResults>& Res
     std::vector<bool>& taken = Taken[size_t(f)];
     if (taken.size() < size_t(field->GetPileCount())) taken.resize(size_t(field->GetPileCount()), false);
     for (int32_t j = 0; j < field->GetPileCount(); ++j) {
+      if (IsStopped()) return;
       if (taken[size_t(j)]) continue;
       const IPtr<common::IKVPoint> point = field->GetPilePoint(j);
       const double x = point->GetX(), y = point->GetY();
@@ -198,7 +200,9 @@ void TSolverPile::AddKData(const IPtr<IResultsPileList>& ResPiles) {
       return;
     case pctCluster: {
       const common::TDenseMatrix kc = CalcKs_Cluster(ResPiles);
+      if (kc.size() != size_t(n)) return;  // stopped
       for (int32_t i = 0; i < n; ++i) {
+        if (IsStopped()) return;
         const IPtr<IResultsPileEditable> pile = Supports<IResultsPileEditable>(ResPiles->GetItem(i));
         pile->SetPileCount(n);
         for (int32_t j = 0; j < n; ++j) pile->SetPileData(j, j, kc[size_t(i)][size_t(j)]);
@@ -216,6 +220,7 @@ common::TDenseMatrix TSolverPile::CalcKs_Cluster(const IPtr<IResultsPileList>& R
   std::vector<TPileStiffnessData> data(n);
   std::vector<common::TLPoint> positions(n);
   for (size_t i = 0; i < n; ++i) {
+    if (IsStopped()) return {};
     const IPtr<IPile> pile = ResPiles->GetItem(int32_t(i))->GetPile();
     data[i] = GetStiffnessData(pile);
     positions[i] = common::TLPoint::Make(pile->GetPosition()->GetX(), pile->GetPosition()->GetY());
@@ -226,7 +231,8 @@ common::TDenseMatrix TSolverPile::CalcKs_Cluster(const IPtr<IResultsPileList>& R
     if (!std::isnan(k) && isZero(k)) throw ECEInvalidValue("TSolverPile.CalcKs_Cluster: CurrK");
     f[i][i] = 1 / checkedK(k);
   }
-  for (size_t i = 0; i < n; ++i)
+  for (size_t i = 0; i < n; ++i) {
+    if (IsStopped()) return {};
     for (size_t j = 0; j < n; ++j) {
       if (j == i) continue;
       const double a = std::hypot(positions[i].X - positions[j].X, positions[i].Y - positions[j].Y);
@@ -234,7 +240,8 @@ common::TDenseMatrix TSolverPile::CalcKs_Cluster(const IPtr<IResultsPileList>& R
       if (isZero(a)) throw ECEInvalidValue("TSolverPile.CalcKs_Cluster: a");
       f[i][j] = GetDelta(data[j], a);
     }
-  return common::SLAUSolver().GaussInverse(f);
+  }
+  return common::SLAUSolver().GaussInverse(f, FStop);
 }
 
 bool TSolverPile::IsStable(const IPtr<IResultsPileList>& Piles) {

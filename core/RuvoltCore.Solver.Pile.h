@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Common.Math.SLAU.h"
+#include "Common.Stop.h"
 #include "RuvoltCore.Solver.InnerTypes.h"
 #include "Unit_CommonExceptions.h"
 
@@ -64,6 +65,10 @@ class TSolverPile : public common::TInterfacedObject, public virtual ISolverPile
   // Under rigid standing piles: an error event naming every plate whose piles cannot carry it, then
   // EPlatePilesInvalid.
   void Check(const IPtr<IResults>& Results);
+  // The calculation's stop: the group inverse looks at it between rows, and a stopped Solve leaves the piles
+  // without stiffness records (the calculation ends after the stage).
+  void SetStop(const common::TStopQuery* Stop) { FStop = Stop; }
+  bool IsStopped() const { return FStop && FStop->IsStopNow(); }
 
   // Length, first layer and soil averages of a pile; a pile of length 0 or without a borehole raises.
   TPileStiffnessData GetStiffnessData(const IPtr<IPile>& Pile);
@@ -78,6 +83,7 @@ class TSolverPile : public common::TInterfacedObject, public virtual ISolverPile
   int64_t GetAverageCallCount() const { return FAverageCallCount; }
 
  private:
+  const common::TStopQuery* FStop = nullptr;
   IPtr<IModel> FModel;
   IPtr<ICalculatedData> FCalculatedData;
   IPtr<ISettings> FSettings;

@@ -332,6 +332,32 @@ void minMax(const TDoubleArray3& Values, double& Min, double& Max) {
 
 }  // namespace
 
+namespace {
+
+// The plate settlements and the soil settlements of the old records, one row per area.
+void oldArrays(const std::vector<TIterDataOld>& IterDatas, TDoubleArray2& Sps, TDoubleArray2& Sgs) {
+  Sps.clear();
+  Sgs.clear();
+  for (const TIterDataOld& d : IterDatas) {
+    Sps.push_back(d.Sps);
+    Sgs.push_back(d.Sgs);
+  }
+}
+
+}  // namespace
+
+double TPFSolverNorm::GetDiffSAbsNorm__Old(const std::vector<TIterDataOld>& IterDatas) {
+  TDoubleArray2 sps, sgs;
+  oldArrays(IterDatas, sps, sgs);
+  return GetDiffAbsNorm(sps, sgs);
+}
+
+double TPFSolverNorm::GetDiffSRelNorm__Old(const std::vector<TIterDataOld>& IterDatas) {
+  TDoubleArray2 sps, sgs;
+  oldArrays(IterDatas, sps, sgs);
+  return GetDiffRelNorm(sps, sgs);
+}
+
 TPFSolverLogger::TPFSolverLogger(std::string FileName) : FFileName(std::move(FileName)) {
   for (double& v : FPrevNorms) v = NaN;
 }
@@ -361,17 +387,36 @@ void TPFSolverLogger::AddStep(const std::vector<TIterData>& IterDatas, int32_t I
     norms[3] = TPFSolverNorm::GetSLAUDiffRel(d.KMs, u, d.FVs, d.FVs) * 100;
     norms[4] = TPFSolverNorm::GetSLAUForceDiff(d.KMs, u, d.FVs);
   }
+  AddRow(IterNum, norms, d.Sgs, d.Sps, d.UCoef, d.PCoef, UCoef0, PCoef0);
+}
+
+void TPFSolverLogger::AddStep__Old(const std::vector<TIterDataOld>& IterDatas, int32_t IterNum, double UCoef,
+                                   double PCoef, double UCoef0, double PCoef0) {
+  if (IterDatas.empty()) return;
+  const double norms[5] = {TPFSolverNorm::GetDiffSRelNorm__Old(IterDatas),
+                           TPFSolverNorm::GetDiffSAbsNorm__Old(IterDatas) * 1000, NaN, NaN, NaN};
+  // The areas as the areas of one plate.
+  TDoubleArray3 sgs(1), sps(1);
+  for (const TIterDataOld& d : IterDatas) {
+    sgs[0].push_back(d.Sgs);
+    sps[0].push_back(d.Sps);
+  }
+  AddRow(IterNum, norms, sgs, sps, UCoef, PCoef, UCoef0, PCoef0);
+}
+
+void TPFSolverLogger::AddRow(int32_t IterNum, const double (&Norms)[5], const TDoubleArray3& Sgs,
+                             const TDoubleArray3& Sps, double UCoef, double PCoef, double UCoef0, double PCoef0) {
   const char* marks[5];
-  for (size_t k = 0; k < 5; ++k) marks[k] = !(norms[k] < FPrevNorms[k]) ? "*" : " ";
+  for (size_t k = 0; k < 5; ++k) marks[k] = !(Norms[k] < FPrevNorms[k]) ? "*" : " ";
   double sgMin, sgMax, spMin, spMax;
-  minMax(d.Sgs, sgMin, sgMax);
-  minMax(d.Sps, spMin, spMax);
-  const char* uMark = TFloatHelper::SameValue(d.UCoef, UCoef0) ? " " : "*";
-  const char* pMark = TFloatHelper::SameValue(d.PCoef, PCoef0) ? " " : "*";
-  AddLine(common::FormatFS(LogRowFormat, IterNum, norms[0], marks[0], norms[1], marks[1], norms[2], marks[2],
-                           norms[3], marks[3], norms[4], marks[4], sgMin * 1000, sgMax * 1000, spMin * 1000,
-                           spMax * 1000, d.UCoef, uMark, d.PCoef, pMark));
-  for (size_t k = 0; k < 5; ++k) FPrevNorms[k] = norms[k];
+  minMax(Sgs, sgMin, sgMax);
+  minMax(Sps, spMin, spMax);
+  const char* uMark = TFloatHelper::SameValue(UCoef, UCoef0) ? " " : "*";
+  const char* pMark = TFloatHelper::SameValue(PCoef, PCoef0) ? " " : "*";
+  AddLine(common::FormatFS(LogRowFormat, IterNum, Norms[0], marks[0], Norms[1], marks[1], Norms[2], marks[2],
+                           Norms[3], marks[3], Norms[4], marks[4], sgMin * 1000, sgMax * 1000, spMin * 1000,
+                           spMax * 1000, UCoef, uMark, PCoef, pMark));
+  for (size_t k = 0; k < 5; ++k) FPrevNorms[k] = Norms[k];
 }
 
 void TPFSolverLogger::Free() {

@@ -71,6 +71,13 @@ class TPFSolverNorm {
   // product without its zero terms. Raises common::ECEInvalidValue for a matrix without rows or one whose
   // width differs from the length of U.
   static TDoubleArray Multiply(const TSparseMatrix& K, const TDoubleArray& U);
+
+  // The norms of the older per-area records (one record per calculation area, its nodes in order): the
+  // largest |Sg - Sp| and the largest |Sg - Sp| relative to each area's greatest plate settlement, by the rules
+  // of GetDiffAbsNorm and GetDiffRelNorm with the areas in place of the plates. An area whose two arrays differ
+  // in length raises as the length check does.
+  static double GetDiffSAbsNorm__Old(const std::vector<TIterDataOld>& IterDatas);
+  static double GetDiffSRelNorm__Old(const std::vector<TIterDataOld>& IterDatas);
 };
 
 // The module's shared instance.
@@ -89,6 +96,12 @@ class TPFSolverLogger {
   // not empty, else they are NaN. Marks "*" a norm not smaller than in the previous row (or NaN in either) and
   // a coefficient that differs from UCoef0 or PCoef0.
   void AddStep(const std::vector<TIterData>& IterDatas, int32_t IterNum, double UCoef0, double PCoef0);
+  // The row of the older per-area records of one iteration (IterDatas: its areas): the two settlement norms of
+  // the old records, no residual norms (the old records keep no matrices), the least and greatest soil and plate
+  // settlement over the areas, and the coefficients UCoef and PCoef in force, marked when they differ from
+  // UCoef0 and PCoef0. Nothing without records.
+  void AddStep__Old(const std::vector<TIterDataOld>& IterDatas, int32_t IterNum, double UCoef, double PCoef,
+                    double UCoef0, double PCoef0);
   // Closes the text with a rule and the end line.
   void Free();
 
@@ -97,6 +110,10 @@ class TPFSolverLogger {
 
  private:
   void AddLine(std::string Line);
+  // One row of the log from the five norms, the settlements and the coefficients; the norms become the
+  // previous row's.
+  void AddRow(int32_t IterNum, const double (&Norms)[5], const TDoubleArray3& Sgs, const TDoubleArray3& Sps,
+              double UCoef, double PCoef, double UCoef0, double PCoef0);
 
   std::string FFileName;
   std::vector<std::string> FSL;

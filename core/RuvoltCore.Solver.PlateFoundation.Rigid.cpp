@@ -25,8 +25,6 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Inf = std::numeric_limits<double>::infinity();
-// Halving rounds of one pass of the relaxation schemes: a norm that never settles (NaN) must not halve for ever.
-constexpr int32_t cMaxHalvingRounds = 64;
 // Iteration records kept, newest first.
 constexpr size_t cKeptIterDatas = 4;
 
@@ -198,7 +196,7 @@ bool TPFSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
     if (i == FSettingsCalc->GetMaxIterCount()) {
       // The limit ends the loop; the run counts as not converged only when this pass did not converge.
       FIsLimitReached = true;
-      isCycled = std::isnan(n) || n > eps;
+      isCycled = !(n <= eps);  // a NaN norm or tolerance never converges
     }
     SetProgress(p);
     SetStepData(GetStepText(i, previous, current));
@@ -235,26 +233,12 @@ TIterData TPFSolver::RunScheme(TCalcMethod Method, const std::vector<TVector3>& 
 }
 
 TIterData TPFSolver::RunHalving(bool IsPCoef, const std::vector<TVector3>& U, const TIterData& Previous, double N) {
-  double& coef = IsPCoef ? FSettings.PCoef : FSettings.UCoef;
-  const double saved = coef;
-  const double epsAM = FSettingsCalc->GetNormEpsForAM();
   const TCalcNormType normType = FSettingsCalc->GetNormType();
-  double nPrev = NaN;
-  TIterData current;
-  for (int32_t round = 0; round < cMaxHalvingRounds; ++round) {
-    current = Iterate(U, Previous, true);
-    const double n = GetNorm(Previous, current, normType);
-    if (IsPCoef || !(!std::isnan(Previous.UCoef) && Previous.UCoef < coef))
-      coef = coef / 2;
-    else
-      coef = Previous.UCoef;
-    if (std::isinf(N)) break;
-    if (!std::isnan(nPrev) && std::fabs(n - nPrev) < epsAM) break;
-    nPrev = n;
-    if (isLess(n, N) || IsTerminated()) break;
-  }
-  coef = saved;
-  return current;
+  // The pass ends once the new norm is below the outer one, within the tolerance of the comparisons.
+  return RunRelaxationPass<TIterData>(
+      IsPCoef ? FSettings.PCoef : FSettings.UCoef, IsPCoef, Previous.UCoef, N, FSettingsCalc->GetNormEpsForAM(),
+      [&] { return Iterate(U, Previous, true); },
+      [&](const TIterData& R) { return GetNorm(Previous, R, normType); }, isLess, [this] { return IsTerminated(); });
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -28,6 +30,43 @@ class TNormProgress {
   double FN0 = std::numeric_limits<double>::quiet_NaN();
   double FHighest = 0;
 };
+
+// Rounds of one pass of the relaxation schemes: a norm that never settles (NaN) must not halve for ever.
+inline constexpr int32_t cMaxRelaxationRounds = 64;
+
+// The relaxation coefficient of the next round of a pass: PCoef is halved; UCoef falls back to the previous
+// record's UCoef when that is a number below it, else it is halved.
+inline double NextRelaxationCoef(bool IsPCoef, double Coef, double PrevUCoef) {
+  if (!IsPCoef && !std::isnan(PrevUCoef) && PrevUCoef < Coef) return PrevUCoef;
+  return Coef / 2;
+}
+
+// One pass of the P or U relaxation scheme, the same loop for the rigid and the finite-element plate solvers:
+// a full iteration from the same start, its norm, the coefficient reduced; the pass ends when the outer norm N
+// is infinite, when two successive norms differ by less than EpsForAM, when IsBelow(n, N), on a stop, or after
+// cMaxRelaxationRounds rounds. The coefficient is put back however the pass ends; the last record is the result.
+template <class TRecord, class TStep, class TNorm, class TIsBelow, class TIsStopped>
+TRecord RunRelaxationPass(double& Coef, bool IsPCoef, double PrevUCoef, double N, double EpsForAM, TStep Step,
+                          TNorm Norm, TIsBelow IsBelow, TIsStopped IsStopped) {
+  const double kept = Coef;
+  struct TRestore {
+    double& Coef;
+    double Kept;
+    ~TRestore() { Coef = Kept; }
+  } restore{Coef, kept};
+  TRecord result;
+  double previous = std::numeric_limits<double>::quiet_NaN();
+  for (int32_t round = 0; round < cMaxRelaxationRounds; ++round) {
+    result = Step();
+    const double n = Norm(result);
+    Coef = NextRelaxationCoef(IsPCoef, Coef, PrevUCoef);
+    if (std::isinf(N)) break;
+    if (!std::isnan(previous) && std::fabs(n - previous) < EpsForAM) break;
+    previous = n;
+    if (IsBelow(n, N) || IsStopped()) break;
+  }
+  return result;
+}
 
 // The outcome of two plate groups solved one after the other: the iteration limit outweighs a stop, a stop a
 // converged run, and any run a group that did not run.

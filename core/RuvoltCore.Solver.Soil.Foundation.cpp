@@ -83,7 +83,7 @@ bool TSolverSoilFoundation::SolvePlate(int32_t PlateIndex, bool IsIgnoreTerminat
     if (area->GetGeometry()->GetPlateIndex() != PlateIndex) continue;
     const int32_t count = area->GetMesh()->GetPointCount();
     Supports<IResultsSoilEditable>(area->GetSoil())->GetSoilNodeList()->SetCount(count);
-    if (result) result = SolveArea(a, IsIgnoreTerminate, methods);
+    if (result) result = SolveArea(a, IsIgnoreTerminate, methods, *pool);
     if (!result) {
       FSolverSoil->SetAreaIndex(a);
       for (int32_t k = 0; k < count; ++k) {
@@ -97,7 +97,8 @@ bool TSolverSoilFoundation::SolvePlate(int32_t PlateIndex, bool IsIgnoreTerminat
 }
 
 bool TSolverSoilFoundation::SolveArea(int32_t AreaIndex, bool IsIgnoreTerminate,
-                                      std::vector<IPtr<TSolverSoilLayerwiseSummation>>& Methods) {
+                                      std::vector<IPtr<TSolverSoilLayerwiseSummation>>& Methods,
+                                      common::TWorkerPool& Pool) {
   auto area = FResults->GetArea(AreaIndex);
   auto mesh = area->GetMesh();
   const int32_t count = mesh->GetPointCount();
@@ -134,8 +135,9 @@ bool TSolverSoilFoundation::SolveArea(int32_t AreaIndex, bool IsIgnoreTerminate,
     return true;
   };
 
-  const auto pool = common::GetSharedWorkerPool();
-  if (pool->GetThreadCount() < 2 || Methods.size() < 2 || count < 2) {
+  // The pool the plate's method objects were made for: a worker count changed since then must not run more
+  // bodies at once than there are method objects.
+  if (Pool.GetThreadCount() < 2 || Methods.size() < 2 || count < 2) {
     for (int32_t j = 0; j < count; ++j)
       if (!solveNode(*FSolverSoil, j)) return false;
     return true;
@@ -150,7 +152,7 @@ bool TSolverSoilFoundation::SolveArea(int32_t AreaIndex, bool IsIgnoreTerminate,
   std::atomic<int32_t> firstFailed{count};
   std::exception_ptr firstError;
   const common::TRunControl control{IsIgnoreTerminate ? nullptr : &FStop, {}};
-  const bool isDone = pool->ParallelFor(
+  const bool isDone = Pool.ParallelFor(
       count,
       [&](int32_t Begin, int32_t End) {
         TSolverSoilLayerwiseSummation* method;

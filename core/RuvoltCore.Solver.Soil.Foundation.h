@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Common.WorkerPool.h"
 #include "RuvoltCore.Solver.InnerTypes.h"
 #include "RuvoltCore.Solver.PlateFoundation.State.h"
 #include "RuvoltCore.Solver.Soil.LayerwiseSummation.h"
@@ -43,7 +44,8 @@ class TSolverSoilFoundation : public TSolverPlateFoundationBase, public virtual 
   // The method objects of the plate's kind, one per thread of the pool, the first FSolverSoil.
   std::vector<IPtr<TSolverSoilLayerwiseSummation>>& MethodsFor(bool IsJet, int32_t ThreadCount);
   // Solves the nodes of one area; False when a stop cut it short.
-  bool SolveArea(int32_t AreaIndex, bool IsIgnoreTerminate, std::vector<IPtr<TSolverSoilLayerwiseSummation>>& Methods);
+  bool SolveArea(int32_t AreaIndex, bool IsIgnoreTerminate, std::vector<IPtr<TSolverSoilLayerwiseSummation>>& Methods,
+                 common::TWorkerPool& Pool);
 
   IPtr<IModel> FModel;
   IPtr<IResultsEditable> FResults;

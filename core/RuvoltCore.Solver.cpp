@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "Common.Math.Types.h"
@@ -74,14 +75,19 @@ TSolverParts TSolver::MakeParts(const IPtr<IModel>& AModel, const IPtr<IInnerRes
                             ASettings->GetCalc());
   parts.PlateSolvers = {soil, rigid, fe};
   parts.SchemeChecker = Make<TSchemeChecker>(AModel, ACalculatedData, ASettings);
-  parts.MakeJetPiles = [AModel, ACalculatedData, ASettings]() -> IPtr<ISolverPile> {
-    return Make<TSolverPile>(AModel, ACalculatedData, ASettings);
+  // The pile stage's solver is made for each run and takes the calculation's stop with it.
+  auto stopOfPiles = std::make_shared<const common::TStopQuery*>(nullptr);
+  parts.MakeJetPiles = [AModel, ACalculatedData, ASettings, stopOfPiles]() -> IPtr<ISolverPile> {
+    const auto result = Make<TSolverPile>(AModel, ACalculatedData, ASettings);
+    result->SetStop(*stopOfPiles);
+    return result;
   };
   // Raw pointers: the driver owns all five for as long as it lives.
   TSolverMesh* meshStage = mesh.get();
   TSolverLoads* loadsStage = loads.get();
   TSolverPlateFoundationBase* solvers[] = {soil.get(), rigid.get(), fe.get()};
-  parts.SetStop = [meshStage, loadsStage, solvers](const common::TStopQuery* Stop) {
+  parts.SetStop = [meshStage, loadsStage, solvers, stopOfPiles](const common::TStopQuery* Stop) {
+    *stopOfPiles = Stop;
     meshStage->SetStop(Stop);
     loadsStage->SetStop(Stop);
     for (auto* solver : solvers) solver->SetStopQuery(Stop);
@@ -144,7 +150,12 @@ int32_t TSolver::GetNameMaxLineCount() {
 }
 
 void TSolver::Execute() {
-  FStop.Reset();
+  // The stop flag is not cleared here: a Stop pressed after the user started the run, before the worker thread
+  // got here, still ends it. The scheme check that starts a run and the end of every run clear it.
+  struct TClearStop {
+    common::TStopFlag& Stop;
+    ~TClearStop() { Stop.Reset(); }
+  } clearStop{FStop};
   RunCreateMesh();
   if (!IsStopped()) {
     RunSolve(true);
@@ -189,6 +200,8 @@ std::string TSolver::GetErrorText() {
 // The operations
 
 bool TSolver::Check() {
+  // The check starts a run the user asked for: a stop of an earlier run does not reach it.
+  FStop.Reset();
   FResults->Clear(true);
   // The jet fields' derived data is made here, on the window's thread, so the calculation only reads it.
   if (const IPtr<IJetFieldList> fields = FModel->GetJetFields())

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <limits>
 
+#include "RuvoltCore.Settings.Ranges.h"
 #include "RuvoltSaverLoader.Settings.h"
 
 namespace outside {
@@ -435,7 +436,9 @@ class TReader {
   // The text of the one <Rows> child of a table; the text of an element that holds only text.
   const char* RowsText(pugi::xml_node Table);
   const char* PlainText(pugi::xml_node Node);
-  int64_t IntToken(pugi::xml_node Node, std::string_view Token, int64_t Min, int64_t Max);
+  // Attribute, when given, is named in the message.
+  int64_t IntToken(pugi::xml_node Node, std::string_view Token, int64_t Min, int64_t Max,
+                   const char* Attribute = nullptr);
   double RealToken(pugi::xml_node Node, std::string_view Token);
 
  private:
@@ -550,12 +553,15 @@ pugi::xml_node TReader::Single(pugi::xml_node Node, const char* Name) {
   return c;
 }
 
-int64_t TReader::IntToken(pugi::xml_node Node, std::string_view Token, int64_t Min, int64_t Max) {
+int64_t TReader::IntToken(pugi::xml_node Node, std::string_view Token, int64_t Min, int64_t Max,
+                          const char* Attribute) {
+  const std::string prefix = Attribute ? fmt::format("атрибут {}: ", Attribute) : std::string();
   int64_t value = 0;
   const auto result = std::from_chars(Token.data(), Token.data() + Token.size(), value);
   if (result.ec != std::errc() || result.ptr != Token.data() + Token.size() || Token.empty())
-    Fail(Node, fmt::format("«{}» не является целым числом", Token));
-  if (value < Min || value > Max) Fail(Node, fmt::format("число {} вне допустимых пределов {} .. {}", value, Min, Max));
+    Fail(Node, fmt::format("{}«{}» не является целым числом", prefix, Token));
+  if (value < Min || value > Max)
+    Fail(Node, fmt::format("{}число {} вне допустимых пределов {} .. {}", prefix, value, Min, Max));
   return value;
 }
 
@@ -706,12 +712,21 @@ void TReader::Settings(pugi::xml_node Node, TSettingsRec& Settings) {
             Fail(element, fmt::format("атрибут {}: «{}» вместо true или false", d.Attribute, text));
           break;
         case skInt:
-          Settings.Values[k].Int = IntToken(element, text, d.Min, d.Max);
+          Settings.Values[k].Int = IntToken(element, text, d.Min, d.Max, d.Attribute);
           break;
         case skReal:
           if (!TextToReal(text.data(), text.data() + text.size(), true, Settings.Values[k].Real))
             Fail(element, fmt::format("атрибут {}: «{}» не является числом", d.Attribute, text));
           break;
+      }
+      // Tolerances, steps and counts the calculation cannot use are refused here, not by a run that
+      // never converges.
+      if (const core::TSettingRange* range = core::FindSettingRange(d.Element, d.Attribute)) {
+        const double value =
+            d.Kind == skReal ? Settings.Values[k].Real : static_cast<double>(Settings.Values[k].Int);
+        if (!core::IsInSettingRange(*range, value))
+          Fail(element, fmt::format("атрибут {}: «{}» вне допустимых значений ({}: {})", d.Attribute, text,
+                                    range->Caption, core::SettingRangeText(*range)));
       }
     }
     if (std::strcmp(table[i].Element, "Fields") == 0) {

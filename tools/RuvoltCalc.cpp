@@ -25,6 +25,7 @@
 #include "Common.DLL.Loader.h"
 #include "RuvoltCalc.Options.h"
 #include "RuvoltCore.Lib.Extended.h"
+#include "RuvoltCore.UserMessages.h"
 #include "Unit_ExecutorController.h"
 
 namespace {
@@ -296,17 +297,17 @@ int run(const tools::TCalcOptions& Options) {
     try {
       std::rethrow_exception(error);
     } catch (const std::exception& e) {
-      return fail(fmt::format("Расчет не выполнен. {}", e.what()));
+      return fail(oneLine(FailedCalculationText(std::string(), false, e.what())));
     }
   }
   // A stopped calculation is reported as stopped whatever the results say, and writes nothing.
   if (isTerminated || InterruptCount.load() > 0 || results->GetCalcResult() == crTerminated)
     return fail("Расчёт остановлен пользователем: ничего не записано.", ExitStopped);
   if (!results->GetIsValid()) {
-    std::string text = oneLine(manager->GetErrorText());
-    const std::string detail = solver->GetErrorText();
-    if (!detail.empty()) text += fmt::format(" ({})", oneLine(detail));
-    return fail(text);
+    // The findings name their objects; else the core's error, said for an engineer, with its detail.
+    const IPtr<ISchemeCheckerEventList> events = results->GetEvents();
+    return fail(oneLine(FailedCalculationText(manager->GetErrorText(), events && events->GetErrorCount() > 0,
+                                              solver->GetErrorText())));
   }
   if (results->GetCalcResult() == crCycled) {
     printSummary(project);

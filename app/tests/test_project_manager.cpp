@@ -388,6 +388,8 @@ TEST_F(ProjectManagerTest, FailedOpenShowsReason) {
     ASSERT_EQ(Boxes.Shown.size(), 1u) << fromDialog;
     EXPECT_EQ(Boxes.Shown[0].Text.rfind("Ошибка открытия проекта\n", 0), 0u) << Boxes.Shown[0].Text;
     EXPECT_GT(Boxes.Shown[0].Text.size(), std::string("Ошибка открытия проекта\n").size()) << fromDialog;
+    // The project-file library's own reason, which names the file, reaches the box.
+    EXPECT_NE(Boxes.Shown[0].Text.find("damaged.rvpx"), std::string::npos) << Boxes.Shown[0].Text;
     // A fresh empty project, never a half-read one, and the name is not pushed.
     EXPECT_FALSE(Project()->HasName());
     EXPECT_FALSE(Project()->GetModified());

@@ -80,7 +80,8 @@ class TScriptedSolver : public common::TInterfacedObject,
   void Solve(bool) override { notScripted(); }
   void RecalcResults() override { notScripted(); }
   void RefreshResults() override { notScripted(); }
-  std::string GetErrorText() override { return {}; }
+  std::string GetErrorText() override { return Detail; }
+  std::string Detail;  // the core's own error text of the run
 
  private:
   IPtr<core::IResultsEditable> FResults;
@@ -222,15 +223,24 @@ TEST_F(ScriptedCalculationTest, OutcomeBoxesAfterTheRun) {
     core::TCalcResult Outcome;
     std::string Throw;
     std::vector<std::string> Expected;  // "<error>" stands for the results' error text
+    std::string Detail = {};            // the core's own error text
   };
   const std::string limit = "Расчет не выполнен. Превышено максимальное число итераций.";
+  const std::string mesh = "Величина TSolverMesh.FillMesh: ElemCount задана некорректно";
   const std::vector<TCase> cases = {
       {true, core::crValid, "", {}},
       {true, core::crCycled, "", {limit}},
       {false, core::crCycled, "", {"<error>", limit}},
       {false, core::crValid, "", {"<error>"}},
-      // What escaped the task is shown when the results hold no error of their own.
-      {false, core::crNotCalculated, "Сбой вычислений", {"Сбой вычислений"}},
+      // What escaped the task is shown when the results hold no error of their own, said for an engineer.
+      {false, core::crNotCalculated, "Сбой вычислений",
+       {"Расчет не выполнен.\r\nРасчёт не выполнен из-за ошибки в исходных данных: проверьте плиты, грунты, скважины "
+        "и настройки расчёта.\r\nПодробности: Сбой вычислений"}},
+      // The core's own error text after a failed run, not only "check the model".
+      {false, core::crNotCalculated, "",
+       {"Расчет не выполнен.\r\nСетка плиты получается слишком мелкой: увеличьте размер стороны треугольника или "
+        "уменьшите желаемое число элементов в настройках сетки.\r\nПодробности: " + mesh},
+       mesh},
       // A stop is reported as such, also when the finished iterations were kept.
       {false, core::crTerminated, "", {CalculationStoppedText}},
       {true, core::crTerminated, "", {CalculationStoppedPartialText}},
@@ -242,6 +252,7 @@ TEST_F(ScriptedCalculationTest, OutcomeBoxesAfterTheRun) {
     Project->Solver->Valid = c.Valid;
     Project->Solver->Outcome = c.Outcome;
     Project->Solver->Throw = c.Throw;
+    Project->Solver->Detail = c.Detail;
     RunProcess(2, Context);
     std::vector<std::string> expected = c.Expected;
     for (auto& text : expected)

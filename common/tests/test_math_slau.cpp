@@ -4,6 +4,7 @@
 #include <random>
 
 #include "Common.Math.SLAU.h"
+#include "Common.Stop.h"
 #include "Unit_CommonExceptions.h"
 
 using namespace common;
@@ -78,6 +79,28 @@ TEST(SLAUSolver, GaussInverseTimesMatrixIsIdentity) {
   const TDenseMatrix identity{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   EXPECT_EQ(TSLAUSolver::GaussInverse(identity), identity);
   EXPECT_EQ(TSLAUSolver::GaussInverse({}), TDenseMatrix{});
+}
+
+// The inverse of a large pile group took seconds without looking at the stop: it looks between rows, in the
+// elimination and in the back substitution, and a stopped inverse is empty.
+TEST(SLAUSolver, GaussInverseLooksAtTheStopBetweenRows) {
+  struct TStopAfter : TStopQuery {
+    mutable int32_t Asked = 0;
+    int32_t Limit = 0;
+    bool IsStopNow() const override { return ++Asked > Limit; }
+  };
+  std::mt19937 gen(11);
+  const TDenseMatrix A = dominantMatrix(20, gen);
+  for (const int32_t limit : {0, 7, 20, 33}) {
+    TStopAfter stop;
+    stop.Limit = limit;
+    EXPECT_TRUE(TSLAUSolver::GaussInverse(A, &stop).empty()) << limit;
+    EXPECT_EQ(stop.Asked, limit + 1) << "one look per row";
+  }
+  TStopAfter never;
+  never.Limit = 1000;
+  EXPECT_EQ(TSLAUSolver::GaussInverse(A, &never), TSLAUSolver::GaussInverse(A));
+  EXPECT_EQ(never.Asked, 40);
 }
 
 TEST(SLAUSolver, ChecksRaiseTheirValueNamesInOrder) {

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include <fmt/printf.h>
 
@@ -106,14 +107,14 @@ void nonlinearSoil(TPlateCase& Plate) {
 }
 
 // Cluster piles at the special vertices; the coupling matrix Kc is not symmetric.
-void addPileCluster(TPlateCase& Plate, const std::vector<int32_t>& Nodes) {
+void addPileCluster(TPlateCase& Plate, const std::vector<int32_t>& Nodes, double Scale = 1) {
   const IPtr<IResultsMesh> areaMesh = Plate.Area->GetMesh();
   const IPtr<IResultsPileList> piles = Plate.Area->GetPiles();
   for (size_t i = 0; i < Nodes.size(); ++i) {
     const auto pile = common::Supports<IResultsPileEditable>(piles->AddNew(areaMesh, 0, 0, 0));
     pile->SetPileCount(int32_t(Nodes.size()));
     for (size_t j = 0; j < Nodes.size(); ++j)
-      pile->SetPileData(int32_t(j), int32_t(j), i == j ? 8e7 : -1e6 * double(1 + i + 2 * j));
+      pile->SetPileData(int32_t(j), int32_t(j), Scale * (i == j ? 8e7 : -1e6 * double(1 + i + 2 * j)));
   }
   Plate.Plate->SetPiles(piles);
   Plate.Settings->GetModel()->SetJetCalcMethod(jcmPile);
@@ -192,6 +193,41 @@ TEST(FEPlateSolver, FreePlateWithoutSpringsRaisesTheZeroPivot) {
   EXPECT_EQ(test::invalidText([&] { plate.Solve(); }), cZeroPivot);
 }
 
+// The sparse LU path (cluster piles, negative springs) checked only Eigen's own report, which fails on exact
+// zeros alone: a plate held by nothing but piles of negligible stiffness is near-singular, and its "solution"
+// meant nothing. The same plate on real piles solves.
+TEST(FEPlateSolver, SparseLUPathRefusesANearSingularSystem) {
+  const std::vector<int32_t> piles = {6, 8, 16};
+  for (const double scale : {1.0, 1e-12}) {
+    TPlateCase plate(makeGrid(4, 4, 1.0, 500000, 6000000), 30e9, 0.2, 0.5, 20e6, piles);
+    plate.AddPressure(1e5);
+    addPileCluster(plate, piles, scale);
+    // Standing on its piles the plate has no soil springs: only the piles hold it.
+    plate.Settings->GetModel()->SetJetCalcMethod(jcmRigidStanding);
+    if (scale == 1.0) {
+      plate.Solve();
+      EXPECT_FALSE(plate.Solver->GetIsSymmetricSolves()[0]);
+      const TFPIterData& r = plate.Solver->GetIterDatas()[0];
+      EXPECT_LE(backwardError(r.KMs[0], r.UVs[0], r.FVs[0]), 1e-12);
+    } else {
+      EXPECT_EQ(test::invalidText([&] { plate.Solve(); }), cZeroPivot);
+    }
+  }
+}
+
+// A NaN tolerance made a run that never converged end as valid (eps >= norm and norm > eps both false): the run
+// is not converged at its limit, whatever the tolerance.
+TEST(FEPlateSolver, NaNToleranceNeverTurnsTheIterationLimitIntoValid) {
+  TPlateCase plate(makeGrid(3, 3, 1.0));
+  nonlinearSoil(plate);
+  plate.AddPressure(1e5);
+  plate.Settings->GetCalc()->SetNormEps(std::numeric_limits<double>::quiet_NaN());
+  plate.Settings->GetCalc()->SetMaxIterCount(3);
+  plate.Solve();
+  EXPECT_EQ(plate.Area->GetSubDataCount(), 4);
+  EXPECT_EQ(plate.Results->GetCalcResult(), crCycled);
+}
+
 TEST(FEPlateSolver, NormNoneStopsAfterTheFirstIteration) {
   TPlateCase plate(makeGrid(3, 3, 1.0));
   nonlinearSoil(plate);
@@ -254,6 +290,23 @@ TEST(FEPlateSolver, StopInALaterIterationRestoresThePrevious) {
     const IPtr<IResultsAreaData> first = plate.Data(0);
     for (int32_t n = 0; n < surf->GetSigmaCount(); ++n) EXPECT_EQ(surf->GetSigma(n), first->GetP(n));
   }
+}
+
+// Cluster piles: the factorisation with the pile block does not look at the stop while it runs, so a stop is
+// looked at before it. A later iteration stopped in its soil solve is thrown away: it is not factorised.
+TEST(FEPlateSolver, ClusterPilesStopBeforeTheFactorisationOfALaterIteration) {
+  const std::vector<int32_t> piles = {6, 8, 16};
+  TPlateCase plate(makeGrid(4, 4, 1.0, 500000, 6000000), 30e9, 0.2, 0.5, 20e6, piles);
+  nonlinearSoil(plate);
+  plate.AddPressure(1e5);
+  addPileCluster(plate, piles);
+  plate.Soil->OnSolve = [&] {
+    if (plate.Soil->Calls == 2) plate.Solver->Stop();
+  };
+  plate.Solve();
+  EXPECT_EQ(plate.Solver->GetFactorizationCount(), 1);
+  EXPECT_EQ(plate.Area->GetSubDataCount(), 1);
+  EXPECT_EQ(plate.Results->GetCalcResult(), crTerminated);
 }
 
 // The complex and relaxation schemes reach the same settlement as plain iteration.

@@ -342,3 +342,41 @@ TEST(PFSolverNorm, LoggerWritesHeaderRowsAndMarks) {
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
   EXPECT_EQ((self.parent_path() / "Log.txt").string(), PFSolverLogFileName());
 }
+
+// The older per-area records: their two norms over the areas, and their log row without residual norms.
+TEST(PFSolverNorm, OldPerAreaNormsAndTheirLogRow) {
+  auto record = [](TDoubleArray Sps, TDoubleArray Sgs) {
+    TIterDataOld d;
+    d.Sps = std::move(Sps);
+    d.Sgs = std::move(Sgs);
+    return d;
+  };
+  const std::vector<TIterDataOld> first = {record({0.010, 0.012}, {0.011, 0.010}), record({0.020}, {0.017})};
+  const std::vector<TIterDataOld> second = {record({0.0105, 0.0115}, {0.0105, 0.0110}), record({0.018}, {0.0175})};
+  // Largest |Sg - Sp|: 3 mm in the second area; relative to each area's greatest plate settlement: 2/12 in the
+  // first area beats 3/20 in the second.
+  EXPECT_NEAR(TPFSolverNorm::GetDiffSAbsNorm__Old(first), 0.003, 1e-15);
+  EXPECT_NEAR(TPFSolverNorm::GetDiffSRelNorm__Old(first), 0.002 / 0.012, 1e-12);
+  EXPECT_TRUE(std::isnan(TPFSolverNorm::GetDiffSAbsNorm__Old({})));
+  EXPECT_EQ(TPFSolverNorm::GetDiffSAbsNorm__Old({record({1, 2}, {1, 2})}), 0);
+  EXPECT_EQ(test::invalidText([&] { TPFSolverNorm::GetDiffSAbsNorm__Old({record({1, 2}, {1})}); }),
+            test::invalid("TPFSolverNorm.CheckArrays: Length(A[i]) <> Length(B[i])"));
+
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("rv_pf_log_old_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  TPFSolverLogger log((dir / "Log.txt").string());
+  log.Init();
+  log.AddStep__Old({}, 0, 1, 1, 1, 1);
+  log.AddStep__Old(first, 0, 0.5, 1, 1, 1);
+  log.AddStep__Old(second, 1, 1, 1, 1, 1);
+  const std::vector<std::string> rows(log.GetLines().begin() + 3, log.GetLines().end());
+  const std::vector<std::string> expected{
+      "  0:      0.167 * |         3.00 * |                nan * |                nan * |                nan * | "
+      "      10.0 |       17.0 |       10.0 |       20.0 |     0.5000 * |     1.0000  ",
+      "  1:      0.043   |         0.50   |                nan * |                nan * |                nan * | "
+      "      10.5 |       17.5 |       10.5 |       18.0 |     1.0000   |     1.0000  ",
+  };
+  EXPECT_EQ(rows, expected);
+  std::filesystem::remove_all(dir);
+}

@@ -59,10 +59,11 @@ TEST_F(SchemeChecker, SkipSwitchGivesAnEmptyList) {
   EXPECT_EQ(events->GetCount(), 0);
 }
 
-TEST_F(SchemeChecker, NewProjectLacksOnlyItsGeology) {
+// A new project lacks its geology and its plates, and the check says both.
+TEST_F(SchemeChecker, NewProjectLacksItsGeologyAndItsPlates) {
   const auto events = RunChecker();
   ASSERT_TRUE(events);
-  EXPECT_EQ(KindsOf(events), (std::vector<TKind>{{scecError, scetGeologyEmpty}}));
+  EXPECT_EQ(KindsOf(events), (std::vector<TKind>{{scecError, scetGeologyEmpty}, {scecError, scetPlatesEmpty}}));
   EXPECT_FALSE(events->GetItem(0)->GetEvilObjects());
 }
 
@@ -104,7 +105,8 @@ TEST_F(SchemeChecker, ChecksRunInTheirOrder) {
       typeid(TSCElementGeology).name(),           typeid(TSCElementPlatesIntersect).name(),
       typeid(TSCElementPlatesOverGround).name(),  typeid(TSCElementJetOverflow).name(),
       typeid(TSCElementJetLesserThenPlate).name(), typeid(TSCElementJetInvalid).name(),
-      typeid(TSCElementPlateForce).name(),        typeid(TSCElementWaterLayers).name()};
+      typeid(TSCElementPlateForce).name(),        typeid(TSCElementWaterLayers).name(),
+      typeid(TSCElementValues).name()};
   EXPECT_EQ(kinds, expected);
 }
 

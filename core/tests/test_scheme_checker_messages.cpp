@@ -182,7 +182,7 @@ TEST(SchemeCheckerMessages, ObjectsOfTheWrongKindRaise) {
        "TSCMessager.GetTextByJetWrongDepth: Supports(Event.EvilObjects[1], IJetField)"},
       {event(scetWaterLayersIntersected, objects({waterLayer(1)})),
        "TSCMessager.GetTextByWaterLayersIntersected: Supports(Event.EvilObjects[0], IBorehole)"},
-      {event(TSchemeCheckerEventType(16)), "TSCMessager.GetTextByEvent: Event.EventType"},
+      {event(TSchemeCheckerEventType(scetPlatesEmpty + 1)), "TSCMessager.GetTextByEvent: Event.EventType"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(invalidText([&] { textOf(c.Event); }), prefix + c.Name + suffix) << c.Name;

@@ -157,6 +157,27 @@ TEST_F(DriverTest, StopBeforeTheSettlementStageEndsTheRun) {
   EXPECT_EQ(Solver->GetErrorText(), "DoGeology");
 }
 
+// The user pressed Stop before the worker thread reached Execute: the run still ends as stopped, no stage runs,
+// and the next run, started by the check, is not stopped by it.
+TEST_F(DriverTest, StopBeforeExecuteIsNotLost) {
+  AddPlate(0, ptRigid);
+  MakeSolver();
+  EXPECT_TRUE(Solver->Check());
+  Solver->Terminate();
+  Solver->Execute();
+  EXPECT_EQ(Calls.Mesh, 0);
+  EXPECT_TRUE(Rigid->Solved.empty());
+  EXPECT_FALSE(Results->GetIsValid());
+  EXPECT_EQ(Results->GetCalcResult(), crTerminated);
+
+  // A stop that comes after a run ended reaches no later run.
+  Solver->Terminate();
+  EXPECT_TRUE(Solver->Check());
+  Solver->Execute();
+  EXPECT_TRUE(Results->GetIsValid());
+  EXPECT_EQ(Rigid->Solved.size(), 1u);
+}
+
 // The error text: the text of what a stage raised, empty after success.
 TEST_F(DriverTest, ErrorTextOfARaisingStage) {
   AddPlate(0, ptRigid);

@@ -337,6 +337,19 @@ TEST_F(RigidPlateTest, IterationLimit) {
   }
 }
 
+// A NaN tolerance made a run that never converged end as valid: at the limit the run is not converged,
+// whatever the tolerance.
+TEST_F(RigidPlateTest, NaNToleranceNeverTurnsTheIterationLimitIntoValid) {
+  Soil->K = [](const common::TLPoint&) { return 10e6; };
+  Settings->GetModel()->SetPileCountType(pctSingle);
+  Settings->GetCalc()->SetCalcMethod(cmSimple);
+  Settings->GetCalc()->SetMaxIterCount(2);
+  Settings->GetCalc()->SetNormEps(std::numeric_limits<double>::quiet_NaN());
+  Solve();
+  EXPECT_EQ(Solver->GetPassCount(), 3);
+  EXPECT_EQ(Results->GetCalcResult(), crCycled);
+}
+
 TEST_F(RigidPlateTest, UnknownSchemeOrNormRaises) {
   Settings->GetCalc()->SetCalcMethod(TCalcMethod(9));
   EXPECT_THROW_TEXT(Solve(), common::ECEInvalidValue, "TPFSolver.Solve: FSettingsCalc.CalcMethod");

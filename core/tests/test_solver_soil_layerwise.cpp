@@ -11,6 +11,7 @@
 #include "RuvoltCore.Results.Mesh.h"
 #include "RuvoltCore.Solver.Soil.Foundation.h"
 #include "RuvoltCore.Solver.Soil.LayerwiseSummation.h"
+#include "Common.WorkerPool.h"
 #include "Unit_CommonExceptions.h"
 
 namespace core::test {
@@ -377,4 +378,47 @@ TEST_F(SoilFoundation, InfiniteSettlementRaises) {
 }
 
 }  // namespace
+}  // namespace core::test
+
+namespace core::test {
+namespace {
+
+// A stress service whose snapshot, taken between the plate's method objects and its areas, changes the
+// process-wide worker count; it hands out no snapshot of its own.
+class TCountChangingStress : public TStubStress, public virtual ISolverStressSnapshotSource {
+ public:
+  RV_INTERFACES(TStubStress, ISolverStressSnapshotSource)
+  int32_t NextCount = 0;
+  IPtr<ISolverStressSnapshot> TakeSnapshot() override {
+    common::SetWorkerCount(NextCount);
+    return nullptr;
+  }
+};
+
+}  // namespace
+
+// The soil stage fetched the worker pool twice per plate: a worker count raised in between ran more bodies at
+// once than there were method objects (a pop from an empty list). The plate keeps the pool it began with.
+TEST_F(SoilFoundation, WorkerCountChangedBetweenTwoPlatesRunsNoMoreBodiesThanMethods) {
+  Build({{1e7, 40}});
+  Results->GetAreaList()->Delete(0);
+  std::vector<common::TLPoint> nodes;
+  for (int32_t i = 0; i < 200; ++i) nodes.push_back({1.0 + (i % 20) * 0.9, 1.0 + (i / 20) * 1.7});
+  AddArea(0, nodes);
+  Supports<IResultsEditable>(Results)->GetPlateList()->AddNew();
+  const auto stress = Make<TCountChangingStress>();
+  Foundation = Make<TSolverSoilFoundation>(Model, Results, Project->GetCalculatedData(), Settings, stress);
+  struct TRestoreCount {
+    ~TRestoreCount() { common::SetWorkerCount(0); }
+  } restore;
+  common::SetWorkerCount(2);
+  stress->NextCount = 8;
+  ASSERT_TRUE(Foundation->SolvePlate(0, false));
+  const double first = Settlement(0, 0);
+  stress->NextCount = 2;
+  ASSERT_TRUE(Foundation->SolvePlate(0, false));
+  for (int32_t j = 0; j < int32_t(nodes.size()); ++j) EXPECT_FALSE(std::isnan(Settlement(0, j))) << j;
+  EXPECT_EQ(Settlement(0, 0), first);
+}
+
 }  // namespace core::test

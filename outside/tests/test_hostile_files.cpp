@@ -11,7 +11,10 @@
 #include <functional>
 #include <random>
 
+#include <fmt/format.h>
+
 #include "ProjectFixture.h"
+#include "RuvoltCore.Settings.Ranges.h"
 #include "RuvoltSaverLoader.Format.h"
 #include "RuvoltSaverLoader.Project.h"
 #include "TestFiles.h"
@@ -172,6 +175,33 @@ TEST_F(ProjectFileHostile, TheExampleCutAtEvery97thByte) {
     const std::string message = OpenFails(Example().substr(0, cut), "cut at " + std::to_string(cut));
     EXPECT_FALSE(message.empty()) << cut;
   }
+}
+
+// A NaN tolerance made a run that never converged end as valid; every tolerance, step and count the calculation
+// reads is refused when it is NaN, infinite or out of its range, and the message names the attribute.
+TEST_F(ProjectFileHostile, NaNToleranceAndOutOfRangeSettingsAreRefusedNamingTheAttribute) {
+  for (const core::TSettingRange& range : core::SettingRanges) {
+    const std::string element = std::string("<") + range.Element + " ";
+    const std::string attribute = std::string(" ") + range.Attribute + "=\"";
+    std::vector<std::string> bad = {"-1e300"};
+    if (!range.IsNaNAllowed) bad.push_back("NaN");
+    bad.push_back(fmt::format("{}", range.IsMinIncluded ? range.Min - 1 : range.Min));
+    if (range.Max < core::cRangeHuge && range.Max < 2147483647.0) bad.push_back(fmt::format("{}", range.Max + 1));
+    for (const std::string& value : bad) {
+      std::string text = Example();
+      const size_t at = text.find(element);
+      ASSERT_NE(at, std::string::npos) << element;
+      const size_t from = text.find(attribute, at) + attribute.size();
+      text.replace(from, text.find('"', from) - from, value);
+      const std::string name = std::string(range.Attribute) + "=" + value;
+      const std::string message = OpenFails(text, name);
+      EXPECT_NE(message.find(std::string("атрибут ") + range.Attribute), std::string::npos) << name << ": " << message;
+    }
+  }
+  // The defaults and the values the dialogs write still open.
+  const std::string file = Folder.File("good.rvpx");
+  WriteFile(file, Example());
+  EXPECT_TRUE(NewSaverLoader()->Load(file, Project));
 }
 
 TEST_F(ProjectFileHostile, AFileOverTheSizeCapIsNotRead) {

@@ -1,0 +1,71 @@
+// The ranges that the calculation needs of the numeric settings it reads: tolerances, steps, counts and the
+// coefficients of the layerwise summation. The project file's loader and the scheme check both refuse a value
+// outside its range, so one table serves both.
+#pragma once
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include <fmt/format.h>
+
+namespace core {
+
+struct TSettingRange {
+  const char* Element;    // the settings part as the project file names it ("Calc", "Mesh", "SoilMethod")
+  const char* Attribute;  // the value's name in the file
+  const char* Caption;    // what the value is, in the engineer's words
+  double Min;
+  double Max;             // inclusive
+  bool IsMinIncluded;     // Min itself is allowed
+  bool IsNaNAllowed;      // NaN means "not set: the method's own default"
+};
+
+inline constexpr double cRangeHuge = 1e300;
+
+inline constexpr TSettingRange SettingRanges[] = {
+    {"Mesh", "SideSize", "размер стороны треугольника сетки, м", 0, cRangeHuge, false, false},
+    {"Mesh", "ApproxCount", "желаемое число элементов сетки", 1, 2147483647.0, true, false},
+    {"Mesh", "SmallPolygonAreaEps", "доля площади малого многоугольника", 0, 1, true, false},
+    {"Calc", "NormEps", "точность сходимости итераций", 0, cRangeHuge, false, false},
+    {"Calc", "NormEpsForAM", "точность подбора коэффициента релаксации", 0, cRangeHuge, true, false},
+    {"Calc", "MaxIterCount", "максимальное число итераций", 0, 2147483647.0, true, false},
+    {"Calc", "CrossPolygonsEps", "точность пересечения многоугольников, м", 0, cRangeHuge, true, false},
+    {"Calc", "RoundValuesDigits", "число знаков округления исходных данных", 0, 15, true, false},
+    {"SoilMethod", "MinHc", "минимальная мощность сжимаемой толщи, м", 0, cRangeHuge, true, true},
+    {"SoilMethod", "KCoef", "коэффициент K нижней границы сжимаемой толщи", 0, cRangeHuge, false, true},
+    {"SoilMethod", "KaddCoef", "коэффициент K для слабого грунта", 0, cRangeHuge, false, true},
+    {"SoilMethod", "ECoef", "отношение модуля повторного нагружения к модулю деформации", 0, cRangeHuge, false, true},
+    {"SoilMethod", "Dh", "шаг послойного суммирования, м", 0, cRangeHuge, false, true},
+    {"SoilMethod", "HighE", "модуль деформации прочного грунта", 0, cRangeHuge, true, true},
+    {"SoilMethod", "LowE", "модуль деформации слабого грунта", 0, cRangeHuge, true, true},
+};
+
+// The range of a value, or nullptr when the calculation puts no bound on it.
+inline const TSettingRange* FindSettingRange(const char* Element, const char* Attribute) {
+  for (const TSettingRange& r : SettingRanges)
+    if (std::strcmp(r.Element, Element) == 0 && std::strcmp(r.Attribute, Attribute) == 0) return &r;
+  return nullptr;
+}
+
+inline bool IsInSettingRange(const TSettingRange& Range, double Value) {
+  if (std::isnan(Value)) return Range.IsNaNAllowed;
+  if (!std::isfinite(Value)) return false;
+  if (Value < Range.Min || Value > Range.Max) return false;
+  return Range.IsMinIncluded || Value != Range.Min;
+}
+
+// "больше 0", "от 0 до 1", ...: the allowed values in words.
+inline std::string SettingRangeText(const TSettingRange& Range) {
+  auto number = [](double V) { return fmt::format("{}", V); };
+  std::string result;
+  if (Range.Max >= cRangeHuge || Range.Max >= 2147483647.0)
+    result = (Range.IsMinIncluded ? "не меньше " : "больше ") + number(Range.Min);
+  else
+    result = (Range.IsMinIncluded ? "от " : "больше ") + number(Range.Min) + (Range.IsMinIncluded ? " до " : " и не больше ") +
+             number(Range.Max);
+  if (Range.IsNaNAllowed) result += " или не задано";
+  return result;
+}
+
+}  // namespace core

@@ -1,0 +1,154 @@
+// Every error a user can cause from a project, run as the program runs it (the check, then the calculation),
+// and the message the user then reads: a Russian sentence that names the object to change, with the
+// calculation's own text as the detail where there is one.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "RuvoltCore.Lib.Extended.h"
+#include "RuvoltCore.UserMessages.h"
+#include "SyntheticProject.h"
+
+namespace core::test {
+namespace {
+
+using common::IPtr;
+using common::Supports;
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// What the program shows after the user asked for a calculation of Project: the check's errors, else the
+// failure of the run; empty when the run gave valid results.
+std::string messageOf(const IPtr<IRuvoltProjectExt>& Project) {
+  const IPtr<ISolver> solver = Supports<ISolver>(Project->GetSolverExecutor());
+  const IPtr<IResults> results = Project->GetResults();
+  const IPtr<IResultsManager> manager = results->GetResultsManager();
+  solver->Check();
+  if (const auto events = results->GetEvents(); events && events->GetErrorCount() > 0) return manager->GetErrorText();
+  Project->GetSolverExecutor()->Execute();
+  if (results->GetIsValid()) return {};
+  const auto events = results->GetEvents();
+  return FailedCalculationText(manager->GetErrorText(), events && events->GetErrorCount() > 0,
+                               solver->GetErrorText());
+}
+
+struct TMessageCase {
+  const char* Name;
+  // Spoils the project; answers the name of the object the message must name.
+  std::function<std::string(IRuvoltProjectExt&)> Spoil;
+  std::vector<std::string> Parts;  // what the message says, in its own words
+};
+
+IPtr<ISoil> firstSoil(IRuvoltProjectExt& P) {
+  return P.GetModel()->GetGeology()->GetBoreholes()->GetItem(0)->GetSoilLayers()->GetItem(0)->GetSoil();
+}
+IPtr<IPlate> firstPlate(IRuvoltProjectExt& P) { return P.GetModel()->GetPlates()->GetItem(0); }
+std::string plateName(IRuvoltProjectExt& P) { return "Плита " + std::to_string(firstPlate(P)->GetID()); }
+std::string soilName(IRuvoltProjectExt& P) { return "Грунт " + firstSoil(P)->GetIGE(); }
+
+}  // namespace
+
+TEST(UserErrorMessages, EveryErrorAUserCanCauseNamesItsObject) {
+  const std::vector<TMessageCase> cases = {
+      {"NaN tolerance",
+       [](IRuvoltProjectExt& P) {
+         P.GetSettings()->GetCalc()->SetNormEps(NaN);
+         return std::string("Настройки расчёта");
+       },
+       {"точность сходимости итераций (NormEps) равно «не число»"}},
+      {"plate of thickness 0",
+       [](IRuvoltProjectExt& P) {
+         firstPlate(P)->SetThickness(0);
+         return plateName(P);
+       },
+       {": толщина 0 м", "Задайте толщину плиты"}},
+      {"plate of modulus 0",
+       [](IRuvoltProjectExt& P) {
+         firstPlate(P)->SetDefMod(0);
+         return plateName(P);
+       },
+       {": модуль деформации 0 МПа"}},
+      {"borehole layer of thickness -3",
+       [](IRuvoltProjectExt& P) {
+         const auto borehole = P.GetModel()->GetGeology()->GetBoreholes()->GetItem(0);
+         borehole->GetSoilLayers()->GetItem(0)->SetL(-3);
+         return "Скважина " + std::to_string(borehole->GetID());
+       },
+       {": слой 1 имеет толщину -3 м"}},
+      {"soil with Poisson ratio 0.5",
+       [](IRuvoltProjectExt& P) {
+         firstSoil(P)->SetNu(0.5);
+         return soilName(P);
+       },
+       {": коэффициент Пуассона 0.5"}},
+      {"plate outline with a NaN vertex",
+       [](IRuvoltProjectExt& P) {
+         firstPlate(P)->GetPolygons()->GetItem(0)->GetPoints()->GetItem(0)->SetY(NaN);
+         return plateName(P);
+       },
+       {": вершина 1 контура задана не числами"}},
+      {"soil of unit weight 0",
+       [](IRuvoltProjectExt& P) {
+         P.GetSettings()->GetSoil()->SetDensityType(dtWeight);
+         firstSoil(P)->SetG(0);
+         return soilName(P);
+       },
+       {": удельный вес 0 кН/м³"}},
+      {"coefficient K 0",
+       [](IRuvoltProjectExt& P) {
+         P.GetSettings()->GetSoil()->GetSP22()->SetKCoef(0);
+         return std::string("Настройки расчёта");
+       },
+       {"(KCoef) равно 0"}},
+      {"soil of modulus 0",
+       [](IRuvoltProjectExt& P) {
+         firstSoil(P)->SetDefMod(0);
+         return soilName(P);
+       },
+       {": модуль деформации 0 МПа"}},
+      {"mesh too fine",
+       [](IRuvoltProjectExt& P) {
+         P.GetSettings()->GetMesh()->SetMeshMethod(mmSideSize);
+         P.GetSettings()->GetMesh()->SetSideSize(0.001);
+         return std::string("настройках сетки");
+       },
+       {"Сетка плиты получается слишком мелкой", "Подробности: ", "TSolverMesh.FillMesh: ElemCount"}},
+      {"no plate",
+       [](IRuvoltProjectExt& P) {
+         P.GetModel()->GetPlates()->Clear();
+         return std::string("плиту");
+       },
+       {"Плиты не заданы"}},
+      {"no soil",
+       [](IRuvoltProjectExt& P) {
+         P.GetModel()->GetGeology()->GetBoreholes()->Clear();
+         P.GetModel()->GetGeology()->GetSoils()->Clear();
+         return std::string("Геология");
+       },
+       {"Геология не задана."}},
+  };
+  for (const TMessageCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const IPtr<IRuvoltProjectExt> project =
+        bench::MakeSyntheticProject(bench::TSyntheticSize::B1k, bench::TSyntheticVariant::FE);
+    project->GetSettings()->GetMesh()->SetSideSize(8.0);
+    const std::string object = c.Spoil(*project);
+    const std::string message = messageOf(project);
+    if (std::getenv("RV_PRINT_MESSAGES")) std::printf("%s:\n%s\n\n", c.Name, message.c_str());
+    EXPECT_EQ(message.rfind("Расчет не выполнен.", 0), 0u) << message;
+    EXPECT_NE(message.find(object), std::string::npos) << message;
+    for (const std::string& part : c.Parts) EXPECT_NE(message.find(part), std::string::npos) << part << "\n" << message;
+  }
+  // The sound project runs valid: the table's messages come from its faults alone.
+  const IPtr<IRuvoltProjectExt> sound =
+      bench::MakeSyntheticProject(bench::TSyntheticSize::B1k, bench::TSyntheticVariant::FE);
+  sound->GetSettings()->GetMesh()->SetSideSize(8.0);
+  EXPECT_EQ(messageOf(sound), "");
+}
+
+}  // namespace core::test
