@@ -259,7 +259,6 @@ void TEditorForm::createActions() {
   for (const char* name : PileFieldActionNames) FActions[name]->setCheckable(true);
   for (const char* name : {"actShowSectionPnl", "actLoadLast", "actOrtoLines", "actFieldUserDefinedLims"})
     FActions[name]->setCheckable(true);
-  FActions["actPlateCreate"]->setVisible(false);
 
   QStyle* st = style();
   FActions["actNewProject"]->setIcon(st->standardIcon(QStyle::SP_FileIcon));
@@ -275,6 +274,7 @@ void TEditorForm::createActions() {
   FActions["actOrtoLines"]->setIcon(st->standardIcon(QStyle::SP_TitleBarShadeButton));
   const std::pair<const char*, QStyle::StandardPixmap> largeIcons[] = {
       {"actSoils", QStyle::SP_FileDialogListView},   {"actBoreHoles", QStyle::SP_ArrowDown},
+      {"actPlateCreate", QStyle::SP_DriveHDIcon},
       {"actJetFields", QStyle::SP_FileDialogDetailedView}, {"actIrregJetCreate", QStyle::SP_FileDialogNewFolder},
       {"actSoilSectionView", QStyle::SP_TitleBarNormalButton}, {"actMeasureLine", QStyle::SP_ToolBarHorizontalExtensionButton},
       {"actMeasureArea", QStyle::SP_TitleBarMaxButton},  {"actResDiags", QStyle::SP_FileDialogInfoView}};
@@ -360,7 +360,7 @@ void TEditorForm::createLayout() {
   auto [tree, treeClose] = sidePanel("pnlModelTree", "pnlFarRightCaption", "Структура", "btnFarPanelHide", 160, 150,
                                      300, treeCaption, pnlModelTreeClient);
   pnlModelTree = tree;
-  auto [info, infoClose] = sidePanel("pnlInfo", "pnlInfoCaption", "Свойства", "btnClosePropPanel", 300, 260, 400,
+  auto [info, infoClose] = sidePanel("pnlInfo", "pnlInfoCaption", "Свойства", "btnClosePropPanel", 300, 260, 560,
                                      pnlInfoCaption, pnlInfoClient);
   pnlInfo = info;
   // The "x" buttons click the toggle and leave it up.
@@ -541,8 +541,8 @@ void TEditorForm::createRibbon() {
   g.Grid->addWidget(actionButton(A("actSoils"), true), 0, 0);
   g.Grid->addWidget(actionButton(A("actBoreHoles"), true), 0, 1);
   g = addGroup(model, "rbngpPlate", "Плита");
+  // The one command that creates a plate: drawn on the plan like an area load.
   g.Grid->addWidget(actionButton(A("actPlateCreate"), true), 0, 0);
-  g.Frame->hide();
   g = addGroup(model, "rbngpLoads", "Нагрузки");
   g.Grid->addWidget(actionButton(A("actPointLoad"), false), 0, 0);
   g.Grid->addWidget(actionButton(A("actLineLoad"), false), 1, 0);
@@ -1193,7 +1193,7 @@ void TEditorForm::TabChange(int32_t Index) {
 void TEditorForm::connectActions() {
   auto on = [this](const char* Name, std::function<void()> Handler) {
     QAction* action = FActions.at(Name);
-    connect(action, &QAction::triggered, this, [action, Handler = std::move(Handler)] {
+    connect(action, &QAction::triggered, this, [this, action, Handler = std::move(Handler)] {
       // The commands the window checks from reports keep their mark until the report comes.
       if (action->isCheckable() && !action->property("autoCheck").toBool()) {
         if (QActionGroup* group = action->actionGroup()) {
@@ -1203,6 +1203,9 @@ void TEditorForm::connectActions() {
         }
       }
       Handler();
+      // The hint shown while the pointer was over the command's button would stay up after a command that
+      // ran a modal dialog; a line the command wrote itself stays.
+      if (statusBar()->currentMessage() == action->statusTip()) statusBar()->clearMessage();
     });
   };
   auto withApp = [this](const std::function<void(IPlateApplication&)>& Command) {
