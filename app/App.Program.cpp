@@ -1,7 +1,9 @@
 #include "App.Program.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
 #include <memory>
 
 #include "App.Cursors.h"
@@ -79,8 +81,18 @@ class TProgramFormSet {
 
 }  // namespace
 
+TQtRussianTexts::TQtRussianTexts() : FTranslator(std::make_unique<QTranslator>()) {
+  FInstalled = FTranslator->load("qtbase_ru", QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+               QCoreApplication::installTranslator(FTranslator.get());
+}
+
+TQtRussianTexts::~TQtRussianTexts() {
+  if (FInstalled) QCoreApplication::removeTranslator(FTranslator.get());
+}
+
 int RunProgram(const TProgramRunOptions& Options) {
   QApplication::setApplicationName("Ruvolt Pro");
+  const TQtRussianTexts qtRussian;
   common::SetFormatSettingsFromLocale();
   TDragCopyCursorRegistration dragCopyCursor;
   TProgramFormSet forms;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "Common.FileMode.h"
+#include "Common.SystemError.h"
 #include "RuvoltSaverLoader.Format.h"
 
 namespace outside {
@@ -22,7 +23,7 @@ TWriteFunc& writeFunc() {
   return func;
 }
 
-std::string systemError(int Error) { return std::strerror(Error); }
+std::string systemError(int Error) { return common::SystemErrorText(Error); }
 
 // Closes a descriptor and removes the temporary file unless the rename took it over.
 struct TTempFile {
