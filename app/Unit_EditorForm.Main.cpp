@@ -360,7 +360,7 @@ void TEditorForm::createLayout() {
   auto [tree, treeClose] = sidePanel("pnlModelTree", "pnlFarRightCaption", "Структура", "btnFarPanelHide", 160, 150,
                                      300, treeCaption, pnlModelTreeClient);
   pnlModelTree = tree;
-  auto [info, infoClose] = sidePanel("pnlInfo", "pnlInfoCaption", "Свойства", "btnClosePropPanel", 300, 260, 560,
+  auto [info, infoClose] = sidePanel("pnlInfo", "pnlInfoCaption", "Свойства", "btnClosePropPanel", 300, 260, 400,
                                      pnlInfoCaption, pnlInfoClient);
   pnlInfo = info;
   // The "x" buttons click the toggle and leave it up.

@@ -1,10 +1,6 @@
 #include "Unit_ResPanels.h"
 
-#include <cmath>
-
 #include <QFrame>
-#include <QScrollBar>
-#include <QTextDocument>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTextCharFormat>
@@ -148,12 +144,6 @@ void TResReportController::RefreshReport() {
     TResReportWriter(sink).Write(project);
   } catch (const std::exception&) {
   }
-  // The summary's columns are read side by side: the edit asks for the width of its longest line, so that
-  // the panel holding it widens rather than cut the right column.
-  edit->document()->adjustSize();
-  const int needed = int(std::ceil(edit->document()->idealWidth())) + edit->verticalScrollBar()->sizeHint().width() +
-                     2 * edit->frameWidth() + 2;
-  edit->setMinimumWidth(needed);
 }
 
 // ---------------------------------------------------------------------------------------------------------
