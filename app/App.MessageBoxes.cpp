@@ -41,6 +41,8 @@ class TQtMessageBoxes : public IMessageBoxes {
         // "All" has no standard button of its own.
         QAbstractButton* b = m.Button == mbAll ? box.addButton("Все", QMessageBox::AcceptRole)
                                                : box.addButton(m.Standard);
+        // Qt's Russian translation keeps "OK" in Latin letters.
+        if (m.Button == mbOK) b->setText("ОК");
         added.append({b, m.Button});
       }
     box.exec();

@@ -1,7 +1,9 @@
 #include "App.Program.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
 #include <memory>
 
 #include "App.Cursors.h"
@@ -81,8 +83,18 @@ class TProgramFormSet {
 
 }  // namespace
 
+TQtRussianTexts::TQtRussianTexts() : FTranslator(std::make_unique<QTranslator>()) {
+  FInstalled = FTranslator->load("qtbase_ru", QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+               QCoreApplication::installTranslator(FTranslator.get());
+}
+
+TQtRussianTexts::~TQtRussianTexts() {
+  if (FInstalled) QCoreApplication::removeTranslator(FTranslator.get());
+}
+
 int RunProgram(const TProgramRunOptions& Options) {
   QApplication::setApplicationName("Ruvolt Pro");
+  const TQtRussianTexts qtRussian;
   // The libraries are loaded from the program's own folder only; without it they would come from elsewhere.
   if (common::ProgramFolder().empty()) {
     try {

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+class QTranslator;
 
 namespace app {
 
@@ -14,6 +17,22 @@ struct TProgramRunOptions {
   std::optional<std::vector<std::string>> CommandLine;
   // Runs once the event loop runs (tests close the main window here).
   std::function<void()> WhenRunning;
+};
+
+// Qt's own texts (the standard buttons, the file dialogs) in Russian for as long as it lives: Qt's Russian
+// translation from its translations folder, installed into the application. Without the file Qt stays in
+// English and the program runs on.
+class TQtRussianTexts {
+ public:
+  TQtRussianTexts();
+  ~TQtRussianTexts();
+  TQtRussianTexts(const TQtRussianTexts&) = delete;
+  TQtRussianTexts& operator=(const TQtRussianTexts&) = delete;
+  bool IsInstalled() const { return FInstalled; }
+
+ private:
+  std::unique_ptr<QTranslator> FTranslator;
+  bool FInstalled = false;
 };
 
 // Needs the QApplication. Returns the process's exit code.

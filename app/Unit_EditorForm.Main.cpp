@@ -262,7 +262,6 @@ void TEditorForm::createActions() {
   for (const char* name : PileFieldActionNames) FActions[name]->setCheckable(true);
   for (const char* name : {"actShowSectionPnl", "actLoadLast", "actOrtoLines", "actFieldUserDefinedLims"})
     FActions[name]->setCheckable(true);
-  FActions["actPlateCreate"]->setVisible(false);
 
   QStyle* st = style();
   FActions["actNewProject"]->setIcon(st->standardIcon(QStyle::SP_FileIcon));
@@ -278,6 +277,7 @@ void TEditorForm::createActions() {
   FActions["actOrtoLines"]->setIcon(st->standardIcon(QStyle::SP_TitleBarShadeButton));
   const std::pair<const char*, QStyle::StandardPixmap> largeIcons[] = {
       {"actSoils", QStyle::SP_FileDialogListView},   {"actBoreHoles", QStyle::SP_ArrowDown},
+      {"actPlateCreate", QStyle::SP_DriveHDIcon},
       {"actJetFields", QStyle::SP_FileDialogDetailedView}, {"actIrregJetCreate", QStyle::SP_FileDialogNewFolder},
       {"actSoilSectionView", QStyle::SP_TitleBarNormalButton}, {"actMeasureLine", QStyle::SP_ToolBarHorizontalExtensionButton},
       {"actMeasureArea", QStyle::SP_TitleBarMaxButton},  {"actResDiags", QStyle::SP_FileDialogInfoView}};
@@ -541,8 +541,8 @@ void TEditorForm::createRibbon() {
   g.Grid->addWidget(actionButton(A("actSoils"), true), 0, 0);
   g.Grid->addWidget(actionButton(A("actBoreHoles"), true), 0, 1);
   g = addGroup(model, "rbngpPlate", "Плита");
+  // The one command that creates a plate: drawn on the plan like an area load.
   g.Grid->addWidget(actionButton(A("actPlateCreate"), true), 0, 0);
-  g.Frame->hide();
   g = addGroup(model, "rbngpLoads", "Нагрузки");
   g.Grid->addWidget(actionButton(A("actPointLoad"), false), 0, 0);
   g.Grid->addWidget(actionButton(A("actLineLoad"), false), 1, 0);
@@ -1207,7 +1207,7 @@ void TEditorForm::TabChange(int32_t Index) {
 void TEditorForm::connectActions() {
   auto on = [this](const char* Name, std::function<void()> Handler) {
     QAction* action = FActions.at(Name);
-    GuardedConnect(action, &QAction::triggered, this, [action, Handler = std::move(Handler)] {
+    GuardedConnect(action, &QAction::triggered, this, [this, action, Handler = std::move(Handler)] {
       // The commands the window checks from reports keep their mark until the report comes.
       if (action->isCheckable() && !action->property("autoCheck").toBool()) {
         if (QActionGroup* group = action->actionGroup()) {
@@ -1217,6 +1217,9 @@ void TEditorForm::connectActions() {
         }
       }
       Handler();
+      // The hint shown while the pointer was over the command's button would stay up after a command that
+      // ran a modal dialog; a line the command wrote itself stays.
+      if (statusBar()->currentMessage() == action->statusTip()) statusBar()->clearMessage();
     });
   };
   auto withApp = [this](const std::function<void(IPlateApplication&)>& Command) {

@@ -1,5 +1,7 @@
 #include "Unit_PlateApplication.h"
 
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QUrl>
 #include <filesystem>
 
@@ -300,6 +302,11 @@ void TPlateApplication::RunProcess(uint8_t Kind) {
   context.ShowDialog = ShowDialogOf(this);
   context.RefreshResultsView = [this] { FEditorModuleCntrlr->RefreshResultsManager(); };
   context.RunExecutor = [this](const IPtr<common::IExecutorController>& Executor) { return RunExecutor(Executor); };
+  context.ShowStatus = [](const std::string& Text) {
+    if (editor::TEditorFormBase* form = editor::TProgramForms::MainForm())
+      if (auto* window = qobject_cast<QMainWindow*>(form->GetWindow()))
+        window->statusBar()->showMessage(QString::fromStdString(Text));
+  };
   app::RunProcess(Kind, context);
 }
 

@@ -102,7 +102,8 @@ std::string FormatFilter(const std::vector<TFormatItem>& Formats, bool IsOpen) {
   for (const TFormatItem& format : Formats) {
     if ((format.FFlag & 2) != 0 || ((format.FFlag & 1) != 0) != IsOpen) continue;
     if (!filter.empty()) filter += "|";
-    filter += fmt::sprintf("%s(*.%s)|*.%s", format.FCaption, format.FExt, format.FExt);
+    // A space between the caption and its pattern, as the desktop's other file dialogs write it.
+    filter += fmt::sprintf("%s (*.%s)|*.%s", format.FCaption, format.FExt, format.FExt);
   }
   return filter;
 }

@@ -1,5 +1,7 @@
 #include "Unit_RunProcess.h"
 
+#include <fmt/printf.h>
+
 #include "AppModules.h"
 #include "RuvoltCore.Lib.h"
 #include "RuvoltCore.UserMessages.h"
@@ -33,7 +35,13 @@ void runReport(const TRunProcessContext& Context) {
   std::string failure = runTask(Context, generator);
   if (failure.empty())
     if (const auto report = Supports<outside::IRuvoltReportGenerator>(generator)) failure = report->GetErrorText();
-  if (!failure.empty()) showBox(Context, failure, {mbOK});
+  if (!failure.empty()) {
+    showBox(Context, failure, {mbOK});
+    return;
+  }
+  if (const auto report = Supports<outside::IRuvoltReportGenerator>(generator))
+    if (const std::string file = report->GetReportFileName(); !file.empty() && Context.ShowStatus)
+      Context.ShowStatus(fmt::sprintf(ReportSavedFormat, file));
 }
 
 // The text after a calculation that ended without valid results: the results' own findings when they hold

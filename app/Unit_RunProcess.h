@@ -33,7 +33,12 @@ struct TRunProcessContext {
   std::function<void()> RefreshResultsView;
   // Empty: RunExecutor over the program's progress dialog.
   TRunExecutorProc RunExecutor;
+  // Shows a line in the main window's status bar (where the report was written).
+  std::function<void(const std::string&)> ShowStatus;
 };
+
+// The status line after a report was written: where it lies, for a user without a PDF viewer.
+inline constexpr const char* ReportSavedFormat = "Отчет сохранен: %s";
 
 // The application's ShowDialog as a TShowDialogProc; the application must outlive it.
 TShowDialogProc ShowDialogOf(IKorvaneApplication* Application);

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <initializer_list>
 
 namespace app {
@@ -363,20 +364,24 @@ void TfrmUIComp::CreateResultPanels() {
   bar->setContentsMargins(0, 0, 0, 0);
   bar->setSpacing(1);
   // Each button toggles on its own, so that any number of epures can be shown.
-  const auto epure = [this, bar](const char* Name, const char* Hint) {
+  // Each button names its epure with the engineer's short symbol; the hint says it in full.
+  const auto epure = [this, bar](const char* Name, const char* Text, const char* Hint) {
     QToolButton* button = makeToggle(pnlResDiagramsInstr, Name, Hint, QSize(30, 29));
+    button->setText(qs(Text));
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setFixedWidth(std::max(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + 8));
     bar->addWidget(button);
     return button;
   };
-  btnSzp = epure("btnSzp", "Напряжение от приложенной нагрузки, кПа");
-  btnSzgSat = epure("btnSzgSat", "Напряжение от веса грунта (без взвешивания), кПа");
-  btnSzgWater = epure("btnSzgWater", "Взвешивающее напряжение, кПа");
-  btnSzg = epure("btnSzg", "Напряжение от веса грунта, кПа");
-  btnKSzg = epure("btnKSzg", "Напряжение от веса грунта, умноженное на коэффициент k, кПа");
-  btnSzgamma = epure("btnSzgamma", "Напряжение от собственного веса вынутого в котловане грунта, МПа");
-  btnDefModEff = epure("btnDefModEff", "Эффективный модуль деформации, МПа");
-  btnSV = epure("btnSV", "Скорость роста осадки, см/м");
-  btnS = epure("btnS", "Суммарная осадка, см");
+  btnSzp = epure("btnSzp", "σzp", "Напряжение от приложенной нагрузки, кПа");
+  btnSzgSat = epure("btnSzgSat", "σzg'", "Напряжение от веса грунта (без взвешивания), кПа");
+  btnSzgWater = epure("btnSzgWater", "σw", "Взвешивающее напряжение, кПа");
+  btnSzg = epure("btnSzg", "σzg", "Напряжение от веса грунта, кПа");
+  btnKSzg = epure("btnKSzg", "kσzg", "Напряжение от веса грунта, умноженное на коэффициент k, кПа");
+  btnSzgamma = epure("btnSzgamma", "σzγ", "Напряжение от собственного веса вынутого в котловане грунта, МПа");
+  btnDefModEff = epure("btnDefModEff", "E", "Эффективный модуль деформации, МПа");
+  btnSV = epure("btnSV", "V", "Скорость роста осадки, см/м");
+  btnS = epure("btnS", "S", "Суммарная осадка, см");
   bar->addStretch();
   diagrams->addWidget(pnlResDiagramsInstr);
   pnlResDiagramsPaint = new QWidget(pnlResDiagrams);

@@ -18,8 +18,19 @@ TSectionData::~TSectionData() {
 }
 
 IPtr<IKVPolygon> TSectionData::NewSection(int32_t AID, const IPtr<IKVPointList>& Points) {
-  IPtr<IKVPolygon> section = Points ? IPtr<IKVPolygon>(Make<TKVPolygon>(nullptr, AID, Points->Clone(nullptr, true)))
-                                    : IPtr<IKVPolygon>(Make<TKVPolygon>(nullptr, AID));
+  // The copy is made here, point by point, not by the given list's own Clone: a list that a plug-in made
+  // would clone with the plug-in's code, which is gone once the plug-in is unloaded.
+  IPtr<IKVPolygon> section;
+  if (Points) {
+    const IPtr<IKVPointList> copy = Make<TKVPointList>(nullptr);
+    for (int32_t i = 0; i < Points->GetCount(); ++i) {
+      const IPtr<IKVPoint> p = Points->GetItem(i);
+      copy->Add(IPtr<IKVPoint>(Make<TKVPoint>(nullptr, p->GetX(), p->GetY())));
+    }
+    section = Make<TKVPolygon>(nullptr, AID, copy);
+  } else {
+    section = Make<TKVPolygon>(nullptr, AID);
+  }
   section->GetPoints()->SetNotifier(FEditNotifier);
   return section;
 }

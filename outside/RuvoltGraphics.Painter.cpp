@@ -401,18 +401,35 @@ void TRuvoltPainter::DrawScreenCircle(double X, double Y, double Radius) {
   FPainter->DrawEllipse(sx - Radius, sy - Radius, sx + Radius + 1, sy + Radius + 1);
 }
 
-void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, double SY, uint32_t Color) {
+void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, double SY, uint32_t Color,
+                                        bool IsMovable) {
   if (Text.empty() || !finite2(SX, SY)) return;
   UseFont(Color);
   UseNoBrush();
   TScreenSpace screen(FPainter, FScreenScaler);
-  FPainter->DrawTextOut(SX, SY, Text);
+  const double w = FPainter->GetTextWidth(Text), h = FPainter->GetTextHeight(Text);
+  const auto free = [&](double Top) {
+    for (const auto& r : FLabels)
+      if (SX < r[2] && r[0] < SX + w && Top < r[3] && r[1] < Top + h) return false;
+    return true;
+  };
+  double top = SY;
+  if (IsMovable && std::isfinite(w) && std::isfinite(h) && !free(top)) {
+    if (free(SY + h))
+      top = SY + h;
+    else if (free(SY - h))
+      top = SY - h;
+    else
+      return;
+  }
+  if (std::isfinite(w) && std::isfinite(h)) FLabels.push_back({SX, top, SX + w, top + h});
+  FPainter->DrawTextOut(SX, top, Text);
 }
 
-void TRuvoltPainter::DrawCaption(const std::string& Text, double X, double Y, uint32_t Color) {
+void TRuvoltPainter::DrawCaption(const std::string& Text, double X, double Y, uint32_t Color, bool IsMovable) {
   if (!finite2(X, Y)) return;
   const double sx = PhysToScreenX(X) + TextOffset, sy = PhysToScreenY(Y) - TextOffset - 2 * FontSize;
-  DrawCaptionAtPixel(Text, sx, sy, Color);
+  DrawCaptionAtPixel(Text, sx, sy, Color, IsMovable);
 }
 
 void TRuvoltPainter::RasterLine(QImage& Image, const TMapping& M, uint32_t Color, double X1, double Y1, double X2,
@@ -459,7 +476,7 @@ void TRuvoltPainter::DrawPointLoad(const std::string& Caption, double X, double 
     FPainter->DrawLine(sx, sy, sx - 4, sy - 8);
     FPainter->DrawLine(sx, sy, sx + 4, sy - 8);
   }
-  DrawCaptionAtPixel(Caption, sx + TextOffset, sy - PointLoadLength, clLoad);
+  DrawCaptionAtPixel(Caption, sx + TextOffset, sy - PointLoadLength, clLoad, true);
 }
 
 void TRuvoltPainter::DrawLinearLoadCaption(const std::string& Caption, double X1, double Y1, double X2, double Y2) {
@@ -625,7 +642,8 @@ void TRuvoltPainter::DrawMeasureLine(double X1, double Y1, double X2, double Y2)
   if (!finite4(X1, Y1, X2, Y2)) return;
   UsePen(clMeasure, 1);
   FPainter->DrawLine(X1, Y1, X2, Y2);
-  DrawCaption(FormatNumber(std::hypot(X2 - X1, Y2 - Y1), 2) + " м", (X1 + X2) / 2, (Y1 + Y2) / 2, clMeasure);
+  // What the user measures is always written where it was measured.
+  DrawCaption(FormatNumber(std::hypot(X2 - X1, Y2 - Y1), 2) + " м", (X1 + X2) / 2, (Y1 + Y2) / 2, clMeasure, false);
 }
 
 void TRuvoltPainter::DrawMeasureArea(const IPtr<IKVPointList>& Points) {
@@ -640,7 +658,7 @@ void TRuvoltPainter::DrawMeasureArea(const IPtr<IKVPointList>& Points) {
   }
   DrawOutline(points, clMeasure, 1);
   const double n = double(p.size());
-  DrawCaption(FormatNumber(ShoelaceArea(p.data(), int32_t(p.size())), 2) + " м²", cx / n, cy / n, clMeasure);
+  DrawCaption(FormatNumber(ShoelaceArea(p.data(), int32_t(p.size())), 2) + " м²", cx / n, cy / n, clMeasure, false);
 }
 
 void TRuvoltPainter::DrawSectionLineSegment(double X1, double Y1, double X2, double Y2) {

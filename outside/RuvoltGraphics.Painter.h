@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QImage>
+#include <array>
+#include <vector>
 
 #include "Grunta.Lib.h"
 #include "Plotvane.BaseClasses.h"
@@ -101,6 +103,10 @@ class TRuvoltPainter : public painters::TBasePainter, public virtual common::IRu
   void SetBufferViewport(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) override;
 
   void SetPaintMode(int32_t) override {}
+  void BeginPaint() override {
+    FLabels.clear();
+    TBasePainter::BeginPaint();
+  }
   IPtr<common::IRuvoltPainterSettings> GetSettings() override { return FSettings; }
   void DrawSelectionBox(double X1, double Y1, double X2, double Y2) override;
   void DrawPlatePolygon(const IPtr<common::IKVPolygon>& Polygon) override;
@@ -198,8 +204,11 @@ class TRuvoltPainter : public painters::TBasePainter, public virtual common::IRu
   // A circle of the given pixel radius around a model point, in the current pen and brush.
   void DrawScreenCircle(double X, double Y, double Radius);
   // Text with its top-left corner TextOffset pixels right of and above a model point.
-  void DrawCaption(const std::string& Text, double X, double Y, uint32_t Color);
-  void DrawCaptionAtPixel(const std::string& Text, double SX, double SY, uint32_t Color);
+  void DrawCaption(const std::string& Text, double X, double Y, uint32_t Color, bool IsMovable = true);
+  // A label at a pixel: a movable one (a load's, a borehole's) that would cover a label drawn before it in this
+  // picture goes one text line down or up, and is left out when both places are taken; a fixed one (rulers,
+  // legends) stays where it is asked to.
+  void DrawCaptionAtPixel(const std::string& Text, double SX, double SY, uint32_t Color, bool IsMovable = false);
   static uint32_t FlagColor(int32_t Flag) { return Flag == common::rpSelected ? clSelected : clHighlighted; }
   // Ticks at Start + i Step along the top edge (X) or the left edge (Y), labelled with the step's decimals;
   // nothing when they would stand closer than MinLinePixels.
@@ -225,6 +234,8 @@ class TRuvoltPainter : public painters::TBasePainter, public virtual common::IRu
   uint32_t FFontColor = 0;
   int32_t FFontSize = FontSize;
   bool FFontBold = false;
+  // The labels of the picture being painted, in pixels: left, top, right, bottom.
+  std::vector<std::array<double, 4>> FLabels;
 };
 
 // Binds the plotting and soil types libraries and returns a new painter (the export's work); raises when

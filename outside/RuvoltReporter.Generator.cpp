@@ -6,6 +6,7 @@
 #include <fmt/printf.h>
 #include <stdio.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -28,6 +29,7 @@
 
 #include "Common.DLL.Loader.h"
 #include "Common.FileMode.h"
+#include "Common.SystemError.h"
 #include "Unit_ProjectInterface.h"
 #include "Unit_ResReportLines.h"
 
@@ -44,11 +46,11 @@ bool CommitNoReplace(const std::string& TempFile, const std::string& Target, std
   const int error = errno;
   // File systems without the no-replace rename: a hard link, which fails as well on an existing name.
   if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) {
-    Error = std::strerror(error);
+    Error = common::SystemErrorText(error);
     return false;
   }
   if (::link(TempFile.c_str(), Target.c_str()) != 0) {
-    Error = std::strerror(errno);
+    Error = common::SystemErrorText(errno);
     return false;
   }
   ::unlink(TempFile.c_str());
@@ -158,16 +160,22 @@ class TPageLayouter {
 
   // Lays the blocks out, painting them when a painter is given; BeforePage is asked before every new page
   // and ends the painting with TStopped when it answers False. The number of pages.
-  int32_t Run(const std::vector<TReportBlock>& Blocks, QPainter* Painter, const std::function<bool()>& BeforePage) {
+  int32_t Run(const std::vector<TReportBlock>& Blocks, QPainter* Painter, const std::function<bool()>& BeforePage,
+              std::vector<TBlockPlace>* Places = nullptr) {
     FPainter = Painter;
     FBeforePage = BeforePage;
     FPage = 1;
     FY = 0;
+    if (Places) Places->clear();
     for (size_t i = 0; i < Blocks.size(); ++i) {
       const TReportBlock& block = Blocks[i];
-      // A heading or a caption stays on the page of the picture that follows it.
+      // A heading or a caption stays on the page of the picture that follows it; a bold line of the summary
+      // (its title, a plate's name) on the page of the first lines under it.
       const TReportBlock* next = i + 1 < Blocks.size() ? &Blocks[i + 1] : nullptr;
-      const double keep = next && next->Kind == rbkPicture && !block.IsFixedPitch ? pictureHeight(next->Image) : 0;
+      double keep = next && next->Kind == rbkPicture && !block.IsFixedPitch ? pictureHeight(next->Image) : 0;
+      if (block.Kind == rbkLine && block.IsFixedPitch && block.Bold) keep = keptUnder(Blocks, i);
+      const double top = FY;
+      const int32_t page = FPage;
       switch (block.Kind) {
         case rbkTitle: text(block.Text, FTitleFont, 2 * FGap, 0, keep); break;
         case rbkHeading: text(block.Text, FHeadingFont, FGap, 2 * FGap, keep); break;
@@ -179,6 +187,8 @@ class TPageLayouter {
         }
         case rbkPicture: picture(block.Image); break;
       }
+      // A block that began a page starts at its top.
+      if (Places) Places->push_back({FPage, FPage == page ? top : 0, FY, FHeight});
     }
     return FPage;
   }
@@ -191,6 +201,20 @@ class TPageLayouter {
     }
     ++FPage;
     FY = 0;
+  }
+  // The height of the summary lines that must stay with the bold line Blocks[Index]: the bold lines right under
+  // it and the first two lines of text after them.
+  double keptUnder(const std::vector<TReportBlock>& Blocks, size_t Index) const {
+    const double line = QFontMetricsF(FFixedFont, &FWriter).lineSpacing();
+    double height = 0;
+    int32_t text = 0;
+    for (size_t k = Index + 1; k < Blocks.size() && text < 2; ++k) {
+      const TReportBlock& b = Blocks[k];
+      if (b.Kind != rbkLine || !b.IsFixedPitch) break;
+      height += line * double(1 + std::count(b.Text.begin(), b.Text.end(), '\n'));
+      if (!b.Bold && !b.Text.empty()) ++text;
+    }
+    return height;
   }
   // Room for Height on this page, a new page otherwise (unless the page is still empty).
   void ensure(double Height) {
@@ -353,21 +377,41 @@ bool TRuvoltReportGenerator::targetOf(std::string& Folder, std::string& Base, st
   return true;
 }
 
+namespace {
+
+// The writer's page set-up of every report.
+void setUpPages(QPdfWriter& Writer) {
+  Writer.setPageSize(QPageSize(QPageSize::A4));
+  Writer.setPageMargins(QMarginsF(20, 15, 15, 15), QPageLayout::Millimeter);
+  Writer.setResolution(300);
+}
+
+}  // namespace
+
+std::vector<TBlockPlace> PlanReportPages(const std::vector<TReportBlock>& Blocks) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&buffer);
+  setUpPages(writer);
+  std::vector<TBlockPlace> places;
+  TPageLayouter(writer).Run(Blocks, nullptr, {}, &places);
+  return places;
+}
+
 bool TRuvoltReportGenerator::writePdf(const std::string& FileName, std::string& Error) {
   QFile file(QString::fromStdString(FileName));
   if (!file.open(QIODevice::WriteOnly)) {
-    Error = file.errorString().toStdString();
+    // The system's reason, in the program's language (Qt would give its English text).
+    Error = common::SystemErrorText(errno);
     return false;
   }
   QPdfWriter writer(&file);
-  writer.setPageSize(QPageSize(QPageSize::A4));
-  writer.setPageMargins(QMarginsF(20, 15, 15, 15), QPageLayout::Millimeter);
-  writer.setResolution(300);
+  setUpPages(writer);
   writer.setTitle(QString::fromStdString(FBlocks.empty() ? std::string() : FBlocks.front().Text));
   writer.setCreator("RuvoltReporter");
 
   TPageLayouter layouter(writer);
-  FPlannedPageCount = layouter.Run(FBlocks, nullptr, {});
+  FPlannedPageCount = layouter.Run(FBlocks, nullptr, {}, &FBlockPlaces);
   const int32_t pages = FPlannedPageCount;
   int32_t written = 0;
   QPainter painter;
@@ -430,7 +474,7 @@ void TRuvoltReportGenerator::Execute() {
     // Written to a temporary file in the target's folder and renamed: a failure leaves no file behind.
     QTemporaryFile temp(QString::fromStdString((std::filesystem::path(folder) / ".report-XXXXXX.part").string()));
     temp.setAutoRemove(true);
-    if (!temp.open()) throw std::runtime_error(temp.errorString().toStdString());
+    if (!temp.open()) throw std::runtime_error(common::SystemErrorText(errno));
     const std::string tempName = temp.fileName().toStdString();
     temp.close();
     if (!writePdf(tempName, error)) {

@@ -34,9 +34,16 @@ struct TReportBlock {
   QImage Image;             // drawn when the block is made
 };
 
-// Picture sizes of the report, pixels.
-inline constexpr int32_t ReportPlanWidth = 1600, ReportPlanHeight = 1200;
-inline constexpr int32_t ReportSectionWidth = 1600, ReportSectionHeight = 900;
+// Where the layout put a block: its page (from 1) and its top and bottom on that page, in the page's units.
+struct TBlockPlace {
+  int32_t Page = 0;
+  double Top = 0, Bottom = 0, PageHeight = 0;
+};
+
+// Picture sizes of the report, pixels. The painters size texts in pixels: a picture of about 960 pixels across
+// the page's 175 mm gives the plan's rulers and load labels some 2 mm, readable on paper.
+inline constexpr int32_t ReportPlanWidth = 960, ReportPlanHeight = 720;
+inline constexpr int32_t ReportSectionWidth = 960, ReportSectionHeight = 540;
 inline constexpr int32_t ReportSchemeWidth = 1000, ReportSchemeHeight = 1200;
 
 inline constexpr const char* ReportTaskName = "Формирование отчета";
@@ -62,6 +69,9 @@ std::string FreeReportFileName(const std::string& Folder, const std::string& Bas
 using TRenameNoReplace = std::function<int(const char* From, const char* To)>;
 bool CommitNoReplace(const std::string& TempFile, const std::string& Target, std::string& Error,
                      const TRenameNoReplace& Rename = {});
+
+// The layout of the blocks on A4 pages as the report is written (nothing is drawn): where each block goes.
+std::vector<TBlockPlace> PlanReportPages(const std::vector<TReportBlock>& Blocks);
 
 class TRuvoltReportGenerator : public common::TInterfacedObject,
                                public virtual IRuvoltReportGenerator,
@@ -101,6 +111,8 @@ class TRuvoltReportGenerator : public common::TInterfacedObject,
   // The blocks of the last run and the number of pages its layout planned.
   const std::vector<TReportBlock>& GetBlocks() const { return FBlocks; }
   int32_t GetPlannedPageCount() const { return FPlannedPageCount; }
+  // Where the last run's layout put each of its blocks.
+  const std::vector<TBlockPlace>& GetBlockPlaces() const { return FBlockPlaces; }
   // How many blocks the last run made.
   int32_t GetMadeBlockCount() const { return FMadeBlockCount.load(); }
 
@@ -121,6 +133,7 @@ class TRuvoltReportGenerator : public common::TInterfacedObject,
 
   std::vector<TReportBlock> FBlocks;
   int32_t FPlannedPageCount = 0;
+  std::vector<TBlockPlace> FBlockPlaces;
   std::atomic<int32_t> FMadeBlockCount{0};
   std::atomic<double> FProgress{0};
   std::atomic<bool> FIsRunning{false};

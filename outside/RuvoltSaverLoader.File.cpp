@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "Common.FileMode.h"
+#include "Common.SystemError.h"
 #include "RuvoltSaverLoader.Format.h"
 
 namespace outside {
@@ -26,7 +27,7 @@ TWriteFunc& writeFunc() {
   return func;
 }
 
-std::string systemError(int Error) { return std::strerror(Error); }
+std::string systemError(int Error) { return common::SystemErrorText(Error); }
 
 // Closes a descriptor and removes the temporary file unless the rename took it over.
 struct TTempFile {

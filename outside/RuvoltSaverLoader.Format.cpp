@@ -12,6 +12,7 @@
 
 #include "RuvoltCore.Settings.Ranges.h"
 #include "RuvoltSaverLoader.Settings.h"
+#include "RuvoltSaverLoader.Text.h"
 
 namespace outside {
 
@@ -66,7 +67,8 @@ class TWriter {
     Node.append_attribute(Name).set_value(Value ? "true" : "false");
   }
   void Text(pugi::xml_node Node, const char* Name, const std::string& Value) {
-    Node.append_attribute(Name).set_value(Value.c_str());
+    // A name read from a drawing or typed may hold bytes or characters that XML cannot; the file stays XML.
+    Node.append_attribute(Name).set_value(XmlSafeText(Value).c_str());
   }
   void Object(pugi::xml_node Node, const TObjectRec& Object) {
     Int(Node, "ID", Object.ID);
@@ -1134,6 +1136,9 @@ bool TextToReal(const char* First, const char* Last, bool IsNaNAllowed, double& 
 
 std::string WriteProjectXml(const TProjectData& Data) { return TWriter().Write(Data); }
 
-TProjectData ReadProjectXml(std::string& Buffer) { return TReader(Buffer).Read(); }
+TProjectData ReadProjectXml(std::string& Buffer) {
+  BringXmlTextToUtf8(Buffer);
+  return TReader(Buffer).Read();
+}
 
 }  // namespace outside

@@ -77,7 +77,8 @@ void TBoreHoleScene::PaintLayer(editor::TSceneLayerType) {
 
   double X0 = 0, Y0 = 0, DX = 0, DY = 0;
   if (painter->GetGridParams(20, 20, X0, Y0, DX, DY)) {
-    if (DY < 1) DY = 1;
+    // No step below a metre, its origin on a whole metre so that each label names its own line.
+    if (DY < 1) DY = 1, Y0 = std::floor(Y0);
     painter->DrawDepthAxis(Y0, DY);
   }
 }

@@ -204,8 +204,10 @@ void TSectionSceneNew::paintSection(common::IRuvoltPainter& Painter) {
 
   double X0 = 0, Y0 = 0, DX = 0, DY = 0;
   if (Painter.GetGridParams(100, 20, X0, Y0, DX, DY)) {
-    if (DX < 1) DX = 1;
-    if (DY < 1) DY = 1;
+    // No step below a metre; the origin moves onto the wider step, so that each label names its own line
+    // (an origin of 137.5 on a 1 m step would print 138, 138, 140, 140).
+    if (DX < 1) DX = 1, X0 = std::floor(X0);
+    if (DY < 1) DY = 1, Y0 = std::floor(Y0);
     Painter.DrawAxisX(X0, DX);
     Painter.DrawDepthAxis(Y0, DY);
     Painter.DrawGrid(X0, Y0, DX, DY);

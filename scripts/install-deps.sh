@@ -8,6 +8,7 @@ PACKAGES=(
   libjpeg-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core locales
+  qt6-translations-l10n
 )
 
 missing=()

@@ -154,6 +154,37 @@ std::string number(double Value, double Scale, int Digits) {
   return fmt::format("{:.{}f}", Value * Scale, Digits);
 }
 
+// The signed area of an outline, relative to its first vertex.
+double outlineArea(const IPtr<common::IKVPointList>& Points) {
+  const int32_t n = Points ? Points->GetCount() : 0;
+  if (n < 3) return 0;
+  const double x0 = Points->GetItem(0)->GetX(), y0 = Points->GetItem(0)->GetY();
+  double twice = 0;
+  for (int32_t i = 1; i + 1 < n; ++i) {
+    const IPtr<common::IKVPoint> a = Points->GetItem(i), b = Points->GetItem(i + 1);
+    twice += (a->GetX() - x0) * (b->GetY() - y0) - (b->GetX() - x0) * (a->GetY() - y0);
+  }
+  return twice / 2;
+}
+
+// The vertical force of every load of the model, N: point loads, linear loads over their lengths, area loads
+// over their outlines and the plates' pressures over the plates.
+double appliedForce(const IPtr<IModel>& Model) {
+  const IPtr<ILoadCollection> loads = Model->GetLoads();
+  double total = 0;
+  const auto add = [&](double Value) {
+    if (std::isfinite(Value)) total += Value;
+  };
+  for (const auto& load : loads->GetPointLoads()->ToArray()) add(load->GetForceZ());
+  for (const auto& load : loads->GetLinearLoads()->ToArray())
+    add((load->GetLoadNode1()->GetForceZ() + load->GetLoadNode2()->GetForceZ()) / 2 * load->GetLength());
+  for (const auto& load : loads->GetAreaLoads()->ToArray())
+    add(load->GetValue() * std::fabs(outlineArea(load->GetPolygon()->GetPoints())));
+  for (const auto& load : loads->GetPlateLoads()->ToArray())
+    if (const IPtr<IPlate> plate = load->GetPlate()) add(load->GetPressure() * plate->GetArea());
+  return total;
+}
+
 void printSummary(const IPtr<IRuvoltProjectExt>& Project) {
   const IPtr<IResults> results = Project->GetResults();
   const IPtr<IResultsManager> manager = results->GetResultsManager();
@@ -162,6 +193,7 @@ void printSummary(const IPtr<IRuvoltProjectExt>& Project) {
   for (int32_t a = 0; a < results->GetAreaCount(); ++a)
     iterations = std::max(iterations, results->GetArea(a)->GetSubDataCount());
   fmt::print("Итераций: {}\n", iterations);
+  double onPlates = 0;
   for (int32_t q = 0; q < results->GetPlateCount(); ++q) {
     const IPtr<IResultsPlate> plate = results->GetPlate(q);
     const IPtr<IResultsPlatePreCalc> pre = plate->GetPreCalc();
@@ -176,7 +208,14 @@ void printSummary(const IPtr<IRuvoltProjectExt>& Project) {
     if (plate->GetPlateType() == ptRigid)
       fmt::print("  крен: вокруг оси X {}‰, вокруг оси Y {}‰, осадка центра {} мм\n", number(plate->GetFiX(), 1e3, 4),
                  number(plate->GetFiY(), 1e3, 4), number(plate->GetUz0(), 1e3, 2));
+    onPlates += pre->GetFz0();
   }
+  // What the plates do not carry: loads that act outside every plate, which the calculation leaves out.
+  const double applied = appliedForce(Project->GetModel());
+  const double outside = applied - onPlates;
+  if (std::isfinite(outside) && std::fabs(outside) > 1e-6 * std::max(std::fabs(applied), 1e3))
+    fmt::print("Нагрузки вне плит (в расчете не учтены): {} кН из {} кН\n", number(outside, 1e-3, 1),
+               number(applied, 1e-3, 1));
 }
 
 // Per node of every area's last iteration: x, y, settlement (the plate's where there is a plate, else the

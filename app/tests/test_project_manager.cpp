@@ -94,9 +94,9 @@ class ProjectManagerTest : public ::testing::Test {
 
 TEST_F(ProjectManagerTest, TheProjectFilePlugInOffersOneFormatTwice) {
   ASSERT_EQ(Manager->GetFormats().size(), 2u);
-  EXPECT_EQ(Manager->GetOpenFilter(), "Проект Ruvolt Pro(*.rvpx)|*.rvpx");
-  EXPECT_EQ(Manager->GetSaveFilter(), "Проект Ruvolt Pro(*.rvpx)|*.rvpx");
-  EXPECT_EQ(QtNameFilters(Manager->GetOpenFilter()), "Проект Ruvolt Pro(*.rvpx)");
+  EXPECT_EQ(Manager->GetOpenFilter(), "Проект Ruvolt Pro (*.rvpx)|*.rvpx");
+  EXPECT_EQ(Manager->GetSaveFilter(), "Проект Ruvolt Pro (*.rvpx)|*.rvpx");
+  EXPECT_EQ(QtNameFilters(Manager->GetOpenFilter()), "Проект Ruvolt Pro (*.rvpx)");
   ASSERT_TRUE(Manager->FindFormat(1, true));
   EXPECT_EQ(Manager->FindFormat(1, true)->FFormatIndex, 0);
   EXPECT_EQ(Manager->FindFormat(1, false)->FFormatIndex, 1);
@@ -131,7 +131,7 @@ TEST_F(ProjectManagerTest, SaveAsWritesNamesPushesAndReportsSaved) {
   EXPECT_TRUE(Boxes.Shown.empty());
   // The dialog was offered the plug-in's save filter, from no folder.
   ASSERT_EQ(Boxes.Boxes->AskedFiles.size(), 1u);
-  EXPECT_EQ(Boxes.Boxes->AskedFiles[0].Filter, "Проект Ruvolt Pro(*.rvpx)");
+  EXPECT_EQ(Boxes.Boxes->AskedFiles[0].Filter, "Проект Ruvolt Pro (*.rvpx)");
 }
 
 TEST_F(ProjectManagerTest, ClosingAndOpeningThroughTheRecentListGivesEqualValues) {
@@ -251,8 +251,8 @@ TEST(ProjectManagerFilters, ExtFromFilterAndFindFormatOnThreeFormats) {
                        {"Проект", "rvpx", 1, 0, "lib1", 1},
                        {"XML", "xml", 2, 1, "lib2", 0},
                        {"Скрытый", "tmp", 3, 3, "lib3", 0}});
-  EXPECT_EQ(manager->GetOpenFilter(), "Проект(*.rvpx)|*.rvpx|XML(*.xml)|*.xml");
-  EXPECT_EQ(manager->GetSaveFilter(), "Проект(*.rvpx)|*.rvpx");
+  EXPECT_EQ(manager->GetOpenFilter(), "Проект (*.rvpx)|*.rvpx|XML (*.xml)|*.xml");
+  EXPECT_EQ(manager->GetSaveFilter(), "Проект (*.rvpx)|*.rvpx");
   EXPECT_EQ(manager->FindFormat(2, true)->FLibName, "lib2");
   EXPECT_EQ(manager->FindFormat(1, false)->FFormatIndex, 1);
   EXPECT_FALSE(manager->FindFormat(2, false));
@@ -263,15 +263,15 @@ TEST(ProjectManagerFilters, ExtFromFilterAndFindFormatOnThreeFormats) {
     const char* Ext;
   };
   const TCase cases[] = {
-      {"Проект(*.rvpx)|*.rvpx|XML(*.xml)|*.xml", 1, ".rvpx"},
-      {"Проект(*.rvpx)|*.rvpx|XML(*.xml)|*.xml", 2, ".xml"},
-      {"Проект(*.rvpx)|*.rvpx|XML(*.xml)|*.xml", 3, ""},
-      {"Проект(*.rvpx)|*.rvpx", 0, ""},
+      {"Проект (*.rvpx)|*.rvpx|XML (*.xml)|*.xml", 1, ".rvpx"},
+      {"Проект (*.rvpx)|*.rvpx|XML (*.xml)|*.xml", 2, ".xml"},
+      {"Проект (*.rvpx)|*.rvpx|XML (*.xml)|*.xml", 3, ""},
+      {"Проект (*.rvpx)|*.rvpx", 0, ""},
       {"Все(*)|*", 1, ""},
       {"", 1, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ExtFromFilter(c.Filter, c.Index), c.Ext) << c.Filter << " " << c.Index;
-  EXPECT_EQ(QtNameFilters("Проект(*.rvpx)|*.rvpx|XML(*.xml)|*.xml"), "Проект(*.rvpx);;XML(*.xml)");
+  EXPECT_EQ(QtNameFilters("Проект (*.rvpx)|*.rvpx|XML (*.xml)|*.xml"), "Проект (*.rvpx);;XML (*.xml)");
 }
 
 TEST_F(ProjectManagerTest, WithoutPlugInsFiltersAreEmptyAndSavingByNameWorks) {

@@ -325,9 +325,9 @@ class TFakeReportGenerator : public TFakeExecutor, public virtual outside::IRuvo
     FLog->push_back(Graphics ? "generator.SetReportGraphics" : "generator.SetReportGraphics(nil)");
   }
   void SetOutputFileName(const std::string&) override {}
-  std::string GetReportFileName() override { return {}; }
+  std::string GetReportFileName() override { return ReportFileName; }
   std::string GetErrorText() override { return ErrorText; }
-  std::string ErrorText;
+  std::string ErrorText, ReportFileName;
 
  private:
   TLog* FLog;
@@ -406,6 +406,23 @@ TEST_F(ReportTest, FailedReportSaysWhy) {
     RunProcess(1, Context);
     EXPECT_EQ(Texts(), std::vector<std::string>{c.Expected});
   }
+}
+
+TEST_F(ReportTest, AReportWithoutAViewerTellsWhereItWent) {
+  std::vector<std::string> status;
+  Context.ShowStatus = [&](const std::string& Text) { status.push_back(Text); };
+  WillBind([](TFakeExecutor&) {});
+  Generator->ReportFileName = "/home/инженер/Отчёты/raft.pdf";
+  RunProcess(1, Context);
+  EXPECT_EQ(status, std::vector<std::string>{"Отчет сохранен: /home/инженер/Отчёты/raft.pdf"});
+  EXPECT_TRUE(Boxes.empty());
+
+  // A failed report says why and names no file.
+  status.clear();
+  WillBind([](TFakeExecutor&) {});
+  Generator->ErrorText = "Не удалось создать документ";
+  RunProcess(1, Context);
+  EXPECT_TRUE(status.empty());
 }
 
 TEST_F(ReportTest, ShortSectionLineIsNotPassedAndMissingLibraryMeansNoReport) {

@@ -250,7 +250,11 @@ TEST(UIFrame, GridsPagesAndOtherControls) {
   EXPECT_EQ(frame.cbbJetScheme->currentText(), "Квадрат");
 
   EXPECT_EQ(frame.btnEditIrregJetField->size(), QSize(55, 55));
-  for (QToolButton* b : frame.pnlResDiagramsInstr->findChildren<QToolButton*>()) EXPECT_EQ(b->size(), QSize(30, 29));
+  // At least 30 x 29; wider where the epure's symbol needs it.
+  for (QToolButton* b : frame.pnlResDiagramsInstr->findChildren<QToolButton*>()) {
+    EXPECT_GE(b->width(), 30);
+    EXPECT_EQ(b->height(), 29);
+  }
   EXPECT_EQ(frame.pnlResDiagramsInstr->findChildren<QToolButton*>().size(), 9);
   frame.btnSzp->click();
   frame.btnS->click();
@@ -331,3 +335,22 @@ TEST(UIFrame, PanelsRender) {
 }
 
 }  // namespace
+
+// The epure toggles are no grey squares: each shows its epure's symbol, whole within the button, and its hint.
+TEST(UIFrame, EpureTogglesShowTheirSymbolAndHint) {
+  TfrmUIComp frame;
+  const std::pair<const char*, const char*> buttons[] = {
+      {"btnSzp", "σzp"}, {"btnSzgSat", "σzg'"}, {"btnSzgWater", "σw"}, {"btnSzg", "σzg"}, {"btnKSzg", "kσzg"},
+      {"btnSzgamma", "σzγ"}, {"btnDefModEff", "E"}, {"btnSV", "V"}, {"btnS", "S"}};
+  QStringList texts;
+  for (const auto& [name, text] : buttons) {
+    auto* button = frame.pnlResDiagramsInstr->findChild<QToolButton*>(name);
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_EQ(button->text(), QString::fromUtf8(text)) << name;
+    EXPECT_FALSE(button->toolTip().isEmpty()) << name;
+    EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 4, button->width()) << name;
+    texts << button->text();
+  }
+  texts.removeDuplicates();
+  EXPECT_EQ(texts.size(), 9);
+}

@@ -368,3 +368,28 @@ TEST(RuvoltDrawing, SettingsIgnoreTheirSourceAndPaintModeChangesNothing) {
   p->SetPaintMode(0);
   EXPECT_EQ(p->GetSettings(), s);
 }
+
+// Load labels that would cover each other: the later one moves a text line down or up, or is left out; none
+// covers another, and the first stays where it was asked.
+TEST(RuvoltDrawing, LoadLabelsThatWouldCoverEachOtherDoNot) {
+  auto p = plan();
+  for (int i = 0; i < 5; ++i) p->DrawPointLoad("F = 1600.0 кН | Mx = 60.0 кНм", 2 + 0.5 * i, 5);
+  p->DrawLinearLoadCaption("110.0 кН/м", 1, 5.2, 5, 5.2);
+  const auto& texts = p->Canvas->Texts;
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_LT(texts.size(), 6u) << "some label must have been left out";
+  EXPECT_EQ(texts[0].X, std::nearbyint(p->PhysToScreenX(2)) + TextOffset);
+  const double h = p->Canvas->GetTextHeight("F");
+  for (size_t a = 0; a < texts.size(); ++a)
+    for (size_t b = a + 1; b < texts.size(); ++b) {
+      const double wa = p->Canvas->GetTextWidth(texts[a].Text), wb = p->Canvas->GetTextWidth(texts[b].Text);
+      const bool apart = texts[a].X + wa <= texts[b].X || texts[b].X + wb <= texts[a].X ||
+                         texts[a].Y + h <= texts[b].Y || texts[b].Y + h <= texts[a].Y;
+      EXPECT_TRUE(apart) << texts[a].Text << " at " << texts[a].X << ", " << texts[a].Y << " and " << texts[b].Text
+                         << " at " << texts[b].X << ", " << texts[b].Y;
+    }
+  // A new picture starts with no label taken.
+  p->BeginPaint();
+  p->DrawPointLoad("F", 2, 5);
+  EXPECT_EQ(p->Canvas->Texts.back().Y, texts[0].Y);
+}

@@ -198,6 +198,40 @@ TEST(ReportFile, APdfOfThePlannedPagesBesideTheProjectAndASecondRunBeside) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
 }
 
+// The summary's title and a plate's name never stand alone at a page's foot: with any amount of text before
+// them, they are on the page of the first lines of numbers under them.
+TEST(ReportLayout, TheResultsHeadingNeverStandsAloneAtAPageFoot) {
+  const auto line = [](const std::string& Text, bool Bold) {
+    TReportBlock block;
+    block.Text = Text;
+    block.Bold = Bold;
+    block.IsFixedPitch = true;
+    return block;
+  };
+  int32_t pagesCrossed = 0;
+  for (int32_t before = 0; before < 130; ++before) {
+    std::vector<TReportBlock> blocks;
+    for (int32_t k = 0; k < before; ++k) blocks.push_back(line("строка " + std::to_string(k), false));
+    const size_t heading = blocks.size();
+    for (const char* text : {"      РЕЗУЛЬТАТЫ РАСЧЕТА", "", "Плита 1"}) blocks.push_back(line(text, true));
+    const size_t numbers = blocks.size();
+    for (int32_t k = 0; k < 12; ++k) blocks.push_back(line("Осадка\t" + std::to_string(k) + " мм", false));
+    const std::vector<TBlockPlace> places = PlanReportPages(blocks);
+    ASSERT_EQ(places.size(), blocks.size());
+    EXPECT_EQ(places[heading].Page, places[numbers + 1].Page) << before << " lines before";
+    EXPECT_EQ(places[heading + 2].Page, places[numbers + 1].Page) << before << " lines before";
+    pagesCrossed += places.back().Page > 1;
+    // Pages follow each other and every block lies within its page.
+    for (size_t k = 0; k < places.size(); ++k) {
+      EXPECT_LE(places[k].Bottom, places[k].PageHeight + 1e-9) << k;
+      if (k > 0) {
+        EXPECT_GE(places[k].Page, places[k - 1].Page) << k;
+      }
+    }
+  }
+  EXPECT_GT(pagesCrossed, 0) << "no case reached the second page";
+}
+
 TEST(ReportFile, AProjectWithoutAFileGoesToTheDocumentsFolder) {
   QTemporaryDir dir;
   const char* old = std::getenv("XDG_DOCUMENTS_DIR");

@@ -91,7 +91,8 @@ TEST_F(BoreHoleSceneTest, DepthAxisStepBelowOneBecomesOne) {
   Painter->GridY0 = 99.5;
   Painter->GridDY = 0.25;
   Paint();
-  EXPECT_EQ(Painter->Calls.back().AsText(), "DrawDepthAxis(99.5, 1)");
+  // The origin goes onto the metre too, so that each label names its own line.
+  EXPECT_EQ(Painter->Calls.back().AsText(), "DrawDepthAxis(99, 1)");
 }
 
 TEST_F(BoreHoleSceneTest, EmptyContainerOrAnotherPainterDrawsNothing) {

@@ -187,6 +187,25 @@ TEST_F(SoilSecSystemTest, WaterPlatesJetFieldsAndGrid) {
   EXPECT_EQ(Painter->Calls[n - 1].AsText(), "DrawGrid(0, 90, 1, 1)");
 }
 
+TEST_F(SoilSecSystemTest, LevelAxisLabelsOnAHalfMetreGridAreNotDuplicated) {
+  for (double x : {0.0, 100.0}) AddBorehole(Project, x, 0, 140, {{Sand, 10}});
+  SetLine(Project, {{0, 0}, {100, 0}});
+  // The painter's grid of half a metre, its origin between two metres: the axes take a metre's step, so
+  // their origins go onto whole metres and a label at origin + k m names the line it stands at.
+  Painter->GridFits = true;
+  Painter->GridX0 = 12.5;
+  Painter->GridY0 = 137.5;
+  Painter->GridDX = 0.5;
+  Painter->GridDY = 0.5;
+  System->SetProject(Project);
+  Paint(System->GetSectionScene(), editor::sltBulks);
+  const auto n = Painter->Calls.size();
+  ASSERT_GE(n, 3u);
+  EXPECT_EQ(Painter->Calls[n - 3].AsText(), "DrawAxisX(12, 1)");
+  EXPECT_EQ(Painter->Calls[n - 2].AsText(), "DrawDepthAxis(137, 1)");
+  EXPECT_EQ(Painter->Calls[n - 1].AsText(), "DrawGrid(12, 137, 1, 1)");
+}
+
 TEST_F(SoilSecSystemTest, PlateCutIsDrawnAtItsLevelAlongTheGround) {
   AddBorehole(Project, 0, 0, 100, {{Sand, 10}});
   AddBorehole(Project, 100, 0, 100, {{Sand, 10}});

@@ -108,6 +108,27 @@ TEST(RuvoltCalc, EveryExampleCalculatesToAValidOutcome) {
   }
 }
 
+TEST(RuvoltCalc, APointLoadOutsideEveryPlateIsShownOnALineOfItsOwn) {
+  TempFolder folder;
+  const std::string raft = ReadFile(ExamplesDir + "/raft.rvpx");
+  // Every load of the raft acts on its plate: no line for loads outside plates.
+  WriteFile(folder.File("raft.rvpx"), raft);
+  TRun run = runTool({"--threads", "2", folder.File("raft.rvpx")}, folder);
+  ASSERT_EQ(run.Code, 0) << run.Err;
+  EXPECT_EQ(run.Out.find("Нагрузки вне плит"), std::string::npos) << run.Out;
+  // A column of 3000 kN 50 m beside the plate.
+  std::string text = raft;
+  const std::string anchor = "<PointLoads>";
+  ASSERT_NE(text.find(anchor), std::string::npos);
+  text.insert(text.find(anchor) + anchor.size(),
+              "\n   <PointLoad ID=\"99\" Name=\"\" X=\"512680\" Y=\"6012760\" ForceZ=\"3000000\" MomentX=\"0\" "
+              "MomentY=\"0\" />");
+  WriteFile(folder.File("beside.rvpx"), text);
+  run = runTool({"--threads", "2", folder.File("beside.rvpx")}, folder);
+  ASSERT_EQ(run.Code, 0) << run.Err;
+  EXPECT_NE(run.Out.find("Нагрузки вне плит (в расчете не учтены): 3000.0 кН из "), std::string::npos) << run.Out;
+}
+
 TEST(RuvoltCalc, SaveWritesTheProjectThatOpensAgain) {
   TempFolder folder;
   const TRun run = runTool({"--save", folder.File("copy.rvpx"), ExamplesDir + "/rigid.rvpx"}, folder);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 #include "App.Program.h"
+#include "Common.Geometry.Classes.Polygon.h"
 #include "Common.Helper.PaintBox.h"
 #include "Grunta.Lib.h"
 #include "RuvoltCore.Lib.h"
@@ -394,6 +396,204 @@ TEST(ProgramEndToEnd, ADrawingOpenedFromTheCommandLineIsNeverOverwrittenBySave) 
   std::string texts;
   for (const test::TShownBox& box : boxes.Shown) texts += box.Text + "\n";
   EXPECT_EQ(texts, "");
+}
+
+// The running program's window, pack and project, the window at its test size.
+void bindRun(TRun& Run) {
+  Run.Form = dynamic_cast<TEditorForm*>(editor::TProgramForms::MainForm());
+  ASSERT_TRUE(Run.Form);
+  Run.Pack = Run.Form->GetInfroStructPack();
+  Run.Form->Action("actWindowSize1300x800")->trigger();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Run.Form));
+  Run.Project = Run.Pack->ProjectContainer->GetProject();
+}
+
+// Reads a whole file as bytes.
+std::string fileText(const QString& Name) {
+  QFile file(Name);
+  return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+// Adds one object of every kind the raft lacks, placed relative to the first plate: a section line (drawn
+// with two clicks), an underlay with a line and a circle, a regular and an irregular jet field, a boundary
+// condition on the plate's first side and an area load.
+void addEveryKindOfObject(const TRun& Run) {
+  const IPtr<core::IPlate> plate = Run.Project->GetModel()->GetPlates()->GetItem(0);
+  const common::TLPoint c = centroidOf(plate);
+  Run.Form->Ribbon()->setCurrentIndex(0);
+  QApplication::processEvents();
+  Run.Form->Action("actSoilSectionView")->trigger();
+  ASSERT_EQ(Run.Pack->ModelEditor->GetActiveState(), editor::esSoilSectionCreator);
+  click(Run.Form->ImageBox(), screenOf(Run.PlanGraph(), c.X - 20, c.Y + 1));
+  click(Run.Form->ImageBox(), screenOf(Run.PlanGraph(), c.X + 20, c.Y + 1));
+  ASSERT_TRUE(Run.Project->GetAuxData()->GetSectionData()->GetActiveSection());
+
+  const IPtr<core::IModel> model = Run.Project->GetModel();
+  const auto group = Run.Project->GetAuxData()->GetGeometryCollection()->AddNew();
+  const auto layer = group->AddNew();
+  layer->SetName("оси");
+  layer->GetLines()->AddNew(c.X - 15, c.Y - 9, c.X + 15, c.Y - 9);
+  layer->GetCircles()->AddNew(c.X + 16, c.Y + 8, 1.5);
+
+  const auto jets = model->GetJetFields();
+  const auto regular = jets->AddNewRegular();
+  regular->SetZTop(132.5);
+  regular->SetLength(6);
+  regular->SetStep(2.4);
+  for (const auto& [dx, dy] : {std::pair{-10.0, -4.0}, {-4.0, -4.0}, {-4.0, 4.0}, {-10.0, 4.0}})
+    regular->GetField()->GetPoints()->AddNew(c.X + dx, c.Y + dy);
+  const auto irregular = jets->AddNewIrregular();
+  irregular->SetZTop(132.5);
+  irregular->SetLength(5);
+  irregular->GetPilePointList()->AddNew(c.X + 6, c.Y - 3);
+  irregular->GetPilePointList()->AddNew(c.X + 8.5, c.Y + 2.25);
+
+  model->GetBoundaryConditions()->GetLines()->AddNew(0, 0, 0, 1)->SetValue(core::bctUZ, -0.0125);
+
+  const IPtr<common::IKVPolygon> outline = common::Make<common::TKVPolygon>(nullptr);
+  outline->GetPoints()->AddNew(c.X - 3, c.Y - 2);
+  outline->GetPoints()->AddNew(c.X + 3, c.Y - 2);
+  outline->GetPoints()->AddNew(c.X + 3, c.Y + 2);
+  model->GetLoads()->GetAreaLoads()->AddNew(outline, 133, 15000)->SetName("склад");
+}
+
+// Every view of the editor in turn, each grabbed: the section panel first (its panel and its command), then
+// the editor's states with their panels.
+void showEveryView(const TRun& Run, const char* Prefix) {
+  const std::string prefix = Prefix;
+  Run.Form->Ribbon()->setCurrentIndex(0);
+  QApplication::processEvents();
+  if (!Run.Form->Action("actShowSectionPnl")->isChecked()) Run.Form->Action("actShowSectionPnl")->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(Run.Form->SectionBox()->isVisible());
+  shot(Run.Form, (prefix + "_section_panel.png").c_str());
+  for (const char* action : {"actSoilSectionView", "actBoreHoles", "actPlateCreate", "actPointLoad", "actLineLoad",
+                             "actPlgnLoad", "actJetFields", "actSoilSectionView"}) {
+    Run.Form->Action(action)->trigger();
+    QApplication::processEvents();
+    shot(Run.Form, (prefix + "_" + action + ".png").c_str());
+  }
+}
+
+TEST(ProgramEndToEnd, EveryKindOfObjectSavedWithASectionOpensAgainWithEveryViewShown) {
+  test::TDataHomeGuard dataHome;
+  test::TBoxesGuard boxes;
+  const QString name = QString::fromStdString(dataHome.Path()) + "/every.rvpx";
+  ASSERT_TRUE(QFile::copy(RV_EXAMPLES_DIR "/raft.rvpx", name));
+  QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner);
+  TDllLoader::Destroy();
+  TProgramRunOptions options;
+  options.CommandLine = std::vector<std::string>{name.toStdString()};
+  TRun run;
+  options.WhenRunning = [&] {
+    [&] {
+      bindRun(run);
+      ASSERT_TRUE(run.Project);
+      addEveryKindOfObject(run);
+      run.Form->Action("actSaveProject")->trigger();
+    }();
+    run.Project = nullptr;
+    if (auto* form = editor::TProgramForms::MainForm()) form->Close();
+  };
+  ASSERT_EQ(RunProgram(options), 0);
+  const std::string saved = fileText(name);
+  for (const char* kind : {"</Section>", "<Underlay", "<RegularJetField", "<IrregularJetField", "<BoundaryConditions>",
+                           "<AreaLoad ", "<PointLoad ", "<LinearLoad ", "<PlateLoad "})
+    EXPECT_NE(saved.find(kind), std::string::npos) << kind;
+
+  // Opened again: the section panel and every view are shown, and a second save writes the same file.
+  TDllLoader::Destroy();
+  options.WhenRunning = [&] {
+    [&] {
+      bindRun(run);
+      ASSERT_TRUE(run.Project);
+      showEveryView(run, "program_reopened");
+      run.Form->Action("actSaveProject")->trigger();
+    }();
+    run.Project = nullptr;
+    if (auto* form = editor::TProgramForms::MainForm()) form->Close();
+  };
+  ASSERT_EQ(RunProgram(options), 0);
+  EXPECT_EQ(fileText(name), saved);
+  std::string texts;
+  for (const test::TShownBox& box : boxes.Shown) texts += box.Text + "\n";
+  EXPECT_EQ(texts, "");
+}
+
+// The raft example without its plate (and the plate's own load): the geology and the column loads stay.
+QString raftWithoutPlate(const std::string& Folder) {
+  QString text = QString::fromStdString(fileText(RV_EXAMPLES_DIR "/raft.rvpx"));
+  const auto cut = [&](const QString& Open, const QString& Close, const QString& Empty) {
+    const qsizetype from = text.indexOf(Open), to = text.indexOf(Close);
+    EXPECT_TRUE(from >= 0 && to > from) << Open.toStdString();
+    if (from >= 0 && to > from) text.replace(from, to + Close.size() - from, Empty);
+  };
+  cut("<Plates>", "</Plates>", "<Plates />");
+  cut("<PlateLoads>", "</PlateLoads>", "<PlateLoads />");
+  const QString name = QString::fromStdString(Folder) + "/noplate.rvpx";
+  QFile file(name);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text.toUtf8());
+  return name;
+}
+
+TEST(ProgramEndToEnd, APlateIsDrawnFromScratchThroughTheWindowAndCalculated) {
+  test::TDataHomeGuard dataHome;
+  test::TBoxesGuard boxes;
+  boxes.Boxes->Answers = {mbNo};
+  TDllLoader::Destroy();
+  TProgramRunOptions options;
+  options.CommandLine = std::vector<std::string>{raftWithoutPlate(dataHome.Path()).toStdString()};
+  TRun run;
+  options.WhenRunning = [&] {
+    [&] {
+      bindRun(run);
+      ASSERT_TRUE(run.Project);
+      const IPtr<core::IPlateList> plates = run.Project->GetModel()->GetPlates();
+      ASSERT_EQ(plates->GetCount(), 0);
+      // TODO: the refusal of a calculation without a plate names what is missing (another change).
+
+      // The command is on the ribbon, in its group "Плита".
+      QAction* create = run.Form->Action("actPlateCreate");
+      ASSERT_TRUE(create->isVisible());
+      auto* group = run.Form->findChild<QWidget*>("rbngpPlate");
+      ASSERT_TRUE(group);
+      EXPECT_TRUE(group->isVisible());
+      shot(run.Form, "program_plate_command.png");
+      create->trigger();
+      ASSERT_EQ(run.Pack->ModelEditor->GetActiveState(), editor::esPlate);
+      const std::pair<double, double> corners[] = {
+          {512600, 6012700}, {512630, 6012700}, {512630, 6012718}, {512600, 6012718}};
+      // The plan shows the boreholes around the raft; the plate is drawn over them.
+      for (const auto& [x, y] : corners) click(run.Form->ImageBox(), screenOf(run.PlanGraph(), x, y));
+      click(run.Form->ImageBox(), screenOf(run.PlanGraph(), corners[0].first, corners[0].second));
+      ASSERT_EQ(plates->GetCount(), 1);
+      // The clicks snap onto the nearby ends of the wall loads, 0.3 m inside the corners clicked.
+      EXPECT_NEAR(plates->GetItem(0)->GetArea(), 30.0 * 18.0, 30.0 * 18.0 * 0.06);
+      // The level of its base typed into its panel, as a user does.
+      auto* depth = run.Form->findChild<QLineEdit*>("edtPlateDepth");
+      ASSERT_TRUE(depth);
+      ASSERT_TRUE(depth->isVisible());
+      depth->setFocus();
+      depth->selectAll();
+      QTest::keyClicks(depth, "133");
+      QTest::keyClick(depth, Qt::Key_Return);
+      EXPECT_DOUBLE_EQ(plates->GetItem(0)->GetZ(), 133.0);
+      shot(run.Form, "program_plate_drawn.png");
+
+      // The calculation succeeds; the command's hint does not stay in the status bar after it.
+      run.Form->statusBar()->showMessage(run.Form->Action("actCalc")->statusTip());
+      run.Form->Action("actCalc")->trigger();
+      EXPECT_TRUE(run.Project->GetResults()->GetIsValid());
+      EXPECT_EQ(run.Form->statusBar()->currentMessage().toStdString(), "");
+    }();
+    run.Project = nullptr;
+    if (auto* form = editor::TProgramForms::MainForm()) form->Close();
+  };
+  EXPECT_EQ(RunProgram(options), 0);
+  std::string texts;
+  for (const test::TShownBox& box : boxes.Shown) texts += box.Text + "\n";
+  EXPECT_EQ(texts, "Внимание!\nПроект не сохранен. Сохранить?\n");
 }
 
 }  // namespace
