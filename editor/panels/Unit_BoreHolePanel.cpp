@@ -392,6 +392,7 @@ void TBoreHoleEdtController::RefreshData() {
   FBoreHoleContainer.BoreHole = borehole;
   ShowPosition();
   FUIFrame->edtHoleCaption->setText(QString::fromStdString(borehole->GetShortCaption()));
+  FUIFrame->edtHoleCaption->setCursorPosition(0);  // a long name shows its beginning
   const auto geology = GeologyOf(FInfroStructPack);
   app::TKVGrid* soils = FUIFrame->drwgrdHoleSoils;
   soils->SetData(common::Make<TKVHoleGeologyAdapter>(FInfroStructPack, &FBoreHoleContainer,
