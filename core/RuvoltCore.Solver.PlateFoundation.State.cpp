@@ -67,15 +67,24 @@ std::string TSolverPlateFoundationBase::GetStepData() {
     text = FStepData;
   }
   if (ISolverSoilFoundation* const soil = FSoilInRun.load(std::memory_order_acquire)) {
-    const std::string nodes = soil->GetStepData();
-    if (!nodes.empty()) text += (text.empty() ? "" : "\r\n") + nodes;
+    std::string step;
+    {
+      std::lock_guard<std::mutex> lock(FStepDataGuard);
+      step = FSoilStep;
+    }
+    const double part = std::clamp(soil->GetProgress(), 0.0, 1.0);
+    step += fmt::sprintf(", грунт: %d %%", int(std::floor(part * 100)));
+    text += (text.empty() ? "" : "\r\n") + step;
   }
   return text;
 }
 
 bool TSolverPlateFoundationBase::SolveSoilOfPlate(ISolverSoilFoundation& Soil, int32_t PlateIndex,
                                                   bool IsIgnoreTerminate, std::string Step) {
-  SetStepData(std::move(Step));
+  {
+    std::lock_guard<std::mutex> lock(FStepDataGuard);
+    FSoilStep = std::move(Step);
+  }
   FSoilInRun.store(&Soil, std::memory_order_release);
   struct TDone {
     std::atomic<ISolverSoilFoundation*>& Running;

@@ -46,8 +46,8 @@ class TSolverPlateFoundationBase : public common::TInterfacedObject, public virt
   // While a soil solve of SolveSoilOfPlate runs, the progress also moves with the soil nodes done: the part of
   // what is left up to the next iteration's figure, SoilShare of it over the whole soil solve.
   double GetProgress() override;
-  // A copy, safe while the worker rewrites the text; during a soil solve the soil service's count of nodes is
-  // added as a line of its own.
+  // A copy, safe while the worker rewrites the text; during a soil solve a last line names the plate, the
+  // iteration and the share of the soil's nodes done.
   std::string GetStepData() override;
   void Stop() override;
   void Initialize() override;
@@ -63,7 +63,7 @@ class TSolverPlateFoundationBase : public common::TInterfacedObject, public virt
   void SetTerminated();
   void SetProgress(double Value);
   void SetStepData(std::string Value);
-  // The soil solve of one plate through the soil service, with Step (which plate, which iteration) as the step
+  // The soil solve of one plate through the soil service, with Step (which plate, which iteration) in the step
   // text and the service's node count in the progress while it runs.
   bool SolveSoilOfPlate(ISolverSoilFoundation& Soil, int32_t PlateIndex, bool IsIgnoreTerminate, std::string Step);
   static constexpr double SoilShare = 0.1;
@@ -84,6 +84,7 @@ class TSolverPlateFoundationBase : public common::TInterfacedObject, public virt
   std::atomic<ISolverSoilFoundation*> FSoilInRun{nullptr};
   std::mutex FStepDataGuard;
   std::string FStepData;
+  std::string FSoilStep;  // the plate and the iteration of the soil solve now running
 };
 
 }  // namespace core

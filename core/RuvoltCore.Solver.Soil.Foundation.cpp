@@ -220,14 +220,6 @@ double TSolverSoilFoundation::GetProgress() {
   return (FPlateOrdinal.load(std::memory_order_relaxed) + part) / FPlateTotal.load(std::memory_order_relaxed);
 }
 
-std::string TSolverSoilFoundation::GetStepData() {
-  std::string text = TSolverPlateFoundationBase::GetStepData();
-  const int32_t count = FNodeCount.load(std::memory_order_relaxed);
-  if (count <= 0) return text;
-  const int32_t done = std::min(FNodesDone.load(std::memory_order_relaxed), count);
-  return text + (text.empty() ? "" : "\r\n") + fmt::sprintf("Грунт: узлы %d из %d", done, count);
-}
-
 void TSolverSoilFoundation::SaveSubData(const int32_t* PlateIDs, int32_t Count) {
   const bool isCorrectBounds = FSettings->GetCalc()->GetIsCorrectBounds();
   for (int32_t a = 0; a < FResults->GetAreaCount(); ++a) {

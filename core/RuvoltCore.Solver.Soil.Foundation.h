@@ -29,8 +29,6 @@ class TSolverSoilFoundation : public TSolverPlateFoundationBase, public virtual 
   // While a plate's nodes are solved: the nodes done of the plate's nodes (within the flexible group, of its
   // plates); otherwise the progress set last.
   double GetProgress() override;
-  // While a plate's nodes are solved, a line "Грунт: узлы k из n" follows the text set last.
-  std::string GetStepData() override;
 
   // The bed coefficient of a saved record: NaN when P or S is NaN or S is zero, else P/S, 0 when negative.
   static double BedCoefficient(double P, double S);

@@ -63,7 +63,7 @@ TEST_P(RealRunThreads, EndValidWhilePolled) {
 }
 
 // A raft of a few hundred nodes: its first soil solve takes seconds here. While it runs, the progress rises
-// with the nodes done and the step text names the plate, the iteration and the count of nodes.
+// with the nodes done and the step text names the plate, the iteration and the share of nodes done.
 TEST(SoilSolveProgress, RisesDuringTheFirstSoilSolveOfALargePlate) {
   TWorkers scope(2);
   const IPtr<IRuvoltProjectExt> project = bench::MakeSyntheticProject(TSyntheticSize::B1k, TSyntheticVariant::FE);
@@ -83,7 +83,7 @@ TEST(SoilSolveProgress, RisesDuringTheFirstSoilSolveOfALargePlate) {
     // The figure first: a text that still names the first soil solve then vouches for it.
     const double p = solver->GetProgress();
     const std::string name = solver->GetName();
-    if (name.find("итерация: 0") != std::string::npos && name.find("Грунт: узлы") != std::string::npos && p > 0 &&
+    if (name.find("итерация: 0") != std::string::npos && name.find(", грунт: ") != std::string::npos && p > 0 &&
         (seen.empty() || p != seen.back())) {
       seen.push_back(p);
       text = name;
