@@ -232,9 +232,11 @@ void TKVGrid::SetData(const IPtr<IKVGridData>& Value) {
   EndComboEditing();
   ResetEditCell();
   FData = Value;
-  if (FData)
+  if (FData) {
     RefreshCounts();
-  else
+    // The new data brings its own columns: their shares of the width, and header rows tall enough.
+    ApplyColWidths();
+  } else
     FModel->SetCounts(2, 2);
   KeepCurrentOutsideFixed();
   viewport()->update();
@@ -243,12 +245,14 @@ void TKVGrid::SetData(const IPtr<IKVGridData>& Value) {
 void TKVGrid::SetFixedCols(int32_t Value) {
   FFixedCols = std::max(0, Value);
   KeepCurrentOutsideFixed();
+  FitFixedRows();
   viewport()->update();
 }
 
 void TKVGrid::SetFixedRows(int32_t Value) {
   FFixedRows = std::max(0, Value);
   KeepCurrentOutsideFixed();
+  FitFixedRows();
   viewport()->update();
 }
 
@@ -487,6 +491,7 @@ void TKVGrid::RefreshCounts() {
   if (!FData) return;
   const int32_t cols = std::max(2, FData->GetColCount()), rows = std::max(2, FData->GetRowCount());
   if (cols != FColCount || rows != FRowCount) FModel->SetCounts(cols, rows);
+  FitFixedRows();
 }
 
 // The current cell is never a fixed one.
@@ -513,7 +518,35 @@ void TKVGrid::ApplyColWidths() {
     for (int32_t c = 0; c < FColCount; ++c)
       if (widths[size_t(c)] != columnWidth(c)) setColumnWidth(c, widths[size_t(c)]);
   }
+  FitFixedRows();
   InvalidateControls();
+}
+
+QRect TKVGrid::HeaderTextRect(int32_t ACol, int32_t ARow, const QRect& CellRect) const {
+  QMargins margins;
+  if (auto cellStyle = common::Supports<IKVGridStyleCell>(FData)) cellStyle->GetCellMargins(ACol, ARow, margins);
+  return CellRect.adjusted(margins.left(), margins.top(), -margins.right(), -margins.bottom());
+}
+
+bool TKVGrid::IsHeaderWrapped(int32_t ACol, int32_t ARow, const QRect& TextRect) const {
+  if (!IsFixed(ACol, ARow)) return false;
+  return fontMetrics().horizontalAdvance(qText(CellText(ACol, ARow))) > TextRect.width();
+}
+
+void TKVGrid::FitFixedRows() {
+  if (!FData) return;
+  for (int32_t r = 0; r < FRowCount; ++r) {
+    int32_t height = DefaultRowHeight();
+    for (int32_t c = 0; c < (r < FFixedRows ? FColCount : std::min(FFixedCols, FColCount)); ++c) {
+      const QRect cell(0, 0, columnWidth(c), height);
+      const QRect text = HeaderTextRect(c, r, cell);
+      if (text.width() <= 0 || !IsHeaderWrapped(c, r, text)) continue;
+      const QRect needed = fontMetrics().boundingRect(QRect(0, 0, text.width(), 1 << 16), Qt::TextWrapAnywhere,
+                                                      qText(CellText(c, r)));
+      height = std::max(height, needed.height() + (cell.height() - text.height()) + 2);
+    }
+    if (rowHeight(r) != height) setRowHeight(r, height);
+  }
 }
 
 void TKVGrid::PaintCell(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
@@ -549,7 +582,9 @@ void TKVGrid::PaintCell(QPainter* Painter, const QStyleOptionViewItem& Option, c
   }
   Painter->setPen(textColor);
   const QRect textRect = rect.adjusted(margins.left(), margins.top(), -margins.right(), -margins.bottom());
-  Painter->drawText(textRect, painters::DrawTextFlagsToQt(format), qText(CellText(col, row)));
+  int flags = painters::DrawTextFlagsToQt(format);
+  if (IsHeaderWrapped(col, row, textRect)) flags |= Qt::TextWrapAnywhere;
+  Painter->drawText(textRect, flags, qText(CellText(col, row)));
   if (Option.state.testFlag(QStyle::State_HasFocus) && !fixed) {
     QStyleOptionFocusRect focus;
     focus.initFrom(this);

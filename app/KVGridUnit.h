@@ -119,6 +119,11 @@ class TKVGrid : public QTableView {
   void RefreshCounts();
   void KeepCurrentOutsideFixed();
   void ApplyColWidths();
+  // A fixed cell (a header, a row's caption) whose text is wider than its column wraps it: its row grows to
+  // the lines it takes.
+  bool IsHeaderWrapped(int32_t ACol, int32_t ARow, const QRect& TextRect) const;
+  void FitFixedRows();
+  QRect HeaderTextRect(int32_t ACol, int32_t ARow, const QRect& CellRect) const;
   void PaintCell(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const;
   // The text the in-place editor starts with: the edit cell's text, read from the adapter for a new cell.
   QString PrepareEditText(int32_t ACol, int32_t ARow);

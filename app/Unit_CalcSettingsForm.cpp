@@ -1,5 +1,6 @@
 #include "Unit_CalcSettingsForm.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -124,6 +125,12 @@ TfrmCalcSettings::TfrmCalcSettings(QWidget* Parent) : QDialog(Parent) {
     cbbModelJetCalcMethod->addItem(qs(item));
   cbbModelJetCalcMethod->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   cbbModelJetCalcMethod->setMinimumContentsLength(10);
+  // The models' names are longer than the narrow window: the open list is as wide as its longest name, and the
+  // closed box shows the whole name of the chosen model as its hint.
+  cbbModelJetCalcMethod->view()->setMinimumWidth(cbbModelJetCalcMethod->view()->sizeHintForColumn(0) + 8);
+  auto showChosen = [this](int Index) { cbbModelJetCalcMethod->setToolTip(cbbModelJetCalcMethod->itemText(Index)); };
+  QObject::connect(cbbModelJetCalcMethod, &QComboBox::currentIndexChanged, this, showChosen);
+  showChosen(cbbModelJetCalcMethod->currentIndex());
   (new QVBoxLayout(grpJet))->addWidget(cbbModelJetCalcMethod);
   layout->addWidget(grpJet);
   layout->addStretch();

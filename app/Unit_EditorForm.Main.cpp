@@ -1347,10 +1347,12 @@ void TEditorForm::RefreshUserLimits() {
   if (project() && settings && results->GetFieldDataType() != dtUnknown) {
     lims->setEnabled(true);
     setReported(lims, settings->GetIsUseMinimum());
-    if (std::isnan(settings->GetUsedMinimum()))
+    // Until the user fixes bounds of their own, the boxes follow the extremes of the field now shown, so that
+    // after a new calculation they read what the summary and the legend read.
+    if (!settings->GetIsUseMinimum() || std::isnan(settings->GetUsedMinimum()))
       if (IPtr<common::IField2DDataSummary> summary = results->GetCurrDataSummary())
         settings->SetUsedMinimum(summary->GetMinimum());
-    if (std::isnan(settings->GetUsedMaximum()))
+    if (!settings->GetIsUseMaximum() || std::isnan(settings->GetUsedMaximum()))
       if (IPtr<common::IField2DDataSummary> summary = results->GetCurrDataSummary())
         settings->SetUsedMaximum(summary->GetMaximum());
     edtFieldUserMin->setEnabled(lims->isChecked());

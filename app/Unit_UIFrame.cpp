@@ -36,6 +36,8 @@ QVBoxLayout* makePanel(QWidget* Frame, QWidget*& Panel, const char* Name, const 
     QFont font = title->font();
     font.setBold(true);
     title->setFont(font);
+    // A long title goes on to a second line rather than being cut at the panel's edge.
+    title->setWordWrap(true);
     layout->addWidget(title);
   }
   return layout;

@@ -203,6 +203,7 @@ int32_t TFPSolver::GetPileNodeID(const IPtr<IResultsMesh>& PlateMesh, const IPtr
 }
 
 void TFPSolver::SetupSolve(const int32_t* PlateIDs, int32_t Count) {
+  FIterIndex = 0;
   Initialize();
   FPlateIndices.assign(PlateIDs, PlateIDs + std::max(Count, 0));
   const size_t n = FPlateIndices.size();
@@ -443,9 +444,12 @@ TFPIterData TFPSolver::Iterate(const TDoubleArray2& UIn, const TFPIterData& Prev
   }
 
   WriteToModelPs(ps);
-  for (size_t p = 0; p < FPlateIndices.size(); ++p)
-    if (FIsSoilEnableds[p] && FSolverSoilFoundation && !FSolverSoilFoundation->SolvePlate(FPlateIndices[p], false))
-      FIsSoilCut = true;
+  for (size_t p = 0; p < FPlateIndices.size(); ++p) {
+    if (!FIsSoilEnableds[p] || !FSolverSoilFoundation) continue;
+    const std::string name = FModel->GetPlates()->GetItem(FPlateIndices[p])->GetShortCaption();
+    const std::string step = SoilSolveStepText(name, int32_t(p), int32_t(FPlateIndices.size()), FIterIndex);
+    if (!SolveSoilOfPlate(*FSolverSoilFoundation, FPlateIndices[p], false, step)) FIsSoilCut = true;
+  }
   TDoubleArray2 sgs, hcs;
   ReadSoil(sgs, hcs);
   TDoubleArray2 kgs = GetKs(ps, sgs);
@@ -828,6 +832,7 @@ bool TFPSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
     if (atLimit || IsTerminated()) break;
     SaveSoils();
     FIsSoilCut = false;
+    FIterIndex = i;
     TFPIterData curr;
     {
       const TFPIterData& prev = FIterDatas.empty() ? DefaultFPIterData() : FIterDatas.front();

@@ -110,6 +110,7 @@ class TFPSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
   std::vector<std::vector<int32_t>> FPlateAreaIDs;
   std::vector<bool> FIsSoilEnableds;
   bool FHasSoilEnabled = false;
+  int32_t FIterIndex = 0;  // the outer iteration now running, for the step text
   std::vector<TFPIterData> FIterDatas;
   std::vector<TVector3> FForces;
   TDoubleArray2 FFV0s;

@@ -176,6 +176,7 @@ bool TPFSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
     const TIterData previous = current;
     SaveSoils();
     FIsSoilCut = false;
+    FIterIndex = i;
     current = RunScheme(isSinglePass ? cmSimple : FSettingsCalc->GetCalcMethod(), u, previous, n);
     n = GetNorm(previous, current, normType);
     u = current.UVs;
@@ -332,8 +333,11 @@ TDoubleArray3 TPFSolver::SetPs(const TDoubleArray3& AllPs, bool IsSolve) {
   }
   TDoubleArray3 result(AllPs.size());
   for (size_t k = 0; k < AllPs.size(); ++k) {
-    if (IsSolve && FIsSoilEnableds[k] && !FSolverSoilFoundation->SolvePlate(FPlateIndices[k], false))
-      FIsSoilCut = true;
+    if (IsSolve && FIsSoilEnableds[k]) {
+      const std::string name = FModel->GetPlates()->GetItem(FPlateIndices[k])->GetShortCaption();
+      const std::string step = SoilSolveStepText(name, int32_t(k), int32_t(AllPs.size()), FIterIndex);
+      if (!SolveSoilOfPlate(*FSolverSoilFoundation, FPlateIndices[k], false, step)) FIsSoilCut = true;
+    }
     for (size_t j = 0; j < AllPs[k].size(); ++j) {
       TDoubleArray values(AllPs[k][j].size(), NaN);
       const IPtr<IResultsSoil> soil = Area(FPlateAreaIDs[k][j])->GetSoil();

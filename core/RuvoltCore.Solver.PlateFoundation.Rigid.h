@@ -74,6 +74,7 @@ class TPFSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
   IPtr<ISettingsCalc> FSettingsCalc;
   TPFSettings FSettings = TPFSettings::Make(1.0, 1.0);
 
+  int32_t FIterIndex = 0;  // the outer iteration now running, for the step text
   std::vector<int32_t> FPlateIndices;
   std::vector<std::vector<int32_t>> FPlateAreaIDs;
   std::vector<TPreCalcPlateData> FPlateDatas;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include <fmt/printf.h>
+
 namespace core {
 
 void TNormProgress::Reset() {
@@ -45,11 +47,50 @@ TCalcResult CombineCalcResults(TCalcResult A, TCalcResult B) {
   return outcomeWeight(B) > outcomeWeight(A) ? B : A;
 }
 
-double TSolverPlateFoundationBase::GetProgress() { return FProgress.load(std::memory_order_relaxed); }
+std::string SoilSolveStepText(const std::string& PlateName, int32_t Ordinal, int32_t Count, int32_t IterIndex) {
+  if (Count <= 1) return fmt::sprintf("Плита «%s», итерация: %d", PlateName, IterIndex);
+  return fmt::sprintf("Плита %d из %d «%s», итерация: %d", Ordinal + 1, Count, PlateName, IterIndex);
+}
+
+double TSolverPlateFoundationBase::GetProgress() {
+  const double p = FProgress.load(std::memory_order_relaxed);
+  ISolverSoilFoundation* const soil = FSoilInRun.load(std::memory_order_acquire);
+  if (!soil) return p;
+  const double part = std::clamp(soil->GetProgress(), 0.0, 1.0);
+  return std::isfinite(p) ? p + (1 - p) * SoilShare * part : p;
+}
 
 std::string TSolverPlateFoundationBase::GetStepData() {
-  std::lock_guard<std::mutex> lock(FStepDataGuard);
-  return FStepData;
+  std::string text;
+  {
+    std::lock_guard<std::mutex> lock(FStepDataGuard);
+    text = FStepData;
+  }
+  if (ISolverSoilFoundation* const soil = FSoilInRun.load(std::memory_order_acquire)) {
+    std::string step;
+    {
+      std::lock_guard<std::mutex> lock(FStepDataGuard);
+      step = FSoilStep;
+    }
+    const double part = std::clamp(soil->GetProgress(), 0.0, 1.0);
+    step += fmt::sprintf(", грунт: %d %%", int(std::floor(part * 100)));
+    text += (text.empty() ? "" : "\r\n") + step;
+  }
+  return text;
+}
+
+bool TSolverPlateFoundationBase::SolveSoilOfPlate(ISolverSoilFoundation& Soil, int32_t PlateIndex,
+                                                  bool IsIgnoreTerminate, std::string Step) {
+  {
+    std::lock_guard<std::mutex> lock(FStepDataGuard);
+    FSoilStep = std::move(Step);
+  }
+  FSoilInRun.store(&Soil, std::memory_order_release);
+  struct TDone {
+    std::atomic<ISolverSoilFoundation*>& Running;
+    ~TDone() { Running.store(nullptr, std::memory_order_release); }
+  } done{FSoilInRun};
+  return Soil.SolvePlate(PlateIndex, IsIgnoreTerminate);
 }
 
 void TSolverPlateFoundationBase::Stop() { SetTerminated(); }

@@ -72,6 +72,9 @@ TRecord RunRelaxationPass(double& Coef, bool IsPCoef, double PrevUCoef, double N
 // converged run, and any run a group that did not run.
 TCalcResult CombineCalcResults(TCalcResult A, TCalcResult B);
 
+// The step text of a plate's soil solve: which plate (of how many in the group) and which iteration.
+std::string SoilSolveStepText(const std::string& PlateName, int32_t Ordinal, int32_t Count, int32_t IterIndex);
+
 // Base of the plate solvers: the four operations of ISolverPlateFoundation that cross threads. The stop flag and
 // the progress are atomics; the step text is copied under a lock. A solver implements Solve and
 // GetNameMaxLineCount, tests IsTerminated wherever it may stop, and ends Solve with StoreCalcResult.
@@ -79,8 +82,11 @@ class TSolverPlateFoundationBase : public common::TInterfacedObject, public virt
  public:
   RV_INTERFACES(common::TInterfacedObject, ISolverPlateFoundation)
 
+  // While a soil solve of SolveSoilOfPlate runs, the progress also moves with the soil nodes done: the part of
+  // what is left up to the next iteration's figure, SoilShare of it over the whole soil solve.
   double GetProgress() override;
-  // A copy, safe while the worker rewrites the text.
+  // A copy, safe while the worker rewrites the text; during a soil solve a last line names the plate, the
+  // iteration and the share of the soil's nodes done.
   std::string GetStepData() override;
   void Stop() override;
   void Initialize() override;
@@ -96,6 +102,10 @@ class TSolverPlateFoundationBase : public common::TInterfacedObject, public virt
   void SetTerminated();
   void SetProgress(double Value);
   void SetStepData(std::string Value);
+  // The soil solve of one plate through the soil service, with Step (which plate, which iteration) in the step
+  // text and the service's node count in the progress while it runs.
+  bool SolveSoilOfPlate(ISolverSoilFoundation& Soil, int32_t PlateIndex, bool IsIgnoreTerminate, std::string Step);
+  static constexpr double SoilShare = 0.1;
   // crCycled when IsCycled, else crTerminated after a stop, else crValid.
   TCalcResult GetCalcOutcome(bool IsCycled);
   void StoreCalcResult(IResultsEditable& Results, bool IsCycled);
@@ -109,8 +119,11 @@ class TSolverPlateFoundationBase : public common::TInterfacedObject, public virt
   std::atomic<bool> FTerminated{false};
   std::atomic<double> FProgress{0.0};
   std::atomic<const common::TStopQuery*> FStopQuery{nullptr};
+  // The soil service while SolveSoilOfPlate runs, else nil. Its owner keeps it alive longer than any solve.
+  std::atomic<ISolverSoilFoundation*> FSoilInRun{nullptr};
   std::mutex FStepDataGuard;
   std::string FStepData;
+  std::string FSoilStep;  // the plate and the iteration of the soil solve now running
 };
 
 }  // namespace core

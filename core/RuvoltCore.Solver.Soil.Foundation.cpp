@@ -77,6 +77,18 @@ bool TSolverSoilFoundation::SolvePlate(int32_t PlateIndex, bool IsIgnoreTerminat
       Owner.FSnapshot = nullptr;
     }
   } restore{*this, methods};
+  // The nodes of all the plate's areas, counted for the progress.
+  int32_t nodeCount = 0;
+  for (int32_t a = 0; a < FResults->GetAreaCount(); ++a) {
+    auto area = FResults->GetArea(a);
+    if (area->GetGeometry()->GetPlateIndex() == PlateIndex) nodeCount += area->GetMesh()->GetPointCount();
+  }
+  FNodesDone.store(0, std::memory_order_relaxed);
+  FNodeCount.store(nodeCount, std::memory_order_relaxed);
+  struct TCounted {
+    std::atomic<int32_t>& Count;
+    ~TCounted() { Count.store(0, std::memory_order_relaxed); }
+  } counted{FNodeCount};
   bool result = true;
   for (int32_t a = 0; a < FResults->GetAreaCount(); ++a) {
     auto area = FResults->GetArea(a);
@@ -132,6 +144,7 @@ bool TSolverSoilFoundation::SolveArea(int32_t AreaIndex, bool IsIgnoreTerminate,
     if (Method.GetIsStopped()) return false;
     const double s = Method.GetResultNodeSettlement();
     if (!std::isfinite(s)) throw common::ECEInvalidValue("TSolverSoilFoundation.Solve: FSolverSoil.S");
+    FNodesDone.fetch_add(1, std::memory_order_relaxed);
     return true;
   };
 
@@ -187,15 +200,26 @@ bool TSolverSoilFoundation::SolveArea(int32_t AreaIndex, bool IsIgnoreTerminate,
 
 bool TSolverSoilFoundation::Solve(const int32_t* PlateIDs, int32_t Count) {
   Initialize();
+  FPlateTotal.store(std::max(Count, 1), std::memory_order_relaxed);
   for (int32_t i = 0; i < Count; ++i) {
+    FPlateOrdinal.store(i, std::memory_order_relaxed);
     SolvePlate(PlateIDs[i], false);
     SetProgress(double(i + 1) / Count);
     SetStepData(fmt::sprintf("Область %d / %d", i + 1, Count));
   }
+  FPlateOrdinal.store(0, std::memory_order_relaxed);
+  FPlateTotal.store(1, std::memory_order_relaxed);
   SaveSubData(PlateIDs, Count);
   StoreCalcResult(*FResults, false);
   SetStepData("");
   return true;
+}
+
+double TSolverSoilFoundation::GetProgress() {
+  const int32_t count = FNodeCount.load(std::memory_order_relaxed);
+  if (count <= 0) return TSolverPlateFoundationBase::GetProgress();
+  const double part = std::min(1.0, double(FNodesDone.load(std::memory_order_relaxed)) / count);
+  return (FPlateOrdinal.load(std::memory_order_relaxed) + part) / FPlateTotal.load(std::memory_order_relaxed);
 }
 
 void TSolverSoilFoundation::SaveSubData(const int32_t* PlateIDs, int32_t Count) {

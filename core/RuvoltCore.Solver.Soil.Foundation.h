@@ -3,7 +3,9 @@
 // rigid and finite-element plate solvers call in every iteration.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Common.WorkerPool.h"
@@ -25,6 +27,9 @@ class TSolverSoilFoundation : public TSolverPlateFoundationBase, public virtual 
   // The flexible group: every listed plate once, then their saved results; always True.
   bool Solve(const int32_t* PlateIDs, int32_t Count) override;
   bool SolvePlate(int32_t PlateIndex, bool IsIgnoreTerminate) override;
+  // While a plate's nodes are solved: the nodes done of the plate's nodes (within the flexible group, of its
+  // plates); otherwise the progress set last.
+  double GetProgress() override;
 
   // The bed coefficient of a saved record: NaN when P or S is NaN or S is zero, else P/S, 0 when negative.
   static double BedCoefficient(double P, double S);
@@ -59,6 +64,12 @@ class TSolverSoilFoundation : public TSolverPlateFoundationBase, public virtual 
   std::vector<IPtr<TSolverSoilLayerwiseSummation>> FStdMethods;
   std::vector<IPtr<TSolverSoilLayerwiseSummation>> FJetMethods;
   TStop FStop{*this};
+  // The nodes of the plate being solved and how many of them are done (any thread adds to it); the plate's
+  // place in the flexible group. FNodeCount is 0 between plates.
+  std::atomic<int32_t> FNodeCount{0};
+  std::atomic<int32_t> FNodesDone{0};
+  std::atomic<int32_t> FPlateOrdinal{0};
+  std::atomic<int32_t> FPlateTotal{1};
 };
 
 }  // namespace core

@@ -68,6 +68,17 @@ double TField2DCalculator::RoundByDigits(double x, int32_t d) {
   return std::trunc(scaled) * f;
 }
 
+double TField2DCalculator::RoundOutward(double x, int32_t d, bool IsUp) {
+  const int8_t digits = int8_t(uint8_t(uint32_t(d) & 0xFFu));
+  const double f = std::pow(10.0, -double(digits));
+  const double scaled = x / f;
+  if (!std::isfinite(scaled)) return x;
+  // A value that already lies on a step (within the error of the division) stays there.
+  const double nearest = std::round(scaled);
+  if (std::fabs(scaled - nearest) <= 1e-9 * std::max(1.0, std::fabs(scaled))) return nearest * f;
+  return (IsUp ? std::ceil(scaled) : std::floor(scaled)) * f;
+}
+
 void TField2DCalculator::GetValueRange(common::IField2DData* Source, double& DataMin, double& DataMax) {
   DataMin = NaN;
   DataMax = NaN;
@@ -92,11 +103,19 @@ std::vector<TColorBand> TField2DCalculator::CreateColorBands(common::IOneField2D
   const int32_t n = rangeCount >= 2 ? std::min(rangeCount, MaxRangeCount) : 1;
 
   double lo = DataMin, hi = DataMax;
-  if (FieldSettings->GetIsUseMinimum() && !std::isnan(FieldSettings->GetUsedMinimum()))
+  bool isLoData = true, isHiData = true;  // the bound is the data's own extreme, not one the user typed
+  if (FieldSettings->GetIsUseMinimum() && !std::isnan(FieldSettings->GetUsedMinimum())) {
     lo = FieldSettings->GetUsedMinimum();
-  if (FieldSettings->GetIsUseMaximum() && !std::isnan(FieldSettings->GetUsedMaximum()))
+    isLoData = false;
+  }
+  if (FieldSettings->GetIsUseMaximum() && !std::isnan(FieldSettings->GetUsedMaximum())) {
     hi = FieldSettings->GetUsedMaximum();
-  if (lo > hi) std::swap(lo, hi);
+    isHiData = false;
+  }
+  if (lo > hi) {
+    std::swap(lo, hi);
+    std::swap(isLoData, isHiData);
+  }
 
   std::vector<TColorBand> bands;
   if (TFloatHelper::SameValue(lo, hi)) {
@@ -107,21 +126,28 @@ std::vector<TColorBand> TField2DCalculator::CreateColorBands(common::IOneField2D
   const common::TDigitCountFunc digitCount = FieldSettings->GetDigitCountFunc();
   void* const digitParam = FieldSettings->GetDigitCountParam();
   const int64_t addDigits = FieldSettings->GetAddDigitCount();
-  auto r = [&](double x) {
-    const int64_t d = addDigits + (digitCount ? int64_t(digitCount(x, digitParam)) : 0);
-    return RoundByDigits(x, int32_t(d & 0xFF));
+  auto digits = [&](double x) {
+    return int32_t((addDigits + (digitCount ? int64_t(digitCount(x, digitParam)) : 0)) & 0xFF);
   };
+  auto r = [&](double x) { return RoundByDigits(x, digits(x)); };
+  // The data's own extremes are rounded outward, so that the legend covers the smallest and the largest value
+  // of the field (a small uplift below zero, a maximum above the last rounded limit); a bound the user typed is
+  // rounded as it is.
+  auto outward = [&](double x, bool IsUp) { return RoundOutward(x, digits(x), IsUp); };
+  const double rLo = isLoData ? outward(lo, false) : r(lo);
+  const double rHi = isHiData ? outward(hi, true) : r(hi);
 
   const double step = (hi - lo) / n;
   std::vector<double> limits;
   limits.reserve(size_t(n) + 2);
   for (int32_t i = 0; i <= n; ++i) {
-    const double limit = r(lo + i * step);
+    const double limit = i == 0 ? rLo : i == n ? rHi : r(lo + i * step);
     if (limits.empty() || !TFloatHelper::SameValue(limit, limits.back())) limits.push_back(limit);
   }
   if (limits.size() == 1) limits.push_back(limits.front());
 
-  const double rLo = r(lo), rHi = r(hi), rMin = r(DataMin), rMax = r(DataMax);
+  const double rMin = std::isnan(DataMin) ? DataMin : outward(DataMin, false);
+  const double rMax = std::isnan(DataMax) ? DataMax : outward(DataMax, true);
   if (TFloatHelper::SameValue(rLo, rHi)) {
     bands.push_back({rLo, rHi, FColorScheme->ColorByValue(0)});
     return bands;

@@ -36,6 +36,8 @@ class TField2DCalculator : public common::TInterfacedObject, public virtual comm
 
   // x rounded to d decimals half away from zero (d taken as a signed 8-bit number).
   static double RoundByDigits(double x, int32_t d);
+  // x to d decimals, down (IsUp false) or up to the next step; a value on a step stays.
+  static double RoundOutward(double x, int32_t d, bool IsUp);
   // The smallest and largest displayed value; both NaN when no value is a number. An infinite displayed
   // value counts as missing.
   static void GetValueRange(common::IField2DData* Source, double& DataMin, double& DataMax);

@@ -808,6 +808,40 @@ TEST_F(EditorForm, UserLimitsTakeTheDataExtremesAndEnterAppliesBoth) {
   EXPECT_FALSE(bool(rig.Results.OnFieldTypeChanged));
 }
 
+// After a new calculation the boxes showed the extremes of the field of an earlier one (0.00 and 0.63 beside
+// a summary of -0.01 and 0.65): until the user fixes bounds, they read the summary of the field now shown.
+TEST_F(EditorForm, MinMaxBoxesReadTheSummaryOfTheNewResults) {
+  TFormRig rig;
+  auto* lims = rig.A("actFieldUserDefinedLims");
+  auto* edtMin = rig.Form->findChild<QLineEdit*>("edtFieldUserMin");
+  auto* edtMax = rig.Form->findChild<QLineEdit*>("edtFieldUserMax");
+  rig.Form->Initialize();
+  rig.Results.FieldDataType = editor::dtSettlement;
+  rig.Results.Summary->Minimum = 0.0;
+  rig.Results.Summary->Maximum = 0.63;
+  rig.Results.OnFieldTypeChanged(nullptr);
+  EXPECT_EQ(edtMax->text(), "0,63");
+
+  // A new calculation: the field's extremes moved.
+  rig.Results.Summary->Minimum = -0.01;
+  rig.Results.Summary->Maximum = 0.65;
+  rig.Results.OnFieldTypeChanged(nullptr);
+  EXPECT_EQ(edtMin->text(), "-0,01");
+  EXPECT_EQ(edtMax->text(), "0,65");
+  EXPECT_EQ(rig.Results.Settings->GetUsedMaximum(), 0.65);
+
+  // Bounds the user fixed stay through the next calculation.
+  lims->trigger();
+  edtMin->setText("0");
+  edtMax->setText("1");
+  QTest::keyClick(edtMax, Qt::Key_Return);
+  rig.Results.Summary->Maximum = 0.7;
+  rig.Results.OnFieldTypeChanged(nullptr);
+  EXPECT_EQ(edtMin->text(), "0,00");
+  EXPECT_EQ(edtMax->text(), "1,00");
+  rig.Form->DeInitialize();
+}
+
 TEST_F(EditorForm, TheAnalysisPageShowsAndWritesTheProjectSettings) {
   TFormRig rig;
   auto fields = rig.Project->GetSettings()->GetFields()->GetField2DSettings();

@@ -196,9 +196,12 @@ void TKVHoleWaterAdapter::SetData(int32_t ACol, int32_t ARow, const std::string&
   if (ARow > water->GetCount()) return;
   const auto range = water->GetItem(ARow - 1);
   if (!range) return;
+  // A depth is written as the level it names, through the setter that tells the project of the change (the
+  // range's own depth setters store quietly).
+  const double top = FBoreHoleContainer->BoreHole->GetPosition()->GetZ();
   switch (ACol) {
-    case 0: range->SetH1(value); break;
-    case 1: range->SetH2(value); break;
+    case 0: range->SetZ1(top - value); break;
+    case 1: range->SetZ2(top - value); break;
     case 2: range->SetZ1(value); break;
     case 3: range->SetZ2(value); break;
     case 4: range->SetHa(value); break;
@@ -389,6 +392,7 @@ void TBoreHoleEdtController::RefreshData() {
   FBoreHoleContainer.BoreHole = borehole;
   ShowPosition();
   FUIFrame->edtHoleCaption->setText(QString::fromStdString(borehole->GetShortCaption()));
+  FUIFrame->edtHoleCaption->setCursorPosition(0);  // a long name shows its beginning
   const auto geology = GeologyOf(FInfroStructPack);
   app::TKVGrid* soils = FUIFrame->drwgrdHoleSoils;
   soils->SetData(common::Make<TKVHoleGeologyAdapter>(FInfroStructPack, &FBoreHoleContainer,

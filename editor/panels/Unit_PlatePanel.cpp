@@ -113,6 +113,7 @@ void TPlateEdtController::ShowValue(QLineEdit* Edit) {
   if (!plate || !Edit) return;
   if (Edit == FUIFrame->edtPlateCaption) {
     Edit->setText(QString::fromStdString(plate->GetShortCaption()));
+    Edit->setCursorPosition(0);  // a long name shows its beginning
   } else if (Edit == FUIFrame->edtPlateDepth) {
     Edit->setText(Num(plate->GetZ(), 2));
   } else if (Edit == FUIFrame->edtPlateLoading) {

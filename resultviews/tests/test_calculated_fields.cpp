@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "CalculatedProjects.h"
+#include "ExampleProjects.h"
 #include "GraphicsTestUtils.h"
 #include "Unit_ResFieldScene.h"
 #include "Unit_ResFieldSceneSettings.h"
@@ -18,6 +19,8 @@ namespace {
 
 using common::IPtr;
 using namespace resultviews;
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // Vertical stress under the corner of a uniformly loaded rectangle A × B at depth z, per unit load.
 double cornerFactor(double A, double B, double z) {
@@ -112,6 +115,59 @@ TEST(CalculatedFields, SettlementSummaryIsTheResultsExtremes) {
   EXPECT_EQ(outside::test::pixelAt(painter, x0 + 0.15, y0 + 0.1), outside::test::rgbOf(ranges->GetItem(0)->GetColor()));
   outside::test::surface(painter).save(
       QString::fromStdString(std::string(RV_TEST_OUTPUT_DIR) + "/calculated_settlement.png"));
+}
+
+// The jet raft of the examples with its columns 3 m apart: the plate lifts a little at a corner while it
+// settles about 6 mm under its columns. For the soil's and for the plate's settlement, the summary the window
+// reads (and the Min/Max boxes take) holds the field's own extremes, and the legend reaches past both; the
+// report's plate lines read the plate settlement field's values.
+TEST(CalculatedFields, LegendCoversTheSettlementExtremesOfTheJetRaft) {
+  const IPtr<core::IRuvoltProjectExt> project = common::Make<core::TProject>();
+  examples::BuildRaftExample(project, examples::TRaftVariant::JetCluster);
+  const auto jet = common::Supports<core::IJetFieldRegular>(project->GetModel()->GetJetFields()->GetItem(0));
+  ASSERT_TRUE(jet);
+  jet->SetStep(3.0);
+  ASSERT_EQ(test::Calculate(project), "");
+
+  app::TProjectContainer container;
+  container.SetProject(project);
+  TResFieldSceneSettings fields(&container);
+  TResPileFieldSceneSettings piles(&container);
+  const auto manager = project->GetResults()->GetResultsManager();
+  const struct {
+    TResFieldDataType Kind;
+    core::TResultsFieldType Field;
+  } kinds[] = {{fdtSettlement, core::rftS}, {fdtPlateSettlement, core::rftSPlate}};
+  double plateLo = NaN, plateHi = NaN;
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(int(k.Kind));
+    const auto field = manager->GetFieldManager()->GetField2D(k.Field);
+    ASSERT_TRUE(field);
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (int32_t i = 0; i < 3 * field->GetElemCount(); ++i) {
+      const double v = field->GetValue(i);
+      if (!std::isfinite(v)) continue;
+      lo = std::min(lo, v * 100);
+      hi = std::max(hi, v * 100);
+    }
+    fields.SetResFieldDataType(k.Kind);
+    const auto summary = fields.GetCurrDataSummary();
+    ASSERT_TRUE(summary);
+    EXPECT_DOUBLE_EQ(summary->GetMinimum(), lo);
+    EXPECT_DOUBLE_EQ(summary->GetMaximum(), hi);
+    const auto ranges = fields.GetField2DDataManager()->GetCurrColorRangeList();
+    ASSERT_TRUE(ranges && ranges->GetCount() > 0);
+    EXPECT_LE(ranges->GetItem(0)->GetValue1(), lo) << ranges->AsText();
+    EXPECT_GE(ranges->GetItem(ranges->GetCount() - 1)->GetValue2(), hi) << ranges->AsText();
+    if (k.Field == core::rftSPlate) {
+      plateLo = lo;
+      plateHi = hi;
+    }
+  }
+  const auto plate = manager->GetPlateSummary(0);
+  ASSERT_TRUE(plate);
+  EXPECT_NEAR(plate->GetSpMin() * 100, plateLo, 1e-9);
+  EXPECT_NEAR(plate->GetSpMax() * 100, plateHi, 1e-9);
 }
 
 }  // namespace

@@ -110,6 +110,46 @@ TEST(FieldCalculator, BandListsOfThePartsCases) {
   }
 }
 
+// A settlement field of a plate that lifts a little at one corner: -0.01 to 0.65 cm shown with one decimal. The
+// legend reaches below the uplift and above the maximum instead of ending at 0.0 and 0.6.
+TEST(FieldCalculator, LegendCoversTheUpliftAndTheMaximumOfTheField) {
+  struct Case {
+    const char* name;
+    int32_t rangeCount;
+    bool useMax;
+    double max;
+    double first, last;  // the legend's ends
+  };
+  const Case cases[] = {
+      {"six bands", 6, false, 0, -0.1, 0.7},
+      {"one band", 1, false, 0, -0.1, 0.7},
+      // The user's bound is rounded as it is; the data above it still gets a band of its own up to 0.7.
+      {"a user maximum of 0.63", 4, true, 0.63, -0.1, 0.7},
+  };
+  for (const Case& c : cases) {
+    Fixture f(c.rangeCount, 1);
+    f.field->SetIsUseMaximum(c.useMax);
+    f.field->SetUsedMaximum(c.max);
+    IPtr<IField2DColorRangeList> ranges = f.calculator->CreateColorRanges(f.field.get(), -0.01, 0.65);
+    ASSERT_GT(ranges->GetCount(), 0) << c.name;
+    const double first = ranges->GetItem(0)->GetValue1(), last = ranges->GetItem(ranges->GetCount() - 1)->GetValue2();
+    EXPECT_NEAR(first, c.first, 1e-12) << c.name << ": " << ranges->AsText();
+    EXPECT_NEAR(last, c.last, 1e-12) << c.name << ": " << ranges->AsText();
+    EXPECT_LE(first, -0.01) << c.name;
+    EXPECT_GE(last, 0.65) << c.name;
+    for (int32_t i = 1; i < ranges->GetCount(); ++i)
+      EXPECT_NEAR(ranges->GetItem(i)->GetValue1(), ranges->GetItem(i - 1)->GetValue2(), 1e-12) << c.name << " " << i;
+  }
+  // Values that lie on a step stay there: 0.6 and 3.0 are not pushed out to the next step.
+  EXPECT_NEAR(TField2DCalculator::RoundOutward(0.6, 1, false), 0.6, 1e-15);
+  EXPECT_NEAR(TField2DCalculator::RoundOutward(0.6, 1, true), 0.6, 1e-15);
+  EXPECT_NEAR(TField2DCalculator::RoundOutward(3.0, 0, true), 3.0, 1e-15);
+  EXPECT_NEAR(TField2DCalculator::RoundOutward(-0.01, 1, false), -0.1, 1e-15);
+  EXPECT_NEAR(TField2DCalculator::RoundOutward(-0.01, 1, true), 0.0, 1e-15);
+  EXPECT_NEAR(TField2DCalculator::RoundOutward(0.651, 2, true), 0.66, 1e-15);
+  EXPECT_NEAR(TField2DCalculator::RoundOutward(125, -1, true), 130, 1e-12);
+}
+
 TEST(FieldCalculator, NoValuesGiveOneBandWithoutNumbers) {
   Fixture f(4, 2);
   IPtr<IField2DColorRangeList> ranges = f.calculator->CreateColorRanges(f.field.get(), NaN, NaN);

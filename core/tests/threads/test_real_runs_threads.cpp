@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Common.WorkerPool.h"
 #include "RuvoltCore.Results.InnerTypes.h"
@@ -59,6 +60,41 @@ TEST_P(RealRunThreads, EndValidWhilePolled) {
   ASSERT_EQ(solver->GetErrorText(), "");
   EXPECT_TRUE(results->GetIsValid());
   EXPECT_EQ(results->GetCalcResult(), crValid);
+}
+
+// A raft of a few hundred nodes: its first soil solve takes seconds here. While it runs, the progress rises
+// with the nodes done and the step text names the plate, the iteration and the share of nodes done.
+TEST(SoilSolveProgress, RisesDuringTheFirstSoilSolveOfALargePlate) {
+  TWorkers scope(2);
+  const IPtr<IRuvoltProjectExt> project = bench::MakeSyntheticProject(TSyntheticSize::B1k, TSyntheticVariant::FE);
+  // A few hundred nodes: still seconds for the first soil solve under the sanitizers, minutes less for the test.
+  project->GetSettings()->GetMesh()->SetSideSize(4.0);
+  const IPtr<IInnerResults> results = Supports<IInnerResults>(project->GetResults());
+  const auto solver = Make<TSolver>(project->GetModel(), results, project->GetSettings(), project->GetCalculatedData());
+  solver->Check();
+  std::atomic<bool> isDone{false};
+  std::thread worker([&] {
+    solver->Execute();
+    isDone = true;
+  });
+  std::vector<double> seen;  // the progress figures shown during the first soil solve, as they changed
+  std::string text;
+  while (!isDone) {
+    // The figure first: a text that still names the first soil solve then vouches for it.
+    const double p = solver->GetProgress();
+    const std::string name = solver->GetName();
+    if (name.find("итерация: 0") != std::string::npos && name.find(", грунт: ") != std::string::npos && p > 0 &&
+        (seen.empty() || p != seen.back())) {
+      seen.push_back(p);
+      text = name;
+    }
+    std::this_thread::yield();
+  }
+  worker.join();
+  ASSERT_EQ(solver->GetErrorText(), "");
+  ASSERT_GE(seen.size(), 2u) << "the progress stood still during the first soil solve";
+  for (size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]) << i;
+  EXPECT_NE(text.find("Плита «"), std::string::npos) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, RealRunThreads,

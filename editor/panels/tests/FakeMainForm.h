@@ -80,6 +80,20 @@ class TFakeMainForm : public TEditorFormBase {
 };
 
 // Records the notifications a communicator's walk brings to this subscriber.
+// An editor that is in no state and ignores every request (the jet panels ask it for the column-editing state).
+class TQuietEditor : public TModelEditorBase {
+ public:
+  TMdlEditorStateType GetActiveState() override { return esUnknown; }
+  void ActivateState(TMdlEditorStateType) override {}
+  void ActivateChildState(TMdlEditorStateType) override {}
+  void DeActivateCurrentState() override {}
+  void DeActivateState(TMdlEditorStateType) override {}
+  void Initialize() override {}
+  void FixEditedData() override {}
+  void CorrectSelections() override {}
+  void CreateAndStartEditObject(TObjectType, TObjectSubType) override {}
+};
+
 class TNotifLogger : public TSubscriber {
  public:
   explicit TNotifLogger(TCommunicator* Communicator) : FCommunicator(Communicator) {}

@@ -1,0 +1,68 @@
+// The pieces every panel test over a whole project needs: the core's real project, the containers of the
+// infrastructure pack, a recording application with a recording painter, an editor in no state, the UI frame
+// and a target panel as wide as the main window's property panel is by default.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QApplication>
+#include <QWidget>
+
+#include "EditorFakes.h"
+#include "FakeMainForm.h"
+#include "RecordingPainter.h"
+#include "RuvoltCore.Project.h"
+#include "Unit_UIFrame.h"
+
+namespace editor {
+
+class TPanelRig : public ::testing::Test {
+ protected:
+  common::IPtr<core::TProject> Project = common::Make<core::TProject>();
+  app::TProjectContainer Projects;
+  app::TPlateAppContainer Apps;
+  common::IPtr<TRecordingPlateApplication> Application = common::Make<TRecordingPlateApplication>();
+  common::IPtr<TRecordingPainter> Painter = common::Make<TRecordingPainter>();
+  TSceneContainer Scenes;
+  TQuietEditor Editor;
+  TInfroStructPack Pack;
+  app::TfrmUIComp Frame;
+  QWidget Target;
+  TObjDataCommunicator Comm;
+
+  // Wires the pack to the project; the target panel gets the property panel's default width.
+  void wire() {
+    Projects.SetProject(Project);
+    Application->Painter = Painter;
+    Apps.SetApplication(Application);
+    Pack.ProjectContainer = &Projects;
+    Pack.MainSceneContainer = &Scenes;
+    Pack.AppContainer = &Apps;
+    Pack.ModelEditor = &Editor;
+    Target.resize(300, 760);
+    Target.show();
+  }
+
+  // The panel's controller, active on the object; it is deactivated before it goes, as the program does, so
+  // that the frame's grids keep no adapter of it.
+  template <class T>
+  struct TDeactivate {
+    void operator()(T* Ctrl) const {
+      Ctrl->DeActivate();
+      delete Ctrl;
+    }
+  };
+  template <class T>
+  std::unique_ptr<T, TDeactivate<T>> open(TObjectType Kind, int32_t ID) {
+    Comm.GetSelectionInfoList().Clear();
+    Comm.GetSelectionInfoList().Add(TSelectionInfo{Kind, ID});
+    std::unique_ptr<T, TDeactivate<T>> ctrl(new T(&Pack, &Target, &Frame));
+    ctrl->Activate(&Comm);
+    QApplication::processEvents();
+    return ctrl;
+  }
+};
+
+}  // namespace editor
