@@ -31,8 +31,12 @@ constexpr double Infinity = std::numeric_limits<double>::infinity();
 constexpr double cPenalty = 1e100;
 // A pivot counts as zero at or below this share of the largest magnitude of its row.
 constexpr double cZeroPivot = 1e-12;
-// The largest residual of an LU solution, relative to the right-hand side.
-constexpr double cLUResidual = 1e-9;
+// The largest residual of an LU solution, relative to the right-hand side. A singular or nearly singular
+// system misses its loads by their own order (0.38 for a plate on piles a million millionth as stiff as real
+// ones), while an honest but ill-conditioned plate on a pile group misses by about 1e-7 on a coarse mesh and
+// by more on finer ones (the condition grows as the fourth power of the mesh density): 1e-4 of the load keeps
+// the plate's equilibrium far below any engineering significance and refuses the singular systems.
+constexpr double cLUResidual = 1e-4;
 const char* const cZeroPivotText = "TSLAUSolver.GaussSolve: A[i][i] = 0";
 
 bool isZero(double Value) { return std::isnan(Value) || std::fabs(Value) <= 1e-12; }

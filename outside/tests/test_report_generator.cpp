@@ -17,6 +17,7 @@
 #include <fstream>
 #include <thread>
 
+#include "Common.SystemError.h"
 #include "Repgrafa.Graphics.h"
 #include "ReportTestRig.h"
 #include "ReportTestSupport.h"
@@ -303,7 +304,7 @@ TEST(ReportFile, TheReportIsPlacedWhereTheNoReplaceRenameIsMissing) {
 
   writeText(folder + "/.report.tmp", "newer");
   EXPECT_FALSE(CommitNoReplace(folder + "/.report.tmp", folder + "/report.pdf", error, unsupported));
-  EXPECT_EQ(error, std::strerror(EEXIST));
+  EXPECT_EQ(error, common::SystemErrorText(EEXIST));
   EXPECT_EQ(readText(folder + "/report.pdf"), "new");
   // Another failure of the rename is reported as it is.
   const TRenameNoReplace denied = [](const char*, const char*) {
@@ -311,7 +312,7 @@ TEST(ReportFile, TheReportIsPlacedWhereTheNoReplaceRenameIsMissing) {
     return -1;
   };
   EXPECT_FALSE(CommitNoReplace(folder + "/.report.tmp", folder + "/other.pdf", error, denied));
-  EXPECT_EQ(error, std::strerror(EACCES));
+  EXPECT_EQ(error, common::SystemErrorText(EACCES));
   EXPECT_FALSE(fs::exists(folder + "/other.pdf"));
   // The real call places a file too.
   ASSERT_TRUE(CommitNoReplace(folder + "/.report.tmp", folder + "/other.pdf", error)) << error;

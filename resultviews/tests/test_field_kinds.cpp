@@ -220,7 +220,8 @@ TEST_F(ResultKindsOnProject, BandBoundsFollowTheKindsDigits) {
   ASSERT_FALSE(f.empty());
   for (const double b : f) EXPECT_TRUE(hasDecimals(b, 4)) << b;
   EXPECT_FALSE(hasDecimals(f[1], 3)) << "four decimals are kept";
-  EXPECT_DOUBLE_EQ(f.front(), 0.0071);
+  // The field's own minimum, rounded outward (down) to the kind's four decimals.
+  EXPECT_DOUBLE_EQ(f.front(), 0.0070);
 }
 
 TEST_F(ResultKindsOnProject, DepthTitlesCarryTheViewDepth) {

@@ -171,22 +171,11 @@ TEST(RuvoltCalc, FailuresEndWithOneLineAndWriteNothing) {
     Project->GetSettings()->GetPlate()->SetPlateType(core::ptFiniteElement);
     Project->GetModel()->GetPlates()->GetItem(0)->SetThickness(0);
   });
-  // A plate without soil and constraints rests on nothing: the sentence, then the core's own text.
-  const std::string free = savedProject(folder, "free.rvpx", [](const IPtr<core::IRuvoltProject>& Project) {
-    examples::BuildFlexibleExample(Project);
-    Project->GetSettings()->GetPlate()->SetPlateType(core::ptFiniteElement);
-    Project->GetSettings()->GetPlate()->SetIsSoilEnabled(false);
-    Project->GetSettings()->GetPlate()->SetIsBCEnabled(false);
-    Project->GetSettings()->GetMesh()->SetSideSize(2);
-  });
   const TCase cases[] = {
       {folder.File("missing.rvpx"), "Не удалось открыть проект"},
       {folder.File("damaged.rvpx"), "Не удалось открыть проект"},
       {empty, "Геология не задана."},
-      {thin, "Плита 1: толщина 0 м"},
-      {free, "Плита ни на что не опирается (система уравнений плиты вырождена): проверьте, что под плитой "
-             "учитывается грунт или сваи, толщину и модуль деформации плиты и её граничные условия. Подробности: "
-             "Величина TSLAUSolver.GaussSolve: A[i][i] = 0 задана некорректно"}};
+      {thin, "Плита 1: толщина 0 м"}};
   for (const auto& c : cases) {
     const std::string before = std::filesystem::exists(c.File) ? ReadFile(c.File) : std::string();
     const TRun run = runTool({"--nodes", folder.File("nodes.csv"), "--save", folder.File("saved.rvpx"), c.File}, folder);

@@ -201,8 +201,15 @@ void probeSettlementField(const TRun& Run) {
     ASSERT_FALSE(expected.empty()) << "no band holds " << tri.Value;
     const QPoint at = screenOf(graph, tri.X, tri.Y);
     ASSERT_TRUE(plan.rect().contains(at));
-    EXPECT_TRUE(expected.count(plan.pixel(at))) << "triangle " << t << " (" << tri.Value << ") at " << at.x() << ", "
-                                                << at.y() << " shows " << hex(plan.pixel(at));
+    // A label's thin strokes may cross the centre: the band's colour must show within three pixels of it.
+    bool shown = false;
+    for (int dy = -3; dy <= 3 && !shown; ++dy)
+      for (int dx = -3; dx <= 3 && !shown; ++dx) {
+        const QPoint p = at + QPoint(dx, dy);
+        shown = plan.rect().contains(p) && expected.count(plan.pixel(p)) > 0;
+      }
+    EXPECT_TRUE(shown) << "triangle " << t << " (" << tri.Value << ") at " << at.x() << ", " << at.y() << " shows "
+                       << hex(plan.pixel(at));
   }
 
   // One legend column (no piles): band k's box is the k-th under the title row.
