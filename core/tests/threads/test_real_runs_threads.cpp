@@ -92,8 +92,10 @@ TEST(SoilSolveProgress, RisesDuringTheFirstSoilSolveOfALargePlate) {
   }
   worker.join();
   ASSERT_EQ(solver->GetErrorText(), "");
-  ASSERT_GE(seen.size(), 2u) << "the progress stood still during the first soil solve";
-  for (size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]) << i;
+  ASSERT_GE(seen.size(), 3u) << "the progress stood still during the first soil solve";
+  // The figure and the text are read one after the other: the last figure may already be that of the next step
+  // while the text still names the soil solve, so it is left out.
+  for (size_t i = 1; i + 1 < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]) << i;
   EXPECT_NE(text.find("Плита «"), std::string::npos) << text;
 }
 
