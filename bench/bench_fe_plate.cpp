@@ -54,7 +54,9 @@ TCase makeCase(bench::TSyntheticSize Size, TPiles Piles) {
     if (results->GetArea(a)->GetGeometry()->GetPlateIndex() == 0) areas.push_back(a);
   plate->GetPreCalcE()->SetAreaIDCount(int32_t(areas.size()));
   for (size_t i = 0; i < areas.size(); ++i) plate->GetPreCalcE()->SetAreaID(int32_t(i), areas[i]);
-  plate->GetPreCalcE()->SetFz0(100e6);
+  // The plate here gets no loads of its own (its load vector is zero): its resultant must say so, or the
+  // solver refuses the plate for a load lost on the way to the mesh.
+  plate->GetPreCalcE()->SetFz0(0);
   plate->UnionAreasToPlate(IPtr<IResults>(results));
   if (Piles != pilesNone) {
     const IPtr<IResultsPileList> all = plate->GetPiles();

@@ -126,9 +126,9 @@ TEST_P(EveryExample, GivesTheSameMeshAndSettlementsWhenTheModelMoves) {
 }
 
 // Statics of every plate: the contact pressure integrated over its mesh, and the pile reactions, equal the
-// resultant of its loads. The flexible plate balances to rounding; the rigid and finite-element plates keep the
-// contact pressures of their last iteration with the soil, which balance the loads only to about 0.25 %: the
-// bound below is that of today's iteration, not of rounding.
+// resultant of its loads. The flexible plate balances to rounding; the nodal pressures of a rigid or
+// finite-element plate balance only up to the mesh's discretisation (see ContactPressure below), about 0.25 % on
+// these meshes. A lost load shows up in the run itself: its load vector must total the resultant within 1e-9.
 TEST_P(EveryExample, ContactPressuresCarryTheLoads) {
   const IPtr<core::IResults> results = calculatedExample(GetParam(), 2)->GetResults();
   for (int32_t a = 0; a < results->GetAreaCount(); ++a) {
@@ -276,3 +276,77 @@ TEST(ExampleResults, FlexiblePlateSettlesByTheSummationOverTheClosedFormStress) 
 }
 
 }  // namespace
+
+// The contact pressure a rigid or finite-element plate stores is the nodal value of the last iteration, and a
+// linear field through those values is not the field the solver integrates (k linear times the plate's own
+// deflection), so it carries the load only up to the mesh's discretisation: about 0.1-0.2 % on the examples.
+// A load lost on the way would not shrink with the mesh; this gap does, and with the solver's own integral of
+// k·w (exact for a rigid plate: both linear) the pressure carries the load up to the run's tolerance.
+namespace {
+
+struct TCarried {
+  double Linear = 0;      // a linear field through the stored nodal pressures
+  double Consistent = 0;  // the integral of k·w with both linear in a triangle
+  double Load = 0;
+};
+
+TCarried carriedLoad(const std::string& FileName, double SideScale) {
+  const IPtr<core::IRuvoltProjectExt> project = common::Make<core::TProject>();
+  project->SetWorkerCount(2);
+  EXPECT_TRUE(project->OpenFromFile(ExamplesDir + "/" + FileName));
+  const auto calc = project->GetSettings()->GetCalc();
+  calc->SetNormEps(calc->GetNormEps() / 100);
+  calc->SetMaxIterCount(std::max(calc->GetMaxIterCount(), 400));
+  const auto mesh = project->GetSettings()->GetMesh();
+  mesh->SetSideSize(mesh->GetSideSize() * SideScale);
+  mesh->SetApproxCount(int32_t(std::lround(mesh->GetApproxCount() / (SideScale * SideScale))));
+  const IPtr<common::IExecutorController> executor = project->GetSolverExecutor();
+  const IPtr<core::ISolver> solver = Supports<core::ISolver>(executor);
+  solver->Check();
+  executor->Execute();
+  project->SetWorkerCount(0);
+  EXPECT_EQ(project->GetResults()->GetCalcResult(), core::crValid) << FileName;
+  TCarried r;
+  const IPtr<core::IResults> results = project->GetResults();
+  for (int32_t a = 0; a < results->GetAreaCount(); ++a) {
+    const IPtr<core::IResultsArea> area = results->GetArea(a);
+    if (area->GetGeometry()->GetPlateIndex() < 0) continue;
+    const IPtr<core::IResultsMesh> m = area->GetMesh();
+    const IPtr<core::IResultsAreaData> data = area->GetData();
+    for (int32_t e = 0; e < m->GetElemCount(); ++e) {
+      const core::TMeshElem el = m->GetElem(e);
+      const int32_t n[3] = {el.Point1Index, el.Point2Index, el.Point3Index};
+      const common::TLPoint p1 = m->GetPoint(n[0]), p2 = m->GetPoint(n[1]), p3 = m->GetPoint(n[2]);
+      const double s = std::fabs((p2.X - p1.X) * (p3.Y - p1.Y) - (p2.Y - p1.Y) * (p3.X - p1.X)) / 2;
+      double p = 0, kw = 0, k = 0, w = 0;
+      for (int32_t i : n) {
+        p += data->GetP(i);
+        kw += data->GetKg(i) * data->GetSp(i);
+        k += data->GetKg(i);
+        w += data->GetSp(i);
+      }
+      r.Linear += s * p / 3;
+      r.Consistent += s / 12 * (kw + k * w);  // the integral of a product of two linear fields
+    }
+    r.Load += results->GetPlate(area->GetGeometry()->GetPlateIndex())->GetPreCalc()->GetFz0();
+  }
+  return r;
+}
+
+}  // namespace
+
+TEST(ContactPressure, GapToTheLoadIsTheMeshsDiscretisationNotALostLoad) {
+  for (const char* name : {"rigid.rvpx", "raft.rvpx"}) {
+    SCOPED_TRACE(name);
+    const TCarried coarse = carriedLoad(name, 1.0), fine = carriedLoad(name, 0.5);
+    ASSERT_NEAR(coarse.Load, fine.Load, 1e-9 * coarse.Load);
+    const double gapCoarse = std::fabs(coarse.Linear / coarse.Load - 1), gapFine = std::fabs(fine.Linear / fine.Load - 1);
+    RecordProperty(name, std::to_string(gapCoarse) + " -> " + std::to_string(gapFine));
+    EXPECT_GT(gapCoarse, 1e-4);  // the gap this test explains is there
+    EXPECT_LT(gapFine, gapCoarse / 2);
+    if (std::string(name) == "rigid.rvpx") {
+      EXPECT_NEAR(coarse.Consistent, coarse.Load, 1e-4 * coarse.Load);
+      EXPECT_NEAR(fine.Consistent, fine.Load, 1e-4 * fine.Load);
+    }
+  }
+}
