@@ -130,5 +130,15 @@ void pileClusterStop(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(pileClusterStop)->Args({1881, 1500})->Args({1881, 3000})->Unit(benchmark::kMillisecond)->Iterations(1);
+// Stops at several moments of the pile stage: the soil averages, the flexibility matrix, its inverse and the
+// records of the piles.
+BENCHMARK(pileClusterStop)
+    ->Args({1881, 300})
+    ->Args({1881, 1000})
+    ->Args({1881, 1500})
+    ->Args({1881, 3000})
+    ->Args({1881, 6000})
+    ->Args({1881, 10000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(pileCluster)->Arg(200)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
