@@ -10,10 +10,7 @@ function(rv_add_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE RV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   rv_test_support(${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES ${RV_TEST_PROPERTIES})
+  rv_discover_suites(${name})
 endfunction()
 
 # The tests that draw text load their face from a known file themselves (common/tests/support/KnownFont.h).
@@ -29,8 +26,6 @@ file(CONFIGURE OUTPUT ${RV_TEST_FONTCONFIG} @ONLY CONTENT [=[<?xml version="1.0"
   <cachedir>@RV_TEST_FONT_CACHE@</cachedir>
 </fontconfig>
 ]=])
-set(RV_TEST_PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    ENVIRONMENT_MODIFICATION "FONTCONFIG_FILE=set:${RV_TEST_FONTCONFIG}")
 
 # rv_test_support(<target>): the helpers every test program may include (the known test font).
 function(rv_test_support name)
@@ -46,4 +41,23 @@ function(rv_add_module name)
   # Hidden visibility does not cover template instances pulled in from static libraries: keep every symbol of
   # the linked archives out of the export table, so only the factory exports remain.
   target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)
+endfunction()
+
+# rv_discover_suites(<target>): one CTest test per GoogleTest suite of the program, found when CTest runs
+# (the program lists its tests; the list is kept until the program is rebuilt). The tests of a suite share one
+# process: a test program of the sanitizer build takes about a second to start and to check for leaks at its
+# end, which, paid by each of the two thousand tests, was as long as the tests themselves on two cores.
+function(rv_discover_suites target)
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(RV_SUITES_EXE [==[$<TARGET_FILE:${target}>]==])
+set(RV_SUITES_LIST [==[${list_file}]==])
+set(RV_SUITES_TARGET [==[${target}]==])
+set(RV_SUITES_CMAKE [==[${CMAKE_COMMAND}]==])
+set(RV_SUITES_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(RV_SUITES_FONTCONFIG [==[${RV_TEST_FONTCONFIG}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/RvAddSuites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

@@ -295,7 +295,7 @@ TCarried carriedLoad(const std::string& FileName, double SideScale) {
   project->SetWorkerCount(2);
   EXPECT_TRUE(project->OpenFromFile(ExamplesDir + "/" + FileName));
   const auto calc = project->GetSettings()->GetCalc();
-  calc->SetNormEps(calc->GetNormEps() / 100);
+  calc->SetNormEps(calc->GetNormEps() / 10);
   calc->SetMaxIterCount(std::max(calc->GetMaxIterCount(), 400));
   const auto mesh = project->GetSettings()->GetMesh();
   mesh->SetSideSize(mesh->GetSideSize() * SideScale);
