@@ -203,18 +203,28 @@ class TPageLayouter {
     FY = 0;
   }
   // The height of the summary lines that must stay with the bold line Blocks[Index]: the bold lines right under
-  // it and the first two lines of text after them.
+  // it and the first two lines of text after them, measured as they will be placed (a bold face may be taller
+  // than the regular one).
   double keptUnder(const std::vector<TReportBlock>& Blocks, size_t Index) const {
-    const double line = QFontMetricsF(FFixedFont, &FWriter).lineSpacing();
     double height = 0;
     int32_t text = 0;
     for (size_t k = Index + 1; k < Blocks.size() && text < 2; ++k) {
       const TReportBlock& b = Blocks[k];
       if (b.Kind != rbkLine || !b.IsFixedPitch) break;
-      height += line * double(1 + std::count(b.Text.begin(), b.Text.end(), '\n'));
+      QFont font = FFixedFont;
+      font.setBold(b.Bold);
+      const QFontMetricsF metrics(font, &FWriter);
+      for (const QString& line : QString::fromStdString(b.Text).split('\n')) height += lineHeight(metrics, line);
       if (!b.Bold && !b.Text.empty()) ++text;
     }
     return height;
+  }
+  // The height a line of text takes on the page, wrapped to the content width.
+  double lineHeight(const QFontMetricsF& Metrics, const QString& Line) const {
+    const QString text = expandTabs(Line);
+    const QRectF bounds =
+        Metrics.boundingRect(QRectF(0, 0, FWidth, 1e9), Qt::TextWordWrap, text.isEmpty() ? QString(" ") : text);
+    return std::max(bounds.height(), Metrics.lineSpacing());
   }
   // Room for Height on this page, a new page otherwise (unless the page is still empty).
   void ensure(double Height) {
@@ -232,9 +242,7 @@ class TPageLayouter {
     if (FY > 0) FY += Before;
     for (qsizetype k = 0; k < lines.size(); ++k) {
       const QString line = expandTabs(lines[k]);
-      const QRectF bounds =
-          metrics.boundingRect(QRectF(0, 0, FWidth, 1e9), Qt::TextWordWrap, line.isEmpty() ? QString(" ") : line);
-      const double height = std::max(bounds.height(), metrics.lineSpacing());
+      const double height = lineHeight(metrics, lines[k]);
       ensure(k + 1 == lines.size() ? height + After + Keep : height);
       if (FPainter) {
         FPainter->setFont(Font);
