@@ -99,7 +99,7 @@ void BM_ContourMesher(benchmark::State& state) {
   state.counters["triangles"] = double(count);
   state.counters["us_per_triangle"] = 1e6 * seconds / double(state.iterations()) / double(count);
 }
-BENCHMARK(BM_ContourMesher)->Args({10000, 0})->Args({40000, 0})->Args({160000, 0})->Args({10000, 1})
+BENCHMARK(BM_ContourMesher)->Args({10000, 0})->Args({40000, 0})->Args({100000, 0})->Args({160000, 0})->Args({10000, 1})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
