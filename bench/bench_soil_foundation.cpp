@@ -1,16 +1,22 @@
 // The soil-foundation solver on the rafts of the synthetic projects with the real stress service, its snapshot
 // and the worker pool: the first and a later SolvePlate (new contact pressures) timed apart for 1, 2, 4 and 8
 // threads, with the efficiency T1/(p·Tp), the ratio later/first, the initial-load kernel terms of the later
-// solve against the first's, and how long a stop takes to return during a solve on all cores.
+// solve against the first's, and how long a stop takes to return during a solve on all cores. The misses of
+// the snapshot: its passes over the loaded triangles for two levels or fewer (a node's depth list did not hold
+// the levels asked, or a short profile), which take the narrow lanes: "short_passes_first/later" of all
+// "passes_first/later", and their share of the kernel terms, "short_terms_share_first/later".
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <string>
+#include <utility>
 #include <thread>
 
 #include "Common.WorkerPool.h"
 #include "RuvoltCore.Solver.Soil.Foundation.h"
+#include "RuvoltCore.Solver.Stress.Snapshot.h"
 #include "RuvoltCore.Solver.Stress.h"
 #include "SyntheticProject.h"
 
@@ -58,18 +64,29 @@ void BM_SoilFoundationSolve(benchmark::State& State) {
   const IPtr<IRuvoltProjectExt> project = projectOf(size);
   double first = 0, later = 0, termRatio = 0;
   int32_t nodes = 0;
+  using TPassCounts = TSolverStressSnapshot::TPassCounts;
+  TPassCounts firstPasses, laterPasses;
+  const auto since = [](const TPassCounts& From) {
+    const TPassCounts now = TSolverStressSnapshot::GetPassCounts();
+    return TPassCounts{now.Passes - From.Passes, now.ShortPasses - From.ShortPasses, now.Terms - From.Terms,
+                       now.ShortTerms - From.ShortTerms};
+  };
   for (auto _ : State) {
     IPtr<TSolverStress> stress;
     const auto solver = freshSolver(project, stress);
+    TPassCounts mark = TSolverStressSnapshot::GetPassCounts();
     auto start = TClock::now();
     if (!solver->SolvePlate(0, false)) State.SkipWithError("the first solve stopped");
     first = secondsSince(start);
+    firstPasses = since(mark);
+    mark = TSolverStressSnapshot::GetPassCounts();
     const int64_t firstTerms = stress->GetInitialLoadTermCount();
     // The plate solver's next pressures.
     bench::FillSyntheticStressInputs(project, 1.05);
     start = TClock::now();
     if (!solver->SolvePlate(0, false)) State.SkipWithError("the later solve stopped");
     later = secondsSince(start);
+    laterPasses = since(mark);
     termRatio = double(stress->GetInitialLoadTermCount() - firstTerms) / double(firstTerms);
     nodes = project->GetResults()->GetArea(0)->GetSoil()->GetSoilNodeCount();
   }
@@ -79,6 +96,12 @@ void BM_SoilFoundationSolve(benchmark::State& State) {
   State.counters["later_s"] = later;
   State.counters["later_over_first"] = later / first;
   State.counters["init_terms_later_over_first"] = termRatio;
+  for (const auto& [name, counts] : {std::pair{"first", firstPasses}, std::pair{"later", laterPasses}}) {
+    State.counters[std::string("passes_") + name] = double(counts.Passes);
+    State.counters[std::string("short_passes_") + name] = double(counts.ShortPasses);
+    State.counters[std::string("short_terms_share_") + name] =
+        counts.Terms > 0 ? double(counts.ShortTerms) / double(counts.Terms) : 0;
+  }
   if (singleThreaded.count(size)) {
     State.counters["efficiency_first"] = singleThreaded[size].first / (threads * first);
     State.counters["efficiency_later"] = singleThreaded[size].second / (threads * later);

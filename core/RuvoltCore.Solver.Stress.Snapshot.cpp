@@ -501,6 +501,25 @@ void TSolverStressSnapshot::LinearLoadSums(const TStressTargetNode& Target, int3
   }
 }
 
+namespace {
+
+std::atomic<int64_t> gPasses{0}, gShortPasses{0}, gTerms{0}, gShortTerms{0};
+
+void countPass(bool IsShort, int64_t Terms) {
+  gPasses.fetch_add(1, std::memory_order_relaxed);
+  gTerms.fetch_add(Terms, std::memory_order_relaxed);
+  if (!IsShort) return;
+  gShortPasses.fetch_add(1, std::memory_order_relaxed);
+  gShortTerms.fetch_add(Terms, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+TSolverStressSnapshot::TPassCounts TSolverStressSnapshot::GetPassCounts() {
+  return {gPasses.load(std::memory_order_relaxed), gShortPasses.load(std::memory_order_relaxed),
+          gTerms.load(std::memory_order_relaxed), gShortTerms.load(std::memory_order_relaxed)};
+}
+
 bool TSolverStressSnapshot::AddTriangles(const std::vector<TStressTriangle>& Tris, int32_t Mode,
                                          const TStressTargetNode& Target, int32_t TargetPoint, const double* Zs,
                                          int32_t Count, int32_t Padded, double ZMax, double* Main, double* Add,
@@ -526,12 +545,19 @@ bool TSolverStressSnapshot::AddTriangles(const std::vector<TStressTriangle>& Tri
   }
   // Two levels or fewer fill no wider lane.
   const bool isAvx2 = Padded > 2 && GetLanesInUse() == slAVX2;
+  const int64_t termsBefore = Terms;
+  struct TCount {
+    int64_t& Terms;
+    int64_t Before;
+    bool IsShort;
+    ~TCount() { countPass(IsShort, Terms - Before); }
+  } count{Terms, termsBefore, Padded <= 2};
   // The blocks in triangle order: a stop is asked between them, the sums go on in the same order.
   constexpr int32_t block = 2048;
-  const int32_t count = int32_t(Tris.size());
-  for (int32_t begin = 0; begin < count; begin += block) {
+  const int32_t triangles = int32_t(Tris.size());
+  for (int32_t begin = 0; begin < triangles; begin += block) {
     if (Stop && Stop->IsStopNow()) return false;
-    const int32_t n = std::min(block, count - begin);
+    const int32_t n = std::min(block, triangles - begin);
     Terms += isAvx2 ? avx2::addTriangleLanes(Tris.data() + begin, n, job)
                     : sse2::addTriangleLanes(Tris.data() + begin, n, job);
   }

@@ -174,6 +174,14 @@ class TSolverStressSnapshot : public common::TInterfacedObject, public virtual I
   static void SetLanes(TStressLanes Value);
   static TStressLanes GetLanesInUse();
 
+  // Passes over the loaded triangles of a source, for all snapshots of the process since the start: all of
+  // them, and those for two levels or fewer, which take the narrow lanes (a node whose depth list missed the
+  // levels asked, or a short profile), with their kernel terms. For the benchmarks.
+  struct TPassCounts {
+    int64_t Passes = 0, ShortPasses = 0, Terms = 0, ShortTerms = 0;
+  };
+  static TPassCounts GetPassCounts();
+
  private:
   void CheckNode(int32_t AreaIndex, int32_t PointIndex, const char* Operation) const;
   bool IsSamePlate(int32_t Source, int32_t TargetArea) const;
