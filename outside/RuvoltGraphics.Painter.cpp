@@ -402,34 +402,60 @@ void TRuvoltPainter::DrawScreenCircle(double X, double Y, double Radius) {
 }
 
 void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, double SY, uint32_t Color,
-                                        bool IsMovable) {
+                                        TPlacing Placing) {
   if (Text.empty() || !finite2(SX, SY)) return;
   UseFont(Color);
   UseNoBrush();
   TScreenSpace screen(FPainter, FScreenScaler);
   const double w = FPainter->GetTextWidth(Text), h = FPainter->GetTextHeight(Text);
-  const auto free = [&](double Top) {
+  // The right edge of the last label that the text would cover at (Left, Top); NaN when it covers none.
+  const auto coveredUpTo = [&](double Left, double Top) {
+    double right = std::nan("");
     for (const auto& r : FLabels)
-      if (SX < r[2] && r[0] < SX + w && Top < r[3] && r[1] < Top + h) return false;
-    return true;
+      if (Left < r[2] && r[0] < Left + w && Top < r[3] && r[1] < Top + h)
+        right = std::isnan(right) ? r[2] : std::max(right, r[2]);
+    return right;
   };
-  double top = SY;
-  if (IsMovable && std::isfinite(w) && std::isfinite(h) && !free(top)) {
-    if (free(SY + h))
-      top = SY + h;
-    else if (free(SY - h))
-      top = SY - h;
-    else
-      return;
+  const auto free = [&](double Left, double Top) { return std::isnan(coveredUpTo(Left, Top)); };
+  double left = SX, top = SY;
+  const bool measured = std::isfinite(w) && std::isfinite(h);
+  if (Placing == TPlacing::IfFree && measured && !free(left, top)) return;
+  if (Placing == TPlacing::Movable && measured) {
+    // A label that would run out of the picture's right or top edge is moved in, as far as the picture is
+    // wide and high (at the top only while the point it names, a caption's offset below it, is inside); one
+    // line down or up is taken only inside the picture.
+    const double x1 = GetViewportX1(), x2 = GetViewportX2(), y1 = GetViewportY1(), y2 = GetViewportY2();
+    const bool sized = x2 > x1 && y2 - y1 > h;
+    if (x2 > x1 && left + w > x2) left = std::max(x1, x2 - w - 1);
+    if (sized && top < y1 && top + TextOffset + 2 * FontSize >= y1) top = y1;
+    const auto inside = [&](double Top) { return !sized || (Top >= y1 && Top + h <= y2); };
+    if (!free(left, top)) {
+      const double asked = top;
+      if (inside(asked + h) && free(left, asked + h)) {
+        top = asked + h;
+      } else if (inside(asked - h) && free(left, asked - h)) {
+        top = asked - h;
+      } else {
+        // On its own line, right of the labels it would cover, while it stays inside the picture.
+        double shifted = left;
+        for (int32_t step = 0; step < 8; ++step) {
+          const double right = coveredUpTo(shifted, top);
+          if (std::isnan(right)) break;
+          shifted = right + 2;
+        }
+        if (!free(shifted, top) || (x2 > x1 && shifted + w > x2)) return;
+        left = shifted;
+      }
+    }
   }
-  if (std::isfinite(w) && std::isfinite(h)) FLabels.push_back({SX, top, SX + w, top + h});
-  FPainter->DrawTextOut(SX, top, Text);
+  if (measured) FLabels.push_back({left, top, left + w, top + h});
+  FPainter->DrawTextOut(left, top, Text);
 }
 
-void TRuvoltPainter::DrawCaption(const std::string& Text, double X, double Y, uint32_t Color, bool IsMovable) {
+void TRuvoltPainter::DrawCaption(const std::string& Text, double X, double Y, uint32_t Color, TPlacing Placing) {
   if (!finite2(X, Y)) return;
   const double sx = PhysToScreenX(X) + TextOffset, sy = PhysToScreenY(Y) - TextOffset - 2 * FontSize;
-  DrawCaptionAtPixel(Text, sx, sy, Color, IsMovable);
+  DrawCaptionAtPixel(Text, sx, sy, Color, Placing);
 }
 
 void TRuvoltPainter::RasterLine(QImage& Image, const TMapping& M, uint32_t Color, double X1, double Y1, double X2,
@@ -476,11 +502,32 @@ void TRuvoltPainter::DrawPointLoad(const std::string& Caption, double X, double 
     FPainter->DrawLine(sx, sy, sx - 4, sy - 8);
     FPainter->DrawLine(sx, sy, sx + 4, sy - 8);
   }
-  DrawCaptionAtPixel(Caption, sx + TextOffset, sy - PointLoadLength, clLoad, true);
+  DrawCaptionAtPixel(Caption, sx + TextOffset, sy - PointLoadLength, clLoad, TPlacing::Movable);
 }
 
 void TRuvoltPainter::DrawLinearLoadCaption(const std::string& Caption, double X1, double Y1, double X2, double Y2) {
-  DrawCaption(Caption, (X1 + X2) / 2, (Y1 + Y2) / 2, clLoad);
+  if (Caption.empty() || !finite4(X1, Y1, X2, Y2)) return;
+  const double sx1 = PhysToScreenX(X1), sy1 = PhysToScreenY(Y1), sx2 = PhysToScreenX(X2), sy2 = PhysToScreenY(Y2);
+  if (!finite4(sx1, sy1, sx2, sy2)) return;
+  UseFont(clLoad);
+  double w = 0, h = 0;
+  {
+    TScreenSpace screen(FPainter, FScreenScaler);
+    w = FPainter->GetTextWidth(Caption);
+    h = FPainter->GetTextHeight(Caption);
+  }
+  if (!std::isfinite(w) || !std::isfinite(h)) return;
+  // The caption starts right of the line's middle and stands above the arrows of the epure over the part of
+  // the line it spans (the line's highest pixel there), so that no arrow runs through its text; the arrows of a
+  // negative load point the other way, below the line.
+  const double left = (sx1 + sx2) / 2 + TextOffset;
+  const auto lineY = [&](double X) {
+    if (std::fabs(sx2 - sx1) < 1) return std::min(sy1, sy2);
+    const double t = std::clamp((X - sx1) / (sx2 - sx1), 0.0, 1.0);
+    return sy1 + t * (sy2 - sy1);
+  };
+  const double highest = std::min(lineY(left), lineY(left + w));
+  DrawCaptionAtPixel(Caption, left, highest - LineLoadEpurePixels - h - 2, clLoad, TPlacing::Movable);
 }
 
 void TRuvoltPainter::DrawAreaLoad(const IPtr<IKVPolygon>& Polygon) {
@@ -643,7 +690,8 @@ void TRuvoltPainter::DrawMeasureLine(double X1, double Y1, double X2, double Y2)
   UsePen(clMeasure, 1);
   FPainter->DrawLine(X1, Y1, X2, Y2);
   // What the user measures is always written where it was measured.
-  DrawCaption(FormatNumber(std::hypot(X2 - X1, Y2 - Y1), 2) + " м", (X1 + X2) / 2, (Y1 + Y2) / 2, clMeasure, false);
+  DrawCaption(FormatNumber(std::hypot(X2 - X1, Y2 - Y1), 2) + " м", (X1 + X2) / 2, (Y1 + Y2) / 2, clMeasure,
+              TPlacing::Fixed);
 }
 
 void TRuvoltPainter::DrawMeasureArea(const IPtr<IKVPointList>& Points) {
@@ -658,7 +706,8 @@ void TRuvoltPainter::DrawMeasureArea(const IPtr<IKVPointList>& Points) {
   }
   DrawOutline(points, clMeasure, 1);
   const double n = double(p.size());
-  DrawCaption(FormatNumber(ShoelaceArea(p.data(), int32_t(p.size())), 2) + " м²", cx / n, cy / n, clMeasure, false);
+  DrawCaption(FormatNumber(ShoelaceArea(p.data(), int32_t(p.size())), 2) + " м²", cx / n, cy / n, clMeasure,
+              TPlacing::Fixed);
 }
 
 void TRuvoltPainter::DrawSectionLineSegment(double X1, double Y1, double X2, double Y2) {
@@ -725,9 +774,9 @@ void TRuvoltPainter::DrawRuler(double Start, double Step, bool IsX) {
     }
     if (std::fmod(i, every) != 0) continue;
     if (IsX)
-      DrawCaptionAtPixel(FormatNumber(v, digits), s + 2, edge + RulerLabelOffset, clRuler);
+      DrawCaptionAtPixel(FormatNumber(v, digits), s + 2, edge + RulerLabelOffset, clRuler, TPlacing::IfFree);
     else
-      DrawCaptionAtPixel(FormatNumber(v, digits), edge + RulerLabelOffset, s - FontSize, clRuler);
+      DrawCaptionAtPixel(FormatNumber(v, digits), edge + RulerLabelOffset, s - FontSize, clRuler, TPlacing::IfFree);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -38,6 +39,21 @@ IPtr<IKVPolygon> polygon(std::initializer_list<TLPoint> Points) {
 
 // A plan 20 x 10 m on 201 x 101 pixels, Y up: 10 pixels a metre, (0, 10) at pixel (0, 0).
 IPtr<TTestPainter> plan() { return planPainter(201, 101, 0, 10, 20, 0); }
+
+// No two texts the painter wrote cover each other: their boxes, as wide as the canvas measures them and one
+// text line high, are apart.
+void expectTextsApart(const IPtr<TTestPainter>& P) {
+  const auto& texts = P->Canvas->Texts;
+  const double h = P->Canvas->GetTextHeight("F");
+  for (size_t a = 0; a < texts.size(); ++a)
+    for (size_t b = a + 1; b < texts.size(); ++b) {
+      const double wa = P->Canvas->GetTextWidth(texts[a].Text), wb = P->Canvas->GetTextWidth(texts[b].Text);
+      const bool apart = texts[a].X + wa <= texts[b].X || texts[b].X + wb <= texts[a].X ||
+                         texts[a].Y + h <= texts[b].Y || texts[b].Y + h <= texts[a].Y;
+      EXPECT_TRUE(apart) << texts[a].Text << " at " << texts[a].X << ", " << texts[a].Y << " and " << texts[b].Text
+                         << " at " << texts[b].X << ", " << texts[b].Y;
+    }
+}
 
 std::vector<std::string> textsOf(const IPtr<TTestPainter>& P) {
   std::vector<std::string> out;
@@ -379,17 +395,60 @@ TEST(RuvoltDrawing, LoadLabelsThatWouldCoverEachOtherDoNot) {
   ASSERT_GE(texts.size(), 2u);
   EXPECT_LT(texts.size(), 6u) << "some label must have been left out";
   EXPECT_EQ(texts[0].X, std::nearbyint(p->PhysToScreenX(2)) + TextOffset);
-  const double h = p->Canvas->GetTextHeight("F");
-  for (size_t a = 0; a < texts.size(); ++a)
-    for (size_t b = a + 1; b < texts.size(); ++b) {
-      const double wa = p->Canvas->GetTextWidth(texts[a].Text), wb = p->Canvas->GetTextWidth(texts[b].Text);
-      const bool apart = texts[a].X + wa <= texts[b].X || texts[b].X + wb <= texts[a].X ||
-                         texts[a].Y + h <= texts[b].Y || texts[b].Y + h <= texts[a].Y;
-      EXPECT_TRUE(apart) << texts[a].Text << " at " << texts[a].X << ", " << texts[a].Y << " and " << texts[b].Text
-                         << " at " << texts[b].X << ", " << texts[b].Y;
-    }
+  expectTextsApart(p);
   // A new picture starts with no label taken.
   p->BeginPaint();
   p->DrawPointLoad("F", 2, 5);
   EXPECT_EQ(p->Canvas->Texts.back().Y, texts[0].Y);
+}
+
+// A line load's caption stands clear of its epure: the arrows rise up to LineLoadEpurePixels above the line, so
+// over the whole width of the text the line lies at least that far below the text's bottom, for a level line,
+// lines rising either way and a steep one; the caption still starts right of the line's middle.
+TEST(RuvoltDrawing, LineLoadCaptionStandsAboveTheArrowsOfItsEpure) {
+  const struct {
+    double X1, Y1, X2, Y2;
+  } lines[] = {{2, 5, 18, 5}, {2, 2, 18, 8}, {2, 8, 18, 2}, {9, 2, 11, 5}};
+  for (const auto& l : lines) {
+    SCOPED_TRACE(::testing::Message() << l.X1 << " " << l.Y1 << " " << l.X2 << " " << l.Y2);
+    auto p = plan();
+    p->DrawLinearLoadCaption("q = 110.0 кН/м", l.X1, l.Y1, l.X2, l.Y2);
+    ASSERT_EQ(p->Canvas->Texts.size(), 1u);
+    const auto& t = p->Canvas->Texts[0];
+    const double w = p->Canvas->GetTextWidth(t.Text), h = p->Canvas->GetTextHeight(t.Text);
+    const double sx1 = p->PhysToScreenX(l.X1), sy1 = p->PhysToScreenY(l.Y1);
+    const double sx2 = p->PhysToScreenX(l.X2), sy2 = p->PhysToScreenY(l.Y2);
+    EXPECT_DOUBLE_EQ(t.X, (sx1 + sx2) / 2 + TextOffset);
+    for (double x = t.X; x <= t.X + w; x += 0.5) {
+      const double along = std::clamp((x - sx1) / (sx2 - sx1), 0.0, 1.0);
+      EXPECT_LE(t.Y + h + LineLoadEpurePixels, sy1 + along * (sy2 - sy1)) << "at pixel " << x;
+    }
+  }
+}
+
+// A soil section's end markers stand at the ground on the picture's left and right edges, where the level
+// ruler writes its labels and past which a text would be cut: drawn after the rulers, each marker keeps out of
+// the ruler labels and inside the picture, and is still written.
+TEST(RuvoltDrawing, SectionEndMarkersKeepOffTheRulerLabelsAndInsideThePicture) {
+  for (const double ground : {8.0, 6.0, 5.3, 4.55}) {
+    SCOPED_TRACE(ground);
+    // 40 m of section over 12 m of depth on 401 x 121 pixels.
+    auto p = planPainter(401, 121, 0, 10, 40, -2);
+    p->DrawAxisX(0, 5);
+    p->DrawDepthAxis(-2, 1);
+    const size_t rulerTexts = p->Canvas->Texts.size();
+    ASSERT_GT(rulerTexts, 4u);
+    p->DrawPointLabel("1 ", 0, ground);
+    p->DrawPointLabel("2 ", 40, ground);
+    const auto& texts = p->Canvas->Texts;
+    ASSERT_EQ(texts.size(), rulerTexts + 2) << "both markers are written";
+    EXPECT_EQ(texts[rulerTexts].Text, "1 ");
+    EXPECT_EQ(texts[rulerTexts + 1].Text, "2 ");
+    for (size_t k = rulerTexts; k < texts.size(); ++k) {
+      EXPECT_GE(texts[k].X, 0);
+      EXPECT_LE(texts[k].X + p->Canvas->GetTextWidth(texts[k].Text), 401) << texts[k].Text;
+      EXPECT_GE(texts[k].Y, 0);
+    }
+    expectTextsApart(p);
+  }
 }
