@@ -906,9 +906,12 @@ void TRuvoltPainter::DrawColorLegend(const common::TColorTableRec* Recs, int32_t
 
 void TRuvoltPainter::DrawLegendTitles(const std::string* Titles, int32_t Count) {
   if (!Titles) return;
+  // The titles stand where the level ruler writes its lowest labels: one that would cover a ruler label steps
+  // beside it.
   for (int32_t i = 0; i < Count; ++i)
     DrawCaptionAtPixel(Titles[i], GetViewportX1() + LegendMargin,
-                       GetViewportY2() - LegendMargin - double(Count - i) * LegendTitleHeight, clText);
+                       GetViewportY2() - LegendMargin - double(Count - i) * LegendTitleHeight, clText,
+                       TPlacing::Movable);
 }
 
 }  // namespace outside

@@ -426,6 +426,24 @@ TEST(RuvoltDrawing, LineLoadCaptionStandsAboveTheArrowsOfItsEpure) {
   }
 }
 
+// The field's titles stand at the bottom left, where the level ruler writes its lowest labels: whatever the
+// ruler's step, each title is written and covers no ruler label.
+TEST(RuvoltDrawing, FieldTitlesKeepOffTheRulerLabels) {
+  const std::string titles[] = {"Осадка, см", "Осадка свай, см"};
+  for (const double step : {1.0, 2.0, 0.5}) {
+    SCOPED_TRACE(step);
+    auto p = plan();
+    p->DrawAxisX(0, step);
+    p->DrawAxisY(0, step);
+    const size_t rulerTexts = p->Canvas->Texts.size();
+    p->DrawLegendTitles(titles, 2);
+    ASSERT_EQ(p->Canvas->Texts.size(), rulerTexts + 2);
+    EXPECT_EQ(p->Canvas->Texts[rulerTexts].Text, titles[0]);
+    EXPECT_EQ(p->Canvas->Texts[rulerTexts + 1].Text, titles[1]);
+    expectTextsApart(p);
+  }
+}
+
 // A soil section's end markers stand at the ground on the picture's left and right edges, where the level
 // ruler writes its labels and past which a text would be cut: drawn after the rulers, each marker keeps out of
 // the ruler labels and inside the picture, and is still written.
