@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextEdit>
 #include <QTest>
 
 #include "App.MessageBoxes.h"
@@ -158,6 +160,16 @@ TEST(EditorFormLook, TheSettlementFieldAndTheReadoutsFollowACalculation) {
     form.ImageBox()->repaint();
     EXPECT_GT(colourCount(form.ImageBox(), 3), plainColours + 5) << "the bands colour the plate";
     QDir().mkpath(RV_SCREENSHOT_DIR);
+    // The results summary shows every column: its control is as wide as its longest line, and the panel
+    // beside the plan has widened to hold it, so nothing is left to scroll to sideways.
+    auto* summary = form.findChild<QTextEdit*>("redtResReport");
+    ASSERT_NE(summary, nullptr);
+    ASSERT_TRUE(summary->isVisible());
+    EXPECT_FALSE(summary->toPlainText().isEmpty());
+    EXPECT_EQ(summary->horizontalScrollBar()->maximum(), 0) << "summary " << summary->width() << " px wide";
+    EXPECT_GE(summary->viewport()->width(), summary->document()->idealWidth());
+    for (QWidget* w = summary; w->parentWidget() && w != form.ImageBox()->window(); w = w->parentWidget())
+      EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry())) << w->objectName().toStdString() << " cut off";
     EXPECT_TRUE(form.grab().save(RV_SCREENSHOT_DIR "/main_window_settlement_piles.png"));
     // The user limits are filled from the field's own extremes.
     EXPECT_FALSE(form.findChild<QLineEdit*>("edtFieldUserMin")->text().isEmpty());
