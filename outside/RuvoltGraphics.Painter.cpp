@@ -518,15 +518,15 @@ void TRuvoltPainter::DrawLinearLoadCaption(const std::string& Caption, double X1
   }
   if (!std::isfinite(w) || !std::isfinite(h)) return;
   // The caption starts right of the line's middle and stands above the arrows of the epure over the part of
-  // the line it spans (the line's highest pixel there), so that no arrow runs through its text; the arrows of a
-  // negative load point the other way, below the line.
+  // the line it spans (the line's highest pixel there, a text offset more on either side), so that no arrow
+  // runs through its text; the arrows of a negative load point the other way, below the line.
   const double left = (sx1 + sx2) / 2 + TextOffset;
   const auto lineY = [&](double X) {
     if (std::fabs(sx2 - sx1) < 1) return std::min(sy1, sy2);
     const double t = std::clamp((X - sx1) / (sx2 - sx1), 0.0, 1.0);
     return sy1 + t * (sy2 - sy1);
   };
-  const double highest = std::min(lineY(left), lineY(left + w));
+  const double highest = std::min(lineY(left - TextOffset), lineY(left + w + TextOffset));
   DrawCaptionAtPixel(Caption, left, highest - LineLoadEpurePixels - h - 2, clLoad, TPlacing::Movable);
 }
 
@@ -876,7 +876,27 @@ void TRuvoltPainter::DrawColoredCircles(const TLPoint* Centers, const double* Di
 
 void TRuvoltPainter::DrawColorLegend(const common::TColorTableRec* Recs, int32_t Count) {
   if (!Recs || Count <= 0) return;
-  const double right = GetViewportX2() - LegendMargin, top = GetViewportY1() + LegendTop;
+  const double right = GetViewportX2() - LegendMargin;
+  double top = GetViewportY1() + LegendTop;
+  // The columns' block, from the titles' row to the last bound's text. A label drawn before it in this picture
+  // (a borehole's caption near the top right corner) is not covered: the block moves down below such labels,
+  // while it still ends inside the picture.
+  int32_t rows = 0;
+  for (int32_t r = 0; r < Count; ++r) rows = std::max(rows, Recs[r].ValueCount - 1);
+  const double blockLeft = right - double(Count) * LegendColumnWidth;
+  const double blockHeight = LegendTitleHeight + double(std::max(rows, 0)) * LegendBoxHeight + 2 * FontSize;
+  for (int32_t pass = 0; pass < 8; ++pass) {
+    double below = top;
+    for (const auto& label : FLabels)
+      if (label[0] < right && blockLeft < label[2] && label[1] < top + blockHeight && top < label[3])
+        below = std::max(below, label[3] + 2);
+    if (below == top) break;
+    if (below + blockHeight > GetViewportY2()) {
+      top = GetViewportY1() + LegendTop;
+      break;
+    }
+    top = below;
+  }
   for (int32_t r = 0; r < Count; ++r) {
     const common::TColorTableRec& rec = Recs[r];
     const double left = right - double(Count - r) * LegendColumnWidth;

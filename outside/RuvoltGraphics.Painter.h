@@ -62,7 +62,7 @@ inline constexpr int32_t RulerLabelOffset = 8;
 
 // Colour legends stand in columns at the top right, below the X ruler's labels: column i of Count (0 the
 // leftmost) has its left edge at ViewportX2 - LegendMargin - (Count - i) * LegendColumnWidth; its title row
-// starts at ViewportY1 + LegendTop, and band k (0 the first of the record) is the box from
+// starts at ViewportY1 + LegendTop (lower where labels drawn before it stand there, see DrawColorLegend), and band k (0 the first of the record) is the box from
 // x = left .. left + LegendBoxWidth, y = top + LegendTitleHeight + k * LegendBoxHeight, one box high, with the
 // band's lower bound written at its top edge and the last bound at the bottom of the last box, right of it.
 // Titles of DrawLegendTitles stand one under another at the bottom left, LegendTitleHeight apart, the last

@@ -40,16 +40,27 @@ IPtr<IKVPolygon> polygon(std::initializer_list<TLPoint> Points) {
 // A plan 20 x 10 m on 201 x 101 pixels, Y up: 10 pixels a metre, (0, 10) at pixel (0, 0).
 IPtr<TTestPainter> plan() { return planPainter(201, 101, 0, 10, 20, 0); }
 
-// No two texts the painter wrote cover each other: their boxes, as wide as the canvas measures them and one
-// text line high, are apart.
+// A text's width and height in pixels: the canvas measures in model units through its scaler.
+double textWidthPx(const IPtr<TTestPainter>& P, const std::string& Text) {
+  return std::fabs(P->Canvas->GetTextWidth(Text) * (P->PhysToScreenX(1) - P->PhysToScreenX(0)));
+}
+double textHeightPx(const IPtr<TTestPainter>& P, const std::string& Text) {
+  return std::fabs(P->Canvas->GetTextHeight(Text) * (P->PhysToScreenY(1) - P->PhysToScreenY(0)));
+}
+
+// No two texts the painter wrote cover each other: their boxes, as wide as the canvas measures them in pixels
+// and one text line high, are apart.
 void expectTextsApart(const IPtr<TTestPainter>& P) {
   const auto& texts = P->Canvas->Texts;
-  const double h = P->Canvas->GetTextHeight("F");
+  const double h = textHeightPx(P, "F");
+  ASSERT_GT(h, 5);
   for (size_t a = 0; a < texts.size(); ++a)
     for (size_t b = a + 1; b < texts.size(); ++b) {
-      const double wa = P->Canvas->GetTextWidth(texts[a].Text), wb = P->Canvas->GetTextWidth(texts[b].Text);
-      const bool apart = texts[a].X + wa <= texts[b].X || texts[b].X + wb <= texts[a].X ||
-                         texts[a].Y + h <= texts[b].Y || texts[b].Y + h <= texts[a].Y;
+      const double wa = textWidthPx(P, texts[a].Text), wb = textWidthPx(P, texts[b].Text);
+      // Half a pixel for the rounding of the two measures.
+      const double e = 0.5;
+      const bool apart = texts[a].X + wa <= texts[b].X + e || texts[b].X + wb <= texts[a].X + e ||
+                         texts[a].Y + h <= texts[b].Y + e || texts[b].Y + h <= texts[a].Y + e;
       EXPECT_TRUE(apart) << texts[a].Text << " at " << texts[a].X << ", " << texts[a].Y << " and " << texts[b].Text
                          << " at " << texts[b].X << ", " << texts[b].Y;
     }
@@ -234,6 +245,38 @@ TEST(RuvoltDrawing, LegendBoxesShowTheirColoursAndBoundsFollowTheDigitCount) {
   EXPECT_EQ(t[2].Y - t[1].Y, LegendBoxHeight);
 }
 
+// A borehole near the plan's top right corner: its caption, drawn before the colour legend, stays readable, as
+// the legend's block moves down below it; without such a caption the legend keeps its place.
+TEST(RuvoltDrawing, ColourLegendKeepsOffABoreholeCaptionDrawnBeforeIt) {
+  const uint32_t colors[3] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000};
+  const double values[4] = {0.3, 0.4, 0.5, 0.6};
+  const common::TColorTableRec rec = common::TColorTableRec::Make("см", nullptr, nullptr, 1, colors, values, 4);
+  for (const bool withBorehole : {false, true}) {
+    SCOPED_TRACE(withBorehole);
+    // 10 pixels a metre: the borehole at (28, 24) is under the legend's column, 60 pixels from the top.
+    auto p = planPainter(400, 300, 0, 30, 40, 0);
+    if (withBorehole) p->DrawBoreholeCaption("Скв. 3", 28, 24);
+    const size_t before = p->Canvas->Texts.size();
+    p->DrawColorLegend(&rec, 1);
+    const auto& texts = p->Canvas->Texts;
+    ASSERT_EQ(texts.size(), before + 5);
+    EXPECT_EQ(texts[before].Text, "см");
+    if (!withBorehole) {
+      EXPECT_EQ(texts[before].Y, LegendTop);
+      continue;
+    }
+    expectTextsApart(p);
+    // Nor does a colour box lie on the caption.
+    const double h = textHeightPx(p, "F");
+    const auto& caption = texts[0];
+    const double w = textWidthPx(p, caption.Text);
+    const double left = 400 - LegendMargin - LegendColumnWidth, boxTop = texts[before].Y + LegendTitleHeight;
+    const bool apart = caption.X + w <= left || left + LegendBoxWidth <= caption.X || caption.Y + h <= boxTop;
+    EXPECT_TRUE(apart) << "caption at " << caption.X << ", " << caption.Y << "; boxes from " << boxTop;
+    EXPECT_LE(boxTop + 3 * LegendBoxHeight, 300);
+  }
+}
+
 TEST(RuvoltDrawing, MeasureTextsGiveLengthAndAreaWithTwoDecimals) {
   auto p = plan();
   p->DrawMeasureLine(1, 1, 4, 5);
@@ -408,20 +451,21 @@ TEST(RuvoltDrawing, LoadLabelsThatWouldCoverEachOtherDoNot) {
 TEST(RuvoltDrawing, LineLoadCaptionStandsAboveTheArrowsOfItsEpure) {
   const struct {
     double X1, Y1, X2, Y2;
-  } lines[] = {{2, 5, 18, 5}, {2, 2, 18, 8}, {2, 8, 18, 2}, {9, 2, 11, 5}};
+  } lines[] = {{2, 5, 18, 5}, {2, 1, 18, 6}, {2, 6, 18, 1}, {9, 2, 11, 5}};
   for (const auto& l : lines) {
     SCOPED_TRACE(::testing::Message() << l.X1 << " " << l.Y1 << " " << l.X2 << " " << l.Y2);
     auto p = plan();
     p->DrawLinearLoadCaption("q = 110.0 кН/м", l.X1, l.Y1, l.X2, l.Y2);
     ASSERT_EQ(p->Canvas->Texts.size(), 1u);
     const auto& t = p->Canvas->Texts[0];
-    const double w = p->Canvas->GetTextWidth(t.Text), h = p->Canvas->GetTextHeight(t.Text);
+    const double w = textWidthPx(p, t.Text), h = textHeightPx(p, t.Text);
+    ASSERT_GT(h, 5);
     const double sx1 = p->PhysToScreenX(l.X1), sy1 = p->PhysToScreenY(l.Y1);
     const double sx2 = p->PhysToScreenX(l.X2), sy2 = p->PhysToScreenY(l.Y2);
     EXPECT_DOUBLE_EQ(t.X, (sx1 + sx2) / 2 + TextOffset);
     for (double x = t.X; x <= t.X + w; x += 0.5) {
       const double along = std::clamp((x - sx1) / (sx2 - sx1), 0.0, 1.0);
-      EXPECT_LE(t.Y + h + LineLoadEpurePixels, sy1 + along * (sy2 - sy1)) << "at pixel " << x;
+      EXPECT_LE(t.Y + h + LineLoadEpurePixels, sy1 + along * (sy2 - sy1) + 0.5) << "at pixel " << x;
     }
   }
 }
@@ -464,7 +508,7 @@ TEST(RuvoltDrawing, SectionEndMarkersKeepOffTheRulerLabelsAndInsideThePicture) {
     EXPECT_EQ(texts[rulerTexts + 1].Text, "2 ");
     for (size_t k = rulerTexts; k < texts.size(); ++k) {
       EXPECT_GE(texts[k].X, 0);
-      EXPECT_LE(texts[k].X + p->Canvas->GetTextWidth(texts[k].Text), 401) << texts[k].Text;
+      EXPECT_LE(texts[k].X + textWidthPx(p, texts[k].Text), 401) << texts[k].Text;
       EXPECT_GE(texts[k].Y, 0);
     }
     expectTextsApart(p);
