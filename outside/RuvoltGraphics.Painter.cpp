@@ -449,6 +449,14 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
     }
   }
   if (measured) FLabels.push_back({left, top, left + w, top + h});
+  if (Placing == TPlacing::IfFree && measured) {
+    // A ruler's number stands on the drawing's own background, so that it reads over a plate or a field.
+    UseNoPen();
+    UseBrush(clBackground);
+    FPainter->DrawRectangle(left - 1, top, left + w + 1, top + h);
+    UseFont(Color);
+    UseNoBrush();
+  }
   FPainter->DrawTextOut(left, top, Text);
 }
 
@@ -761,10 +769,10 @@ void TRuvoltPainter::DrawRuler(double Start, double Step, bool IsX) {
   // Labels of X no closer than 60 pixels, of Y no closer than 30.
   const double every = std::max(1.0, std::ceil((IsX ? 60 : 30) / px));
   const double edge = IsX ? GetViewportY1() : GetViewportX1();
-  UsePen(clRuler);
   for (double i = first; i <= last; ++i) {
     const double v = Start + i * Step;
     const double s = std::nearbyint(IsX ? PhysToScreenX(v) : PhysToScreenY(v));
+    UsePen(clRuler);  // again after a number's background box
     {
       TScreenSpace screen(FPainter, FScreenScaler);
       if (IsX)

@@ -30,6 +30,7 @@ inline constexpr uint32_t clText = 0x000000;
 inline constexpr uint32_t clGrid = 0xD0D0D0;
 inline constexpr uint32_t clCross = 0x000000;
 inline constexpr uint32_t clRuler = 0x303030;
+inline constexpr uint32_t clBackground = 0xFFFFFF;  // under the rulers' numbers
 inline constexpr uint32_t clMeasure = 0x008000;
 inline constexpr uint32_t clMesh = 0x808080;
 inline constexpr uint32_t clSectionLine = 0x0000A0;
@@ -211,7 +212,7 @@ class TRuvoltPainter : public painters::TBasePainter, public virtual common::IRu
     Movable,   // a load's, a borehole's, a marker's: kept from running out of the picture's right and top
                // edges, and where it would cover a label, moved one text line down or up, or else right of the
                // labels it would cover; left out when none of these places is free inside the picture
-    IfFree     // a ruler's: left out where it would cover a label
+    IfFree     // a ruler's: on a background box of its own, left out where it would cover a label
   };
   // Text with its top-left corner TextOffset pixels right of and above a model point.
   void DrawCaption(const std::string& Text, double X, double Y, uint32_t Color,

@@ -376,6 +376,30 @@ TEST(RuvoltDrawing, AuxTextDrawnAtItsHeightAndSkippedBelowThreePixels) {
   EXPECT_EQ(below, 0);
 }
 
+// Zoomed into a plate that fills the plan: the rulers' numbers stand on white boxes of their own over the
+// plate's fill, so that they read; the plate shows everywhere else.
+TEST(RuvoltDrawing, RulerNumbersReadOverAPlateThatFillsThePlan) {
+  auto p = plan();
+  p->DrawPlatePolygon(polygon({{-5, -5}, {25, -5}, {25, 15}, {-5, 15}}));
+  p->DrawAxisX(0, 5);
+  p->DrawAxisY(0, 2);
+  const auto& texts = p->Canvas->Texts;
+  ASSERT_GT(texts.size(), 4u);
+  for (const auto& t : texts) {
+    const double w = textWidthPx(p, t.Text), h = textHeightPx(p, t.Text);
+    // The box's corners, just inside it, are the background's (or another ruler's tick), not the plate's.
+    for (const auto& [x, y] : {std::pair{t.X, t.Y + 1}, {t.X + w, t.Y + 1}, {t.X, t.Y + h - 1}, {t.X + w, t.Y + h - 1}}) {
+      const int px = int(std::floor(x)), py = int(std::floor(y));
+      if (px < 0 || py < 0 || px >= 201 || py >= 101) continue;
+      EXPECT_NE(surface(p).pixel(px, py), rgbOf(clPlateFill)) << t.Text << " at " << px << ", " << py;
+    }
+  }
+  EXPECT_EQ(pixelAt(p, 10, 5), rgbOf(clPlateFill));
+  // Every tick is still drawn, after the boxes too: the X ruler's ticks at 5 and 15 m along the top edge.
+  for (double x : {5.0, 15.0})
+    EXPECT_EQ(surface(p).pixel(int(std::nearbyint(p->PhysToScreenX(x))), 2), rgbOf(clRuler)) << x;
+}
+
 TEST(RuvoltDrawing, GuardsFinishOnDegenerateSteps) {
   auto p = plan();
   const QImage before = surface(p).copy();
