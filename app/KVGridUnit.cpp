@@ -1,5 +1,6 @@
 #include "KVGridUnit.h"
 
+#include <QAbstractItemView>
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QClipboard>
@@ -93,6 +94,12 @@ void TKVComboBox::LoadFromKVItems(const IPtr<IKVItemList>& List) {
   if (!List) return;
   for (int32_t i = 0, n = List->GetCount(); i < n; ++i)
     if (const IPtr<IKVItem> item = List->GetItem(i)) addItem(qText(item->GetCaption()), item->GetKey());
+  // The drop-down list is as wide as its longest name however narrow the cell, in every style (not all of them
+  // widen a combo box's list to its contents): a soil's full name is read in it.
+  int widest = 0;
+  for (int i = 0; i < count(); ++i) widest = std::max(widest, view()->fontMetrics().horizontalAdvance(itemText(i)));
+  const int bar = view()->verticalScrollBar() ? view()->verticalScrollBar()->sizeHint().width() : 0;
+  view()->setMinimumWidth(widest + bar + 2 * view()->frameWidth() + 4 * view()->fontMetrics().averageCharWidth());
 }
 
 void TKVComboBox::wheelEvent(QWheelEvent* Event) {

@@ -402,34 +402,68 @@ void TRuvoltPainter::DrawScreenCircle(double X, double Y, double Radius) {
 }
 
 void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, double SY, uint32_t Color,
-                                        bool IsMovable) {
+                                        TPlacing Placing) {
   if (Text.empty() || !finite2(SX, SY)) return;
   UseFont(Color);
   UseNoBrush();
   TScreenSpace screen(FPainter, FScreenScaler);
   const double w = FPainter->GetTextWidth(Text), h = FPainter->GetTextHeight(Text);
-  const auto free = [&](double Top) {
+  // The right edge of the last label that the text would cover at (Left, Top); NaN when it covers none.
+  const auto coveredUpTo = [&](double Left, double Top) {
+    double right = std::nan("");
     for (const auto& r : FLabels)
-      if (SX < r[2] && r[0] < SX + w && Top < r[3] && r[1] < Top + h) return false;
-    return true;
+      if (Left < r[2] && r[0] < Left + w && Top < r[3] && r[1] < Top + h)
+        right = std::isnan(right) ? r[2] : std::max(right, r[2]);
+    return right;
   };
-  double top = SY;
-  if (IsMovable && std::isfinite(w) && std::isfinite(h) && !free(top)) {
-    if (free(SY + h))
-      top = SY + h;
-    else if (free(SY - h))
-      top = SY - h;
-    else
-      return;
+  const auto free = [&](double Left, double Top) { return std::isnan(coveredUpTo(Left, Top)); };
+  double left = SX, top = SY;
+  const bool measured = std::isfinite(w) && std::isfinite(h);
+  if (Placing == TPlacing::IfFree && measured && !free(left, top)) return;
+  if (Placing == TPlacing::Movable && measured) {
+    // A label that would run out of the picture's right or top edge is moved in, as far as the picture is
+    // wide and high (at the top only while the point it names, a caption's offset below it, is inside); one
+    // line down or up is taken only inside the picture.
+    const double x1 = GetViewportX1(), x2 = GetViewportX2(), y1 = GetViewportY1(), y2 = GetViewportY2();
+    const bool sized = x2 > x1 && y2 - y1 > h;
+    if (x2 > x1 && left + w > x2) left = std::max(x1, x2 - w - 1);
+    if (sized && top < y1 && top + TextOffset + 2 * FontSize >= y1) top = y1;
+    const auto inside = [&](double Top) { return !sized || (Top >= y1 && Top + h <= y2); };
+    if (!free(left, top)) {
+      const double asked = top;
+      if (inside(asked + h) && free(left, asked + h)) {
+        top = asked + h;
+      } else if (inside(asked - h) && free(left, asked - h)) {
+        top = asked - h;
+      } else {
+        // On its own line, right of the labels it would cover, while it stays inside the picture.
+        double shifted = left;
+        for (int32_t step = 0; step < 8; ++step) {
+          const double right = coveredUpTo(shifted, top);
+          if (std::isnan(right)) break;
+          shifted = right + 2;
+        }
+        if (!free(shifted, top) || (x2 > x1 && shifted + w > x2)) return;
+        left = shifted;
+      }
+    }
   }
-  if (std::isfinite(w) && std::isfinite(h)) FLabels.push_back({SX, top, SX + w, top + h});
-  FPainter->DrawTextOut(SX, top, Text);
+  if (measured) FLabels.push_back({left, top, left + w, top + h});
+  if (Placing == TPlacing::IfFree && measured) {
+    // A ruler's number stands on the drawing's own background, so that it reads over a plate or a field.
+    UseNoPen();
+    UseBrush(clBackground);
+    FPainter->DrawRectangle(left - 1, top, left + w + 1, top + h);
+    UseFont(Color);
+    UseNoBrush();
+  }
+  FPainter->DrawTextOut(left, top, Text);
 }
 
-void TRuvoltPainter::DrawCaption(const std::string& Text, double X, double Y, uint32_t Color, bool IsMovable) {
+void TRuvoltPainter::DrawCaption(const std::string& Text, double X, double Y, uint32_t Color, TPlacing Placing) {
   if (!finite2(X, Y)) return;
   const double sx = PhysToScreenX(X) + TextOffset, sy = PhysToScreenY(Y) - TextOffset - 2 * FontSize;
-  DrawCaptionAtPixel(Text, sx, sy, Color, IsMovable);
+  DrawCaptionAtPixel(Text, sx, sy, Color, Placing);
 }
 
 void TRuvoltPainter::RasterLine(QImage& Image, const TMapping& M, uint32_t Color, double X1, double Y1, double X2,
@@ -476,11 +510,32 @@ void TRuvoltPainter::DrawPointLoad(const std::string& Caption, double X, double 
     FPainter->DrawLine(sx, sy, sx - 4, sy - 8);
     FPainter->DrawLine(sx, sy, sx + 4, sy - 8);
   }
-  DrawCaptionAtPixel(Caption, sx + TextOffset, sy - PointLoadLength, clLoad, true);
+  DrawCaptionAtPixel(Caption, sx + TextOffset, sy - PointLoadLength, clLoad, TPlacing::Movable);
 }
 
 void TRuvoltPainter::DrawLinearLoadCaption(const std::string& Caption, double X1, double Y1, double X2, double Y2) {
-  DrawCaption(Caption, (X1 + X2) / 2, (Y1 + Y2) / 2, clLoad);
+  if (Caption.empty() || !finite4(X1, Y1, X2, Y2)) return;
+  const double sx1 = PhysToScreenX(X1), sy1 = PhysToScreenY(Y1), sx2 = PhysToScreenX(X2), sy2 = PhysToScreenY(Y2);
+  if (!finite4(sx1, sy1, sx2, sy2)) return;
+  UseFont(clLoad);
+  double w = 0, h = 0;
+  {
+    TScreenSpace screen(FPainter, FScreenScaler);
+    w = FPainter->GetTextWidth(Caption);
+    h = FPainter->GetTextHeight(Caption);
+  }
+  if (!std::isfinite(w) || !std::isfinite(h)) return;
+  // The caption starts right of the line's middle and stands above the arrows of the epure over the part of
+  // the line it spans (the line's highest pixel there, a text offset more on either side), so that no arrow
+  // runs through its text; the arrows of a negative load point the other way, below the line.
+  const double left = (sx1 + sx2) / 2 + TextOffset;
+  const auto lineY = [&](double X) {
+    if (std::fabs(sx2 - sx1) < 1) return std::min(sy1, sy2);
+    const double t = std::clamp((X - sx1) / (sx2 - sx1), 0.0, 1.0);
+    return sy1 + t * (sy2 - sy1);
+  };
+  const double highest = std::min(lineY(left - TextOffset), lineY(left + w + TextOffset));
+  DrawCaptionAtPixel(Caption, left, highest - LineLoadEpurePixels - h - 2, clLoad, TPlacing::Movable);
 }
 
 void TRuvoltPainter::DrawAreaLoad(const IPtr<IKVPolygon>& Polygon) {
@@ -643,7 +698,8 @@ void TRuvoltPainter::DrawMeasureLine(double X1, double Y1, double X2, double Y2)
   UsePen(clMeasure, 1);
   FPainter->DrawLine(X1, Y1, X2, Y2);
   // What the user measures is always written where it was measured.
-  DrawCaption(FormatNumber(std::hypot(X2 - X1, Y2 - Y1), 2) + " м", (X1 + X2) / 2, (Y1 + Y2) / 2, clMeasure, false);
+  DrawCaption(FormatNumber(std::hypot(X2 - X1, Y2 - Y1), 2) + " м", (X1 + X2) / 2, (Y1 + Y2) / 2, clMeasure,
+              TPlacing::Fixed);
 }
 
 void TRuvoltPainter::DrawMeasureArea(const IPtr<IKVPointList>& Points) {
@@ -658,7 +714,8 @@ void TRuvoltPainter::DrawMeasureArea(const IPtr<IKVPointList>& Points) {
   }
   DrawOutline(points, clMeasure, 1);
   const double n = double(p.size());
-  DrawCaption(FormatNumber(ShoelaceArea(p.data(), int32_t(p.size())), 2) + " м²", cx / n, cy / n, clMeasure, false);
+  DrawCaption(FormatNumber(ShoelaceArea(p.data(), int32_t(p.size())), 2) + " м²", cx / n, cy / n, clMeasure,
+              TPlacing::Fixed);
 }
 
 void TRuvoltPainter::DrawSectionLineSegment(double X1, double Y1, double X2, double Y2) {
@@ -712,10 +769,10 @@ void TRuvoltPainter::DrawRuler(double Start, double Step, bool IsX) {
   // Labels of X no closer than 60 pixels, of Y no closer than 30.
   const double every = std::max(1.0, std::ceil((IsX ? 60 : 30) / px));
   const double edge = IsX ? GetViewportY1() : GetViewportX1();
-  UsePen(clRuler);
   for (double i = first; i <= last; ++i) {
     const double v = Start + i * Step;
     const double s = std::nearbyint(IsX ? PhysToScreenX(v) : PhysToScreenY(v));
+    UsePen(clRuler);  // again after a number's background box
     {
       TScreenSpace screen(FPainter, FScreenScaler);
       if (IsX)
@@ -725,9 +782,9 @@ void TRuvoltPainter::DrawRuler(double Start, double Step, bool IsX) {
     }
     if (std::fmod(i, every) != 0) continue;
     if (IsX)
-      DrawCaptionAtPixel(FormatNumber(v, digits), s + 2, edge + RulerLabelOffset, clRuler);
+      DrawCaptionAtPixel(FormatNumber(v, digits), s + 2, edge + RulerLabelOffset, clRuler, TPlacing::IfFree);
     else
-      DrawCaptionAtPixel(FormatNumber(v, digits), edge + RulerLabelOffset, s - FontSize, clRuler);
+      DrawCaptionAtPixel(FormatNumber(v, digits), edge + RulerLabelOffset, s - FontSize, clRuler, TPlacing::IfFree);
   }
 }
 
@@ -827,7 +884,27 @@ void TRuvoltPainter::DrawColoredCircles(const TLPoint* Centers, const double* Di
 
 void TRuvoltPainter::DrawColorLegend(const common::TColorTableRec* Recs, int32_t Count) {
   if (!Recs || Count <= 0) return;
-  const double right = GetViewportX2() - LegendMargin, top = GetViewportY1() + LegendTop;
+  const double right = GetViewportX2() - LegendMargin;
+  double top = GetViewportY1() + LegendTop;
+  // The columns' block, from the titles' row to the last bound's text. A label drawn before it in this picture
+  // (a borehole's caption near the top right corner) is not covered: the block moves down below such labels,
+  // while it still ends inside the picture.
+  int32_t rows = 0;
+  for (int32_t r = 0; r < Count; ++r) rows = std::max(rows, Recs[r].ValueCount - 1);
+  const double blockLeft = right - double(Count) * LegendColumnWidth;
+  const double blockHeight = LegendTitleHeight + double(std::max(rows, 0)) * LegendBoxHeight + 2 * FontSize;
+  for (int32_t pass = 0; pass < 8; ++pass) {
+    double below = top;
+    for (const auto& label : FLabels)
+      if (label[0] < right && blockLeft < label[2] && label[1] < top + blockHeight && top < label[3])
+        below = std::max(below, label[3] + 2);
+    if (below == top) break;
+    if (below + blockHeight > GetViewportY2()) {
+      top = GetViewportY1() + LegendTop;
+      break;
+    }
+    top = below;
+  }
   for (int32_t r = 0; r < Count; ++r) {
     const common::TColorTableRec& rec = Recs[r];
     const double left = right - double(Count - r) * LegendColumnWidth;
@@ -857,9 +934,12 @@ void TRuvoltPainter::DrawColorLegend(const common::TColorTableRec* Recs, int32_t
 
 void TRuvoltPainter::DrawLegendTitles(const std::string* Titles, int32_t Count) {
   if (!Titles) return;
+  // The titles stand where the level ruler writes its lowest labels: one that would cover a ruler label steps
+  // beside it.
   for (int32_t i = 0; i < Count; ++i)
     DrawCaptionAtPixel(Titles[i], GetViewportX1() + LegendMargin,
-                       GetViewportY2() - LegendMargin - double(Count - i) * LegendTitleHeight, clText);
+                       GetViewportY2() - LegendMargin - double(Count - i) * LegendTitleHeight, clText,
+                       TPlacing::Movable);
 }
 
 }  // namespace outside

@@ -30,6 +30,7 @@ inline constexpr uint32_t clText = 0x000000;
 inline constexpr uint32_t clGrid = 0xD0D0D0;
 inline constexpr uint32_t clCross = 0x000000;
 inline constexpr uint32_t clRuler = 0x303030;
+inline constexpr uint32_t clBackground = 0xFFFFFF;  // under the rulers' numbers
 inline constexpr uint32_t clMeasure = 0x008000;
 inline constexpr uint32_t clMesh = 0x808080;
 inline constexpr uint32_t clSectionLine = 0x0000A0;
@@ -47,6 +48,8 @@ inline constexpr int32_t PointSize = 2;
 inline constexpr int32_t PointLoadLength = 24;
 inline constexpr int32_t CrossSize = 15;  // the whole cross
 inline constexpr int32_t TextOffset = 6;  // captions start this far right of and above their point
+// The plan scene draws a line load's epure as arrows across the line, the larger end this many pixels long.
+inline constexpr int32_t LineLoadEpurePixels = 20;
 inline constexpr int32_t MinCircleDiameter = 2;
 // Texts of a model height below this many pixels are not drawn.
 inline constexpr double MinAuxTextPixels = 3;
@@ -60,7 +63,7 @@ inline constexpr int32_t RulerLabelOffset = 8;
 
 // Colour legends stand in columns at the top right, below the X ruler's labels: column i of Count (0 the
 // leftmost) has its left edge at ViewportX2 - LegendMargin - (Count - i) * LegendColumnWidth; its title row
-// starts at ViewportY1 + LegendTop, and band k (0 the first of the record) is the box from
+// starts at ViewportY1 + LegendTop (lower where labels drawn before it stand there, see DrawColorLegend), and band k (0 the first of the record) is the box from
 // x = left .. left + LegendBoxWidth, y = top + LegendTitleHeight + k * LegendBoxHeight, one box high, with the
 // band's lower bound written at its top edge and the last bound at the bottom of the last box, right of it.
 // Titles of DrawLegendTitles stand one under another at the bottom left, LegendTitleHeight apart, the last
@@ -203,12 +206,19 @@ class TRuvoltPainter : public painters::TBasePainter, public virtual common::IRu
                    painters::TPenStyle Style = painters::psSolid);
   // A circle of the given pixel radius around a model point, in the current pen and brush.
   void DrawScreenCircle(double X, double Y, double Radius);
+  // How a label at a pixel makes room for the labels drawn before it in the same picture.
+  enum class TPlacing {
+    Fixed,     // stays where it is asked to (legends)
+    Movable,   // a load's, a borehole's, a marker's: kept from running out of the picture's right and top
+               // edges, and where it would cover a label, moved one text line down or up, or else right of the
+               // labels it would cover; left out when none of these places is free inside the picture
+    IfFree     // a ruler's: on a background box of its own, left out where it would cover a label
+  };
   // Text with its top-left corner TextOffset pixels right of and above a model point.
-  void DrawCaption(const std::string& Text, double X, double Y, uint32_t Color, bool IsMovable = true);
-  // A label at a pixel: a movable one (a load's, a borehole's) that would cover a label drawn before it in this
-  // picture goes one text line down or up, and is left out when both places are taken; a fixed one (rulers,
-  // legends) stays where it is asked to.
-  void DrawCaptionAtPixel(const std::string& Text, double SX, double SY, uint32_t Color, bool IsMovable = false);
+  void DrawCaption(const std::string& Text, double X, double Y, uint32_t Color,
+                   TPlacing Placing = TPlacing::Movable);
+  void DrawCaptionAtPixel(const std::string& Text, double SX, double SY, uint32_t Color,
+                          TPlacing Placing = TPlacing::Fixed);
   static uint32_t FlagColor(int32_t Flag) { return Flag == common::rpSelected ? clSelected : clHighlighted; }
   // Ticks at Start + i Step along the top edge (X) or the left edge (Y), labelled with the step's decimals;
   // nothing when they would stand closer than MinLinePixels.

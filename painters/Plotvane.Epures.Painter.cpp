@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "Common.FormatSettings.h"
 #include "Plotvane.Factory.h"
@@ -16,16 +19,66 @@ namespace {
 constexpr double Inf = std::numeric_limits<double>::infinity();
 constexpr double MinCaptionDistance = 20;  // pixels between two captions that are not chosen
 
+// The legend's texts start this many pixels from the left edge, right of the pen's sample line; a top
+// legend's first row starts this far down.
+constexpr int32_t LegendTextX = 22;
+constexpr int32_t LegendTopY = 10;
+
 // One row of the legend per visible epure, from this Y down (or up) by H.
 int32_t legendStartY(TElementPosition Position, int32_t ViewportY1, int32_t ViewportY2, int32_t Rows, int32_t H) {
   switch (Position) {
     case epTop:
-      return 10;
+      return LegendTopY;
     case epBottom:
       return std::max(ViewportY1, ViewportY2) - Rows * H - 10;
     default:
       throw ECEInvalidValue("TEpurePainter.DrawLegend->GetInitialY: FSettings.LegendPosition");
   }
+}
+
+// Text broken at its blanks into at most MaxLines lines no wider than Room as Width measures them (a NaN
+// width fits); the first line keeps the text's leading blanks. A word wider than Room stands alone on its
+// line. When the text needs more lines, the last one ends in "…", words taken off until it fits.
+std::vector<std::string> wrapWords(const std::string& Text, double Room, int32_t MaxLines,
+                                   const std::function<double(const std::string&)>& Width) {
+  std::vector<std::string> words;
+  size_t at = 0;
+  std::string lead;
+  while (at < Text.size() && Text[at] == ' ') lead += Text[at++];
+  while (at < Text.size()) {
+    size_t end = Text.find(' ', at);
+    if (end == std::string::npos) end = Text.size();
+    if (end > at) words.push_back(Text.substr(at, end - at));
+    at = end + 1;
+  }
+  std::vector<std::string> lines;
+  std::string line = lead;
+  bool fresh = true;
+  size_t next = 0;
+  for (; next < words.size(); ++next) {
+    const std::string joined = fresh ? line + words[next] : line + " " + words[next];
+    if (fresh || !(Width(joined) > Room)) {
+      line = joined;
+      fresh = false;
+      continue;
+    }
+    if (int32_t(lines.size()) + 1 >= MaxLines) break;
+    lines.push_back(line);
+    line = words[next];
+  }
+  if (next < words.size()) {
+    // The text goes on: the last line ends in an ellipsis, as many of its words kept as fit.
+    const std::string ellipsis = "\u2026";
+    std::string cut = line;
+    while (Width(cut + ellipsis) > Room) {
+      const size_t blank = cut.find_last_of(' ');
+      if (blank == std::string::npos || blank <= lead.size()) break;
+      cut.erase(blank);
+    }
+    line = cut + ellipsis;
+  }
+  lines.push_back(line);
+  return lines;
 }
 
 int32_t legendNextY(TElementPosition Position, int32_t Y, int32_t H) {
@@ -201,6 +254,9 @@ void TEpurePainter::DrawCaption(const IPtr<IPainter>& Painter, const std::string
 
 void TEpurePainter::DrawLegend(const IPtr<IPainter>& Painter) {
   if (!FSettings->GetIsShowLegend()) return;
+  // The top of the drawing's own screen rectangle: a legend at the top has the rows above it.
+  const IPtr<IBoundScaler> drawing = Painter->GetScaler();
+  const double drawingTop = drawing ? std::min(drawing->GetScreenY1(), drawing->GetScreenY2()) : Inf;
   TScalerGuard guard(Painter);
   Painter->SetScaler(FScreenScaler);
   Painter->SetBrush(GlobalFactory()->CreateBrushNone());
@@ -210,16 +266,37 @@ void TEpurePainter::DrawLegend(const IPtr<IPainter>& Painter) {
   const int32_t h = std::isfinite(measured) ? int32_t(std::clamp(measured, -1e6, 1e6)) : 0;
   const TElementPosition position = FSettings->GetLegendPosition();
   const int32_t count = FCalculatedData->GetVisibleCount();
-  int32_t y = legendStartY(position, Painter->GetViewportY1(), Painter->GetViewportY2(), count, h);
+  // Each entry's text wraps at its words into lines that end inside the drawing. Where the drawing keeps rows
+  // free above it for a top legend, the entries share those rows: an entry takes no more lines than leave one
+  // for each entry after it, and its last line ends in "…" when its text goes on.
+  const double room = double(std::max(Painter->GetViewportX1(), Painter->GetViewportX2())) - LegendTextX - 2;
+  const auto width = [&](const std::string& Line) { return Painter->GetTextWidth(Line); };
+  int32_t rowsLeft = std::numeric_limits<int32_t>::max();
+  if (position == epTop && h > 0 && std::isfinite(drawingTop) && drawingTop - LegendTopY >= double(count) * h)
+    rowsLeft = int32_t((drawingTop - LegendTopY) / h);
+  std::vector<std::vector<std::string>> entries;
+  int32_t rows = 0;
+  for (int32_t k = 0; k < count; ++k) {
+    IPtr<IEpureData> data = FEDC->GetData(FCalculatedData->GetVisibleEpureDataID(k));
+    const std::string text =
+        fmt::sprintf("%2d ", k + 1) + data->GetTitle() + ", " + data->GetValueType()->GetMUName();
+    const int32_t allowed =
+        rowsLeft == std::numeric_limits<int32_t>::max() ? rowsLeft : std::max(1, rowsLeft - (count - k - 1));
+    entries.push_back(wrapWords(text, room, allowed, width));
+    rows += int32_t(entries.back().size());
+    if (rowsLeft != std::numeric_limits<int32_t>::max()) rowsLeft -= int32_t(entries.back().size());
+  }
+  int32_t y = legendStartY(position, Painter->GetViewportY1(), Painter->GetViewportY2(), rows, h);
   for (int32_t k = 0; k < count; ++k) {
     IPtr<IEpureData> data = FEDC->GetData(FCalculatedData->GetVisibleEpureDataID(k));
     IPtr<IPVPen> pen = data->GetViewSettings()->GetMainPen();
     Painter->SetPen(pen);
     const int32_t lineY = y + h / 2 - pen->GetWidth() / 2;
     Painter->DrawLine(2, lineY, 12, lineY);
-    Painter->DrawTextOut(22, y,
-                         fmt::sprintf("%2d ", k + 1) + data->GetTitle() + ", " + data->GetValueType()->GetMUName());
-    y = legendNextY(position, y, h);
+    for (const std::string& line : entries[size_t(k)]) {
+      Painter->DrawTextOut(LegendTextX, y, line);
+      y = legendNextY(position, y, h);
+    }
   }
 }
 

@@ -36,7 +36,17 @@ void TBoreHoleScene::PaintLayer(editor::TSceneLayerType) {
   for (int32_t i = 0; layers && i < layers->GetCount(); ++i)
     if (const IPtr<core::ISoilLayer> layer = layers->GetItem(i)) T += layer->GetL();
   if (T == 0 || std::isnan(T)) T = 1;
-  painter->SetRealRect(0, Z + 1, 1, Z - T);
+  // A column one unit wide, unless the drawing's depth scale would make that narrower than the readable width:
+  // a deep borehole in a small drawing is then widened about its middle, the depth alone still setting the scale.
+  double x0 = 0, x1 = 1;
+  const double width = std::fabs(double(painter->GetViewportX2()) - painter->GetViewportX1());
+  const double height = std::fabs(double(painter->GetViewportY2()) - painter->GetViewportY1());
+  if (width > 0 && height > 0 && std::isfinite(T)) {
+    const double units = std::min<double>(BoreholeColumnPixels, width / 3) / (height / (T + 1));
+    if (units > 1) x0 = 0.5 - units / 2, x1 = 0.5 + units / 2;
+  }
+  for (int32_t k = 0; k < 4; ++k) FPoints->GetItem(k)->SetX(k == 1 || k == 2 ? x1 : x0);
+  painter->SetRealRect(x0, Z + 1, x1, Z - T);
 
   double level = Z;
   for (int32_t i = 0; layers && i < layers->GetCount(); ++i) {

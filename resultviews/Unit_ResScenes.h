@@ -12,7 +12,10 @@ class TBoreHoleContainer {
   common::IPtr<core::IBorehole> BoreHole;
 };
 
-// One borehole as a column one unit wide: soil layers, ground water and a depth axis, fitted to the drawing.
+// One borehole as a column one unit wide (at least BoreholeColumnPixels, or a third of the drawing's width,
+// where the depth's scale would make it narrower): soil layers, ground water and a depth axis, fitted to the
+// drawing.
+inline constexpr int32_t BoreholeColumnPixels = 40;
 class TBoreHoleScene : public editor::TBaseScene {
  public:
   explicit TBoreHoleScene(TBoreHoleContainer* BoreHoleContainer);

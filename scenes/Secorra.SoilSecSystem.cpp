@@ -173,18 +173,36 @@ void TSectionSceneNew::paintSection(common::IRuvoltPainter& Painter) {
     Painter.DrawWaterPolygon(polygon);
   }
 
-  // A single column (a section of no length, whose parameter is not a number) is labelled at its edges.
+  paintCuts(Painter, ground, W);
+
+  double X0 = 0, Y0 = 0, DX = 0, DY = 0;
+  if (Painter.GetGridParams(100, 20, X0, Y0, DX, DY)) {
+    // No step below a metre; the origin moves onto the wider step, so that each label names its own line
+    // (an origin of 137.5 on a 1 m step would print 138, 138, 140, 140).
+    if (DX < 1) DX = 1, X0 = std::floor(X0);
+    if (DY < 1) DY = 1, Y0 = std::floor(Y0);
+    Painter.DrawAxisX(X0, DX);
+    Painter.DrawDepthAxis(Y0, DY);
+    Painter.DrawGrid(X0, Y0, DX, DY);
+  }
+
+  // The ends' markers come after the axes, so that the painter sets them beside the axis labels rather than
+  // over them. A single column (a section of no length, whose parameter is not a number) is labelled at its
+  // edges.
   Painter.DrawPointLabel("1 ", n == 1 ? 0.0 : ts.front() * W, data.GetH1s(0, 0));
   Painter.DrawPointLabel("2 ", n == 1 ? W : ts.back() * W, data.GetH1s(n - 1, 0));
+}
 
-  const IPtr<common::IKVPointList> line = data.GetSectionLineSource();
+void TSectionSceneNew::paintCuts(common::IRuvoltPainter& Painter, const IPtr<common::IKVPointList>& Ground,
+                                 double W) {
+  const IPtr<common::IKVPointList> line = FSectionData->GetSectionLineSource();
   if (!line || line->GetCount() != 2) return;
   const double x1 = line->GetItem(0)->GetX(), y1 = line->GetItem(0)->GetY();
   const double x2 = line->GetItem(1)->GetX(), y2 = line->GetItem(1)->GetY();
   const IPtr<core::IRuvoltProject>& project = FProjectContainer->GetProject();
 
   for (const IPtr<core::ISectionPlate>& cut : PlateCuts(project, x1, y1, x2, y2))
-    Painter.DrawPolylineAtLevel(ground, cut->GetT1() * W, cut->GetT2() * W, cut->GetZ(), -cut->GetT());
+    Painter.DrawPolylineAtLevel(Ground, cut->GetT1() * W, cut->GetT2() * W, cut->GetZ(), -cut->GetT());
 
   const IPtr<core::IJetFieldList> jetFields = FProjectContainer->GetModel()->GetJetFields();
   const IPtr<common::IKVLine> segment = Make<common::TKVLine>(x1, y1, x2, y2);
@@ -200,17 +218,6 @@ void TSectionSceneNew::paintSection(common::IRuvoltPainter& Painter) {
       const IPtr<common::IKVLine1D> interval = intervals->GetItem(m);
       Painter.DrawSectionMark(interval->GetX1() * W, zTop, interval->GetX2() * W, zBottom);
     }
-  }
-
-  double X0 = 0, Y0 = 0, DX = 0, DY = 0;
-  if (Painter.GetGridParams(100, 20, X0, Y0, DX, DY)) {
-    // No step below a metre; the origin moves onto the wider step, so that each label names its own line
-    // (an origin of 137.5 on a 1 m step would print 138, 138, 140, 140).
-    if (DX < 1) DX = 1, X0 = std::floor(X0);
-    if (DY < 1) DY = 1, Y0 = std::floor(Y0);
-    Painter.DrawAxisX(X0, DX);
-    Painter.DrawDepthAxis(Y0, DY);
-    Painter.DrawGrid(X0, Y0, DX, DY);
   }
 }
 

@@ -90,6 +90,8 @@ class TSectionSceneNew : public editor::TBaseScene {
 
  private:
   void paintSection(common::IRuvoltPainter& Painter);
+  // The plates and jet fields that the section line cuts.
+  void paintCuts(common::IRuvoltPainter& Painter, const common::IPtr<common::IKVPointList>& Ground, double W);
 
   std::shared_ptr<TSectionDataNew> FSectionData;
   std::shared_ptr<app::TProjectContainer> FProjectContainer;

@@ -2,11 +2,14 @@
 // libraries and the raft example loaded. The picture goes to build/screenshots/.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include <QDir>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextEdit>
 #include <QTest>
 
 #include "App.MessageBoxes.h"
@@ -58,18 +61,31 @@ bool showWithProject(TEditorForm& Form, TEditorModuleController& Controller, con
   return true;
 }
 
-TEST(EditorFormLook, TheRaftExampleShowsOnThePlan) {
+// Shows the raft example in a new window with the real editor module and plan scene, runs Body on them and
+// takes the project off again.
+void withRaftShown(const std::function<void(TEditorForm&, TEditorModuleController&)>& Body) {
   TEditorForm form;
   editor::TProgramForms::SetMainForm(&form);
   {
     TEditorModuleController controller;
     auto scene = planScene();
-    ASSERT_TRUE(scene);
     auto project = common::Make<core::TProject>();
-    ASSERT_TRUE(project->OpenFromFile(RV_EXAMPLES_DIR "/raft.rvpx"));
-    ASSERT_TRUE(showWithProject(form, controller, scene, project));
+    const bool opened = scene && project->OpenFromFile(RV_EXAMPLES_DIR "/raft.rvpx");
+    EXPECT_TRUE(opened);
+    if (opened && showWithProject(form, controller, scene, project)) {
+      QDir().mkpath(RV_SCREENSHOT_DIR);
+      Body(form, controller);
+    } else {
+      ADD_FAILURE() << "the raft is not shown";
+    }
+    controller.GetEditor()->SetProject(nullptr);
+    controller.SetScene(nullptr);
+  }
+  editor::TProgramForms::Clear();
+}
 
-    QDir().mkpath(RV_SCREENSHOT_DIR);
+TEST(EditorFormLook, TheRaftExampleShowsOnThePlan) {
+  withRaftShown([](TEditorForm& form, TEditorModuleController&) {
     const QImage window = form.grab().toImage();
     EXPECT_TRUE(window.save(RV_SCREENSHOT_DIR "/main_window.png"));
     // The plan holds the drawing: more than one colour on the drawing panel.
@@ -82,11 +98,35 @@ TEST(EditorFormLook, TheRaftExampleShowsOnThePlan) {
     form.Ribbon()->setCurrentIndex(1);
     QApplication::processEvents();
     EXPECT_TRUE(form.grab().save(RV_SCREENSHOT_DIR "/main_window_analysis.png"));
+  });
+}
 
-    controller.GetEditor()->SetProject(nullptr);
-    controller.SetScene(nullptr);
+// While a drawing or transform tool runs, its entry strip stands above the plan at the window's default size:
+// the fields and the prompt cover neither the X ruler's labels along the plan's top edge nor the Y ruler's.
+TEST(EditorFormLook, EntryStripsStandAboveThePlanAndItsRulers) {
+  const struct {
+    const char* Action;
+    const char* Strip;
+  } cases[] = {{"actPlateCreate", "pnlXYEnter"}, {"actTranslate", "pnldXdYEnter"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Action);
+    withRaftShown([&](TEditorForm& form, TEditorModuleController&) {
+      const int32_t planHeight = form.ImageBox()->height();
+      form.Action(c.Action)->trigger();
+      QApplication::processEvents();
+      form.ImageBox()->repaint();
+      auto* strip = form.GetImagePanel()->findChild<QWidget*>(c.Strip, Qt::FindDirectChildrenOnly);
+      ASSERT_NE(strip, nullptr);
+      ASSERT_TRUE(strip->isVisible());
+      EXPECT_EQ(strip->pos(), QPoint(0, 0));
+      // The plan, with the rulers it draws inside its own rectangle, begins below the strip and keeps the rest.
+      EXPECT_FALSE(strip->geometry().intersects(form.ImageBox()->geometry()))
+          << "strip bottom " << strip->geometry().bottom() << ", plan top " << form.ImageBox()->y();
+      EXPECT_LE(strip->height(), 60);
+      EXPECT_GE(form.ImageBox()->height(), planHeight - strip->height() - 10);
+      EXPECT_TRUE(form.grab().save(QString(RV_SCREENSHOT_DIR "/main_window_%1.png").arg(c.Strip)));
+    });
   }
-  editor::TProgramForms::Clear();
 }
 
 // After a calculation of the raft on piles the settlement field in triangles colours the plan, the window checks the button the
@@ -120,6 +160,16 @@ TEST(EditorFormLook, TheSettlementFieldAndTheReadoutsFollowACalculation) {
     form.ImageBox()->repaint();
     EXPECT_GT(colourCount(form.ImageBox(), 3), plainColours + 5) << "the bands colour the plate";
     QDir().mkpath(RV_SCREENSHOT_DIR);
+    // The results summary shows every column: its control is as wide as its longest line, and the panel
+    // beside the plan has widened to hold it, so nothing is left to scroll to sideways.
+    auto* summary = form.findChild<QTextEdit*>("redtResReport");
+    ASSERT_NE(summary, nullptr);
+    ASSERT_TRUE(summary->isVisible());
+    EXPECT_FALSE(summary->toPlainText().isEmpty());
+    EXPECT_EQ(summary->horizontalScrollBar()->maximum(), 0) << "summary " << summary->width() << " px wide";
+    EXPECT_GE(summary->viewport()->width(), summary->document()->idealWidth());
+    for (QWidget* w = summary; w->parentWidget() && w != form.ImageBox()->window(); w = w->parentWidget())
+      EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry())) << w->objectName().toStdString() << " cut off";
     EXPECT_TRUE(form.grab().save(RV_SCREENSHOT_DIR "/main_window_settlement_piles.png"));
     // The user limits are filled from the field's own extremes.
     EXPECT_FALSE(form.findChild<QLineEdit*>("edtFieldUserMin")->text().isEmpty());

@@ -7,9 +7,11 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QVBoxLayout>
 #include <map>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <tuple>
@@ -329,6 +331,35 @@ TEST(KVGrid, ListCellOpensADropDownOnTheSelectedKey) {
   EXPECT_FALSE(combo->isVisible());
   combo->SetKey(99);
   EXPECT_EQ(combo->Key(), -1);
+}
+
+// A list cell narrower than its names: the drop-down list that opens is as wide as the longest of them, also
+// in a style that leaves a combo box's list as wide as the box.
+TEST(KVGrid, DropDownListIsAsWideAsItsLongestName) {
+  for (const char* styleName : {"Windows", "Fusion"}) {
+    SCOPED_TRACE(styleName);
+    std::unique_ptr<QStyle> style(QStyleFactory::create(styleName));
+    ASSERT_NE(style, nullptr);
+    TGridWindow w;
+    w.Adapter->PickCol = 2;
+    const auto list = Make<TKVItemList>(false);
+    const char* const names[] = {"Песок", "Суглинок тугопластичный с гравием", "Глина"};
+    for (int32_t i = 0; i < 3; ++i) list->Add(Make<TKVCachedItem>(i + 1, names[i]));
+    list->SetSelectedKey(1);
+    w.Adapter->PickList = list;
+    w.Grid->setColumnWidth(2, 50);
+    TKVComboBox* combo = w.Grid->EditorCombo();
+    combo->setStyle(style.get());
+    w.Grid->SetCol(2);
+    ASSERT_TRUE(combo->isVisible());
+    combo->showPopup();
+    QApplication::processEvents();
+    const int needed = combo->view()->fontMetrics().horizontalAdvance(QString::fromUtf8(names[1]));
+    EXPECT_LT(combo->width(), needed) << "the cell is narrower than the name";
+    EXPECT_GE(combo->view()->viewport()->width(), needed);
+    combo->hidePopup();
+    combo->setStyle(nullptr);
+  }
 }
 
 TEST(KVGrid, EditableComboTakesATypedName) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include <QBoxLayout>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -34,6 +35,9 @@ class TEnterHook : public QObject {
  private:
   std::function<void(QLineEdit*)> FOnEnter;
 };
+
+// Marks a strip among the rows of the drawing panel, so that another strip docked later does not stretch it.
+constexpr const char* EntryStripProperty = "rvEntryStrip";
 
 constexpr const char* PointPrompt = "Введите координаты отсчетной точки или укажите ее положение мышью";
 
@@ -90,11 +94,24 @@ void TEntryStripController::Activate(TCommunicator* Communicator) {
     FHookedEdits.push_back(edit);
     inputs.push_back(Input(edit, Signed()));
   }
-  // Over the plan, outside any layout.
+  // At the top of the drawing panel. Where the panel lays out the plan, the strip takes the first row and the plan
+  // the rest, so that the strip's fields and prompt never cover the rulers at the plan's top and left edges;
+  // elsewhere the strip lies over the panel's top left corner.
   panel->setParent(FTargetPanel);
-  panel->move(0, 0);
-  panel->adjustSize();
-  panel->raise();
+  if (auto* rows = qobject_cast<QBoxLayout*>(FTargetPanel->layout());
+      rows && rows->direction() == QBoxLayout::TopToBottom) {
+    // As high as its contents need at the panel's width: the rows below stretch and take every other pixel.
+    panel->setProperty(EntryStripProperty, true);
+    rows->insertWidget(0, panel, 0);
+    for (int32_t i = 1; i < rows->count(); ++i) {
+      QWidget* row = rows->itemAt(i)->widget();
+      if (rows->stretch(i) == 0 && !(row && row->property(EntryStripProperty).toBool())) rows->setStretch(i, 1);
+    }
+  } else {
+    panel->move(0, 0);
+    panel->adjustSize();
+    panel->raise();
+  }
   panel->show();
   FInputController = std::make_unique<app::TicInputController>(std::move(inputs));
   ConnectButtons();
@@ -108,6 +125,8 @@ void TEntryStripController::DeActivate() {
   FCommunicator = nullptr;
   if (QWidget* panel = FUIFrame ? GetPanel() : nullptr) {
     panel->hide();
+    if (QWidget* host = panel->parentWidget(); host && host != FUIFrame && host->layout())
+      host->layout()->removeWidget(panel);
     panel->setParent(FUIFrame);
   }
   TDataInputController::DeActivate();

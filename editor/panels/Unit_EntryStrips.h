@@ -1,5 +1,6 @@
 // The entry strips of the interactive tools: while a polygon is being drawn or objects are moved, scaled or
-// turned, a strip at the top left of the drawing panel lets the user type the numbers instead of clicking.
+// turned, a strip at the top of the drawing panel, above the plan, lets the user type the numbers instead of
+// clicking.
 // A strip talks to the running state only through the state's communicator.
 #pragma once
 

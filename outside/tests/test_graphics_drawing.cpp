@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -38,6 +39,32 @@ IPtr<IKVPolygon> polygon(std::initializer_list<TLPoint> Points) {
 
 // A plan 20 x 10 m on 201 x 101 pixels, Y up: 10 pixels a metre, (0, 10) at pixel (0, 0).
 IPtr<TTestPainter> plan() { return planPainter(201, 101, 0, 10, 20, 0); }
+
+// A text's width and height in pixels: the canvas measures in model units through its scaler.
+double textWidthPx(const IPtr<TTestPainter>& P, const std::string& Text) {
+  return std::fabs(P->Canvas->GetTextWidth(Text) * (P->PhysToScreenX(1) - P->PhysToScreenX(0)));
+}
+double textHeightPx(const IPtr<TTestPainter>& P, const std::string& Text) {
+  return std::fabs(P->Canvas->GetTextHeight(Text) * (P->PhysToScreenY(1) - P->PhysToScreenY(0)));
+}
+
+// No two texts the painter wrote cover each other: their boxes, as wide as the canvas measures them in pixels
+// and one text line high, are apart.
+void expectTextsApart(const IPtr<TTestPainter>& P) {
+  const auto& texts = P->Canvas->Texts;
+  const double h = textHeightPx(P, "F");
+  ASSERT_GT(h, 5);
+  for (size_t a = 0; a < texts.size(); ++a)
+    for (size_t b = a + 1; b < texts.size(); ++b) {
+      const double wa = textWidthPx(P, texts[a].Text), wb = textWidthPx(P, texts[b].Text);
+      // Half a pixel for the rounding of the two measures.
+      const double e = 0.5;
+      const bool apart = texts[a].X + wa <= texts[b].X + e || texts[b].X + wb <= texts[a].X + e ||
+                         texts[a].Y + h <= texts[b].Y + e || texts[b].Y + h <= texts[a].Y + e;
+      EXPECT_TRUE(apart) << texts[a].Text << " at " << texts[a].X << ", " << texts[a].Y << " and " << texts[b].Text
+                         << " at " << texts[b].X << ", " << texts[b].Y;
+    }
+}
 
 std::vector<std::string> textsOf(const IPtr<TTestPainter>& P) {
   std::vector<std::string> out;
@@ -218,6 +245,38 @@ TEST(RuvoltDrawing, LegendBoxesShowTheirColoursAndBoundsFollowTheDigitCount) {
   EXPECT_EQ(t[2].Y - t[1].Y, LegendBoxHeight);
 }
 
+// A borehole near the plan's top right corner: its caption, drawn before the colour legend, stays readable, as
+// the legend's block moves down below it; without such a caption the legend keeps its place.
+TEST(RuvoltDrawing, ColourLegendKeepsOffABoreholeCaptionDrawnBeforeIt) {
+  const uint32_t colors[3] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000};
+  const double values[4] = {0.3, 0.4, 0.5, 0.6};
+  const common::TColorTableRec rec = common::TColorTableRec::Make("см", nullptr, nullptr, 1, colors, values, 4);
+  for (const bool withBorehole : {false, true}) {
+    SCOPED_TRACE(withBorehole);
+    // 10 pixels a metre: the borehole at (28, 24) is under the legend's column, 60 pixels from the top.
+    auto p = planPainter(400, 300, 0, 30, 40, 0);
+    if (withBorehole) p->DrawBoreholeCaption("Скв. 3", 28, 24);
+    const size_t before = p->Canvas->Texts.size();
+    p->DrawColorLegend(&rec, 1);
+    const auto& texts = p->Canvas->Texts;
+    ASSERT_EQ(texts.size(), before + 5);
+    EXPECT_EQ(texts[before].Text, "см");
+    if (!withBorehole) {
+      EXPECT_EQ(texts[before].Y, LegendTop);
+      continue;
+    }
+    expectTextsApart(p);
+    // Nor does a colour box lie on the caption.
+    const double h = textHeightPx(p, "F");
+    const auto& caption = texts[0];
+    const double w = textWidthPx(p, caption.Text);
+    const double left = 400 - LegendMargin - LegendColumnWidth, boxTop = texts[before].Y + LegendTitleHeight;
+    const bool apart = caption.X + w <= left || left + LegendBoxWidth <= caption.X || caption.Y + h <= boxTop;
+    EXPECT_TRUE(apart) << "caption at " << caption.X << ", " << caption.Y << "; boxes from " << boxTop;
+    EXPECT_LE(boxTop + 3 * LegendBoxHeight, 300);
+  }
+}
+
 TEST(RuvoltDrawing, MeasureTextsGiveLengthAndAreaWithTwoDecimals) {
   auto p = plan();
   p->DrawMeasureLine(1, 1, 4, 5);
@@ -317,6 +376,30 @@ TEST(RuvoltDrawing, AuxTextDrawnAtItsHeightAndSkippedBelowThreePixels) {
   EXPECT_EQ(below, 0);
 }
 
+// Zoomed into a plate that fills the plan: the rulers' numbers stand on white boxes of their own over the
+// plate's fill, so that they read; the plate shows everywhere else.
+TEST(RuvoltDrawing, RulerNumbersReadOverAPlateThatFillsThePlan) {
+  auto p = plan();
+  p->DrawPlatePolygon(polygon({{-5, -5}, {25, -5}, {25, 15}, {-5, 15}}));
+  p->DrawAxisX(0, 5);
+  p->DrawAxisY(0, 2);
+  const auto& texts = p->Canvas->Texts;
+  ASSERT_GT(texts.size(), 4u);
+  for (const auto& t : texts) {
+    const double w = textWidthPx(p, t.Text), h = textHeightPx(p, t.Text);
+    // The box's corners, just inside it, are the background's (or another ruler's tick), not the plate's.
+    for (const auto& [x, y] : {std::pair{t.X, t.Y + 1}, {t.X + w, t.Y + 1}, {t.X, t.Y + h - 1}, {t.X + w, t.Y + h - 1}}) {
+      const int px = int(std::floor(x)), py = int(std::floor(y));
+      if (px < 0 || py < 0 || px >= 201 || py >= 101) continue;
+      EXPECT_NE(surface(p).pixel(px, py), rgbOf(clPlateFill)) << t.Text << " at " << px << ", " << py;
+    }
+  }
+  EXPECT_EQ(pixelAt(p, 10, 5), rgbOf(clPlateFill));
+  // Every tick is still drawn, after the boxes too: the X ruler's ticks at 5 and 15 m along the top edge.
+  for (double x : {5.0, 15.0})
+    EXPECT_EQ(surface(p).pixel(int(std::nearbyint(p->PhysToScreenX(x))), 2), rgbOf(clRuler)) << x;
+}
+
 TEST(RuvoltDrawing, GuardsFinishOnDegenerateSteps) {
   auto p = plan();
   const QImage before = surface(p).copy();
@@ -379,17 +462,79 @@ TEST(RuvoltDrawing, LoadLabelsThatWouldCoverEachOtherDoNot) {
   ASSERT_GE(texts.size(), 2u);
   EXPECT_LT(texts.size(), 6u) << "some label must have been left out";
   EXPECT_EQ(texts[0].X, std::nearbyint(p->PhysToScreenX(2)) + TextOffset);
-  const double h = p->Canvas->GetTextHeight("F");
-  for (size_t a = 0; a < texts.size(); ++a)
-    for (size_t b = a + 1; b < texts.size(); ++b) {
-      const double wa = p->Canvas->GetTextWidth(texts[a].Text), wb = p->Canvas->GetTextWidth(texts[b].Text);
-      const bool apart = texts[a].X + wa <= texts[b].X || texts[b].X + wb <= texts[a].X ||
-                         texts[a].Y + h <= texts[b].Y || texts[b].Y + h <= texts[a].Y;
-      EXPECT_TRUE(apart) << texts[a].Text << " at " << texts[a].X << ", " << texts[a].Y << " and " << texts[b].Text
-                         << " at " << texts[b].X << ", " << texts[b].Y;
-    }
+  expectTextsApart(p);
   // A new picture starts with no label taken.
   p->BeginPaint();
   p->DrawPointLoad("F", 2, 5);
   EXPECT_EQ(p->Canvas->Texts.back().Y, texts[0].Y);
+}
+
+// A line load's caption stands clear of its epure: the arrows rise up to LineLoadEpurePixels above the line, so
+// over the whole width of the text the line lies at least that far below the text's bottom, for a level line,
+// lines rising either way and a steep one; the caption still starts right of the line's middle.
+TEST(RuvoltDrawing, LineLoadCaptionStandsAboveTheArrowsOfItsEpure) {
+  const struct {
+    double X1, Y1, X2, Y2;
+  } lines[] = {{2, 5, 18, 5}, {2, 1, 18, 6}, {2, 6, 18, 1}, {9, 2, 11, 5}};
+  for (const auto& l : lines) {
+    SCOPED_TRACE(::testing::Message() << l.X1 << " " << l.Y1 << " " << l.X2 << " " << l.Y2);
+    auto p = plan();
+    p->DrawLinearLoadCaption("q = 110.0 кН/м", l.X1, l.Y1, l.X2, l.Y2);
+    ASSERT_EQ(p->Canvas->Texts.size(), 1u);
+    const auto& t = p->Canvas->Texts[0];
+    const double w = textWidthPx(p, t.Text), h = textHeightPx(p, t.Text);
+    ASSERT_GT(h, 5);
+    const double sx1 = p->PhysToScreenX(l.X1), sy1 = p->PhysToScreenY(l.Y1);
+    const double sx2 = p->PhysToScreenX(l.X2), sy2 = p->PhysToScreenY(l.Y2);
+    EXPECT_DOUBLE_EQ(t.X, (sx1 + sx2) / 2 + TextOffset);
+    for (double x = t.X; x <= t.X + w; x += 0.5) {
+      const double along = std::clamp((x - sx1) / (sx2 - sx1), 0.0, 1.0);
+      EXPECT_LE(t.Y + h + LineLoadEpurePixels, sy1 + along * (sy2 - sy1) + 0.5) << "at pixel " << x;
+    }
+  }
+}
+
+// The field's titles stand at the bottom left, where the level ruler writes its lowest labels: whatever the
+// ruler's step, each title is written and covers no ruler label.
+TEST(RuvoltDrawing, FieldTitlesKeepOffTheRulerLabels) {
+  const std::string titles[] = {"Осадка, см", "Осадка свай, см"};
+  for (const double step : {1.0, 2.0, 0.5}) {
+    SCOPED_TRACE(step);
+    auto p = plan();
+    p->DrawAxisX(0, step);
+    p->DrawAxisY(0, step);
+    const size_t rulerTexts = p->Canvas->Texts.size();
+    p->DrawLegendTitles(titles, 2);
+    ASSERT_EQ(p->Canvas->Texts.size(), rulerTexts + 2);
+    EXPECT_EQ(p->Canvas->Texts[rulerTexts].Text, titles[0]);
+    EXPECT_EQ(p->Canvas->Texts[rulerTexts + 1].Text, titles[1]);
+    expectTextsApart(p);
+  }
+}
+
+// A soil section's end markers stand at the ground on the picture's left and right edges, where the level
+// ruler writes its labels and past which a text would be cut: drawn after the rulers, each marker keeps out of
+// the ruler labels and inside the picture, and is still written.
+TEST(RuvoltDrawing, SectionEndMarkersKeepOffTheRulerLabelsAndInsideThePicture) {
+  for (const double ground : {8.0, 6.0, 5.3, 4.55}) {
+    SCOPED_TRACE(ground);
+    // 40 m of section over 12 m of depth on 401 x 121 pixels.
+    auto p = planPainter(401, 121, 0, 10, 40, -2);
+    p->DrawAxisX(0, 5);
+    p->DrawDepthAxis(-2, 1);
+    const size_t rulerTexts = p->Canvas->Texts.size();
+    ASSERT_GT(rulerTexts, 4u);
+    p->DrawPointLabel("1 ", 0, ground);
+    p->DrawPointLabel("2 ", 40, ground);
+    const auto& texts = p->Canvas->Texts;
+    ASSERT_EQ(texts.size(), rulerTexts + 2) << "both markers are written";
+    EXPECT_EQ(texts[rulerTexts].Text, "1 ");
+    EXPECT_EQ(texts[rulerTexts + 1].Text, "2 ");
+    for (size_t k = rulerTexts; k < texts.size(); ++k) {
+      EXPECT_GE(texts[k].X, 0);
+      EXPECT_LE(texts[k].X + textWidthPx(p, texts[k].Text), 401) << texts[k].Text;
+      EXPECT_GE(texts[k].Y, 0);
+    }
+    expectTextsApart(p);
+  }
 }

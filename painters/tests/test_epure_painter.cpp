@@ -256,6 +256,58 @@ TEST_F(EpurePainter, LegendRowsFromTheBottom) {
   EXPECT_EQ(Painter->Outs[1].Text, " 2 В, кПа");
 }
 
+// A legend entry longer than the drawing is wide wraps at its words: every line ends inside the drawing and
+// the lines together give the whole text, the rows one text line apart above the bottom margin.
+TEST_F(EpurePainter, LongLegendEntriesWrapInsideTheDrawing) {
+  Epures->AddValueType("Давление", "кПа", 1);
+  const std::string title = "Давление от веса грунта, умноженное на коэффициент";
+  Epures->AddData(0, "А", polylineFunc({{1, 0}, {2, 10}}), nullptr);
+  Epures->AddData(0, title, polylineFunc({{1, 0}, {3, 10}}), nullptr);
+  Draw({0, 1});
+  ASSERT_GT(Painter->Outs.size(), 2u) << "the long entry takes more than one line";
+  const int h = int(Painter->GetTextHeight("1"));
+  std::string second;
+  for (size_t k = 0; k < Painter->Outs.size(); ++k) {
+    const auto& out = Painter->Outs[k];
+    EXPECT_EQ(out.X, 22);
+    EXPECT_LE(out.X + Painter->GetTextWidth(out.Text), 201) << out.Text;
+    if (k > 0) {
+      EXPECT_EQ(out.Y, Painter->Outs[k - 1].Y + h);
+      second += (k > 1 ? " " : "") + out.Text;
+    }
+  }
+  EXPECT_EQ(Painter->Outs[0].Text, " 1 А, кПа");
+  EXPECT_EQ(second, " 2 " + title + ", кПа");
+  EXPECT_EQ(Painter->Outs.back().Y + h, 301 - 10);
+}
+
+// A top legend over a drawing that keeps rows free above it (the settlement scheme keeps 80 pixels): the
+// entries share those rows, each at least one, and an entry whose text goes on ends in "…"; no row runs into
+// the drawing.
+TEST_F(EpurePainter, TopLegendKeepsToTheRowsAboveTheDrawing) {
+  Epures->GetSettings()->SetLegendPosition(epTop);
+  // H as the legend measures it: the height of "1" in its font, in pixels.
+  auto measure = pixelPainter(201, 301);
+  measure->SetFont(GlobalFactory()->CreateFont(0, "Arial", 10, true, false));
+  const int h = int(measure->GetTextHeight("1"));
+  ASSERT_GT(h, 5);
+  const double drawingTop = 10 + 3 * h + 2;  // three rows
+  Painter->GetScaler()->SetScreenY1(drawingTop);
+  Epures->AddValueType("Давление", "кПа", 1);
+  Epures->AddData(0, "Давление от приложенной нагрузки на плиту", polylineFunc({{1, 0}, {2, 10}}), nullptr);
+  Epures->AddData(0, "Давление от веса грунта, умноженное на коэффициент", polylineFunc({{1, 0}, {3, 10}}),
+                  nullptr);
+  Draw({0, 1});
+  ASSERT_EQ(Painter->Outs.size(), 3u);
+  for (const auto& out : Painter->Outs) {
+    EXPECT_LE(out.Y + h, drawingTop) << out.Text;
+    EXPECT_LE(out.X + Painter->GetTextWidth(out.Text), 201) << out.Text;
+  }
+  EXPECT_EQ(Painter->Outs[0].Text.rfind(" 1 Давление", 0), 0u);
+  EXPECT_EQ(Painter->Outs[2].Text.rfind(" 2 Давление", 0), 0u);
+  EXPECT_EQ(Painter->Outs[2].Text.substr(Painter->Outs[2].Text.size() - 3), "…");
+}
+
 TEST_F(EpurePainter, SideLegendRaisesOnlyWhenShown) {
   Epures->AddValueType("", "", NaN);
   Epures->AddData(0, "", polylineFunc({{1, 0}, {2, 10}}), nullptr);

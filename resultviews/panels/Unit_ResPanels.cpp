@@ -1,6 +1,11 @@
 #include "Unit_ResPanels.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QFrame>
+#include <QSplitter>
+#include <QTextDocument>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTextCharFormat>
@@ -145,6 +150,32 @@ void TResReportController::RefreshReport() {
     TResReportWriter(sink).Write(project);
   } catch (const std::exception&) {
   }
+  FitReportWidth(*edit);
+}
+
+void FitReportWidth(QTextEdit& Edit) {
+  // The report's columns are not wrapped: the side pane that holds the control widens in its splitter, up to the
+  // pane's own maximum and at the cost of the widest other pane (the plan), until the longest line fits. Where
+  // it cannot, the control keeps its horizontal scroll bar.
+  const int32_t extra =
+      int32_t(std::ceil(Edit.document()->size().width())) - Edit.viewport()->width() + 1;
+  if (extra <= 0) return;
+  QWidget* pane = &Edit;
+  while (pane->parentWidget() && !qobject_cast<QSplitter*>(pane->parentWidget())) pane = pane->parentWidget();
+  auto* splitter = qobject_cast<QSplitter*>(pane->parentWidget());
+  if (!splitter || splitter->orientation() != Qt::Horizontal) return;
+  QList<int> sizes = splitter->sizes();
+  const int index = splitter->indexOf(pane);
+  int widest = -1;
+  for (int i = 0; i < sizes.size(); ++i)
+    if (i != index && (widest < 0 || sizes[i] > sizes[widest])) widest = i;
+  if (index < 0 || widest < 0) return;
+  const QWidget* other = splitter->widget(widest);
+  const int grow = std::min({extra, pane->maximumWidth() - sizes[index], sizes[widest] - other->minimumSizeHint().width()});
+  if (grow <= 0) return;
+  sizes[index] += grow;
+  sizes[widest] -= grow;
+  splitter->setSizes(sizes);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -25,6 +25,9 @@ namespace resultviews {
 // A thin bar under a widget; dragging it sets the widget's height (at least its minimum height).
 class TSplitterBar;
 
+// Widens the side pane of the results report's control, as far as the pane may, until its longest line fits.
+void FitReportWidth(QTextEdit& Edit);
+
 class TResReportController : public editor::TInplaceController {
  public:
   TResReportController(editor::TInfroStructPack* InfroStructPack, app::TfrmUIComp* UIFrame,

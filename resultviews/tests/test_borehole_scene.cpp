@@ -95,6 +95,44 @@ TEST_F(BoreHoleSceneTest, DepthAxisStepBelowOneBecomesOne) {
   EXPECT_EQ(Painter->Calls.back().AsText(), "DrawDepthAxis(99, 1)");
 }
 
+// A deep borehole in the panel's small drawing: one unit would be a few pixels wide, so the column is widened
+// about its middle to the readable width while the depth still fills the drawing's height; a shallow one in a
+// tall drawing keeps its one unit (see above).
+TEST_F(BoreHoleSceneTest, ADeepBoreholeInASmallDrawingGetsAReadableColumn) {
+  const struct {
+    int32_t Width, Height;
+    double Depth, MinPixels;
+  } cases[] = {{280, 150, 34, 40}, {280, 150, 120, 40}, {90, 150, 34, 30}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.Width << " x " << c.Height << ", " << c.Depth << " m");
+    while (Borehole->GetSoilLayers()->GetCount() > 0) Borehole->GetSoilLayers()->Delete(0);
+    Borehole->GetSoilLayers()->AddNew(Soil, c.Depth / 2);
+    Borehole->GetSoilLayers()->AddNew(Soil, c.Depth / 2);
+    Container.BoreHole = Borehole;
+    Painter->SetViewport(nullptr, 0, 0, c.Width, c.Height);
+    Paint();
+    ASSERT_FALSE(Painter->Calls.empty());
+    ASSERT_EQ(Painter->Calls.front().Name, "SetRealRect");
+    const std::vector<double> rect = Painter->Calls.front().Args;  // X1, Y1, X2, Y2
+    EXPECT_DOUBLE_EQ(rect[1], 101);
+    EXPECT_DOUBLE_EQ(rect[3], 100 - c.Depth);
+    // One scale for both axes: the depth's, as long as the column's width does not ask for a smaller one.
+    const double depthScale = c.Height / (rect[1] - rect[3]);
+    EXPECT_GE(c.Width / (rect[2] - rect[0]), depthScale - 1e-9);
+    const double columnPixels = (rect[2] - rect[0]) * depthScale;
+    EXPECT_GE(columnPixels, c.MinPixels - 1e-9);
+    EXPECT_LE(columnPixels, c.Width / 2.0);
+    EXPECT_DOUBLE_EQ((rect[0] + rect[2]) / 2, 0.5) << "about the one unit's middle";
+    // Every layer spans the whole column.
+    for (const auto& call : Painter->Calls) {
+      if (call.Name != "DrawSoilLayer") continue;
+      const std::string text = editor::CallWithPoints(call);
+      EXPECT_NE(text.find("(" + fmt::format("{}", rect[0])), std::string::npos) << text;
+      EXPECT_NE(text.find("(" + fmt::format("{}", rect[2])), std::string::npos) << text;
+    }
+  }
+}
+
 TEST_F(BoreHoleSceneTest, EmptyContainerOrAnotherPainterDrawsNothing) {
   EXPECT_EQ(Paint(), "");
   Container.BoreHole = Borehole;

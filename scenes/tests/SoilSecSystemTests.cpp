@@ -180,11 +180,14 @@ TEST_F(SoilSecSystemTest, WaterPlatesJetFieldsAndGrid) {
   ASSERT_EQ(marks.size(), 1u) << Painter->AsText();
   EXPECT_EQ(marks[0].Args, (std::vector<double>{entry * 100, 99, exit * 100, 93}));
 
+  // The axes and the grid, then the ends' markers, which the painter sets beside the axis labels.
   const auto n = Painter->Calls.size();
-  ASSERT_GE(n, 3u);
-  EXPECT_EQ(Painter->Calls[n - 3].AsText(), "DrawAxisX(0, 1)");
-  EXPECT_EQ(Painter->Calls[n - 2].AsText(), "DrawDepthAxis(90, 1)");
-  EXPECT_EQ(Painter->Calls[n - 1].AsText(), "DrawGrid(0, 90, 1, 1)");
+  ASSERT_GE(n, 5u);
+  EXPECT_EQ(Painter->Calls[n - 5].AsText(), "DrawAxisX(0, 1)");
+  EXPECT_EQ(Painter->Calls[n - 4].AsText(), "DrawDepthAxis(90, 1)");
+  EXPECT_EQ(Painter->Calls[n - 3].AsText(), "DrawGrid(0, 90, 1, 1)");
+  EXPECT_EQ(Painter->Calls[n - 2].Name, "DrawPointLabel");
+  EXPECT_EQ(Painter->Calls[n - 1].Name, "DrawPointLabel");
 }
 
 TEST_F(SoilSecSystemTest, LevelAxisLabelsOnAHalfMetreGridAreNotDuplicated) {
@@ -199,11 +202,13 @@ TEST_F(SoilSecSystemTest, LevelAxisLabelsOnAHalfMetreGridAreNotDuplicated) {
   Painter->GridDY = 0.5;
   System->SetProject(Project);
   Paint(System->GetSectionScene(), editor::sltBulks);
-  const auto n = Painter->Calls.size();
-  ASSERT_GE(n, 3u);
-  EXPECT_EQ(Painter->Calls[n - 3].AsText(), "DrawAxisX(12, 1)");
-  EXPECT_EQ(Painter->Calls[n - 2].AsText(), "DrawDepthAxis(137, 1)");
-  EXPECT_EQ(Painter->Calls[n - 1].AsText(), "DrawGrid(12, 137, 1, 1)");
+  const auto axes = CallsNamed("DrawAxisX"), levels = CallsNamed("DrawDepthAxis"), grids = CallsNamed("DrawGrid");
+  ASSERT_EQ(axes.size(), 1u);
+  ASSERT_EQ(levels.size(), 1u);
+  ASSERT_EQ(grids.size(), 1u);
+  EXPECT_EQ(axes[0].AsText(), "DrawAxisX(12, 1)");
+  EXPECT_EQ(levels[0].AsText(), "DrawDepthAxis(137, 1)");
+  EXPECT_EQ(grids[0].AsText(), "DrawGrid(12, 137, 1, 1)");
 }
 
 TEST_F(SoilSecSystemTest, PlateCutIsDrawnAtItsLevelAlongTheGround) {

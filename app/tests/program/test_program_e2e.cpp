@@ -212,9 +212,14 @@ void probeSettlementField(const TRun& Run) {
                        << hex(plan.pixel(at));
   }
 
-  // One legend column (no piles): band k's box is the k-th under the title row.
+  // One legend column (no piles): band k's box is the k-th under the title row. The column stands at the top
+  // or, where a borehole's caption is there, lower: its first box is sought down the column.
   const double left = graph->GetViewportX2() - outside::LegendMargin - outside::LegendColumnWidth;
-  const double top = graph->GetViewportY1() + outside::LegendTop + outside::LegendTitleHeight;
+  double top = graph->GetViewportY1() + outside::LegendTop + outside::LegendTitleHeight;
+  const int column = int(left) + outside::LegendBoxWidth / 2;
+  const std::string first = hex(pixelOf(ranges->GetItem(0)->GetColor()));
+  while (top < plan.height() - 3 && hex(plan.pixel(column, int(top) + 2)) != first) ++top;
+  --top;  // the box's border
   for (int32_t k = 0; k < ranges->GetCount(); ++k) {
     const QPoint at(int(left) + outside::LegendBoxWidth / 2,
                     int(top) + k * outside::LegendBoxHeight + outside::LegendBoxHeight / 2);

@@ -275,12 +275,21 @@ TEST_F(BoreHolePanel, TheColumnIsPaintedIntoThePanelsBox) {
       if (it->Name == "SetRealRect") return it->Args;
     return std::vector<double>{};
   };
-  EXPECT_EQ(lastRect(), (std::vector<double>{0, 101, 1, 95}));
+  // The column is one unit wide about x 0.5, or wider where the box's depth scale would make it unreadable.
+  const auto expectColumn = [&](double Top, double Bottom) {
+    const std::vector<double> rect = lastRect();
+    ASSERT_EQ(rect.size(), 4u);
+    EXPECT_DOUBLE_EQ(rect[1], Top);
+    EXPECT_DOUBLE_EQ(rect[3], Bottom);
+    EXPECT_DOUBLE_EQ(rect[0] + rect[2], 1);
+    EXPECT_GE(rect[2] - rect[0], 1);
+  };
+  expectColumn(101, 95);
   select(Empty);
   Ctrl->RefreshData();
   double depth = 0;
   for (int32_t i = 0; i < Empty->GetSoilLayers()->GetCount(); ++i) depth += Empty->GetSoilLayers()->GetItem(i)->GetL();
-  EXPECT_EQ(lastRect(), (std::vector<double>{0, 51, 1, 50 - (depth > 0 ? depth : 1)}));
+  expectColumn(51, 50 - (depth > 0 ? depth : 1));
 }
 
 }  // namespace

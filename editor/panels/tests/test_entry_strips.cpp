@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -104,6 +105,65 @@ TEST_F(EntryStrips, PointStripDocksOverThePlanAndTakesOnlyWholeVertices) {
   QTest::keyClick(Frame.edtYEnter, Qt::Key_Return);
   EXPECT_EQ(seen(PlateLog, ntFixObject), 1);
   EXPECT_EQ(seen(PlateLog, ntGetPointData), 1);
+}
+
+// Where the drawing panel lays out its plan, as the main window's does, each strip takes the panel's first row:
+// its fields and its prompt (wrapped, every line shown) lie above the plan, so none covers the rulers that the
+// plan draws along its top and left edges; when the strip goes, the plan has the whole panel again.
+TEST_F(EntryStrips, EveryStripStandsAboveALaidOutPlanAndNeverCoversIt) {
+  QWidget panel;
+  auto* rows = new QVBoxLayout(&panel);
+  rows->setContentsMargins(0, 0, 0, 0);
+  auto* plan = new QWidget(&panel);
+  rows->addWidget(plan);
+  panel.resize(520, 400);
+  panel.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  TObjDataCommunicator plateComm;
+  TPntDataCommunicator moveComm;
+  TScaleCommunicator scaleComm;
+  TXYEnterController xy(&Pack, &panel, &Frame);
+  TdXdYEnterController move(&Pack, &panel, &Frame);
+  TScalingDataController scale(&Pack, &panel, &Frame);
+  TRotateDataController rotate(&Pack, &panel, &Frame);
+  const struct {
+    TEntryStripController* Strip;
+    TCommunicator* Comm;
+    QWidget* Bar;
+  } cases[] = {{&xy, &plateComm, Frame.pnlXYEnter},
+               {&move, &moveComm, Frame.pnldXdYEnter},
+               {&scale, &scaleComm, Frame.pnlScale},
+               {&rotate, &scaleComm, Frame.pnlRot}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Bar->objectName().toStdString());
+    c.Strip->Activate(c.Comm);
+    ASSERT_TRUE(c.Strip->GetActive());
+    rows->activate();
+    QApplication::processEvents();
+    EXPECT_EQ(c.Bar->parentWidget(), &panel);
+    EXPECT_EQ(c.Bar->pos(), QPoint(0, 0));
+    EXPECT_TRUE(c.Bar->isVisible());
+    EXPECT_FALSE(c.Bar->geometry().intersects(plan->geometry()))
+        << "strip " << c.Bar->height() << " px high, plan from " << plan->y();
+    EXPECT_EQ(plan->y(), c.Bar->geometry().bottom() + 1 + rows->spacing());
+    EXPECT_EQ(plan->height() + plan->y(), panel.height());
+    // The strip is about as high as its contents need (Qt's layout gives a wrapped prompt up to two lines
+    // of slack): the plan has the rest.
+    EXPECT_LE(c.Bar->height(), std::max(c.Bar->sizeHint().height(), c.Bar->heightForWidth(c.Bar->width())) + 30);
+    // Every child (fields, captions, buttons, the prompt with all its lines) lies inside the strip.
+    for (QWidget* child : c.Bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (!child->isVisible()) continue;
+      EXPECT_TRUE(c.Bar->rect().contains(child->geometry())) << child->objectName().toStdString();
+      if (auto* label = qobject_cast<QLabel*>(child); label && label->wordWrap()) {
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+      }
+    }
+    c.Strip->DeActivate();
+    rows->activate();
+    QApplication::processEvents();
+    EXPECT_EQ(c.Bar->parentWidget(), &Frame);
+    EXPECT_EQ(plan->geometry(), panel.rect());
+  }
 }
 
 TEST_F(EntryStrips, TranslateStripShowsThePickedShiftAndPublishesTheTypedOne) {
