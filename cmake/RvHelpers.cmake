@@ -27,9 +27,14 @@ file(CONFIGURE OUTPUT ${RV_TEST_FONTCONFIG} @ONLY CONTENT [=[<?xml version="1.0"
 </fontconfig>
 ]=])
 
-# rv_test_support(<target>): the helpers every test program may include (the known test font).
+# rv_test_support(<target>): the helpers every test program may include (the known test font). In the sanitizer
+# builds the test programs' own sources are not optimised: the code they test is, in its libraries, and a test
+# source full of GoogleTest and Qt templates then compiles in half the time.
 function(rv_test_support name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/common/tests/support)
+  if(RV_SANITIZE OR RV_TSAN)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
 endfunction()
 
 # rv_add_module(<name> <sources...> LIBS <libs...>): a run-time loaded library "<name>.so" in bin/.

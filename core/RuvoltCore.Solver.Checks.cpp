@@ -1,6 +1,7 @@
 #include "RuvoltCore.Solver.Checks.h"
 
 #include <cmath>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -16,26 +17,49 @@ std::string AreaNameOf(const IPtr<IModel>& Model, int32_t PlateIndex) {
   return plate ? fmt::format("плиты {}", plate->GetID()) : fmt::format("плиты с номером {}", PlateIndex + 1);
 }
 
-void CheckMeshCoversPolygon(const std::vector<common::TLPoint>& Ring, const std::vector<common::TLPoint>& Points,
-                            const std::vector<std::array<int32_t, 3>>& Triangles, const std::string& AreaName) {
-  if (Ring.empty()) return;
+namespace {
+
+// The polygon's area and the sum of the triangles' unsigned areas, both relative to the ring's first point.
+std::pair<double, double> ringAndTriangleAreas(const std::vector<common::TLPoint>& Ring,
+                                               const std::vector<common::TLPoint>& Points,
+                                               const std::vector<std::array<int32_t, 3>>& Triangles) {
   const double ox = Ring[0].X, oy = Ring[0].Y;
   double ring = 0;
   for (size_t k = 0; k < Ring.size(); ++k) {
     const common::TLPoint &p = Ring[k], &q = Ring[(k + 1) % Ring.size()];
     ring += (p.X - ox) * (q.Y - oy) - (q.X - ox) * (p.Y - oy);
   }
-  ring = std::fabs(ring) / 2;
   double covered = 0;
   for (const std::array<int32_t, 3>& t : Triangles) {
     const common::TLPoint &a = Points[size_t(t[0])], &b = Points[size_t(t[1])], &c = Points[size_t(t[2])];
     covered += std::fabs((b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X)) / 2;
   }
+  return {std::fabs(ring) / 2, covered};
+}
+
+}  // namespace
+
+void CheckMeshCoversPolygon(const std::vector<common::TLPoint>& Ring, const std::vector<common::TLPoint>& Points,
+                            const std::vector<std::array<int32_t, 3>>& Triangles, const std::string& AreaName) {
+  if (Ring.empty()) return;
+  const auto [ring, covered] = ringAndTriangleAreas(Ring, Points, Triangles);
   if (std::fabs(covered - ring) <= CalcBalanceTolerance * ring) return;
   throw ECalcBalance(fmt::format("Сетка {} построена неверно: её треугольники покрывают {:.6f} м² вместо площади "
                                  "контура {:.6f} м². Расчёт остановлен.",
                                  AreaName, covered, ring),
                      fmt::format("CheckMeshCoversPolygon: triangles {} m2, polygon {} m2, {} triangles", covered, ring,
+                                 Triangles.size()));
+}
+
+void CheckAreaLoadCovered(const std::vector<common::TLPoint>& Ring, const std::vector<common::TLPoint>& Points,
+                          const std::vector<std::array<int32_t, 3>>& Triangles, const std::string& AreaName) {
+  if (Ring.empty()) return;
+  const auto [ring, covered] = ringAndTriangleAreas(Ring, Points, Triangles);
+  if (std::fabs(covered - ring) <= CalcBalanceTolerance * ring) return;
+  throw ECalcBalance(fmt::format("Нагрузка по площади {} перенесена на сетку не полностью: треугольники под ней "
+                                 "покрывают {:.6f} м² из {:.6f} м². Расчёт остановлен.",
+                                 AreaName, covered, ring),
+                     fmt::format("CheckAreaLoadCovered: triangles {} m2, load piece {} m2, {} triangles", covered, ring,
                                  Triangles.size()));
 }
 

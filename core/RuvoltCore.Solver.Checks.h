@@ -34,6 +34,11 @@ constexpr double SpecialVertexTolerance = 1e-6;
 void CheckMeshCoversPolygon(const std::vector<common::TLPoint>& Ring, const std::vector<common::TLPoint>& Points,
                             const std::vector<std::array<int32_t, 3>>& Triangles, const std::string& AreaName);
 
+// The elements an area load acts on (node triples into Points) cover the load's piece Ring, as above. Throws
+// ECalcBalance naming AreaName.
+void CheckAreaLoadCovered(const std::vector<common::TLPoint>& Ring, const std::vector<common::TLPoint>& Points,
+                          const std::vector<std::array<int32_t, 3>>& Triangles, const std::string& AreaName);
+
 // Node stands on Vertex within SpecialVertexTolerance; throws ECalcBalance naming the pile by its place.
 void CheckSpecialVertexOnNode(const common::TLPoint& Vertex, const common::TLPoint& Node, const std::string& AreaName);
 

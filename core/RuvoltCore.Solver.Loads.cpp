@@ -1,6 +1,7 @@
 #include "RuvoltCore.Solver.Loads.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "Common.Math.Triangles.h"
 #include "Common.Geometry.Classes.Polygon.h"
 #include "RuvoltCore.Results.Loads.h"
+#include "RuvoltCore.Solver.Checks.h"
 #include "RuvoltCore.SourceData.Loads.h"
 #include "RuvoltCore.SourceData.InnerTypes.h"
 #include "RuvoltCore.Solver.Soil.LayerwiseSummation.h"
@@ -727,6 +729,25 @@ bool TSolverLoads::CalcPressuresOfTriangleByLinearLoad(const TLPoint& V1, const 
 // ---------------------------------------------------------------------------------------------------------
 // Area and plate loads
 
+namespace {
+
+void checkAreaLoadCovered(const IPtr<IResultsMesh>& Mesh, const std::vector<int32_t>& Elems,
+                          const IPtr<common::IKVPolygon>& Piece, const std::string& AreaName) {
+  std::vector<common::TLPoint> ring;
+  for (const IPtr<common::IKVPoint>& p : Piece->GetPoints()->ToArray()) ring.push_back(common::TLPoint::Make(p->GetX(), p->GetY()));
+  std::vector<common::TLPoint> points(size_t(Mesh->GetPointCount()));
+  for (size_t k = 0; k < points.size(); ++k) points[k] = Mesh->GetPoint(int32_t(k));
+  std::vector<std::array<int32_t, 3>> triangles;
+  triangles.reserve(Elems.size());
+  for (int32_t k : Elems) {
+    const TMeshElem e = Mesh->GetElem(k);
+    triangles.push_back({e.Point1Index, e.Point2Index, e.Point3Index});
+  }
+  CheckAreaLoadCovered(ring, points, triangles, AreaName);
+}
+
+}  // namespace
+
 void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoads) {
   const double eps = FSettings->GetCalc()->GetCrossPolygonsEps();
   const IPtr<IPlateLoadList> plateLoads = FModel->GetLoads()->GetPlateLoads();
@@ -785,6 +806,9 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
       } else {
         for (int32_t k = 0; k < elemCount; ++k)
           if (mesh->IsElemInPolygon(k, load->GetPolygon())) ids.push_back(k);
+        // The elements the load acts on cover its piece: a piece left partly without elements would lose its
+        // share of the load while the plate's resultant, summed over the same elements, agreed with it.
+        checkAreaLoadCovered(mesh, ids, load->GetPolygon(), AreaNameOf(FModel, geometry->GetPlateIndex()));
         elemAreaLoads->AddNew(ids.data(), int32_t(ids.size()), load->GetZ(), load->GetValue());
       }
     }

@@ -1,5 +1,6 @@
 // The balances every calculation checks on its own data, each fed a sound input and a broken one: a mesh with a
-// hole or a fold, a pile beside its node, a load vector that lost a load.
+// hole or a fold, an area load left without some of its elements, a pile beside its node, a load vector that
+// lost a load.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -44,6 +45,18 @@ TEST(CalcBalances, MeshWithAHoleOrAFoldFailsTheCoverCheck) {
     folded[4] = {x0 + 1, y0 + 1.5};
     EXPECT_NE(failureOf([&] { CheckMeshCoversPolygon(ring, folded, whole, "плиты 7"); }), "");
   }
+}
+
+TEST(CalcBalances, AreaLoadWithoutSomeOfItsElementsFailsTheCoverCheck) {
+  const double x0 = 512310, y0 = 6012410;
+  const std::vector<TLPoint> ring{{x0, y0}, {x0 + 12, y0}, {x0 + 6, y0 + 8}};
+  std::vector<TLPoint> points = ring;
+  points.push_back({x0 + 6, y0 + 8.0 / 3});
+  EXPECT_EQ(failureOf([&] { CheckAreaLoadCovered(ring, points, {{0, 1, 3}, {1, 2, 3}, {2, 0, 3}}, "плиты 1"); }), "");
+  const std::string lost = failureOf([&] { CheckAreaLoadCovered(ring, points, {{0, 1, 3}, {1, 2, 3}}, "плиты 1"); });
+  EXPECT_TRUE(startsWith(lost, "Нагрузка по площади плиты 1 перенесена на сетку не полностью: треугольники под ней "
+                               "покрывают 32.000000 м² из 48.000000 м²."))
+      << lost;
 }
 
 TEST(CalcBalances, PileBesideItsNodeFailsTheNodeCheck) {

@@ -129,6 +129,25 @@ TEST(RuvoltCalc, APointLoadOutsideEveryPlateIsShownOnALineOfItsOwn) {
   EXPECT_NE(run.Out.find("Нагрузки вне плит (в расчете не учтены): 3000.0 кН из "), std::string::npos) << run.Out;
 }
 
+// The flexible example's plate made a triangle of 48 m² at site coordinates: the nodes the mesher puts on its
+// slanting sides lie on them only up to rounding, and the plate's pressure must still act on every element.
+TEST(RuvoltCalc, ATriangularPlateAtSiteCoordinatesCarriesItsWholePressure) {
+  TempFolder folder;
+  std::string text = ReadFile(ExamplesDir + "/flexible.rvpx");
+  const std::string square = "<Vertices Count=\"4\">\n    <Rows>1 512310 6012410\n2 512322 6012410\n3 512322 6012418\n4 512310 6012418";
+  const std::string triangle = "<Vertices Count=\"3\">\n    <Rows>1 512310 6012410\n2 512322 6012410\n3 512316 6012418";
+  ASSERT_NE(text.find(square), std::string::npos);
+  text.replace(text.find(square), square.size(), triangle);
+  const std::string polygon = "Count=\"4\">0 1 2 3</Polygon>";
+  ASSERT_NE(text.find(polygon), std::string::npos);
+  text.replace(text.find(polygon), polygon.size(), "Count=\"3\">0 1 2</Polygon>");
+  WriteFile(folder.File("triangle.rvpx"), text);
+  const TRun run = runTool({"--threads", "2", folder.File("triangle.rvpx")}, folder);
+  ASSERT_EQ(run.Code, 0) << run.Err;
+  EXPECT_NE(run.Out.find("площадь 48.00 м², нагрузка 7200.0 кН"), std::string::npos) << run.Out;
+  EXPECT_EQ(run.Out.find("Нагрузки вне плит"), std::string::npos) << run.Out;
+}
+
 TEST(RuvoltCalc, SaveWritesTheProjectThatOpensAgain) {
   TempFolder folder;
   const TRun run = runTool({"--save", folder.File("copy.rvpx"), ExamplesDir + "/rigid.rvpx"}, folder);
