@@ -83,7 +83,8 @@ void joinTouchingPlates(const IPtr<IPlateList>& Plates, int32_t First) {
   };
   for (size_t i = 0; i < made.size(); ++i)
     for (size_t j = i + 1; j < made.size(); ++j)
-      if (find(i) != find(j) && made[i]->IsIntersect(made[j])) root[std::max(find(i), find(j))] = std::min(find(i), find(j));
+      if (find(i) != find(j) && made[i]->IsIntersect(made[j]))
+        root[std::max(find(i), find(j))] = std::min(find(i), find(j));
   for (size_t i = 0; i < made.size(); ++i) {
     const size_t into = find(i);
     if (into == i) continue;

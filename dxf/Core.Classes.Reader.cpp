@@ -107,7 +107,9 @@ int32_t TDXFElement::GetIntByCode(int32_t GroupCode, int32_t Default) {
   return i < 0 ? Default : DXFValueToInt(FNode.Store().Value(i), TKeyStore::LineOf(i));
 }
 
-bool TDXFElement::HasKey(const IPtr<IDXFKey>& Key) { return Key && FNode.HasPair(Key->GetGroupCode(), Key->GetValue()); }
+bool TDXFElement::HasKey(const IPtr<IDXFKey>& Key) {
+  return Key && FNode.HasPair(Key->GetGroupCode(), Key->GetValue());
+}
 
 IPtr<IDXFElement> TDXFElement::FindElement(const IPtr<IDXFKey>& Key) {
   if (!Key) return nullptr;
