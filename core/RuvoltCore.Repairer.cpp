@@ -10,6 +10,7 @@
 
 #include "Common.Math.Types.h"
 #include "RuvoltCore.Results.InnerTypes.h"
+#include "RuvoltCore.SourceData.Plate.h"
 
 namespace core {
 
@@ -66,6 +67,48 @@ bool findSide(const IPtr<IPlate>& Plate, const TLineRec& Rec, int32_t& PolygonIn
     }
   }
   return false;
+}
+
+// The plates from index First on came from one plate: those that touch or cross each other (pieces of an outline
+// that crosses itself meet only at the crossing) are joined into the first of them, so that one plate stays one.
+void joinTouchingPlates(const IPtr<IPlateList>& Plates, int32_t First) {
+  std::vector<IPtr<IPlate>> made;
+  for (int32_t i = First; i < Plates->GetCount(); ++i) made.push_back(Plates->GetItem(i));
+  if (made.size() < 2) return;
+  std::vector<size_t> root(made.size());
+  for (size_t i = 0; i < made.size(); ++i) root[i] = i;
+  auto find = [&](size_t i) {
+    while (root[i] != i) i = root[i] = root[root[i]];
+    return i;
+  };
+  for (size_t i = 0; i < made.size(); ++i)
+    for (size_t j = i + 1; j < made.size(); ++j)
+      if (find(i) != find(j) && made[i]->IsIntersect(made[j]))
+        root[std::max(find(i), find(j))] = std::min(find(i), find(j));
+  for (size_t i = 0; i < made.size(); ++i) {
+    const size_t into = find(i);
+    if (into == i) continue;
+    const IPtr<common::IKVPolygonList> target = made[into]->GetPolygons();
+    const std::vector<IPtr<IKVPolygon>> moved = made[i]->GetPolygons()->ToArray();
+    made[i]->GetPolygons()->Clear();
+    for (const auto& polygon : moved) target->Add(polygon);
+    Plates->Delete(Plates->IndexOf(made[i]));
+  }
+}
+
+// Pieces cut from one polygon keep its ID, and a project file refuses a plate whose polygons repeat an ID (-1, no
+// ID, aside): a repeated one takes the next free number.
+void giveDistinctPolygonIDs(const IPtr<IPlate>& Plate) {
+  const std::vector<IPtr<IKVPolygon>> polygons = Plate->GetPolygons()->ToArray();
+  std::set<int32_t> used;
+  int32_t next = 0;
+  for (const auto& polygon : polygons)
+    if (polygon) next = std::max(next, polygon->GetID() + 1);
+  for (const auto& polygon : polygons)
+    if (polygon && polygon->GetID() != -1 && !used.insert(polygon->GetID()).second) {
+      polygon->SetID(next++);
+      used.insert(polygon->GetID());
+    }
 }
 
 }  // namespace
@@ -128,9 +171,16 @@ void TRepairer::RebuildPlates() {
   const bool isDecrease = FSettings->GetDebug()->GetIsDecreasePolygonCount();
   for (TSourcePlate& source : sources) {
     const int32_t before = plates->GetCount();
-    plates->AddPlatesByPolygons(source.Polygons, isDecrease, true);
+    // An outline that crosses itself against its own veto is not cut: the plate stays as drawn, and the scheme
+    // check names it. Cut, it would fall into pieces that touch at the crossing and read as two plates.
+    if (CrossesItselfAgainstItsVeto(source.Polygons))
+      plates->AddPlatesByPolygons(source.Polygons, false, false);
+    else
+      plates->AddPlatesByPolygons(source.Polygons, isDecrease, true);
+    joinTouchingPlates(plates, before);
     for (int32_t i = before; i < plates->GetCount(); ++i) {
       const IPtr<IPlate> plate = plates->GetItem(i);
+      giveDistinctPolygonIDs(plate);
       plate->SetZ(source.Rec.Z);
       plate->SetDefMod(source.Rec.DM);
       plate->SetNu(source.Rec.Nu);

@@ -9,6 +9,7 @@
 #include "Common.Helper.Float.h"
 #include "Common.Notifier.Classes.h"
 #include "RuvoltCore.SchemeChecker.Event.h"
+#include "RuvoltCore.SourceData.Plate.h"
 
 namespace core {
 
@@ -140,12 +141,15 @@ IPtr<ISchemeCheckerEventList> TSCElementGeology::Check() {
 IPtr<ISchemeCheckerEventList> TSCElementPlatesIntersect::Check() {
   const std::vector<IPtr<IPlate>> plates = FModel->GetPlates()->ToArray();
   const IPtr<IModelObjectList> crossing = NewObjectList();
-  for (size_t i = 0; i < plates.size(); ++i)
+  for (size_t i = 0; i < plates.size(); ++i) {
+    // An outline that crosses itself against its own veto (the repairer leaves such a plate uncut).
+    if (CrossesItselfAgainstItsVeto(plates[i]->GetPolygons())) AddUnlessPresent(crossing, plates[i]);
     for (size_t j = i + 1; j < plates.size(); ++j)
       if (plates[i]->IsIntersect(plates[j])) {
         AddUnlessPresent(crossing, plates[i]);
         AddUnlessPresent(crossing, plates[j]);
       }
+  }
   return EventOfObjects(scecError, scetPlatesIntersect, crossing);
 }
 

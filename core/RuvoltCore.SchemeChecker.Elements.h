@@ -19,7 +19,8 @@ class TSCElementGeology : public TSCElement {
   IPtr<ISchemeCheckerEventList> Check() override;
 };
 
-// Plates whose outlines meet (touching at a corner or along a side included), in the order first found.
+// Plates whose outlines meet (touching at a corner or along a side included), and plates with an outline that
+// crosses itself against its veto, in the order first found.
 class TSCElementPlatesIntersect : public TSCElement {
  public:
   using TSCElement::TSCElement;

@@ -467,4 +467,11 @@ bool TPlateList::AddPlatesByPolygons(const IPtr<IKVPolygonList>& Polygons, bool 
   return true;
 }
 
+bool CrossesItselfAgainstItsVeto(const IPtr<IKVPolygonList>& Polygons) {
+  for (const auto& polygon : Polygons->ToArray())
+    if (polygon && !polygon->GetIsAllowSelfCrossing() && PointHelper()->IsSelfCrossingPolygon(polygon->GetPoints()))
+      return true;
+  return false;
+}
+
 }  // namespace core

@@ -124,4 +124,7 @@ class TPlateList : public common::TNotifiableList<IPlate>, public virtual IPlate
   IPtr<ISettings> FSettings;
 };
 
+// Whether a polygon of the list crosses itself although its veto (IsAllowSelfCrossing False) forbids it.
+bool CrossesItselfAgainstItsVeto(const IPtr<common::IKVPolygonList>& Polygons);
+
 }  // namespace core

@@ -46,83 +46,100 @@ void checkIndex(int32_t Index, size_t Count, const char* What) {
 }
 }  // namespace
 
-IPtr<IDXFKey> TDXFElement::GetKey(int32_t Index) {
-  checkIndex(Index, size_t(FCount), "GetKey");
-  return makeKey(*FStore, FBase + Index);
-}
-
-IPtr<IDXFElement> TDXFElement::GetElement(int32_t Index) {
-  checkIndex(Index, FElements.size(), "GetElement");
-  return FElements[size_t(Index)];
-}
-
-int32_t TDXFElement::FindCode(int32_t GroupCode, bool Inner) const {
-  const int32_t end = FBase + (Inner ? FElemFirstIndex : FCount);
-  for (int32_t i = FBase; i < end; ++i)
-    if (FStore->Code(i) == GroupCode) return i;
+int32_t TDXFNode::FindCode(int32_t GroupCode, bool Inner) const {
+  const TKeyStore& store = Store();
+  const int32_t base = Base(), end = base + (Inner ? GetElemFirstIndex() : Count());
+  for (int32_t i = base; i < end; ++i)
+    if (store.Code(i) == GroupCode) return i;
   return -1;
 }
 
-bool TDXFElement::HasInnerPair(int32_t GroupCode, std::string_view Value) const {
-  for (int32_t i = FBase; i < FBase + FElemFirstIndex; ++i)
-    if (FStore->Code(i) == GroupCode && FStore->Value(i) == Value) return true;
+bool TDXFNode::HasInnerPair(int32_t GroupCode, std::string_view Value) const {
+  const TKeyStore& store = Store();
+  for (int32_t i = Base(); i < Base() + GetElemFirstIndex(); ++i)
+    if (store.Code(i) == GroupCode && store.Value(i) == Value) return true;
   return false;
+}
+
+bool TDXFNode::HasPair(int32_t GroupCode, std::string_view Value) const {
+  const TKeyStore& store = Store();
+  for (int32_t i = Base(); i < Base() + Count(); ++i)
+    if (store.Code(i) == GroupCode && store.Value(i) == Value) return true;
+  return false;
+}
+
+IPtr<IDXFKey> TDXFElement::GetKey(int32_t Index) {
+  checkIndex(Index, size_t(FNode.Count()), "GetKey");
+  return makeKey(FNode.Store(), FNode.Base() + Index);
+}
+
+const std::vector<IPtr<TDXFElement>>& TDXFElement::children() {
+  if (!FIsChildrenMade) {
+    FElements.reserve(size_t(FNode.ElementCount()));
+    for (const TDXFNode child : FNode.Elements()) FElements.push_back(Make<TDXFElement>(FTree, child.Index()));
+    FIsChildrenMade = true;
+  }
+  return FElements;
+}
+
+IPtr<IDXFElement> TDXFElement::GetElement(int32_t Index) {
+  checkIndex(Index, size_t(FNode.ElementCount()), "GetElement");
+  return children()[size_t(Index)];
 }
 
 IPtr<IDXFKey> TDXFElement::GetKeyByCode(int32_t GroupCode) {
-  const int32_t i = FindCode(GroupCode);
-  return i < 0 ? nullptr : makeKey(*FStore, i);
+  const int32_t i = FNode.FindCode(GroupCode);
+  return i < 0 ? nullptr : makeKey(FNode.Store(), i);
 }
 
 std::string TDXFElement::GetStrByCode(int32_t GroupCode, const std::string& Default) {
-  const int32_t i = FindCode(GroupCode);
-  return i < 0 ? Default : std::string(FStore->Value(i));
+  const int32_t i = FNode.FindCode(GroupCode);
+  return i < 0 ? Default : std::string(FNode.Store().Value(i));
 }
 
 double TDXFElement::GetFltByCode(int32_t GroupCode, double Default) {
-  const int32_t i = FindCode(GroupCode);
-  return i < 0 ? Default : DXFStrToFloat(FStore->Value(i));
+  const int32_t i = FNode.FindCode(GroupCode);
+  return i < 0 ? Default : DXFStrToFloat(FNode.Store().Value(i));
 }
 
 int32_t TDXFElement::GetIntByCode(int32_t GroupCode, int32_t Default) {
-  const int32_t i = FindCode(GroupCode);
-  return i < 0 ? Default : DXFValueToInt(FStore->Value(i), TKeyStore::LineOf(i));
+  const int32_t i = FNode.FindCode(GroupCode);
+  return i < 0 ? Default : DXFValueToInt(FNode.Store().Value(i), TKeyStore::LineOf(i));
 }
 
-bool TDXFElement::spanHas(const IPtr<IDXFKey>& Key) const {
-  if (!Key) return false;
-  const int32_t code = Key->GetGroupCode();
-  const std::string value = Key->GetValue();
-  for (int32_t i = FBase; i < FBase + FCount; ++i)
-    if (FStore->Code(i) == code && FStore->Value(i) == value) return true;
-  return false;
+bool TDXFElement::HasKey(const IPtr<IDXFKey>& Key) {
+  return Key && FNode.HasPair(Key->GetGroupCode(), Key->GetValue());
 }
-
-bool TDXFElement::HasKey(const IPtr<IDXFKey>& Key) { return spanHas(Key); }
 
 IPtr<IDXFElement> TDXFElement::FindElement(const IPtr<IDXFKey>& Key) {
-  for (const auto& e : FElements)
-    if (e->spanHas(Key)) return e;
+  if (!Key) return nullptr;
+  const int32_t code = Key->GetGroupCode();
+  const std::string value = Key->GetValue();
+  for (const auto& e : children())
+    if (e->FNode.HasPair(code, value)) return e;
   return nullptr;
 }
 
 IPtr<IDXFElement> TDXFElement::FindElement(const std::string& TypeName) {
-  for (const auto& e : FElements)
-    if (e->FTypeName == TypeName) return e;
+  for (const auto& e : children())
+    if (e->FNode.TypeName() == TypeName) return e;
   return nullptr;
 }
 
 IPtr<IDXFElementList> TDXFElement::FindElements(const IPtr<IDXFKey>& Key) {
   auto list = Make<TDXFElementList>();
-  for (const auto& e : FElements)
-    if (e->spanHas(Key)) list->Add(e);
+  if (!Key) return list;
+  const int32_t code = Key->GetGroupCode();
+  const std::string value = Key->GetValue();
+  for (const auto& e : children())
+    if (e->FNode.HasPair(code, value)) list->Add(e);
   return list;
 }
 
 IPtr<IDXFElementList> TDXFElement::FindElements(const std::string& TypeName) {
   auto list = Make<TDXFElementList>();
-  for (const auto& e : FElements)
-    if (e->FTypeName == TypeName) list->Add(e);
+  for (const auto& e : children())
+    if (e->FNode.TypeName() == TypeName) list->Add(e);
   return list;
 }
 
@@ -188,7 +205,7 @@ bool TDXFReader::readKeys(TKeyStore& Store, std::string Text) {
     if (!DXFTryStrToInt(t.substr(codeBegin, codeLength), code))
       return fail(dxfeInvalidFile, fmt::format("Строка {}: код группы «{}» не является целым числом", line,
                                                std::string(t.substr(codeBegin, std::min<size_t>(codeLength, 40)))));
-    Store.Keys.push_back({code, uint32_t(valueBegin), uint32_t(valueLength)});
+    Store.Keys.push_back({code, uint32_t(valueBegin)});
   }
   return true;
 }
@@ -218,36 +235,54 @@ int32_t findElementEnd(const TKeyStore& Store, int32_t Base, int32_t Count, int3
 }
 }  // namespace
 
-bool TDXFReader::buildElements(const IPtr<TDXFElement>& Root) {
-  const TKeyStore& store = *FStore;
-  struct TFrame {
-    TDXFElement* Element;
-    int32_t Next;
+bool TDXFReader::buildTree(TElementTree& Tree) {
+  const TKeyStore& store = *Tree.Store;
+  const int32_t keyCount = int32_t(store.Keys.size());
+  // Every element but the root opens with a 0 key: the records are reserved at once.
+  size_t zeros = 0;
+  for (const auto& k : store.Keys) zeros += k.Code == 0;
+  std::vector<TElementTree::TRec>& items = Tree.Items;
+  items.clear();
+  items.reserve(zeros + 1);
+  items.push_back({0, keyCount, keyCount, 1, 0});
+  // Depth first, the first child first; each element's children are found in one pass and stored together.
+  struct TWork {
+    int32_t Index, Depth;
   };
-  std::vector<TFrame> stack{{Root.get(), 0}};
+  std::vector<TWork> stack{{0, 0}};
   while (!stack.empty()) {
-    TFrame& frame = stack.back();
-    TDXFElement& e = *frame.Element;
-    int32_t i = frame.Next;
-    while (i < e.Count() && store.Code(e.Base() + i) != 0) ++i;
-    if (i >= e.Count()) {
-      if (e.Elements().empty()) e.SetElemFirstIndex(e.Count());
-      stack.pop_back();
-      continue;
+    const TWork work = stack.back();
+    stack.pop_back();
+    const int32_t base = items[size_t(work.Index)].Base, count = items[size_t(work.Index)].Count;
+    const int32_t first = int32_t(items.size());
+    int32_t elemFirst = count;
+    for (int32_t i = 0;;) {
+      while (i < count && store.Code(base + i) != 0) ++i;
+      if (i >= count) break;
+      if (work.Depth >= MaxTreeDepth)
+        return fail(dxfeInvalidDXF,
+                    fmt::format("Строка {}: элементы вложены глубже {} уровней (нет ENDSEC, ENDTAB, ENDBLK или SEQEND?)",
+                                TKeyStore::LineOf(base + i), MaxTreeDepth));
+      if (int32_t(items.size()) == first) elemFirst = i;
+      const int32_t last = findElementEnd(store, base, count, i + 1, store.Value(base + i));
+      items.push_back({base + i + 1, last - i, last - i, 0, 0});
+      i = last + 1;
     }
-    const std::string typeName(store.Value(e.Base() + i));
-    const int32_t last = findElementEnd(store, e.Base(), e.Count(), i + 1, typeName);
-    auto child = Make<TDXFElement>(FStore, typeName, e.Base() + i + 1, i + 1, last - i);
-    if (e.Elements().empty()) e.SetElemFirstIndex(i);
-    e.AddElement(child);
-    frame.Next = last + 1;
-    if (int32_t(stack.size()) > MaxTreeDepth)
-      return fail(dxfeInvalidDXF,
-                  fmt::format("Строка {}: элементы вложены глубже {} уровней (нет ENDSEC, ENDTAB, ENDBLK или SEQEND?)",
-                              TKeyStore::LineOf(e.Base() + i), MaxTreeDepth));
-    stack.push_back({child.get(), 0});
+    TElementTree::TRec& rec = items[size_t(work.Index)];
+    rec.ElemFirstIndex = elemFirst;
+    rec.FirstChild = first;
+    rec.ChildCount = int32_t(items.size()) - first;
+    for (int32_t c = int32_t(items.size()) - 1; c >= first; --c) stack.push_back({c, work.Depth + 1});
   }
   return true;
+}
+
+void TDXFReader::setRootOnly(const std::shared_ptr<const TKeyStore>& Store) {
+  auto tree = std::make_shared<TElementTree>();
+  tree->Store = Store;
+  const int32_t count = int32_t(Store->Keys.size());
+  tree->Items.push_back({0, count, count, 1, 0});
+  FRoot = Make<TDXFElement>(std::move(tree), 0);
 }
 
 bool TDXFReader::OpenBytes(std::string_view Bytes) {
@@ -269,22 +304,19 @@ bool TDXFReader::OpenOwnedBytes(std::string&& Bytes) {
     auto store = std::make_shared<TKeyStore>();
     const bool keysRead = readKeys(*store, DecodeDXFBytes(std::move(Bytes)));
     FStore = store;
-    FRoot = Make<TDXFElement>(FStore, std::string(), 0, 0, int32_t(store->Keys.size()));
-    if (!keysRead) {
-      FRoot->SetElemFirstIndex(FRoot->Count());
-      return false;
-    }
+    setRootOnly(store);
+    if (!keysRead) return false;
     if (!store->Keys.empty() || !store->Text.empty()) {
       bool hasEof = false;
       for (int32_t i = int32_t(store->Keys.size()) - 1; i >= 0 && !hasEof; --i)
         hasEof = store->Code(i) == 0 && store->Value(i) == "EOF";
-      if (!hasEof) {
-        FRoot->SetElemFirstIndex(FRoot->Count());
-        return fail(dxfeInvalidDXF, "Файл обрывается: нет завершающей пары (0, EOF)");
-      }
+      if (!hasEof) return fail(dxfeInvalidDXF, "Файл обрывается: нет завершающей пары (0, EOF)");
     }
-    if (!buildElements(FRoot)) return false;
-    FData = Make<TDXFData>(FSettings, *FRoot);
+    auto tree = std::make_shared<TElementTree>();
+    tree->Store = store;
+    if (!buildTree(*tree)) return false;
+    FRoot = Make<TDXFElement>(tree, 0);
+    FData = Make<TDXFData>(FSettings, TDXFNode(*tree, 0));
     FLastErrorText.clear();
     return true;
   } catch (const std::bad_alloc&) {

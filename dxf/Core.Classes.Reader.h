@@ -1,6 +1,6 @@
 // The reader's first stages: the file's bytes into group-code pairs, the pairs into the element tree of
-// sections, tables, blocks and entities. Pairs are kept as offsets into one decoded buffer; key objects are
-// made when asked for.
+// sections, tables, blocks and entities. Pairs are kept as offsets into one decoded buffer and elements as
+// plain records; key and element objects are made when asked for.
 #pragma once
 
 #include <cstdint>
@@ -17,18 +17,19 @@ namespace dxf {
 using common::TInterfacedObject;
 
 // The decoded file and one record per pair. Shared by the reader and its elements, so an element outlives
-// neither.
+// neither. A value runs from its offset to the end of its line (no value holds a line break), so a record needs
+// no length: eight bytes a pair.
 struct TKeyStore {
   struct TKeyRec {
     int32_t Code;
-    uint32_t Offset, Length;
+    uint32_t Offset;
   };
   std::string Text;
   std::vector<TKeyRec> Keys;
 
   std::string_view Value(int32_t Index) const {
-    const auto& k = Keys[size_t(Index)];
-    return std::string_view(Text).substr(k.Offset, k.Length);
+    const std::string_view rest = std::string_view(Text).substr(Keys[size_t(Index)].Offset);
+    return rest.substr(0, rest.find_first_of("\r\n"));
   }
   int32_t Code(int32_t Index) const { return Keys[size_t(Index)].Code; }
   // The file's line of the pair's group code, from 1.
@@ -60,22 +61,85 @@ class TDXFKey : public TInterfacedObject, public virtual IDXFKey {
 // The value as an integer; EDXFConvertError naming the line (from 1; 0: no line) when it is not one.
 int32_t DXFValueToInt(std::string_view Value, int32_t Line);
 
+// The element tree as plain records, the children of an element side by side: one record per element, so that
+// a large drawing costs no object per entity. Element objects for clients are made over it when asked for.
+struct TElementTree {
+  struct TRec {
+    int32_t Base;            // the store index of the span's first key
+    int32_t Count;           // the keys of the span
+    int32_t ElemFirstIndex;  // the span's index of the first child's 0 key; Count when there is no child
+    int32_t FirstChild;      // the index of the first child's record
+    int32_t ChildCount;
+  };
+  std::shared_ptr<const TKeyStore> Store;
+  std::vector<TRec> Items;  // [0]: the root, over all the keys
+};
+
+// One element of the tree, as the data object reads it: a view that lives no longer than the tree.
+class TDXFNode {
+ public:
+  TDXFNode(const TElementTree& Tree, int32_t Index) : FTree(&Tree), FIndex(Index) {}
+
+  // The children in order.
+  class TChildren {
+   public:
+    struct iterator {
+      const TElementTree* Tree;
+      int32_t Index;
+      TDXFNode operator*() const { return TDXFNode(*Tree, Index); }
+      iterator& operator++() {
+        ++Index;
+        return *this;
+      }
+      bool operator!=(const iterator& Other) const { return Index != Other.Index; }
+    };
+    TChildren(const TElementTree& Tree, int32_t First, int32_t Count) : FTree(&Tree), FFirst(First), FCount(Count) {}
+    iterator begin() const { return {FTree, FFirst}; }
+    iterator end() const { return {FTree, FFirst + FCount}; }
+
+   private:
+    const TElementTree* FTree;
+    int32_t FFirst, FCount;
+  };
+
+  TChildren Elements() const { return TChildren(*FTree, Rec().FirstChild, Rec().ChildCount); }
+  int32_t ElementCount() const { return Rec().ChildCount; }
+  TDXFNode Element(int32_t Index) const { return TDXFNode(*FTree, Rec().FirstChild + Index); }
+  // The value of the 0 key that opens the element; empty for the root.
+  std::string_view TypeName() const { return FIndex == 0 ? std::string_view() : Store().Value(Rec().Base - 1); }
+  const TKeyStore& Store() const { return *FTree->Store; }
+  int32_t Base() const { return Rec().Base; }
+  int32_t Count() const { return Rec().Count; }
+  int32_t GetElemFirstIndex() const { return Rec().ElemFirstIndex; }
+  int32_t Index() const { return FIndex; }
+  // The store index of the first key of that code in the span (Inner: the element's own pairs only), -1 when
+  // none.
+  int32_t FindCode(int32_t GroupCode, bool Inner = false) const;
+  // Whether the element's own pairs hold (GroupCode, Value).
+  bool HasInnerPair(int32_t GroupCode, std::string_view Value) const;
+  // Whether the whole span holds (GroupCode, Value).
+  bool HasPair(int32_t GroupCode, std::string_view Value) const;
+
+ private:
+  const TElementTree::TRec& Rec() const { return FTree->Items[size_t(FIndex)]; }
+  const TElementTree* FTree;
+  int32_t FIndex;
+};
+
+// An element for clients, over one record of the tree; its children's objects are made at the first question.
 class TDXFElement : public TInterfacedObject, public virtual IDXFElement {
  public:
-  // Base: the index of the span's first key in the store; FirstIndex: the same counted in the parent's span.
-  TDXFElement(std::shared_ptr<const TKeyStore> Store, const std::string& TypeName, int32_t Base,
-              int32_t FirstIndex, int32_t Count)
-      : FStore(std::move(Store)), FTypeName(TypeName), FBase(Base), FFirstIndex(FirstIndex), FCount(Count),
-        FElemFirstIndex(Count - 1) {}
+  TDXFElement(std::shared_ptr<const TElementTree> Tree, int32_t Index)
+      : FTree(std::move(Tree)), FNode(*FTree, Index) {}
   RV_INTERFACES(TInterfacedObject, IDXFElement)
 
-  std::string GetTypeName() override { return FTypeName; }
+  std::string GetTypeName() override { return std::string(FNode.TypeName()); }
   IPtr<IDXFKey> GetKey(int32_t Index) override;
-  int32_t GetKeyCount() override { return FCount; }
+  int32_t GetKeyCount() override { return FNode.Count(); }
   IPtr<IDXFKey> GetInnerKey(int32_t Index) override { return GetKey(Index); }
-  int32_t GetInnerKeyCount() override { return FElemFirstIndex; }
+  int32_t GetInnerKeyCount() override { return FNode.GetElemFirstIndex(); }
   IPtr<IDXFElement> GetElement(int32_t Index) override;
-  int32_t GetElementCount() override { return int32_t(FElements.size()); }
+  int32_t GetElementCount() override { return FNode.ElementCount(); }
   IPtr<IDXFKey> GetKeyByCode(int32_t GroupCode) override;
   std::string GetStrByCode(int32_t GroupCode, const std::string& Default) override;
   double GetFltByCode(int32_t GroupCode, double Default) override;
@@ -86,29 +150,16 @@ class TDXFElement : public TInterfacedObject, public virtual IDXFElement {
   IPtr<IDXFElementList> FindElements(const IPtr<IDXFKey>& Key) override;
   IPtr<IDXFElementList> FindElements(const std::string& TypeName) override;
 
-  int32_t GetFirstIndex() const { return FFirstIndex; }
-  int32_t GetElemFirstIndex() const { return FElemFirstIndex; }
-  void SetElemFirstIndex(int32_t Value) { FElemFirstIndex = Value; }
-  void AddElement(const IPtr<TDXFElement>& Element) { FElements.push_back(Element); }
-
-  // For the data object: the store index of the first key of that code in the span (Inner: the element's own
-  // pairs only), -1 when none.
-  int32_t FindCode(int32_t GroupCode, bool Inner = false) const;
-  // Whether the element's own pairs hold (GroupCode, Value).
-  bool HasInnerPair(int32_t GroupCode, std::string_view Value) const;
-  const TKeyStore& Store() const { return *FStore; }
-  int32_t Base() const { return FBase; }
-  int32_t Count() const { return FCount; }
-  const std::string& TypeName() const { return FTypeName; }
-  const std::vector<IPtr<TDXFElement>>& Elements() const { return FElements; }
+  const TDXFNode& Node() const { return FNode; }
 
  private:
-  bool spanHas(const IPtr<IDXFKey>& Key) const;
+  // The children's objects, made once so that a child asked for twice is the same object.
+  const std::vector<IPtr<TDXFElement>>& children();
 
-  std::shared_ptr<const TKeyStore> FStore;
-  std::string FTypeName;
-  int32_t FBase, FFirstIndex, FCount, FElemFirstIndex;
+  std::shared_ptr<const TElementTree> FTree;
+  TDXFNode FNode;
   std::vector<IPtr<TDXFElement>> FElements;
+  bool FIsChildrenMade = false;
 };
 
 class TDXFReaderSettings : public TInterfacedObject, public virtual IDXFReaderSettings {
@@ -164,8 +215,10 @@ class TDXFReader : public TInterfacedObject, public virtual IDXFReader {
   bool fail(TDXFError Error, const std::string& Text);
   // Pairs the decoded lines into Store; False with the error set on a bad group code.
   bool readKeys(TKeyStore& Store, std::string Text);
-  // Builds the tree under Root without recursion; False with the error set when it nests too deep.
-  bool buildElements(const IPtr<TDXFElement>& Root);
+  // Builds the tree over the store's keys without recursion; False with the error set when it nests too deep.
+  bool buildTree(TElementTree& Tree);
+  // The tree of only the root over all of Store's keys, and its element object.
+  void setRootOnly(const std::shared_ptr<const TKeyStore>& Store);
 
   std::shared_ptr<const TKeyStore> FStore;
   IPtr<TDXFElement> FRoot;

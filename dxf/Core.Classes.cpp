@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -47,8 +48,10 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 // The pairs of one element as the readers take them: the first pair of a code in the span (Inner: the
 // element's own pairs only).
 struct TPairs {
-  const TDXFElement& E;
+  TDXFNode E;
   bool Inner = false;
+  // The one (0, 0, 1) that entities without an extrusion of their own share, when given.
+  const IPtr<IDXFVector>* DefaultExtrusion = nullptr;
 
   int32_t find(int32_t Code) const { return E.FindCode(Code, Inner); }
   std::string_view value(int32_t Index) const { return E.Store().Value(Index); }
@@ -85,7 +88,10 @@ struct TPairs {
     if (std::isnan(x) || std::isnan(y) || std::isnan(z)) return nullptr;
     return Make<TDXFVector>(x, y, z);
   }
-  IPtr<IDXFVector> extrusion() const { return vector(210, 0, 0, 1); }
+  IPtr<IDXFVector> extrusion() const {
+    if (DefaultExtrusion && !has(210) && !has(220) && !has(230)) return *DefaultExtrusion;
+    return vector(210, 0, 0, 1);
+  }
   bool visible() const { return integer(60, 0) == 0; }
 };
 
@@ -98,10 +104,10 @@ IPtr<IDXFVector> corner(const TPairs& P, int32_t Code) {
 }
 
 // The first child of E whose own pairs hold (2, Name).
-const TDXFElement* findByName(const TDXFElement& E, std::string_view Name) {
-  for (const auto& child : E.Elements())
-    if (child->HasInnerPair(2, Name)) return child.get();
-  return nullptr;
+std::optional<TDXFNode> findByName(TDXFNode E, std::string_view Name) {
+  for (const TDXFNode child : E.Elements())
+    if (child.HasInnerPair(2, Name)) return child;
+  return std::nullopt;
 }
 
 template <class Map, class Item>
@@ -111,19 +117,20 @@ Item findIn(const Map& M, const std::string& Name) {
 }
 }  // namespace
 
-TDXFData::TDXFData(const IPtr<IDXFReaderSettings>& Settings, const TDXFElement& Root)
+TDXFData::TDXFData(const IPtr<IDXFReaderSettings>& Settings, TDXFNode Root)
     : FSettings(Settings),
       FHeader(Make<TDXFHeader>()),
       FLayerList(Make<TDXFLayerList>()),
       FStyleList(Make<TDXFStyleList>()),
       FBlockList(Make<TDXFBlockList>()),
       FInnerGeometry(TDXFGeometry::CreateEmpty(false)),
-      FGeometry(TDXFGeometry::CreateEmpty(true)) {
+      FGeometry(TDXFGeometry::CreateEmpty(true)),
+      FDefaultExtrusion(Make<TDXFVector>(0, 0, 1)) {
   readHeader(Root);
   if (FSettings->GetIsReadLayers()) readLayers(Root);
   if (FSettings->GetIsReadStyles()) readStyles(Root);
   if (FSettings->GetIsReadBlocks()) readBlocks(Root);
-  if (const TDXFElement* entities = findByName(Root, "ENTITIES"))
+  if (const std::optional<TDXFNode> entities = findByName(Root, "ENTITIES"))
     readEntities(*entities, FInnerGeometry, nullptr);
   else
     FInnerGeometry = TDXFGeometry::CreateEmpty(true);
@@ -144,8 +151,8 @@ IPtr<IDXFBlock> TDXFData::FindBlock(const std::string& Name) const {
   return findIn<decltype(FBlocks), IPtr<IDXFBlock>>(FBlocks, Name);
 }
 
-void TDXFData::readHeader(const TDXFElement& Root) {
-  const TDXFElement* section = findByName(Root, "HEADER");
+void TDXFData::readHeader(TDXFNode Root) {
+  const std::optional<TDXFNode> section = findByName(Root, "HEADER");
   if (!section) return;
   const TKeyStore& store = section->Store();
   std::string name;
@@ -170,13 +177,13 @@ void TDXFData::readHeader(const TDXFElement& Root) {
     if (const auto key = var->GetKeyByGroupCode(3)) FHeader->SetCodePage(key->GetValue());
 }
 
-void TDXFData::readLayers(const TDXFElement& Root) {
-  const TDXFElement* tables = findByName(Root, "TABLES");
-  const TDXFElement* table = tables ? findByName(*tables, "LAYER") : nullptr;
+void TDXFData::readLayers(TDXFNode Root) {
+  const std::optional<TDXFNode> tables = findByName(Root, "TABLES");
+  const std::optional<TDXFNode> table = tables ? findByName(*tables, "LAYER") : std::nullopt;
   if (!table) return;
-  for (const auto& entry : table->Elements()) {
-    if (entry->TypeName() != "LAYER") continue;
-    const TPairs p{*entry};
+  for (const TDXFNode entry : table->Elements()) {
+    if (entry.TypeName() != "LAYER") continue;
+    const TPairs p{entry};
     std::string name;
     if (!p.text(2, name, true)) continue;  // a layer without a name cannot be referred to
     auto layer = Make<TDXFLayer>(name, p.integer(62, 7), p.integer(70, 0));
@@ -185,13 +192,13 @@ void TDXFData::readLayers(const TDXFElement& Root) {
   }
 }
 
-void TDXFData::readStyles(const TDXFElement& Root) {
-  const TDXFElement* tables = findByName(Root, "TABLES");
-  const TDXFElement* table = tables ? findByName(*tables, "STYLE") : nullptr;
+void TDXFData::readStyles(TDXFNode Root) {
+  const std::optional<TDXFNode> tables = findByName(Root, "TABLES");
+  const std::optional<TDXFNode> table = tables ? findByName(*tables, "STYLE") : std::nullopt;
   if (!table) return;
-  for (const auto& entry : table->Elements()) {
-    if (entry->TypeName() != "STYLE") continue;
-    const TPairs p{*entry};
+  for (const TDXFNode entry : table->Elements()) {
+    if (entry.TypeName() != "STYLE") continue;
+    const TPairs p{entry};
     std::string name;
     if (!p.text(2, name, true)) continue;
     auto style = Make<TDXFStyle>(name, uint8_t(p.integer(70, 0)), p.flt(40, NaN), p.flt(41, NaN), p.flt(50, NaN),
@@ -201,14 +208,14 @@ void TDXFData::readStyles(const TDXFElement& Root) {
   }
 }
 
-void TDXFData::readBlocks(const TDXFElement& Root) {
-  const TDXFElement* section = findByName(Root, "BLOCKS");
+void TDXFData::readBlocks(TDXFNode Root) {
+  const std::optional<TDXFNode> section = findByName(Root, "BLOCKS");
   if (!section) return;
-  for (const auto& element : section->Elements()) {
-    if (element->TypeName() != "BLOCK") continue;
+  for (const TDXFNode element : section->Elements()) {
+    if (element.TypeName() != "BLOCK") continue;
     // Name, handle, layer and base point from the block's own pairs; colour and flags as the whole span
     // answers them (a block without its own 62 takes that of its first entity with one).
-    const TPairs own{*element, true}, all{*element, false};
+    const TPairs own{element, true}, all{element, false};
     auto block = Make<TDXFBlock>();
     block->SetHandle(own.text(5, false));
     block->SetName(own.text(2));
@@ -216,13 +223,13 @@ void TDXFData::readBlocks(const TDXFElement& Root) {
     block->SetFlags(uint32_t(all.integer(70, 0)));
     block->SetColorNumber(all.integer(62, 256));
     block->SetBasePoint(own.vector(10, 0, 0, 0));
-    readEntities(*element, block, block);
+    readEntities(element, block, block);
     FBlockList->Add(block);
     FBlocks.emplace(block->GetName(), block);
   }
 }
 
-void TDXFData::readEntities(const TDXFElement& E, const IPtr<IInnerDXFGeometry>& G, const IPtr<IDXFBlock>& Block) {
+void TDXFData::readEntities(TDXFNode E, const IPtr<IInnerDXFGeometry>& G, const IPtr<IDXFBlock>& Block) {
   auto points = Make<TDXFPointList>();
   auto lines = Make<TDXFLineList>();
   auto lwPolylines = Make<TDXFPolylineList>();
@@ -235,9 +242,9 @@ void TDXFData::readEntities(const TDXFElement& E, const IPtr<IInnerDXFGeometry>&
   IDXFReaderSettings& s = *FSettings;
 
   // Drawings made in two dimensions often leave the Z pairs (30, 31) out: a missing Z is 0.
-  for (const auto& child : E.Elements()) {
-    const std::string& type = child->TypeName();
-    const TPairs p{*child};
+  for (const TDXFNode child : E.Elements()) {
+    const std::string_view type = child.TypeName();
+    const TPairs p{child, false, &FDefaultExtrusion};
     std::string layer;
     double x1, y1, z1, x2, y2, z2;
     if (type == "POINT") {
@@ -255,10 +262,10 @@ void TDXFData::readEntities(const TDXFElement& E, const IPtr<IInnerDXFGeometry>&
     } else if (type == "LWPOLYLINE") {
       if (!s.GetIsReadLWPolylines()) continue;
       std::vector<double> xs, ys;
-      for (int32_t i = child->Base(); i < child->Base() + child->Count(); ++i) {
-        const int32_t code = child->Store().Code(i);
-        if (code == 10) xs.push_back(DXFStrToFloat(child->Store().Value(i)));
-        if (code == 20) ys.push_back(DXFStrToFloat(child->Store().Value(i)));
+      for (int32_t i = child.Base(); i < child.Base() + child.Count(); ++i) {
+        const int32_t code = child.Store().Code(i);
+        if (code == 10) xs.push_back(DXFStrToFloat(child.Store().Value(i)));
+        if (code == 20) ys.push_back(DXFStrToFloat(child.Store().Value(i)));
       }
       if (xs.size() != ys.size()) continue;  // this one is broken; the ones after it are read
       auto vertices = Make<TDXFVectorList>();
@@ -269,9 +276,9 @@ void TDXFData::readEntities(const TDXFElement& E, const IPtr<IInnerDXFGeometry>&
     } else if (type == "POLYLINE") {
       if (!s.GetIsReadPolylines()) continue;
       auto vertices = Make<TDXFVectorList>();
-      for (const auto& vertex : child->Elements()) {
-        if (vertex->TypeName() != "VERTEX") continue;
-        const TPairs v{*vertex};
+      for (const TDXFNode vertex : child.Elements()) {
+        if (vertex.TypeName() != "VERTEX") continue;
+        const TPairs v{vertex};
         vertices->Add(Make<TDXFVector>(v.flt(10, 0), v.flt(20, 0), v.flt(30, 0)));
       }
       layer = p.text(8);
@@ -302,8 +309,8 @@ void TDXFData::readEntities(const TDXFElement& E, const IPtr<IInnerDXFGeometry>&
       if (!p.text(8, layer, true) || !p.required(10, x1) || !p.required(20, y1)) continue;
       z1 = p.flt(30, 0);
       std::string raw;
-      for (int32_t i = child->Base(); i < child->Base() + child->Count(); ++i)
-        if (child->Store().Code(i) == 3) raw += child->Store().Value(i);
+      for (int32_t i = child.Base(); i < child.Base() + child.Count(); ++i)
+        if (child.Store().Code(i) == 3) raw += child.Store().Value(i);
       raw += p.text(1, false);
       raw = DecodeUnicodeEscapes(raw);
       std::vector<TMTextTag> tags;
@@ -316,7 +323,7 @@ void TDXFData::readEntities(const TDXFElement& E, const IPtr<IInnerDXFGeometry>&
       try {
         MTextHeightCode(tags, h, h);
       } catch (const EDXFConvertError& e) {
-        throw EDXFConvertError(fmt::format("Строка {}: {}", TKeyStore::LineOf(child->Base() - 1), e.what()));
+        throw EDXFConvertError(fmt::format("Строка {}: {}", TKeyStore::LineOf(child.Base() - 1), e.what()));
       }
       const int32_t attach = p.integer(71, 1);
       if (attach >= 1 && attach <= 3) x1 += h * dy, y1 -= h * dx;
@@ -426,6 +433,9 @@ TDXFData::TCost TDXFData::costOf(const IPtr<IDXFGeometry>& Src, int32_t Depth,
 void TDXFData::flatten(const IPtr<IDXFGeometry>& Dest, const IPtr<IDXFGeometry>& Src,
                        const IPtr<IDXFBlockTransformation>& Chain, double dX, double dY, int32_t Depth) {
   if (!Dest || !Src) return;
+  // The drawing's own entities stay where they are: the flat geometry takes them as they are, without a copy
+  // (a large drawing would otherwise be held twice). Inserted ones are copies moved into place.
+  const bool isInPlace = !Chain && dX == 0 && dY == 0;
   auto move = [&](double& x, double& y, double& z) {
     x += dX, y += dY;
     if (Chain) TransformByChain(Chain, x, y, z, x, y, z);
@@ -452,6 +462,12 @@ void TDXFData::flatten(const IPtr<IDXFGeometry>& Dest, const IPtr<IDXFGeometry>&
   auto copyPolylines = [&](const IPtr<IDXFPolylineList>& From, const IPtr<IDXFPolylineList>& To) {
     if (!From) return;
     for (int32_t i = 0; i < From->GetCount(); ++i) {
+      if (isInPlace) {
+        const auto vertices = From->GetItem(i)->GetPointList();
+        spend(1 + (vertices ? vertices->GetCount() : 0));
+        To->Add(From->GetItem(i));
+        continue;
+      }
       auto c = From->GetItem(i)->Clone();
       const auto vertices = c->GetPointList();
       const int32_t n = vertices ? vertices->GetCount() : 0;
@@ -465,6 +481,10 @@ void TDXFData::flatten(const IPtr<IDXFGeometry>& Dest, const IPtr<IDXFGeometry>&
     if (!From) return;
     for (int32_t i = 0; i < From->GetCount(); ++i) {
       spend(1);
+      if (isInPlace) {
+        To->Add(From->GetItem(i));
+        continue;
+      }
       auto c = Clone(From->GetItem(i));
       Move(*c);
       To->Add(c);

@@ -60,7 +60,7 @@ class TDXFData : public TInterfacedObject, public virtual IDXFData {
   // Reads everything; raises an exception with a Russian reason on a value that must be an integer and is
   // not, a bad MTEXT height code, a block that inserts itself, insertions nested too deep or a drawing that
   // flattens into more than the budget of entities, vertices and array cells.
-  TDXFData(const IPtr<IDXFReaderSettings>& Settings, const TDXFElement& Root);
+  TDXFData(const IPtr<IDXFReaderSettings>& Settings, TDXFNode Root);
   RV_INTERFACES(TInterfacedObject, IDXFData)
 
   IPtr<IDXFHeader> GetHeader() override { return FHeader; }
@@ -77,13 +77,13 @@ class TDXFData : public TInterfacedObject, public virtual IDXFData {
   IPtr<IDXFBlock> FindBlock(const std::string& Name) const;
 
  private:
-  void readHeader(const TDXFElement& Root);
-  void readLayers(const TDXFElement& Root);
-  void readStyles(const TDXFElement& Root);
-  void readBlocks(const TDXFElement& Root);
+  void readHeader(TDXFNode Root);
+  void readLayers(TDXFNode Root);
+  void readStyles(TDXFNode Root);
+  void readBlocks(TDXFNode Root);
   // The entities among E's direct children into G's nine lists, linked to layers and styles, solid colours
   // resolved (Block: the block G is, or none for the ENTITIES section).
-  void readEntities(const TDXFElement& E, const IPtr<IInnerDXFGeometry>& G, const IPtr<IDXFBlock>& Block);
+  void readEntities(TDXFNode E, const IPtr<IInnerDXFGeometry>& G, const IPtr<IDXFBlock>& Block);
   void flatten(const IPtr<IDXFGeometry>& Dest, const IPtr<IDXFGeometry>& Src,
                const IPtr<IDXFBlockTransformation>& Chain, double dX, double dY, int32_t Depth);
   void spend(int64_t Amount);
@@ -110,6 +110,9 @@ class TDXFData : public TInterfacedObject, public virtual IDXFData {
   // The blocks being expanded, outermost first: a block met again inserts itself.
   std::vector<IDXFBlock*> FExpanding;
   int64_t FBudget = FlattenBudget;
+  // Entities without an extrusion of their own share this (0, 0, 1): a drawing of many entities would otherwise
+  // hold one vector object for each. Their clones get copies.
+  IPtr<IDXFVector> FDefaultExtrusion;
 };
 
 }  // namespace dxf

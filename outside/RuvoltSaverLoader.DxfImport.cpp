@@ -125,9 +125,9 @@ class TLayerSorter {
   std::unordered_map<std::string, size_t> FIndex;
 };
 
-std::vector<TLayerParts> sortIntoLayers(const IPtr<dxf::IDXFData>& Data, const IPtr<dxf::IExtGeometry>& Ext,
+std::vector<TLayerParts> sortIntoLayers(const IPtr<dxf::IDXFLayerList>& Table, const IPtr<dxf::IExtGeometry>& Ext,
                                         bool IsShowInvisible) {
-  TLayerSorter sorter(Data->GetLayerList(), IsShowInvisible);
+  TLayerSorter sorter(Table, IsShowInvisible);
   const auto points = Ext->GetPointList();
   const auto lines = Ext->GetLineList();
   // A point is free when no imported segment ends in it.
@@ -250,14 +250,22 @@ int32_t nextGroupID(const IPtr<core::IAuxGeometryCollection>& Groups) {
 void importDxf(const IPtr<core::IRuvoltProject>& Project, const std::string& FileName) {
   if (!Project) throw TImportError{"нет проекта"};
   const IPtr<dxf::ICadrin> cadrin = createCadrin();
-  const IPtr<dxf::IDXFReader> reader = cadrin->CreateReader();
-  if (!reader->Open(FileName)) throw TImportError{reader->GetLastErrorText()};
-  const IPtr<dxf::IDXFData> data = reader->GetData();
-  const IPtr<dxf::IExtGeometry> ext = data->GetExtGeometry();
+  // Only the Ext geometry, the layer table and the units outlive the reading: the reader's text, pairs and
+  // element tree and the entities as read go before the import builds its own objects.
+  IPtr<dxf::IExtGeometry> ext;
+  IPtr<dxf::IDXFLayerList> layerTable;
+  TUnitScale scale;
+  {
+    const IPtr<dxf::IDXFReader> reader = cadrin->CreateReader();
+    if (!reader->Open(FileName)) throw TImportError{reader->GetLastErrorText()};
+    const IPtr<dxf::IDXFData> data = reader->GetData();
+    ext = data->GetExtGeometry();
+    layerTable = data->GetLayerList();
+    scale = unitScale(data->GetHeader());
+  }
   ext->DeleteDuplicates();
   const bool isShowInvisible = Project->GetSettings()->GetDXF()->GetIsShowInvisible();
-  const std::vector<TLayerParts> layers = sortIntoLayers(data, ext, isShowInvisible);
-  const TUnitScale scale = unitScale(data->GetHeader());
+  const std::vector<TLayerParts> layers = sortIntoLayers(layerTable, ext, isShowInvisible);
 
   const IPtr<core::IAuxGeometryCollection> groups = Project->GetAuxData()->GetGeometryCollection();
   IPtr<core::IAuxGeometryGroup> group;

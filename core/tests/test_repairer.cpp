@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "Common.Geometry.Classes.h"
@@ -103,6 +104,51 @@ TEST_F(RepairerTest, RebuiltPlatesKeepTypeNameIdAndEveryPlateLoad) {
   EXPECT_NE(Plates->GetItem(0)->GetID(), Plates->GetItem(1)->GetID());
   for (int32_t i = 0; i < 2; ++i) EXPECT_NE(Plates->GetItem(i)->GetID(), idB);
   EXPECT_EQ(Settings->GetDebug()->GetCurrIterIndex(), -1);
+}
+
+// Pieces of one plate that meet only at a point stay one plate: the two triangles of an outline that crosses
+// itself (when its polygon allows that) and two squares touching at a corner. A plate whose outline crosses itself
+// against its polygon's veto is left uncut, for the scheme check to name. Disjoint pieces still part.
+TEST_F(RepairerTest, PiecesThatMeetAtAPointStayOnePlate) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::vector<XY>> Polygons;
+    bool IsAllowSelfCrossing;
+    int32_t Plates, Polygons0;
+    double Area;
+  };
+  const std::vector<XY> bowTie = {{0, 0}, {12, 0}, {0, 8}, {12, 8}};
+  const TCase cases[] = {
+      {"bow-tie allowed", {bowTie}, true, 1, 2, 2 * 12.0 * 4 / 2},
+      {"bow-tie forbidden", {bowTie}, false, 1, 1, 0},
+      {"squares touching at a corner", {Rect(0, 0, 4, 4), Rect(4, 4, 8, 8)}, false, 1, 2, 32},
+      {"squares apart", {Rect(0, 0, 4, 4), Rect(5, 5, 8, 8)}, false, 2, 1, 16},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Plates->Clear();
+    IPtr<IPlate> plate = AddPlate(c.Polygons);
+    for (const auto& polygon : plate->GetPolygons()->ToArray()) polygon->SetIsAllowSelfCrossing(c.IsAllowSelfCrossing);
+    const int32_t id = plate->GetID();
+    Repairer.Repaire();
+    ASSERT_EQ(Plates->GetCount(), c.Plates);
+    const IPtr<IPlate> first = Plates->GetItem(0);
+    EXPECT_EQ(first->GetPolygons()->GetCount(), c.Polygons0);
+    if (c.Plates == 1) {
+      EXPECT_EQ(first->GetID(), id);
+    }
+    double area = 0;
+    std::set<int32_t> ids;  // a project file refuses a plate whose polygons repeat an ID
+    for (const auto& polygon : first->GetPolygons()->ToArray()) {
+      area += std::fabs(polygon->GetArea());
+      EXPECT_TRUE(polygon->GetID() == -1 || ids.insert(polygon->GetID()).second) << polygon->GetID();
+    }
+    if (c.IsAllowSelfCrossing || c.Polygons.size() > 1) {
+      EXPECT_NEAR(area, c.Area, 1e-9);
+    } else {
+      EXPECT_EQ(first->GetPolygons()->GetItem(0)->GetPoints()->GetCount(), 4);  // as drawn
+    }
+  }
 }
 
 // A polygon whose points are all equal is removed, and so is a plate of only such polygons.

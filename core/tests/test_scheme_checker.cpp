@@ -148,6 +148,7 @@ TEST_F(PlatesIntersectCheck, PairsInOrder) {
     std::string Name;
     std::vector<TXYs> Plates;
     std::vector<int> Reported;
+    bool IsSelfCrossingForbidden = false;  // the veto of every polygon
   } cases[] = {
       {"0 crosses 1 and 2", {Rect(0, 0, 10, 10), Rect(8, 2, 12, 4), Rect(-2, 6, 2, 8)}, {0, 1, 2}},
       {"first found", {Rect(0, 0, 10, 10), Rect(20, 0, 30, 10), Rect(8, 4, 22, 6)}, {0, 2, 1}},
@@ -156,11 +157,18 @@ TEST_F(PlatesIntersectCheck, PairsInOrder) {
       {"nested", {Rect(0, 0, 10, 10), Rect(2, 2, 4, 4)}, {}},
       {"apart", {Rect(0, 0, 1, 1), Rect(3, 0, 4, 1)}, {}},
       {"site coordinates", {Rect(5e5, 6e6, 5e5 + 1.2, 6e6 + 1.2), Rect(5e5 + 1.2, 6e6, 5e5 + 2.4, 6e6 + 1.2)}, {0, 1}},
+      // An outline that crosses itself is named once when its polygon forbids that, and not when it allows it.
+      {"bow-tie forbidden", {{{0, 0}, {4, 0}, {0, 2}, {4, 2}}, Rect(10, 0, 11, 1)}, {0}, true},
+      {"bow-tie allowed", {{{0, 0}, {4, 0}, {0, 2}, {4, 2}}, Rect(10, 0, 11, 1)}, {}},
+      {"bow-tie forbidden crossing another", {Rect(3, 0, 5, 2), {{0, 0}, {4, 0}, {0, 2}, {4, 2}}}, {0, 1}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     Plates->Clear();
     for (const auto& points : c.Plates) AddPlate(points);
+    for (const auto& plate : Plates->ToArray())
+      for (const auto& polygon : plate->GetPolygons()->ToArray())
+        polygon->SetIsAllowSelfCrossing(!c.IsSelfCrossingForbidden);
     const auto events = Run<TSCElementPlatesIntersect>();
     if (c.Reported.empty()) {
       EXPECT_FALSE(events);

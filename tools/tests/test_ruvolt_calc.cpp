@@ -148,6 +148,36 @@ TEST(RuvoltCalc, ATriangularPlateAtSiteCoordinatesCarriesItsWholePressure) {
   EXPECT_EQ(run.Out.find("Нагрузки вне плит"), std::string::npos) << run.Out;
 }
 
+// The only plate's outline crosses itself (a bow-tie, corners 3 and 4 swapped). Allowed by its polygon, it stays one
+// plate of two triangles that meet at the crossing, calculates, and does so again after a save; forbidden, the check
+// refuses it, naming the plate once.
+TEST(RuvoltCalc, APlateWhoseOutlineCrossesItselfFollowsItsSetting) {
+  TempFolder folder;
+  std::string text = ReadFile(ExamplesDir + "/flexible.rvpx");
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"3 512322 6012418", "3 512310 6012418"},
+                                 {"4 512310 6012418", "4 512322 6012418"}}) {
+    ASSERT_NE(text.find(from), std::string::npos);
+    text.replace(text.find(from), from.size(), to);
+  }
+  const std::string flag = "IsAllowSelfCrossing=\"true\"";
+  ASSERT_EQ(text.find(flag), text.rfind(flag));
+  const size_t at = text.find(flag);
+  WriteFile(folder.File("allowed.rvpx"), text);
+  WriteFile(folder.File("forbidden.rvpx"), text.replace(at, flag.size(), "IsAllowSelfCrossing=\"false\""));
+
+  TRun run = runTool({"--threads", "2", "--save", folder.File("saved.rvpx"), folder.File("allowed.rvpx")}, folder);
+  EXPECT_EQ(run.Code, 0) << run.Out << run.Err;
+  EXPECT_NE(run.Out.find("Плита 1 "), std::string::npos) << run.Out;
+  EXPECT_EQ(run.Out.find("Плита 2 "), std::string::npos) << run.Out;
+  run = runTool({"--threads", "2", folder.File("saved.rvpx")}, folder);
+  EXPECT_EQ(run.Code, 0) << run.Out << run.Err;
+  EXPECT_EQ(run.Out.find("Плита 2 "), std::string::npos) << run.Out;
+
+  run = runTool({"--threads", "2", folder.File("forbidden.rvpx")}, folder);
+  EXPECT_EQ(run.Code, 1);
+  EXPECT_NE(run.Err.find("Плиты пересекаются: 1."), std::string::npos) << run.Out << run.Err;
+}
+
 TEST(RuvoltCalc, SaveWritesTheProjectThatOpensAgain) {
   TempFolder folder;
   const TRun run = runTool({"--save", folder.File("copy.rvpx"), ExamplesDir + "/rigid.rvpx"}, folder);

@@ -552,7 +552,7 @@ QString raftWithoutPlate(const std::string& Folder) {
 TEST(ProgramEndToEnd, APlateIsDrawnFromScratchThroughTheWindowAndCalculated) {
   test::TDataHomeGuard dataHome;
   test::TBoxesGuard boxes;
-  boxes.Boxes->Answers = {mbNo};
+  boxes.Boxes->Answers = {mbOK, mbNo};
   TDllLoader::Destroy();
   TProgramRunOptions options;
   options.CommandLine = std::vector<std::string>{raftWithoutPlate(dataHome.Path()).toStdString()};
@@ -563,7 +563,11 @@ TEST(ProgramEndToEnd, APlateIsDrawnFromScratchThroughTheWindowAndCalculated) {
       ASSERT_TRUE(run.Project);
       const IPtr<core::IPlateList> plates = run.Project->GetModel()->GetPlates();
       ASSERT_EQ(plates->GetCount(), 0);
-      // TODO: the refusal of a calculation without a plate names what is missing (another change).
+      // Calculated without a plate, the project is refused with a message that names what is missing.
+      run.Form->Action("actCalc")->trigger();
+      EXPECT_FALSE(run.Project->GetResults()->GetIsValid());
+      ASSERT_EQ(boxes.Shown.size(), 1u);
+      EXPECT_EQ(boxes.Shown[0].Text, "Расчет не выполнен.\r\nПлиты не заданы: нарисуйте хотя бы одну плиту.");
 
       // The command is on the ribbon, in its group "Плита".
       QAction* create = run.Form->Action("actPlateCreate");
@@ -605,7 +609,9 @@ TEST(ProgramEndToEnd, APlateIsDrawnFromScratchThroughTheWindowAndCalculated) {
   EXPECT_EQ(RunProgram(options), 0);
   std::string texts;
   for (const test::TShownBox& box : boxes.Shown) texts += box.Text + "\n";
-  EXPECT_EQ(texts, "Внимание!\nПроект не сохранен. Сохранить?\n");
+  EXPECT_EQ(texts,
+            "Расчет не выполнен.\r\nПлиты не заданы: нарисуйте хотя бы одну плиту.\n"
+            "Внимание!\nПроект не сохранен. Сохранить?\n");
 }
 
 }  // namespace
