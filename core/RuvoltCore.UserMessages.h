@@ -48,9 +48,14 @@ inline std::string EngineerSentence(const std::string& Detail) {
   return "Расчёт не выполнен из-за ошибки в исходных данных: проверьте плиты, грунты, скважины и настройки расчёта.";
 }
 
-// The sentence and, on the next line, the detail; empty for an empty detail.
+// The sentence and, on the next line, the detail; empty for an empty detail. A failed balance of the
+// calculation already says in words what is wrong and where, ending that sentence with «Расчёт остановлен.»,
+// and keeps its own detail on the next line: it is shown as it is.
 inline std::string EngineerErrorText(const std::string& Detail) {
   if (Detail.empty()) return {};
+  const std::string stopped = "Расчёт остановлен.\r\n";
+  if (const size_t at = Detail.find(stopped); at != std::string::npos)
+    return Detail.substr(0, at + stopped.size()) + "Подробности: " + Detail.substr(at + stopped.size());
   return EngineerSentence(Detail) + "\r\nПодробности: " + Detail;
 }
 

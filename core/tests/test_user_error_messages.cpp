@@ -151,4 +151,15 @@ TEST(UserErrorMessages, EveryErrorAUserCanCauseNamesItsObject) {
   EXPECT_EQ(messageOf(sound), "");
 }
 
+// A failed balance says what is wrong and where itself: no general sentence stands before it.
+TEST(UserErrorMessages, AFailedBalanceIsShownInItsOwnWords) {
+  const std::string balance = "Нагрузка по площади плиты 1 перенесена на сетку не полностью: треугольники под ней "
+                              "покрывают 42.969955 м² из 48.000000 м². Расчёт остановлен.\r\nCheckAreaLoadCovered: "
+                              "triangles 42.96 m2, load piece 48 m2, 491 triangles";
+  EXPECT_EQ(FailedCalculationText("Расчет не выполнен. Проверьте правильность модели.", false, balance),
+            "Расчет не выполнен.\r\nНагрузка по площади плиты 1 перенесена на сетку не полностью: треугольники под "
+            "ней покрывают 42.969955 м² из 48.000000 м². Расчёт остановлен.\r\nПодробности: CheckAreaLoadCovered: "
+            "triangles 42.96 m2, load piece 48 m2, 491 triangles");
+}
+
 }  // namespace core::test
