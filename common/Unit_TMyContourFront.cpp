@@ -343,12 +343,13 @@ void layGrid(TCellGrid& Grid, const TBox& Bounds, double Cell, int32_t IdCount) 
   double cell = std::fmax(Cell, std::sqrt(w * h / kMaxCells));
   cell = std::fmax(cell, std::fmax(w, h) / kMaxCellsPerAxis);
   if (!(cell > 0) || !std::isfinite(cell)) cell = std::fmax(1.0, std::fmax(w, h));
-  // One more cell all round: the border cells reach on to infinity, and a ray that enters one visits all of its
-  // row or column.
-  // (Bounds.XMax falls in cell floor(w / cell) + 1, the last but one.)
-  const int32_t nx = int32_t(std::floor(w / cell)) + 3;
-  const int32_t ny = int32_t(std::floor(h / cell)) + 3;
-  Grid.Init(Bounds.XMin - cell, Bounds.YMin - cell, cell, nx, ny, IdCount);
+  // One and a half cells more all round: the border cells reach on to infinity, and a ray that enters one visits
+  // all of its row or column, so nothing of the bounds may fall in them. With one cell, the rounding of a cell
+  // index put the sides at Bounds.XMin into the border column at some sizes, and every ray towards them then
+  // crossed that whole column. (Bounds.XMin falls in cell 1, Bounds.XMax in cell floor(w / cell + 1.5) <= nx - 2.)
+  const int32_t nx = int32_t(std::floor(w / cell)) + 4;
+  const int32_t ny = int32_t(std::floor(h / cell)) + 4;
+  Grid.Init(Bounds.XMin - 1.5 * cell, Bounds.YMin - 1.5 * cell, cell, nx, ny, IdCount);
 }
 
 // ---- The indexed front ----
