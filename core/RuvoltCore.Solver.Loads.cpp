@@ -731,19 +731,19 @@ bool TSolverLoads::CalcPressuresOfTriangleByLinearLoad(const TLPoint& V1, const 
 
 namespace {
 
-void checkAreaLoadCovered(const IPtr<IResultsMesh>& Mesh, const std::vector<int32_t>& Elems,
-                          const IPtr<common::IKVPolygon>& Piece, const std::string& AreaName) {
+// Points holds the mesh's nodes, read once per area.
+void checkAreaLoadCovered(const IPtr<IResultsMesh>& Mesh, const std::vector<common::TLPoint>& Points,
+                          const std::vector<int32_t>& Elems, const IPtr<common::IKVPolygon>& Piece,
+                          const std::string& AreaName) {
   std::vector<common::TLPoint> ring;
   for (const IPtr<common::IKVPoint>& p : Piece->GetPoints()->ToArray()) ring.push_back(common::TLPoint::Make(p->GetX(), p->GetY()));
-  std::vector<common::TLPoint> points(size_t(Mesh->GetPointCount()));
-  for (size_t k = 0; k < points.size(); ++k) points[k] = Mesh->GetPoint(int32_t(k));
   std::vector<std::array<int32_t, 3>> triangles;
   triangles.reserve(Elems.size());
   for (int32_t k : Elems) {
     const TMeshElem e = Mesh->GetElem(k);
     triangles.push_back({e.Point1Index, e.Point2Index, e.Point3Index});
   }
-  CheckAreaLoadCovered(ring, points, triangles, AreaName);
+  CheckAreaLoadCovered(ring, Points, triangles, AreaName);
 }
 
 }  // namespace
@@ -796,6 +796,7 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
     const int32_t elemCount = mesh->GetElemCount();
     const bool isRigid = AreaPlateType(a) == ptRigid;
     std::vector<int32_t> ids;
+    std::vector<common::TLPoint> meshPoints;
     for (int32_t l = 0; l < areaLoads->GetCount(); ++l) {
       const IPtr<IAreaLoad> load = areaLoads->GetItem(l);
       ids.clear();
@@ -808,7 +809,9 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
           if (mesh->IsElemInPolygon(k, load->GetPolygon())) ids.push_back(k);
         // The elements the load acts on cover its piece: a piece left partly without elements would lose its
         // share of the load while the plate's resultant, summed over the same elements, agreed with it.
-        checkAreaLoadCovered(mesh, ids, load->GetPolygon(), AreaNameOf(FModel, geometry->GetPlateIndex()));
+        if (meshPoints.empty())
+          for (int32_t k = 0; k < mesh->GetPointCount(); ++k) meshPoints.push_back(mesh->GetPoint(k));
+        checkAreaLoadCovered(mesh, meshPoints, ids, load->GetPolygon(), AreaNameOf(FModel, geometry->GetPlateIndex()));
         elemAreaLoads->AddNew(ids.data(), int32_t(ids.size()), load->GetZ(), load->GetValue());
       }
     }

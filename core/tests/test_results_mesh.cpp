@@ -194,6 +194,49 @@ TEST(ResultsMesh, ElemsOfNodeAndElemInPolygon) {
   EXPECT_FALSE(mesh->IsElemInPolygon(2, square));  // node 4 outside
 }
 
+// A triangle at site coordinates, its outline with a repeated corner, meshed as a fan round its centre from
+// nodes put on its sides by interpolation: every element lies in it, though the nodes on the slanting sides lie
+// on them only up to rounding; a node 1 cm outside keeps its element out.
+TEST(ResultsMesh, ElemsWithNodesOnSlantingSidesAtSiteCoordinatesAreInThePolygon) {
+  const double x0 = 512310, y0 = 6012410;
+  const std::pair<double, double> corners[] = {{x0, y0}, {x0 + 12, y0}, {x0 + 6, y0 + 8}};
+  auto outline = Make<TKVPolygon>();
+  for (int k : {0, 1, 1, 2}) outline->GetPoints()->AddNew(corners[k].first, corners[k].second);
+  std::vector<TLPoint> points{TLPoint::Make(x0 + 6, y0 + 8.0 / 3)};  // the centre
+  constexpr int steps = 7;
+  for (int c = 0; c < 3; ++c)
+    for (int k = 0; k < steps; ++k) {
+      const double t = double(k) / steps;
+      const auto& [ax, ay] = corners[c];
+      const auto& [bx, by] = corners[(c + 1) % 3];
+      points.push_back(TLPoint::Make(ax + (bx - ax) * t, ay + (by - ay) * t));
+    }
+  std::vector<TMeshElem> elems;
+  const int32_t ring = 3 * steps;
+  for (int32_t k = 0; k < ring; ++k) elems.push_back(TMeshElem::Make(0, 1 + k, 1 + (k + 1) % ring));
+  auto mesh = makeMesh(points, elems);
+  int32_t strict = 0;
+  for (int32_t e = 0; e < mesh->GetElemCount(); ++e) {
+    EXPECT_TRUE(mesh->IsElemInPolygon(e, outline)) << e;
+    const TMeshElem m = mesh->GetElem(e);
+    bool allIn = true;
+    for (int32_t n : {m.Point1Index, m.Point2Index, m.Point3Index})
+      allIn = allIn && outline->IsContainPoint(mesh->GetPoint(n).X, mesh->GetPoint(n).Y, 0);
+    strict += allIn;
+  }
+  EXPECT_LT(strict, mesh->GetElemCount());  // the rounding this guards against is there
+
+  // Node 11 (on the slanting side from the second corner) moved 1 cm out along the side's normal: the two
+  // elements at it are out, their neighbours stay in.
+  auto moved = points;
+  moved[11] = TLPoint::Make(moved[11].X + 0.008, moved[11].Y + 0.006);
+  auto outside = makeMesh(moved, elems);
+  EXPECT_FALSE(outside->IsElemInPolygon(9, outline));
+  EXPECT_FALSE(outside->IsElemInPolygon(10, outline));
+  EXPECT_TRUE(outside->IsElemInPolygon(8, outline));
+  EXPECT_TRUE(outside->IsElemInPolygon(11, outline));
+}
+
 TEST(ResultsMesh, GeometricDataOfOneTriangle) {
   auto mesh = makeMesh({{0, 0}, {3, 0}, {0, 3}}, {{0, 2, 1}});
   double a = 0, sx = 0, sy = 0;
