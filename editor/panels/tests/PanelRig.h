@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include <QApplication>
 #include <QWidget>
@@ -17,6 +18,32 @@
 #include "Unit_UIFrame.h"
 
 namespace editor {
+
+// The ID a model object carries.
+inline int32_t idOf(const common::IPtr<common::IInterface>& Object) {
+  return common::Supports<common::INotifiableObject>(Object)->GetID();
+}
+
+// Two jet fields in Model: a regular one over 6 × 6 m with step 2 and an irregular one of two columns; the jet
+// soils of each get diameters and moduli that differ from soil to soil.
+inline void AddTwoJetFields(const common::IPtr<core::IModel>& Model, common::IPtr<core::IJetFieldRegular>& Regular,
+                            common::IPtr<core::IJetFieldIrregular>& Irregular) {
+  Regular = Model->GetJetFields()->AddNewRegular();
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {6.0, 0.0}, {6.0, 6.0}, {0.0, 6.0}})
+    Regular->GetField()->GetPoints()->AddNew(x, y);
+  Regular->SetStep(2);
+  Regular->SetZTop(-1);
+  Regular->SetLength(8);
+  Irregular = Model->GetJetFields()->AddNewIrregular();
+  Irregular->GetPilePointList()->AddNew(20, 20);
+  Irregular->GetPilePointList()->AddNew(22, 20);
+  for (const common::IPtr<core::IJetField>& field :
+       {common::IPtr<core::IJetField>(Regular), common::IPtr<core::IJetField>(Irregular)})
+    for (int32_t s = 0; s < field->GetJetSoilCount(); ++s) {
+      field->GetJetSoil(s)->SetDiameter(0.6 + 0.1 * s);
+      field->GetJetSoil(s)->SetDefMod(100e6 * (s + 1));
+    }
+}
 
 class TPanelRig : public ::testing::Test {
  protected:

@@ -17,6 +17,7 @@
 #include "FakeMainForm.h"
 #include "KVGridUnit.h"
 #include "Unit_Util.h"
+#include "PanelRig.h"
 #include "RuvoltCore.Project.h"
 #include "Unit_JetPanels.h"
 #include "Unit_UIFrame.h"
@@ -26,10 +27,6 @@ namespace {
 
 using common::IPtr;
 using common::Make;
-
-int32_t idOf(const IPtr<common::IInterface>& Object) {
-  return common::Supports<common::INotifiableObject>(Object)->GetID();
-}
 
 // An editor that only knows whether the column-editing state is on.
 class TPileStateEditor : public TModelEditorBase {
@@ -73,20 +70,7 @@ class JetPanels : public ::testing::Test {
     for (int32_t i = 0; i < 4; ++i)
       soils->AddNew("ИГЭ-" + std::to_string(i + 1), "Грунт " + std::to_string(i + 1), 18000, 19000, 0.8, 0.8 / 1.8,
                     0.9, 0.25, 0.3, 10e6 * (i + 1), 0.3, 100, false);
-    Regular = model->GetJetFields()->AddNewRegular();
-    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {6.0, 0.0}, {6.0, 6.0}, {0.0, 6.0}})
-      Regular->GetField()->GetPoints()->AddNew(x, y);
-    Regular->SetStep(2);
-    Regular->SetZTop(-1);
-    Regular->SetLength(8);
-    Irregular = model->GetJetFields()->AddNewIrregular();
-    Irregular->GetPilePointList()->AddNew(20, 20);
-    Irregular->GetPilePointList()->AddNew(22, 20);
-    for (const IPtr<core::IJetField>& field : {IPtr<core::IJetField>(Regular), IPtr<core::IJetField>(Irregular)})
-      for (int32_t s = 0; s < field->GetJetSoilCount(); ++s) {
-        field->GetJetSoil(s)->SetDiameter(0.6 + 0.1 * s);
-        field->GetJetSoil(s)->SetDefMod(100e6 * (s + 1));
-      }
+    AddTwoJetFields(model, Regular, Irregular);
     Projects.SetProject(Project);
     Pack.ProjectContainer = &Projects;
     Pack.MainSceneContainer = &Scenes;

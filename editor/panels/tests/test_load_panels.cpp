@@ -16,6 +16,7 @@
 #include "Common.Geometry.Classes.Polygon.h"
 #include "FakeMainForm.h"
 #include "KVGridUnit.h"
+#include "PanelRig.h"
 #include "RuvoltCore.Project.h"
 #include "Unit_LoadPanels.h"
 #include "Unit_UIFrame.h"
@@ -25,10 +26,6 @@ namespace {
 
 using common::IPtr;
 using common::Make;
-
-int32_t idOf(const IPtr<common::IInterface>& Object) {
-  return common::Supports<common::INotifiableObject>(Object)->GetID();
-}
 
 // Counts the change events the project's notifier sends for the model's objects.
 class TChangeCounter : public common::TInterfacedObject, public virtual common::ISubscriber {

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include "FakeMainForm.h"
+#include "PanelRig.h"
 #include "RuvoltCore.Project.h"
 #include "Unit_ModelTree.h"
 #include "Unit_UIFrame.h"
@@ -22,10 +23,6 @@ namespace {
 
 using common::IPtr;
 using common::Make;
-
-int32_t idOf(const IPtr<common::IInterface>& Object) {
-  return common::Supports<common::INotifiableObject>(Object)->GetID();
-}
 
 // How many times the subscriber is registered with the project's notifier.
 int32_t registrations(const IPtr<core::IRuvoltProject>& Project, const IPtr<common::ISubscriber>& Subscriber) {

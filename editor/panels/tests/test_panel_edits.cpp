@@ -39,10 +39,6 @@ namespace {
 using common::IPtr;
 using common::Make;
 
-int32_t idOf(const IPtr<common::IInterface>& Object) {
-  return common::Supports<common::INotifiableObject>(Object)->GetID();
-}
-
 // Counts the project's reports to the program (each one puts " *" into the window's title).
 class TDelegateCount : public common::TInterfacedObject, public virtual common::IApplicationDelegate {
  public:
@@ -115,20 +111,7 @@ class PanelEdits : public TPanelRig {
     triangle->GetPoints()->AddNew(0, 3);
     Area = loads->GetAreaLoads()->AddNew(triangle, 0, 20000);
 
-    Regular = model->GetJetFields()->AddNewRegular();
-    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {6.0, 0.0}, {6.0, 6.0}, {0.0, 6.0}})
-      Regular->GetField()->GetPoints()->AddNew(x, y);
-    Regular->SetStep(2);
-    Regular->SetZTop(-1);
-    Regular->SetLength(8);
-    Irregular = model->GetJetFields()->AddNewIrregular();
-    Irregular->GetPilePointList()->AddNew(20, 20);
-    Irregular->GetPilePointList()->AddNew(22, 20);
-    for (const IPtr<core::IJetField>& field : {IPtr<core::IJetField>(Regular), IPtr<core::IJetField>(Irregular)})
-      for (int32_t s = 0; s < field->GetJetSoilCount(); ++s) {
-        field->GetJetSoil(s)->SetDiameter(0.6 + 0.1 * s);
-        field->GetJetSoil(s)->SetDefMod(100e6 * (s + 1));
-      }
+    AddTwoJetFields(model, Regular, Irregular);
 
     Project->SetDelegate(Delegate);
     wire();
