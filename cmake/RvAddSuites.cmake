@@ -23,6 +23,7 @@ if(NOT EXISTS "${RV_SUITES_LIST}" OR "${RV_SUITES_EXE}" IS_NEWER_THAN "${RV_SUIT
   string(REPLACE "\n" ";" lines "${listed}")
   set(groups "")
   set(suite "")
+  set(unread "")
   foreach(line IN LISTS lines)
     if(line MATCHES "^([A-Za-z0-9_/]+)\\.( +#.*)?$")
       # A suite stands at the start of its line and ends with a dot; its tests follow, indented.
@@ -39,9 +40,17 @@ if(NOT EXISTS "${RV_SUITES_LIST}" OR "${RV_SUITES_EXE}" IS_NEWER_THAN "${RV_SUIT
         set("count_${key}" 0)
       endif()
       math(EXPR "count_${key}" "${count_${key}} + 1")
+    elseif(line MATCHES "^ ")
+      # A test line of a form not foreseen: it would be left out silently, so the run fails instead.
+      list(APPEND unread "${line}")
     endif()
   endforeach()
   set(content "")
+  if(unread)
+    string(REPLACE ";" "\n" unread "${unread}")
+    message(WARNING "${RV_SUITES_EXE}: tests listed in a form not understood:\n${unread}")
+    string(APPEND content "add_test([==[${RV_SUITES_TARGET}:UNREAD_TESTS]==] [==[${RV_SUITES_CMAKE}]==] -E false)\n")
+  endif()
   foreach(filter IN LISTS groups)
     string(MAKE_C_IDENTIFIER "${RV_SUITES_TARGET}:${filter}" key)
     # Named after the program too: two programs may have suites of one name.
