@@ -2,17 +2,21 @@
 // the soil (element spring matrices, assembly through the scatter map, numeric factorisation, solve, residual)
 // against the sparse factorisation and solve of the same matrix alone. Variants: no piles, 200 single piles
 // (LDLᵀ), 200 piles in a cluster (LU). Counters: nodes, symbolic analyses, peak resident memory.
-// RUVOLT_BENCH_LARGE=1 adds the 1e5-node raft.
+// RUVOLT_BENCH_LARGE=1 adds the 1e5-node raft. BM_FEPlatePileGroup: the B10k plate on pile groups of 200 and
+// 1 881 columns, timed against the dense inverse of the group's own n × n matrix in the same run.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 
 #include <Eigen/SparseCholesky>
 #include <Eigen/SparseLU>
 
+#include "Common.Math.SLAU.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Solver.FEPlate.h"
 #include "SyntheticProject.h"
@@ -41,10 +45,10 @@ struct TCase {
   int32_t Nodes = 0;
 };
 
-TCase makeCase(bench::TSyntheticSize Size, TPiles Piles) {
+TCase makeCase(bench::TSyntheticSize Size, TPiles Piles, bench::TSyntheticPileGrid Grid = {}) {
   TCase c;
   c.Project = bench::MakeSyntheticProject(Size, Piles == pilesNone ? bench::TSyntheticVariant::FE : bench::TSyntheticVariant::P200,
-                                          Piles == pilesCluster ? pctCluster : pctSingle);
+                                          Piles == pilesCluster ? pctCluster : pctSingle, Grid);
   bench::RunPreprocess(c.Project);
   const auto results = Supports<IResultsEditable>(c.Project->GetResults());
   const auto plate = Supports<IInnerResultsPlate>(results->GetPlateList()->AddNew());
@@ -145,7 +149,50 @@ void arguments(benchmark::internal::Benchmark* B) {
   B->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }
 
+// Process CPU time, s (the solve may use more than one thread).
+double cpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// One plate iteration on a pile group of Columns × Rows columns, and the dense inverse that gives a group its
+// n × n matrix (the pile stage's own cost, which grows as n³) on a matrix of the same size. ratio: the plate
+// iteration over the inverse, CPU time. Run each size in a process of its own for its peak memory.
+void BM_FEPlatePileGroup(benchmark::State& State) {
+  const bench::TSyntheticPileGrid grid{int32_t(State.range(0)), int32_t(State.range(1))};
+  const size_t n = size_t(grid.Columns * grid.Rows);
+  double t0 = 0, inverseS = 0;
+  {
+    // Freed before the plate is made, so that the peak memory is the calculation's own.
+    common::TDenseMatrix f(n, common::TDenseVector(n));
+    for (size_t i = 0; i < n; ++i)
+      for (size_t j = 0; j < n; ++j) f[i][j] = i == j ? 1.25e-8 : 2e-10 / (1 + double(i > j ? i - j : j - i) + 0.5 * double(j));
+    t0 = cpuSeconds();
+    const common::TDenseMatrix inverse = common::SLAUSolver().GaussInverse(f);
+    inverseS = cpuSeconds() - t0;
+    benchmark::DoNotOptimize(inverse.data());
+  }
+  TCase c = makeCase(bench::TSyntheticSize::B10k, pilesCluster, grid);
+  const double setupMB = peakRssMB();
+  double plateS = 0;
+  for (auto _ : State) {
+    t0 = cpuSeconds();
+    TFPIterData r = c.Solver->IterateWithBedCoefficients(c.Kgs);
+    plateS = cpuSeconds() - t0;
+    benchmark::DoNotOptimize(r.UVs[0].data());
+  }
+  State.counters["piles"] = double(n);
+  State.counters["nodes"] = c.Nodes;
+  State.counters["inverse_s"] = inverseS;
+  State.counters["plate_s"] = plateS;
+  State.counters["ratio"] = plateS / inverseS;
+  State.counters["setup_peakRSS_MB"] = setupMB;
+  State.counters["peakRSS_MB"] = peakRssMB();
+}
+
 BENCHMARK(BM_FEPlateIterate)->Apply(arguments);
+BENCHMARK(BM_FEPlatePileGroup)->Args({20, 10})->Args({57, 33})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EigenAlone)->Apply(arguments);
 
 }  // namespace

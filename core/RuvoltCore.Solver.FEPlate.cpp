@@ -14,6 +14,7 @@
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Results.Loads.h"
 #include "RuvoltCore.Solver.Checks.h"
+#include "RuvoltCore.Solver.FEPlate.PileBlock.h"
 #include "RuvoltCore.Solver.PlateFoundation.Norm.h"
 #include "RuvoltCore.Solver.PlateFoundation.SLAU.h"
 #include "Unit_CommonExceptions.h"
@@ -81,6 +82,12 @@ std::pair<double, double> minMax(const TDoubleArray2& Values) {
 
 double zeroForNaN(double Value) { return std::isnan(Value) ? 0 : Value; }
 
+// An LU factorisation reports exact zeros only: a near-singular system shows in its residual instead.
+void checkLUResidual(const TSparseMatrix& KM, const Eigen::VectorXd& X, const Eigen::Map<const Eigen::VectorXd>& Rhs) {
+  const double residual = (KM * X - Rhs).norm();
+  if (!(residual <= cLUResidual * Rhs.norm())) throw ECEInvalidValue(cZeroPivotText);
+}
+
 }  // namespace
 
 // One plate of the solve: its mesh, material, element geometry and bending matrices, and the sparse pattern
@@ -106,6 +113,8 @@ struct TFPSolver::TPlateSystem {
   // The row-major matrix is factorised as it is stored: its lower triangle is that of the symmetric matrix.
   std::unique_ptr<Eigen::SimplicialLDLT<TSparseMatrix, Eigen::Lower, Eigen::AMDOrdering<int>>> Ldlt;
   std::unique_ptr<Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>>> Lu;
+  // A pile group (links between different nodes): the system is solved through the group's Schur complement.
+  std::unique_ptr<TPileBlockSolver> PileBlock;
 
   int32_t Find(int32_t Row, int32_t Col) const {
     const int32_t* inner = Pattern.innerIndexPtr();
@@ -300,22 +309,31 @@ void TFPSolver::BuildPlateSystems() {
       }
     }
 
-    // The pattern by nodes (every node couples to itself), then three by three degrees of freedom.
-    std::vector<std::vector<int32_t>> adjacent(size_t(s->NodeCount));
+    // The pattern by nodes (every node couples to itself), then three by three degrees of freedom. A pile link
+    // couples two settlements only: nodes that share no element get that one entry, not a block of nine (a
+    // group of 1 881 piles would otherwise carry 32 million zeros).
+    std::vector<std::vector<int32_t>> adjacent(size_t(s->NodeCount)), linked(size_t(s->NodeCount));
     for (int32_t node = 0; node < s->NodeCount; ++node) adjacent[size_t(node)].push_back(node);
     for (const auto& nodes : elements->Nodes)
       for (int32_t a : nodes)
         for (int32_t b : nodes)
           if (a != b) adjacent[size_t(a)].push_back(b);
     for (const TNodeLink& link : links) {
-      adjacent[size_t(link.From)].push_back(link.To);
-      adjacent[size_t(link.To)].push_back(link.From);
+      linked[size_t(link.From)].push_back(link.To);
+      linked[size_t(link.To)].push_back(link.From);
     }
     int64_t nnz = 0;
-    for (auto& row : adjacent) {
+    for (size_t node = 0; node < adjacent.size(); ++node) {
+      std::vector<int32_t>& row = adjacent[node];
       std::sort(row.begin(), row.end());
       row.erase(std::unique(row.begin(), row.end()), row.end());
-      nnz += 9 * int64_t(row.size());
+      std::vector<int32_t>& only = linked[node];
+      std::sort(only.begin(), only.end());
+      only.erase(std::unique(only.begin(), only.end()), only.end());
+      only.erase(std::remove_if(only.begin(), only.end(),
+                                [&](int32_t n) { return std::binary_search(row.begin(), row.end(), n); }),
+                 only.end());
+      nnz += 9 * int64_t(row.size()) + int64_t(only.size());
     }
     const int32_t dofs = 3 * s->NodeCount;
     s->Pattern.resize(dofs, dofs);
@@ -324,10 +342,20 @@ void TFPSolver::BuildPlateSystems() {
     int32_t* inner = s->Pattern.innerIndexPtr();
     outer[0] = 0;
     int32_t pos = 0;
+    const std::vector<int32_t> none;
     for (int32_t node = 0; node < s->NodeCount; ++node)
       for (int32_t k = 0; k < 3; ++k) {
-        for (int32_t other : adjacent[size_t(node)])
-          for (int32_t l = 0; l < 3; ++l) inner[pos++] = 3 * other + l;
+        const std::vector<int32_t>& row = adjacent[size_t(node)];
+        const std::vector<int32_t>& only = k == 0 ? linked[size_t(node)] : none;
+        // Both lists ascend: merged, the row's columns ascend.
+        size_t a = 0, b = 0;
+        while (a < row.size() || b < only.size())
+          if (b == only.size() || (a < row.size() && row[a] < only[b])) {
+            for (int32_t l = 0; l < 3; ++l) inner[pos++] = 3 * row[a] + l;
+            ++a;
+          } else {
+            inner[pos++] = 3 * only[b++];
+          }
         outer[3 * node + k + 1] = pos;
       }
     std::fill_n(s->Pattern.valuePtr(), nnz, 0.0);
@@ -345,6 +373,20 @@ void TFPSolver::BuildPlateSystems() {
     s->Diag.resize(size_t(dofs));
     for (int32_t row = 0; row < dofs; ++row) s->Diag[size_t(row)] = s->Find(row, row);
     for (const TNodeLink& link : links) s->PileLinks.push_back({s->Find(3 * link.From, 3 * link.To), link.K});
+    std::vector<int32_t> block;
+    for (const TNodeLink& link : links)
+      if (link.From != link.To) block.insert(block.end(), {3 * link.From, 3 * link.To});
+    if (!block.empty()) {
+      std::sort(block.begin(), block.end());
+      block.erase(std::unique(block.begin(), block.end()), block.end());
+      // Only these entries of the pattern can be non-zero: a link's node blocks hold its settlements alone.
+      std::vector<bool> live(size_t(nnz), false);
+      for (const auto& map : s->ElemMap)
+        for (int32_t v : map) live[size_t(v)] = true;
+      for (int32_t v : s->Diag) live[size_t(v)] = true;
+      for (const TPlateSystem::TLink& link : s->PileLinks) live[size_t(link.Value)] = true;
+      s->PileBlock = std::make_unique<TPileBlockSolver>(s->Pattern, block, live);
+    }
     s->Elements = std::move(elements);
     FSystems.push_back(std::move(s));
   }
@@ -506,13 +548,17 @@ void TFPSolver::SetBoundaryConditions(TPlateSystem& System, size_t PlateIndex, T
 }
 
 TDoubleArray TFPSolver::SolveLinear(TPlateSystem& System, const TSparseMatrix& KM, const TDoubleArray& FV,
-                                    bool IsSymmetric) {
+                                    bool IsSymmetric, bool IsSpringsNonNegative) {
   ++FFactorizationCount;
   if (FLinearSolve) return FLinearSolve(KM, FV);
   const Eigen::Index n = KM.rows();
   const Eigen::Map<const Eigen::VectorXd> rhs(FV.data(), Eigen::Index(FV.size()));
   Eigen::VectorXd x;
-  if (IsSymmetric) {
+  if (System.PileBlock) {
+    if (!System.PileBlock->Solve(KM, rhs, IsSpringsNonNegative, cZeroPivot, FAnalysisCount, x))
+      throw ECEInvalidValue(cZeroPivotText);
+    checkLUResidual(KM, x, rhs);
+  } else if (IsSymmetric) {
     if (!System.Ldlt) {
       System.Ldlt = std::make_unique<decltype(System.Ldlt)::element_type>();
       System.Ldlt->analyzePattern(KM);
@@ -543,9 +589,7 @@ TDoubleArray TFPSolver::SolveLinear(TPlateSystem& System, const TSparseMatrix& K
     System.Lu->factorize(cm);
     if (System.Lu->info() != Eigen::Success) throw ECEInvalidValue(cZeroPivotText);
     x = System.Lu->solve(rhs);
-    // The factorisation reports exact zeros only: a near-singular system shows in its residual instead.
-    const double residual = (KM * x - rhs).norm();
-    if (!(residual <= cLUResidual * rhs.norm())) throw ECEInvalidValue(cZeroPivotText);
+    checkLUResidual(KM, x, rhs);
   }
   return TDoubleArray(x.data(), x.data() + x.size());
 }
@@ -564,7 +608,8 @@ TFPIterData TFPSolver::SolvePlates(const TDoubleArray2& UIn, TDoubleArray2 Sps, 
     fvs[p] = FFV0s[p];
     SetBoundaryConditions(s, p, kms[p], fvs[p]);
     // LDLᵀ needs the matrix exactly symmetric and no negative spring.
-    bool symmetric = std::none_of(Kgs[p].begin(), Kgs[p].end(), [](double k) { return k < 0; });
+    const bool springsNonNegative = std::none_of(Kgs[p].begin(), Kgs[p].end(), [](double k) { return k < 0; });
+    bool symmetric = springsNonNegative;
     const double* v = kms[p].valuePtr();
     for (size_t i = 0; symmetric && i < s.Mirror.size(); ++i)
       symmetric = std::bit_cast<uint64_t>(v[i]) == std::bit_cast<uint64_t>(v[s.Mirror[i]]);
@@ -576,7 +621,7 @@ TFPIterData TFPSolver::SolvePlates(const TDoubleArray2& UIn, TDoubleArray2 Sps, 
       FIsSoilCut = true;
       uvs[p].assign(size_t(kms[p].rows()), 0.0);
     } else {
-      uvs[p] = SolveLinear(s, kms[p], fvs[p], symmetric);
+      uvs[p] = SolveLinear(s, kms[p], fvs[p], symmetric, springsNonNegative);
     }
     addFVs[p] = PFSolverSLAU().Subtract(PFSolverNorm().Multiply(kms[p], uvs[p]), fvs[p]);
     const size_t nodes = size_t(s.NodeCount);

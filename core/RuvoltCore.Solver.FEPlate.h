@@ -83,7 +83,8 @@ class TFPSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
   TDoubleArray2 GetKs(const TDoubleArray2& AllPs, const TDoubleArray2& AllSgs);
   void AssembleKM(TPlateSystem& System, size_t PlateIndex, const TDoubleArray& Kgs, TSparseMatrix& KM);
   void SetBoundaryConditions(TPlateSystem& System, size_t PlateIndex, TSparseMatrix& KM, TDoubleArray& FV);
-  TDoubleArray SolveLinear(TPlateSystem& System, const TSparseMatrix& KM, const TDoubleArray& FV, bool IsSymmetric);
+  TDoubleArray SolveLinear(TPlateSystem& System, const TSparseMatrix& KM, const TDoubleArray& FV, bool IsSymmetric,
+                           bool IsSpringsNonNegative);
 
   // Norms and texts
   double GetNorm(TCalcNormType NormType, const TFPIterData& Prev, const TFPIterData& Curr);

@@ -134,17 +134,17 @@ void addLoads(const IPtr<IModel>& Model, const IPtr<IPlate>& Raft) {
   loads->GetAreaLoads()->AddNew(area, -1.0, 30e3)->SetName("Соседнее здание");
 }
 
-void addJetField(const IPtr<IModel>& Model) {
+void addJetField(const IPtr<IModel>& Model, TSyntheticPileGrid Grid) {
   const auto field = Model->GetJetFields()->AddNewIrregular();
   field->SetName("Свайное поле");
   field->SetZTop(SyntheticRaftZ);
   field->SetLength(SyntheticPileLength);
   // The field's outline follows from its columns.
   const auto piles = field->GetPilePointList();
-  const double stepX = (SyntheticRaftWidth - 3) / (SyntheticPileColumns - 1);
-  const double stepY = (SyntheticRaftDepth - 3) / (SyntheticPileRows - 1);
-  for (int32_t j = 0; j < SyntheticPileRows; ++j)
-    for (int32_t i = 0; i < SyntheticPileColumns; ++i) piles->AddNew(1.5 + stepX * i, 1.5 + stepY * j);
+  const double stepX = (SyntheticRaftWidth - 3) / (Grid.Columns - 1);
+  const double stepY = (SyntheticRaftDepth - 3) / (Grid.Rows - 1);
+  for (int32_t j = 0; j < Grid.Rows; ++j)
+    for (int32_t i = 0; i < Grid.Columns; ++i) piles->AddNew(1.5 + stepX * i, 1.5 + stepY * j);
   for (int32_t i = 0; i < field->GetJetSoilCount(); ++i) {
     const auto jet = field->GetJetSoil(i);
     jet->SetDiameter(SyntheticPileDiameter);
@@ -193,7 +193,7 @@ const char* SyntheticVariantName(TSyntheticVariant Variant) {
 }
 
 void BuildSyntheticProject(const IPtr<IRuvoltProject>& Project, TSyntheticSize Size, TSyntheticVariant Variant,
-                           TPileCountType PileCount) {
+                           TPileCountType PileCount, TSyntheticPileGrid Grid) {
   const auto settings = Project->GetSettings();
   settings->GetMesh()->SetMeshMethod(mmSideSize);
   settings->GetMesh()->SetSideSize(SyntheticSideSize(Size));
@@ -208,13 +208,13 @@ void BuildSyntheticProject(const IPtr<IRuvoltProject>& Project, TSyntheticSize S
   const auto model = Project->GetModel();
   addGeology(model);
   addLoads(model, addRaft(model, Variant));
-  if (hasField) addJetField(model);
+  if (hasField) addJetField(model, Grid);
 }
 
 IPtr<IRuvoltProjectExt> MakeSyntheticProject(TSyntheticSize Size, TSyntheticVariant Variant,
-                                             TPileCountType PileCount) {
+                                             TPileCountType PileCount, TSyntheticPileGrid Grid) {
   IPtr<IRuvoltProjectExt> project = common::Make<TProject>();
-  BuildSyntheticProject(project, Size, Variant, PileCount);
+  BuildSyntheticProject(project, Size, Variant, PileCount, Grid);
   project->SetModified(false);
   return project;
 }

@@ -24,6 +24,10 @@ enum class TSyntheticVariant { FE, RIGID, FLEX, P200, JETCF };
 constexpr double SyntheticRaftWidth = 60, SyntheticRaftDepth = 40, SyntheticRaftZ = -3.0;
 constexpr int32_t SyntheticPileColumns = 20, SyntheticPileRows = 10;
 constexpr double SyntheticPileDiameter = 0.8, SyntheticPileLength = 12;
+// The field's grid of columns, spread over the raft less 1.5 m at each side (20 × 10 unless asked otherwise).
+struct TSyntheticPileGrid {
+  int32_t Columns = SyntheticPileColumns, Rows = SyntheticPileRows;
+};
 
 // The mesh side size of a size class (m).
 double SyntheticSideSize(TSyntheticSize Size);
@@ -33,11 +37,13 @@ const char* SyntheticVariantName(TSyntheticVariant Variant);
 // A new project made by the core (the same classes the module exports). P200 takes single piles unless
 // PileCount says otherwise.
 IPtr<core::IRuvoltProjectExt> MakeSyntheticProject(TSyntheticSize Size, TSyntheticVariant Variant,
-                                                   core::TPileCountType PileCount = core::pctSingle);
+                                                   core::TPileCountType PileCount = core::pctSingle,
+                                                   TSyntheticPileGrid Grid = {});
 
 // Fills an empty project (of any maker) with the synthetic model and settings.
 void BuildSyntheticProject(const IPtr<core::IRuvoltProject>& Project, TSyntheticSize Size,
-                           TSyntheticVariant Variant, core::TPileCountType PileCount = core::pctSingle);
+                           TSyntheticVariant Variant, core::TPileCountType PileCount = core::pctSingle,
+                           TSyntheticPileGrid Grid = {});
 
 // What the geometry and meshing stages made of a project.
 struct TPreprocessCounts {

@@ -166,6 +166,52 @@ TEST(FEPlateSolver, SparseSolveAgreesWithTheDenseElimination) {
   }
 }
 
+// A pile group is solved through its Schur complement: the plate's part by LDLᵀ when the springs allow it, by LU
+// when one is negative (then the coupling goes batch by batch through the factor), and the group's block dense.
+// Both give the dense elimination's settlements; the group's node pairs that share no element hold one entry of
+// the pattern each, not a block of nine.
+TEST(FEPlateSolver, PileGroupSolvesAsTheDenseEliminationWithSpringsOfEitherSign) {
+  const std::vector<int32_t> specials = {7, 12, 23, 31, 40, 45};
+  for (const bool negative : {false, true}) {
+    auto solve = [&](bool Piles, bool Dense) {
+      auto plate = std::make_unique<TPlateCase>(makeGrid(8, 6, 0.9, 500000, 6000000, 0.2), 30e9, 0.2, 0.4, 20e6, specials);
+      plate->AddPressure(120e3);
+      plate->AddPointLoad(500003.6, 6000002.7, 4e5, 2e4, -1e4);
+      if (Piles) addPileCluster(*plate, specials);
+      if (Dense) plate->Solver->SetLinearSolve(denseSolve);
+      const int32_t ids[] = {0};
+      plate->Solver->PrepareSolve(ids, 1);
+      TDoubleArray2 kgs(1, TDoubleArray(size_t(plate->Area->GetMesh()->GetPointCount())));
+      for (size_t n = 0; n < kgs[0].size(); ++n) kgs[0][n] = 15e6 * (1 + 0.3 * std::sin(0.7 * double(n)));
+      if (negative) kgs[0][20] = -4e6;
+      return plate->Solver->IterateWithBedCoefficients(kgs);
+    };
+    const TFPIterData sparse = solve(true, false), dense = solve(true, true), alone = solve(false, false);
+    const TDoubleArray& u = sparse.UVs[0];
+    const TDoubleArray& v = dense.UVs[0];
+    ASSERT_EQ(u.size(), v.size());
+    double vMax = 0;
+    for (double x : v) vMax = std::max(vMax, std::fabs(x));
+    for (size_t i = 0; i < u.size(); ++i) EXPECT_NEAR(u[i], v[i], 1e-10 * vMax) << "negative " << negative << " dof " << i;
+    EXPECT_LE(backwardError(sparse.KMs[0], u, sparse.FVs[0]), 1e-14) << "negative " << negative;
+    // Against the plate without the group: rotation rows are unchanged, settlement rows gain settlements only.
+    const TSparseMatrix& km = sparse.KMs[0];
+    const TSparseMatrix& plain = alone.KMs[0];
+    int64_t added = 0;
+    for (Eigen::Index r = 0; r < km.rows(); ++r) {
+      for (TSparseMatrix::InnerIterator it(km, r); it; ++it) {
+        if (plain.coeff(r, it.col()) != 0 || it.value() == 0) continue;
+        EXPECT_TRUE(r % 3 == 0 && it.col() % 3 == 0) << r << ", " << it.col();
+        ++added;
+      }
+      if (r % 3 != 0) {
+        EXPECT_EQ(km.outerIndexPtr()[r + 1] - km.outerIndexPtr()[r], plain.outerIndexPtr()[r + 1] - plain.outerIndexPtr()[r]);
+      }
+    }
+    EXPECT_GT(added, 0);
+  }
+}
+
 // Clockwise triangles assemble the same matrix as their counter-clockwise twins.
 TEST(FEPlateSolver, ClockwiseMeshAssemblesTheSameMatrix) {
   TPlateCase ccw(makeGrid(4, 3, 1.1, 500000, 6000000, 0, false));
