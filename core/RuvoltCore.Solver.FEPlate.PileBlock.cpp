@@ -31,6 +31,38 @@ std::vector<int32_t> transposedEntries(const TSparseMatrix& A, const TSparseMatr
   return result;
 }
 
+// L⁻¹·B for a unit lower triangular L stored without its diagonal, column by column of B, touching only the
+// columns of L that a non-zero reaches.
+Eigen::SparseMatrix<double> unitLowerSolve(const Eigen::SparseMatrix<double>& L, const Eigen::SparseMatrix<double>& B) {
+  const Eigen::Index n = L.cols();
+  std::vector<int32_t> outer{0}, inner;
+  std::vector<double> values;
+  Eigen::VectorXd work = Eigen::VectorXd::Zero(n);
+  for (Eigen::Index c = 0; c < B.cols(); ++c) {
+    Eigen::Index first = n;
+    for (Eigen::SparseMatrix<double>::InnerIterator it(B, c); it; ++it) {
+      work[it.index()] = it.value();
+      first = std::min(first, Eigen::Index(it.index()));
+    }
+    for (Eigen::Index i = first; i < n; ++i) {
+      const double x = work[i];
+      if (x == 0) continue;
+      work[i] = 0;
+      for (Eigen::SparseMatrix<double>::InnerIterator it(L, i); it; ++it)
+        if (it.index() > i) work[it.index()] -= x * it.value();
+      inner.push_back(int32_t(i));
+      values.push_back(x);
+    }
+    outer.push_back(int32_t(inner.size()));
+  }
+  Eigen::SparseMatrix<double> result(n, B.cols());
+  result.resizeNonZeros(Eigen::Index(inner.size()));
+  std::copy(outer.begin(), outer.end(), result.outerIndexPtr());
+  std::copy(inner.begin(), inner.end(), result.innerIndexPtr());
+  std::copy(values.begin(), values.end(), result.valuePtr());
+  return result;
+}
+
 // Columns of a dense right-hand side solved at a time: enough to amortise a pass over the factor, little memory.
 constexpr Eigen::Index cColumnsPerPass = 32;
 
@@ -111,8 +143,7 @@ Eigen::VectorXd TPileBlockSolver::SolvePlatePart(const Eigen::VectorXd& B) const
 void TPileBlockSolver::SubtractCoupling(Eigen::MatrixXd& S) const {
   const Eigen::Index nI = Eigen::Index(FInterior.size()), nB = Eigen::Index(FBlock.size());
   if (FIsLdlt && IsCouplingSymmetric()) {
-    TColMatrix w = FLdlt->permutationP() * TColMatrix(FIB.M);
-    FLdlt->matrixL().solveInPlace(w);
+    const TColMatrix w = unitLowerSolve(FLdlt->matrixL().nestedExpression(), FLdlt->permutationP() * TColMatrix(FIB.M));
     const TColMatrix scaled = FLdlt->vectorD().cwiseInverse().asDiagonal() * w;
     S -= Eigen::MatrixXd(w.transpose() * scaled);
     return;
