@@ -10,6 +10,7 @@
 #include "Cadrin.Interfaces.h"
 #include "Common.Interfaces.h"
 #include "Core.Classes.Reader.h"
+#include "Core.Geometry.Classes.h"
 
 namespace dxf {
 
@@ -84,6 +85,9 @@ class TDXFData : public TInterfacedObject, public virtual IDXFData {
   // The entities among E's direct children into G's nine lists, linked to layers and styles, solid colours
   // resolved (Block: the block G is, or none for the ENTITIES section).
   void readEntities(TDXFNode E, const IPtr<IInnerDXFGeometry>& G, const IPtr<IDXFBlock>& Block);
+  // The tag of an entity read: entities on one layer with the shared extrusion and the same flag share one; an
+  // entity with an extrusion of its own gets a tag of its own.
+  IPtr<TEntityTag> tagOf(const std::string& Layer, const IPtr<IDXFVector>& Extrusion, bool IsVisible);
   void flatten(const IPtr<IDXFGeometry>& Dest, const IPtr<IDXFGeometry>& Src,
                const IPtr<IDXFBlockTransformation>& Chain, double dX, double dY, int32_t Depth);
   void spend(int64_t Amount);
@@ -113,6 +117,10 @@ class TDXFData : public TInterfacedObject, public virtual IDXFData {
   // Entities without an extrusion of their own share this (0, 0, 1): a drawing of many entities would otherwise
   // hold one vector object for each. Their clones get copies.
   IPtr<IDXFVector> FDefaultExtrusion;
+  // The shared tags by layer name, of hidden [0] and shown [1] entities.
+  std::unordered_map<std::string, IPtr<TEntityTag>> FTags[2];
+  // The tags of the inserted copies, one per tag of the originals.
+  TCloneTags FCloneTags;
 };
 
 }  // namespace dxf
