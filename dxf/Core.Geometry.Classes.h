@@ -3,7 +3,6 @@
 // Unassigned interface fields are empty references; NaN marks a missing coordinate.
 #pragma once
 
-#include <atomic>
 #include <string>
 #include <unordered_map>
 
@@ -35,21 +34,12 @@ class TDXFVector : public TInterfacedObject, public virtual IDXFVector {
 // What an entity holds about its layer: the layer's name and record, the extrusion vector and the entity's own
 // visibility flag. The entities of a drawing share a few of these (one per layer, extrusion and flag) instead of
 // holding the four each; a tag never changes once made, so an entity given a new value takes a new tag.
-class TEntityTag {
+class TEntityTag : public TInterfacedObject {
  public:
   TEntityTag(const std::string& LayerName, const IPtr<IDXFLayer>& Layer, const IPtr<IDXFVector>& Extrusion,
              bool IsEntityVisible)
       : LayerName(LayerName), Layer(Layer), Extrusion(Extrusion), IsEntityVisible(IsEntityVisible) {}
-  TEntityTag(const TEntityTag&) = delete;
-  TEntityTag& operator=(const TEntityTag&) = delete;
 
-  // Counted as the interfaced objects are, so that IPtr holds it (Make<TEntityTag> takes the first reference).
-  int32_t AddRef() { return FRefCount.fetch_add(1, std::memory_order_relaxed) + 1; }
-  int32_t Release() {
-    const int32_t count = FRefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (count == 0) delete this;
-    return count;
-  }
   // The same with its own copy of the extrusion vector (what a clone of an entity gets).
   IPtr<TEntityTag> WithExtrusionCopy() const;
 
@@ -57,9 +47,6 @@ class TEntityTag {
   const IPtr<IDXFLayer> Layer;
   const IPtr<IDXFVector> Extrusion;
   const bool IsEntityVisible;
-
- private:
-  std::atomic<int32_t> FRefCount{1};
 };
 
 class TDXFObjectOfLayer : public TInterfacedObject, public virtual IDXFObjectOfLayer {
