@@ -309,7 +309,8 @@ void TDXFData::readEntities(TDXFNode E, const IPtr<IInnerDXFGeometry>& G, const 
       x2 = p.flt(11, NaN), y2 = p.flt(21, NaN), z2 = p.flt(31, NaN);
       if (std::isnan(x2) || std::isnan(y2) || std::isnan(z2)) x2 = x1 + std::cos(r), y2 = y1 + std::sin(r), z2 = z1;
       const std::string styleName = p.text(7);
-      texts->Add(Make<TDXFText>(tagOf(layer, p.extrusion(), p.visible()), styleName, FindStyle(styleName), x1, y1, z1, x2, y2, z2, h, text));
+      texts->Add(Make<TDXFText>(tagOf(layer, p.extrusion(), p.visible()), styleName, FindStyle(styleName), x1, y1,
+                                z1, x2, y2, z2, h, text));
     } else if (type == "MTEXT") {
       if (!s.GetIsReadMTexts()) continue;
       if (!p.text(8, layer, true) || !p.required(10, x1) || !p.required(20, y1)) continue;
@@ -335,8 +336,8 @@ void TDXFData::readEntities(TDXFNode E, const IPtr<IInnerDXFGeometry>& G, const 
       if (attach >= 1 && attach <= 3) x1 += h * dy, y1 -= h * dx;
       if (attach >= 4 && attach <= 6) x1 += h / 2 * dy, y1 -= h / 2 * dx;
       const std::string styleName = p.text(7);
-      mTexts->Add(Make<TDXFText>(tagOf(layer, p.extrusion(), p.visible()), styleName, FindStyle(styleName), x1, y1, z1, x1 + dx * w,
-                                 y1 + dy * w, z1 + dz * w, h, text));
+      mTexts->Add(Make<TDXFText>(tagOf(layer, p.extrusion(), p.visible()), styleName, FindStyle(styleName), x1, y1,
+                                 z1, x1 + dx * w, y1 + dy * w, z1 + dz * w, h, text));
     } else if (type == "SOLID") {
       if (!s.GetIsReadSolids()) continue;
       if (!p.text(8, layer, true)) continue;

@@ -195,7 +195,8 @@ IPtr<IDXFText> TDXFText::CloneText() {
 TDXFSolid::TDXFSolid(const std::string& LayerName, const IPtr<IDXFLayer>& Layer, const IPtr<IDXFVector>& Extrusion,
                      bool IsVisible, int32_t ColorNumber, const IPtr<IDXFVector>& Point1,
                      const IPtr<IDXFVector>& Point2, const IPtr<IDXFVector>& Point3, const IPtr<IDXFVector>& Point4)
-    : TDXFSolid(Make<TEntityTag>(LayerName, Layer, Extrusion, IsVisible), ColorNumber, Point1, Point2, Point3, Point4) {}
+    : TDXFSolid(Make<TEntityTag>(LayerName, Layer, Extrusion, IsVisible), ColorNumber, Point1, Point2, Point3,
+                Point4) {}
 
 TDXFSolid::TDXFSolid(const IPtr<TEntityTag>& Tag, int32_t ColorNumber, const IPtr<IDXFVector>& Point1,
                      const IPtr<IDXFVector>& Point2, const IPtr<IDXFVector>& Point3, const IPtr<IDXFVector>& Point4)
@@ -319,7 +320,8 @@ bool TransformByChain(const IPtr<IDXFBlockTransformation>& Chain, double X, doub
 
 // --- Ext geometry ---
 
-TExtPoint::TExtPoint(const IPtr<IDXFPoint>& Point) : TDXFPoint(TagOf(*Point), Point->GetX(), Point->GetY(), Point->GetZ()) {}
+TExtPoint::TExtPoint(const IPtr<IDXFPoint>& Point)
+    : TDXFPoint(TagOf(*Point), Point->GetX(), Point->GetY(), Point->GetZ()) {}
 
 TExtLine::TExtLine(const std::string& LayerName, const IPtr<IDXFVector>& Extrusion, bool IsVisible,
                    int32_t Point1Index, int32_t Point2Index)
