@@ -52,8 +52,9 @@ class TDXFData : public TInterfacedObject, public virtual IDXFData {
  public:
   static constexpr int32_t MaxInsertDepth = 32;
   static constexpr int64_t FlattenBudget = 50'000'000;
-  // The memory the copies of block insertions may take, and what one copied entity and one copied vertex take
-  // (the object, its extrusion vector, its layer name and its place in a list, rounded up).
+  // The memory the copies of block insertions may take, and what one copied entity and one copied vertex take at
+  // most (the object, a tag with a copy of the extrusion vector and its place in a list, rounded up; copies of
+  // one original share their tag, so this counts more than they take).
   static constexpr int64_t ExpansionMemory = int64_t(1) << 30;
   static constexpr int64_t EntityBytes = 320;
   static constexpr int64_t VertexBytes = 80;
