@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -135,7 +136,15 @@ TDXFData::TDXFData(const IPtr<IDXFReaderSettings>& Settings, TDXFNode Root)
   else
     FInnerGeometry = TDXFGeometry::CreateEmpty(true);
   std::unordered_map<IDXFBlock*, TCost> known;
-  if (costOf(FInnerGeometry, 0, known).Items > FlattenBudget) spend(FlattenBudget + 1);
+  const TCost cost = costOf(FInnerGeometry, 0, known);
+  if (cost.Items > FlattenBudget) spend(FlattenBudget + 1);
+  // Each flat list is made at its final size (no more than the budget): grown by doubling, the list of a large
+  // drawing would hold up to twice its slots, and three times them while it moves.
+  const IPtr<IDXFGeometry> flat = FGeometry;
+  const auto reserve = [&](const auto& List, int32_t Kind) { List->SetCapacity(int32_t(cost.Lists[Kind])); };
+  reserve(flat->GetPointList(), 0), reserve(flat->GetLineList(), 1), reserve(flat->GetLWPolylineList(), 2);
+  reserve(flat->GetPolylineList(), 3), reserve(flat->GetCircleList(), 4), reserve(flat->GetTextList(), 5);
+  reserve(flat->GetMTextList(), 6), reserve(flat->GetSolidList(), 7);
   flatten(FGeometry, FInnerGeometry, nullptr, 0, 0, 0);
 }
 
@@ -247,6 +256,19 @@ void TDXFData::readEntities(TDXFNode E, const IPtr<IInnerDXFGeometry>& G, const 
   auto solids = Make<TDXFSolidList>();
   auto inserts = Make<TDXFInsertList>();
   IDXFReaderSettings& s = *FSettings;
+  {
+    // The lists are made at their size, at most the entities of each type: grown by doubling, the lists of a
+    // large drawing would hold up to twice their slots, and three times them while they move.
+    int32_t counts[9] = {};
+    static constexpr std::string_view types[9] = {"POINT", "LINE", "LWPOLYLINE", "POLYLINE", "CIRCLE",
+                                                  "TEXT",  "MTEXT", "SOLID",     "INSERT"};
+    for (const TDXFNode child : E.Elements())
+      for (int k = 0; k < 9; ++k)
+        if (child.TypeName() == types[k]) ++counts[k];
+    points->SetCapacity(counts[0]), lines->SetCapacity(counts[1]), lwPolylines->SetCapacity(counts[2]);
+    polylines->SetCapacity(counts[3]), circles->SetCapacity(counts[4]), texts->SetCapacity(counts[5]);
+    mTexts->SetCapacity(counts[6]), solids->SetCapacity(counts[7]), inserts->SetCapacity(counts[8]);
+  }
 
   // Drawings made in two dimensions often leave the Z pairs (30, 31) out: a missing Z is 0.
   for (const TDXFNode child : E.Elements()) {
@@ -399,13 +421,16 @@ TDXFData::TCost TDXFData::costOf(const IPtr<IDXFGeometry>& Src, int32_t Depth,
   auto addProduct = [](int64_t a, int64_t b, int64_t c, int64_t Limit) {
     return (b > Limit || (b > 0 && c > Limit / b)) ? Limit : std::min(Limit, a + b * c);
   };
-  const int64_t entities = countOf(Src->GetPointList()) + countOf(Src->GetLineList()) +
-                           countOf(Src->GetLWPolylineList()) + countOf(Src->GetPolylineList()) +
-                           countOf(Src->GetCircleList()) + countOf(Src->GetTextList()) +
-                           countOf(Src->GetMTextList()) + countOf(Src->GetSolidList());
+  const int64_t lists[8] = {countOf(Src->GetPointList()),      countOf(Src->GetLineList()),
+                            countOf(Src->GetLWPolylineList()), countOf(Src->GetPolylineList()),
+                            countOf(Src->GetCircleList()),     countOf(Src->GetTextList()),
+                            countOf(Src->GetMTextList()),      countOf(Src->GetSolidList())};
+  int64_t entities = 0;
+  for (const int64_t n : lists) entities += n;
   const int64_t vertices = verticesOf(Src->GetLWPolylineList()) + verticesOf(Src->GetPolylineList());
   TCost cost{entities + vertices, addProduct(addProduct(0, entities, EntityBytes, memoryLimit), vertices, VertexBytes,
                                              memoryLimit)};
+  for (int k = 0; k < 8; ++k) cost.Lists[k] = std::min(lists[k], limit);
   int64_t expansion = 0;  // the memory of the copies the insertions of this level make
   const auto inserts = Src->GetInsertList();
   for (int32_t i = 0; inserts && i < inserts->GetCount() && cost.Items < limit; ++i) {
@@ -427,6 +452,7 @@ TDXFData::TCost TDXFData::costOf(const IPtr<IDXFGeometry>& Src, int32_t Depth,
     }
     const int64_t cells = addProduct(0, cols, rows, limit);
     cost.Items = addProduct(cost.Items, cells, known->second.Items + 1, limit);
+    for (int k = 0; k < 8; ++k) cost.Lists[k] = addProduct(cost.Lists[k], cells, known->second.Lists[k], limit);
     expansion = addProduct(expansion, cells, known->second.Bytes, memoryLimit);
     if (expansion > ExpansionMemory)
       throw common::Exception(fmt::format(

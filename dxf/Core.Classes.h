@@ -97,8 +97,11 @@ class TDXFData : public TInterfacedObject, public virtual IDXFData {
   // Items: entities, vertices and array cells, at most the budget plus one; Bytes: the memory of a copy of all of
   // Src, at most the expansion memory plus one. Raises the memory error naming the block whose insertions would
   // take more than the expansion memory.
+  // Lists: the entities each of the eight entity lists of the flat geometry gets from Src (points, lines, light
+  // polylines, polylines, circles, texts, multiline texts, solids), each at most the budget plus one.
   struct TCost {
     int64_t Items = 0, Bytes = 0;
+    int64_t Lists[8] = {};
   };
   TCost costOf(const IPtr<IDXFGeometry>& Src, int32_t Depth, std::unordered_map<IDXFBlock*, TCost>& Known);
 
