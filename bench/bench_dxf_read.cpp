@@ -116,6 +116,33 @@ void BM_ReadFile(benchmark::State& State) {
 }
 BENCHMARK(BM_ReadFile)->Args({50, 0})->Args({50, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same through Open of a file, for a drawing of short values: lines in small whole numbers without Z pairs, as
+// drawings made in two dimensions often are. The costs that come per pair and per entity weigh more here.
+void BM_ReadShortValues(benchmark::State& State) {
+  const std::string path = "/tmp/bench_dxf_short_" + std::to_string(::getpid()) + ".dxf";
+  size_t fileSize = 0;
+  {
+    std::string s;
+    pair(s, 0, "SECTION"), pair(s, 2, "ENTITIES");
+    for (int i = 0; s.size() < (size_t(State.range(0)) << 20); ++i)
+      pair(s, 0, "LINE"), pair(s, 8, "0"), pair(s, 10, std::to_string(i % 1000)), pair(s, 20, std::to_string(i % 997)),
+          pair(s, 11, std::to_string(i % 1000 + 1)), pair(s, 21, std::to_string(i % 997 + 1));
+    pair(s, 0, "ENDSEC"), pair(s, 0, "EOF");
+    std::ofstream(path, std::ios::binary) << s;
+    fileSize = s.size();
+  }
+  const size_t before = statusValue("VmRSS:");
+  for (auto _ : State) {
+    auto reader = common::Make<dxf::TDXFReader>();
+    if (!reader->Open(path)) State.SkipWithError(reader->GetLastErrorText().c_str());
+    benchmark::DoNotOptimize(reader->GetData());
+  }
+  std::remove(path.c_str());
+  State.counters["file_MB"] = double(fileSize) / (1 << 20);
+  State.counters["peak_over_file"] = double(statusValue("VmHWM:") - before) / double(fileSize);
+}
+BENCHMARK(BM_ReadShortValues)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_LinkEntities(benchmark::State& State) {
   const int layers = int(State.range(0));
   std::string s = layersTable(layers);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -135,7 +136,15 @@ TDXFData::TDXFData(const IPtr<IDXFReaderSettings>& Settings, TDXFNode Root)
   else
     FInnerGeometry = TDXFGeometry::CreateEmpty(true);
   std::unordered_map<IDXFBlock*, TCost> known;
-  if (costOf(FInnerGeometry, 0, known).Items > FlattenBudget) spend(FlattenBudget + 1);
+  const TCost cost = costOf(FInnerGeometry, 0, known);
+  if (cost.Items > FlattenBudget) spend(FlattenBudget + 1);
+  // Each flat list is made at its final size (no more than the budget): grown by doubling, the list of a large
+  // drawing would hold up to twice its slots, and three times them while it moves.
+  const IPtr<IDXFGeometry> flat = FGeometry;
+  const auto reserve = [&](const auto& List, int32_t Kind) { List->SetCapacity(int32_t(cost.Lists[Kind])); };
+  reserve(flat->GetPointList(), 0), reserve(flat->GetLineList(), 1), reserve(flat->GetLWPolylineList(), 2);
+  reserve(flat->GetPolylineList(), 3), reserve(flat->GetCircleList(), 4), reserve(flat->GetTextList(), 5);
+  reserve(flat->GetMTextList(), 6), reserve(flat->GetSolidList(), 7);
   flatten(FGeometry, FInnerGeometry, nullptr, 0, 0, 0);
 }
 
@@ -229,6 +238,13 @@ void TDXFData::readBlocks(TDXFNode Root) {
   }
 }
 
+IPtr<TEntityTag> TDXFData::tagOf(const std::string& Layer, const IPtr<IDXFVector>& Extrusion, bool IsVisible) {
+  if (Extrusion != FDefaultExtrusion) return Make<TEntityTag>(Layer, FindLayer(Layer), Extrusion, IsVisible);
+  IPtr<TEntityTag>& tag = FTags[IsVisible ? 1 : 0][Layer];
+  if (!tag) tag = Make<TEntityTag>(Layer, FindLayer(Layer), Extrusion, IsVisible);
+  return tag;
+}
+
 void TDXFData::readEntities(TDXFNode E, const IPtr<IInnerDXFGeometry>& G, const IPtr<IDXFBlock>& Block) {
   auto points = Make<TDXFPointList>();
   auto lines = Make<TDXFLineList>();
@@ -240,6 +256,19 @@ void TDXFData::readEntities(TDXFNode E, const IPtr<IInnerDXFGeometry>& G, const 
   auto solids = Make<TDXFSolidList>();
   auto inserts = Make<TDXFInsertList>();
   IDXFReaderSettings& s = *FSettings;
+  {
+    // The lists are made at their size, at most the entities of each type: grown by doubling, the lists of a
+    // large drawing would hold up to twice their slots, and three times them while they move.
+    int32_t counts[9] = {};
+    static constexpr std::string_view types[9] = {"POINT", "LINE", "LWPOLYLINE", "POLYLINE", "CIRCLE",
+                                                  "TEXT",  "MTEXT", "SOLID",     "INSERT"};
+    for (const TDXFNode child : E.Elements())
+      for (int k = 0; k < 9; ++k)
+        if (child.TypeName() == types[k]) ++counts[k];
+    points->SetCapacity(counts[0]), lines->SetCapacity(counts[1]), lwPolylines->SetCapacity(counts[2]);
+    polylines->SetCapacity(counts[3]), circles->SetCapacity(counts[4]), texts->SetCapacity(counts[5]);
+    mTexts->SetCapacity(counts[6]), solids->SetCapacity(counts[7]), inserts->SetCapacity(counts[8]);
+  }
 
   // Drawings made in two dimensions often leave the Z pairs (30, 31) out: a missing Z is 0.
   for (const TDXFNode child : E.Elements()) {
@@ -251,14 +280,14 @@ void TDXFData::readEntities(TDXFNode E, const IPtr<IInnerDXFGeometry>& G, const 
       if (!s.GetIsReadPoints()) continue;
       if (!p.text(8, layer, true) || !p.required(10, x1) || !p.required(20, y1)) continue;
       z1 = p.flt(30, 0);
-      points->Add(Make<TDXFPoint>(layer, FindLayer(layer), p.extrusion(), p.visible(), x1, y1, z1));
+      points->Add(Make<TDXFPoint>(tagOf(layer, p.extrusion(), p.visible()), x1, y1, z1));
     } else if (type == "LINE") {
       if (!s.GetIsReadLines()) continue;
       if (!p.text(8, layer, true) || !p.required(10, x1) || !p.required(20, y1) || !p.required(11, x2) ||
           !p.required(21, y2))
         continue;
       z1 = p.flt(30, 0), z2 = p.flt(31, 0);
-      lines->Add(Make<TDXFLine>(layer, FindLayer(layer), p.extrusion(), p.visible(), x1, y1, z1, x2, y2, z2));
+      lines->Add(Make<TDXFLine>(tagOf(layer, p.extrusion(), p.visible()), x1, y1, z1, x2, y2, z2));
     } else if (type == "LWPOLYLINE") {
       if (!s.GetIsReadLWPolylines()) continue;
       std::vector<double> xs, ys;
@@ -269,26 +298,26 @@ void TDXFData::readEntities(TDXFNode E, const IPtr<IInnerDXFGeometry>& G, const 
       }
       if (xs.size() != ys.size()) continue;  // this one is broken; the ones after it are read
       auto vertices = Make<TDXFVectorList>();
-      vertices->SetCapacity(int32_t(xs.size()));
-      for (size_t i = 0; i < xs.size(); ++i) vertices->Add(Make<TDXFVector>(xs[i], ys[i], 0));
+      vertices->Reserve(int32_t(xs.size()));
+      for (size_t i = 0; i < xs.size(); ++i) vertices->AddCoordinates(xs[i], ys[i], 0);
       layer = p.text(8);
-      lwPolylines->Add(Make<TDXFPolyline>(layer, FindLayer(layer), p.extrusion(), p.visible(), vertices));
+      lwPolylines->Add(Make<TDXFPolyline>(tagOf(layer, p.extrusion(), p.visible()), vertices));
     } else if (type == "POLYLINE") {
       if (!s.GetIsReadPolylines()) continue;
       auto vertices = Make<TDXFVectorList>();
       for (const TDXFNode vertex : child.Elements()) {
         if (vertex.TypeName() != "VERTEX") continue;
         const TPairs v{vertex};
-        vertices->Add(Make<TDXFVector>(v.flt(10, 0), v.flt(20, 0), v.flt(30, 0)));
+        vertices->AddCoordinates(v.flt(10, 0), v.flt(20, 0), v.flt(30, 0));
       }
       layer = p.text(8);
-      polylines->Add(Make<TDXFPolyline>(layer, FindLayer(layer), p.extrusion(), p.visible(), vertices));
+      polylines->Add(Make<TDXFPolyline>(tagOf(layer, p.extrusion(), p.visible()), vertices));
     } else if (type == "CIRCLE") {
       if (!s.GetIsReadCircles()) continue;
       double r;
       if (!p.text(8, layer, true) || !p.required(10, x1) || !p.required(20, y1) || !p.required(40, r)) continue;
       z1 = p.flt(30, 0);
-      circles->Add(Make<TDXFCircle>(layer, FindLayer(layer), p.extrusion(), p.visible(), x1, y1, z1, r));
+      circles->Add(Make<TDXFCircle>(tagOf(layer, p.extrusion(), p.visible()), x1, y1, z1, r));
     } else if (type == "TEXT") {
       if (!s.GetIsReadTexts()) continue;
       std::string text;
@@ -302,8 +331,8 @@ void TDXFData::readEntities(TDXFNode E, const IPtr<IInnerDXFGeometry>& G, const 
       x2 = p.flt(11, NaN), y2 = p.flt(21, NaN), z2 = p.flt(31, NaN);
       if (std::isnan(x2) || std::isnan(y2) || std::isnan(z2)) x2 = x1 + std::cos(r), y2 = y1 + std::sin(r), z2 = z1;
       const std::string styleName = p.text(7);
-      texts->Add(Make<TDXFText>(layer, FindLayer(layer), p.extrusion(), p.visible(), styleName, FindStyle(styleName),
-                                x1, y1, z1, x2, y2, z2, h, text));
+      texts->Add(Make<TDXFText>(tagOf(layer, p.extrusion(), p.visible()), styleName, FindStyle(styleName), x1, y1,
+                                z1, x2, y2, z2, h, text));
     } else if (type == "MTEXT") {
       if (!s.GetIsReadMTexts()) continue;
       if (!p.text(8, layer, true) || !p.required(10, x1) || !p.required(20, y1)) continue;
@@ -329,8 +358,8 @@ void TDXFData::readEntities(TDXFNode E, const IPtr<IInnerDXFGeometry>& G, const 
       if (attach >= 1 && attach <= 3) x1 += h * dy, y1 -= h * dx;
       if (attach >= 4 && attach <= 6) x1 += h / 2 * dy, y1 -= h / 2 * dx;
       const std::string styleName = p.text(7);
-      mTexts->Add(Make<TDXFText>(layer, FindLayer(layer), p.extrusion(), p.visible(), styleName,
-                                 FindStyle(styleName), x1, y1, z1, x1 + dx * w, y1 + dy * w, z1 + dz * w, h, text));
+      mTexts->Add(Make<TDXFText>(tagOf(layer, p.extrusion(), p.visible()), styleName, FindStyle(styleName), x1, y1,
+                                 z1, x1 + dx * w, y1 + dy * w, z1 + dz * w, h, text));
     } else if (type == "SOLID") {
       if (!s.GetIsReadSolids()) continue;
       if (!p.text(8, layer, true)) continue;
@@ -342,7 +371,7 @@ void TDXFData::readEntities(TDXFNode E, const IPtr<IInnerDXFGeometry>& G, const 
       const auto layerObject = FindLayer(layer);
       if (color == 0 && Block) color = Block->GetColorNumber();
       if ((color == 0 || color == 256) && layerObject) color = layerObject->GetColorNumber();
-      solids->Add(Make<TDXFSolid>(layer, layerObject, p.extrusion(), p.visible(), color, c1, c2, c3, c4));
+      solids->Add(Make<TDXFSolid>(tagOf(layer, p.extrusion(), p.visible()), color, c1, c2, c3, c4));
     } else if (type == "INSERT") {
       if (!s.GetIsReadInserts()) continue;
       std::string blockName;
@@ -392,13 +421,16 @@ TDXFData::TCost TDXFData::costOf(const IPtr<IDXFGeometry>& Src, int32_t Depth,
   auto addProduct = [](int64_t a, int64_t b, int64_t c, int64_t Limit) {
     return (b > Limit || (b > 0 && c > Limit / b)) ? Limit : std::min(Limit, a + b * c);
   };
-  const int64_t entities = countOf(Src->GetPointList()) + countOf(Src->GetLineList()) +
-                           countOf(Src->GetLWPolylineList()) + countOf(Src->GetPolylineList()) +
-                           countOf(Src->GetCircleList()) + countOf(Src->GetTextList()) +
-                           countOf(Src->GetMTextList()) + countOf(Src->GetSolidList());
+  const int64_t lists[8] = {countOf(Src->GetPointList()),      countOf(Src->GetLineList()),
+                            countOf(Src->GetLWPolylineList()), countOf(Src->GetPolylineList()),
+                            countOf(Src->GetCircleList()),     countOf(Src->GetTextList()),
+                            countOf(Src->GetMTextList()),      countOf(Src->GetSolidList())};
+  int64_t entities = 0;
+  for (const int64_t n : lists) entities += n;
   const int64_t vertices = verticesOf(Src->GetLWPolylineList()) + verticesOf(Src->GetPolylineList());
   TCost cost{entities + vertices, addProduct(addProduct(0, entities, EntityBytes, memoryLimit), vertices, VertexBytes,
                                              memoryLimit)};
+  for (int k = 0; k < 8; ++k) cost.Lists[k] = std::min(lists[k], limit);
   int64_t expansion = 0;  // the memory of the copies the insertions of this level make
   const auto inserts = Src->GetInsertList();
   for (int32_t i = 0; inserts && i < inserts->GetCount() && cost.Items < limit; ++i) {
@@ -420,6 +452,7 @@ TDXFData::TCost TDXFData::costOf(const IPtr<IDXFGeometry>& Src, int32_t Depth,
     }
     const int64_t cells = addProduct(0, cols, rows, limit);
     cost.Items = addProduct(cost.Items, cells, known->second.Items + 1, limit);
+    for (int k = 0; k < 8; ++k) cost.Lists[k] = addProduct(cost.Lists[k], cells, known->second.Lists[k], limit);
     expansion = addProduct(expansion, cells, known->second.Bytes, memoryLimit);
     if (expansion > ExpansionMemory)
       throw common::Exception(fmt::format(
@@ -434,7 +467,8 @@ void TDXFData::flatten(const IPtr<IDXFGeometry>& Dest, const IPtr<IDXFGeometry>&
                        const IPtr<IDXFBlockTransformation>& Chain, double dX, double dY, int32_t Depth) {
   if (!Dest || !Src) return;
   // The drawing's own entities stay where they are: the flat geometry takes them as they are, without a copy
-  // (a large drawing would otherwise be held twice). Inserted ones are copies moved into place.
+  // (a large drawing would otherwise be held twice). Inserted ones are copies moved into place; the copies of
+  // entities that share a tag share one copy of it.
   const bool isInPlace = !Chain && dX == 0 && dY == 0;
   auto move = [&](double& x, double& y, double& z) {
     x += dX, y += dY;
@@ -468,11 +502,18 @@ void TDXFData::flatten(const IPtr<IDXFGeometry>& Dest, const IPtr<IDXFGeometry>&
         To->Add(From->GetItem(i));
         continue;
       }
-      auto c = From->GetItem(i)->Clone();
+      const auto original = From->GetItem(i);
+      auto c = original->Clone();
+      FCloneTags.Apply(*original, *c);
       const auto vertices = c->GetPointList();
       const int32_t n = vertices ? vertices->GetCount() : 0;
       spend(1 + n);
-      for (int32_t k = 0; k < n; ++k) moveVector(vertices->GetItem(k));
+      for (int32_t k = 0; k < n; ++k) {
+        double x, y, z;
+        VertexAt(*vertices, k, x, y, z);
+        move(x, y, z);
+        SetVertexAt(*vertices, k, x, y, z);
+      }
       To->Add(c);
     }
   };
@@ -485,7 +526,9 @@ void TDXFData::flatten(const IPtr<IDXFGeometry>& Dest, const IPtr<IDXFGeometry>&
         To->Add(From->GetItem(i));
         continue;
       }
-      auto c = Clone(From->GetItem(i));
+      const auto original = From->GetItem(i);
+      auto c = Clone(original);
+      FCloneTags.Apply(*original, *c);
       Move(*c);
       To->Add(c);
     }

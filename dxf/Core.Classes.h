@@ -10,6 +10,7 @@
 #include "Cadrin.Interfaces.h"
 #include "Common.Interfaces.h"
 #include "Core.Classes.Reader.h"
+#include "Core.Geometry.Classes.h"
 
 namespace dxf {
 
@@ -51,8 +52,9 @@ class TDXFData : public TInterfacedObject, public virtual IDXFData {
  public:
   static constexpr int32_t MaxInsertDepth = 32;
   static constexpr int64_t FlattenBudget = 50'000'000;
-  // The memory the copies of block insertions may take, and what one copied entity and one copied vertex take
-  // (the object, its extrusion vector, its layer name and its place in a list, rounded up).
+  // The memory the copies of block insertions may take, and what one copied entity and one copied vertex take at
+  // most (the object, a tag with a copy of the extrusion vector and its place in a list, rounded up; copies of
+  // one original share their tag, so this counts more than they take).
   static constexpr int64_t ExpansionMemory = int64_t(1) << 30;
   static constexpr int64_t EntityBytes = 320;
   static constexpr int64_t VertexBytes = 80;
@@ -84,6 +86,9 @@ class TDXFData : public TInterfacedObject, public virtual IDXFData {
   // The entities among E's direct children into G's nine lists, linked to layers and styles, solid colours
   // resolved (Block: the block G is, or none for the ENTITIES section).
   void readEntities(TDXFNode E, const IPtr<IInnerDXFGeometry>& G, const IPtr<IDXFBlock>& Block);
+  // The tag of an entity read: entities on one layer with the shared extrusion and the same flag share one; an
+  // entity with an extrusion of its own gets a tag of its own.
+  IPtr<TEntityTag> tagOf(const std::string& Layer, const IPtr<IDXFVector>& Extrusion, bool IsVisible);
   void flatten(const IPtr<IDXFGeometry>& Dest, const IPtr<IDXFGeometry>& Src,
                const IPtr<IDXFBlockTransformation>& Chain, double dX, double dY, int32_t Depth);
   void spend(int64_t Amount);
@@ -92,8 +97,11 @@ class TDXFData : public TInterfacedObject, public virtual IDXFData {
   // Items: entities, vertices and array cells, at most the budget plus one; Bytes: the memory of a copy of all of
   // Src, at most the expansion memory plus one. Raises the memory error naming the block whose insertions would
   // take more than the expansion memory.
+  // Lists: the entities each of the eight entity lists of the flat geometry gets from Src (points, lines, light
+  // polylines, polylines, circles, texts, multiline texts, solids), each at most the budget plus one.
   struct TCost {
     int64_t Items = 0, Bytes = 0;
+    int64_t Lists[8] = {};
   };
   TCost costOf(const IPtr<IDXFGeometry>& Src, int32_t Depth, std::unordered_map<IDXFBlock*, TCost>& Known);
 
@@ -113,6 +121,10 @@ class TDXFData : public TInterfacedObject, public virtual IDXFData {
   // Entities without an extrusion of their own share this (0, 0, 1): a drawing of many entities would otherwise
   // hold one vector object for each. Their clones get copies.
   IPtr<IDXFVector> FDefaultExtrusion;
+  // The shared tags by layer name, of hidden [0] and shown [1] entities.
+  std::unordered_map<std::string, IPtr<TEntityTag>> FTags[2];
+  // The tags of the inserted copies, one per tag of the originals.
+  TCloneTags FCloneTags;
 };
 
 }  // namespace dxf

@@ -20,11 +20,6 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 bool isNearZero(double Value) { return std::fabs(Value) <= 1e-12; }
 
-// A clone of a vector, or a vector of NaN coordinates in place of a missing one.
-IPtr<IDXFVector> cloneOrNaN(const IPtr<IDXFVector>& Vector) {
-  return Vector ? Vector->Clone() : IPtr<IDXFVector>(Make<TDXFVector>(kNaN, kNaN, kNaN));
-}
-
 void coordinatesOf(const IPtr<IDXFVector>& Vector, double& X, double& Y, double& Z) {
   X = Vector ? Vector->GetX() : kNaN;
   Y = Vector ? Vector->GetY() : kNaN;
@@ -43,30 +38,64 @@ auto itemsOf(const IPtr<I>& List) {
 
 IPtr<IDXFVector> TDXFVector::Clone() { return Make<TDXFVector>(FX, FY, FZ); }
 
+IPtr<TEntityTag> TEntityTag::WithExtrusionCopy() const {
+  return Make<TEntityTag>(LayerName, Layer, Extrusion ? Extrusion->Clone() : nullptr, IsEntityVisible);
+}
+
 TDXFObjectOfLayer::TDXFObjectOfLayer(const std::string& LayerName, const IPtr<IDXFLayer>& Layer,
                                      const IPtr<IDXFVector>& Extrusion, bool IsVisible)
-    : FLayerName(LayerName), FLayer(Layer), FExtrusion(Extrusion), FIsEntityVisible(IsVisible) {}
+    : FTag(Make<TEntityTag>(LayerName, Layer, Extrusion, IsVisible)) {}
 
 TDXFObjectOfLayer::TDXFObjectOfLayer(const std::string& LayerName, const IPtr<IDXFLayer>& Layer, bool IsVisible)
     : TDXFObjectOfLayer(LayerName, Layer, Make<TDXFVector>(0, 0, 1), IsVisible) {}
 
+TDXFObjectOfLayer::TDXFObjectOfLayer(const IPtr<TEntityTag>& Tag)
+    : FTag(Tag ? Tag : Make<TEntityTag>("", nullptr, nullptr, true)) {}
+
+void TDXFObjectOfLayer::SetLayerName(const std::string& Value) {
+  FTag = Make<TEntityTag>(Value, FTag->Layer, FTag->Extrusion, FTag->IsEntityVisible);
+}
+
+void TDXFObjectOfLayer::SetLayer(const IPtr<IDXFLayer>& Value) {
+  FTag = Make<TEntityTag>(FTag->LayerName, Value, FTag->Extrusion, FTag->IsEntityVisible);
+}
+
+void TDXFObjectOfLayer::SetExtrusion(const IPtr<IDXFVector>& Value) {
+  FTag = Make<TEntityTag>(FTag->LayerName, FTag->Layer, Value, FTag->IsEntityVisible);
+}
+
+void TDXFObjectOfLayer::SetIsEntityVisible(bool Value) {
+  FTag = Make<TEntityTag>(FTag->LayerName, FTag->Layer, FTag->Extrusion, Value);
+}
+
 bool TDXFObjectOfLayer::GetIsVisible() {
-  if (!FIsEntityVisible) return false;
-  if (FLayer && !FLayer->GetIsVisible()) return false;
+  if (!FTag->IsEntityVisible) return false;
+  if (FTag->Layer && !FTag->Layer->GetIsVisible()) return false;
   // An entity whose extrusion direction is not +Z lies outside the plan.
-  return !FExtrusion || (IsAgree(FExtrusion->GetX(), 0, 0) && IsAgree(FExtrusion->GetY(), 0, 0) &&
-                         IsAgree(FExtrusion->GetZ(), 1, 0));
+  const IPtr<IDXFVector>& e = FTag->Extrusion;
+  return !e || (IsAgree(e->GetX(), 0, 0) && IsAgree(e->GetY(), 0, 0) && IsAgree(e->GetZ(), 1, 0));
 }
 
 void TDXFObjectOfLayer::Assign(const IPtr<IDXFObjectOfLayer>& Source) {
-  if (!Source) return;
-  FLayerName = Source->GetLayerName();
-  FLayer = Source->GetLayer();
-  FExtrusion = Source->GetExtrusion();
-  FIsEntityVisible = Source->GetIsEntityVisible();
+  if (Source) FTag = TagOf(*Source);
 }
 
-IPtr<IDXFVector> TDXFObjectOfLayer::ExtrusionCopy() const { return FExtrusion ? FExtrusion->Clone() : nullptr; }
+IPtr<TEntityTag> TagOf(IDXFObjectOfLayer& Entity) {
+  if (auto* own = dynamic_cast<TDXFObjectOfLayer*>(&Entity)) return own->Tag();
+  return Make<TEntityTag>(Entity.GetLayerName(), Entity.GetLayer(), Entity.GetExtrusion(), Entity.GetIsEntityVisible());
+}
+
+void TCloneTags::Apply(IDXFObjectOfLayer& Original, IDXFObjectOfLayer& Clone) {
+  auto* clone = dynamic_cast<TDXFObjectOfLayer*>(&Clone);
+  if (!clone) return;
+  const IPtr<TEntityTag> original = TagOf(Original);
+  auto [it, isNew] = FCopies.try_emplace(original.get());
+  if (isNew) {
+    it->second = clone->Tag();  // the clone's own tag already holds a copy of the extrusion
+    FOriginals.emplace(original.get(), original);
+  }
+  clone->SetTag(it->second);
+}
 
 TDXFPoint::TDXFPoint(const std::string& LayerName, const IPtr<IDXFLayer>& Layer, const IPtr<IDXFVector>& Extrusion,
                      bool IsVisible, double X, double Y, double Z)
@@ -76,8 +105,11 @@ TDXFPoint::TDXFPoint(const std::string& LayerName, const IPtr<IDXFVector>& Extru
                      double Y, double Z)
     : TDXFPoint(LayerName, nullptr, Extrusion, IsVisible, X, Y, Z) {}
 
+TDXFPoint::TDXFPoint(const IPtr<TEntityTag>& Tag, double X, double Y, double Z)
+    : TDXFObjectOfLayer(Tag), FX(X), FY(Y), FZ(Z) {}
+
 IPtr<IDXFPoint> TDXFPoint::Clone() {
-  return Make<TDXFPoint>(FLayerName, FLayer, ExtrusionCopy(), FIsEntityVisible, FX, FY, FZ);
+  return Make<TDXFPoint>(CloneTag(), FX, FY, FZ);
 }
 
 bool TDXFPoint::IsNear(const IPtr<IDXFPoint>& Point, double Distance) {
@@ -97,8 +129,11 @@ TDXFLine::TDXFLine(const std::string& LayerName, const IPtr<IDXFVector>& Extrusi
                    double Y1, double Z1, double X2, double Y2, double Z2)
     : TDXFLine(LayerName, nullptr, Extrusion, IsVisible, X1, Y1, Z1, X2, Y2, Z2) {}
 
+TDXFLine::TDXFLine(const IPtr<TEntityTag>& Tag, double X1, double Y1, double Z1, double X2, double Y2, double Z2)
+    : TDXFObjectOfLayer(Tag), FX1(X1), FY1(Y1), FZ1(Z1), FX2(X2), FY2(Y2), FZ2(Z2) {}
+
 IPtr<IDXFLine> TDXFLine::Clone() {
-  return Make<TDXFLine>(FLayerName, FLayer, ExtrusionCopy(), FIsEntityVisible, FX1, FY1, FZ1, FX2, FY2, FZ2);
+  return Make<TDXFLine>(CloneTag(), FX1, FY1, FZ1, FX2, FY2, FZ2);
 }
 
 TDXFPolyline::TDXFPolyline(const std::string& LayerName, const IPtr<IDXFLayer>& Layer,
@@ -109,9 +144,11 @@ TDXFPolyline::TDXFPolyline(const std::string& LayerName, const IPtr<IDXFVector>&
                            const IPtr<IDXFVectorList>& PointList)
     : TDXFPolyline(LayerName, nullptr, Extrusion, IsVisible, PointList) {}
 
+TDXFPolyline::TDXFPolyline(const IPtr<TEntityTag>& Tag, const IPtr<IDXFVectorList>& PointList)
+    : TDXFObjectOfLayer(Tag), FPointList(PointList) {}
+
 IPtr<IDXFPolyline> TDXFPolyline::Clone() {
-  return Make<TDXFPolyline>(FLayerName, FLayer, ExtrusionCopy(), FIsEntityVisible,
-                            FPointList ? FPointList->Clone() : nullptr);
+  return Make<TDXFPolyline>(CloneTag(), FPointList ? FPointList->Clone() : nullptr);
 }
 
 TDXFCircle::TDXFCircle(const std::string& LayerName, const IPtr<IDXFLayer>& Layer, const IPtr<IDXFVector>& Extrusion,
@@ -122,8 +159,11 @@ TDXFCircle::TDXFCircle(const std::string& LayerName, const IPtr<IDXFVector>& Ext
                        double Y, double Z, double R)
     : TDXFCircle(LayerName, nullptr, Extrusion, IsVisible, X, Y, Z, R) {}
 
+TDXFCircle::TDXFCircle(const IPtr<TEntityTag>& Tag, double X, double Y, double Z, double R)
+    : TDXFPoint(Tag, X, Y, Z), FR(R) {}
+
 IPtr<IDXFCircle> TDXFCircle::CloneCircle() {
-  return Make<TDXFCircle>(FLayerName, FLayer, ExtrusionCopy(), FIsEntityVisible, FX, FY, FZ, FR);
+  return Make<TDXFCircle>(CloneTag(), FX, FY, FZ, FR);
 }
 
 TDXFText::TDXFText(const std::string& LayerName, const IPtr<IDXFLayer>& Layer, const IPtr<IDXFVector>& Extrusion,
@@ -138,21 +178,30 @@ TDXFText::TDXFText(const std::string& LayerName, const IPtr<IDXFVector>& Extrusi
     : TDXFText(LayerName, nullptr, Extrusion, IsVisible, StyleName, nullptr, X1, Y1, Z1, X2, Y2, Z2, TextHeight,
                Text) {}
 
+TDXFText::TDXFText(const IPtr<TEntityTag>& Tag, const std::string& StyleName, const IPtr<IDXFStyle>& Style, double X1,
+                   double Y1, double Z1, double X2, double Y2, double Z2, double TextHeight, const std::string& Text)
+    : TDXFLine(Tag, X1, Y1, Z1, X2, Y2, Z2), FStyleName(StyleName), FStyle(Style), FEntityTextHeight(TextHeight),
+      FText(Text) {}
+
 double TDXFText::GetTextHeight() {
   if (!std::isnan(FEntityTextHeight) && !isNearZero(FEntityTextHeight)) return FEntityTextHeight;
   return FStyle ? FStyle->GetTextHeight() : 0;
 }
 
 IPtr<IDXFText> TDXFText::CloneText() {
-  return Make<TDXFText>(FLayerName, FLayer, ExtrusionCopy(), FIsEntityVisible, FStyleName, FStyle, FX1, FY1, FZ1,
-                        FX2, FY2, FZ2, FEntityTextHeight, FText);
+  return Make<TDXFText>(CloneTag(), FStyleName, FStyle, FX1, FY1, FZ1, FX2, FY2, FZ2, FEntityTextHeight, FText);
 }
 
 TDXFSolid::TDXFSolid(const std::string& LayerName, const IPtr<IDXFLayer>& Layer, const IPtr<IDXFVector>& Extrusion,
                      bool IsVisible, int32_t ColorNumber, const IPtr<IDXFVector>& Point1,
                      const IPtr<IDXFVector>& Point2, const IPtr<IDXFVector>& Point3, const IPtr<IDXFVector>& Point4)
-    : TDXFObjectOfLayer(LayerName, Layer, Extrusion, IsVisible), FColorNumber(ColorNumber), FPoint1(Point1),
-      FPoint2(Point2), FPoint3(Point3), FPoint4(Point4) {}
+    : TDXFSolid(Make<TEntityTag>(LayerName, Layer, Extrusion, IsVisible), ColorNumber, Point1, Point2, Point3,
+                Point4) {}
+
+TDXFSolid::TDXFSolid(const IPtr<TEntityTag>& Tag, int32_t ColorNumber, const IPtr<IDXFVector>& Point1,
+                     const IPtr<IDXFVector>& Point2, const IPtr<IDXFVector>& Point3, const IPtr<IDXFVector>& Point4)
+    : TDXFObjectOfLayer(Tag), FColorNumber(ColorNumber), FPoint1(Point1), FPoint2(Point2), FPoint3(Point3),
+      FPoint4(Point4) {}
 
 TDXFSolid::TDXFSolid(const std::string& LayerName, const IPtr<IDXFLayer>& Layer, const IPtr<IDXFVector>& Extrusion,
                      bool IsVisible, int32_t ColorNumber, double X1, double Y1, double Z1, double X2, double Y2,
@@ -175,8 +224,10 @@ IPtr<IDXFSolid> TDXFSolid::Clone() {
   coordinatesOf(FPoint2, c[3], c[4], c[5]);
   coordinatesOf(FPoint3, c[6], c[7], c[8]);
   coordinatesOf(FPoint4, c[9], c[10], c[11]);
-  return Make<TDXFSolid>(FLayerName, FLayer, FExtrusion, FIsEntityVisible, FColorNumber, c[0], c[1], c[2], c[3], c[4],
-                         c[5], c[6], c[7], c[8], c[9], c[10], c[11]);
+  auto clone = Make<TDXFSolid>(FTag->LayerName, FTag->Layer, FTag->Extrusion, FTag->IsEntityVisible, FColorNumber,
+                               c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], c[9], c[10], c[11]);
+  clone->SetTag(FTag);
+  return clone;
 }
 
 TDXFInsert::TDXFInsert(const std::string& BlockName, const IPtr<IDXFVector>& Extrusion,
@@ -270,8 +321,7 @@ bool TransformByChain(const IPtr<IDXFBlockTransformation>& Chain, double X, doub
 // --- Ext geometry ---
 
 TExtPoint::TExtPoint(const IPtr<IDXFPoint>& Point)
-    : TDXFPoint(Point->GetLayerName(), Point->GetLayer(), Point->GetExtrusion(), Point->GetIsEntityVisible(),
-                Point->GetX(), Point->GetY(), Point->GetZ()) {}
+    : TDXFPoint(TagOf(*Point), Point->GetX(), Point->GetY(), Point->GetZ()) {}
 
 TExtLine::TExtLine(const std::string& LayerName, const IPtr<IDXFVector>& Extrusion, bool IsVisible,
                    int32_t Point1Index, int32_t Point2Index)
@@ -281,6 +331,9 @@ TExtLine::TExtLine(const std::string& LayerName, const IPtr<IDXFLayer>& Layer, c
                    bool IsVisible, int32_t Point1Index, int32_t Point2Index)
     : TDXFObjectOfLayer(LayerName, Layer, Extrusion, IsVisible), FPoint1Index(Point1Index),
       FPoint2Index(Point2Index) {}
+
+TExtLine::TExtLine(const IPtr<TEntityTag>& Tag, int32_t Point1Index, int32_t Point2Index)
+    : TDXFObjectOfLayer(Tag), FPoint1Index(Point1Index), FPoint2Index(Point2Index) {}
 
 bool TExtLine::IsEqual(int32_t Point1Index, int32_t Point2Index) {
   return (FPoint1Index == Point1Index && FPoint2Index == Point2Index) ||
@@ -305,33 +358,39 @@ TExtGeometry::TExtGeometry(const IPtr<IDXFGeometry>& Geometry)
     if (point) FPointList->Add(Make<TExtPoint>(point));
   for (const auto& line : itemsOf(Geometry->GetLineList())) {
     if (!line) continue;
-    const std::string layerName = line->GetLayerName();
-    const auto layer = line->GetLayer();
-    const auto extrusion = line->GetExtrusion();
-    const bool isVisible = line->GetIsEntityVisible();
-    FPointList->Add(Make<TExtPoint>(layerName, layer, extrusion, isVisible, line->GetX1(), line->GetY1(),
-                                    line->GetZ1()));
-    const int32_t n = FPointList->Add(Make<TExtPoint>(layerName, layer, extrusion, isVisible, line->GetX2(),
-                                                      line->GetY2(), line->GetZ2())) + 1;
-    FLineList->Add(Make<TExtLine>(layerName, layer, extrusion, isVisible, n - 2, n - 1));
+    // The segment and its two points share the line's tag.
+    const IPtr<TEntityTag> tag = TagOf(*line);
+    FPointList->Add(Make<TExtPoint>(tag, line->GetX1(), line->GetY1(), line->GetZ1()));
+    const int32_t n = FPointList->Add(Make<TExtPoint>(tag, line->GetX2(), line->GetY2(), line->GetZ2())) + 1;
+    FLineList->Add(Make<TExtLine>(tag, n - 2, n - 1));
   }
   AddPolylines(Geometry->GetLWPolylineList());
   AddPolylines(Geometry->GetPolylineList());
+  TCloneTags cloneTags;
   for (const auto& circle : itemsOf(Geometry->GetCircleList()))
-    if (circle) FCircleList->Add(circle->CloneCircle());
-  for (const auto& text : itemsOf(Geometry->GetTextList()))
-    if (text) FTextList->Add(text->CloneText());
-  for (const auto& text : itemsOf(Geometry->GetMTextList()))
-    if (text) FTextList->Add(text->CloneText());
+    if (circle) {
+      const auto clone = circle->CloneCircle();
+      cloneTags.Apply(*circle, *clone);
+      FCircleList->Add(clone);
+    }
+  for (const auto& texts : {Geometry->GetTextList(), Geometry->GetMTextList()})
+    for (const auto& text : itemsOf(texts))
+      if (text) {
+        const auto clone = text->CloneText();
+        cloneTags.Apply(*text, *clone);
+        FTextList->Add(clone);
+      }
   for (const auto& solid : itemsOf(Geometry->GetSolidList())) {
     if (!solid) continue;
     // The outline runs 1, 2, 4, 3: file order zigzags across a quadrilateral.
     auto outline = Make<TDXFVectorList>();
-    outline->Add(cloneOrNaN(solid->GetPoint1()));
-    outline->Add(cloneOrNaN(solid->GetPoint2()));
     const auto point4 = solid->GetPoint4();
-    outline->Add(cloneOrNaN(point4 ? point4 : solid->GetPoint3()));
-    outline->Add(cloneOrNaN(solid->GetPoint3()));
+    for (const auto& corner : {solid->GetPoint1(), solid->GetPoint2(), point4 ? point4 : solid->GetPoint3(),
+                               solid->GetPoint3()}) {
+      double x, y, z;
+      coordinatesOf(corner, x, y, z);
+      outline->AddCoordinates(x, y, z);
+    }
     FPolylineList->Add(Make<TExtPolyline>(solid->GetLayerName(), solid->GetLayer(), solid->GetExtrusion(),
                                           solid->GetIsEntityVisible(), outline, true,
                                           SolidFillColor(solid->GetColorNumber())));
@@ -341,18 +400,15 @@ TExtGeometry::TExtGeometry(const IPtr<IDXFGeometry>& Geometry)
 void TExtGeometry::AddPolylines(const IPtr<IDXFPolylineList>& Polylines) {
   for (const auto& polyline : itemsOf(Polylines)) {
     if (!polyline) continue;
-    const auto vertices = itemsOf(polyline->GetPointList());
-    const std::string layerName = polyline->GetLayerName();
-    const auto layer = polyline->GetLayer();
-    const auto extrusion = polyline->GetExtrusion();
-    const bool isVisible = polyline->GetIsEntityVisible();
+    const auto vertices = polyline->GetPointList();
+    const int32_t n = vertices ? vertices->GetCount() : 0;
+    const IPtr<TEntityTag> tag = TagOf(*polyline);
     const int32_t base = FPointList->GetCount();
-    for (int32_t i = 0; i + 1 < int32_t(vertices.size()); ++i)
-      FLineList->Add(Make<TExtLine>(layerName, layer, extrusion, isVisible, base + i, base + i + 1));
-    for (const auto& vertex : vertices) {
+    for (int32_t i = 0; i + 1 < n; ++i) FLineList->Add(Make<TExtLine>(tag, base + i, base + i + 1));
+    for (int32_t i = 0; i < n; ++i) {
       double x, y, z;
-      coordinatesOf(vertex, x, y, z);
-      FPointList->Add(Make<TExtPoint>(layerName, layer, extrusion, isVisible, x, y, z));
+      VertexAt(*vertices, i, x, y, z);
+      FPointList->Add(Make<TExtPoint>(tag, x, y, z));
     }
   }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 #include "Cadrin.Interfaces.h"
 #include "Common.Interfaces.h"
@@ -30,33 +31,73 @@ class TDXFVector : public TInterfacedObject, public virtual IDXFVector {
   double FX = 0, FY = 0, FZ = 0;
 };
 
+// What an entity holds about its layer: the layer's name and record, the extrusion vector and the entity's own
+// visibility flag. The entities of a drawing share a few of these (one per layer, extrusion and flag) instead of
+// holding the four each; a tag never changes once made, so an entity given a new value takes a new tag.
+class TEntityTag : public TInterfacedObject {
+ public:
+  TEntityTag(const std::string& LayerName, const IPtr<IDXFLayer>& Layer, const IPtr<IDXFVector>& Extrusion,
+             bool IsEntityVisible)
+      : LayerName(LayerName), Layer(Layer), Extrusion(Extrusion), IsEntityVisible(IsEntityVisible) {}
+
+  // The same with its own copy of the extrusion vector (what a clone of an entity gets).
+  IPtr<TEntityTag> WithExtrusionCopy() const;
+
+  const std::string LayerName;
+  const IPtr<IDXFLayer> Layer;
+  const IPtr<IDXFVector> Extrusion;
+  const bool IsEntityVisible;
+};
+
 class TDXFObjectOfLayer : public TInterfacedObject, public virtual IDXFObjectOfLayer {
  public:
   TDXFObjectOfLayer(const std::string& LayerName, const IPtr<IDXFLayer>& Layer, const IPtr<IDXFVector>& Extrusion,
                     bool IsVisible);
   // With a new extrusion vector (0, 0, 1).
   TDXFObjectOfLayer(const std::string& LayerName, const IPtr<IDXFLayer>& Layer, bool IsVisible);
+  // Sharing the tag (an unassigned one gives layer "" and no layer record or extrusion).
+  explicit TDXFObjectOfLayer(const IPtr<TEntityTag>& Tag);
   RV_INTERFACES(TInterfacedObject, IDXFObjectOfLayer)
 
-  std::string GetLayerName() override { return FLayerName; }
-  void SetLayerName(const std::string& Value) override { FLayerName = Value; }
-  IPtr<IDXFLayer> GetLayer() override { return FLayer; }
-  void SetLayer(const IPtr<IDXFLayer>& Value) override { FLayer = Value; }
-  IPtr<IDXFVector> GetExtrusion() override { return FExtrusion; }
-  void SetExtrusion(const IPtr<IDXFVector>& Value) override { FExtrusion = Value; }
-  bool GetIsEntityVisible() override { return FIsEntityVisible; }
-  void SetIsEntityVisible(bool Value) override { FIsEntityVisible = Value; }
+  std::string GetLayerName() override { return FTag->LayerName; }
+  void SetLayerName(const std::string& Value) override;
+  IPtr<IDXFLayer> GetLayer() override { return FTag->Layer; }
+  void SetLayer(const IPtr<IDXFLayer>& Value) override;
+  IPtr<IDXFVector> GetExtrusion() override { return FTag->Extrusion; }
+  void SetExtrusion(const IPtr<IDXFVector>& Value) override;
+  bool GetIsEntityVisible() override { return FTag->IsEntityVisible; }
+  void SetIsEntityVisible(bool Value) override;
   bool GetIsVisible() override;
   void Assign(const IPtr<IDXFObjectOfLayer>& Source) override;
 
- protected:
-  // A copy of the extrusion vector, or none when there is none (the entity clones).
-  IPtr<IDXFVector> ExtrusionCopy() const;
+  // Never unassigned.
+  const IPtr<TEntityTag>& Tag() const { return FTag; }
+  // An unassigned tag is ignored.
+  void SetTag(const IPtr<TEntityTag>& Value) {
+    if (Value) FTag = Value;
+  }
 
-  std::string FLayerName;
-  IPtr<IDXFLayer> FLayer;
-  IPtr<IDXFVector> FExtrusion;
-  bool FIsEntityVisible = true;
+ protected:
+  // The tag of a clone: a copy of the extrusion vector, the rest shared.
+  IPtr<TEntityTag> CloneTag() const { return FTag->WithExtrusionCopy(); }
+
+  IPtr<TEntityTag> FTag;
+};
+
+// The tag of any entity: its own when it has one, else one made of what it answers.
+IPtr<TEntityTag> TagOf(IDXFObjectOfLayer& Entity);
+
+// Clones made in one pass (block copies, the Ext geometry's circles and texts) take one tag per tag of their
+// originals: each original's clones share one copy of its extrusion instead of a vector each.
+class TCloneTags {
+ public:
+  // Gives Clone the clone tag of Original's tag; Clone must be one of this library's entities.
+  void Apply(IDXFObjectOfLayer& Original, IDXFObjectOfLayer& Clone);
+
+ private:
+  std::unordered_map<TEntityTag*, IPtr<TEntityTag>> FCopies;
+  // The originals' tags stay alive while the pass runs, so their addresses are not reused.
+  std::unordered_map<TEntityTag*, IPtr<TEntityTag>> FOriginals;
 };
 
 class TDXFPoint : public TDXFObjectOfLayer, public virtual IDXFPoint {
@@ -65,6 +106,7 @@ class TDXFPoint : public TDXFObjectOfLayer, public virtual IDXFPoint {
             bool IsVisible, double X, double Y, double Z);
   TDXFPoint(const std::string& LayerName, const IPtr<IDXFVector>& Extrusion, bool IsVisible, double X, double Y,
             double Z);
+  TDXFPoint(const IPtr<TEntityTag>& Tag, double X, double Y, double Z);
   RV_INTERFACES(TDXFObjectOfLayer, IDXFPoint)
 
   double GetX() override { return FX; }
@@ -89,6 +131,7 @@ class TDXFLine : public TDXFObjectOfLayer, public virtual IDXFLine {
            bool IsVisible, double X1, double Y1, double Z1, double X2, double Y2, double Z2);
   TDXFLine(const std::string& LayerName, const IPtr<IDXFVector>& Extrusion, bool IsVisible, double X1, double Y1,
            double Z1, double X2, double Y2, double Z2);
+  TDXFLine(const IPtr<TEntityTag>& Tag, double X1, double Y1, double Z1, double X2, double Y2, double Z2);
   RV_INTERFACES(TDXFObjectOfLayer, IDXFLine)
 
   double GetX1() override { return FX1; }
@@ -116,6 +159,7 @@ class TDXFPolyline : public TDXFObjectOfLayer, public virtual IDXFPolyline {
                bool IsVisible, const IPtr<IDXFVectorList>& PointList);
   TDXFPolyline(const std::string& LayerName, const IPtr<IDXFVector>& Extrusion, bool IsVisible,
                const IPtr<IDXFVectorList>& PointList);
+  TDXFPolyline(const IPtr<TEntityTag>& Tag, const IPtr<IDXFVectorList>& PointList);
   RV_INTERFACES(TDXFObjectOfLayer, IDXFPolyline)
 
   IPtr<IDXFVectorList> GetPointList() override { return FPointList; }
@@ -133,6 +177,7 @@ class TDXFCircle : public TDXFPoint, public virtual IDXFCircle {
              bool IsVisible, double X, double Y, double Z, double R);
   TDXFCircle(const std::string& LayerName, const IPtr<IDXFVector>& Extrusion, bool IsVisible, double X, double Y,
              double Z, double R);
+  TDXFCircle(const IPtr<TEntityTag>& Tag, double X, double Y, double Z, double R);
   RV_INTERFACES(TDXFPoint, IDXFCircle)
 
   double GetR() override { return FR; }
@@ -151,6 +196,8 @@ class TDXFText : public TDXFLine, public virtual IDXFText {
   TDXFText(const std::string& LayerName, const IPtr<IDXFVector>& Extrusion, bool IsVisible,
            const std::string& StyleName, double X1, double Y1, double Z1, double X2, double Y2, double Z2,
            double TextHeight, const std::string& Text);
+  TDXFText(const IPtr<TEntityTag>& Tag, const std::string& StyleName, const IPtr<IDXFStyle>& Style, double X1,
+           double Y1, double Z1, double X2, double Y2, double Z2, double TextHeight, const std::string& Text);
   RV_INTERFACES(TDXFLine, IDXFText)
 
   std::string GetStyleName() override { return FStyleName; }
@@ -177,6 +224,8 @@ class TDXFSolid : public TDXFObjectOfLayer, public virtual IDXFSolid {
   TDXFSolid(const std::string& LayerName, const IPtr<IDXFLayer>& Layer, const IPtr<IDXFVector>& Extrusion,
             bool IsVisible, int32_t ColorNumber, const IPtr<IDXFVector>& Point1, const IPtr<IDXFVector>& Point2,
             const IPtr<IDXFVector>& Point3, const IPtr<IDXFVector>& Point4);
+  TDXFSolid(const IPtr<TEntityTag>& Tag, int32_t ColorNumber, const IPtr<IDXFVector>& Point1,
+            const IPtr<IDXFVector>& Point2, const IPtr<IDXFVector>& Point3, const IPtr<IDXFVector>& Point4);
   // Four new corners; a NaN among X4, Y4, Z4 makes the fourth corner the third (a triangle).
   TDXFSolid(const std::string& LayerName, const IPtr<IDXFLayer>& Layer, const IPtr<IDXFVector>& Extrusion,
             bool IsVisible, int32_t ColorNumber, double X1, double Y1, double Z1, double X2, double Y2, double Z2,
@@ -416,6 +465,7 @@ class TExtLine : public TDXFObjectOfLayer, public virtual IExtLine {
            int32_t Point2Index);
   TExtLine(const std::string& LayerName, const IPtr<IDXFLayer>& Layer, const IPtr<IDXFVector>& Extrusion,
            bool IsVisible, int32_t Point1Index, int32_t Point2Index);
+  TExtLine(const IPtr<TEntityTag>& Tag, int32_t Point1Index, int32_t Point2Index);
   RV_INTERFACES(TDXFObjectOfLayer, IExtLine)
 
   int32_t GetPoint1Index() override { return FPoint1Index; }

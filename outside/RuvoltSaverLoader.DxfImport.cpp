@@ -14,6 +14,7 @@
 #include "Cadrin.Interfaces.h"
 #include "Common.DLL.Loader.h"
 #include "Common.Notifier.h"
+#include "Unit_CommonExceptions.h"
 
 namespace outside {
 
@@ -83,17 +84,39 @@ TUnitScale unitScale(const IPtr<dxf::IDXFHeader>& Header) {
 
 bool isFinite(double Value) { return std::isfinite(Value); }
 
+// The elements of the Ext geometry as plain values in drawing units, so that the Ext geometry can go before the
+// project's objects are made (a large drawing would otherwise hold both at once).
+struct TCirclePart {
+  double X, Y, R;
+};
+struct TTextPart {
+  double X1, Y1, X2, Y2, Height;
+  std::string Text;
+};
+struct TPolygonPart {
+  uint32_t FillColor = 0;
+  // False when the outline or one of its corners is unassigned.
+  bool IsWhole = true;
+  std::vector<std::pair<double, double>> Corners;
+};
+
 // What one drawing layer contributes, by the elements of the Ext geometry.
 struct TLayerParts {
   std::string Name;
   std::vector<int32_t> FreePoints;  // indices in the Ext point list
-  std::vector<IPtr<dxf::IExtLine>> Lines;
-  std::vector<IPtr<dxf::IDXFCircle>> Circles;
-  std::vector<IPtr<dxf::IDXFText>> Texts;
-  std::vector<IPtr<dxf::IExtPolyline>> Polygons;
+  std::vector<std::pair<int32_t, int32_t>> Lines;  // the same, of the segment's ends
+  std::vector<TCirclePart> Circles;
+  std::vector<TTextPart> Texts;
+  std::vector<TPolygonPart> Polygons;
   bool IsEmpty() const {
     return FreePoints.empty() && Lines.empty() && Circles.empty() && Texts.empty() && Polygons.empty();
   }
+};
+
+// The layers and the coordinates of the Ext point list.
+struct TSortedDrawing {
+  std::vector<TLayerParts> Layers;
+  std::vector<std::pair<double, double>> Points;
 };
 
 // The Ext geometry sorted into layers: the drawing's layer table first, in its order, then the layers that only
@@ -125,39 +148,62 @@ class TLayerSorter {
   std::unordered_map<std::string, size_t> FIndex;
 };
 
-std::vector<TLayerParts> sortIntoLayers(const IPtr<dxf::IDXFLayerList>& Table, const IPtr<dxf::IExtGeometry>& Ext,
-                                        bool IsShowInvisible) {
+TSortedDrawing sortIntoLayers(const IPtr<dxf::IDXFLayerList>& Table, const IPtr<dxf::IExtGeometry>& Ext,
+                              bool IsShowInvisible) {
   TLayerSorter sorter(Table, IsShowInvisible);
+  TSortedDrawing result;
   const auto points = Ext->GetPointList();
   const auto lines = Ext->GetLineList();
+  const int32_t pointCount = points->GetCount();
   // A point is free when no imported segment ends in it.
-  std::vector<bool> isLineEnd(static_cast<size_t>(points->GetCount()), false);
-  std::vector<IPtr<dxf::IExtLine>> taken;
+  std::vector<bool> isLineEnd(static_cast<size_t>(pointCount), false);
   for (int32_t i = 0; i < lines->GetCount(); ++i) {
     const auto line = lines->GetItem(i);
     if (TLayerParts* layer = sorter.Take(line)) {
-      // Touching the ends checks the indices against the point list.
-      points->GetItem(line->GetPoint1Index());
-      points->GetItem(line->GetPoint2Index());
-      layer->Lines.push_back(line);
-      isLineEnd[static_cast<size_t>(line->GetPoint1Index())] = true;
-      isLineEnd[static_cast<size_t>(line->GetPoint2Index())] = true;
+      const int32_t a = line->GetPoint1Index(), b = line->GetPoint2Index();
+      if (a < 0 || a >= pointCount || b < 0 || b >= pointCount) throw common::EArgumentOutOfRangeException();
+      layer->Lines.emplace_back(a, b);
+      isLineEnd[static_cast<size_t>(a)] = true;
+      isLineEnd[static_cast<size_t>(b)] = true;
     }
   }
-  for (int32_t i = 0; i < points->GetCount(); ++i)
+  result.Points.reserve(static_cast<size_t>(pointCount));
+  for (int32_t i = 0; i < pointCount; ++i) {
+    const auto point = points->GetItem(i);
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    result.Points.emplace_back(point ? point->GetX() : nan, point ? point->GetY() : nan);
     if (!isLineEnd[static_cast<size_t>(i)])
-      if (TLayerParts* layer = sorter.Take(points->GetItem(i))) layer->FreePoints.push_back(i);
+      if (TLayerParts* layer = sorter.Take(point)) layer->FreePoints.push_back(i);
+  }
   const auto circles = Ext->GetCircleList();
-  for (int32_t i = 0; i < circles->GetCount(); ++i)
-    if (TLayerParts* layer = sorter.Take(circles->GetItem(i))) layer->Circles.push_back(circles->GetItem(i));
+  for (int32_t i = 0; i < circles->GetCount(); ++i) {
+    const auto c = circles->GetItem(i);
+    if (TLayerParts* layer = sorter.Take(c)) layer->Circles.push_back({c->GetX(), c->GetY(), c->GetR()});
+  }
   const auto texts = Ext->GetTextList();
-  for (int32_t i = 0; i < texts->GetCount(); ++i)
-    if (TLayerParts* layer = sorter.Take(texts->GetItem(i))) layer->Texts.push_back(texts->GetItem(i));
+  for (int32_t i = 0; i < texts->GetCount(); ++i) {
+    const auto t = texts->GetItem(i);
+    if (TLayerParts* layer = sorter.Take(t))
+      layer->Texts.push_back({t->GetX1(), t->GetY1(), t->GetX2(), t->GetY2(), t->GetTextHeight(), t->GetText()});
+  }
   const auto polygons = Ext->GetPolylineList();
-  for (int32_t i = 0; i < polygons->GetCount(); ++i)
-    if (TLayerParts* layer = sorter.Take(polygons->GetItem(i))) layer->Polygons.push_back(polygons->GetItem(i));
-  std::vector<TLayerParts> result = std::move(sorter.Layers());
-  std::erase_if(result, [](const TLayerParts& l) { return l.IsEmpty(); });
+  for (int32_t i = 0; i < polygons->GetCount(); ++i) {
+    const auto p = polygons->GetItem(i);
+    TLayerParts* layer = sorter.Take(p);
+    if (!layer) continue;
+    TPolygonPart polygon;
+    polygon.FillColor = p->GetFillColor();
+    const auto corners = p->GetPointList();
+    polygon.IsWhole = bool(corners);
+    for (int32_t k = 0; polygon.IsWhole && k < corners->GetCount(); ++k) {
+      const auto v = corners->GetItem(k);
+      polygon.IsWhole = bool(v);
+      if (v) polygon.Corners.emplace_back(v->GetX(), v->GetY());
+    }
+    layer->Polygons.push_back(std::move(polygon));
+  }
+  result.Layers = std::move(sorter.Layers());
+  std::erase_if(result.Layers, [](const TLayerParts& l) { return l.IsEmpty(); });
   return result;
 }
 
@@ -165,7 +211,8 @@ std::vector<TLayerParts> sortIntoLayers(const IPtr<dxf::IDXFLayerList>& Table, c
 // drawn, and the project file could not hold them.
 class TLayerFiller {
  public:
-  TLayerFiller(const IPtr<core::IAuxGeometry>& ALayer, const IPtr<dxf::IDXFPointList>& APoints, TUnitScale AScale)
+  TLayerFiller(const IPtr<core::IAuxGeometry>& ALayer, const std::vector<std::pair<double, double>>& APoints,
+               TUnitScale AScale)
       : FLayer(ALayer), FPoints(APoints), FScale(AScale) {}
 
   void Fill(const TLayerParts& Parts) {
@@ -176,39 +223,38 @@ class TLayerFiller {
       if (Place(index, x, y)) points->AddNew(x, y);
     }
     const auto lines = FLayer->GetLines();
-    for (const auto& line : Parts.Lines) {
-      const IPtr<common::IKVPoint> p1 = Point(line->GetPoint1Index()), p2 = Point(line->GetPoint2Index());
+    for (const auto& [index1, index2] : Parts.Lines) {
+      const IPtr<common::IKVPoint> p1 = Point(index1), p2 = Point(index2);
       if (p1 && p2) lines->AddNew(p1, p2, false);
     }
     const auto circles = FLayer->GetCircles();
     for (const auto& c : Parts.Circles) {
-      const double x = FScale(c->GetX()), y = FScale(c->GetY()), r = FScale(c->GetR());
+      const double x = FScale(c.X), y = FScale(c.Y), r = FScale(c.R);
       if (isFinite(x) && isFinite(y) && isFinite(r)) circles->AddNew(x, y, r);
     }
     const auto texts = FLayer->GetTexts();
     for (const auto& t : Parts.Texts) {
-      const double x = FScale(t->GetX1()), y = FScale(t->GetY1());
+      const double x = FScale(t.X1), y = FScale(t.Y1);
       if (!isFinite(x) || !isFinite(y)) continue;
       // The second point lies 1 m from the first along the baseline.
-      double angle = std::atan2(t->GetY2() - t->GetY1(), t->GetX2() - t->GetX1());
+      double angle = std::atan2(t.Y2 - t.Y1, t.X2 - t.X1);
       if (!isFinite(angle)) angle = 0;
-      double height = FScale(t->GetTextHeight());
+      double height = FScale(t.Height);
       if (!isFinite(height)) height = 0;
-      texts->AddNew(x, y, x + std::cos(angle), y + std::sin(angle), height, t->GetText());
+      texts->AddNew(x, y, x + std::cos(angle), y + std::sin(angle), height, t.Text);
     }
     const auto polygons = FLayer->GetPolygons();
     for (const auto& p : Parts.Polygons) {
-      const auto corners = p->GetPointList();
       std::vector<std::pair<double, double>> outline;
-      bool isFiniteOutline = bool(corners);
-      for (int32_t i = 0; isFiniteOutline && i < corners->GetCount(); ++i) {
-        const auto v = corners->GetItem(i);
-        isFiniteOutline = v && isFinite(FScale(v->GetX())) && isFinite(FScale(v->GetY()));
-        if (isFiniteOutline) outline.emplace_back(FScale(v->GetX()), FScale(v->GetY()));
+      bool isFiniteOutline = p.IsWhole;
+      for (size_t i = 0; isFiniteOutline && i < p.Corners.size(); ++i) {
+        const auto [cx, cy] = p.Corners[i];
+        isFiniteOutline = isFinite(FScale(cx)) && isFinite(FScale(cy));
+        if (isFiniteOutline) outline.emplace_back(FScale(cx), FScale(cy));
       }
       if (!isFiniteOutline || outline.empty()) continue;
       const auto polygon = polygons->AddNew();
-      polygon->SetFillColor(p->GetFillColor());
+      polygon->SetFillColor(p.FillColor);
       polygon->SetIsAllowSelfCrossing(true);
       const auto vertices = polygon->GetPoints();
       for (const auto& [x, y] : outline) vertices->AddNew(x, y);
@@ -218,9 +264,9 @@ class TLayerFiller {
 
  private:
   bool Place(int32_t Index, double& X, double& Y) {
-    const auto p = FPoints->GetItem(Index);
-    X = FScale(p->GetX());
-    Y = FScale(p->GetY());
+    const auto [x, y] = FPoints.at(static_cast<size_t>(Index));
+    X = FScale(x);
+    Y = FScale(y);
     return isFinite(X) && isFinite(Y);
   }
   // The layer's one point object for an Ext point: segments that share an index share the object.
@@ -234,7 +280,7 @@ class TLayerFiller {
   }
 
   IPtr<core::IAuxGeometry> FLayer;
-  IPtr<dxf::IDXFPointList> FPoints;
+  const std::vector<std::pair<double, double>>& FPoints;
   TUnitScale FScale;
   std::unordered_map<int32_t, IPtr<common::IKVPoint>> FMade;
 };
@@ -250,22 +296,27 @@ int32_t nextGroupID(const IPtr<core::IAuxGeometryCollection>& Groups) {
 void importDxf(const IPtr<core::IRuvoltProject>& Project, const std::string& FileName) {
   if (!Project) throw TImportError{"нет проекта"};
   const IPtr<dxf::ICadrin> cadrin = createCadrin();
-  // Only the Ext geometry, the layer table and the units outlive the reading: the reader's text, pairs and
-  // element tree and the entities as read go before the import builds its own objects.
-  IPtr<dxf::IExtGeometry> ext;
-  IPtr<dxf::IDXFLayerList> layerTable;
+  // Each stage lets go of what the next does not need, so that no two large stages are held at once: the
+  // reader's text, pairs and element tree go before the Ext geometry is made, the entities as read after it,
+  // and the Ext geometry before the import builds its own objects from plain values.
+  TSortedDrawing drawing;
   TUnitScale scale;
   {
-    const IPtr<dxf::IDXFReader> reader = cadrin->CreateReader();
-    if (!reader->Open(FileName)) throw TImportError{reader->GetLastErrorText()};
-    const IPtr<dxf::IDXFData> data = reader->GetData();
-    ext = data->GetExtGeometry();
-    layerTable = data->GetLayerList();
+    IPtr<dxf::IDXFData> data;
+    {
+      const IPtr<dxf::IDXFReader> reader = cadrin->CreateReader();
+      if (!reader->Open(FileName)) throw TImportError{reader->GetLastErrorText()};
+      data = reader->GetData();
+    }
+    IPtr<dxf::IExtGeometry> ext = data->GetExtGeometry();
+    const IPtr<dxf::IDXFLayerList> layerTable = data->GetLayerList();
     scale = unitScale(data->GetHeader());
+    data = nullptr;
+    ext->DeleteDuplicates();
+    const bool isShowInvisible = Project->GetSettings()->GetDXF()->GetIsShowInvisible();
+    drawing = sortIntoLayers(layerTable, ext, isShowInvisible);
   }
-  ext->DeleteDuplicates();
-  const bool isShowInvisible = Project->GetSettings()->GetDXF()->GetIsShowInvisible();
-  const std::vector<TLayerParts> layers = sortIntoLayers(layerTable, ext, isShowInvisible);
+  const std::vector<TLayerParts>& layers = drawing.Layers;
 
   const IPtr<core::IAuxGeometryCollection> groups = Project->GetAuxData()->GetGeometryCollection();
   IPtr<core::IAuxGeometryGroup> group;
@@ -277,7 +328,7 @@ void importDxf(const IPtr<core::IRuvoltProject>& Project, const std::string& Fil
       named->SetName(std::filesystem::path(FileName).stem().string());
     for (const TLayerParts& parts : layers) {
       const IPtr<core::IAuxGeometry> layer = group->CreateNew();
-      TLayerFiller(layer, ext->GetPointList(), scale).Fill(parts);
+      TLayerFiller(layer, drawing.Points, scale).Fill(parts);
       const bool isEmpty = layer->GetPoints()->GetCount() == 0 && layer->GetLines()->GetCount() == 0 &&
                            layer->GetCircles()->GetCount() == 0 && layer->GetTexts()->GetCount() == 0 &&
                            layer->GetPolygons()->GetCount() == 0;

@@ -182,6 +182,60 @@ TEST(DXFData, PolylinesAndMissingPairs) {
   EXPECT_TRUE(std::isnan(g->GetCircleList()->GetItem(0)->GetX()));
 }
 
+// Entities read from one layer share what they hold about it; a change to one entity must stay with that one.
+TEST(DXFData, AChangeToOneEntityLeavesTheOthersOfItsLayerAlone) {
+  const TPairList tables = {{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "A"}, {70, "0"}, {62, "3"}, {0, "ENDTAB"}};
+  const TPairList line = {{0, "LINE"}, {8, "A"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"}};
+  TPairList entities = line;
+  entities.insert(entities.end(), line.begin(), line.end());
+  entities.insert(entities.end(), {{0, "INSERT"}, {8, "0"}, {2, "B"}, {10, "100"}, {20, "0"},
+                                   {0, "INSERT"}, {8, "0"}, {2, "B"}, {10, "200"}, {20, "0"}});
+  TPairList blocks = {{0, "BLOCK"}, {2, "B"}, {10, "0"}, {20, "0"}, {30, "0"}};
+  blocks.insert(blocks.end(), line.begin(), line.end());
+  blocks.push_back({0, "ENDBLK"});
+  auto data = dataOf(entitiesDrawing(entities, blocks, tables));
+  const auto lines = data->GetGeometry()->GetLineList();
+  ASSERT_EQ(lines->GetCount(), 4);  // the drawing's two, then the two copies of the block's
+  const auto layer = data->GetLayerList()->GetItem(0);
+  const auto first = lines->GetItem(0), second = lines->GetItem(1), copy1 = lines->GetItem(2),
+             copy2 = lines->GetItem(3);
+  const auto original = data->GetBlockList()->GetItem(0)->GetLineList()->GetItem(0);
+  for (const auto& l : {first, second, copy1, copy2, original}) {
+    EXPECT_EQ(l->GetLayerName(), "A");
+    EXPECT_TRUE(common::SameObject(l->GetLayer(), layer));
+    ASSERT_TRUE(l->GetExtrusion());
+    EXPECT_EQ(l->GetExtrusion()->GetZ(), 1);
+  }
+  EXPECT_EQ(copy2->GetX1(), 201);
+  // Copies made by insertion do not share the extrusion object of the block's own entity.
+  EXPECT_FALSE(common::SameObject(copy1->GetExtrusion(), original->GetExtrusion()));
+
+  first->SetLayerName("B");
+  first->SetIsEntityVisible(false);
+  first->SetLayer(nullptr);
+  first->SetExtrusion(common::Make<TDXFVector>(0, 0, -1));
+  copy1->SetLayerName("C");
+  copy1->SetExtrusion(nullptr);
+  EXPECT_EQ(first->GetLayerName(), "B");
+  EXPECT_FALSE(first->GetIsEntityVisible());
+  EXPECT_FALSE(first->GetLayer());
+  EXPECT_EQ(first->GetExtrusion()->GetZ(), -1);
+  EXPECT_EQ(copy1->GetLayerName(), "C");
+  EXPECT_FALSE(copy1->GetExtrusion());
+  for (const auto& l : {second, copy2, original}) {
+    EXPECT_EQ(l->GetLayerName(), "A");
+    EXPECT_TRUE(l->GetIsVisible());
+    EXPECT_TRUE(common::SameObject(l->GetLayer(), layer));
+    ASSERT_TRUE(l->GetExtrusion());
+    EXPECT_EQ(l->GetExtrusion()->GetZ(), 1);
+  }
+  // Assign takes the source's values; a later change to either stays with it.
+  second->Assign(first);
+  EXPECT_EQ(second->GetLayerName(), "B");
+  second->SetLayerName("D");
+  EXPECT_EQ(first->GetLayerName(), "B");
+}
+
 TEST(DXFData, SolidCornersAndColours) {
   const TPairList tables = {{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "L3"}, {70, "0"}, {62, "3"},
                             {0, "ENDTAB"}};

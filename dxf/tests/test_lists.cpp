@@ -1,6 +1,10 @@
 // The typed lists of the DXF model.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+#include <vector>
+
 #include "Core.Classes.Lists.h"
 #include "Core.Geometry.Classes.h"
 #include "Unit_CommonExceptions.h"
@@ -66,6 +70,88 @@ TEST(DXFLists, IndexOfFindsObjectsNotEqualValuesAndOutOfRangeLeavesTheListAlone)
   }
   EXPECT_EQ(list->GetCount(), 1);
   EXPECT_TRUE(common::SameObject(list->GetItem(0), item));
+}
+
+// The reader's vertex lists hold plain coordinates until a client asks for objects; from outside they must answer
+// as the list of objects they then become, made at the start.
+TEST(DXFLists, CompactVertexListAnswersAsTheObjectListItBecomes) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  const double points[][3] = {{512345.125, 6012345.5, 0}, {-3.5, nan, 7}, {0, -0.0, 1e300}};
+  auto compact = Make<TDXFVectorList>();
+  auto objects = Make<TDXFVectorList>();
+  for (const auto& p : points) {
+    compact->AddCoordinates(p[0], p[1], p[2]);
+    objects->Add(Make<TDXFVector>(p[0], p[1], p[2]));
+  }
+  ASSERT_TRUE(compact->IsCompact());
+  EXPECT_FALSE(objects->IsCompact());
+  auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  auto expectEqual = [&](IDXFVectorList& A, IDXFVectorList& B, const char* What) {
+    ASSERT_EQ(A.GetCount(), B.GetCount()) << What;
+    for (int32_t i = 0; i < A.GetCount(); ++i) {
+      double a[3], b[3];
+      VertexAt(A, i, a[0], a[1], a[2]);
+      VertexAt(B, i, b[0], b[1], b[2]);
+      for (int k = 0; k < 3; ++k) EXPECT_TRUE(same(a[k], b[k])) << What << " item " << i << " coordinate " << k;
+    }
+  };
+  expectEqual(*compact, *objects, "as made");
+
+  // A compact clone stays compact and independent of its source.
+  const auto clone = compact->Clone();
+  auto* compactClone = dynamic_cast<TDXFVectorList*>(clone.get());
+  ASSERT_TRUE(compactClone && compactClone->IsCompact());
+  SetVertexAt(*clone, 0, 1, 2, 3);
+  SetVertexAt(*objects, 2, 4, 5, 6);
+  SetVertexAt(*compact, 2, 4, 5, 6);
+  expectEqual(*compact, *objects, "moved in place");
+  double x, y, z;
+  VertexAt(*compact, 0, x, y, z);
+  EXPECT_EQ(x, 512345.125);
+
+  // The first item asked for makes the objects; they are then the list's own, as ever.
+  const auto item = compact->GetItem(1);
+  EXPECT_FALSE(compact->IsCompact());
+  EXPECT_TRUE(common::SameObject(compact->GetItem(1), item));
+  EXPECT_EQ(compact->IndexOf(item), 1);
+  item->SetX(-8);
+  VertexAt(*compact, 1, x, y, z);
+  EXPECT_EQ(x, -8);
+  objects->GetItem(1)->SetX(-8);
+  expectEqual(*compact, *objects, "after the objects were made");
+  EXPECT_EQ(compact->GetItem(2)->GetZ(), 6);
+  EXPECT_THROW(compact->GetItem(3), common::EArgumentOutOfRangeException);
+  EXPECT_THROW(VertexAt(*clone, 3, x, y, z), common::EArgumentOutOfRangeException);
+}
+
+TEST(DXFLists, CompactVertexListHooksNameTheListItselfUntilItDies) {
+  auto list = Make<TDXFVectorList>();
+  list->AddCoordinates(1, 2, 3);
+  list->AddCoordinates(4, 5, 6);
+  common::IInterface* const self = static_cast<IDXFVectorList*>(list.get());
+  std::vector<std::pair<int32_t, common::TCollectionNotification>> heard;
+  bool isSenderSelf = true;
+  list->SetOnNotify([&](common::IInterface* Sender, const IPtr<IDXFVector>&, int32_t Index,
+                        common::TCollectionNotification Action) {
+    isSenderSelf = isSenderSelf && common::Identity(Sender) == common::Identity(self);
+    heard.emplace_back(Index, Action);
+  });
+  EXPECT_TRUE(list->GetOnNotify());
+  list->SetCheckFunc([&](const IPtr<common::IInterface>& Sender, const IPtr<IDXFVector>& Item, int32_t,
+                         common::TCollectionNotification) {
+    isSenderSelf = isSenderSelf && common::Identity(Sender) == common::Identity(self);
+    return Item && Item->GetX() >= 0;
+  });
+  EXPECT_EQ(list->Add(Make<TDXFVector>(-1, 0, 0)), -1);  // refused
+  EXPECT_EQ(list->Add(Make<TDXFVector>(7, 8, 9)), 2);
+  ASSERT_EQ(list->GetCount(), 3);
+  EXPECT_EQ(list->GetItem(0)->GetY(), 2);
+  list->SetCheckFunc(nullptr);
+  list.reset();  // a dying list reports its items as removed, through the hook kept until then
+  const std::vector<std::pair<int32_t, common::TCollectionNotification>> expected = {
+      {2, common::cnAdded}, {0, common::cnRemoved}, {1, common::cnRemoved}, {2, common::cnRemoved}};
+  EXPECT_EQ(heard, expected);
+  EXPECT_TRUE(isSenderSelf);
 }
 
 // Each list answers its own identifier and no other list's.
