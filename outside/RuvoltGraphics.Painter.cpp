@@ -416,6 +416,14 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
         right = std::isnan(right) ? r[2] : std::max(right, r[2]);
     return right;
   };
+  // The left edge of the first label that the text would cover at (Left, Top); NaN when it covers none.
+  const auto coveredFrom = [&](double Left, double Top) {
+    double leftmost = std::nan("");
+    for (const auto& r : FLabels)
+      if (Left < r[2] && r[0] < Left + w && Top < r[3] && r[1] < Top + h)
+        leftmost = std::isnan(leftmost) ? r[0] : std::min(leftmost, r[0]);
+    return leftmost;
+  };
   const auto free = [&](double Left, double Top) { return std::isnan(coveredUpTo(Left, Top)); };
   double left = SX, top = SY;
   const bool measured = std::isfinite(w) && std::isfinite(h);
@@ -436,14 +444,23 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
       } else if (inside(asked - h) && free(left, asked - h)) {
         top = asked - h;
       } else {
-        // On its own line, right of the labels it would cover, while it stays inside the picture.
+        // On its own line, right of the labels it would cover, while it stays inside the picture; else left
+        // of them (a block at the picture's right edge, as the colour legend, leaves no room on its right).
         double shifted = left;
         for (int32_t step = 0; step < 8; ++step) {
           const double right = coveredUpTo(shifted, top);
           if (std::isnan(right)) break;
           shifted = right + 2;
         }
-        if (!free(shifted, top) || (x2 > x1 && shifted + w > x2)) return;
+        if (!free(shifted, top) || (x2 > x1 && shifted + w > x2)) {
+          shifted = left;
+          for (int32_t step = 0; step < 8; ++step) {
+            const double leftmost = coveredFrom(shifted, top);
+            if (std::isnan(leftmost)) break;
+            shifted = leftmost - 2 - w;
+          }
+          if (!free(shifted, top) || (x2 > x1 && shifted < x1)) return;
+        }
         left = shifted;
       }
     }
@@ -930,6 +947,8 @@ void TRuvoltPainter::DrawColorLegend(const common::TColorTableRec* Recs, int32_t
     }
     label(rec.ValueCount - 1);
   }
+  // The whole block, its colour boxes too, is taken: captions drawn after it keep off it as off a label.
+  FLabels.push_back({blockLeft, top, right, top + blockHeight});
 }
 
 void TRuvoltPainter::DrawLegendTitles(const std::string* Titles, int32_t Count) {

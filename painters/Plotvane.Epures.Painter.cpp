@@ -123,8 +123,17 @@ void TEpurePainter::Refresh() {
   IPtr<IPainter> painter = FPainter.Lock();
   if (!painter) return;
   IPtr<IBoundScaler> scaler = painter->GetScaler();
-  FCalculatedData->SetScreenRect(GlobalFactory()->CreateRectangle(scaler->GetScreenX1(), scaler->GetScreenY1(),
-                                                                  scaler->GetScreenX2(), scaler->GetScreenY2()));
+  // The epures end short of the reserve at the right edge.
+  double x1 = scaler->GetScreenX1(), x2 = scaler->GetScreenX2();
+  const double reserve = FSettings->GetRightReserve();
+  if (reserve > 0 && std::isfinite(x1) && std::isfinite(x2)) {
+    if (x1 <= x2)
+      x2 = std::max(x1, x2 - reserve);
+    else
+      x1 = std::max(x2, x1 - reserve);
+  }
+  FCalculatedData->SetScreenRect(
+      GlobalFactory()->CreateRectangle(x1, scaler->GetScreenY1(), x2, scaler->GetScreenY2()));
   FScreenScaler = GlobalFactory()->CreateScreenScaler(painter->GetViewportX1(), painter->GetViewportY1(),
                                                       painter->GetViewportX2(), painter->GetViewportY2());
   FCalculatedData->Refresh();
@@ -219,21 +228,30 @@ void TEpurePainter::DrawCaptions(const IPtr<IPainter>& Painter, int32_t Index) {
                         settings->GetChosenPointIndices()->ToArray(), positions, 0, n);
   IPtr<IEpureValueType> valueType = data->GetValueType();
   const double coef = std::isnan(valueType->GetCoef()) ? 1 : valueType->GetCoef();
+  // Captions keep off the reserve at the right edge (without one they may run out of the drawing).
+  const double reserve = FSettings->GetRightReserve();
+  const double free =
+      reserve > 0 ? double(std::max(Painter->GetViewportX1(), Painter->GetViewportX2())) - reserve : Inf;
   for (size_t k = 0; k < positions.size(); ++k) {
     if (positions[k] == gpcpNone) continue;
     std::string text = FormatEpureValue(values[k] * coef, settings->GetCaptionDigits());
     if (settings->GetIsAddMUToCaption()) text += " " + valueType->GetMUName();
-    DrawCaption(Painter, text, positions[k], sx[k], sy[k]);
+    DrawCaption(Painter, text, positions[k], sx[k], sy[k], free);
   }
 }
 
 void TEpurePainter::DrawCaption(const IPtr<IPainter>& Painter, const std::string& Text,
-                                TGraphPointCaptionPosition Position, double X, double Y) {
+                                TGraphPointCaptionPosition Position, double X, double Y, double FreeRight) {
   if (Text.empty()) return;
   TScalerGuard guard(Painter);
   IPtr<IBoundScaler> scaler = Painter->GetScaler();
   Painter->SetScaler(GlobalFactory()->CreateScreenScaler(scaler->GetScreenX1(), scaler->GetScreenY1(),
                                                          scaler->GetScreenX2(), scaler->GetScreenY2()));
+  const double width = Painter->GetTextWidth(Text);
+  if (std::isfinite(width) && X + width > FreeRight) {
+    if (Position == gpcpTopRight) Position = gpcpTopLeft;
+    if (Position == gpcpBottomRight) Position = gpcpBottomLeft;
+  }
   switch (Position) {
     case gpcpTopLeft:
       Painter->DrawTextRect(-Inf, -Inf, X, Y, Text, DT_SINGLELINE | DT_BOTTOM | DT_RIGHT);
@@ -266,10 +284,12 @@ void TEpurePainter::DrawLegend(const IPtr<IPainter>& Painter) {
   const int32_t h = std::isfinite(measured) ? int32_t(std::clamp(measured, -1e6, 1e6)) : 0;
   const TElementPosition position = FSettings->GetLegendPosition();
   const int32_t count = FCalculatedData->GetVisibleCount();
-  // Each entry's text wraps at its words into lines that end inside the drawing. Where the drawing keeps rows
-  // free above it for a top legend, the entries share those rows: an entry takes no more lines than leave one
-  // for each entry after it, and its last line ends in "…" when its text goes on.
-  const double room = double(std::max(Painter->GetViewportX1(), Painter->GetViewportX2())) - LegendTextX - 2;
+  // Each entry's text wraps at its words into lines that end inside the drawing, short of the reserve kept
+  // free at its right edge. Where the drawing keeps rows free above it for a top legend, the entries share
+  // those rows: an entry takes no more lines than leave one for each entry after it, and its last line ends in
+  // "…" when its text goes on.
+  const double room = double(std::max(Painter->GetViewportX1(), Painter->GetViewportX2())) - LegendTextX - 2 -
+                      FSettings->GetRightReserve();
   const auto width = [&](const std::string& Line) { return Painter->GetTextWidth(Line); };
   int32_t rowsLeft = std::numeric_limits<int32_t>::max();
   if (position == epTop && h > 0 && std::isfinite(drawingTop) && drawingTop - LegendTopY >= double(count) * h)

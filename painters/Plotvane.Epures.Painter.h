@@ -1,6 +1,7 @@
 // The epure painter of a canvas painter and its settings.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include "Common.Interfaces.h"
@@ -9,7 +10,7 @@
 
 namespace painters {
 
-// Legend at the bottom and shown, ratios 1, no zero forced into the ranges.
+// Legend at the bottom and shown, ratios 1, no zero forced into the ranges, nothing kept free at the right.
 class TEpurePainterSettings : public common::TInterfacedObject, public virtual IEpurePainterSettings {
  public:
   RV_INTERFACES(TInterfacedObject, IEpurePainterSettings)
@@ -30,12 +31,15 @@ class TEpurePainterSettings : public common::TInterfacedObject, public virtual I
   void SetIsIncludeXZero(bool Value) override { FIsIncludeXZero = Value; }
   bool GetIsIncludeYZero() override { return FIsIncludeYZero; }
   void SetIsIncludeYZero(bool Value) override { FIsIncludeYZero = Value; }
+  int32_t GetRightReserve() override { return FRightReserve; }
+  void SetRightReserve(int32_t Value) override { FRightReserve = std::max(Value, 0); }
 
  private:
   common::TElementPosition FLegendPosition = common::epBottom;
   bool FIsShowLegend = true;
   double FX1Ratio = 1.0, FY1Ratio = 1.0, FX2Ratio = 1.0, FY2Ratio = 1.0;
   bool FIsIncludeXZero = false, FIsIncludeYZero = false;
+  int32_t FRightReserve = 0;
 };
 
 // Puts a canvas painter's scaler back when it goes out of scope, also when the step raised.
@@ -93,8 +97,9 @@ class TEpurePainter : public common::TInterfacedObject, public virtual IEpurePai
   void DrawZeroLine(const IPtr<IPainter>& Painter);
   void DrawEpure(const IPtr<IPainter>& Painter, int32_t Index);
   void DrawCaptions(const IPtr<IPainter>& Painter, int32_t Index);
+  // A caption right of its point that would reach past FreeRight (pixels) is put at the point's left instead.
   static void DrawCaption(const IPtr<IPainter>& Painter, const std::string& Text, TGraphPointCaptionPosition Position,
-                          double X, double Y);
+                          double X, double Y, double FreeRight);
   void DrawLegend(const IPtr<IPainter>& Painter);
 
   common::TWeakRef<IPainter> FPainter;

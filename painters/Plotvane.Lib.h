@@ -419,6 +419,10 @@ struct IEpurePainterSettings : virtual IInterface {
   virtual void SetIsIncludeXZero(bool Value) = 0;
   virtual bool GetIsIncludeYZero() = 0;
   virtual void SetIsIncludeYZero(bool Value) = 0;
+  // Pixels at the drawing's right edge that the epures, their captions and the legend's lines keep free (a
+  // ruler's labels stand there).
+  virtual int32_t GetRightReserve() = 0;
+  virtual void SetRightReserve(int32_t Value) = 0;
 };
 
 // The epure painter of a canvas painter: registers value types and epures, and draws a chosen set of them

@@ -367,10 +367,29 @@ void TKVPainter::DrawSoilLayerCaption(const std::string& IGE, const std::string&
   FPainter->DrawTextRect(60, ys, Inf, ys, SoilName, DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
 }
 
+double TKVPainter::RulerLabelsLeft() {
+  TScalerRestorer restorer(FPainter);
+  FPainter->SetScaler(FScreenScaler);
+  FPainterSettingsCollection->Apply(pcRulerText);
+  const double w = FPainter->GetTextWidth(WidestRulerLabel);
+  return std::max(GetViewportX1(), GetViewportX2()) - RulerLabelEnd - (std::isfinite(w) ? w : 0.0);
+}
+
+double TKVPainter::ScreenTextWidth(const std::string& Text) {
+  TScalerRestorer restorer(FPainter);
+  FPainter->SetScaler(FScreenScaler);
+  const double w = FPainter->GetTextWidth(Text);
+  return std::isfinite(w) ? w : 0.0;
+}
+
 void TKVPainter::DrawSoilLayerMark(double Depth, const std::string& Text) {
   if (std::isnan(Depth)) return;
+  const double free = RulerLabelsLeft() - RulerLabelGap;
   FPainterSettingsCollection->Apply(pcSoilMark);
-  const double x = GetURealX2() - ScreenToPhysDX(80);
+  double x = GetURealX2() - ScreenToPhysDX(80);
+  // The mark's text ends short of the rulers' labels: the mark steps left as far as its text needs.
+  const double textRight = PhysToScreenX(x) + 2 + ScreenTextWidth(Text);
+  if (textRight > free) x -= ScreenToPhysDX(textRight - free);
   const double y = Depth - ScreenToPhysDX(10);
   FPainter->DrawArrow(x, y, x, Depth, std::numbers::pi / 6, 5);
   FPainter->DrawLine(x, y, x + ScreenToPhysDX(40), y);
@@ -476,6 +495,9 @@ void TKVPainter::DrawEpures(PEpureDataID EpureIDs, int32_t Count) {
   IPtr<IEpurePainterSettings> settings = ep->GetSettings();
   settings->SetIsShowLegend(FSettings->GetIsVisibleEpuresLegend());
   settings->SetLegendPosition(FSettings->GetEpuresLegendPosition());
+  // The epures, their captions and the legend's lines end short of the rulers' labels at the right edge.
+  settings->SetRightReserve(
+      int32_t(std::ceil(std::max(GetViewportX1(), GetViewportX2()) - RulerLabelsLeft() + RulerLabelGap)));
   const double w = GetViewportX2() - GetViewportX1();
   ep->SetEpurePointScreen(FFactory->CreatePoint(ratio * w, PhysToScreenY(0)));
   settings->SetIsIncludeXZero(zero == ezpCenter);

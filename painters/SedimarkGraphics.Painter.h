@@ -148,6 +148,13 @@ class TKVPainter : public TBasePainter, public virtual ISedimarkPainter {
   double VisibleLayerBottom(double Depth, double Thickness) const;
   static void CheckEpureID(TEpureDataID ID, const char* Method);
   int32_t MaxRulerLevels();
+  // The screen X where the rulers' labels at the right edge begin: they end RulerLabelEnd pixels from the edge,
+  // right-aligned, and none is wider than WidestRulerLabel. Other texts keep RulerLabelGap pixels left of it.
+  double RulerLabelsLeft();
+  // Text's width in pixels in the font in use.
+  double ScreenTextWidth(const std::string& Text);
+  static constexpr double RulerLabelEnd = 18, RulerLabelGap = 4;
+  static constexpr const char* WidestRulerLabel = "-8888";
 
   IPtr<grunta::IGruntaLib> FGruntaLib;
   double FVisibleSoilThickness = 10.0;

@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core locales
   qt6-translations-l10n
+  poppler-utils
 )
 
 missing=()

@@ -277,6 +277,37 @@ TEST(RuvoltDrawing, ColourLegendKeepsOffABoreholeCaptionDrawnBeforeIt) {
   }
 }
 
+// Captions drawn after the colour legend keep off its whole block, the colour boxes too: a borehole under the
+// legend's title, under its boxes and under its last bound moves off it and is still written.
+TEST(RuvoltDrawing, CaptionsDrawnAfterTheColourLegendKeepOffIt) {
+  const uint32_t colors[3] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000};
+  const double values[4] = {0.3, 0.4, 0.5, 0.6};
+  const common::TColorTableRec rec = common::TColorTableRec::Make("см", nullptr, nullptr, 1, colors, values, 4);
+  const double right = 400 - LegendMargin, left = right - LegendColumnWidth;
+  const double bottom = LegendTop + LegendTitleHeight + 3 * LegendBoxHeight + 2 * FontSize;
+  // 10 pixels a metre from (0, 30) at the top left: a caption starts TextOffset right of and 2 FontSize +
+  // TextOffset above its point. Pixel rows 32 (the title), 60 (the boxes) and bottom - 10 (the last bound).
+  for (const double row : {32.0, 60.0, bottom - 10}) {
+    for (const double column : {left + 4, left + LegendBoxWidth / 2.0, right - 30}) {
+      SCOPED_TRACE(std::to_string(column) + ", " + std::to_string(row));
+      auto p = planPainter(400, 300, 0, 30, 40, 0);
+      p->DrawColorLegend(&rec, 1);
+      const size_t before = p->Canvas->Texts.size();
+      const double x = (column - TextOffset) / 10, y = 30 - (row + TextOffset + 2 * FontSize) / 10;
+      p->DrawBoreholeCaption("Скв. 12", x, y);
+      const auto& texts = p->Canvas->Texts;
+      ASSERT_EQ(texts.size(), before + 1) << "the caption was left out";
+      expectTextsApart(p);
+      const auto& caption = texts.back();
+      const double w = textWidthPx(p, caption.Text), h = textHeightPx(p, caption.Text);
+      const bool apart = caption.X + w <= left || right <= caption.X || caption.Y + h <= LegendTop || bottom <= caption.Y;
+      EXPECT_TRUE(apart) << "caption at " << caption.X << ", " << caption.Y << " size " << w << " x " << h;
+      EXPECT_GE(caption.X, 0);
+      EXPECT_LE(caption.X + w, 400);
+    }
+  }
+}
+
 TEST(RuvoltDrawing, MeasureTextsGiveLengthAndAreaWithTwoDecimals) {
   auto p = plan();
   p->DrawMeasureLine(1, 1, 4, 5);
