@@ -375,11 +375,12 @@ double TKVPainter::RulerLabelsLeft() {
   return std::max(GetViewportX1(), GetViewportX2()) - RulerLabelEnd - (std::isfinite(w) ? w : 0.0);
 }
 
-double TKVPainter::ScreenTextWidth(const std::string& Text) {
+void TKVPainter::ScreenTextSize(const std::string& Text, double& Width, double& Height) {
   TScalerRestorer restorer(FPainter);
   FPainter->SetScaler(FScreenScaler);
-  const double w = FPainter->GetTextWidth(Text);
-  return std::isfinite(w) ? w : 0.0;
+  Width = FPainter->GetTextWidth(Text);
+  Height = FPainter->GetTextHeight(Text);
+  if (!std::isfinite(Width)) Width = 0;
 }
 
 void TKVPainter::DrawSoilLayerMark(double Depth, const std::string& Text) {
@@ -387,9 +388,22 @@ void TKVPainter::DrawSoilLayerMark(double Depth, const std::string& Text) {
   const double free = RulerLabelsLeft() - RulerLabelGap;
   FPainterSettingsCollection->Apply(pcSoilMark);
   double x = GetURealX2() - ScreenToPhysDX(80);
-  // The mark's text ends short of the rulers' labels: the mark steps left as far as its text needs.
-  const double textRight = PhysToScreenX(x) + 2 + ScreenTextWidth(Text);
-  if (textRight > free) x -= ScreenToPhysDX(textRight - free);
+  // The mark's text ends short of the rulers' labels: the mark steps left as far as its text needs; and left
+  // of the texts of marks close above or below it, which it would cover.
+  double w = 0, h = 0;
+  ScreenTextSize(Text, w, h);
+  double left = std::min(PhysToScreenX(x) + 2, free - w);
+  const double bottom = PhysToScreenY(Depth) - 10;
+  for (int32_t pass = 0; pass < 8 && std::isfinite(h); ++pass) {
+    double covered = NaN;
+    for (const auto& b : FMarkBoxes)
+      if (left < b[2] + 4 && b[0] < left + w + 4 && bottom - h < b[3] && b[1] < bottom)
+        covered = std::isnan(covered) ? b[0] : std::min(covered, b[0]);
+    if (std::isnan(covered)) break;
+    left = covered - 4 - w;
+  }
+  if (std::isfinite(h)) FMarkBoxes.push_back({left, bottom - h, left + w, bottom});
+  if (std::isfinite(left)) x = ScreenToPhysX(left - 2);
   const double y = Depth - ScreenToPhysDX(10);
   FPainter->DrawArrow(x, y, x, Depth, std::numbers::pi / 6, 5);
   FPainter->DrawLine(x, y, x + ScreenToPhysDX(40), y);

@@ -594,8 +594,9 @@ TEST(SedimarkLogo, StampedAfterEndPaintUnlessSwitchedOff) {
 
 // The epures panel as the results scene draws it, in a narrow window: soil layers with their level marks, the
 // plate's mark, the level ruler at the right edge and three epures with their legend at the top, whose first
-// entry is long. The ruler's labels stand clear of the marks and of the legend's lines: the marks step left of
-// the labels' column and the legend wraps short of it. The picture is kept for a look.
+// entry is long. The ruler's labels stand clear of the marks, the epures' captions and the legend's lines: the
+// marks step left of the labels' column, the epures and the legend end short of it and a caption that would
+// reach it goes to its point's left; marks close together stand side by side. The picture is kept for a look.
 TEST(SedimarkEpuresPanel, LevelLabelsStandClearOfTheMarksAndTheLegend) {
   for (const int width : {260, 340, 520}) {
     SCOPED_TRACE(width);
@@ -643,6 +644,18 @@ TEST(SedimarkEpuresPanel, LevelLabelsStandClearOfTheMarksAndTheLegend) {
         // A pixel of antialiasing on each side may touch.
         const QRectF la = boxes[a].Box.adjusted(1, 1, -1, -1), lb = boxes[b].Box.adjusted(1, 1, -1, -1);
         EXPECT_FALSE(la.intersects(lb)) << "«" << boxes[a].Text << "» and «" << boxes[b].Text << "»";
+      }
+    // Nor do the level marks cover each other (the plate's mark is 0.2 m above a layer's).
+    std::vector<size_t> marks;
+    for (const size_t k : others)
+      if (k < rulerEnd && boxes[k].Text.find('.') != std::string::npos) marks.push_back(k);
+    ASSERT_EQ(marks.size(), 5u);
+    for (size_t a = 0; a < marks.size(); ++a)
+      for (size_t b = a + 1; b < marks.size(); ++b) {
+        const QRectF ma = boxes[marks[a]].Box.adjusted(1, 1, -1, -1);
+        const QRectF mb = boxes[marks[b]].Box.adjusted(1, 1, -1, -1);
+        EXPECT_FALSE(ma.intersects(mb)) << "«" << boxes[marks[a]].Text << "» and «" << boxes[marks[b]].Text << "»";
+        EXPECT_GE(ma.left(), 0) << boxes[marks[a]].Text;
       }
     // Every entry of the legend is written.
     int legendLines = 0;
