@@ -427,7 +427,12 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
   const auto free = [&](double Left, double Top) { return std::isnan(coveredUpTo(Left, Top)); };
   double left = SX, top = SY;
   const bool measured = std::isfinite(w) && std::isfinite(h);
-  if (Placing == TPlacing::IfFree && measured && !free(left, top)) return;
+  if (Placing == TPlacing::IfFree && measured) {
+    // A ruler's number that the picture's edge would cut is left out, as one that would cover a label.
+    const double x1 = GetViewportX1(), x2 = GetViewportX2(), y1 = GetViewportY1(), y2 = GetViewportY2();
+    const bool cut = x2 > x1 && y2 > y1 && (left < x1 || left + w > x2 || top < y1 || top + h > y2);
+    if (cut || !free(left, top)) return;
+  }
   if (Placing == TPlacing::Movable && measured) {
     // A label that would run out of the picture's right or top edge is moved in, as far as the picture is
     // wide and high (at the top only while the point it names, a caption's offset below it, is inside); one

@@ -415,7 +415,8 @@ TEST(RuvoltDrawing, RulerNumbersReadOverAPlateThatFillsThePlan) {
   p->DrawAxisX(0, 5);
   p->DrawAxisY(0, 2);
   const auto& texts = p->Canvas->Texts;
-  ASSERT_GT(texts.size(), 4u);
+  // Those at the picture's edges are left out, as the edge would cut them.
+  ASSERT_GE(texts.size(), 3u);
   for (const auto& t : texts) {
     const double w = textWidthPx(p, t.Text), h = textHeightPx(p, t.Text);
     // The box's corners, just inside it, are the background's (or another ruler's tick), not the plate's.
@@ -429,6 +430,25 @@ TEST(RuvoltDrawing, RulerNumbersReadOverAPlateThatFillsThePlan) {
   // Every tick is still drawn, after the boxes too: the X ruler's ticks at 5 and 15 m along the top edge.
   for (double x : {5.0, 15.0})
     EXPECT_EQ(surface(p).pixel(int(std::nearbyint(p->PhysToScreenX(x))), 2), rgbOf(clRuler)) << x;
+}
+
+// A borehole without soil in its panel: the levels 99, 100 and 101 at the drawing's bottom, middle and top, 75
+// pixels a metre. A number the edge would cut is left out, so 100 alone stands, whole; the X ruler's last
+// number (4 at the right edge) likewise.
+TEST(RuvoltDrawing, RulerNumbersTheEdgeWouldCutAreLeftOut) {
+  auto p = planPainter(300, 150, 0, 101, 4, 99);
+  p->DrawDepthAxis(99, 1);
+  p->DrawAxisX(0, 1);
+  std::vector<std::string> levels;
+  for (const auto& t : p->Canvas->Texts) {
+    const double w = textWidthPx(p, t.Text), h = textHeightPx(p, t.Text);
+    EXPECT_TRUE(t.X >= 0 && t.X + w <= 300 && t.Y >= 0 && t.Y + h <= 150)
+        << "«" << t.Text << "» at " << t.X << ", " << t.Y << " size " << w << " x " << h;
+    if (t.X == RulerLabelOffset) levels.push_back(t.Text);
+  }
+  EXPECT_EQ(levels, (std::vector<std::string>{"100"}));
+  EXPECT_EQ(textsOf(p), (std::vector<std::string>{"100", "0", "1", "2", "3"}));
+  expectTextsApart(p);
 }
 
 TEST(RuvoltDrawing, GuardsFinishOnDegenerateSteps) {
