@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "Common.FormatSettings.h"
@@ -408,22 +409,19 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
   UseNoBrush();
   TScreenSpace screen(FPainter, FScreenScaler);
   const double w = FPainter->GetTextWidth(Text), h = FPainter->GetTextHeight(Text);
-  // The right edge of the last label that the text would cover at (Left, Top); NaN when it covers none.
-  const auto coveredUpTo = [&](double Left, double Top) {
-    double right = std::nan("");
+  // The left edge of the first and the right edge of the last label that the text would cover at (Left, Top);
+  // NaN when it covers none.
+  const auto covered = [&](double Left, double Top) {
+    std::pair<double, double> span{std::nan(""), std::nan("")};
     for (const auto& r : FLabels)
-      if (Left < r[2] && r[0] < Left + w && Top < r[3] && r[1] < Top + h)
-        right = std::isnan(right) ? r[2] : std::max(right, r[2]);
-    return right;
+      if (Left < r[2] && r[0] < Left + w && Top < r[3] && r[1] < Top + h) {
+        span.first = std::isnan(span.first) ? r[0] : std::min(span.first, r[0]);
+        span.second = std::isnan(span.second) ? r[2] : std::max(span.second, r[2]);
+      }
+    return span;
   };
-  // The left edge of the first label that the text would cover at (Left, Top); NaN when it covers none.
-  const auto coveredFrom = [&](double Left, double Top) {
-    double leftmost = std::nan("");
-    for (const auto& r : FLabels)
-      if (Left < r[2] && r[0] < Left + w && Top < r[3] && r[1] < Top + h)
-        leftmost = std::isnan(leftmost) ? r[0] : std::min(leftmost, r[0]);
-    return leftmost;
-  };
+  const auto coveredUpTo = [&](double Left, double Top) { return covered(Left, Top).second; };
+  const auto coveredFrom = [&](double Left, double Top) { return covered(Left, Top).first; };
   const auto free = [&](double Left, double Top) { return std::isnan(coveredUpTo(Left, Top)); };
   double left = SX, top = SY;
   const bool measured = std::isfinite(w) && std::isfinite(h);
