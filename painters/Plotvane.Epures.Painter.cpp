@@ -143,6 +143,7 @@ void TEpurePainter::DrawCurrentEpures() {
   IPtr<IPainter> painter = FPainter.Lock();
   if (!painter) return;
   DrawZeroLine(painter);
+  FCaptionBoxes.clear();
   const int32_t count = FCalculatedData->GetVisibleCount();
   for (int32_t k = 0; k < count; ++k) DrawEpure(painter, FCalculatedData->GetVisibleEpureDataID(k));
   for (int32_t k = 0; k < count; ++k) {
@@ -247,10 +248,37 @@ void TEpurePainter::DrawCaption(const IPtr<IPainter>& Painter, const std::string
   IPtr<IBoundScaler> scaler = Painter->GetScaler();
   Painter->SetScaler(GlobalFactory()->CreateScreenScaler(scaler->GetScreenX1(), scaler->GetScreenY1(),
                                                          scaler->GetScreenX2(), scaler->GetScreenY2()));
-  const double width = Painter->GetTextWidth(Text);
-  if (std::isfinite(width) && X + width > FreeRight) {
-    if (Position == gpcpTopRight) Position = gpcpTopLeft;
-    if (Position == gpcpBottomRight) Position = gpcpBottomLeft;
+  const double width = Painter->GetTextWidth(Text), height = Painter->GetTextHeight(Text);
+  const auto isRight = [](TGraphPointCaptionPosition P) { return P == gpcpTopRight || P == gpcpBottomRight; };
+  const auto mirrored = [](TGraphPointCaptionPosition P) {
+    switch (P) {
+      case gpcpTopLeft: return gpcpTopRight;
+      case gpcpTopRight: return gpcpTopLeft;
+      case gpcpBottomLeft: return gpcpBottomRight;
+      case gpcpBottomRight: return gpcpBottomLeft;
+      default: return P;
+    }
+  };
+  if (std::isfinite(width) && std::isfinite(height)) {
+    const auto boxOf = [&](TGraphPointCaptionPosition P) -> std::array<double, 4> {
+      const double left = isRight(P) ? X : X - width;
+      const double top = P == gpcpTopLeft || P == gpcpTopRight ? Y - height : Y;
+      return {left, top, left + width, top + height};
+    };
+    const auto fits = [&](TGraphPointCaptionPosition P) {
+      if (isRight(P) && X + width > FreeRight) return false;
+      const auto b = boxOf(P);
+      return std::none_of(FCaptionBoxes.begin(), FCaptionBoxes.end(), [&](const std::array<double, 4>& o) {
+        return b[0] < o[2] && o[0] < b[2] && b[1] < o[3] && o[1] < b[3];
+      });
+    };
+    // Where neither side is free the caption keeps its side (a right one that would reach the reserve goes
+    // left): a chosen point's value is never left out.
+    if (!fits(Position) && fits(mirrored(Position)))
+      Position = mirrored(Position);
+    else if (isRight(Position) && X + width > FreeRight)
+      Position = mirrored(Position);
+    FCaptionBoxes.push_back(boxOf(Position));
   }
   switch (Position) {
     case gpcpTopLeft:

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <string>
+#include <vector>
 
 #include "Common.Interfaces.h"
 #include "Plotvane.Epures.Calculated.h"
@@ -97,12 +99,15 @@ class TEpurePainter : public common::TInterfacedObject, public virtual IEpurePai
   void DrawZeroLine(const IPtr<IPainter>& Painter);
   void DrawEpure(const IPtr<IPainter>& Painter, int32_t Index);
   void DrawCaptions(const IPtr<IPainter>& Painter, int32_t Index);
-  // A caption right of its point that would reach past FreeRight (pixels) is put at the point's left instead.
-  static void DrawCaption(const IPtr<IPainter>& Painter, const std::string& Text, TGraphPointCaptionPosition Position,
-                          double X, double Y, double FreeRight);
+  // A caption right of its point that would reach past FreeRight (pixels), or that would cover a caption drawn
+  // before it, is put on the point's other side where that side is free.
+  void DrawCaption(const IPtr<IPainter>& Painter, const std::string& Text, TGraphPointCaptionPosition Position,
+                   double X, double Y, double FreeRight);
   void DrawLegend(const IPtr<IPainter>& Painter);
 
   common::TWeakRef<IPainter> FPainter;
+  // The screen boxes (left, top, right, bottom) of the captions drawn since the epures' drawing began.
+  std::vector<std::array<double, 4>> FCaptionBoxes;
   IPtr<IInnerEpureDataCollection> FEDC;
   IPtr<IEpurePainterSettings> FSettings;
   IPtr<IEpureDataCalculated> FCalculatedData;

@@ -129,6 +129,26 @@ TEST_F(EpurePainter, CaptionsStandAtTheirCornerWithTheirFlags) {
   expectRect(r[5], 100, -Inf, Inf, 300, 0x28, "0,0", "its last point: top right");
 }
 
+// Two epures of one shape: each caption of the second would lie on the first's, so it goes to its point's
+// other side; a third copy finds neither side free and keeps its own side, written all the same.
+TEST_F(EpurePainter, ACaptionThatWouldCoverAnEarlierOneGoesToItsPointsOtherSide) {
+  Epures->GetSettings()->SetIsShowLegend(false);
+  Epures->AddValueType("", "", NaN);
+  for (int k = 0; k < 3; ++k) Epures->AddData(0, "", polylineFunc({{0, 0}, {1, 10}, {0, 20}}), nullptr);
+  Draw({0, 1, 2});
+  ASSERT_EQ(Painter->Rects.size(), 9u);
+  const auto& r = Painter->Rects;
+  expectRect(r[0], -Inf, 0, 100, Inf, 0x22, "0,0", "first epure's first point: bottom left");
+  expectRect(r[1], 200, -Inf, Inf, 150, 0x28, "1,0", "its turning point: top right");
+  expectRect(r[2], -Inf, -Inf, 100, 300, 0x2A, "0,0", "its last point: top left");
+  expectRect(r[3], 100, 0, Inf, Inf, 0x20, "0,0", "second epure's first point: bottom right");
+  expectRect(r[4], -Inf, -Inf, 200, 150, 0x2A, "1,0", "its turning point: top left");
+  expectRect(r[5], 100, -Inf, Inf, 300, 0x28, "0,0", "its last point: top right");
+  expectRect(r[6], -Inf, 0, 100, Inf, 0x22, "0,0", "third epure's first point: on its own side");
+  expectRect(r[7], 200, -Inf, Inf, 150, 0x28, "1,0", "its turning point: on its own side");
+  expectRect(r[8], -Inf, -Inf, 100, 300, 0x2A, "0,0", "its last point: on its own side");
+}
+
 TEST_F(EpurePainter, CaptionTextUsesFactorDigitsUnitAndSeparator) {
   Epures->GetSettings()->SetIsIncludeXZero(true);
   Epures->AddValueType("Давление", "кПа", 100);
