@@ -138,15 +138,20 @@ TEST_F(EpurePainter, ACaptionThatWouldCoverAnEarlierOneGoesToItsPointsOtherSide)
   Draw({0, 1, 2});
   ASSERT_EQ(Painter->Rects.size(), 9u);
   const auto& r = Painter->Rects;
-  expectRect(r[0], -Inf, 0, 100, Inf, 0x22, "0,0", "first epure's first point: bottom left");
-  expectRect(r[1], 200, -Inf, Inf, 150, 0x28, "1,0", "its turning point: top right");
-  expectRect(r[2], -Inf, -Inf, 100, 300, 0x2A, "0,0", "its last point: top left");
-  expectRect(r[3], 100, 0, Inf, Inf, 0x20, "0,0", "second epure's first point: bottom right");
-  expectRect(r[4], -Inf, -Inf, 200, 150, 0x2A, "1,0", "its turning point: top left");
-  expectRect(r[5], 100, -Inf, Inf, 300, 0x28, "0,0", "its last point: top right");
-  expectRect(r[6], -Inf, 0, 100, Inf, 0x22, "0,0", "third epure's first point: on its own side");
-  expectRect(r[7], 200, -Inf, Inf, 150, 0x28, "1,0", "its turning point: on its own side");
-  expectRect(r[8], -Inf, -Inf, 100, 300, 0x2A, "0,0", "its last point: on its own side");
+  // Per epure its first point, its turning point and its last point.
+  const struct {
+    double X1, Y1, X2, Y2;
+    uint32_t Flags;
+    const char* Text;
+  } want[] = {{-Inf, 0, 100, Inf, 0x22, "0,0"},     {200, -Inf, Inf, 150, 0x28, "1,0"},
+              {-Inf, -Inf, 100, 300, 0x2A, "0,0"},  // the first as placed
+              {100, 0, Inf, Inf, 0x20, "0,0"},      {-Inf, -Inf, 200, 150, 0x2A, "1,0"},
+              {100, -Inf, Inf, 300, 0x28, "0,0"},   // the second on the other sides
+              {-Inf, 0, 100, Inf, 0x22, "0,0"},     {200, -Inf, Inf, 150, 0x28, "1,0"},
+              {-Inf, -Inf, 100, 300, 0x2A, "0,0"}};  // the third on its own sides
+  for (size_t k = 0; k < 9; ++k)
+    expectRect(r[k], want[k].X1, want[k].Y1, want[k].X2, want[k].Y2, want[k].Flags, want[k].Text,
+               "caption " + std::to_string(k));
 }
 
 TEST_F(EpurePainter, CaptionTextUsesFactorDigitsUnitAndSeparator) {
