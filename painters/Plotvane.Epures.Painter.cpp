@@ -143,7 +143,7 @@ void TEpurePainter::DrawCurrentEpures() {
   IPtr<IPainter> painter = FPainter.Lock();
   if (!painter) return;
   DrawZeroLine(painter);
-  FCaptionBoxes.clear();
+  FCaptionBoxes = FTakenBoxes;
   const int32_t count = FCalculatedData->GetVisibleCount();
   for (int32_t k = 0; k < count; ++k) DrawEpure(painter, FCalculatedData->GetVisibleEpureDataID(k));
   for (int32_t k = 0; k < count; ++k) {
@@ -259,23 +259,43 @@ void TEpurePainter::DrawCaption(const IPtr<IPainter>& Painter, const std::string
       default: return P;
     }
   };
+  const auto flipped = [](TGraphPointCaptionPosition P) {
+    switch (P) {
+      case gpcpTopLeft: return gpcpBottomLeft;
+      case gpcpTopRight: return gpcpBottomRight;
+      case gpcpBottomLeft: return gpcpTopLeft;
+      case gpcpBottomRight: return gpcpTopRight;
+      default: return P;
+    }
+  };
   if (std::isfinite(width) && std::isfinite(height)) {
     const auto boxOf = [&](TGraphPointCaptionPosition P) -> std::array<double, 4> {
       const double left = isRight(P) ? X : X - width;
       const double top = P == gpcpTopLeft || P == gpcpTopRight ? Y - height : Y;
       return {left, top, left + width, top + height};
     };
+    const double x1 = std::min(Painter->GetViewportX1(), Painter->GetViewportX2()),
+                 x2 = std::max(Painter->GetViewportX1(), Painter->GetViewportX2()),
+                 y1 = std::min(Painter->GetViewportY1(), Painter->GetViewportY2()),
+                 y2 = std::max(Painter->GetViewportY1(), Painter->GetViewportY2());
+    // A corner is free when the caption stays short of the reserve there and covers no text taken; another
+    // corner than its own also when the caption stays inside the drawing.
     const auto fits = [&](TGraphPointCaptionPosition P) {
       if (isRight(P) && X + width > FreeRight) return false;
       const auto b = boxOf(P);
+      if (P != Position && (b[0] < x1 || b[2] > x2 || b[1] < y1 || b[3] > y2)) return false;
       return std::none_of(FCaptionBoxes.begin(), FCaptionBoxes.end(), [&](const std::array<double, 4>& o) {
         return b[0] < o[2] && o[0] < b[2] && b[1] < o[3] && o[1] < b[3];
       });
     };
-    // Where neither side is free the caption keeps its side (a right one that would reach the reserve goes
-    // left): a chosen point's value is never left out.
-    if (!fits(Position) && fits(mirrored(Position)))
-      Position = mirrored(Position);
+    // Its own corner, the other side, then below instead of above (or above instead of below) on either side.
+    // Where none is free the caption keeps its corner (a right one that would reach the reserve goes left): a
+    // chosen point's value is never left out.
+    const TGraphPointCaptionPosition tries[] = {Position, mirrored(Position), flipped(Position),
+                                                mirrored(flipped(Position))};
+    const auto free = std::find_if(std::begin(tries), std::end(tries), fits);
+    if (free != std::end(tries))
+      Position = *free;
     else if (isRight(Position) && X + width > FreeRight)
       Position = mirrored(Position);
     FCaptionBoxes.push_back(boxOf(Position));

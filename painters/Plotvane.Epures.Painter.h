@@ -86,6 +86,10 @@ class TEpurePainter : public common::TInterfacedObject, public virtual IEpurePai
   }
   void DeleteData(int32_t Index) override { FEDC->DeleteData(Index); }
   void DrawEpures(const int32_t* Indices, int32_t Count) override;
+  void ClearTakenBoxes() override { FTakenBoxes.clear(); }
+  void AddTakenBox(double Left, double Top, double Right, double Bottom) override {
+    FTakenBoxes.push_back({Left, Top, Right, Bottom});
+  }
 
   // The layout fitted into the canvas painter's current screen bounds.
   void Refresh();
@@ -99,15 +103,16 @@ class TEpurePainter : public common::TInterfacedObject, public virtual IEpurePai
   void DrawZeroLine(const IPtr<IPainter>& Painter);
   void DrawEpure(const IPtr<IPainter>& Painter, int32_t Index);
   void DrawCaptions(const IPtr<IPainter>& Painter, int32_t Index);
-  // A caption right of its point that would reach past FreeRight (pixels), or that would cover a caption drawn
-  // before it, is put on the point's other side where that side is free.
+  // A caption right of its point that would reach past FreeRight (pixels), or that would cover a text taken
+  // before it, is put at another corner of its point where one is free.
   void DrawCaption(const IPtr<IPainter>& Painter, const std::string& Text, TGraphPointCaptionPosition Position,
                    double X, double Y, double FreeRight);
   void DrawLegend(const IPtr<IPainter>& Painter);
 
   common::TWeakRef<IPainter> FPainter;
-  // The screen boxes (left, top, right, bottom) of the captions drawn since the epures' drawing began.
-  std::vector<std::array<double, 4>> FCaptionBoxes;
+  // The screen boxes (left, top, right, bottom) of the texts drawn before the epures, and of those and the
+  // captions drawn since the epures' drawing began.
+  std::vector<std::array<double, 4>> FTakenBoxes, FCaptionBoxes;
   IPtr<IInnerEpureDataCollection> FEDC;
   IPtr<IEpurePainterSettings> FSettings;
   IPtr<IEpureDataCalculated> FCalculatedData;

@@ -443,6 +443,9 @@ struct IEpurePainter : virtual IInterface {
   virtual void DeleteData(int32_t Index) = 0;
   // Draws exactly the epures listed (Count data indices); with Count 0 nothing happens at all.
   virtual void DrawEpures(const int32_t* Indices, int32_t Count) = 0;
+  // Screen boxes (pixels) of texts already drawn, which the value captions keep off where they can.
+  virtual void ClearTakenBoxes() = 0;
+  virtual void AddTakenBox(double Left, double Top, double Right, double Bottom) = 0;
 };
 
 // Viewport, buffer, drawing surfaces, model rectangle and scaler of a canvas painter.

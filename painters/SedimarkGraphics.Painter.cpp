@@ -509,6 +509,9 @@ void TKVPainter::DrawEpures(PEpureDataID EpureIDs, int32_t Count) {
   IPtr<IEpurePainterSettings> settings = ep->GetSettings();
   settings->SetIsShowLegend(FSettings->GetIsVisibleEpuresLegend());
   settings->SetLegendPosition(FSettings->GetEpuresLegendPosition());
+  // The epures' captions keep off the level marks' texts.
+  ep->ClearTakenBoxes();
+  for (const auto& b : FMarkBoxes) ep->AddTakenBox(b[0], b[1], b[2], b[3]);
   // The epures, their captions and the legend's lines end short of the rulers' labels at the right edge.
   settings->SetRightReserve(
       int32_t(std::ceil(std::max(GetViewportX1(), GetViewportX2()) - RulerLabelsLeft() + RulerLabelGap)));

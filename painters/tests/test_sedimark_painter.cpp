@@ -657,6 +657,20 @@ TEST(SedimarkEpuresPanel, LevelLabelsStandClearOfTheMarksAndTheLegend) {
         EXPECT_FALSE(ma.intersects(mb)) << "«" << boxes[marks[a]].Text << "» and «" << boxes[marks[b]].Text << "»";
         EXPECT_GE(ma.left(), 0) << boxes[marks[a]].Text;
       }
+    // Nor does an epure's value caption lie on a mark.
+    const auto isNumber = [](const std::string& T) {
+      return !T.empty() && T.find_first_not_of("0123456789.-") == std::string::npos;
+    };
+    int captions = 0;
+    for (size_t k = rulerEnd; k < boxes.size(); ++k) {
+      if (!isNumber(boxes[k].Text)) continue;
+      ++captions;
+      for (const size_t m : marks) {
+        const QRectF c = boxes[k].Box.adjusted(1, 1, -1, -1), mb = boxes[m].Box.adjusted(1, 1, -1, -1);
+        EXPECT_FALSE(c.intersects(mb)) << "«" << boxes[k].Text << "» and «" << boxes[m].Text << "»";
+      }
+    }
+    EXPECT_GE(captions, 6);
     // Every entry of the legend is written.
     int legendLines = 0;
     for (const auto& b : boxes) legendLines += b.Box.left() == 22 && b.Box.top() < 80;
