@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "Common.FormatSettings.h"
@@ -408,18 +409,28 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
   UseNoBrush();
   TScreenSpace screen(FPainter, FScreenScaler);
   const double w = FPainter->GetTextWidth(Text), h = FPainter->GetTextHeight(Text);
-  // The right edge of the last label that the text would cover at (Left, Top); NaN when it covers none.
-  const auto coveredUpTo = [&](double Left, double Top) {
-    double right = std::nan("");
+  // The left edge of the first and the right edge of the last label that the text would cover at (Left, Top);
+  // NaN when it covers none.
+  const auto covered = [&](double Left, double Top) {
+    std::pair<double, double> span{std::nan(""), std::nan("")};
     for (const auto& r : FLabels)
-      if (Left < r[2] && r[0] < Left + w && Top < r[3] && r[1] < Top + h)
-        right = std::isnan(right) ? r[2] : std::max(right, r[2]);
-    return right;
+      if (Left < r[2] && r[0] < Left + w && Top < r[3] && r[1] < Top + h) {
+        span.first = std::isnan(span.first) ? r[0] : std::min(span.first, r[0]);
+        span.second = std::isnan(span.second) ? r[2] : std::max(span.second, r[2]);
+      }
+    return span;
   };
+  const auto coveredUpTo = [&](double Left, double Top) { return covered(Left, Top).second; };
+  const auto coveredFrom = [&](double Left, double Top) { return covered(Left, Top).first; };
   const auto free = [&](double Left, double Top) { return std::isnan(coveredUpTo(Left, Top)); };
   double left = SX, top = SY;
   const bool measured = std::isfinite(w) && std::isfinite(h);
-  if (Placing == TPlacing::IfFree && measured && !free(left, top)) return;
+  if (Placing == TPlacing::IfFree && measured) {
+    // A ruler's number that the picture's edge would cut is left out, as one that would cover a label.
+    const double x1 = GetViewportX1(), x2 = GetViewportX2(), y1 = GetViewportY1(), y2 = GetViewportY2();
+    const bool cut = x2 > x1 && y2 > y1 && (left < x1 || left + w > x2 || top < y1 || top + h > y2);
+    if (cut || !free(left, top)) return;
+  }
   if (Placing == TPlacing::Movable && measured) {
     // A label that would run out of the picture's right or top edge is moved in, as far as the picture is
     // wide and high (at the top only while the point it names, a caption's offset below it, is inside); one
@@ -436,14 +447,23 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
       } else if (inside(asked - h) && free(left, asked - h)) {
         top = asked - h;
       } else {
-        // On its own line, right of the labels it would cover, while it stays inside the picture.
+        // On its own line, right of the labels it would cover, while it stays inside the picture; else left
+        // of them (a block at the picture's right edge, as the colour legend, leaves no room on its right).
         double shifted = left;
         for (int32_t step = 0; step < 8; ++step) {
           const double right = coveredUpTo(shifted, top);
           if (std::isnan(right)) break;
           shifted = right + 2;
         }
-        if (!free(shifted, top) || (x2 > x1 && shifted + w > x2)) return;
+        if (!free(shifted, top) || (x2 > x1 && shifted + w > x2)) {
+          shifted = left;
+          for (int32_t step = 0; step < 8; ++step) {
+            const double leftmost = coveredFrom(shifted, top);
+            if (std::isnan(leftmost)) break;
+            shifted = leftmost - 2 - w;
+          }
+          if (!free(shifted, top) || (x2 > x1 && shifted < x1)) return;
+        }
         left = shifted;
       }
     }
@@ -930,6 +950,8 @@ void TRuvoltPainter::DrawColorLegend(const common::TColorTableRec* Recs, int32_t
     }
     label(rec.ValueCount - 1);
   }
+  // The whole block, its colour boxes too, is taken: captions drawn after it keep off it as off a label.
+  FLabels.push_back({blockLeft, top, right, top + blockHeight});
 }
 
 void TRuvoltPainter::DrawLegendTitles(const std::string* Titles, int32_t Count) {

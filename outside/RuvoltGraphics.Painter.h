@@ -212,7 +212,8 @@ class TRuvoltPainter : public painters::TBasePainter, public virtual common::IRu
     Movable,   // a load's, a borehole's, a marker's: kept from running out of the picture's right and top
                // edges, and where it would cover a label, moved one text line down or up, or else right of the
                // labels it would cover; left out when none of these places is free inside the picture
-    IfFree     // a ruler's: on a background box of its own, left out where it would cover a label
+    IfFree     // a ruler's: on a background box of its own, left out where it would cover a label or the
+               // picture's edge would cut it
   };
   // Text with its top-left corner TextOffset pixels right of and above a model point.
   void DrawCaption(const std::string& Text, double X, double Y, uint32_t Color,

@@ -427,6 +427,9 @@ bool TRuvoltReportGenerator::writePdf(const std::string& FileName, std::string& 
     Error = "не удалось начать запись PDF";
     return false;
   }
+  // The drawings keep their pixels: by default they would be stored as JPEG, which blurs their thin lines and
+  // small numbers.
+  painter.setRenderHint(QPainter::LosslessImageRendering);
   try {
     layouter.Run(FBlocks, &painter, [&] {
       ++written;

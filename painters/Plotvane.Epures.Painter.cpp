@@ -123,8 +123,17 @@ void TEpurePainter::Refresh() {
   IPtr<IPainter> painter = FPainter.Lock();
   if (!painter) return;
   IPtr<IBoundScaler> scaler = painter->GetScaler();
-  FCalculatedData->SetScreenRect(GlobalFactory()->CreateRectangle(scaler->GetScreenX1(), scaler->GetScreenY1(),
-                                                                  scaler->GetScreenX2(), scaler->GetScreenY2()));
+  // The epures end short of the reserve at the right edge.
+  double x1 = scaler->GetScreenX1(), x2 = scaler->GetScreenX2();
+  const double reserve = FSettings->GetRightReserve();
+  if (reserve > 0 && std::isfinite(x1) && std::isfinite(x2)) {
+    if (x1 <= x2)
+      x2 = std::max(x1, x2 - reserve);
+    else
+      x1 = std::max(x2, x1 - reserve);
+  }
+  FCalculatedData->SetScreenRect(
+      GlobalFactory()->CreateRectangle(x1, scaler->GetScreenY1(), x2, scaler->GetScreenY2()));
   FScreenScaler = GlobalFactory()->CreateScreenScaler(painter->GetViewportX1(), painter->GetViewportY1(),
                                                       painter->GetViewportX2(), painter->GetViewportY2());
   FCalculatedData->Refresh();
@@ -134,6 +143,7 @@ void TEpurePainter::DrawCurrentEpures() {
   IPtr<IPainter> painter = FPainter.Lock();
   if (!painter) return;
   DrawZeroLine(painter);
+  FCaptionBoxes = FTakenBoxes;
   const int32_t count = FCalculatedData->GetVisibleCount();
   for (int32_t k = 0; k < count; ++k) DrawEpure(painter, FCalculatedData->GetVisibleEpureDataID(k));
   for (int32_t k = 0; k < count; ++k) {
@@ -219,21 +229,77 @@ void TEpurePainter::DrawCaptions(const IPtr<IPainter>& Painter, int32_t Index) {
                         settings->GetChosenPointIndices()->ToArray(), positions, 0, n);
   IPtr<IEpureValueType> valueType = data->GetValueType();
   const double coef = std::isnan(valueType->GetCoef()) ? 1 : valueType->GetCoef();
+  // Captions keep off the reserve at the right edge (without one they may run out of the drawing).
+  const double reserve = FSettings->GetRightReserve();
+  const double free =
+      reserve > 0 ? double(std::max(Painter->GetViewportX1(), Painter->GetViewportX2())) - reserve : Inf;
   for (size_t k = 0; k < positions.size(); ++k) {
     if (positions[k] == gpcpNone) continue;
     std::string text = FormatEpureValue(values[k] * coef, settings->GetCaptionDigits());
     if (settings->GetIsAddMUToCaption()) text += " " + valueType->GetMUName();
-    DrawCaption(Painter, text, positions[k], sx[k], sy[k]);
+    DrawCaption(Painter, text, positions[k], sx[k], sy[k], free);
   }
 }
 
 void TEpurePainter::DrawCaption(const IPtr<IPainter>& Painter, const std::string& Text,
-                                TGraphPointCaptionPosition Position, double X, double Y) {
+                                TGraphPointCaptionPosition Position, double X, double Y, double FreeRight) {
   if (Text.empty()) return;
   TScalerGuard guard(Painter);
   IPtr<IBoundScaler> scaler = Painter->GetScaler();
   Painter->SetScaler(GlobalFactory()->CreateScreenScaler(scaler->GetScreenX1(), scaler->GetScreenY1(),
                                                          scaler->GetScreenX2(), scaler->GetScreenY2()));
+  const double width = Painter->GetTextWidth(Text), height = Painter->GetTextHeight(Text);
+  const auto isRight = [](TGraphPointCaptionPosition P) { return P == gpcpTopRight || P == gpcpBottomRight; };
+  const auto mirrored = [](TGraphPointCaptionPosition P) {
+    switch (P) {
+      case gpcpTopLeft: return gpcpTopRight;
+      case gpcpTopRight: return gpcpTopLeft;
+      case gpcpBottomLeft: return gpcpBottomRight;
+      case gpcpBottomRight: return gpcpBottomLeft;
+      default: return P;
+    }
+  };
+  const auto flipped = [](TGraphPointCaptionPosition P) {
+    switch (P) {
+      case gpcpTopLeft: return gpcpBottomLeft;
+      case gpcpTopRight: return gpcpBottomRight;
+      case gpcpBottomLeft: return gpcpTopLeft;
+      case gpcpBottomRight: return gpcpTopRight;
+      default: return P;
+    }
+  };
+  if (std::isfinite(width) && std::isfinite(height)) {
+    const auto boxOf = [&](TGraphPointCaptionPosition P) -> std::array<double, 4> {
+      const double left = isRight(P) ? X : X - width;
+      const double top = P == gpcpTopLeft || P == gpcpTopRight ? Y - height : Y;
+      return {left, top, left + width, top + height};
+    };
+    const double x1 = std::min(Painter->GetViewportX1(), Painter->GetViewportX2()),
+                 x2 = std::max(Painter->GetViewportX1(), Painter->GetViewportX2()),
+                 y1 = std::min(Painter->GetViewportY1(), Painter->GetViewportY2()),
+                 y2 = std::max(Painter->GetViewportY1(), Painter->GetViewportY2());
+    // A corner is free when the caption stays short of the reserve there and covers no text taken; another
+    // corner than its own also when the caption stays inside the drawing.
+    const auto fits = [&](TGraphPointCaptionPosition P) {
+      if (isRight(P) && X + width > FreeRight) return false;
+      const auto b = boxOf(P);
+      if (P != Position && (b[0] < x1 || b[2] > x2 || b[1] < y1 || b[3] > y2)) return false;
+      return std::none_of(FCaptionBoxes.begin(), FCaptionBoxes.end(), [&](const std::array<double, 4>& o) {
+        return b[0] < o[2] && o[0] < b[2] && b[1] < o[3] && o[1] < b[3];
+      });
+    };
+    // Its own corner, the other side, then below instead of above (or above instead of below) on either side.
+    // Where none is free the caption keeps its corner (a right one that would reach the reserve goes left): a
+    // chosen point's value is never left out.
+    const TGraphPointCaptionPosition tries[] = {Position, mirrored(Position), flipped(Position),
+                                                mirrored(flipped(Position))};
+    const auto free = std::find_if(std::begin(tries), std::end(tries), fits);
+    if (free != std::end(tries))
+      Position = *free;
+    else if (isRight(Position) && X + width > FreeRight)
+      Position = mirrored(Position);
+    FCaptionBoxes.push_back(boxOf(Position));
+  }
   switch (Position) {
     case gpcpTopLeft:
       Painter->DrawTextRect(-Inf, -Inf, X, Y, Text, DT_SINGLELINE | DT_BOTTOM | DT_RIGHT);
@@ -266,10 +332,12 @@ void TEpurePainter::DrawLegend(const IPtr<IPainter>& Painter) {
   const int32_t h = std::isfinite(measured) ? int32_t(std::clamp(measured, -1e6, 1e6)) : 0;
   const TElementPosition position = FSettings->GetLegendPosition();
   const int32_t count = FCalculatedData->GetVisibleCount();
-  // Each entry's text wraps at its words into lines that end inside the drawing. Where the drawing keeps rows
-  // free above it for a top legend, the entries share those rows: an entry takes no more lines than leave one
-  // for each entry after it, and its last line ends in "…" when its text goes on.
-  const double room = double(std::max(Painter->GetViewportX1(), Painter->GetViewportX2())) - LegendTextX - 2;
+  // Each entry's text wraps at its words into lines that end inside the drawing, short of the reserve kept
+  // free at its right edge. Where the drawing keeps rows free above it for a top legend, the entries share
+  // those rows: an entry takes no more lines than leave one for each entry after it, and its last line ends in
+  // "…" when its text goes on.
+  const double room = double(std::max(Painter->GetViewportX1(), Painter->GetViewportX2())) - LegendTextX - 2 -
+                      FSettings->GetRightReserve();
   const auto width = [&](const std::string& Line) { return Painter->GetTextWidth(Line); };
   int32_t rowsLeft = std::numeric_limits<int32_t>::max();
   if (position == epTop && h > 0 && std::isfinite(drawingTop) && drawingTop - LegendTopY >= double(count) * h)

@@ -1,7 +1,10 @@
 // The epure painter of a canvas painter and its settings.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <string>
+#include <vector>
 
 #include "Common.Interfaces.h"
 #include "Plotvane.Epures.Calculated.h"
@@ -9,7 +12,7 @@
 
 namespace painters {
 
-// Legend at the bottom and shown, ratios 1, no zero forced into the ranges.
+// Legend at the bottom and shown, ratios 1, no zero forced into the ranges, nothing kept free at the right.
 class TEpurePainterSettings : public common::TInterfacedObject, public virtual IEpurePainterSettings {
  public:
   RV_INTERFACES(TInterfacedObject, IEpurePainterSettings)
@@ -30,12 +33,15 @@ class TEpurePainterSettings : public common::TInterfacedObject, public virtual I
   void SetIsIncludeXZero(bool Value) override { FIsIncludeXZero = Value; }
   bool GetIsIncludeYZero() override { return FIsIncludeYZero; }
   void SetIsIncludeYZero(bool Value) override { FIsIncludeYZero = Value; }
+  int32_t GetRightReserve() override { return FRightReserve; }
+  void SetRightReserve(int32_t Value) override { FRightReserve = std::max(Value, 0); }
 
  private:
   common::TElementPosition FLegendPosition = common::epBottom;
   bool FIsShowLegend = true;
   double FX1Ratio = 1.0, FY1Ratio = 1.0, FX2Ratio = 1.0, FY2Ratio = 1.0;
   bool FIsIncludeXZero = false, FIsIncludeYZero = false;
+  int32_t FRightReserve = 0;
 };
 
 // Puts a canvas painter's scaler back when it goes out of scope, also when the step raised.
@@ -80,6 +86,10 @@ class TEpurePainter : public common::TInterfacedObject, public virtual IEpurePai
   }
   void DeleteData(int32_t Index) override { FEDC->DeleteData(Index); }
   void DrawEpures(const int32_t* Indices, int32_t Count) override;
+  void ClearTakenBoxes() override { FTakenBoxes.clear(); }
+  void AddTakenBox(double Left, double Top, double Right, double Bottom) override {
+    FTakenBoxes.push_back({Left, Top, Right, Bottom});
+  }
 
   // The layout fitted into the canvas painter's current screen bounds.
   void Refresh();
@@ -93,11 +103,16 @@ class TEpurePainter : public common::TInterfacedObject, public virtual IEpurePai
   void DrawZeroLine(const IPtr<IPainter>& Painter);
   void DrawEpure(const IPtr<IPainter>& Painter, int32_t Index);
   void DrawCaptions(const IPtr<IPainter>& Painter, int32_t Index);
-  static void DrawCaption(const IPtr<IPainter>& Painter, const std::string& Text, TGraphPointCaptionPosition Position,
-                          double X, double Y);
+  // A caption right of its point that would reach past FreeRight (pixels), or that would cover a text taken
+  // before it, is put at another corner of its point where one is free.
+  void DrawCaption(const IPtr<IPainter>& Painter, const std::string& Text, TGraphPointCaptionPosition Position,
+                   double X, double Y, double FreeRight);
   void DrawLegend(const IPtr<IPainter>& Painter);
 
   common::TWeakRef<IPainter> FPainter;
+  // The screen boxes (left, top, right, bottom) of the texts drawn before the epures, and of those and the
+  // captions drawn since the epures' drawing began.
+  std::vector<std::array<double, 4>> FTakenBoxes, FCaptionBoxes;
   IPtr<IInnerEpureDataCollection> FEDC;
   IPtr<IEpurePainterSettings> FSettings;
   IPtr<IEpureDataCalculated> FCalculatedData;

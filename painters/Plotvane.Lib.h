@@ -419,6 +419,10 @@ struct IEpurePainterSettings : virtual IInterface {
   virtual void SetIsIncludeXZero(bool Value) = 0;
   virtual bool GetIsIncludeYZero() = 0;
   virtual void SetIsIncludeYZero(bool Value) = 0;
+  // Pixels at the drawing's right edge that the epures, their captions and the legend's lines keep free (a
+  // ruler's labels stand there).
+  virtual int32_t GetRightReserve() = 0;
+  virtual void SetRightReserve(int32_t Value) = 0;
 };
 
 // The epure painter of a canvas painter: registers value types and epures, and draws a chosen set of them
@@ -439,6 +443,9 @@ struct IEpurePainter : virtual IInterface {
   virtual void DeleteData(int32_t Index) = 0;
   // Draws exactly the epures listed (Count data indices); with Count 0 nothing happens at all.
   virtual void DrawEpures(const int32_t* Indices, int32_t Count) = 0;
+  // Screen boxes (pixels) of texts already drawn, which the value captions keep off where they can.
+  virtual void ClearTakenBoxes() = 0;
+  virtual void AddTakenBox(double Left, double Top, double Right, double Bottom) = 0;
 };
 
 // Viewport, buffer, drawing surfaces, model rectangle and scaler of a canvas painter.

@@ -367,10 +367,43 @@ void TKVPainter::DrawSoilLayerCaption(const std::string& IGE, const std::string&
   FPainter->DrawTextRect(60, ys, Inf, ys, SoilName, DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
 }
 
+double TKVPainter::RulerLabelsLeft() {
+  TScalerRestorer restorer(FPainter);
+  FPainter->SetScaler(FScreenScaler);
+  FPainterSettingsCollection->Apply(pcRulerText);
+  const double w = FPainter->GetTextWidth(WidestRulerLabel);
+  return std::max(GetViewportX1(), GetViewportX2()) - RulerLabelEnd - (std::isfinite(w) ? w : 0.0);
+}
+
+void TKVPainter::ScreenTextSize(const std::string& Text, double& Width, double& Height) {
+  TScalerRestorer restorer(FPainter);
+  FPainter->SetScaler(FScreenScaler);
+  Width = FPainter->GetTextWidth(Text);
+  Height = FPainter->GetTextHeight(Text);
+  if (!std::isfinite(Width)) Width = 0;
+}
+
 void TKVPainter::DrawSoilLayerMark(double Depth, const std::string& Text) {
   if (std::isnan(Depth)) return;
+  const double free = RulerLabelsLeft() - RulerLabelGap;
   FPainterSettingsCollection->Apply(pcSoilMark);
-  const double x = GetURealX2() - ScreenToPhysDX(80);
+  double x = GetURealX2() - ScreenToPhysDX(80);
+  // The mark's text ends short of the rulers' labels: the mark steps left as far as its text needs; and left
+  // of the texts of marks close above or below it, which it would cover.
+  double w = 0, h = 0;
+  ScreenTextSize(Text, w, h);
+  double left = std::min(PhysToScreenX(x) + 2, free - w);
+  const double bottom = PhysToScreenY(Depth) - 10;
+  for (int32_t pass = 0; pass < 8 && std::isfinite(h); ++pass) {
+    double covered = NaN;
+    for (const auto& b : FMarkBoxes)
+      if (left < b[2] + 4 && b[0] < left + w + 4 && bottom - h < b[3] && b[1] < bottom)
+        covered = std::isnan(covered) ? b[0] : std::min(covered, b[0]);
+    if (std::isnan(covered)) break;
+    left = covered - 4 - w;
+  }
+  if (std::isfinite(h)) FMarkBoxes.push_back({left, bottom - h, left + w, bottom});
+  if (std::isfinite(left)) x = ScreenToPhysX(left - 2);
   const double y = Depth - ScreenToPhysDX(10);
   FPainter->DrawArrow(x, y, x, Depth, std::numbers::pi / 6, 5);
   FPainter->DrawLine(x, y, x + ScreenToPhysDX(40), y);
@@ -476,6 +509,12 @@ void TKVPainter::DrawEpures(PEpureDataID EpureIDs, int32_t Count) {
   IPtr<IEpurePainterSettings> settings = ep->GetSettings();
   settings->SetIsShowLegend(FSettings->GetIsVisibleEpuresLegend());
   settings->SetLegendPosition(FSettings->GetEpuresLegendPosition());
+  // The epures' captions keep off the level marks' texts.
+  ep->ClearTakenBoxes();
+  for (const auto& b : FMarkBoxes) ep->AddTakenBox(b[0], b[1], b[2], b[3]);
+  // The epures, their captions and the legend's lines end short of the rulers' labels at the right edge.
+  settings->SetRightReserve(
+      int32_t(std::ceil(std::max(GetViewportX1(), GetViewportX2()) - RulerLabelsLeft() + RulerLabelGap)));
   const double w = GetViewportX2() - GetViewportX1();
   ep->SetEpurePointScreen(FFactory->CreatePoint(ratio * w, PhysToScreenY(0)));
   settings->SetIsIncludeXZero(zero == ezpCenter);

@@ -134,6 +134,10 @@ class TKVPainter : public TBasePainter, public virtual ISedimarkPainter {
   void InitPainter() override;
   void AfterInit() override;
   void DoSetRealRect(double X1, double Y1, double X2, double Y2) override;
+  void DoBeginPaint() override {
+    FMarkBoxes.clear();
+    TBasePainter::DoBeginPaint();
+  }
   void DoEndPaint() override;
   void DoFlush() override;
 
@@ -148,6 +152,13 @@ class TKVPainter : public TBasePainter, public virtual ISedimarkPainter {
   double VisibleLayerBottom(double Depth, double Thickness) const;
   static void CheckEpureID(TEpureDataID ID, const char* Method);
   int32_t MaxRulerLevels();
+  // The screen X where the rulers' labels at the right edge begin: they end RulerLabelEnd pixels from the edge,
+  // right-aligned, and none is wider than WidestRulerLabel. Other texts keep RulerLabelGap pixels left of it.
+  double RulerLabelsLeft();
+  // Text's width and height in pixels in the font in use (the width 0, the height NaN without a surface).
+  void ScreenTextSize(const std::string& Text, double& Width, double& Height);
+  static constexpr double RulerLabelEnd = 18, RulerLabelGap = 4;
+  static constexpr const char* WidestRulerLabel = "-8888";
 
   IPtr<grunta::IGruntaLib> FGruntaLib;
   double FVisibleSoilThickness = 10.0;
@@ -159,6 +170,8 @@ class TKVPainter : public TBasePainter, public virtual ISedimarkPainter {
   IPtr<ISedimarkPainterSettings> FSettings;
   std::array<int32_t, ValueTypeIDCount> FVTIndices{};
   std::array<int32_t, EpureDataIDCount> FEDIndices{};
+  // The screen boxes (left, top, right, bottom) of the level marks' texts drawn since the paint began.
+  std::vector<std::array<double, 4>> FMarkBoxes;
 };
 
 // Binds the plotting and soil types libraries and returns a new painter (the export's work).

@@ -181,9 +181,10 @@ void TSectionSceneNew::paintSection(common::IRuvoltPainter& Painter) {
     // (an origin of 137.5 on a 1 m step would print 138, 138, 140, 140).
     if (DX < 1) DX = 1, X0 = std::floor(X0);
     if (DY < 1) DY = 1, Y0 = std::floor(Y0);
+    // The grid first: the axes' numbers stand on boxes of their own over it, not struck through by its lines.
+    Painter.DrawGrid(X0, Y0, DX, DY);
     Painter.DrawAxisX(X0, DX);
     Painter.DrawDepthAxis(Y0, DY);
-    Painter.DrawGrid(X0, Y0, DX, DY);
   }
 
   // The ends' markers come after the axes, so that the painter sets them beside the axis labels rather than

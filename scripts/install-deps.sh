@@ -9,6 +9,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core locales
   qt6-translations-l10n
+  # pdftoppm, pdftotext and pdfimages for the test that reads the report's pages; without recommends it brings
+  # no font package, so the fonts the tests see stay the same.
+  poppler-utils
 )
 
 missing=()

@@ -277,6 +277,37 @@ TEST(RuvoltDrawing, ColourLegendKeepsOffABoreholeCaptionDrawnBeforeIt) {
   }
 }
 
+// Captions drawn after the colour legend keep off its whole block, the colour boxes too: a borehole under the
+// legend's title, under its boxes and under its last bound moves off it and is still written.
+TEST(RuvoltDrawing, CaptionsDrawnAfterTheColourLegendKeepOffIt) {
+  const uint32_t colors[3] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000};
+  const double values[4] = {0.3, 0.4, 0.5, 0.6};
+  const common::TColorTableRec rec = common::TColorTableRec::Make("см", nullptr, nullptr, 1, colors, values, 4);
+  const double right = 400 - LegendMargin, left = right - LegendColumnWidth;
+  const double bottom = LegendTop + LegendTitleHeight + 3 * LegendBoxHeight + 2 * FontSize;
+  // 10 pixels a metre from (0, 30) at the top left: a caption starts TextOffset right of and 2 FontSize +
+  // TextOffset above its point. Pixel rows 32 (the title), 60 (the boxes) and bottom - 10 (the last bound).
+  for (const double row : {32.0, 60.0, bottom - 10}) {
+    for (const double column : {left + 4, left + LegendBoxWidth / 2.0, right - 30}) {
+      SCOPED_TRACE(std::to_string(column) + ", " + std::to_string(row));
+      auto p = planPainter(400, 300, 0, 30, 40, 0);
+      p->DrawColorLegend(&rec, 1);
+      const size_t before = p->Canvas->Texts.size();
+      const double x = (column - TextOffset) / 10, y = 30 - (row + TextOffset + 2 * FontSize) / 10;
+      p->DrawBoreholeCaption("Скв. 12", x, y);
+      const auto& texts = p->Canvas->Texts;
+      ASSERT_EQ(texts.size(), before + 1) << "the caption was left out";
+      expectTextsApart(p);
+      const auto& caption = texts.back();
+      const double w = textWidthPx(p, caption.Text), h = textHeightPx(p, caption.Text);
+      const bool apart = caption.X + w <= left || right <= caption.X || caption.Y + h <= LegendTop || bottom <= caption.Y;
+      EXPECT_TRUE(apart) << "caption at " << caption.X << ", " << caption.Y << " size " << w << " x " << h;
+      EXPECT_GE(caption.X, 0);
+      EXPECT_LE(caption.X + w, 400);
+    }
+  }
+}
+
 TEST(RuvoltDrawing, MeasureTextsGiveLengthAndAreaWithTwoDecimals) {
   auto p = plan();
   p->DrawMeasureLine(1, 1, 4, 5);
@@ -384,7 +415,8 @@ TEST(RuvoltDrawing, RulerNumbersReadOverAPlateThatFillsThePlan) {
   p->DrawAxisX(0, 5);
   p->DrawAxisY(0, 2);
   const auto& texts = p->Canvas->Texts;
-  ASSERT_GT(texts.size(), 4u);
+  // Those at the picture's edges are left out, as the edge would cut them.
+  ASSERT_GE(texts.size(), 3u);
   for (const auto& t : texts) {
     const double w = textWidthPx(p, t.Text), h = textHeightPx(p, t.Text);
     // The box's corners, just inside it, are the background's (or another ruler's tick), not the plate's.
@@ -398,6 +430,25 @@ TEST(RuvoltDrawing, RulerNumbersReadOverAPlateThatFillsThePlan) {
   // Every tick is still drawn, after the boxes too: the X ruler's ticks at 5 and 15 m along the top edge.
   for (double x : {5.0, 15.0})
     EXPECT_EQ(surface(p).pixel(int(std::nearbyint(p->PhysToScreenX(x))), 2), rgbOf(clRuler)) << x;
+}
+
+// A borehole without soil in its panel: the levels 99, 100 and 101 at the drawing's bottom, middle and top, 75
+// pixels a metre. A number the edge would cut is left out, so 100 alone stands, whole; the X ruler's last
+// number (4 at the right edge) likewise.
+TEST(RuvoltDrawing, RulerNumbersTheEdgeWouldCutAreLeftOut) {
+  auto p = planPainter(300, 150, 0, 101, 4, 99);
+  p->DrawDepthAxis(99, 1);
+  p->DrawAxisX(0, 1);
+  std::vector<std::string> levels;
+  for (const auto& t : p->Canvas->Texts) {
+    const double w = textWidthPx(p, t.Text), h = textHeightPx(p, t.Text);
+    EXPECT_TRUE(t.X >= 0 && t.X + w <= 300 && t.Y >= 0 && t.Y + h <= 150)
+        << "«" << t.Text << "» at " << t.X << ", " << t.Y << " size " << w << " x " << h;
+    if (t.X == RulerLabelOffset) levels.push_back(t.Text);
+  }
+  EXPECT_EQ(levels, (std::vector<std::string>{"100"}));
+  EXPECT_EQ(textsOf(p), (std::vector<std::string>{"100", "0", "1", "2", "3"}));
+  expectTextsApart(p);
 }
 
 TEST(RuvoltDrawing, GuardsFinishOnDegenerateSteps) {

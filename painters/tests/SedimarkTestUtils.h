@@ -2,6 +2,12 @@
 // records the primitives it is asked to draw (in model coordinates) and then draws them.
 #pragma once
 
+#include <QFontMetricsF>
+#include <QImage>
+#include <QRectF>
+
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -48,8 +54,24 @@ class TRecordingPainter : public TPainter {
   }
   void DrawTextRect(double X1, double Y1, double X2, double Y2, const std::string& Text, uint32_t Flags) override {
     Record("text", {X1, Y1, X2, Y2}, Text, Flags);
+    const auto s = GetScaler();
+    Boxes.push_back({Text, textBox(QRectF(QPointF(screen(s->PhysToScreenX(X1)), screen(s->PhysToScreenY(Y1))),
+                                          QPointF(screen(s->PhysToScreenX(X2)), screen(s->PhysToScreenY(Y2)))),
+                                   DrawTextFlagsToQt(Flags), Text)});
     TPainter::DrawTextRect(X1, Y1, X2, Y2, Text, Flags);
   }
+  void DrawTextOut(double X, double Y, const std::string& Text) override {
+    const auto s = GetScaler();
+    Boxes.push_back({Text, textBox(QRectF(screen(s->PhysToScreenX(X)), screen(s->PhysToScreenY(Y)), 0, 0),
+                                   Qt::AlignLeft | Qt::AlignTop, Text)});
+    TPainter::DrawTextOut(X, Y, Text);
+  }
+  // Every text drawn and the box its letters take on the screen, in the font in use and with its alignment.
+  struct TTextBox {
+    std::string Text;
+    QRectF Box;
+  };
+  std::vector<TTextBox> Boxes;
   void DrawArrowLinearEpure(double X1, double Y1, double X2, double Y2, double V1, double V2, double ArrowStepMin,
                             double ArrowStepMax, double ArrowAngle, double ArrowEndLen, uint32_t ColorPos,
                             uint32_t ColorNeg, const IPtr<IScaler>& ValueScaler, bool IsDrawLine) override {
@@ -67,6 +89,16 @@ class TRecordingPainter : public TPainter {
   }
 
  private:
+  // Screen coordinates as the canvas painter limits them.
+  static double screen(double V) { return std::isnan(V) ? 0.0 : std::clamp(V, -1e6, 1e6); }
+  QRectF textBox(const QRectF& Rect, int Alignment, const std::string& Text) {
+    QFont font(QString::fromStdString(GetFont()->GetName()));
+    if (GetFont()->GetSize() > 0) font.setPointSize(GetFont()->GetSize());
+    font.setBold(GetFont()->GetIsBold());
+    const QImage probe(1, 1, QImage::Format_RGB32);
+    return QFontMetricsF(font, &probe).boundingRect(Rect.normalized(), Alignment | Qt::TextDontClip,
+                                                    QString::fromStdString(Text));
+  }
   void Record(const std::string& Kind, std::vector<double> V, const std::string& Text = {}, uint32_t Flags = 0) {
     TDrawCall c{Kind, std::move(V), Text, Flags};
     c.PenColor = GetPen()->GetColor();

@@ -129,6 +129,32 @@ TEST_F(EpurePainter, CaptionsStandAtTheirCornerWithTheirFlags) {
   expectRect(r[5], 100, -Inf, Inf, 300, 0x28, "0,0", "its last point: top right");
 }
 
+// Three epures of one shape: each caption of the second would lie on the first's, so it goes to its point's
+// other side. The third finds both sides taken: its turning point's caption goes below the point, while its ends,
+// at the drawing's top and bottom edges, have no free corner inside it and keep their own, written all the same.
+TEST_F(EpurePainter, ACaptionThatWouldCoverAnEarlierOneGoesToAFreeCornerOfItsPoint) {
+  Epures->GetSettings()->SetIsShowLegend(false);
+  Epures->AddValueType("", "", NaN);
+  for (int k = 0; k < 3; ++k) Epures->AddData(0, "", polylineFunc({{0, 0}, {1, 10}, {0, 20}}), nullptr);
+  Draw({0, 1, 2});
+  ASSERT_EQ(Painter->Rects.size(), 9u);
+  const auto& r = Painter->Rects;
+  // Per epure its first point, its turning point and its last point.
+  const struct {
+    double X1, Y1, X2, Y2;
+    uint32_t Flags;
+    const char* Text;
+  } want[] = {{-Inf, 0, 100, Inf, 0x22, "0,0"},     {200, -Inf, Inf, 150, 0x28, "1,0"},
+              {-Inf, -Inf, 100, 300, 0x2A, "0,0"},  // the first as placed
+              {100, 0, Inf, Inf, 0x20, "0,0"},      {-Inf, -Inf, 200, 150, 0x2A, "1,0"},
+              {100, -Inf, Inf, 300, 0x28, "0,0"},   // the second on the other sides
+              {-Inf, 0, 100, Inf, 0x22, "0,0"},     {-Inf, 150, 200, Inf, 0x22, "1,0"},
+              {-Inf, -Inf, 100, 300, 0x2A, "0,0"}};  // the third
+  for (size_t k = 0; k < 9; ++k)
+    expectRect(r[k], want[k].X1, want[k].Y1, want[k].X2, want[k].Y2, want[k].Flags, want[k].Text,
+               "caption " + std::to_string(k));
+}
+
 TEST_F(EpurePainter, CaptionTextUsesFactorDigitsUnitAndSeparator) {
   Epures->GetSettings()->SetIsIncludeXZero(true);
   Epures->AddValueType("Давление", "кПа", 100);

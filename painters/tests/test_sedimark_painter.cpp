@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "Common.FormatSettings.h"
 #include "Common.Helper.Logo.h"
 #include "SedimarkTestUtils.h"
 
@@ -586,5 +587,93 @@ TEST(SedimarkLogo, StampedAfterEndPaintUnlessSwitchedOff) {
     p->BeginPaint();
     p->EndPaint();
     EXPECT_EQ(surface(p).pixel(585, 540) == LogoFrame, isDrawLogo);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+// The epures panel as the results scene draws it, in a narrow window: soil layers with their level marks, the
+// plate's mark, the level ruler at the right edge and three epures with their legend at the top, whose first
+// entry is long. The ruler's labels stand clear of the marks, the epures' captions and the legend's lines: the
+// marks step left of the labels' column, the epures and the legend end short of it and a caption that would
+// reach it goes to its point's left; marks close together stand side by side. The picture is kept for a look.
+TEST(SedimarkEpuresPanel, LevelLabelsStandClearOfTheMarksAndTheLegend) {
+  for (const int width : {260, 340, 520}) {
+    SCOPED_TRACE(width);
+    auto p = schemePainter(width, 420);
+    p->GetSettings()->SetEpuresLegendPosition(epTop);
+    p->SetVisibleSoilThickness(14);
+    p->BeginPaint();
+    surface(p).fill(Qt::white);
+    const double z0 = 141.26;  // the borehole's top: level marks of two decimals, ruler labels every 2 m
+    const double tops[] = {0, 1.3, 6.3, 9.1};
+    const char* names[] = {"Насыпной грунт", "Песок средней крупности", "Суглинок тугопластичный", "Глина"};
+    for (int i = 0; i < 4; ++i) {
+      p->DrawSoilLayer(std::to_string(i + 1), names[i], tops[i], i < 3 ? tops[i + 1] - tops[i] : NaN, stSand, i);
+      p->DrawSoilLayerCaption(std::to_string(i + 1), names[i], tops[i], i < 3 ? tops[i + 1] - tops[i] : NaN);
+      p->DrawSoilLayerMark(tops[i], FormatFS("%.2f", z0 - tops[i]));
+    }
+    p->DrawPlate(1.1, NaN);
+    p->DrawSoilLayerMark(1.1, FormatFS("%.2f", z0 - 1.1));
+    double y0 = 0, dy = 0;
+    ASSERT_TRUE(p->GetRulerSteps(20, y0, dy));
+    p->DrawRulerGeoVertical(z0, std::max(dy, 1.0));
+    const size_t rulerEnd = p->Recorder->Boxes.size();
+    const double depths[] = {1.1, 3, 5, 7, 9, 11};
+    const double stress[] = {180000, 150000, 110000, 80000, 60000, 45000};
+    const double settl[] = {0.0, 0.004, 0.009, 0.012, 0.014, 0.015};
+    p->SetEpureData(edSzp, depths, stress, 6);
+    p->SetEpureData(edSzg, depths, stress, 6);
+    p->SetEpureTitle(edSzp, "Дополнительные вертикальные напряжения от нагрузки на плиту");
+    p->SetEpureData(edS, depths, settl, 6);
+    const TEpureDataID ids[] = {edSzp, edSzg, edS};
+    p->DrawEpures(ids, 3);
+    p->EndPaint();
+    surface(p).save(QStringLiteral(RV_TEST_OUTPUT_DIR "/epures_panel_%1.png").arg(width));
+
+    const auto& boxes = p->Recorder->Boxes;
+    std::vector<size_t> labels, others;
+    for (size_t k = 0; k < boxes.size(); ++k) {
+      const bool isLevel = k < rulerEnd && std::isdigit(static_cast<unsigned char>(boxes[k].Text.back())) &&
+                           boxes[k].Box.left() > width / 2.0 && boxes[k].Text.find('.') == std::string::npos;
+      (isLevel ? labels : others).push_back(k);
+    }
+    ASSERT_GE(labels.size(), 5u);
+    for (const size_t a : labels)
+      for (const size_t b : others) {
+        // A pixel of antialiasing on each side may touch.
+        const QRectF la = boxes[a].Box.adjusted(1, 1, -1, -1), lb = boxes[b].Box.adjusted(1, 1, -1, -1);
+        EXPECT_FALSE(la.intersects(lb)) << "«" << boxes[a].Text << "» and «" << boxes[b].Text << "»";
+      }
+    // Nor do the level marks cover each other (the plate's mark is 0.2 m above a layer's).
+    std::vector<size_t> marks;
+    for (const size_t k : others)
+      if (k < rulerEnd && boxes[k].Text.find('.') != std::string::npos) marks.push_back(k);
+    ASSERT_EQ(marks.size(), 5u);
+    for (size_t a = 0; a < marks.size(); ++a)
+      for (size_t b = a + 1; b < marks.size(); ++b) {
+        const QRectF ma = boxes[marks[a]].Box.adjusted(1, 1, -1, -1);
+        const QRectF mb = boxes[marks[b]].Box.adjusted(1, 1, -1, -1);
+        EXPECT_FALSE(ma.intersects(mb)) << "«" << boxes[marks[a]].Text << "» and «" << boxes[marks[b]].Text << "»";
+        EXPECT_GE(ma.left(), 0) << boxes[marks[a]].Text;
+      }
+    // Nor does an epure's value caption lie on a mark.
+    const auto isNumber = [](const std::string& T) {
+      return !T.empty() && T.find_first_not_of("0123456789.-") == std::string::npos;
+    };
+    int captions = 0;
+    for (size_t k = rulerEnd; k < boxes.size(); ++k) {
+      if (!isNumber(boxes[k].Text)) continue;
+      ++captions;
+      for (const size_t m : marks) {
+        const QRectF c = boxes[k].Box.adjusted(1, 1, -1, -1), mb = boxes[m].Box.adjusted(1, 1, -1, -1);
+        EXPECT_FALSE(c.intersects(mb)) << "«" << boxes[k].Text << "» and «" << boxes[m].Text << "»";
+      }
+    }
+    EXPECT_GE(captions, 6);
+    // Every entry of the legend is written.
+    int legendLines = 0;
+    for (const auto& b : boxes) legendLines += b.Box.left() == 22 && b.Box.top() < 80;
+    EXPECT_GE(legendLines, 3);
   }
 }

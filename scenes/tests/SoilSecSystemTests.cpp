@@ -180,12 +180,12 @@ TEST_F(SoilSecSystemTest, WaterPlatesJetFieldsAndGrid) {
   ASSERT_EQ(marks.size(), 1u) << Painter->AsText();
   EXPECT_EQ(marks[0].Args, (std::vector<double>{entry * 100, 99, exit * 100, 93}));
 
-  // The axes and the grid, then the ends' markers, which the painter sets beside the axis labels.
+  // The grid, the axes over it, then the ends' markers, which the painter sets beside the axis labels.
   const auto n = Painter->Calls.size();
   ASSERT_GE(n, 5u);
-  EXPECT_EQ(Painter->Calls[n - 5].AsText(), "DrawAxisX(0, 1)");
-  EXPECT_EQ(Painter->Calls[n - 4].AsText(), "DrawDepthAxis(90, 1)");
-  EXPECT_EQ(Painter->Calls[n - 3].AsText(), "DrawGrid(0, 90, 1, 1)");
+  EXPECT_EQ(Painter->Calls[n - 5].AsText(), "DrawGrid(0, 90, 1, 1)");
+  EXPECT_EQ(Painter->Calls[n - 4].AsText(), "DrawAxisX(0, 1)");
+  EXPECT_EQ(Painter->Calls[n - 3].AsText(), "DrawDepthAxis(90, 1)");
   EXPECT_EQ(Painter->Calls[n - 2].Name, "DrawPointLabel");
   EXPECT_EQ(Painter->Calls[n - 1].Name, "DrawPointLabel");
 }

@@ -614,5 +614,55 @@ TEST(ProgramEndToEnd, APlateIsDrawnFromScratchThroughTheWindowAndCalculated) {
             "Внимание!\nПроект не сохранен. Сохранить?\n");
 }
 
+// A borehole set in an empty project has no soil: its panel's drawing labels its wellhead level once, whole.
+TEST(ProgramEndToEnd, ABoreholeWithoutSoilInAnEmptyProjectLabelsEachLevelOnce) {
+  test::TDataHomeGuard dataHome;
+  test::TBoxesGuard boxes;
+  boxes.Boxes->Answers = {mbNo, mbNo};
+  TDllLoader::Destroy();
+  TProgramRunOptions options;
+  options.CommandLine = std::vector<std::string>{};
+  TRun run;
+  options.WhenRunning = [&] {
+    [&] {
+      bindRun(run);
+      ASSERT_TRUE(run.Project);
+      const IPtr<core::IBoreholeList> boreholes = run.Project->GetModel()->GetGeology()->GetBoreholes();
+      ASSERT_EQ(boreholes->GetCount(), 0);
+      run.Form->Action("actBoreHoles")->trigger();
+      QWidget* plan = run.Form->ImageBox();
+      click(plan, QPoint(plan->width() / 2, plan->height() / 2));
+      ASSERT_EQ(boreholes->GetCount(), 1);
+      EXPECT_EQ(boreholes->GetItem(0)->GetSoilLayers()->GetCount(), 0);
+      shot(run.Form, "program_new_borehole.png");
+      auto* drawing = run.Form->findChild<QWidget*>("pbHolePaint");
+      ASSERT_TRUE(drawing);
+      ASSERT_TRUE(drawing->isVisible());
+      const QImage column = shot(drawing, "program_new_borehole_column.png");
+      // The level numbers' column, right of the ticks: its runs of rows with ink, one per number drawn. One
+      // number (100), whole: 99 and 101 at the bottom and top edges are left out, not cut in half.
+      std::vector<std::pair<int32_t, int32_t>> runs;
+      for (int32_t y = 0; y < column.height(); ++y) {
+        bool ink = false;
+        for (int32_t x = outside::RulerLabelOffset; x < outside::RulerLabelOffset + 30 && x < column.width(); ++x)
+          ink = ink || qGray(column.pixel(x, y)) < 128;
+        if (!ink) continue;
+        if (!runs.empty() && runs.back().second == y - 1)
+          runs.back().second = y;
+        else
+          runs.push_back({y, y});
+      }
+      ASSERT_EQ(runs.size(), 1u);
+      EXPECT_GT(runs[0].first, 0);
+      EXPECT_LT(runs[0].second, column.height() - 1);
+      // It stands at the middle, where the wellhead level 100 lies.
+      EXPECT_NEAR((runs[0].first + runs[0].second) / 2.0, column.height() / 2.0, 12);
+    }();
+    run.Project = nullptr;
+    if (auto* form = editor::TProgramForms::MainForm()) form->Close();
+  };
+  EXPECT_EQ(RunProgram(options), 0);
+}
+
 }  // namespace
 }  // namespace app
