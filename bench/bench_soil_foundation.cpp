@@ -4,7 +4,9 @@
 // solve against the first's, and how long a stop takes to return during a solve on all cores. The misses of
 // the snapshot: its passes over the loaded triangles for two levels or fewer (a node's depth list did not hold
 // the levels asked, or a short profile), which take the narrow lanes: "short_passes_first/later" of all
-// "passes_first/later", and their share of the kernel terms, "short_terms_share_first/later".
+// "passes_first/later", and their share of the kernel terms, "short_terms_share_first/later". Single-threaded,
+// the solve against its model: "model_ratio_first/later" is the time over all its kernel terms ("terms_*") at
+// the bare loop's nanoseconds per term ("bare_ns_per_term", the loop of bench_stress, timed in the same run).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,7 +15,9 @@
 #include <string>
 #include <utility>
 #include <thread>
+#include <tuple>
 
+#include "BareKernel.h"
 #include "Common.WorkerPool.h"
 #include "RuvoltCore.Solver.Soil.Foundation.h"
 #include "RuvoltCore.Solver.Stress.Snapshot.h"
@@ -62,7 +66,7 @@ void BM_SoilFoundationSolve(benchmark::State& State) {
   const auto threads = int32_t(State.range(1));
   common::SetWorkerCount(threads);
   const IPtr<IRuvoltProjectExt> project = projectOf(size);
-  double first = 0, later = 0, termRatio = 0;
+  double first = 0, later = 0, termRatio = 0, snapshot = 0;
   int32_t nodes = 0;
   using TPassCounts = TSolverStressSnapshot::TPassCounts;
   TPassCounts firstPasses, laterPasses;
@@ -74,8 +78,12 @@ void BM_SoilFoundationSolve(benchmark::State& State) {
   for (auto _ : State) {
     IPtr<TSolverStress> stress;
     const auto solver = freshSolver(project, stress);
-    TPassCounts mark = TSolverStressSnapshot::GetPassCounts();
+    // The snapshot a solve starts with, taken on its own (the solve takes its own again).
     auto start = TClock::now();
+    benchmark::DoNotOptimize(stress->TakeSnapshot());
+    snapshot = secondsSince(start);
+    TPassCounts mark = TSolverStressSnapshot::GetPassCounts();
+    start = TClock::now();
     if (!solver->SolvePlate(0, false)) State.SkipWithError("the first solve stopped");
     first = secondsSince(start);
     firstPasses = since(mark);
@@ -94,6 +102,7 @@ void BM_SoilFoundationSolve(benchmark::State& State) {
   State.counters["nodes"] = nodes;
   State.counters["first_s"] = first;
   State.counters["later_s"] = later;
+  State.counters["snapshot_s"] = snapshot;
   State.counters["later_over_first"] = later / first;
   State.counters["init_terms_later_over_first"] = termRatio;
   for (const auto& [name, counts] : {std::pair{"first", firstPasses}, std::pair{"later", laterPasses}}) {
@@ -101,6 +110,16 @@ void BM_SoilFoundationSolve(benchmark::State& State) {
     State.counters[std::string("short_passes_") + name] = double(counts.ShortPasses);
     State.counters[std::string("short_terms_share_") + name] =
         counts.Terms > 0 ? double(counts.ShortTerms) / double(counts.Terms) : 0;
+  }
+  // The model of a single-threaded solve: its kernel terms at the bare loop's speed, timed now.
+  if (threads == 1) {
+    const double bare = bench::BareNsPerTerm(400000000);
+    State.counters["bare_ns_per_term"] = bare;
+    for (const auto& [name, seconds, counts] :
+         {std::tuple{"first", first, firstPasses}, std::tuple{"later", later, laterPasses}}) {
+      State.counters[std::string("terms_") + name] = double(counts.Terms);
+      State.counters[std::string("model_ratio_") + name] = seconds * 1e9 / (double(counts.Terms) * bare);
+    }
   }
   if (singleThreaded.count(size)) {
     State.counters["efficiency_first"] = singleThreaded[size].first / (threads * first);

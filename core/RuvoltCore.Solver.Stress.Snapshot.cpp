@@ -168,6 +168,27 @@ TStressTriangle makeTriangle(const double (&TX)[3], const double (&TY)[3], const
   return t;
 }
 
+// The triangles by field, padded to whole lanes of the widest variant.
+TStressColumns makeColumns(const std::vector<TStressTriangle>& Tris) {
+  TStressColumns c;
+  c.Count = int32_t(Tris.size());
+  const size_t padded = (Tris.size() + kMaxLanes - 1) / kMaxLanes * kMaxLanes;
+  const auto fill = [&](std::vector<double>& Column, auto&& Field) {
+    Column.resize(padded);
+    for (size_t k = 0; k < padded; ++k) Column[k] = Field(Tris[std::min(k, Tris.size() - 1)]);
+  };
+  if (Tris.empty()) return c;
+  for (int v = 0; v < 3; ++v) {
+    fill(c.GX[v], [&](const TStressTriangle& T) { return T.GX[v]; });
+    fill(c.GY[v], [&](const TStressTriangle& T) { return T.GY[v]; });
+    fill(c.Lev[v], [&](const TStressTriangle& T) { return T.Lev[v]; });
+    fill(c.Ids[v], [&](const TStressTriangle& T) { return double(T.Ids[v]); });
+    for (int s = 0; s < 3; ++s) fill(c.PG[s][v], [&](const TStressTriangle& T) { return T.PG[s][v]; });
+  }
+  fill(c.AbsDet, [](const TStressTriangle& T) { return T.AbsDet; });
+  return c;
+}
+
 // FNV-1a over 64-bit words: the fingerprint of what the initial load is computed from.
 struct TFingerprint {
   uint64_t Value = 14695981039346656037ull;
@@ -331,6 +352,8 @@ TSolverStressSnapshot::TSolverStressSnapshot(TSolverStress& AService, std::share
         source.Init.push_back(makeTriangle(TX, TY, P, lev, ids, FCalcLSUpper, imin, imax));
       }
     }
+    source.FlatColumns = makeColumns(source.Flat);
+    source.InitColumns = makeColumns(source.Init);
     if (source.IsActing) readLoads(source, area->GetSimpleLoad(), true);
 
     // The area's nodes as targets.
@@ -520,7 +543,8 @@ TSolverStressSnapshot::TPassCounts TSolverStressSnapshot::GetPassCounts() {
           gTerms.load(std::memory_order_relaxed), gShortTerms.load(std::memory_order_relaxed)};
 }
 
-bool TSolverStressSnapshot::AddTriangles(const std::vector<TStressTriangle>& Tris, int32_t Mode,
+bool TSolverStressSnapshot::AddTriangles(const std::vector<TStressTriangle>& Tris, const TStressColumns& Columns,
+                                         int32_t Mode,
                                          const TStressTargetNode& Target, int32_t TargetPoint, const double* Zs,
                                          int32_t Count, int32_t Padded, double ZMax, double* Main, double* Add,
                                          const common::TStopQuery* Stop, int64_t& Terms) const {
@@ -543,8 +567,8 @@ bool TSolverStressSnapshot::AddTriangles(const std::vector<TStressTriangle>& Tri
     job.L3[g] = 1 - job.L1[g] - job.L2[g];
     job.W[g] = recs[size_t(g)].FW;
   }
-  // Two levels or fewer fill no wider lane.
-  const bool isAvx2 = Padded > 2 && GetLanesInUse() == slAVX2;
+  // Two levels or fewer fill no lanes over depths: their lanes go over triangles.
+  const bool isAvx2 = GetLanesInUse() == slAVX2, isColumns = Padded <= 2;
   const int64_t termsBefore = Terms;
   struct TCount {
     int64_t& Terms;
@@ -558,8 +582,12 @@ bool TSolverStressSnapshot::AddTriangles(const std::vector<TStressTriangle>& Tri
   for (int32_t begin = 0; begin < triangles; begin += block) {
     if (Stop && Stop->IsStopNow()) return false;
     const int32_t n = std::min(block, triangles - begin);
-    Terms += isAvx2 ? avx2::addTriangleLanes(Tris.data() + begin, n, job)
-                    : sse2::addTriangleLanes(Tris.data() + begin, n, job);
+    if (isColumns)
+      Terms += isAvx2 ? avx2::addTriangleColumns(Columns, begin, n, job)
+                      : sse2::addTriangleColumns(Columns, begin, n, job);
+    else
+      Terms += isAvx2 ? avx2::addTriangleLanes(Tris.data() + begin, n, job)
+                      : sse2::addTriangleLanes(Tris.data() + begin, n, job);
   }
   return true;
 }
@@ -602,7 +630,7 @@ bool TSolverStressSnapshot::EvaluateSigmaZ(int32_t AreaIndex, int32_t PointIndex
     if (!source.HasFlat) continue;  // adds exact zeros
     std::fill(mainS.begin(), mainS.end(), 0.0);
     std::fill(addS.begin(), addS.end(), 0.0);
-    const bool isDone = AddTriangles(source.Flat, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
+    const bool isDone = AddTriangles(source.Flat, source.FlatColumns, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
                                      levels.Padded, levels.ZMax, mainS.data(), addS.data(), Stop, terms);
     if (!isDone) {
       FSigmaTerms.fetch_add(terms, std::memory_order_relaxed);
@@ -640,7 +668,7 @@ bool TSolverStressSnapshot::EvaluateInitialLoad(int32_t AreaIndex, int32_t Point
     if (!source.IsPlateArea || source.PlateIndex != own.PlateIndex) continue;
     std::fill(mainS.begin(), mainS.end(), 0.0);
     std::fill(addS.begin(), addS.end(), 0.0);
-    const bool isDone = AddTriangles(source.Init, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
+    const bool isDone = AddTriangles(source.Init, source.InitColumns, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
                                      levels.Padded, levels.ZMax, mainS.data(), addS.data(), Stop, terms);
     if (!isDone) {
       if (FInitialTerms) FInitialTerms->fetch_add(terms, std::memory_order_relaxed);

@@ -58,6 +58,14 @@ struct TStressTriangle {
   int32_t Ids[3];  // the vertex node indices
 };
 
+// The same triangles by field, each field's values in triangle order, padded with copies of the last triangle to
+// whole lanes: the layout of the pass whose lanes run over triangles.
+struct TStressColumns {
+  int32_t Count = 0;  // triangles without the padding
+  std::vector<double> GX[3], GY[3], Lev[3], AbsDet, PG[3][3];
+  std::vector<double> Ids[3];  // the vertex node indices, exact as doubles
+};
+
 // A point load: place, force and level.
 struct TStressPointLoad {
   double X, Y, F, Z;
@@ -79,6 +87,7 @@ struct TStressSource {
   bool HasFlat = false;  // the flat load has a sigma (else it contributes nothing, loads included)
   std::vector<TStressTriangle> Flat;
   std::vector<TStressTriangle> Init;
+  TStressColumns FlatColumns, InitColumns;
   std::vector<TStressPointLoad> Points;
   std::vector<TStressLinearLoad> Lines;
 };
@@ -192,7 +201,7 @@ class TSolverStressSnapshot : public common::TInterfacedObject, public virtual I
                       const double* Zs, int32_t Count, double* Out) const;
   // Adds the triangles of one source at all levels (padded to whole lanes) into Main and Add; the term count.
   // False when Stop asked to stop between blocks of triangles.
-  bool AddTriangles(const std::vector<TStressTriangle>& Tris, int32_t Mode, const TStressTargetNode& Target,
+  bool AddTriangles(const std::vector<TStressTriangle>& Tris, const TStressColumns& Columns, int32_t Mode, const TStressTargetNode& Target,
                     int32_t TargetPoint, const double* Zs, int32_t Count, int32_t Padded, double ZMax, double* Main,
                     double* Add, const common::TStopQuery* Stop, int64_t& Terms) const;
   int32_t ModeOf(int32_t Source, int32_t TargetArea) const;
