@@ -6,11 +6,13 @@
 // the levels asked, or a short profile), which take the narrow lanes: "short_passes_first/later" of all
 // "passes_first/later", and their share of the kernel terms, "short_terms_share_first/later". Single-threaded,
 // the solve against its model: "model_ratio_first/later" is the time over all its kernel terms ("terms_*") at
-// the bare loop's nanoseconds per term ("bare_ns_per_term", the loop of bench_stress, timed in the same run).
+// the bare loop's nanoseconds per term ("bare_ns_per_term", the loop of bench_stress, four lanes, timed in the
+// same run); "lanes" is the width of the variant that ran.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -61,10 +63,23 @@ double secondsSince(TClock::time_point Start) { return std::chrono::duration<dou
 
 std::map<int64_t, std::pair<double, double>> singleThreaded;  // size → first, later (s)
 
+// RV_STRESS_LANES=sse2|avx2|avx512 runs the passes of that variant (the processor's widest by default).
+void setLanesFromEnvironment() {
+  const char* value = std::getenv("RV_STRESS_LANES");
+  const std::string name = value ? value : "";
+  TSolverStressSnapshot::SetLanes(name == "sse2" ? slSSE2 : name == "avx2" ? slAVX2 : name == "avx512" ? slAVX512 : slAuto);
+}
+
+int32_t lanesInUse() {
+  const TStressLanes lanes = TSolverStressSnapshot::GetLanesInUse();
+  return lanes == slAVX512 ? 8 : lanes == slAVX2 ? 4 : 2;
+}
+
 void BM_SoilFoundationSolve(benchmark::State& State) {
   const int64_t size = State.range(0);
   const auto threads = int32_t(State.range(1));
   common::SetWorkerCount(threads);
+  setLanesFromEnvironment();
   const IPtr<IRuvoltProjectExt> project = projectOf(size);
   double first = 0, later = 0, termRatio = 0, snapshot = 0;
   int32_t nodes = 0;
@@ -100,6 +115,7 @@ void BM_SoilFoundationSolve(benchmark::State& State) {
   }
   if (threads == 1) singleThreaded[size] = {first, later};
   State.counters["nodes"] = nodes;
+  State.counters["lanes"] = lanesInUse();
   State.counters["first_s"] = first;
   State.counters["later_s"] = later;
   State.counters["snapshot_s"] = snapshot;

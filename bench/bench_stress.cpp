@@ -88,7 +88,8 @@ void BM_StressKernel(benchmark::State& State) {
     State.counters["ratio_to_bare"] = nsPerTermPerCore / bare;
   }
   if (singleThreadNsPerTerm > 0) State.counters["efficiency"] = singleThreadNsPerTerm / nsPerTermPerCore;
-  State.counters["avx2"] = TSolverStressSnapshot::GetLanesInUse() == slAVX2 ? 1 : 0;
+  State.counters["lanes"] = TSolverStressSnapshot::GetLanesInUse() == slAVX512 ? 8
+                            : TSolverStressSnapshot::GetLanesInUse() == slAVX2 ? 4 : 2;
   common::SetWorkerCount(0);
 }
 

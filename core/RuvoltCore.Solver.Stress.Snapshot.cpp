@@ -23,7 +23,7 @@ using common::Supports;
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr int32_t kMaxLanes = 4;
+constexpr int32_t kMaxLanes = 8;
 
 // How a source's triangles split between the main and the additional part at a target node.
 enum TTriangleMode : int32_t { tmOther, tmMin, tmMax, tmNeighbors, tmPlain };
@@ -117,10 +117,30 @@ namespace avx2 {
 #undef RV_LANE_SQRT
 }  // namespace avx2
 
+// The square root in its masked form: GCC 12 warns on the undefined source of the plain one.
+namespace avx512 {
+#define RV_LANES 8
+#define RV_LANE_TARGET __attribute__((target("avx512f")))
+#define RV_LANE_SPLAT(v) TLane{v, v, v, v, v, v, v, v}
+#define RV_LANE_SQRT(v) ((TLane)_mm512_mask_sqrt_pd((__m512d)(v), __mmask8(0xff), (__m512d)(v)))
+#include "RuvoltCore.Solver.Stress.Lanes.inc"
+#undef RV_LANES
+#undef RV_LANE_TARGET
+#undef RV_LANE_SPLAT
+#undef RV_LANE_SQRT
+}  // namespace avx512
+
 bool hasAvx2() {
   static const bool value = __builtin_cpu_supports("avx2");
   return value;
 }
+
+bool hasAvx512() {
+  static const bool value = __builtin_cpu_supports("avx512f");
+  return value;
+}
+
+int32_t lanesOf(TStressLanes Lanes) { return Lanes == slAVX512 ? 8 : Lanes == slAVX2 ? 4 : 2; }
 
 // Pressures at the Gauss points of a triangle with vertex pressures P, by the reference expression.
 void gaussPressures(const double (&P)[3], double (&Out)[3]) {
@@ -438,8 +458,9 @@ void TSolverStressSnapshot::SetLanes(TStressLanes Value) { lanesSetting().store(
 
 TStressLanes TSolverStressSnapshot::GetLanesInUse() {
   const auto value = TStressLanes(lanesSetting().load(std::memory_order_relaxed));
-  if (value == slSSE2) return slSSE2;
-  return hasAvx2() ? slAVX2 : slSSE2;
+  if ((value == slAuto || value == slAVX512) && hasAvx512()) return slAVX512;
+  if (value != slSSE2 && hasAvx2()) return slAVX2;
+  return slSSE2;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -544,7 +565,7 @@ TSolverStressSnapshot::TPassCounts TSolverStressSnapshot::GetPassCounts() {
 }
 
 bool TSolverStressSnapshot::AddTriangles(const std::vector<TStressTriangle>& Tris, const TStressColumns& Columns,
-                                         int32_t Mode,
+                                         TStressLanes Lanes, int32_t Mode,
                                          const TStressTargetNode& Target, int32_t TargetPoint, const double* Zs,
                                          int32_t Count, int32_t Padded, double ZMax, double* Main, double* Add,
                                          const common::TStopQuery* Stop, int64_t& Terms) const {
@@ -568,7 +589,7 @@ bool TSolverStressSnapshot::AddTriangles(const std::vector<TStressTriangle>& Tri
     job.W[g] = recs[size_t(g)].FW;
   }
   // Two levels or fewer fill no lanes over depths: their lanes go over triangles.
-  const bool isAvx2 = GetLanesInUse() == slAVX2, isColumns = Padded <= 2;
+  const bool isColumns = Padded <= 2;
   const int64_t termsBefore = Terms;
   struct TCount {
     int64_t& Terms;
@@ -582,12 +603,20 @@ bool TSolverStressSnapshot::AddTriangles(const std::vector<TStressTriangle>& Tri
   for (int32_t begin = 0; begin < triangles; begin += block) {
     if (Stop && Stop->IsStopNow()) return false;
     const int32_t n = std::min(block, triangles - begin);
-    if (isColumns)
-      Terms += isAvx2 ? avx2::addTriangleColumns(Columns, begin, n, job)
-                      : sse2::addTriangleColumns(Columns, begin, n, job);
-    else
-      Terms += isAvx2 ? avx2::addTriangleLanes(Tris.data() + begin, n, job)
-                      : sse2::addTriangleLanes(Tris.data() + begin, n, job);
+    switch (Lanes) {
+      case slAVX512:
+        Terms += isColumns ? avx512::addTriangleColumns(Columns, begin, n, job)
+                           : avx512::addTriangleLanes(Tris.data() + begin, n, job);
+        break;
+      case slAVX2:
+        Terms += isColumns ? avx2::addTriangleColumns(Columns, begin, n, job)
+                           : avx2::addTriangleLanes(Tris.data() + begin, n, job);
+        break;
+      default:
+        Terms += isColumns ? sse2::addTriangleColumns(Columns, begin, n, job)
+                           : sse2::addTriangleLanes(Tris.data() + begin, n, job);
+        break;
+    }
   }
   return true;
 }
@@ -597,13 +626,15 @@ bool TSolverStressSnapshot::AddTriangles(const std::vector<TStressTriangle>& Tri
 
 namespace {
 
-// The levels padded to whole lanes with the last one, and the highest level (+inf when one is NaN).
+// The levels padded to whole lanes of the variant with the last one, and the highest level (+inf when one is
+// NaN); two levels or fewer to two, for the lanes over triangles. The variant is chosen once for all sources.
 struct TPaddedLevels {
   std::vector<double> Zs;
+  TStressLanes Lanes = TSolverStressSnapshot::GetLanesInUse();
   int32_t Count = 0, Padded = 0;
   double ZMax = -kInf;
   TPaddedLevels(const double* From, int32_t N) : Count(N) {
-    const int32_t lanes = N <= 2 ? 2 : kMaxLanes;
+    const int32_t lanes = N <= 2 ? 2 : lanesOf(Lanes);
     Padded = (N + lanes - 1) / lanes * lanes;
     Zs.assign(From, From + N);
     Zs.resize(size_t(Padded), N > 0 ? From[N - 1] : 0.0);
@@ -630,7 +661,7 @@ bool TSolverStressSnapshot::EvaluateSigmaZ(int32_t AreaIndex, int32_t PointIndex
     if (!source.HasFlat) continue;  // adds exact zeros
     std::fill(mainS.begin(), mainS.end(), 0.0);
     std::fill(addS.begin(), addS.end(), 0.0);
-    const bool isDone = AddTriangles(source.Flat, source.FlatColumns, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
+    const bool isDone = AddTriangles(source.Flat, source.FlatColumns, levels.Lanes, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
                                      levels.Padded, levels.ZMax, mainS.data(), addS.data(), Stop, terms);
     if (!isDone) {
       FSigmaTerms.fetch_add(terms, std::memory_order_relaxed);
@@ -668,7 +699,7 @@ bool TSolverStressSnapshot::EvaluateInitialLoad(int32_t AreaIndex, int32_t Point
     if (!source.IsPlateArea || source.PlateIndex != own.PlateIndex) continue;
     std::fill(mainS.begin(), mainS.end(), 0.0);
     std::fill(addS.begin(), addS.end(), 0.0);
-    const bool isDone = AddTriangles(source.Init, source.InitColumns, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
+    const bool isDone = AddTriangles(source.Init, source.InitColumns, levels.Lanes, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
                                      levels.Padded, levels.ZMax, mainS.data(), addS.data(), Stop, terms);
     if (!isDone) {
       if (FInitialTerms) FInitialTerms->fetch_add(terms, std::memory_order_relaxed);

@@ -25,7 +25,7 @@ namespace core {
 class TSolverStress;
 
 // The SIMD variant of the depth pass.
-enum TStressLanes : int32_t { slAuto, slSSE2, slAVX2 };
+enum TStressLanes : int32_t { slAuto, slSSE2, slAVX2, slAVX512 };
 
 // One node's levels to evaluate in advance.
 struct TStressNodeDepths {
@@ -179,7 +179,8 @@ class TSolverStressSnapshot : public common::TInterfacedObject, public virtual I
   bool EvaluateInitialLoad(int32_t AreaIndex, int32_t PointIndex, const double* Zs, int32_t Count, TStressRec* Out,
                            const common::TStopQuery* Stop = nullptr) const;
 
-  // The variant of the depth pass: slAuto picks AVX2 where the processor has it. For the tests.
+  // The variant of the passes: slAuto picks the widest the processor has; a variant it lacks gives the next
+  // narrower one. For the tests and the benchmarks.
   static void SetLanes(TStressLanes Value);
   static TStressLanes GetLanesInUse();
 
@@ -201,7 +202,8 @@ class TSolverStressSnapshot : public common::TInterfacedObject, public virtual I
                       const double* Zs, int32_t Count, double* Out) const;
   // Adds the triangles of one source at all levels (padded to whole lanes) into Main and Add; the term count.
   // False when Stop asked to stop between blocks of triangles.
-  bool AddTriangles(const std::vector<TStressTriangle>& Tris, const TStressColumns& Columns, int32_t Mode, const TStressTargetNode& Target,
+  bool AddTriangles(const std::vector<TStressTriangle>& Tris, const TStressColumns& Columns, TStressLanes Lanes,
+                    int32_t Mode, const TStressTargetNode& Target,
                     int32_t TargetPoint, const double* Zs, int32_t Count, int32_t Padded, double ZMax, double* Main,
                     double* Add, const common::TStopQuery* Stop, int64_t& Terms) const;
   int32_t ModeOf(int32_t Source, int32_t TargetArea) const;

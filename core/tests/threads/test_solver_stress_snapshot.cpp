@@ -197,6 +197,10 @@ TEST_F(StressSnapshot, FastPathEqualsTheReferenceBitForBit) {
     lanes.push_back(slAVX2);
   else
     std::printf("no AVX2 on this processor: the AVX2 variant is not compared\n");
+  if (__builtin_cpu_supports("avx512f"))
+    lanes.push_back(slAVX512);
+  else
+    std::printf("no AVX-512 on this processor: the AVX-512 variant is not compared\n");
   const auto nodes = AllNodes();
   for (const bool isJet : {false, true}) {
     Settings->GetModel()->SetJetCalcMethod(isJet ? jcmConditionalFoundation : jcmPile);
