@@ -3,11 +3,12 @@
 // threads, with the efficiency T1/(p·Tp), the ratio later/first, the initial-load kernel terms of the later
 // solve against the first's, and how long a stop takes to return during a solve on all cores. The misses of
 // the snapshot: its passes over the loaded triangles for two levels or fewer (a node's depth list did not hold
-// the levels asked, or a short profile), which take the narrow lanes: "short_passes_first/later" of all
+// the levels asked, or a short profile), whose lanes go over triangles: "short_passes_first/later" of all
 // "passes_first/later", and their share of the kernel terms, "short_terms_share_first/later". Single-threaded,
 // the solve against its model: "model_ratio_first/later" is the time over all its kernel terms ("terms_*") at
 // the bare loop's nanoseconds per term ("bare_ns_per_term", the loop of bench_stress, four lanes, timed in the
-// same run); "lanes" is the width of the variant that ran.
+// same run); "lanes" is the width of the variant that ran. "snapshot_s": the snapshot a later solve takes
+// before its parallel part.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -93,12 +94,8 @@ void BM_SoilFoundationSolve(benchmark::State& State) {
   for (auto _ : State) {
     IPtr<TSolverStress> stress;
     const auto solver = freshSolver(project, stress);
-    // The snapshot a solve starts with, taken on its own (the solve takes its own again).
-    auto start = TClock::now();
-    benchmark::DoNotOptimize(stress->TakeSnapshot());
-    snapshot = secondsSince(start);
     TPassCounts mark = TSolverStressSnapshot::GetPassCounts();
-    start = TClock::now();
+    auto start = TClock::now();
     if (!solver->SolvePlate(0, false)) State.SkipWithError("the first solve stopped");
     first = secondsSince(start);
     firstPasses = since(mark);
@@ -110,6 +107,10 @@ void BM_SoilFoundationSolve(benchmark::State& State) {
     if (!solver->SolvePlate(0, false)) State.SkipWithError("the later solve stopped");
     later = secondsSince(start);
     laterPasses = since(mark);
+    // The snapshot a later solve starts with, on one thread, taken on its own.
+    start = TClock::now();
+    benchmark::DoNotOptimize(stress->TakeSnapshot());
+    snapshot = secondsSince(start);
     termRatio = double(stress->GetInitialLoadTermCount() - firstTerms) / double(firstTerms);
     nodes = project->GetResults()->GetArea(0)->GetSoil()->GetSoilNodeCount();
   }

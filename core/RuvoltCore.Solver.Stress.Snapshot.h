@@ -2,7 +2,8 @@
 // points of every loaded triangle, levels, the pressures of the main/additional split, the point and linear
 // loads with their quadrature points), taken after the loads stage and whenever a plate solver has written new
 // pressures. Its answers are the reference path's to the bit: the same expressions in the same order, with the
-// triangles, Gauss points and areas summed in their order; lanes go over the depths of one node only.
+// triangles, Gauss points and areas summed in their order; lanes go over the depths of one node, or, for one or
+// two depths, over triangles whose terms are then added one by one in triangle order.
 //
 // A node's depths are evaluated in one pass (SIMD lanes over depths) and kept by the exact bits of the level;
 // later questions at those levels are answered from the store, others computed on demand. The initial load
@@ -185,7 +186,7 @@ class TSolverStressSnapshot : public common::TInterfacedObject, public virtual I
   static TStressLanes GetLanesInUse();
 
   // Passes over the loaded triangles of a source, for all snapshots of the process since the start: all of
-  // them, and those for two levels or fewer, which take the narrow lanes (a node whose depth list missed the
+  // them, and those for two levels or fewer, whose lanes go over triangles (a node whose depth list missed the
   // levels asked, or a short profile), with their kernel terms. For the benchmarks.
   struct TPassCounts {
     int64_t Passes = 0, ShortPasses = 0, Terms = 0, ShortTerms = 0;
