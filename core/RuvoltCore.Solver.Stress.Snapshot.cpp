@@ -13,6 +13,7 @@
 #include "Common.WorkerPool.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Solver.Stress.h"
+#include "RuvoltCore.SourceData.Geology.h"
 #include "RuvoltCore.SourceData.InnerTypes.h"
 #include "Unit_CommonExceptions.h"
 
@@ -402,10 +403,13 @@ TSolverStressSnapshot::TSolverStressSnapshot(TSolverStress& AService, std::share
       node.OwnSigma = node.HasOwnSigma ? flat->GetSigma(j) : 0;
       node.HasInitSigma = !plateArea || j < initSurfCount;
       node.InitSigma = plateArea && j < initSurfCount ? initSurf->GetSigma(j) : 0;
-      // The weight records are built on first use: here, before any thread reads them. A borehole that cannot
-      // build them (no layers) raises again when its weight is asked.
+      // The weight records are built on first use: here, before any thread reads them. Then the threads read
+      // them as built, without walking the layers (and counting references to their shared soils) at every
+      // level. A borehole that cannot build them (no layers) raises again when its weight is asked.
+      node.Built = nullptr;
       if (node.Borehole) try {
           node.Borehole->GetWeightByH(0);
+          node.Built = dynamic_cast<TBorehole*>(node.Borehole);
         } catch (const common::Exception&) {
         }
     }
@@ -835,7 +839,8 @@ double TSolverStressSnapshot::Weight(int32_t AreaIndex, int32_t PointIndex, doub
   CheckNode(AreaIndex, PointIndex, "Weight");
   const TStressTargetNode& target = FTargets[size_t(AreaIndex)].Nodes[size_t(PointIndex)];
   if (!target.Borehole) raise("Weight: Borehole");
-  return target.Borehole->GetWeightByH(target.TopZ - Z);
+  const double H = target.TopZ - Z;
+  return target.Built ? target.Built->GetWeightByHAsBuilt(H) : target.Borehole->GetWeightByH(H);
 }
 
 }  // namespace core

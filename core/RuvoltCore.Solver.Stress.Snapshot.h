@@ -24,6 +24,7 @@
 namespace core {
 
 class TSolverStress;
+class TBorehole;
 
 // The SIMD variant of the depth pass.
 enum TStressLanes : int32_t { slAuto, slSSE2, slAVX2, slAVX512 };
@@ -103,6 +104,7 @@ struct TStressTargetNode {
   double InitSigma;  // the initial surface pressure at the node (plate areas), else 0
   bool HasOwnSigma, HasInitSigma;
   IBoreholeCalculator* Borehole;  // nil: none
+  TBorehole* Built;               // the borehole when its weight records were built for the snapshot, else nil
 };
 
 struct TStressTargetArea {
