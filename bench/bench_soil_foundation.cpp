@@ -3,17 +3,24 @@
 // threads, with the efficiency T1/(p·Tp), the ratio later/first, the initial-load kernel terms of the later
 // solve against the first's, and how long a stop takes to return during a solve on all cores. The misses of
 // the snapshot: its passes over the loaded triangles for two levels or fewer (a node's depth list did not hold
-// the levels asked, or a short profile), which take the narrow lanes: "short_passes_first/later" of all
-// "passes_first/later", and their share of the kernel terms, "short_terms_share_first/later".
+// the levels asked, or a short profile), whose lanes go over triangles: "short_passes_first/later" of all
+// "passes_first/later", and their share of the kernel terms, "short_terms_share_first/later". Single-threaded,
+// the solve against its model: "model_ratio_first/later" is the time over all its kernel terms ("terms_*") at
+// the bare loop's nanoseconds per term ("bare_ns_per_term", the loop of bench_stress, four lanes, timed in the
+// same run); "lanes" is the width of the variant that ran. "snapshot_s": the snapshot a later solve takes
+// before its parallel part.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
 #include <thread>
+#include <tuple>
 
+#include "BareKernel.h"
 #include "Common.WorkerPool.h"
 #include "RuvoltCore.Solver.Soil.Foundation.h"
 #include "RuvoltCore.Solver.Stress.Snapshot.h"
@@ -57,12 +64,25 @@ double secondsSince(TClock::time_point Start) { return std::chrono::duration<dou
 
 std::map<int64_t, std::pair<double, double>> singleThreaded;  // size → first, later (s)
 
+// RV_STRESS_LANES=sse2|avx2|avx512 runs the passes of that variant (the processor's widest by default).
+void setLanesFromEnvironment() {
+  const char* value = std::getenv("RV_STRESS_LANES");
+  const std::string name = value ? value : "";
+  TSolverStressSnapshot::SetLanes(name == "sse2" ? slSSE2 : name == "avx2" ? slAVX2 : name == "avx512" ? slAVX512 : slAuto);
+}
+
+int32_t lanesInUse() {
+  const TStressLanes lanes = TSolverStressSnapshot::GetLanesInUse();
+  return lanes == slAVX512 ? 8 : lanes == slAVX2 ? 4 : 2;
+}
+
 void BM_SoilFoundationSolve(benchmark::State& State) {
   const int64_t size = State.range(0);
   const auto threads = int32_t(State.range(1));
   common::SetWorkerCount(threads);
+  setLanesFromEnvironment();
   const IPtr<IRuvoltProjectExt> project = projectOf(size);
-  double first = 0, later = 0, termRatio = 0;
+  double first = 0, later = 0, termRatio = 0, snapshot = 0;
   int32_t nodes = 0;
   using TPassCounts = TSolverStressSnapshot::TPassCounts;
   TPassCounts firstPasses, laterPasses;
@@ -87,13 +107,19 @@ void BM_SoilFoundationSolve(benchmark::State& State) {
     if (!solver->SolvePlate(0, false)) State.SkipWithError("the later solve stopped");
     later = secondsSince(start);
     laterPasses = since(mark);
+    // The snapshot a later solve starts with, on one thread, taken on its own.
+    start = TClock::now();
+    benchmark::DoNotOptimize(stress->TakeSnapshot());
+    snapshot = secondsSince(start);
     termRatio = double(stress->GetInitialLoadTermCount() - firstTerms) / double(firstTerms);
     nodes = project->GetResults()->GetArea(0)->GetSoil()->GetSoilNodeCount();
   }
   if (threads == 1) singleThreaded[size] = {first, later};
   State.counters["nodes"] = nodes;
+  State.counters["lanes"] = lanesInUse();
   State.counters["first_s"] = first;
   State.counters["later_s"] = later;
+  State.counters["snapshot_s"] = snapshot;
   State.counters["later_over_first"] = later / first;
   State.counters["init_terms_later_over_first"] = termRatio;
   for (const auto& [name, counts] : {std::pair{"first", firstPasses}, std::pair{"later", laterPasses}}) {
@@ -101,6 +127,16 @@ void BM_SoilFoundationSolve(benchmark::State& State) {
     State.counters[std::string("short_passes_") + name] = double(counts.ShortPasses);
     State.counters[std::string("short_terms_share_") + name] =
         counts.Terms > 0 ? double(counts.ShortTerms) / double(counts.Terms) : 0;
+  }
+  // The model of a single-threaded solve: its kernel terms at the bare loop's speed, timed now.
+  if (threads == 1) {
+    const double bare = bench::BareNsPerTerm(400000000);
+    State.counters["bare_ns_per_term"] = bare;
+    for (const auto& [name, seconds, counts] :
+         {std::tuple{"first", first, firstPasses}, std::tuple{"later", later, laterPasses}}) {
+      State.counters[std::string("terms_") + name] = double(counts.Terms);
+      State.counters[std::string("model_ratio_") + name] = seconds * 1e9 / (double(counts.Terms) * bare);
+    }
   }
   if (singleThreaded.count(size)) {
     State.counters["efficiency_first"] = singleThreaded[size].first / (threads * first);

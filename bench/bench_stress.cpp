@@ -5,14 +5,13 @@
 // path at every node of the B1k raft and its neighbour (mismatches must be 0).
 #include <benchmark/benchmark.h>
 
-#include <immintrin.h>
-
 #include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
+#include "BareKernel.h"
 #include "Common.WorkerPool.h"
 #include "RuvoltCore.Solver.Stress.h"
 #include "SyntheticProject.h"
@@ -60,25 +59,6 @@ TStressCase& kernelCase() {
   return c;
 }
 
-// As many terms as Terms of p·dz³ / (r²·r²·√r²) over fixed arrays, four lanes at a time.
-__attribute__((target("avx2"))) double bareLoop(int64_t Terms) {
-  constexpr int32_t n = 4096;
-  alignas(32) static double num[n], r2[n];
-  for (int32_t i = 0; i < n; ++i) {
-    num[i] = 1.0 + i * 1e-3;
-    r2[i] = 2.0 + i * 1e-2;
-  }
-  __m256d acc = _mm256_setzero_pd();
-  for (int64_t done = 0; done < Terms;)
-    for (int32_t i = 0; i < n && done < Terms; i += 4, done += 4) {
-      const __m256d r = _mm256_load_pd(r2 + i);
-      acc = _mm256_add_pd(acc, _mm256_div_pd(_mm256_load_pd(num + i), _mm256_mul_pd(_mm256_mul_pd(r, r), _mm256_sqrt_pd(r))));
-    }
-  alignas(32) double out[4];
-  _mm256_store_pd(out, acc);
-  return out[0] + out[1] + out[2] + out[3];
-}
-
 double singleThreadNsPerTerm = 0;
 
 void BM_StressKernel(benchmark::State& State) {
@@ -103,14 +83,13 @@ void BM_StressKernel(benchmark::State& State) {
   State.counters["ns_per_term_core"] = nsPerTermPerCore;
   if (threads == 1) {
     singleThreadNsPerTerm = nsPerTermPerCore;
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(bareLoop(terms));
-    const double bare = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 1e9 / double(terms);
+    const double bare = bench::BareNsPerTerm(terms);
     State.counters["bare_ns_per_term"] = bare;
     State.counters["ratio_to_bare"] = nsPerTermPerCore / bare;
   }
   if (singleThreadNsPerTerm > 0) State.counters["efficiency"] = singleThreadNsPerTerm / nsPerTermPerCore;
-  State.counters["avx2"] = TSolverStressSnapshot::GetLanesInUse() == slAVX2 ? 1 : 0;
+  State.counters["lanes"] = TSolverStressSnapshot::GetLanesInUse() == slAVX512 ? 8
+                            : TSolverStressSnapshot::GetLanesInUse() == slAVX2 ? 4 : 2;
   common::SetWorkerCount(0);
 }
 

@@ -50,9 +50,10 @@ int32_t TWorkerPool::ChunkSizeFor(int32_t Count) const {
   return std::clamp(perThread, 16, 64);
 }
 
-bool TWorkerPool::ParallelFor(int32_t Count, const TParallelForBody& Body, const TRunControl& Control) {
+bool TWorkerPool::ParallelFor(int32_t Count, const TParallelForBody& Body, const TRunControl& Control,
+                              int32_t Chunk) {
   if (Count <= 0) return true;
-  const int32_t chunk = ChunkSizeFor(Count);
+  const int32_t chunk = Chunk > 0 ? Chunk : ChunkSizeFor(Count);
   if (tlsIsInLoop || FWorkers.empty()) {
     for (int32_t begin = 0; begin < Count; begin += chunk) {
       if (Control.IsStopNow()) return false;

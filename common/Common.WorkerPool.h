@@ -35,8 +35,9 @@ class TWorkerPool {
   // Runs Body over [0, Count) in chunks of 16 to 64 indices, asking Control for a stop before every chunk.
   // Returns False when a stop left chunks undone. The first exception of a body ends the loop (chunks already
   // started finish) and is raised again here. A loop started from inside a body runs on the calling thread.
-  // Loops from several threads take turns.
-  bool ParallelFor(int32_t Count, const TParallelForBody& Body, const TRunControl& Control = {});
+  // Loops from several threads take turns. Chunk > 0 sets the chunk size instead: for items that each take
+  // long, where a last chunk of many would leave the other threads waiting.
+  bool ParallelFor(int32_t Count, const TParallelForBody& Body, const TRunControl& Control = {}, int32_t Chunk = 0);
 
   // The chunk size for Count indices on this pool: about four chunks per thread, within 16..64.
   int32_t ChunkSizeFor(int32_t Count) const;

@@ -227,6 +227,15 @@ void TLayerwiseSummationLayerList::SetCapacity(int32_t Value) {
   if (Value < 0) throw common::EArgumentOutOfRangeException();
   if (Value < FCount) SetCount(Value);
   FCapacity = Value;
+  // A table filled row by row after this takes its memory once, not by doubling.
+  if (Value > FCount) {
+    if (FIsCompact) {
+      FBoundaries.reserve(size_t(Value) + 1);
+      FOwns.reserve(size_t(Value));
+    } else {
+      FRecs.reserve(size_t(Value));
+    }
+  }
 }
 
 void TLayerwiseSummationLayerList::TrimExcess() {

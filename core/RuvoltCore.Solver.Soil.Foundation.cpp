@@ -156,7 +156,8 @@ bool TSolverSoilFoundation::SolveArea(int32_t AreaIndex, bool IsIgnoreTerminate,
     return true;
   }
 
-  // Several threads: each chunk borrows a method object; the nodes wait in slots until the join.
+  // Several threads: each chunk borrows a method object; the nodes wait in slots until the join. A node takes
+  // milliseconds, so each is a chunk of its own: the threads then end within about one node of each other.
   std::vector<IPtr<IResultsSoilNode>> nodes(static_cast<size_t>(count));
   std::mutex lock;
   std::vector<TSolverSoilLayerwiseSummation*> idle;
@@ -190,7 +191,7 @@ bool TSolverSoilFoundation::SolveArea(int32_t AreaIndex, bool IsIgnoreTerminate,
         std::lock_guard guard(lock);
         idle.push_back(method);
       },
-      control);
+      control, 1);
   if (firstError) std::rethrow_exception(firstError);
   if (!isDone || isStopped) return false;
   auto list = Supports<IResultsSoilEditable>(area->GetSoil())->GetSoilNodeList();

@@ -467,6 +467,7 @@ double TSolverSoilLayerwiseSummation::GetS() {
   auto calculator = Supports<IBoreholeCalculator>(FBorehole);
   if (!calculator) raise(std::string(LSClassName) + ".GetS: Borehole");
   double s = 0;
+  if (FRecs.size() > 1) table->SetCapacity(int32_t(FRecs.size() - 1));
   for (size_t i = 0; i + 1 < FRecs.size(); ++i) {
     const TLSRec& a = FRecs[i];
     const TLSRec& b = FRecs[i + 1];

@@ -13,6 +13,7 @@
 #include "Common.WorkerPool.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Solver.Stress.h"
+#include "RuvoltCore.SourceData.Geology.h"
 #include "RuvoltCore.SourceData.InnerTypes.h"
 #include "Unit_CommonExceptions.h"
 
@@ -23,7 +24,7 @@ using common::Supports;
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr int32_t kMaxLanes = 4;
+constexpr int32_t kMaxLanes = 8;
 
 // How a source's triangles split between the main and the additional part at a target node.
 enum TTriangleMode : int32_t { tmOther, tmMin, tmMax, tmNeighbors, tmPlain };
@@ -117,10 +118,30 @@ namespace avx2 {
 #undef RV_LANE_SQRT
 }  // namespace avx2
 
+// The square root in its masked form: GCC 12 warns on the undefined source of the plain one.
+namespace avx512 {
+#define RV_LANES 8
+#define RV_LANE_TARGET __attribute__((target("avx512f")))
+#define RV_LANE_SPLAT(v) TLane{v, v, v, v, v, v, v, v}
+#define RV_LANE_SQRT(v) ((TLane)_mm512_mask_sqrt_pd((__m512d)(v), __mmask8(0xff), (__m512d)(v)))
+#include "RuvoltCore.Solver.Stress.Lanes.inc"
+#undef RV_LANES
+#undef RV_LANE_TARGET
+#undef RV_LANE_SPLAT
+#undef RV_LANE_SQRT
+}  // namespace avx512
+
 bool hasAvx2() {
   static const bool value = __builtin_cpu_supports("avx2");
   return value;
 }
+
+bool hasAvx512() {
+  static const bool value = __builtin_cpu_supports("avx512f");
+  return value;
+}
+
+int32_t lanesOf(TStressLanes Lanes) { return Lanes == slAVX512 ? 8 : Lanes == slAVX2 ? 4 : 2; }
 
 // Pressures at the Gauss points of a triangle with vertex pressures P, by the reference expression.
 void gaussPressures(const double (&P)[3], double (&Out)[3]) {
@@ -166,6 +187,27 @@ TStressTriangle makeTriangle(const double (&TX)[3], const double (&TY)[3], const
   for (int s = 0; s < 3; ++s)
     t.IsZero[s] = isPositiveZero(t.PG[s][0]) && isPositiveZero(t.PG[s][1]) && isPositiveZero(t.PG[s][2]);
   return t;
+}
+
+// The triangles by field, padded to whole lanes of the widest variant.
+TStressColumns makeColumns(const std::vector<TStressTriangle>& Tris) {
+  TStressColumns c;
+  c.Count = int32_t(Tris.size());
+  const size_t padded = (Tris.size() + kMaxLanes - 1) / kMaxLanes * kMaxLanes;
+  const auto fill = [&](std::vector<double>& Column, auto&& Field) {
+    Column.resize(padded);
+    for (size_t k = 0; k < padded; ++k) Column[k] = Field(Tris[std::min(k, Tris.size() - 1)]);
+  };
+  if (Tris.empty()) return c;
+  for (int v = 0; v < 3; ++v) {
+    fill(c.GX[v], [&](const TStressTriangle& T) { return T.GX[v]; });
+    fill(c.GY[v], [&](const TStressTriangle& T) { return T.GY[v]; });
+    fill(c.Lev[v], [&](const TStressTriangle& T) { return T.Lev[v]; });
+    fill(c.Ids[v], [&](const TStressTriangle& T) { return double(T.Ids[v]); });
+    for (int s = 0; s < 3; ++s) fill(c.PG[s][v], [&](const TStressTriangle& T) { return T.PG[s][v]; });
+  }
+  fill(c.AbsDet, [](const TStressTriangle& T) { return T.AbsDet; });
+  return c;
 }
 
 // FNV-1a over 64-bit words: the fingerprint of what the initial load is computed from.
@@ -331,6 +373,8 @@ TSolverStressSnapshot::TSolverStressSnapshot(TSolverStress& AService, std::share
         source.Init.push_back(makeTriangle(TX, TY, P, lev, ids, FCalcLSUpper, imin, imax));
       }
     }
+    source.FlatColumns = makeColumns(source.Flat);
+    source.InitColumns = makeColumns(source.Init);
     if (source.IsActing) readLoads(source, area->GetSimpleLoad(), true);
 
     // The area's nodes as targets.
@@ -359,10 +403,13 @@ TSolverStressSnapshot::TSolverStressSnapshot(TSolverStress& AService, std::share
       node.OwnSigma = node.HasOwnSigma ? flat->GetSigma(j) : 0;
       node.HasInitSigma = !plateArea || j < initSurfCount;
       node.InitSigma = plateArea && j < initSurfCount ? initSurf->GetSigma(j) : 0;
-      // The weight records are built on first use: here, before any thread reads them. A borehole that cannot
-      // build them (no layers) raises again when its weight is asked.
+      // The weight records are built on first use: here, before any thread reads them. Then the threads read
+      // them as built, without walking the layers (and counting references to their shared soils) at every
+      // level. A borehole that cannot build them (no layers) raises again when its weight is asked.
+      node.Built = nullptr;
       if (node.Borehole) try {
           node.Borehole->GetWeightByH(0);
+          node.Built = dynamic_cast<TBorehole*>(node.Borehole);
         } catch (const common::Exception&) {
         }
     }
@@ -415,8 +462,9 @@ void TSolverStressSnapshot::SetLanes(TStressLanes Value) { lanesSetting().store(
 
 TStressLanes TSolverStressSnapshot::GetLanesInUse() {
   const auto value = TStressLanes(lanesSetting().load(std::memory_order_relaxed));
-  if (value == slSSE2) return slSSE2;
-  return hasAvx2() ? slAVX2 : slSSE2;
+  if ((value == slAuto || value == slAVX512) && hasAvx512()) return slAVX512;
+  if (value != slSSE2 && hasAvx2()) return slAVX2;
+  return slSSE2;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -520,7 +568,8 @@ TSolverStressSnapshot::TPassCounts TSolverStressSnapshot::GetPassCounts() {
           gTerms.load(std::memory_order_relaxed), gShortTerms.load(std::memory_order_relaxed)};
 }
 
-bool TSolverStressSnapshot::AddTriangles(const std::vector<TStressTriangle>& Tris, int32_t Mode,
+bool TSolverStressSnapshot::AddTriangles(const std::vector<TStressTriangle>& Tris, const TStressColumns& Columns,
+                                         TStressLanes Lanes, int32_t Mode,
                                          const TStressTargetNode& Target, int32_t TargetPoint, const double* Zs,
                                          int32_t Count, int32_t Padded, double ZMax, double* Main, double* Add,
                                          const common::TStopQuery* Stop, int64_t& Terms) const {
@@ -543,8 +592,8 @@ bool TSolverStressSnapshot::AddTriangles(const std::vector<TStressTriangle>& Tri
     job.L3[g] = 1 - job.L1[g] - job.L2[g];
     job.W[g] = recs[size_t(g)].FW;
   }
-  // Two levels or fewer fill no wider lane.
-  const bool isAvx2 = Padded > 2 && GetLanesInUse() == slAVX2;
+  // Two levels or fewer fill no lanes over depths: their lanes go over triangles.
+  const bool isColumns = Padded <= 2;
   const int64_t termsBefore = Terms;
   struct TCount {
     int64_t& Terms;
@@ -558,8 +607,20 @@ bool TSolverStressSnapshot::AddTriangles(const std::vector<TStressTriangle>& Tri
   for (int32_t begin = 0; begin < triangles; begin += block) {
     if (Stop && Stop->IsStopNow()) return false;
     const int32_t n = std::min(block, triangles - begin);
-    Terms += isAvx2 ? avx2::addTriangleLanes(Tris.data() + begin, n, job)
-                    : sse2::addTriangleLanes(Tris.data() + begin, n, job);
+    switch (Lanes) {
+      case slAVX512:
+        Terms += isColumns ? avx512::addTriangleColumns(Columns, begin, n, job)
+                           : avx512::addTriangleLanes(Tris.data() + begin, n, job);
+        break;
+      case slAVX2:
+        Terms += isColumns ? avx2::addTriangleColumns(Columns, begin, n, job)
+                           : avx2::addTriangleLanes(Tris.data() + begin, n, job);
+        break;
+      default:
+        Terms += isColumns ? sse2::addTriangleColumns(Columns, begin, n, job)
+                           : sse2::addTriangleLanes(Tris.data() + begin, n, job);
+        break;
+    }
   }
   return true;
 }
@@ -569,13 +630,15 @@ bool TSolverStressSnapshot::AddTriangles(const std::vector<TStressTriangle>& Tri
 
 namespace {
 
-// The levels padded to whole lanes with the last one, and the highest level (+inf when one is NaN).
+// The levels padded to whole lanes of the variant with the last one, and the highest level (+inf when one is
+// NaN); two levels or fewer to two, for the lanes over triangles. The variant is chosen once for all sources.
 struct TPaddedLevels {
   std::vector<double> Zs;
+  TStressLanes Lanes = TSolverStressSnapshot::GetLanesInUse();
   int32_t Count = 0, Padded = 0;
   double ZMax = -kInf;
   TPaddedLevels(const double* From, int32_t N) : Count(N) {
-    const int32_t lanes = N <= 2 ? 2 : kMaxLanes;
+    const int32_t lanes = N <= 2 ? 2 : lanesOf(Lanes);
     Padded = (N + lanes - 1) / lanes * lanes;
     Zs.assign(From, From + N);
     Zs.resize(size_t(Padded), N > 0 ? From[N - 1] : 0.0);
@@ -602,7 +665,7 @@ bool TSolverStressSnapshot::EvaluateSigmaZ(int32_t AreaIndex, int32_t PointIndex
     if (!source.HasFlat) continue;  // adds exact zeros
     std::fill(mainS.begin(), mainS.end(), 0.0);
     std::fill(addS.begin(), addS.end(), 0.0);
-    const bool isDone = AddTriangles(source.Flat, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
+    const bool isDone = AddTriangles(source.Flat, source.FlatColumns, levels.Lanes, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
                                      levels.Padded, levels.ZMax, mainS.data(), addS.data(), Stop, terms);
     if (!isDone) {
       FSigmaTerms.fetch_add(terms, std::memory_order_relaxed);
@@ -640,7 +703,7 @@ bool TSolverStressSnapshot::EvaluateInitialLoad(int32_t AreaIndex, int32_t Point
     if (!source.IsPlateArea || source.PlateIndex != own.PlateIndex) continue;
     std::fill(mainS.begin(), mainS.end(), 0.0);
     std::fill(addS.begin(), addS.end(), 0.0);
-    const bool isDone = AddTriangles(source.Init, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
+    const bool isDone = AddTriangles(source.Init, source.InitColumns, levels.Lanes, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
                                      levels.Padded, levels.ZMax, mainS.data(), addS.data(), Stop, terms);
     if (!isDone) {
       if (FInitialTerms) FInitialTerms->fetch_add(terms, std::memory_order_relaxed);
@@ -776,7 +839,8 @@ double TSolverStressSnapshot::Weight(int32_t AreaIndex, int32_t PointIndex, doub
   CheckNode(AreaIndex, PointIndex, "Weight");
   const TStressTargetNode& target = FTargets[size_t(AreaIndex)].Nodes[size_t(PointIndex)];
   if (!target.Borehole) raise("Weight: Borehole");
-  return target.Borehole->GetWeightByH(target.TopZ - Z);
+  const double H = target.TopZ - Z;
+  return target.Built ? target.Built->GetWeightByHAsBuilt(H) : target.Borehole->GetWeightByH(H);
 }
 
 }  // namespace core

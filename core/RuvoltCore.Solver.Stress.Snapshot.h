@@ -2,7 +2,8 @@
 // points of every loaded triangle, levels, the pressures of the main/additional split, the point and linear
 // loads with their quadrature points), taken after the loads stage and whenever a plate solver has written new
 // pressures. Its answers are the reference path's to the bit: the same expressions in the same order, with the
-// triangles, Gauss points and areas summed in their order; lanes go over the depths of one node only.
+// triangles, Gauss points and areas summed in their order; lanes go over the depths of one node, or, for one or
+// two depths, over triangles whose terms are then added one by one in triangle order.
 //
 // A node's depths are evaluated in one pass (SIMD lanes over depths) and kept by the exact bits of the level;
 // later questions at those levels are answered from the store, others computed on demand. The initial load
@@ -23,9 +24,10 @@
 namespace core {
 
 class TSolverStress;
+class TBorehole;
 
 // The SIMD variant of the depth pass.
-enum TStressLanes : int32_t { slAuto, slSSE2, slAVX2 };
+enum TStressLanes : int32_t { slAuto, slSSE2, slAVX2, slAVX512 };
 
 // One node's levels to evaluate in advance.
 struct TStressNodeDepths {
@@ -58,6 +60,14 @@ struct TStressTriangle {
   int32_t Ids[3];  // the vertex node indices
 };
 
+// The same triangles by field, each field's values in triangle order, padded with copies of the last triangle to
+// whole lanes: the layout of the pass whose lanes run over triangles.
+struct TStressColumns {
+  int32_t Count = 0;  // triangles without the padding
+  std::vector<double> GX[3], GY[3], Lev[3], AbsDet, PG[3][3];
+  std::vector<double> Ids[3];  // the vertex node indices, exact as doubles
+};
+
 // A point load: place, force and level.
 struct TStressPointLoad {
   double X, Y, F, Z;
@@ -79,6 +89,7 @@ struct TStressSource {
   bool HasFlat = false;  // the flat load has a sigma (else it contributes nothing, loads included)
   std::vector<TStressTriangle> Flat;
   std::vector<TStressTriangle> Init;
+  TStressColumns FlatColumns, InitColumns;
   std::vector<TStressPointLoad> Points;
   std::vector<TStressLinearLoad> Lines;
 };
@@ -93,6 +104,7 @@ struct TStressTargetNode {
   double InitSigma;  // the initial surface pressure at the node (plate areas), else 0
   bool HasOwnSigma, HasInitSigma;
   IBoreholeCalculator* Borehole;  // nil: none
+  TBorehole* Built;               // the borehole when its weight records were built for the snapshot, else nil
 };
 
 struct TStressTargetArea {
@@ -170,12 +182,13 @@ class TSolverStressSnapshot : public common::TInterfacedObject, public virtual I
   bool EvaluateInitialLoad(int32_t AreaIndex, int32_t PointIndex, const double* Zs, int32_t Count, TStressRec* Out,
                            const common::TStopQuery* Stop = nullptr) const;
 
-  // The variant of the depth pass: slAuto picks AVX2 where the processor has it. For the tests.
+  // The variant of the passes: slAuto picks the widest the processor has; a variant it lacks gives the next
+  // narrower one. For the tests and the benchmarks.
   static void SetLanes(TStressLanes Value);
   static TStressLanes GetLanesInUse();
 
   // Passes over the loaded triangles of a source, for all snapshots of the process since the start: all of
-  // them, and those for two levels or fewer, which take the narrow lanes (a node whose depth list missed the
+  // them, and those for two levels or fewer, whose lanes go over triangles (a node whose depth list missed the
   // levels asked, or a short profile), with their kernel terms. For the benchmarks.
   struct TPassCounts {
     int64_t Passes = 0, ShortPasses = 0, Terms = 0, ShortTerms = 0;
@@ -192,7 +205,8 @@ class TSolverStressSnapshot : public common::TInterfacedObject, public virtual I
                       const double* Zs, int32_t Count, double* Out) const;
   // Adds the triangles of one source at all levels (padded to whole lanes) into Main and Add; the term count.
   // False when Stop asked to stop between blocks of triangles.
-  bool AddTriangles(const std::vector<TStressTriangle>& Tris, int32_t Mode, const TStressTargetNode& Target,
+  bool AddTriangles(const std::vector<TStressTriangle>& Tris, const TStressColumns& Columns, TStressLanes Lanes,
+                    int32_t Mode, const TStressTargetNode& Target,
                     int32_t TargetPoint, const double* Zs, int32_t Count, int32_t Padded, double ZMax, double* Main,
                     double* Add, const common::TStopQuery* Stop, int64_t& Terms) const;
   int32_t ModeOf(int32_t Source, int32_t TargetArea) const;

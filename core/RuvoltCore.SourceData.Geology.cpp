@@ -903,6 +903,12 @@ double TBorehole::GetWeightByH(double h1, double h2) {
 
 double TBorehole::GetWeightByH(double H) { return GetWeightByH(0, H); }
 
+double TBorehole::GetWeightByHAsBuilt(double H) {
+  double h1 = 0, h2 = H;
+  TFloatHelper::ForceMinMax(h1, h2);
+  return WeightSat(h1, h2) + WeightHydrostatic(h1, h2);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Jet layers and the jet borehole
 

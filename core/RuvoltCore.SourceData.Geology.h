@@ -306,6 +306,10 @@ class TBorehole : public common::TGeometricObject,
   double GetWeightHydrostaticByH(double h1, double h2) override;
   double GetWeightByH(double h1, double h2) override;
   double GetWeightByH(double H) override;
+  // GetWeightByH(H) by the weight records as they stand, without the check that they are current, which walks
+  // every layer: for a reader that made sure of them first and then reads from many threads (the stress
+  // snapshot).
+  double GetWeightByHAsBuilt(double H);
 
   // What Layers->GetIndexByH gives for each of the depths, which must ascend; found in one walk down the
   // layers when no thickness is negative or unknown, depth by depth otherwise.

@@ -340,6 +340,11 @@ TEST_F(SoilFoundation, SurfaceCoefficientsOnlyWithCorrectBoundsAndThePressureSav
 }
 
 TEST_F(SoilFoundation, StepTextsProgressAndAStopInTheFlexibleGroup) {
+  // The stub's stress counts its calls and keeps the texts: the nodes go one after another on one thread.
+  struct TOneWorker {
+    TOneWorker() { common::SetWorkerCount(1); }
+    ~TOneWorker() { common::SetWorkerCount(0); }
+  } oneWorker;
   BuildFoundation();
   std::vector<std::string> texts;
   int32_t calls = 0;

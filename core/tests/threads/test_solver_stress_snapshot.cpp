@@ -1,8 +1,9 @@
 // The stress snapshot answers as the reference path does, to the bit, at every node and level of a small raft:
 // every CalcLSUpper value, with and without levels lowered to the jet layers, with 1, 2, 4 and 8 threads, in
-// both SIMD variants; its stores, bad indices and the initial load kept across snapshots.
+// both SIMD variants, for whole level lists, pairs and single levels; its stores, bad indices and the initial load kept across snapshots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <string>
@@ -153,6 +154,16 @@ struct StressSnapshot : ::testing::Test {
     return nodes;
   }
 
+  // The same levels cut into lists of two (the last one alone).
+  static std::vector<TStressNodeDepths> Pairs(const std::vector<TStressNodeDepths>& Nodes) {
+    std::vector<TStressNodeDepths> pairs;
+    for (const auto& node : Nodes)
+      for (size_t d = 0; d < node.Zs.size(); d += 2)
+        pairs.push_back({node.AreaIndex, node.PointIndex,
+                         std::vector<double>(node.Zs.begin() + long(d), node.Zs.begin() + long(std::min(d + 2, node.Zs.size())))});
+    return pairs;
+  }
+
   // Both answers of the reference at every node and level, as bits.
   std::vector<uint64_t> Reference() {
     std::vector<uint64_t> bits;
@@ -186,6 +197,10 @@ TEST_F(StressSnapshot, FastPathEqualsTheReferenceBitForBit) {
     lanes.push_back(slAVX2);
   else
     std::printf("no AVX2 on this processor: the AVX2 variant is not compared\n");
+  if (__builtin_cpu_supports("avx512f"))
+    lanes.push_back(slAVX512);
+  else
+    std::printf("no AVX-512 on this processor: the AVX-512 variant is not compared\n");
   const auto nodes = AllNodes();
   for (const bool isJet : {false, true}) {
     Settings->GetModel()->SetJetCalcMethod(isJet ? jcmConditionalFoundation : jcmPile);
@@ -199,19 +214,23 @@ TEST_F(StressSnapshot, FastPathEqualsTheReferenceBitForBit) {
         nonZero += b != 0;
       }
       ASSERT_GT(nonZero, expected.size() / 3);
+      // Whole lists go through the lanes over depths; lists of two and single levels asked on demand through
+      // the lanes over triangles.
+      const std::vector<std::vector<TStressNodeDepths>> preparedLists = {nodes, Pairs(nodes), {}};
       for (const TStressLanes lane : lanes)
-        for (const int32_t threads : {1, 2, 4, 8}) {
-          TSolverStressSnapshot::SetLanes(lane);
-          common::SetWorkerCount(threads);
-          const IPtr<ISolverStressSnapshot> snapshot = Stress->TakeSnapshot();
-          ASSERT_TRUE(snapshot->PrepareNodes(nodes, {}));
-          const std::vector<uint64_t> got = Answers(snapshot, nodes);
-          ASSERT_EQ(got.size(), expected.size());
-          size_t mismatches = 0;
-          for (size_t i = 0; i < got.size(); ++i) mismatches += got[i] != expected[i];
-          EXPECT_EQ(mismatches, 0u) << "jet " << isJet << " upper " << int(upper) << " lanes " << int(lane)
-                                    << " threads " << threads;
-        }
+        for (const int32_t threads : {1, 2, 4, 8})
+          for (size_t list = 0; list < preparedLists.size(); ++list) {
+            TSolverStressSnapshot::SetLanes(lane);
+            common::SetWorkerCount(threads);
+            const IPtr<ISolverStressSnapshot> snapshot = Stress->TakeSnapshot();
+            ASSERT_TRUE(snapshot->PrepareNodes(preparedLists[list], {}));
+            const std::vector<uint64_t> got = Answers(snapshot, nodes);
+            ASSERT_EQ(got.size(), expected.size());
+            size_t mismatches = 0;
+            for (size_t i = 0; i < got.size(); ++i) mismatches += got[i] != expected[i];
+            EXPECT_EQ(mismatches, 0u) << "jet " << isJet << " upper " << int(upper) << " lanes " << int(lane)
+                                      << " threads " << threads << " list " << list;
+          }
     }
   }
 }
