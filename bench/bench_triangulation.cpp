@@ -12,6 +12,10 @@
 #include "Common.Math.Triangulation.EarClippingFromVandor.h"
 #include "Common.Math.Triangulation.WithSideSettings.h"
 
+#ifdef RV_BENCH_QHULL
+#include <libqhull_r/qhull_ra.h>
+#endif
+
 using namespace common;
 
 namespace {
@@ -75,6 +79,73 @@ void BM_DelaunayUniformAndClustered(benchmark::State& state) {
   state.counters["clustered_to_uniform"] = clusteredSeconds / uniformSeconds;
 }
 BENCHMARK(BM_DelaunayUniformAndClustered)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+#ifdef RV_BENCH_QHULL
+// qhull's Delaunay triangulation of the points as a yardstick (the options a common scientific library gives it
+// in two dimensions): the number of lower-hull facets, which are the triangles.
+size_t qhullTriangles(const std::vector<TPoint2D>& Points) {
+  std::vector<coordT> coordinates;
+  coordinates.reserve(2 * Points.size());
+  for (const TPoint2D& p : Points) {
+    coordinates.push_back(p.X);
+    coordinates.push_back(p.Y);
+  }
+  qhT qhData;
+  qhT* qh = &qhData;
+  qh_zero(qh, stderr);
+  char options[] = "qhull d Qt Qbb Qc Qz Q12";
+  size_t count = 0;
+  if (qh_new_qhull(qh, 2, int(Points.size()), coordinates.data(), False, options, nullptr, stderr) == 0) {
+    facetT* facet;
+    FORALLfacets {
+      if (!facet->upperdelaunay) ++count;
+    }
+  }
+  qh_freeqhull(qh, !qh_ALL);
+  int curlong = 0, totlong = 0;
+  qh_memfreeshort(qh, &curlong, &totlong);
+  return count;
+}
+
+// Our triangulation against qhull's on the same points in the same run: range(0) points, uniform over a 1000 m
+// square (range(1) = 0) or in 100 Gaussian clusters of 1 m, 0.1 % of the extent (range(1) = 1). The counter
+// to_qhull is our time over qhull's.
+void BM_DelaunayAgainstQhull(benchmark::State& state) {
+  const int count = int(state.range(0));
+  constexpr double extent = 1000;
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> u(0, extent);
+  std::normal_distribution<double> g(0, 0.001 * extent);
+  auto points = std::make_shared<std::vector<TPoint2D>>();
+  std::vector<TPoint2D> centres;
+  for (int c = 0; c < 100; ++c) centres.push_back({u(random), u(random)});
+  for (int i = 0; i < count; ++i)
+    if (state.range(1) == 0)
+      points->push_back({u(random), u(random)});
+    else
+      points->push_back({centres[size_t(i % 100)].X + g(random), centres[size_t(i % 100)].Y + g(random)});
+  double ours = 0, theirs = 0;
+  size_t ourCount = 0, theirCount = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    TTriangulatorDelaunay_Incremental triangulator(points);
+    ourCount = triangulator.GetTriangles().size();
+    ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    start = std::chrono::steady_clock::now();
+    theirCount = qhullTriangles(*points);
+    theirs += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    benchmark::DoNotOptimize(ourCount);
+    benchmark::DoNotOptimize(theirCount);
+  }
+  state.counters["ours_ms"] = 1e3 * ours / double(state.iterations());
+  state.counters["qhull_ms"] = 1e3 * theirs / double(state.iterations());
+  state.counters["to_qhull"] = ours / theirs;
+  state.counters["triangles"] = double(ourCount);
+  state.counters["qhull_triangles"] = double(theirCount);
+}
+BENCHMARK(BM_DelaunayAgainstQhull)->Args({10000, 0})->Args({100000, 0})->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(5);
+#endif
 
 // A 100 m square meshed into about range(0) triangles (side size 1.52 m gives 1e4), with the indexed front or,
 // for range(1) = 1, the plain scans. The time per triangle should stay about the same as the mesh grows.

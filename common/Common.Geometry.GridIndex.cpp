@@ -218,6 +218,11 @@ bool TGridIndex::Route(int32_t Level, const TGridBox& Box, bool IsTop, Put&& put
 }
 
 void TGridIndex::Query(const TGridBox& Box, std::vector<int32_t>& Ids) {
+  QueryUnordered(Box, Ids);
+  std::sort(Ids.begin(), Ids.end());
+}
+
+void TGridIndex::QueryUnordered(const TGridBox& Box, std::vector<int32_t>& Ids) {
   Ids.clear();
   if (Box.HasNaN()) {
     for (int32_t id = 0; id < FIdLimit; ++id) Ids.push_back(id);
@@ -229,7 +234,6 @@ void TGridIndex::Query(const TGridBox& Box, std::vector<int32_t>& Ids) {
   }
   for (const int32_t id : FEverywhere) Take(id, Ids);
   if (!FLevels.empty() && Box.XMin <= Box.XMax && Box.YMin <= Box.YMax) QueryIn(0, Box, Ids);
-  std::sort(Ids.begin(), Ids.end());
 }
 
 void TGridIndex::QueryIn(int32_t Level, const TGridBox& Box, std::vector<int32_t>& Ids) {

@@ -63,6 +63,9 @@ class TGridIndex {
   void InsertPoint(int32_t Id, double X, double Y) { Insert(Id, TGridBox::OfPoint(X, Y)); }
 
   void Query(const TGridBox& Box, std::vector<int32_t>& Ids);
+  // The same answers in no particular order, for callers whose result does not depend on it (sorting the
+  // answers costs more than finding them).
+  void QueryUnordered(const TGridBox& Box, std::vector<int32_t>& Ids);
 
   // The box of the laid-out points (inverted when there were none); the width of the top cells; the width of
   // the smallest cell at a point.

@@ -10,6 +10,7 @@
 
 #include "Common.Geometry.GridIndex.h"
 #include "Common.Helper.Arrays.h"
+#include "Common.Math.Triangulation.DelaunayMesh.h"
 #include "Common.Math.Types.h"
 #include "Unit_CommonExceptions.h"
 
@@ -133,8 +134,9 @@ std::vector<int32_t> firstOfEqualPoints(const std::vector<TPoint2D>& P) {
 // One calculation over the points in internal order (the smallest point at index 0).
 class TDelaunayBuilder {
  public:
-  TDelaunayBuilder(std::vector<TPoint2D> Points, int32_t FirstEdgeEnd, double Noise)
-      : FP(std::move(Points)), FN(int32_t(FP.size())), FFirstEdgeEnd(FirstEdgeEnd), FNoise(Noise) {
+  TDelaunayBuilder(std::vector<TPoint2D> Points, int32_t FirstEdgeEnd, double Noise, bool IsGuided)
+      : FP(std::move(Points)), FN(int32_t(FP.size())), FFirstEdgeEnd(FirstEdgeEnd), FNoise(Noise),
+        FIsGuided(IsGuided) {
     FTris.reserve(2 * size_t(FN));
   }
 
@@ -152,7 +154,8 @@ class TDelaunayBuilder {
 
   // Grid search: the points and the triangles found so far, each in a grid laid out over the points.
   void BuildGrid();
-  int32_t GridMate(int32_t IA, int32_t IB);
+  // Hint: the point across the edge in a Delaunay mesh of the points, or -1.
+  int32_t GridMate(int32_t IA, int32_t IB, int32_t Hint);
   bool GridCrosses(const TTriIndices& T);
   TGridBox BoxOf(const TTriIndices& T) const;
   bool HullHasRightPoint(const TPoint2D& A, const TPoint2D& B);
@@ -161,6 +164,7 @@ class TDelaunayBuilder {
   int32_t FN;
   int32_t FFirstEdgeEnd;
   double FNoise;
+  bool FIsGuided;
   std::vector<TTriIndices> FTris;
 
   TGridIndex FPointGrid, FTriangleGrid;
@@ -254,7 +258,8 @@ TGridBox TDelaunayBuilder::BoxOf(const TTriIndices& T) const {
 bool TDelaunayBuilder::GridCrosses(const TTriIndices& T) {
   const TGridBox box = BoxOf(T);
   const double margin = 1e-6 * (box.XMax - box.XMin + box.YMax - box.YMin + FCell);
-  FTriangleGrid.Query(box.Widened(margin), FIds);
+  // Whether any crosses does not depend on the order of the answers.
+  FTriangleGrid.QueryUnordered(box.Widened(margin), FIds);
   for (const int32_t index : FIds) {
     const TTriIndices& old = FTris[size_t(index)];
     if (!BoxOf(old).Widened(margin).Meets(box)) continue;
@@ -299,7 +304,7 @@ bool TDelaunayBuilder::HullHasRightPoint(const TPoint2D& A, const TPoint2D& B) {
   return false;
 }
 
-int32_t TDelaunayBuilder::GridMate(int32_t IA, int32_t IB) {
+int32_t TDelaunayBuilder::GridMate(int32_t IA, int32_t IB, int32_t Hint) {
   const TPoint2D a = FP[size_t(IA)];
   const TPoint2D b = FP[size_t(IB)];
   struct TCandidate {
@@ -308,7 +313,9 @@ int32_t TDelaunayBuilder::GridMate(int32_t IA, int32_t IB) {
   };
   std::vector<TCandidate> found;
   const auto consider = [&](const TGridBox& Box, double doneBelow) {
-    FPointGrid.Query(Box, FIds);
+    // The candidates are put in order of their parameters and indices below (and only the least matters
+    // before that), so the order of the answers does not matter.
+    FPointGrid.QueryUnordered(Box, FIds);
     for (const int32_t i : FIds) {
       const TPoint2D& p = FP[size_t(i)];
       if (classify(p, a, b, FNoise) != pblpRight) continue;
@@ -323,17 +330,29 @@ int32_t TDelaunayBuilder::GridMate(int32_t IA, int32_t IB) {
   };
 
   // A first candidate: squares around the edge's midpoint, from the cell there, doubled until one is found and
-  // once more after that.
+  // once more after that. The search below finds the same mate from any candidate, so a hint (a candidate
+  // itself) stands for the squares: for all of them when the second square holds it, else for those after the
+  // second (the first two still decide whether the hull is asked).
   const TPoint2D middle = (a + b) * 0.5;
   double half = 0.5 * FPointGrid.CellAt(middle.X, middle.Y);
+  TCandidate hint{0, Hint};
+  const bool isHinted = Hint >= 0 && classify(FP[size_t(Hint)], a, b, FNoise) == pblpRight &&
+                        mateParameter(a, b, FP[size_t(Hint)], hint.T) && std::isfinite(hint.T);
+  const bool isHintNear = isHinted && std::fabs(FP[size_t(Hint)].X - middle.X) <= 2 * half &&
+                          std::fabs(FP[size_t(Hint)].Y - middle.Y) <= 2 * half;
   int32_t firstStep = -1;
-  for (int32_t step = 0;; ++step) {
+  if (isHintNear) found.push_back(hint);
+  for (int32_t step = 0; !isHintNear; ++step) {
     const TGridBox square{middle.X - half, middle.Y - half, middle.X + half, middle.Y + half};
     found.clear();
     consider(square, -kMaxDouble);
     if (!found.empty() && firstStep < 0) firstStep = step;
     if ((firstStep >= 0 && step >= firstStep + 1) || coversAll(square) || !std::isfinite(half)) break;
     if (found.empty() && step == 1 && !HullHasRightPoint(a, b)) return -1;
+    if (found.empty() && step == 1 && isHinted) {
+      found.push_back(hint);
+      break;
+    }
     half *= 2;
   }
   if (found.empty()) return -1;
@@ -414,6 +433,9 @@ int32_t TDelaunayBuilder::GridMate(int32_t IA, int32_t IB) {
 
 std::vector<TTriIndices> TDelaunayBuilder::RunGrid() {
   BuildGrid();
+  // A Delaunay mesh of the points tells each edge where its mate most likely is.
+  TDelaunayMesh guide;
+  const bool isGuided = FIsGuided && isExactlyTestable(FP) && guide.Build(FP);
   struct TFrontEdge {
     int32_t P1, P2;
     bool IsAlive;
@@ -452,7 +474,7 @@ std::vector<TTriIndices> TDelaunayBuilder::RunGrid() {
         chosen = entry;
     const TFrontEdge e = front[size_t(chosen)];
     remove(chosen);
-    const int32_t mate = GridMate(e.P1, e.P2);
+    const int32_t mate = GridMate(e.P1, e.P2, isGuided ? guide.ApexRightOf(e.P1, e.P2) : -1);
     if (mate < 0) continue;
     if (int64_t(FTris.size()) >= 2 * int64_t(FN))
       throw ECEInvalidValue("TTriangulatorDelaunay_Incremental.Calc: TriangleCount");
@@ -511,7 +533,7 @@ void TTriangulatorDelaunay_Incremental::Calc() {
     const TPointByLinePosition position = classify(p[size_t(i)], p[0], p[size_t(k)], noise);
     if (position == pblpLeft || position == pblpBetween) k = i;
   }
-  TDelaunayBuilder builder(std::move(p), k, noise);
+  TDelaunayBuilder builder(std::move(p), k, noise, IsMeshGuided());
   const std::vector<TTriIndices> tris = isGrid ? builder.RunGrid() : builder.RunPlain();
   FTriangles.reserve(tris.size());
   for (const TTriIndices& t : tris)

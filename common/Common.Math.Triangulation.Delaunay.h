@@ -18,6 +18,10 @@ class TTriangulatorDelaunay_Incremental : public TTriangulator {
   // search among all points in the same order; points with coordinates beyond the grid's reach (NaN, huge)
   // are searched among all points. True searches among all points always (the reference of the tests).
   virtual bool IsPlainSearch() const { return false; }
+  // The grid search takes each edge's first candidate from a Delaunay mesh of the points built beforehand
+  // (insertion along a space-filling curve, exact tests); the search then gives the mate it gives without it.
+  // False leaves the mesh out (the reference of the tests).
+  virtual bool IsMeshGuided() const { return true; }
 
   // Fewer than three points give no triangle; three give that one triangle over its own three points
   // (whatever their orientation); more give counter-clockwise triangles over the caller's array.

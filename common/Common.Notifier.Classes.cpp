@@ -55,6 +55,8 @@ void TNotifier::PassOn(const IPtr<IInterface>& Sender, TNotifyType NotifyType, i
 
 void TNotifier::DoEvent(const IPtr<IInterface>& Sender, TNotifyType NotifyType, int32_t ElemID, int32_t ElemIndex,
                         int32_t FieldID, void* Param) {
+  // With nobody to tell, an unlocked notifier has nothing to do (filling a layer fires millions of events).
+  if (FLockCount <= 0 && (!FSubscriberList || FSubscriberList->GetCount() == 0)) return;
   IPtr<IInterface> holder = Sender;
   if (FLockCount <= 0)
     PassOn(holder, NotifyType, ElemID, ElemIndex, FieldID, Param);
@@ -110,7 +112,7 @@ std::string TModelObject::GetShortCaption() {
 }
 
 std::string TModelObject::GetFullCaption() {
-  if (!FName.empty()) return fmt::sprintf("%s: %s %d", FName, TypeLabel(), FID);
+  if (!FName.empty()) return fmt::sprintf("%s: %s %d", FName.Get(), TypeLabel(), FID);
   return fmt::sprintf("%s %d", TypeLabel(), FID);
 }
 

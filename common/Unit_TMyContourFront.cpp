@@ -183,16 +183,19 @@ class TCellGrid {
     FNY = NY;
     FScale = std::fabs(X0) + std::fabs(Y0) + Cell * (NX + NY);
     FCells.assign(size_t(NX) * size_t(NY), {});
+    dropFixed();
     FStamp.assign(size_t(IdCount), 0);
     FStampValue = 0;
   }
   double Cell() const { return FCell; }
 
   void Insert(int32_t Id, const TBox& Box) {
+    dropFixed();
     forCells(Box, [&](std::vector<int32_t>& cell) { cell.push_back(Id); });
   }
   // Box must be the box the item was entered with.
   void Remove(int32_t Id, const TBox& Box) {
+    dropFixed();
     forCells(Box, [&](std::vector<int32_t>& cell) {
       const auto it = std::find(cell.begin(), cell.end(), Id);
       if (it == cell.end()) return;
@@ -205,6 +208,10 @@ class TCellGrid {
   template <class Visit>
   void ForEachIn(const TBox& Box, Visit&& visit) {
     newStamp();
+    if (!FStart.empty()) {
+      forCellIndices(Box, [&](size_t c) { visitIn(c, visit); });
+      return;
+    }
     forCells(Box, [&](const std::vector<int32_t>& cell) {
       for (const int32_t id : cell)
         if (mark(id)) visit(id);
@@ -229,10 +236,7 @@ class TCellGrid {
     const auto cellIndex = [&](int32_t s, int32_t r) {
       return byX ? size_t(r) * size_t(FNX) + size_t(s) : size_t(s) * size_t(FNX) + size_t(r);
     };
-    const auto visitCell = [&](int32_t s, int32_t r) {
-      for (const int32_t id : FCells[cellIndex(s, r)])
-        if (mark(id)) visit(id);
-    };
+    const auto visitCell = [&](int32_t s, int32_t r) { visitIn(cellIndex(s, r), visit); };
     if (dM == 0) {
       visitCell(indexOf(M0, O, n), indexOf(m0, o, nm));
       return;
@@ -268,6 +272,13 @@ class TCellGrid {
   // For a grid whose items no longer change: per cell, the distance in cells (the larger of the two index
   // differences) to the nearest cell that holds an item, so that a ray can leap over empty space.
   void MakeFreeDistances() {
+    // The items, fixed from now on, also packed cell after cell in one array: a ray reads a few cells of a large
+    // grid each, and a cell's list then costs one small read instead of a list header and a list far apart.
+    FStart.assign(FCells.size() + 1, 0);
+    for (size_t c = 0; c < FCells.size(); ++c) FStart[c + 1] = FStart[c] + int32_t(FCells[c].size());
+    FPacked.clear();
+    FPacked.reserve(size_t(FStart.back()));
+    for (const std::vector<int32_t>& cell : FCells) FPacked.insert(FPacked.end(), cell.begin(), cell.end());
     const int32_t big = FNX + FNY + 2;
     FFree.assign(FCells.size(), big);
     const auto at = [&](int32_t c, int32_t r) -> int32_t& { return FFree[size_t(r) * size_t(FNX) + size_t(c)]; };
@@ -298,6 +309,25 @@ class TCellGrid {
   }
 
  private:
+  // What MakeFreeDistances made for fixed items.
+  void dropFixed() {
+    FFree.clear();
+    FStart.clear();
+    FPacked.clear();
+  }
+
+  // The items of cell C not visited yet in this search.
+  template <class Visit>
+  void visitIn(size_t C, Visit& visit) {
+    if (!FStart.empty()) {
+      for (int32_t k = FStart[C]; k < FStart[C + 1]; ++k)
+        if (mark(FPacked[size_t(k)])) visit(FPacked[size_t(k)]);
+      return;
+    }
+    for (const int32_t id : FCells[C])
+      if (mark(id)) visit(id);
+  }
+
   int32_t indexOf(double V, double V0, int32_t N) const {
     const double f = std::floor((V - V0) * FInvCell);
     if (!(f >= 0)) return 0;
@@ -307,6 +337,11 @@ class TCellGrid {
 
   template <class Put>
   void forCells(const TBox& Box, Put&& put) {
+    forCellIndices(Box, [&](size_t c) { put(FCells[c]); });
+  }
+
+  template <class Put>
+  void forCellIndices(const TBox& Box, Put&& put) {
     const bool isAnywhere = std::isnan(Box.XMin) || std::isnan(Box.YMin) || std::isnan(Box.XMax) ||
                             std::isnan(Box.YMax) || Box.XMin > Box.XMax || Box.YMin > Box.YMax;
     const int32_t c0 = isAnywhere ? 0 : indexOf(Box.XMin, FX0, FNX);
@@ -314,7 +349,7 @@ class TCellGrid {
     const int32_t r0 = isAnywhere ? 0 : indexOf(Box.YMin, FY0, FNY);
     const int32_t r1 = isAnywhere ? FNY - 1 : indexOf(Box.YMax, FY0, FNY);
     for (int32_t r = r0; r <= r1; ++r)
-      for (int32_t c = c0; c <= c1; ++c) put(FCells[size_t(r) * size_t(FNX) + size_t(c)]);
+      for (int32_t c = c0; c <= c1; ++c) put(size_t(r) * size_t(FNX) + size_t(c));
   }
 
   void newStamp() {
@@ -333,6 +368,7 @@ class TCellGrid {
   int32_t FNX = 1, FNY = 1;
   std::vector<std::vector<int32_t>> FCells;
   std::vector<int32_t> FFree;  // see MakeFreeDistances; empty while the items may change
+  std::vector<int32_t> FStart, FPacked;  // the same, packed: cell c's items are FPacked[FStart[c] .. FStart[c + 1])
   std::vector<uint32_t> FStamp;
   uint32_t FStampValue = 0;
 };

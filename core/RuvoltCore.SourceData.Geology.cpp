@@ -152,7 +152,7 @@ std::string TSoil::GetTitleText() {
 }
 
 std::string TSoil::AsText() {
-  return FormatFS("%5s %30s %8.2f %11.2f %8.2f %8.2f %8.2f", FIGE, FName, FG / 1000, FGSat / 1000,
+  return FormatFS("%5s %30s %8.2f %11.2f %8.2f %8.2f %8.2f", FIGE, FName.Get(), FG / 1000, FGSat / 1000,
                   FFi * 57.29577951308232, FDefMod / 1'000'000, FNu);
 }
 
@@ -464,7 +464,7 @@ bool TBorehole::IsContainedIn(double X1, double Y1, double X2, double Y2, bool) 
 double TBorehole::DistanceTo(double X, double Y) { return std::hypot(X - FPosition->GetX(), Y - FPosition->GetY()); }
 
 std::string TBorehole::AsText() {
-  std::string text = FormatFS("Borehole <%s> (%.3f; %.3f; %.3f):", FName, FPosition->GetX(), FPosition->GetY(),
+  std::string text = FormatFS("Borehole <%s> (%.3f; %.3f; %.3f):", FName.Get(), FPosition->GetX(), FPosition->GetY(),
                               FPosition->GetZ());
   if (FSoilLayerList->GetCount() > 0) text += "\r\n" + FSoilLayerList->AsText();
   return text;

@@ -23,6 +23,15 @@ class TPlainDelaunay : public TTriangulatorDelaunay_Incremental {
   bool IsPlainSearch() const override { return true; }
 };
 
+// The Delaunay triangulator whose grid search finds every edge's first candidate by itself, without a mesh.
+class TUnguidedDelaunay : public TTriangulatorDelaunay_Incremental {
+ public:
+  using TTriangulatorDelaunay_Incremental::TTriangulatorDelaunay_Incremental;
+
+ protected:
+  bool IsMeshGuided() const override { return false; }
+};
+
 // The contour mesher that scans its whole front on every step, and the triangulator that meshes with it.
 class TPlainContour : public TMyContourWithSpecialVertices {
  protected:

@@ -14,11 +14,13 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "Common.Math.ConvexHull.h"
 #include "Common.Math.Triangulation.Delaunay.h"
+#include "Common.Math.Triangulation.DelaunayMesh.h"
 #include "Common.Math.Triangulation.EarClippingFromVandor.h"
 #include "Common.Math.Triangulation.WithSideSettings.h"
 #include "Unit_CommonExceptions.h"
@@ -499,6 +501,103 @@ TEST(Delaunay, PileGridsAtSiteCoordinatesAreDelaunay) {
             ++checked;
           }
   EXPECT_EQ(checked, 120);
+}
+
+// The exact tests against values known in closed form, at site coordinates where the plain formulas lose the
+// answer in rounding: points on a line and on a circle give 0; one step of a double off it gives the side.
+TEST(DelaunayMesh, ExactTestsTellTheSideOfPointsOneRoundingStepOff) {
+  const double x = 512345.125, y = 6123456.375;  // exact in binary, so the sets below are exact too
+  const TPoint2D a{x, y}, b{x + 3, y + 1.5}, c{x + 6, y + 3};  // on one line
+  EXPECT_EQ(exactOrient(a, b, c), 0);
+  EXPECT_EQ(exactOrient(a, b, {c.X, std::nextafter(c.Y, 1e300)}), 1);
+  EXPECT_EQ(exactOrient(a, b, {c.X, std::nextafter(c.Y, -1e300)}), -1);
+  EXPECT_EQ(exactOrient(b, a, {c.X, std::nextafter(c.Y, 1e300)}), -1);
+  // The corners of a 3 x 4 rectangle lie on one circle (its diagonal, 5, is the diameter).
+  const TPoint2D p{x, y}, q{x + 3, y}, r{x + 3, y + 4}, s{x, y + 4};
+  EXPECT_EQ(exactInCircle(p, q, r, s), 0);
+  EXPECT_EQ(exactInCircle(p, q, r, {s.X, std::nextafter(s.Y, -1e300)}), 1);   // moved in
+  EXPECT_EQ(exactInCircle(p, q, r, {s.X, std::nextafter(s.Y, 1e300)}), -1);   // moved out
+  EXPECT_EQ(exactInCircle(p, q, r, {x + 1.5, y + 2}), 1);                      // the centre
+  EXPECT_EQ(exactInCircle(p, r, q, {x + 1.5, y + 2}), -1);                     // clockwise
+  EXPECT_FALSE(isExactlyTestable({{1e31, 0}}));
+  EXPECT_FALSE(isExactlyTestable({{1e-31, 0}}));
+  EXPECT_TRUE(isExactlyTestable({{0, -1e30}, {1e-30, 5e5}}));
+}
+
+// The guiding mesh itself: every point used, Euler's count 2n - 2 - h (a square grid has no point inside
+// any circle, so the exact test over all points is the brute-force check), on a grid full of cocircular
+// points and on random points at site coordinates.
+TEST(DelaunayMesh, IsDelaunayByBruteForceOnCocircularAndSiteSets) {
+  TPoints square;
+  for (int j = 0; j < 12; ++j)
+    for (int i = 0; i < 12; ++i) square.push_back({500000.0 + 0.5 * i, 6000000.0 + 0.5 * j});
+  TPoints site = randomPoints(41, 300, 50);
+  for (TPoint2D& p : site) p = p + TPoint2D{512345.6, 6123456.7};
+  for (const auto& [name, points, hull] : {std::tuple{"grid 12 x 12", square, size_t(44)},
+                                           std::tuple{"random at site", site, hullOf(site).size()}}) {
+    TDelaunayMesh mesh;
+    ASSERT_TRUE(mesh.Build(points)) << name;
+    const std::vector<std::vector<int32_t>> triangles = mesh.Triangles();
+    EXPECT_EQ(triangles.size(), 2 * points.size() - 2 - hull) << name;
+    std::set<int32_t> used;
+    for (const std::vector<int32_t>& t : triangles) {
+      const TPoint2D &a = points[size_t(t[0])], &b = points[size_t(t[1])], &c = points[size_t(t[2])];
+      ASSERT_EQ(exactOrient(a, b, c), 1) << name;
+      used.insert(t.begin(), t.end());
+      for (size_t i = 0; i < points.size(); ++i) ASSERT_LE(exactInCircle(a, b, c, points[i]), 0) << name << " " << i;
+      // Each side's apex across it is the triangle's third corner.
+      EXPECT_EQ(mesh.ApexRightOf(t[1], t[0]), t[2]) << name;
+    }
+    EXPECT_EQ(used.size(), points.size()) << name;
+  }
+  TDelaunayMesh line;
+  EXPECT_FALSE(line.Build({{0, 0}, {1, 1}, {2, 2}, {3, 3}}));
+  EXPECT_EQ(line.ApexRightOf(0, 1), -1);
+}
+
+// The mesh only says where to look first: the triangles, their order and their corners' order stay those of
+// the search without it, on sets large enough for the grid's clusters and full of ties.
+TEST(Delaunay, MeshGuidedSearchGivesTheTrianglesOfTheUnguidedSearch) {
+  std::vector<TPointSet> sets;
+  sets.push_back({"random at site", [] {
+                    TPoints p = randomPoints(51, 3000, 200);
+                    for (TPoint2D& q : p) q = q + TPoint2D{500000, 6000000};
+                    return p;
+                  }()});
+  sets.push_back({"gaussian clusters", [] {
+                    std::mt19937 random(52);
+                    std::uniform_real_distribution<double> u(0, 1000);
+                    std::normal_distribution<double> g(0, 1);
+                    TPoints centres, p;
+                    for (int c = 0; c < 10; ++c) centres.push_back({u(random), u(random)});
+                    for (int i = 0; i < 3000; ++i) p.push_back(centres[size_t(i % 10)] + TPoint2D{g(random), g(random)});
+                    return p;
+                  }()});
+  sets.push_back({"turned grid at site with repeats", [] {
+                    TPoints p = gridPoints(40, 30, 0.7, 0.3);
+                    for (TPoint2D& q : p) q = q + TPoint2D{487654.3, 6054321.1};
+                    for (size_t i = 0; i < 50; ++i) p.push_back(p[i * 17]);
+                    return p;
+                  }()});
+  sets.push_back({"grid, rows and rings", [] {
+                    TPoints p = gridPoints(30, 30, 1);
+                    for (int i = 0; i < 200; ++i) p.push_back({-5 + 0.05 * i, -3});  // a collinear row below
+                    for (int i = 0; i < 64; ++i)
+                      p.push_back({15 + 4 * std::cos(i * std::numbers::pi / 32), 15 + 4 * std::sin(i * std::numbers::pi / 32)});
+                    return p;
+                  }()});
+  for (TPointSet& set : pointSets()) sets.push_back(std::move(set));
+  for (TPointSet& set : hardPointSets()) sets.push_back(std::move(set));
+  for (const TPointSet& set : sets) {
+    const TPoint2DArrayRef points = shared(set.Points);
+    const std::vector<TTriangle> unguided = test::TUnguidedDelaunay(points).GetTriangles();
+    const std::vector<TTriangle> guided = delaunay(points);
+    ASSERT_EQ(guided.size(), unguided.size()) << set.Name;
+    for (size_t i = 0; i < guided.size(); ++i)
+      ASSERT_TRUE(guided[i].Point1ID == unguided[i].Point1ID && guided[i].Point2ID == unguided[i].Point2ID &&
+                  guided[i].Point3ID == unguided[i].Point3ID)
+          << set.Name << ": triangle " << i;
+  }
 }
 
 // ---- Contour mesher ----

@@ -1,0 +1,57 @@
+// A Delaunay mesh of distinct points by insertion along a space-filling curve, with exact orientation and
+// circle tests: a guide for the Delaunay triangulator, which asks it which point lies across an edge.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Common.Math.Geometry.h"
+
+namespace common {
+
+// Exact signs (+1, 0, -1) for finite coordinates whose magnitudes are 0 or within [1e-30, 1e30] (beyond that
+// products may leave the range of doubles): Orient > 0 when C lies to the left of A->B; InCircle > 0 when D lies
+// inside the circle through A, B, C, which run counter-clockwise.
+int exactOrient(const TPoint2D& A, const TPoint2D& B, const TPoint2D& C);
+int exactInCircle(const TPoint2D& A, const TPoint2D& B, const TPoint2D& C, const TPoint2D& D);
+// Whether every coordinate is in the range the exact tests allow.
+bool isExactlyTestable(const std::vector<TPoint2D>& Points);
+
+class TDelaunayMesh {
+ public:
+  // Meshes the points, which must be distinct and exactly testable; false when they are all on one line or
+  // the walk or the mesh grows beyond its bounds (the mesh is then empty).
+  bool Build(const std::vector<TPoint2D>& Points);
+
+  // The point across the edge A->B: the third corner of the mesh's counter-clockwise triangle that runs
+  // B->A, which lies to the right of A->B; -1 when A->B is not an edge of the mesh or is on its hull.
+  int32_t ApexRightOf(int32_t A, int32_t B) const;
+
+  // The mesh's triangles (counter-clockwise), for the tests.
+  std::vector<std::vector<int32_t>> Triangles() const;
+
+ private:
+  struct TTri {
+    int32_t V[3];  // counter-clockwise; the outer vertex (index FGhost) in a hull triangle
+    int32_t N[3];  // the neighbour across the side opposite V[i]
+  };
+
+  bool IsInCircle(const TTri& T, const TPoint2D& Q) const;
+  bool Insert(int32_t Q, int32_t& Last);
+
+  const std::vector<TPoint2D>* FP = nullptr;
+  int32_t FGhost = 0;
+  std::vector<TTri> FTris;
+  std::vector<int32_t> FFree;
+  std::vector<int32_t> FCorner;  // per point: a triangle that has it as a corner
+  // Insertion scratch.
+  struct TSide {
+    int32_t U, W, Outer;
+  };
+  std::vector<TSide> FSides;
+  std::vector<int32_t> FCavity, FMark, FNew, FStartOf;
+  int32_t FMarkValue = 0;
+  int64_t FSteps = 0;
+};
+
+}  // namespace common
