@@ -202,36 +202,51 @@ TEST_F(StressSnapshot, FastPathEqualsTheReferenceBitForBit) {
   else
     std::printf("no AVX-512 on this processor: the AVX-512 variant is not compared\n");
   const auto nodes = AllNodes();
-  for (const bool isJet : {false, true}) {
-    Settings->GetModel()->SetJetCalcMethod(isJet ? jcmConditionalFoundation : jcmPile);
+  struct TCase {
+    bool IsJet;
+    TCalcLSUpper Upper;
+    std::vector<uint64_t> Expected;
+  };
+  std::vector<TCase> cases;
+  for (const bool isJet : {false, true})
     for (const TCalcLSUpper upper : {clsuOff, clsuOn, clsuMin, clsuMax, clsuNeighbors}) {
+      Settings->GetModel()->SetJetCalcMethod(isJet ? jcmConditionalFoundation : jcmPile);
       Settings->GetCalc()->SetCalcLSUpper(upper);
-      const std::vector<uint64_t> expected = Reference();
+      cases.push_back({isJet, upper, Reference()});
       // Something of every kind is there: the split depends on the setting and nothing is NaN.
       size_t nonZero = 0;
-      for (uint64_t b : expected) {
+      for (uint64_t b : cases.back().Expected) {
         ASSERT_FALSE(std::isnan(std::bit_cast<double>(b)));
         nonZero += b != 0;
       }
-      ASSERT_GT(nonZero, expected.size() / 3);
-      // Whole lists go through the lanes over depths; lists of two and single levels asked on demand through
-      // the lanes over triangles.
-      const std::vector<std::vector<TStressNodeDepths>> preparedLists = {nodes, Pairs(nodes), {}};
-      for (const TStressLanes lane : lanes)
-        for (const int32_t threads : {1, 2, 4, 8})
-          for (size_t list = 0; list < preparedLists.size(); ++list) {
-            TSolverStressSnapshot::SetLanes(lane);
-            common::SetWorkerCount(threads);
-            const IPtr<ISolverStressSnapshot> snapshot = Stress->TakeSnapshot();
-            ASSERT_TRUE(snapshot->PrepareNodes(preparedLists[list], {}));
-            const std::vector<uint64_t> got = Answers(snapshot, nodes);
-            ASSERT_EQ(got.size(), expected.size());
-            size_t mismatches = 0;
-            for (size_t i = 0; i < got.size(); ++i) mismatches += got[i] != expected[i];
-            EXPECT_EQ(mismatches, 0u) << "jet " << isJet << " upper " << int(upper) << " lanes " << int(lane)
-                                      << " threads " << threads << " list " << list;
-          }
+      ASSERT_GT(nonZero, cases.back().Expected.size() / 3);
     }
+  // Whole lists go through the lanes over depths; lists of two and single levels asked on demand through the
+  // lanes over triangles. The thread count goes outermost: each new count starts new threads, and under
+  // ThreadSanitizer every thread started keeps its history to the end of the process.
+  const std::vector<std::vector<TStressNodeDepths>> preparedLists = {nodes, Pairs(nodes), {}};
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer keeps growing with the work done (about 150 MB a second here): it looks for races in one
+  // setting per way of lowering the levels; the other builds compare every setting.
+  cases = {cases.front(), cases.back()};
+#endif
+  for (const int32_t threads : {1, 2, 4, 8}) {
+    common::SetWorkerCount(threads);
+    for (const TStressLanes lane : lanes)
+      for (const TCase& c : cases)
+        for (size_t list = 0; list < preparedLists.size(); ++list) {
+          TSolverStressSnapshot::SetLanes(lane);
+          Settings->GetModel()->SetJetCalcMethod(c.IsJet ? jcmConditionalFoundation : jcmPile);
+          Settings->GetCalc()->SetCalcLSUpper(c.Upper);
+          const IPtr<ISolverStressSnapshot> snapshot = Stress->TakeSnapshot();
+          ASSERT_TRUE(snapshot->PrepareNodes(preparedLists[list], {}));
+          const std::vector<uint64_t> got = Answers(snapshot, nodes);
+          ASSERT_EQ(got.size(), c.Expected.size());
+          size_t mismatches = 0;
+          for (size_t i = 0; i < got.size(); ++i) mismatches += got[i] != c.Expected[i];
+          EXPECT_EQ(mismatches, 0u) << "jet " << c.IsJet << " upper " << int(c.Upper) << " lanes " << int(lane)
+                                    << " threads " << threads << " list " << list;
+        }
   }
 }
 
