@@ -18,6 +18,7 @@ namespace {
 
 constexpr double Inf = std::numeric_limits<double>::infinity();
 constexpr double MinCaptionDistance = 20;  // pixels between two captions that are not chosen
+constexpr double CaptionGap = 3;           // pixels between two captions side by side
 
 // The legend's texts start this many pixels from the left edge, right of the pen's sample line; a top
 // legend's first row starts this far down.
@@ -298,6 +299,14 @@ void TEpurePainter::DrawCaption(const IPtr<IPainter>& Painter, const std::string
       Position = *free;
     else if (isRight(Position) && X + width > FreeRight)
       Position = mirrored(Position);
+    // A caption that ends right at another on its row steps away from it: two values at one point, one on each
+    // side, would otherwise read as one number ("180" and "180" as "180180").
+    const auto b = boxOf(Position);
+    const bool touches = std::any_of(FCaptionBoxes.begin(), FCaptionBoxes.end(), [&](const std::array<double, 4>& o) {
+      return b[1] < o[3] && o[1] < b[3] && (isRight(Position) ? std::fabs(b[0] - o[2]) < CaptionGap
+                                                              : std::fabs(o[0] - b[2]) < CaptionGap);
+    });
+    if (touches) X += isRight(Position) ? CaptionGap : -CaptionGap;
     FCaptionBoxes.push_back(boxOf(Position));
   }
   switch (Position) {

@@ -124,9 +124,11 @@ TEST_F(EpurePainter, CaptionsStandAtTheirCornerWithTheirFlags) {
   expectRect(r[0], -Inf, 0, 100, Inf, 0x22, "0,0", "first point of a rightward epure: bottom left");
   expectRect(r[1], 200, -Inf, Inf, 150, 0x28, "1,0", "its turning point: top right");
   expectRect(r[2], -Inf, -Inf, 100, 300, 0x2A, "0,0", "its last point: top left");
-  expectRect(r[3], 100, 0, Inf, Inf, 0x20, "0,0", "first point of a leftward epure: bottom right");
+  // The two epures share their ends: the second's captions there stand 3 px off the first's, so the two values
+  // do not run together.
+  expectRect(r[3], 103, 0, Inf, Inf, 0x20, "0,0", "first point of a leftward epure: bottom right");
   expectRect(r[4], -Inf, -Inf, 0, 150, 0x2A, "-1,0", "its turning point: top left");
-  expectRect(r[5], 100, -Inf, Inf, 300, 0x28, "0,0", "its last point: top right");
+  expectRect(r[5], 103, -Inf, Inf, 300, 0x28, "0,0", "its last point: top right");
 }
 
 // Three epures of one shape: each caption of the second would lie on the first's, so it goes to its point's
@@ -146,8 +148,8 @@ TEST_F(EpurePainter, ACaptionThatWouldCoverAnEarlierOneGoesToAFreeCornerOfItsPoi
     const char* Text;
   } want[] = {{-Inf, 0, 100, Inf, 0x22, "0,0"},     {200, -Inf, Inf, 150, 0x28, "1,0"},
               {-Inf, -Inf, 100, 300, 0x2A, "0,0"},  // the first as placed
-              {100, 0, Inf, Inf, 0x20, "0,0"},      {-Inf, -Inf, 200, 150, 0x2A, "1,0"},
-              {100, -Inf, Inf, 300, 0x28, "0,0"},   // the second on the other sides
+              {103, 0, Inf, Inf, 0x20, "0,0"},      {-Inf, -Inf, 197, 150, 0x2A, "1,0"},
+              {103, -Inf, Inf, 300, 0x28, "0,0"},   // the second on the other sides, 3 px off the first
               {-Inf, 0, 100, Inf, 0x22, "0,0"},     {-Inf, 150, 200, Inf, 0x22, "1,0"},
               {-Inf, -Inf, 100, 300, 0x2A, "0,0"}};  // the third
   for (size_t k = 0; k < 9; ++k)
