@@ -6,14 +6,17 @@
 
 namespace core {
 
-namespace {
-
-// The greatest magnitude in row Row of KM.
-double rowMax(const TSparseMatrix& KM, int32_t Row) {
-  double m = 0;
-  for (TSparseMatrix::InnerIterator it(KM, Row); it; ++it) m = std::max(m, std::fabs(it.value()));
-  return m;
+Eigen::VectorXd RowMaxMagnitudes(const TSparseMatrix& KM) {
+  Eigen::VectorXd result(KM.rows());
+  for (Eigen::Index r = 0; r < KM.rows(); ++r) {
+    double m = 0;
+    for (TSparseMatrix::InnerIterator it(KM, r); it; ++it) m = std::max(m, std::fabs(it.value()));
+    result[r] = m;
+  }
+  return result;
 }
+
+namespace {
 
 // Per value of A at (r, c), the value index of B's entry at (c, r), or −1 where B has none.
 std::vector<int32_t> transposedEntries(const TSparseMatrix& A, const TSparseMatrix& B) {
@@ -173,6 +176,7 @@ bool TPileBlockSolver::Solve(const TSparseMatrix& KM, const Eigen::VectorXd& Rhs
   FIB.Fill(values);
   FBI.Fill(values);
   const Eigen::Index nI = Eigen::Index(FInterior.size()), nB = Eigen::Index(FBlock.size());
+  const Eigen::VectorXd rowMax = RowMaxMagnitudes(KM);
 
   FIsLdlt = SpringsNonNegative && IsPlatePartSymmetric();
   if (FIsLdlt) {
@@ -185,7 +189,7 @@ bool TPileBlockSolver::Solve(const TSparseMatrix& KM, const Eigen::VectorXd& Rhs
     if (FLdlt->info() != Eigen::Success) return false;
     // The pivot rule of the whole system's LDLᵀ: relative to the largest magnitude of the pivot's row of KM.
     Eigen::VectorXd scales(nI);
-    for (Eigen::Index i = 0; i < nI; ++i) scales[i] = rowMax(KM, FInterior[size_t(i)]);
+    for (Eigen::Index i = 0; i < nI; ++i) scales[i] = rowMax[FInterior[size_t(i)]];
     const Eigen::VectorXd permuted = FLdlt->permutationP() * scales;
     const Eigen::VectorXd& d = FLdlt->vectorD();
     for (Eigen::Index i = 0; i < nI; ++i)
@@ -210,7 +214,7 @@ bool TPileBlockSolver::Solve(const TSparseMatrix& KM, const Eigen::VectorXd& Rhs
   const Eigen::PartialPivLU<Eigen::MatrixXd> lu(s);
   // det KM = det K_II · det S: a (nearly) zero pivot of S is one of the whole system, by the same rule.
   Eigen::VectorXd scales(nB);
-  for (Eigen::Index b = 0; b < nB; ++b) scales[b] = rowMax(KM, FBlock[size_t(b)]);
+  for (Eigen::Index b = 0; b < nB; ++b) scales[b] = rowMax[FBlock[size_t(b)]];
   const Eigen::VectorXd permuted = lu.permutationP() * scales;
   for (Eigen::Index b = 0; b < nB; ++b)
     if (!(std::fabs(lu.matrixLU()(b, b)) > ZeroPivot * permuted[b])) return false;

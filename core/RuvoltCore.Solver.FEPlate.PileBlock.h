@@ -18,6 +18,9 @@
 
 namespace core {
 
+// The greatest magnitude in each row of KM: the yardstick of the zero-pivot rule.
+Eigen::VectorXd RowMaxMagnitudes(const TSparseMatrix& KM);
+
 class TPileBlockSolver {
  public:
   // Pattern: the plate's whole pattern; Block: the pile settlement degrees of freedom, ascending; Live: per value

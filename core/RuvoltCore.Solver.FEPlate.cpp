@@ -567,13 +567,7 @@ TDoubleArray TFPSolver::SolveLinear(TPlateSystem& System, const TSparseMatrix& K
     System.Ldlt->factorize(KM);
     if (System.Ldlt->info() != Eigen::Success) throw ECEInvalidValue(cZeroPivotText);
     // The pivot rule of the dense solver: relative to the largest magnitude of the pivot's row of KM.
-    Eigen::VectorXd scales(n);
-    for (Eigen::Index r = 0; r < n; ++r) {
-      double m = 0;
-      for (TSparseMatrix::InnerIterator it(KM, r); it; ++it) m = std::max(m, std::fabs(it.value()));
-      scales[r] = m;
-    }
-    const Eigen::VectorXd permuted = System.Ldlt->permutationP() * scales;
+    const Eigen::VectorXd permuted = System.Ldlt->permutationP() * RowMaxMagnitudes(KM);
     const Eigen::VectorXd& d = System.Ldlt->vectorD();
     for (Eigen::Index i = 0; i < n; ++i)
       if (!(std::fabs(d[i]) > cZeroPivot * permuted[i])) throw ECEInvalidValue(cZeroPivotText);
