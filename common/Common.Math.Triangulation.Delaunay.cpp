@@ -94,6 +94,71 @@ bool trianglesCross(const std::vector<TPoint2D>& P, const TTriIndices& T, const 
   return false;
 }
 
+// The grid search's own copies of mateParameter, classify and trianglesCross: the same operations in the same
+// order (TEdge's turn and Intersect, ClassifyByLine's side test), written out so that they compile in line,
+// without the edges' records and calls for every candidate. The plain search keeps the originals, so the tests
+// that compare the two searches compare these copies with them too.
+inline bool intersectInLine(double AX, double AY, double BX, double BY, double CX, double CY, double DX, double DY,
+                            double& t) {
+  const double nx = DY - CY, ny = -(DX - CX);
+  const double denom = nx * (BX - AX) + ny * (BY - AY);
+  if (std::fabs(denom) <= 1e-12) return false;
+  t = -(nx * (AX - CX) + ny * (AY - CY)) / denom;
+  return true;
+}
+
+// The ends of the edge P1-P2 turned 90° clockwise about its midpoint, as TEdge::Rotate90DegClockwise gives them.
+inline void turnedInLine(double X1, double Y1, double X2, double Y2, double& TX1, double& TY1, double& TX2,
+                         double& TY2) {
+  const double mx = (X1 + X2) * 0.5, my = (Y1 + Y2) * 0.5;
+  const double vx = X2 - X1, vy = Y2 - Y1;
+  const double nx = vy, ny = -vx;
+  TX1 = mx - nx * 0.5;
+  TY1 = my - ny * 0.5;
+  TX2 = mx + nx * 0.5;
+  TY2 = my + ny * 0.5;
+}
+
+inline bool mateParameterInLine(const TPoint2D& A, const TPoint2D& B, const TPoint2D& P, double& t) {
+  const double bx = B.X - A.X, by = B.Y - A.Y;
+  const double px = P.X - A.X, py = P.Y - A.Y;
+  double f1x, f1y, f2x, f2y, g1x, g1y, g2x, g2y;
+  turnedInLine(0.0, 0.0, bx, by, f1x, f1y, f2x, f2y);
+  turnedInLine(bx, by, px, py, g1x, g1y, g2x, g2y);
+  return intersectInLine(f1x, f1y, f2x, f2y, g1x, g1y, g2x, g2y, t);
+}
+
+inline TPointByLinePosition classifyInLine(const TPoint2D& P, const TPoint2D& A, const TPoint2D& B, double Noise) {
+  const double ax = B.X - A.X, ay = B.Y - A.Y, bx = P.X - A.X, by = P.Y - A.Y;
+  const double s = ax * by - bx * ay;
+  // ClassifyByLine's side test is |s| against its tolerance; anything closer (or NaN) takes the whole way.
+  if (!(s > 1e-10 || s < -1e-10)) return classify(P, A, B, Noise);
+  if (!(std::fabs(s) <= Noise * (std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by))))
+    return s > 0 ? pblpLeft : pblpRight;
+  return classify(P, A, B, Noise);
+}
+
+inline bool segmentsCrossInLine(const TPoint2D& P1, const TPoint2D& P2, const TPoint2D& Q1, const TPoint2D& Q2) {
+  double t1 = 0, t2 = 0;
+  if (!intersectInLine(P1.X, P1.Y, P2.X, P2.Y, Q1.X, Q1.Y, Q2.X, Q2.Y, t1) || !(t1 >= 0 && t1 <= 1)) return false;
+  if (!intersectInLine(Q1.X, Q1.Y, Q2.X, Q2.Y, P1.X, P1.Y, P2.X, P2.Y, t2)) return false;
+  return t2 >= 0 && t2 <= 1;
+}
+
+inline bool trianglesCrossInLine(const std::vector<TPoint2D>& P, const TTriIndices& T, const TTriIndices& O) {
+  const int32_t t[3] = {T.A, T.B, T.C};
+  const int32_t o[3] = {O.A, O.B, O.C};
+  for (int i = 0; i < 3; ++i) {
+    const int32_t t1 = t[i], t2 = t[(i + 1) % 3];
+    for (int j = 0; j < 3; ++j) {
+      const int32_t o1 = o[j], o2 = o[(j + 1) % 3];
+      if (t1 == o1 || t1 == o2 || t2 == o1 || t2 == o2) continue;
+      if (segmentsCrossInLine(P[size_t(t1)], P[size_t(t2)], P[size_t(o1)], P[size_t(o2)])) return true;
+    }
+  }
+  return false;
+}
+
 // The grid search needs finite coordinates of moderate size (its arithmetic must not overflow).
 bool isGridSearchable(const std::vector<TPoint2D>& P) {
   return std::all_of(P.begin(), P.end(), [](const TPoint2D& p) {
@@ -263,7 +328,7 @@ bool TDelaunayBuilder::GridCrosses(const TTriIndices& T) {
   for (const int32_t index : FIds) {
     const TTriIndices& old = FTris[size_t(index)];
     if (!BoxOf(old).Widened(margin).Meets(box)) continue;
-    if (trianglesCross(FP, T, old)) return true;
+    if (trianglesCrossInLine(FP, T, old)) return true;
   }
   return false;
 }
@@ -318,9 +383,9 @@ int32_t TDelaunayBuilder::GridMate(int32_t IA, int32_t IB, int32_t Hint) {
     FPointGrid.QueryUnordered(Box, FIds);
     for (const int32_t i : FIds) {
       const TPoint2D& p = FP[size_t(i)];
-      if (classify(p, a, b, FNoise) != pblpRight) continue;
+      if (classifyInLine(p, a, b, FNoise) != pblpRight) continue;
       double t;
-      if (!mateParameter(a, b, p, t) || !std::isfinite(t) || t <= doneBelow) continue;
+      if (!mateParameterInLine(a, b, p, t) || !std::isfinite(t) || t <= doneBelow) continue;
       found.push_back(TCandidate{t, i});
     }
   };
@@ -336,8 +401,8 @@ int32_t TDelaunayBuilder::GridMate(int32_t IA, int32_t IB, int32_t Hint) {
   const TPoint2D middle = (a + b) * 0.5;
   double half = 0.5 * FPointGrid.CellAt(middle.X, middle.Y);
   TCandidate hint{0, Hint};
-  const bool isHinted = Hint >= 0 && classify(FP[size_t(Hint)], a, b, FNoise) == pblpRight &&
-                        mateParameter(a, b, FP[size_t(Hint)], hint.T) && std::isfinite(hint.T);
+  const bool isHinted = Hint >= 0 && classifyInLine(FP[size_t(Hint)], a, b, FNoise) == pblpRight &&
+                        mateParameterInLine(a, b, FP[size_t(Hint)], hint.T) && std::isfinite(hint.T);
   const bool isHintNear = isHinted && std::fabs(FP[size_t(Hint)].X - middle.X) <= 2 * half &&
                           std::fabs(FP[size_t(Hint)].Y - middle.Y) <= 2 * half;
   int32_t firstStep = -1;
