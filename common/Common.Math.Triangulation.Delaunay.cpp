@@ -225,6 +225,12 @@ class TDelaunayBuilder {
   TGridBox BoxOf(const TTriIndices& T) const;
   bool HullHasRightPoint(const TPoint2D& A, const TPoint2D& B);
 
+  // A candidate mate and its circle parameter.
+  struct TCandidate {
+    double T;
+    int32_t Index;
+  };
+
   std::vector<TPoint2D> FP;
   int32_t FN;
   int32_t FFirstEdgeEnd;
@@ -235,6 +241,7 @@ class TDelaunayBuilder {
   TGridIndex FPointGrid, FTriangleGrid;
   double FCell = 1;
   std::vector<int32_t> FIds;
+  std::vector<TCandidate> FFound, FCluster;  // GridMate's scratch, kept from edge to edge
   bool FIsHullBuilt = false;
   std::vector<int32_t> FHull;
 };
@@ -372,11 +379,8 @@ bool TDelaunayBuilder::HullHasRightPoint(const TPoint2D& A, const TPoint2D& B) {
 int32_t TDelaunayBuilder::GridMate(int32_t IA, int32_t IB, int32_t Hint) {
   const TPoint2D a = FP[size_t(IA)];
   const TPoint2D b = FP[size_t(IB)];
-  struct TCandidate {
-    double T;
-    int32_t Index;
-  };
-  std::vector<TCandidate> found;
+  std::vector<TCandidate>& found = FFound;
+  found.clear();
   const auto consider = [&](const TGridBox& Box, double doneBelow) {
     // The candidates are put in order of their parameters and indices below (and only the least matters
     // before that), so the order of the answers does not matter.
@@ -434,7 +438,7 @@ int32_t TDelaunayBuilder::GridMate(int32_t IA, int32_t IB, int32_t Hint) {
   const TPoint2D v = b - a;
   const TPoint2D n{v.Y, -v.X};
   const TPoint2D f1 = (a + b) * 0.5 - 0.5 * n;
-  std::vector<TCandidate> cluster;
+  std::vector<TCandidate>& cluster = FCluster;
   while (true) {
     const double T = tLow + delta;
     const TPoint2D centre = f1 + T * n;
@@ -501,27 +505,39 @@ std::vector<TTriIndices> TDelaunayBuilder::RunGrid() {
   // A Delaunay mesh of the points tells each edge where its mate most likely is.
   TDelaunayMesh guide;
   const bool isGuided = FIsGuided && isExactlyTestable(FP) && guide.Build(FP);
+  // The live front entries that start at a point, in front order: a list through Next from firstOf to lastOf
+  // (a point starts only a few live entries at a time, so lists beat a vector per point).
   struct TFrontEdge {
     int32_t P1, P2;
+    int32_t Next;
     bool IsAlive;
   };
   std::vector<TFrontEdge> front;
-  std::vector<std::vector<int32_t>> byStart(static_cast<size_t>(FN));  // live front entries by first point, in front order
+  front.reserve(3 * size_t(FN) + 8);
+  std::vector<int32_t> firstOf(size_t(FN), -1), lastOf(size_t(FN), -1);
   size_t head = 0;
   size_t alive = 0;
   const auto append = [&](int32_t p1, int32_t p2) {
-    byStart[size_t(p1)].push_back(int32_t(front.size()));
-    front.push_back(TFrontEdge{p1, p2, true});
+    const int32_t entry = int32_t(front.size());
+    front.push_back(TFrontEdge{p1, p2, -1, true});
+    if (lastOf[size_t(p1)] < 0)
+      firstOf[size_t(p1)] = entry;
+    else
+      front[size_t(lastOf[size_t(p1)])].Next = entry;
+    lastOf[size_t(p1)] = entry;
     ++alive;
   };
   const auto remove = [&](int32_t entry) {
-    front[size_t(entry)].IsAlive = false;
-    auto& list = byStart[size_t(front[size_t(entry)].P1)];
-    list.erase(std::find(list.begin(), list.end(), entry));
+    TFrontEdge& e = front[size_t(entry)];
+    e.IsAlive = false;
+    int32_t before = -1;
+    for (int32_t k = firstOf[size_t(e.P1)]; k != entry; k = front[size_t(k)].Next) before = k;
+    (before < 0 ? firstOf[size_t(e.P1)] : front[size_t(before)].Next) = e.Next;
+    if (lastOf[size_t(e.P1)] == entry) lastOf[size_t(e.P1)] = before;
     --alive;
   };
   const auto update = [&](int32_t p1, int32_t p2) {
-    for (const int32_t entry : byStart[size_t(p1)])
+    for (int32_t entry = firstOf[size_t(p1)]; entry >= 0; entry = front[size_t(entry)].Next)
       if (front[size_t(entry)].P2 == p2) {
         remove(entry);
         return;
@@ -532,9 +548,8 @@ std::vector<TTriIndices> TDelaunayBuilder::RunGrid() {
   while (alive > 0) {
     while (!front[head].IsAlive) ++head;
     // Among the live entries that start where the first one starts, the first with the smallest second point.
-    const auto& sameStart = byStart[size_t(front[head].P1)];
     int32_t chosen = int32_t(head);
-    for (const int32_t entry : sameStart)
+    for (int32_t entry = firstOf[size_t(front[head].P1)]; entry >= 0; entry = front[size_t(entry)].Next)
       if (entry != chosen && FP[size_t(front[size_t(entry)].P2)] < FP[size_t(front[size_t(chosen)].P2)])
         chosen = entry;
     const TFrontEdge e = front[size_t(chosen)];
