@@ -11,22 +11,13 @@
 #include "Common.Geometry.GridIndex.h"
 #include "Common.Helper.Arrays.h"
 #include "Common.Math.Triangulation.DelaunayMesh.h"
+#include "Common.Math.Triangulation.DelaunaySteps.h"
 #include "Common.Math.Types.h"
 #include "Unit_CommonExceptions.h"
 
 namespace common {
 
-namespace {
-
-// The largest Double: no circle found yet.
-constexpr double kMaxDouble = 1.7976931348623157e308;
-// Coordinates beyond this are searched the plain way (the grid arithmetic must not overflow).
-constexpr double kMaxGridCoordinate = 1e100;
-
-// A triangle as (edge's first point, mate, edge's second point), counter-clockwise.
-struct TTriIndices {
-  int32_t A, B, C;
-};
+namespace delaunay_steps {
 
 // Where the perpendicular bisector of A->B (turned clockwise, so pointing to the right side) meets that of
 // B->P: the centre of the circle through A, B and P is at parameter t of the first. Worked out relative to A:
@@ -62,13 +53,6 @@ TPointByLinePosition classify(const TPoint2D& P, const TPoint2D& A, const TPoint
   return pblpBetween;
 }
 
-// The noise of classify for a point set: 8 spacings of doubles at the largest coordinate magnitude.
-double noiseOf(const std::vector<TPoint2D>& P) {
-  double largest = 0;
-  for (const TPoint2D& p : P) largest = std::max({largest, std::fabs(p.X), std::fabs(p.Y)});
-  return 8 * std::numeric_limits<double>::epsilon() * largest;
-}
-
 // Segments P1-P2 and Q1-Q2 cross (ends included) when each line meets the other segment.
 bool segmentsCross(const TPoint2D& P1, const TPoint2D& P2, const TPoint2D& Q1, const TPoint2D& Q2) {
   const TEdge e1 = TEdge::Make(P1, P2);
@@ -78,8 +62,32 @@ bool segmentsCross(const TPoint2D& P1, const TPoint2D& P2, const TPoint2D& Q1, c
   return t1 >= 0 && t1 <= 1 && t2 >= 0 && t2 <= 1;
 }
 
+}  // namespace delaunay_steps
+
+namespace {
+
+using namespace delaunay_steps;
+
+// The largest Double: no circle found yet.
+constexpr double kMaxDouble = 1.7976931348623157e308;
+// Coordinates beyond this are searched the plain way (the grid arithmetic must not overflow).
+constexpr double kMaxGridCoordinate = 1e100;
+
+// A triangle as (edge's first point, mate, edge's second point), counter-clockwise.
+struct TTriIndices {
+  int32_t A, B, C;
+};
+
+// The noise of classify for a point set: 8 spacings of doubles at the largest coordinate magnitude.
+double noiseOf(const std::vector<TPoint2D>& P) {
+  double largest = 0;
+  for (const TPoint2D& p : P) largest = std::max({largest, std::fabs(p.X), std::fabs(p.Y)});
+  return 8 * std::numeric_limits<double>::epsilon() * largest;
+}
+
 // The candidate triangle T = (i, a, b) crosses the triangle O when an edge of one crosses an edge of the
-// other; pairs of edges with a common corner do not count.
+// other; pairs of edges with a common corner do not count. IsInLine: with the grid search's copy of the test.
+template <bool IsInLine>
 bool trianglesCross(const std::vector<TPoint2D>& P, const TTriIndices& T, const TTriIndices& O) {
   const int32_t t[3] = {T.A, T.B, T.C};
   const int32_t o[3] = {O.A, O.B, O.C};
@@ -88,72 +96,8 @@ bool trianglesCross(const std::vector<TPoint2D>& P, const TTriIndices& T, const 
     for (int j = 0; j < 3; ++j) {
       const int32_t o1 = o[j], o2 = o[(j + 1) % 3];
       if (t1 == o1 || t1 == o2 || t2 == o1 || t2 == o2) continue;
-      if (segmentsCross(P[size_t(t1)], P[size_t(t2)], P[size_t(o1)], P[size_t(o2)])) return true;
-    }
-  }
-  return false;
-}
-
-// The grid search's own copies of mateParameter, classify and trianglesCross: the same operations in the same
-// order (TEdge's turn and Intersect, ClassifyByLine's side test), written out so that they compile in line,
-// without the edges' records and calls for every candidate. The plain search keeps the originals, so the tests
-// that compare the two searches compare these copies with them too.
-inline bool intersectInLine(double AX, double AY, double BX, double BY, double CX, double CY, double DX, double DY,
-                            double& t) {
-  const double nx = DY - CY, ny = -(DX - CX);
-  const double denom = nx * (BX - AX) + ny * (BY - AY);
-  if (std::fabs(denom) <= 1e-12) return false;
-  t = -(nx * (AX - CX) + ny * (AY - CY)) / denom;
-  return true;
-}
-
-// The ends of the edge P1-P2 turned 90° clockwise about its midpoint, as TEdge::Rotate90DegClockwise gives them.
-inline void turnedInLine(double X1, double Y1, double X2, double Y2, double& TX1, double& TY1, double& TX2,
-                         double& TY2) {
-  const double mx = (X1 + X2) * 0.5, my = (Y1 + Y2) * 0.5;
-  const double vx = X2 - X1, vy = Y2 - Y1;
-  const double nx = vy, ny = -vx;
-  TX1 = mx - nx * 0.5;
-  TY1 = my - ny * 0.5;
-  TX2 = mx + nx * 0.5;
-  TY2 = my + ny * 0.5;
-}
-
-inline bool mateParameterInLine(const TPoint2D& A, const TPoint2D& B, const TPoint2D& P, double& t) {
-  const double bx = B.X - A.X, by = B.Y - A.Y;
-  const double px = P.X - A.X, py = P.Y - A.Y;
-  double f1x, f1y, f2x, f2y, g1x, g1y, g2x, g2y;
-  turnedInLine(0.0, 0.0, bx, by, f1x, f1y, f2x, f2y);
-  turnedInLine(bx, by, px, py, g1x, g1y, g2x, g2y);
-  return intersectInLine(f1x, f1y, f2x, f2y, g1x, g1y, g2x, g2y, t);
-}
-
-inline TPointByLinePosition classifyInLine(const TPoint2D& P, const TPoint2D& A, const TPoint2D& B, double Noise) {
-  const double ax = B.X - A.X, ay = B.Y - A.Y, bx = P.X - A.X, by = P.Y - A.Y;
-  const double s = ax * by - bx * ay;
-  // ClassifyByLine's side test is |s| against its tolerance; anything closer (or NaN) takes the whole way.
-  if (!(s > 1e-10 || s < -1e-10)) return classify(P, A, B, Noise);
-  if (!(std::fabs(s) <= Noise * (std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by))))
-    return s > 0 ? pblpLeft : pblpRight;
-  return classify(P, A, B, Noise);
-}
-
-inline bool segmentsCrossInLine(const TPoint2D& P1, const TPoint2D& P2, const TPoint2D& Q1, const TPoint2D& Q2) {
-  double t1 = 0, t2 = 0;
-  if (!intersectInLine(P1.X, P1.Y, P2.X, P2.Y, Q1.X, Q1.Y, Q2.X, Q2.Y, t1) || !(t1 >= 0 && t1 <= 1)) return false;
-  if (!intersectInLine(Q1.X, Q1.Y, Q2.X, Q2.Y, P1.X, P1.Y, P2.X, P2.Y, t2)) return false;
-  return t2 >= 0 && t2 <= 1;
-}
-
-inline bool trianglesCrossInLine(const std::vector<TPoint2D>& P, const TTriIndices& T, const TTriIndices& O) {
-  const int32_t t[3] = {T.A, T.B, T.C};
-  const int32_t o[3] = {O.A, O.B, O.C};
-  for (int i = 0; i < 3; ++i) {
-    const int32_t t1 = t[i], t2 = t[(i + 1) % 3];
-    for (int j = 0; j < 3; ++j) {
-      const int32_t o1 = o[j], o2 = o[(j + 1) % 3];
-      if (t1 == o1 || t1 == o2 || t2 == o1 || t2 == o2) continue;
-      if (segmentsCrossInLine(P[size_t(t1)], P[size_t(t2)], P[size_t(o1)], P[size_t(o2)])) return true;
+      const TPoint2D &p1 = P[size_t(t1)], &p2 = P[size_t(t2)], &q1 = P[size_t(o1)], &q2 = P[size_t(o2)];
+      if (IsInLine ? segmentsCrossInLine(p1, p2, q1, q2) : segmentsCross(p1, p2, q1, q2)) return true;
     }
   }
   return false;
@@ -260,7 +204,7 @@ int32_t TDelaunayBuilder::PlainMate(int32_t IA, int32_t IB) const {
     const TTriIndices candidate{i, IA, IB};
     bool crosses = false;
     for (const TTriIndices& old : FTris)
-      if (trianglesCross(FP, candidate, old)) {
+      if (trianglesCross<false>(FP, candidate, old)) {
         crosses = true;
         break;
       }
@@ -335,7 +279,7 @@ bool TDelaunayBuilder::GridCrosses(const TTriIndices& T) {
   for (const int32_t index : FIds) {
     const TTriIndices& old = FTris[size_t(index)];
     if (!BoxOf(old).Widened(margin).Meets(box)) continue;
-    if (trianglesCrossInLine(FP, T, old)) return true;
+    if (trianglesCross<true>(FP, T, old)) return true;
   }
   return false;
 }
