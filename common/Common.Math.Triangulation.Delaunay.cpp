@@ -11,22 +11,13 @@
 #include "Common.Geometry.GridIndex.h"
 #include "Common.Helper.Arrays.h"
 #include "Common.Math.Triangulation.DelaunayMesh.h"
+#include "Common.Math.Triangulation.DelaunaySteps.h"
 #include "Common.Math.Types.h"
 #include "Unit_CommonExceptions.h"
 
 namespace common {
 
-namespace {
-
-// The largest Double: no circle found yet.
-constexpr double kMaxDouble = 1.7976931348623157e308;
-// Coordinates beyond this are searched the plain way (the grid arithmetic must not overflow).
-constexpr double kMaxGridCoordinate = 1e100;
-
-// A triangle as (edge's first point, mate, edge's second point), counter-clockwise.
-struct TTriIndices {
-  int32_t A, B, C;
-};
+namespace delaunay_steps {
 
 // Where the perpendicular bisector of A->B (turned clockwise, so pointing to the right side) meets that of
 // B->P: the centre of the circle through A, B and P is at parameter t of the first. Worked out relative to A:
@@ -62,13 +53,6 @@ TPointByLinePosition classify(const TPoint2D& P, const TPoint2D& A, const TPoint
   return pblpBetween;
 }
 
-// The noise of classify for a point set: 8 spacings of doubles at the largest coordinate magnitude.
-double noiseOf(const std::vector<TPoint2D>& P) {
-  double largest = 0;
-  for (const TPoint2D& p : P) largest = std::max({largest, std::fabs(p.X), std::fabs(p.Y)});
-  return 8 * std::numeric_limits<double>::epsilon() * largest;
-}
-
 // Segments P1-P2 and Q1-Q2 cross (ends included) when each line meets the other segment.
 bool segmentsCross(const TPoint2D& P1, const TPoint2D& P2, const TPoint2D& Q1, const TPoint2D& Q2) {
   const TEdge e1 = TEdge::Make(P1, P2);
@@ -78,8 +62,32 @@ bool segmentsCross(const TPoint2D& P1, const TPoint2D& P2, const TPoint2D& Q1, c
   return t1 >= 0 && t1 <= 1 && t2 >= 0 && t2 <= 1;
 }
 
+}  // namespace delaunay_steps
+
+namespace {
+
+using namespace delaunay_steps;
+
+// The largest Double: no circle found yet.
+constexpr double kMaxDouble = 1.7976931348623157e308;
+// Coordinates beyond this are searched the plain way (the grid arithmetic must not overflow).
+constexpr double kMaxGridCoordinate = 1e100;
+
+// A triangle as (edge's first point, mate, edge's second point), counter-clockwise.
+struct TTriIndices {
+  int32_t A, B, C;
+};
+
+// The noise of classify for a point set: 8 spacings of doubles at the largest coordinate magnitude.
+double noiseOf(const std::vector<TPoint2D>& P) {
+  double largest = 0;
+  for (const TPoint2D& p : P) largest = std::max({largest, std::fabs(p.X), std::fabs(p.Y)});
+  return 8 * std::numeric_limits<double>::epsilon() * largest;
+}
+
 // The candidate triangle T = (i, a, b) crosses the triangle O when an edge of one crosses an edge of the
-// other; pairs of edges with a common corner do not count.
+// other; pairs of edges with a common corner do not count. IsInLine: with the grid search's copy of the test.
+template <bool IsInLine>
 bool trianglesCross(const std::vector<TPoint2D>& P, const TTriIndices& T, const TTriIndices& O) {
   const int32_t t[3] = {T.A, T.B, T.C};
   const int32_t o[3] = {O.A, O.B, O.C};
@@ -88,7 +96,8 @@ bool trianglesCross(const std::vector<TPoint2D>& P, const TTriIndices& T, const 
     for (int j = 0; j < 3; ++j) {
       const int32_t o1 = o[j], o2 = o[(j + 1) % 3];
       if (t1 == o1 || t1 == o2 || t2 == o1 || t2 == o2) continue;
-      if (segmentsCross(P[size_t(t1)], P[size_t(t2)], P[size_t(o1)], P[size_t(o2)])) return true;
+      const TPoint2D &p1 = P[size_t(t1)], &p2 = P[size_t(t2)], &q1 = P[size_t(o1)], &q2 = P[size_t(o2)];
+      if (IsInLine ? segmentsCrossInLine(p1, p2, q1, q2) : segmentsCross(p1, p2, q1, q2)) return true;
     }
   }
   return false;
@@ -160,6 +169,12 @@ class TDelaunayBuilder {
   TGridBox BoxOf(const TTriIndices& T) const;
   bool HullHasRightPoint(const TPoint2D& A, const TPoint2D& B);
 
+  // A candidate mate and its circle parameter.
+  struct TCandidate {
+    double T;
+    int32_t Index;
+  };
+
   std::vector<TPoint2D> FP;
   int32_t FN;
   int32_t FFirstEdgeEnd;
@@ -170,6 +185,7 @@ class TDelaunayBuilder {
   TGridIndex FPointGrid, FTriangleGrid;
   double FCell = 1;
   std::vector<int32_t> FIds;
+  std::vector<TCandidate> FFound, FCluster;  // GridMate's scratch, kept from edge to edge
   bool FIsHullBuilt = false;
   std::vector<int32_t> FHull;
 };
@@ -188,7 +204,7 @@ int32_t TDelaunayBuilder::PlainMate(int32_t IA, int32_t IB) const {
     const TTriIndices candidate{i, IA, IB};
     bool crosses = false;
     for (const TTriIndices& old : FTris)
-      if (trianglesCross(FP, candidate, old)) {
+      if (trianglesCross<false>(FP, candidate, old)) {
         crosses = true;
         break;
       }
@@ -263,7 +279,7 @@ bool TDelaunayBuilder::GridCrosses(const TTriIndices& T) {
   for (const int32_t index : FIds) {
     const TTriIndices& old = FTris[size_t(index)];
     if (!BoxOf(old).Widened(margin).Meets(box)) continue;
-    if (trianglesCross(FP, T, old)) return true;
+    if (trianglesCross<true>(FP, T, old)) return true;
   }
   return false;
 }
@@ -307,20 +323,17 @@ bool TDelaunayBuilder::HullHasRightPoint(const TPoint2D& A, const TPoint2D& B) {
 int32_t TDelaunayBuilder::GridMate(int32_t IA, int32_t IB, int32_t Hint) {
   const TPoint2D a = FP[size_t(IA)];
   const TPoint2D b = FP[size_t(IB)];
-  struct TCandidate {
-    double T;
-    int32_t Index;
-  };
-  std::vector<TCandidate> found;
+  std::vector<TCandidate>& found = FFound;
+  found.clear();
   const auto consider = [&](const TGridBox& Box, double doneBelow) {
     // The candidates are put in order of their parameters and indices below (and only the least matters
     // before that), so the order of the answers does not matter.
     FPointGrid.QueryUnordered(Box, FIds);
     for (const int32_t i : FIds) {
       const TPoint2D& p = FP[size_t(i)];
-      if (classify(p, a, b, FNoise) != pblpRight) continue;
+      if (classifyInLine(p, a, b, FNoise) != pblpRight) continue;
       double t;
-      if (!mateParameter(a, b, p, t) || !std::isfinite(t) || t <= doneBelow) continue;
+      if (!mateParameterInLine(a, b, p, t) || !std::isfinite(t) || t <= doneBelow) continue;
       found.push_back(TCandidate{t, i});
     }
   };
@@ -336,8 +349,8 @@ int32_t TDelaunayBuilder::GridMate(int32_t IA, int32_t IB, int32_t Hint) {
   const TPoint2D middle = (a + b) * 0.5;
   double half = 0.5 * FPointGrid.CellAt(middle.X, middle.Y);
   TCandidate hint{0, Hint};
-  const bool isHinted = Hint >= 0 && classify(FP[size_t(Hint)], a, b, FNoise) == pblpRight &&
-                        mateParameter(a, b, FP[size_t(Hint)], hint.T) && std::isfinite(hint.T);
+  const bool isHinted = Hint >= 0 && classifyInLine(FP[size_t(Hint)], a, b, FNoise) == pblpRight &&
+                        mateParameterInLine(a, b, FP[size_t(Hint)], hint.T) && std::isfinite(hint.T);
   const bool isHintNear = isHinted && std::fabs(FP[size_t(Hint)].X - middle.X) <= 2 * half &&
                           std::fabs(FP[size_t(Hint)].Y - middle.Y) <= 2 * half;
   int32_t firstStep = -1;
@@ -369,7 +382,7 @@ int32_t TDelaunayBuilder::GridMate(int32_t IA, int32_t IB, int32_t Hint) {
   const TPoint2D v = b - a;
   const TPoint2D n{v.Y, -v.X};
   const TPoint2D f1 = (a + b) * 0.5 - 0.5 * n;
-  std::vector<TCandidate> cluster;
+  std::vector<TCandidate>& cluster = FCluster;
   while (true) {
     const double T = tLow + delta;
     const TPoint2D centre = f1 + T * n;
@@ -436,27 +449,39 @@ std::vector<TTriIndices> TDelaunayBuilder::RunGrid() {
   // A Delaunay mesh of the points tells each edge where its mate most likely is.
   TDelaunayMesh guide;
   const bool isGuided = FIsGuided && isExactlyTestable(FP) && guide.Build(FP);
+  // The live front entries that start at a point, in front order: a list through Next from firstOf to lastOf
+  // (a point starts only a few live entries at a time, so lists beat a vector per point).
   struct TFrontEdge {
     int32_t P1, P2;
+    int32_t Next;
     bool IsAlive;
   };
   std::vector<TFrontEdge> front;
-  std::vector<std::vector<int32_t>> byStart(static_cast<size_t>(FN));  // live front entries by first point, in front order
+  front.reserve(3 * size_t(FN) + 8);
+  std::vector<int32_t> firstOf(size_t(FN), -1), lastOf(size_t(FN), -1);
   size_t head = 0;
   size_t alive = 0;
   const auto append = [&](int32_t p1, int32_t p2) {
-    byStart[size_t(p1)].push_back(int32_t(front.size()));
-    front.push_back(TFrontEdge{p1, p2, true});
+    const int32_t entry = int32_t(front.size());
+    front.push_back(TFrontEdge{p1, p2, -1, true});
+    if (lastOf[size_t(p1)] < 0)
+      firstOf[size_t(p1)] = entry;
+    else
+      front[size_t(lastOf[size_t(p1)])].Next = entry;
+    lastOf[size_t(p1)] = entry;
     ++alive;
   };
   const auto remove = [&](int32_t entry) {
-    front[size_t(entry)].IsAlive = false;
-    auto& list = byStart[size_t(front[size_t(entry)].P1)];
-    list.erase(std::find(list.begin(), list.end(), entry));
+    TFrontEdge& e = front[size_t(entry)];
+    e.IsAlive = false;
+    int32_t before = -1;
+    for (int32_t k = firstOf[size_t(e.P1)]; k != entry; k = front[size_t(k)].Next) before = k;
+    (before < 0 ? firstOf[size_t(e.P1)] : front[size_t(before)].Next) = e.Next;
+    if (lastOf[size_t(e.P1)] == entry) lastOf[size_t(e.P1)] = before;
     --alive;
   };
   const auto update = [&](int32_t p1, int32_t p2) {
-    for (const int32_t entry : byStart[size_t(p1)])
+    for (int32_t entry = firstOf[size_t(p1)]; entry >= 0; entry = front[size_t(entry)].Next)
       if (front[size_t(entry)].P2 == p2) {
         remove(entry);
         return;
@@ -467,9 +492,8 @@ std::vector<TTriIndices> TDelaunayBuilder::RunGrid() {
   while (alive > 0) {
     while (!front[head].IsAlive) ++head;
     // Among the live entries that start where the first one starts, the first with the smallest second point.
-    const auto& sameStart = byStart[size_t(front[head].P1)];
     int32_t chosen = int32_t(head);
-    for (const int32_t entry : sameStart)
+    for (int32_t entry = firstOf[size_t(front[head].P1)]; entry >= 0; entry = front[size_t(entry)].Next)
       if (entry != chosen && FP[size_t(front[size_t(entry)].P2)] < FP[size_t(front[size_t(chosen)].P2)])
         chosen = entry;
     const TFrontEdge e = front[size_t(chosen)];

@@ -7,12 +7,14 @@
 #include <bit>
 #include <cstdint>
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <map>
 #include <memory>
 #include <numbers>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -21,6 +23,7 @@
 #include "Common.Math.ConvexHull.h"
 #include "Common.Math.Triangulation.Delaunay.h"
 #include "Common.Math.Triangulation.DelaunayMesh.h"
+#include "Common.Math.Triangulation.DelaunaySteps.h"
 #include "Common.Math.Triangulation.EarClippingFromVandor.h"
 #include "Common.Math.Triangulation.WithSideSettings.h"
 #include "Unit_CommonExceptions.h"
@@ -522,6 +525,103 @@ TEST(DelaunayMesh, ExactTestsTellTheSideOfPointsOneRoundingStepOff) {
   EXPECT_FALSE(isExactlyTestable({{1e31, 0}}));
   EXPECT_FALSE(isExactlyTestable({{1e-31, 0}}));
   EXPECT_TRUE(isExactlyTestable({{0, -1e30}, {1e-30, 5e5}}));
+}
+
+// The grid search's in-line copies of the search's floating steps against the originals, bit for bit: random
+// points at several scales and at site coordinates, points a rounding step or two off a line, and inputs on
+// the thresholds of the steps (ClassifyByLine's 1e-10, the noise, Intersect's 1e-12 denominator, crossings
+// exactly at an end of a segment), with NaN and infinite coordinates.
+TEST(DelaunaySteps, InLineCopiesGiveTheBitsOfTheOriginals) {
+  using namespace delaunay_steps;
+  int64_t checked = 0;
+  std::string firstMismatch;
+  const auto check = [&](const TPoint2D& A, const TPoint2D& B, const TPoint2D& P, const TPoint2D& Q, double Noise) {
+    ++checked;
+    const auto report = [&](const char* step) {
+      if (!firstMismatch.empty()) return;
+      std::ostringstream text;
+      text << std::setprecision(17) << step << " at A (" << A.X << ", " << A.Y << "), B (" << B.X << ", " << B.Y
+           << "), P (" << P.X << ", " << P.Y << "), Q (" << Q.X << ", " << Q.Y << "), noise " << Noise;
+      firstMismatch = text.str();
+    };
+    if (classify(P, A, B, Noise) != classifyInLine(P, A, B, Noise)) report("classify");
+    double t1 = 0.25, t2 = 0.25;
+    const bool isMet1 = mateParameter(A, B, P, t1), isMet2 = mateParameterInLine(A, B, P, t2);
+    // A NaN parameter is never taken, whichever NaN it is.
+    const bool isSameT = std::bit_cast<uint64_t>(t1) == std::bit_cast<uint64_t>(t2) || (std::isnan(t1) && std::isnan(t2));
+    if (isMet1 != isMet2 || !isSameT) report("mateParameter");
+    if (segmentsCross(A, B, P, Q) != segmentsCrossInLine(A, B, P, Q)) report("segmentsCross");
+    if (segmentsCross(P, Q, A, B) != segmentsCrossInLine(P, Q, A, B)) report("segmentsCross, turned round");
+  };
+  const auto up = [](double v, int steps) {
+    for (; steps > 0; --steps) v = std::nextafter(v, 1e300);
+    for (; steps < 0; ++steps) v = std::nextafter(v, -1e300);
+    return v;
+  };
+
+  // Random points at several scales, some on or near the line A-B.
+  std::mt19937_64 random(71);
+  std::uniform_real_distribution<double> u(-1, 1);
+  const double scales[] = {1e-6, 1e-3, 1, 100, 5e5, 6e6, 1e12};
+  for (int i = 0; i < 60000; ++i) {
+    const double at = scales[i % 7], size = scales[(i / 7) % 7];
+    const TPoint2D origin{u(random) * at, u(random) * at};
+    const auto near = [&] { return origin + TPoint2D{u(random) * size, u(random) * size}; };
+    const TPoint2D a = near(), b = near();
+    TPoint2D p = near(), q = near();
+    if (i % 3 == 1) {
+      const double s = 3 * u(random);
+      p = {up(a.X + s * (b.X - a.X), int(i % 5) - 2), up(a.Y + s * (b.Y - a.Y), int(i % 7) - 3)};
+    }
+    if (i % 4 == 1) q = b;
+    const double noise = 8 * std::numeric_limits<double>::epsilon() *
+                         std::max({std::fabs(a.X), std::fabs(a.Y), std::fabs(b.X), std::fabs(b.Y), std::fabs(p.X), std::fabs(p.Y)});
+    check(a, b, p, q, noise);
+    check(a, b, p, q, 0);
+  }
+
+  // On the side test's tolerance: A-B along the axis gives the cross product P.Y exactly; the noise is put
+  // on its bound too.
+  for (const double x : {-0.5, 0.0, 0.5, 1.0, 3.0})
+    for (const double y : {1e-10, -1e-10, 3e-10, -3e-10})
+      for (int step = -2; step <= 2; ++step) {
+        const TPoint2D a{0, 0}, b{1, 0}, p{x, up(y, step)};
+        const double sum = 1 + std::fabs(p.X) + std::fabs(p.Y);
+        for (const double noise : {0.0, 1e-6, std::fabs(p.Y) / sum, up(std::fabs(p.Y) / sum, 1), up(std::fabs(p.Y) / sum, -1)})
+          check(a, b, p, {x, 1}, noise);
+      }
+  // A row turned off the axes at site coordinates, its points a step or two off the line.
+  const TPoint2D site{512345.25, 6123456.5};
+  for (int k = -3; k <= 9; ++k)
+    for (int step = -2; step <= 2; ++step)
+      check(site, site + TPoint2D{3, 4}, {up(site.X + 0.75 * k, step), up(site.Y + k, -step)}, site + TPoint2D{0, 5},
+            8 * std::numeric_limits<double>::epsilon() * 6200000);
+  // Intersect's denominator on its bound of 1e-12 (exactly: along the axis it is D.Y - C.Y), and around it:
+  // nearly parallel segments and nearly collinear mates.
+  for (int step = -2; step <= 2; ++step)
+    for (const double sign : {1.0, -1.0}) check({0, 0}, {1, 0}, {0.25, 0}, {1.25, sign * up(1e-12, step)}, 0);
+  for (int k = 0; k <= 400; ++k) {
+    const double tilt = k * 1e-14;
+    check({0, 0}, {1, 0}, {0.25, 1}, {1.25, 1 + tilt}, 0);
+    check({0, 0}, {1, 0}, {2, tilt}, {3, 0}, 0);
+    check({0, 0}, {1, 0}, {2, -tilt}, {0.5, -1}, 0);
+  }
+  // Crossings exactly at an end: a T, segments that meet end to end, and ends moved by a step.
+  for (int step = -2; step <= 2; ++step) {
+    check({0, 0}, {2, 0}, {1, up(0.0, step)}, {1, 1}, 0);
+    check({0, 0}, {2, 0}, {up(2, step), 0}, {3, 1}, 0);
+    check({0, 0}, {2, 2}, {up(1, step), 1}, {1, 3}, 0);
+  }
+  // Not numbers: NaN and infinite coordinates.
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  for (const TPoint2D& odd : {TPoint2D{nan, 0}, TPoint2D{0, nan}, TPoint2D{inf, 1}, TPoint2D{1, -inf}})
+    for (int k = 0; k < 4; ++k) {
+      TPoint2D corners[4] = {{0, 0}, {1, 0}, {0.5, -1}, {0.5, 1}};
+      corners[k] = odd;
+      check(corners[0], corners[1], corners[2], corners[3], 1e-15);
+    }
+  EXPECT_TRUE(firstMismatch.empty()) << firstMismatch;
+  EXPECT_GT(checked, 120000);
 }
 
 // The guiding mesh itself: every point used, Euler's count 2n - 2 - h (a square grid has no point inside
