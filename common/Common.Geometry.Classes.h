@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Common.BlockPool.h"
 #include "Common.Geometry.Light.h"
 #include "Common.Geometry.h"
 #include "Common.Helper.Float.h"
@@ -36,6 +37,10 @@ class TKVPoint : public TGeometricObject, public virtual IKVPoint {
   static IPtr<IKVPoint> CreateEmpty();
 
   RV_INTERFACES(TGeometricObject, IKVPoint)
+
+  // A drawing brings points by the million (see TBlockPool).
+  static void* operator new(std::size_t Size) { return TPooledNew<TKVPoint>::New(Size); }
+  static void operator delete(void* Block, std::size_t Size) noexcept { TPooledNew<TKVPoint>::Delete(Block, Size); }
 
   double GetX() override { return FX; }
   void SetX(double Value) override;
@@ -123,6 +128,10 @@ class TKVLine : public TGeometricObject, public virtual IKVRectangle, public vir
   static IPtr<IKVLine> CreateEmpty();
 
   RV_INTERFACES(TGeometricObject, IKVRectangle, IKVLine)
+
+  // A drawing brings lines by the million (see TBlockPool).
+  static void* operator new(std::size_t Size) { return TPooledNew<TKVLine>::New(Size); }
+  static void operator delete(void* Block, std::size_t Size) noexcept { TPooledNew<TKVLine>::Delete(Block, Size); }
 
   IPtr<IKVPoint> GetPoint1() override { return FPoint1; }
   IPtr<IKVPoint> GetPoint2() override { return FPoint2; }

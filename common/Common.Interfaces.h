@@ -174,8 +174,9 @@ template <class T>
 class TWeakRef {
  public:
   TWeakRef() noexcept = default;
-  TWeakRef(T* p) : FRaw(p), FIdentity(Identity(p)) {
+  TWeakRef(T* p) : FIdentity(Identity(p)) {
     if (!p) return;
+    SetRaw(p);
     if (auto src = Supports<IWeakReferenceSource>(p)) FBlock = src->GetWeakBlock();
   }
   TWeakRef(const IPtr<T>& p) : TWeakRef(p.get()) {}
@@ -183,7 +184,7 @@ class TWeakRef {
     if (FBlock) FBlock->AddRef();
   }
   TWeakRef(TWeakRef&& o) noexcept
-      : FRaw(std::exchange(o.FRaw, nullptr)),
+      : FRaw(std::exchange(o.FRaw, {})),
         FIdentity(std::exchange(o.FIdentity, nullptr)),
         FBlock(std::exchange(o.FBlock, nullptr)) {}
   TWeakRef& operator=(TWeakRef o) noexcept {
@@ -199,7 +200,7 @@ class TWeakRef {
   // A counted reference while the object lives, else empty.
   IPtr<T> Lock() const noexcept {
     if (!FBlock || !FBlock->TryAddRef()) return {};
-    return IPtr<T>::Adopt(FRaw);
+    return IPtr<T>::Adopt(Raw());
   }
   // Whether the object lived at the moment of the call (Lock is the only sound test across threads).
   bool IsAlive() const noexcept { return FBlock && FBlock->Obj.load(std::memory_order_acquire); }
@@ -220,7 +221,23 @@ class TWeakRef {
   }
 
  private:
-  T* FRaw = nullptr;
+  // A reference to IInterface itself is its identity, so it keeps no second pointer: every notifying object
+  // holds one (its parent), and a drawing brings millions of them.
+  static constexpr bool kRawIsIdentity = std::is_same_v<T, IInterface>;
+  struct TNoRaw {};
+  using TRaw = std::conditional_t<kRawIsIdentity, TNoRaw, T*>;
+
+  void SetRaw(T* p) noexcept {
+    if constexpr (!kRawIsIdentity) FRaw = p;
+  }
+  T* Raw() const noexcept {
+    if constexpr (kRawIsIdentity)
+      return FIdentity;
+    else
+      return FRaw;
+  }
+
+  [[no_unique_address]] TRaw FRaw{};
   IInterface* FIdentity = nullptr;
   TWeakBlock* FBlock = nullptr;
 };
