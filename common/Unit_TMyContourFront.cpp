@@ -496,6 +496,8 @@ class TIndexedFront final : public TMyContourFront {
     for (int32_t i = 0; i < n; ++i) updateAngle(i);
     for (int32_t j = 0; j < Boundary.Count(); ++j) {
       FBoundaryCopy.push_back(Boundary[j]);
+      FBoundaryEnds.push_back({Boundary[j].StartPoint().X, Boundary[j].StartPoint().Y, Boundary[j].EndPoint().X,
+                               Boundary[j].EndPoint().Y});
       FBoundaryEndSizes.push_back(endSizesOf(Boundary, j));
       FBoundarySides.Insert(j, boxOf(Boundary[j]));
     }
@@ -622,8 +624,8 @@ class TIndexedFront final : public TMyContourFront {
   bool CastRayOnBoundary(TMyVector& Ray, double& Dist, double& Size) override {
     int32_t hit;
     double x, y;
-    if (castIndexed(FBoundarySides, [&](int32_t j) -> const TMyVector& { return FBoundaryCopy[size_t(j)]; }, Ray,
-                    Dist, hit, x, y)) {
+    if (castIndexed(FBoundarySides, [&](int32_t j) -> const TEnds& { return FBoundaryEnds[size_t(j)]; }, Ray, Dist,
+                    hit, x, y)) {
       Size = hit >= 0 ? sideSizeAt(FBoundaryCopy[size_t(hit)], FBoundaryEndSizes[size_t(hit)].first,
                                    FBoundaryEndSizes[size_t(hit)].second, x, y)
                       : 1;
@@ -662,7 +664,7 @@ class TIndexedFront final : public TMyContourFront {
         p1.X, p1.Y, dx, dy,
         [&](int32_t j) {
           if (j == skipStart || j == skipEnd) return;
-          const TMyVector& side = sideAt(j);
+          const auto& side = sideAt(j);
           double x, y;
           if (!RaySegmentIntersection(1, p1, p2, side.StartPoint(), side.EndPoint(), x, y)) return;
           const double d = distance(p1.X, p1.Y, x, y);
@@ -712,6 +714,13 @@ class TIndexedFront final : public TMyContourFront {
 
   const TMyVectorList& FBoundary;
   std::vector<TMyVector> FBoundaryCopy;  // the same sides, for unchecked access
+  // Their ends alone, two sides to a cache line, for the rays.
+  struct TEnds {
+    double X1, Y1, X2, Y2;
+    TMyContourPoint StartPoint() const { return {X1, Y1, -1}; }
+    TMyContourPoint EndPoint() const { return {X2, Y2, -1}; }
+  };
+  std::vector<TEnds> FBoundaryEnds;
   std::vector<std::pair<double, double>> FBoundaryEndSizes;  // see endSizesOf
   std::vector<TMyVector> FSides;
   std::vector<int32_t> FNext, FPrev;
