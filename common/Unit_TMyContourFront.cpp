@@ -237,9 +237,9 @@ class TCellGrid {
   }
 
   // Every item whose box may meet the ray (X, Y) + t·(DX, DY), t >= 0, each once, strip by strip along the
-  // ray's main axis in the order of t; ends before a strip that the ray enters beyond StopAt() (in units of
-  // t, asked again at every strip; it may change only through a visit). A ray with a NaN or infinite part
-  // visits everything.
+  // ray's main axis in the order of t (while the items may change, eight strips at a time, in no order within
+  // them); ends before a strip that the ray enters beyond StopAt() (in units of t, asked again at every strip;
+  // it may change only through a visit). A ray with a NaN or infinite part visits everything.
   template <class Visit, class Stop>
   void Trace(double X, double Y, double DX, double DY, Visit&& visit, Stop&& stopAt) {
     if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(DX) || !std::isfinite(DY)) {
@@ -286,23 +286,29 @@ class TCellGrid {
       r1 = indexOf(std::fmax(a, b) + margin, o, nm);
     };
     const bool isFixed = !FFree.empty();
-    int32_t blockSeen = -1;  // a column of blocks found to hold items on the ray
     for (int32_t s = indexOf(M0, O, n); s >= 0 && s < n; s += step) {
       // Beyond the stop nothing is wanted (this keeps a border strip from being visited whole).
       const double stop = stopAt();
       const double tIn = tInOf(s);
       if (tIn > stop) break;
-      if (!isFixed && (s >> kBlockShift) != blockSeen) {
-        // The rest of this column of blocks at once, when its blocks on the ray hold nothing.
+      if (!isFixed) {
+        // The rest of this column of blocks at once: the cells of its strips in the rows the ray may meet there,
+        // in the blocks that hold items (more cells than strip by strip, but far less arithmetic).
         const int32_t bs = s >> kBlockShift;
         const int32_t e = step > 0 ? std::min(n - 1, ((bs + 1) << kBlockShift) - 1) : bs << kBlockShift;
         int32_t r0, r1;
         rowsOf(tIn, std::fmin(tOutOf(e), stop), 2, r0, r1);
-        if (!hasItemsInBlocks(byX, bs, std::max(0, r0 - 1) >> kBlockShift, std::min(nm - 1, r1 + 1) >> kBlockShift)) {
-          s = e;
-          continue;
+        for (int32_t br = r0 >> kBlockShift; br <= r1 >> kBlockShift; ++br) {
+          if (FBlockCounts[byX ? size_t(br) * size_t(FNBX) + size_t(bs) : size_t(bs) * size_t(FNBX) + size_t(br)] == 0)
+            continue;
+          const int32_t ra = std::max(r0, br << kBlockShift), rb = std::min(r1, ((br + 1) << kBlockShift) - 1);
+          for (int32_t t = s;; t += step) {
+            for (int32_t r = ra; r <= rb; ++r) visitIn(cellIndex(t, r), visit);
+            if (t == e) break;
+          }
         }
-        blockSeen = bs;
+        s = e;
+        continue;
       }
       int32_t r0, r1;
       rowsOf(tIn, std::fmin(tOutOf(s), stop), 1, r0, r1);
@@ -375,13 +381,6 @@ class TCellGrid {
   size_t blockOf(size_t C) const {
     const size_t r = C / size_t(FNX), c = C % size_t(FNX);
     return (r >> kBlockShift) * size_t(FNBX) + (c >> kBlockShift);
-  }
-  // Whether a block of the column (byX) or row of blocks B, from block R0 to R1 across it, holds an item.
-  bool hasItemsInBlocks(bool ByX, int32_t B, int32_t R0, int32_t R1) const {
-    for (int32_t r = R0; r <= R1; ++r)
-      if (FBlockCounts[ByX ? size_t(r) * size_t(FNBX) + size_t(B) : size_t(B) * size_t(FNBX) + size_t(r)] != 0)
-        return true;
-    return false;
   }
 
   // The items of cell C not visited yet in this search.
