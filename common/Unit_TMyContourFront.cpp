@@ -285,13 +285,12 @@ class TCellGrid {
       r0 = indexOf(std::fmin(a, b) - margin, o, nm);
       r1 = indexOf(std::fmax(a, b) + margin, o, nm);
     };
-    const bool isFixed = !FFree.empty();
     for (int32_t s = indexOf(M0, O, n); s >= 0 && s < n; s += step) {
       // Beyond the stop nothing is wanted (this keeps a border strip from being visited whole).
       const double stop = stopAt();
       const double tIn = tInOf(s);
       if (tIn > stop) break;
-      if (!isFixed) {
+      if (FFree.empty()) {
         // The rest of this column of blocks at once: the cells of its strips in the rows the ray may meet there,
         // in the blocks that hold items (more cells than strip by strip, but far less arithmetic).
         const int32_t bs = s >> kBlockShift;
@@ -316,11 +315,11 @@ class TCellGrid {
       for (int32_t r = r0; r <= r1; ++r) {
         const size_t c = cellIndex(s, r);
         visitIn(c, visit);
-        if (isFixed) free = std::min(free, int32_t(FFree[c]));
+        free = std::min(free, int32_t(FFree[c]));
       }
       // From strip to strip the ray moves by at most one row, so the next free - 2 strips hold only cells
       // within free - 1 of the cells just visited: all of them empty.
-      if (isFixed && free > 2 && free != INT32_MAX) s += step * (free - 2);
+      if (free > 2 && free != INT32_MAX) s += step * (free - 2);
     }
   }
 
