@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <memory_resource>
 #include <numbers>
 #include <set>
 #include <utility>
@@ -66,17 +67,30 @@ bool IsEarTooLargeFor(double FrontArea, const TMyVector& V1, const TMyVector& V2
   return ContourEarArea(V1, V2) / FrontArea > 0.7;
 }
 
-double ContourSideSizeAt(const TMyVectorList& List, int32_t j, double HX, double HY) {
+namespace {
+
+// The sizes at the two ends of side j of List.
+std::pair<double, double> endSizesOf(const TMyVectorList& List, int32_t j) {
   const int32_t count = List.Count();
   const TMyVector& side = List[j];
-  const double s0 = (side.Length() + List[(j + count - 1) % count].Length()) / 2;
-  const double s1 = (side.Length() + List[(j + 1) % count].Length()) / 2;
+  return {(side.Length() + List[(j + count - 1) % count].Length()) / 2,
+          (side.Length() + List[(j + 1) % count].Length()) / 2};
+}
+
+double sideSizeAt(const TMyVector& side, double s0, double s1, double HX, double HY) {
   double t = -1;
   if (side.X() != 0)
     t = (HX - side.StartPoint().X) / side.X();
   else if (side.Y() != 0)
     t = (HY - side.StartPoint().Y) / side.Y();
   return s0 + (s1 - s0) * t;
+}
+
+}  // namespace
+
+double ContourSideSizeAt(const TMyVectorList& List, int32_t j, double HX, double HY) {
+  const auto [s0, s1] = endSizesOf(List, j);
+  return sideSizeAt(List[j], s0, s1, HX, HY);
 }
 
 TMyContourPoint ContourInsideRayEnd(double X, double Y) {
@@ -183,6 +197,8 @@ class TCellGrid {
     FNY = NY;
     FScale = std::fabs(X0) + std::fabs(Y0) + Cell * (NX + NY);
     FCells.assign(size_t(NX) * size_t(NY), {});
+    FNBX = (NX + kBlockMask) >> kBlockShift;
+    FBlockCounts.assign(size_t(FNBX) * size_t((NY + kBlockMask) >> kBlockShift), 0);
     dropFixed();
     FStamp.assign(size_t(IdCount), 0);
     FStampValue = 0;
@@ -191,16 +207,21 @@ class TCellGrid {
 
   void Insert(int32_t Id, const TBox& Box) {
     dropFixed();
-    forCells(Box, [&](std::vector<int32_t>& cell) { cell.push_back(Id); });
+    forCellIndices(Box, [&](size_t c) {
+      FCells[c].push_back(Id);
+      ++FBlockCounts[blockOf(c)];
+    });
   }
   // Box must be the box the item was entered with.
   void Remove(int32_t Id, const TBox& Box) {
     dropFixed();
-    forCells(Box, [&](std::vector<int32_t>& cell) {
+    forCellIndices(Box, [&](size_t c) {
+      std::vector<int32_t>& cell = FCells[c];
       const auto it = std::find(cell.begin(), cell.end(), Id);
       if (it == cell.end()) return;
       *it = cell.back();
       cell.pop_back();
+      --FBlockCounts[blockOf(c)];
     });
   }
 
@@ -212,15 +233,13 @@ class TCellGrid {
       forCellIndices(Box, [&](size_t c) { visitIn(c, visit); });
       return;
     }
-    forCells(Box, [&](const std::vector<int32_t>& cell) {
-      for (const int32_t id : cell)
-        if (mark(id)) visit(id);
-    });
+    forCellIndices(Box, [&](size_t c) { visitIn(c, visit); });
   }
 
   // Every item whose box may meet the ray (X, Y) + t·(DX, DY), t >= 0, each once, strip by strip along the
-  // ray's main axis in the order of t; ends before a strip that the ray enters beyond StopAt() (in units of
-  // t, asked again at every strip). A ray with a NaN or infinite part visits everything.
+  // ray's main axis in the order of t (while the items may change, eight strips at a time, in no order within
+  // them); ends before a strip that the ray enters beyond StopAt() (in units of t, asked again at every strip;
+  // it may change only through a visit). A ray with a NaN or infinite part visits everything.
   template <class Visit, class Stop>
   void Trace(double X, double Y, double DX, double DY, Visit&& visit, Stop&& stopAt) {
     if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(DX) || !std::isfinite(DY)) {
@@ -236,36 +255,71 @@ class TCellGrid {
     const auto cellIndex = [&](int32_t s, int32_t r) {
       return byX ? size_t(r) * size_t(FNX) + size_t(s) : size_t(s) * size_t(FNX) + size_t(r);
     };
-    const auto visitCell = [&](int32_t s, int32_t r) { visitIn(cellIndex(s, r), visit); };
     if (dM == 0) {
-      visitCell(indexOf(M0, O, n), indexOf(m0, o, nm));
+      visitIn(cellIndex(indexOf(M0, O, n), indexOf(m0, o, nm)), visit);
       return;
     }
     const int32_t step = dM > 0 ? 1 : -1;
     const double invM = 1 / dM;
-    for (int32_t s = indexOf(M0, O, n); s >= 0 && s < n; s += step) {
+    // The ray's t where it enters strip s and where it leaves strip e, and its rows in between: every cell a
+    // strip from s to e visits lies in them, since the strips' bounds and the ray's coordinates only grow with
+    // the strip (rounding included), and the margin covers each strip's own.
+    const auto tInOf = [&](int32_t s) {
       const double lo = s == 0 ? -kInfinity : O + s * FCell;
       const double hi = s == n - 1 ? kInfinity : O + (s + 1) * FCell;
-      double tIn = ((dM > 0 ? lo : hi) - M0) * invM;
-      // Beyond the stop nothing is wanted (this keeps a border strip from being visited whole).
-      const double stop = stopAt();
-      const double tOut = std::fmin(((dM > 0 ? hi : lo) - M0) * invM, stop);
-      if (!(tIn > 0)) tIn = 0;
-      if (tIn > stop) break;
+      const double t = ((dM > 0 ? lo : hi) - M0) * invM;
+      return t > 0 ? t : 0;
+    };
+    const auto tOutOf = [&](int32_t e) {
+      const double lo = e == 0 ? -kInfinity : O + e * FCell;
+      const double hi = e == n - 1 ? kInfinity : O + (e + 1) * FCell;
+      return ((dM > 0 ? hi : lo) - M0) * invM;
+    };
+    const auto rowsOf = [&](double tIn, double tOut, double MarginScale, int32_t& r0, int32_t& r1) {
       const double a = m0 + dm * tIn;
       const double b = dm == 0 ? m0 : m0 + dm * tOut;
-      // Rounding of the strip's bounds and of the ray's direction moves the ray by far less than this.
-      const double margin = 1e-9 * FCell + 1e-12 * (FScale + std::fabs(a) + std::fabs(b) + std::fabs(M0));
-      const int32_t r0 = indexOf(std::fmin(a, b) - margin, o, nm);
-      const int32_t r1 = indexOf(std::fmax(a, b) + margin, o, nm);
+      // Rounding of the strip's bounds and of the ray's direction moves the ray by far less than this; twice
+      // it over several strips covers each strip's own.
+      const double margin =
+          MarginScale * (1e-9 * FCell + 1e-12 * (FScale + std::fabs(a) + std::fabs(b) + std::fabs(M0)));
+      r0 = indexOf(std::fmin(a, b) - margin, o, nm);
+      r1 = indexOf(std::fmax(a, b) + margin, o, nm);
+    };
+    for (int32_t s = indexOf(M0, O, n); s >= 0 && s < n; s += step) {
+      // Beyond the stop nothing is wanted (this keeps a border strip from being visited whole).
+      const double stop = stopAt();
+      const double tIn = tInOf(s);
+      if (tIn > stop) break;
+      if (FFree.empty()) {
+        // The rest of this column of blocks at once: the cells of its strips in the rows the ray may meet there,
+        // in the blocks that hold items (more cells than strip by strip, but far less arithmetic).
+        const int32_t bs = s >> kBlockShift;
+        const int32_t e = step > 0 ? std::min(n - 1, ((bs + 1) << kBlockShift) - 1) : bs << kBlockShift;
+        int32_t r0, r1;
+        rowsOf(tIn, std::fmin(tOutOf(e), stop), 2, r0, r1);
+        for (int32_t br = r0 >> kBlockShift; br <= r1 >> kBlockShift; ++br) {
+          if (FBlockCounts[byX ? size_t(br) * size_t(FNBX) + size_t(bs) : size_t(bs) * size_t(FNBX) + size_t(br)] == 0)
+            continue;
+          const int32_t ra = std::max(r0, br << kBlockShift), rb = std::min(r1, ((br + 1) << kBlockShift) - 1);
+          for (int32_t t = s;; t += step) {
+            for (int32_t r = ra; r <= rb; ++r) visitIn(cellIndex(t, r), visit);
+            if (t == e) break;
+          }
+        }
+        s = e;
+        continue;
+      }
+      int32_t r0, r1;
+      rowsOf(tIn, std::fmin(tOutOf(s), stop), 1, r0, r1);
       int32_t free = INT32_MAX;
       for (int32_t r = r0; r <= r1; ++r) {
-        visitCell(s, r);
-        if (!FFree.empty()) free = std::min(free, FFree[cellIndex(s, r)]);
+        const size_t c = cellIndex(s, r);
+        visitIn(c, visit);
+        free = std::min(free, int32_t(FFree[c]));
       }
       // From strip to strip the ray moves by at most one row, so the next free - 2 strips hold only cells
       // within free - 1 of the cells just visited: all of them empty.
-      if (!FFree.empty() && free > 2 && free != INT32_MAX) s += step * (free - 2);
+      if (free > 2 && free != INT32_MAX) s += step * (free - 2);
     }
   }
 
@@ -280,8 +334,8 @@ class TCellGrid {
     FPacked.reserve(size_t(FStart.back()));
     for (const std::vector<int32_t>& cell : FCells) FPacked.insert(FPacked.end(), cell.begin(), cell.end());
     const int32_t big = FNX + FNY + 2;
-    FFree.assign(FCells.size(), big);
-    const auto at = [&](int32_t c, int32_t r) -> int32_t& { return FFree[size_t(r) * size_t(FNX) + size_t(c)]; };
+    std::vector<int32_t> free(FCells.size(), big);
+    const auto at = [&](int32_t c, int32_t r) -> int32_t& { return free[size_t(r) * size_t(FNX) + size_t(c)]; };
     for (int32_t r = 0; r < FNY; ++r)
       for (int32_t c = 0; c < FNX; ++c) {
         int32_t& d = at(c, r);
@@ -306,6 +360,10 @@ class TCellGrid {
           if (c > 0) d = std::min(d, at(c - 1, r + 1) + 1);
         }
       }
+    // A byte a cell, so that the cells a ray leaps through stay in the cache however large the grid: a shorter
+    // distance than the true one only makes a leap shorter.
+    FFree.resize(free.size());
+    for (size_t c = 0; c < free.size(); ++c) FFree[c] = uint8_t(std::min(free[c], int32_t(UINT8_MAX)));
   }
 
  private:
@@ -316,10 +374,19 @@ class TCellGrid {
     FPacked.clear();
   }
 
+  // Blocks of 8 x 8 cells.
+  static constexpr int32_t kBlockShift = 3, kBlockMask = (1 << kBlockShift) - 1;
+
+  size_t blockOf(size_t C) const {
+    const size_t r = C / size_t(FNX), c = C % size_t(FNX);
+    return (r >> kBlockShift) * size_t(FNBX) + (c >> kBlockShift);
+  }
+
   // The items of cell C not visited yet in this search.
   template <class Visit>
   void visitIn(size_t C, Visit& visit) {
     if (!FStart.empty()) {
+      if (FFree[C] != 0) return;
       for (int32_t k = FStart[C]; k < FStart[C + 1]; ++k)
         if (mark(FPacked[size_t(k)])) visit(FPacked[size_t(k)]);
       return;
@@ -333,11 +400,6 @@ class TCellGrid {
     if (!(f >= 0)) return 0;
     if (f >= double(N - 1)) return N - 1;
     return int32_t(f);
-  }
-
-  template <class Put>
-  void forCells(const TBox& Box, Put&& put) {
-    forCellIndices(Box, [&](size_t c) { put(FCells[c]); });
   }
 
   template <class Put>
@@ -365,9 +427,11 @@ class TCellGrid {
   }
 
   double FX0 = 0, FY0 = 0, FCell = 1, FInvCell = 1, FScale = 0;
-  int32_t FNX = 1, FNY = 1;
+  int32_t FNX = 1, FNY = 1, FNBX = 1;
   std::vector<std::vector<int32_t>> FCells;
-  std::vector<int32_t> FFree;  // see MakeFreeDistances; empty while the items may change
+  // Items per block (an item counted once per cell it sits in): a ray crosses empty blocks at once.
+  std::vector<int32_t> FBlockCounts;
+  std::vector<uint8_t> FFree;  // see MakeFreeDistances; empty while the items may change
   std::vector<int32_t> FStart, FPacked;  // the same, packed: cell c's items are FPacked[FStart[c] .. FStart[c + 1])
   std::vector<uint32_t> FStamp;
   uint32_t FStampValue = 0;
@@ -430,6 +494,9 @@ class TIndexedFront final : public TMyContourFront {
     for (int32_t i = 0; i < n; ++i) updateAngle(i);
     for (int32_t j = 0; j < Boundary.Count(); ++j) {
       FBoundaryCopy.push_back(Boundary[j]);
+      FBoundaryEnds.push_back({Boundary[j].StartPoint().X, Boundary[j].StartPoint().Y, Boundary[j].EndPoint().X,
+                               Boundary[j].EndPoint().Y});
+      FBoundaryEndSizes.push_back(endSizesOf(Boundary, j));
       FBoundarySides.Insert(j, boxOf(Boundary[j]));
     }
     FBoundarySides.MakeFreeDistances();
@@ -555,9 +622,11 @@ class TIndexedFront final : public TMyContourFront {
   bool CastRayOnBoundary(TMyVector& Ray, double& Dist, double& Size) override {
     int32_t hit;
     double x, y;
-    if (castIndexed(FBoundarySides, [&](int32_t j) -> const TMyVector& { return FBoundaryCopy[size_t(j)]; }, Ray,
-                    Dist, hit, x, y)) {
-      Size = hit >= 0 ? ContourSideSizeAt(FBoundary, hit, x, y) : 1;
+    if (castIndexed(FBoundarySides, [&](int32_t j) -> const TEnds& { return FBoundaryEnds[size_t(j)]; }, Ray, Dist,
+                    hit, x, y)) {
+      Size = hit >= 0 ? sideSizeAt(FBoundaryCopy[size_t(hit)], FBoundaryEndSizes[size_t(hit)].first,
+                                   FBoundaryEndSizes[size_t(hit)].second, x, y)
+                      : 1;
       return true;
     }
     return CastRay(Ray, FBoundary, Dist, Size);
@@ -593,7 +662,7 @@ class TIndexedFront final : public TMyContourFront {
         p1.X, p1.Y, dx, dy,
         [&](int32_t j) {
           if (j == skipStart || j == skipEnd) return;
-          const TMyVector& side = sideAt(j);
+          const auto& side = sideAt(j);
           double x, y;
           if (!RaySegmentIntersection(1, p1, p2, side.StartPoint(), side.EndPoint(), x, y)) return;
           const double d = distance(p1.X, p1.Y, x, y);
@@ -643,11 +712,22 @@ class TIndexedFront final : public TMyContourFront {
 
   const TMyVectorList& FBoundary;
   std::vector<TMyVector> FBoundaryCopy;  // the same sides, for unchecked access
+  // Their ends alone, two sides to a cache line, for the rays.
+  struct TEnds {
+    double X1, Y1, X2, Y2;
+    TMyContourPoint StartPoint() const { return {X1, Y1, -1}; }
+    TMyContourPoint EndPoint() const { return {X2, Y2, -1}; }
+  };
+  std::vector<TEnds> FBoundaryEnds;
+  std::vector<std::pair<double, double>> FBoundaryEndSizes;  // see endSizesOf
   std::vector<TMyVector> FSides;
   std::vector<int32_t> FNext, FPrev;
   std::vector<bool> FIsAlive;
   int32_t FFirst = 0, FCount = 0;
-  std::set<std::pair<double, int32_t>> FAngles;
+  // The angle order's nodes come from a pool of their own: freed nodes are reused and stay close together,
+  // so that a walk down the tree does not miss the cache at every level on a long front.
+  std::pmr::unsynchronized_pool_resource FAnglePool;
+  std::pmr::set<std::pair<double, int32_t>> FAngles{&FAnglePool};
   std::vector<double> FAngleOf;  // NaN when the vertex is not in FAngles
   TCellGrid FVertices, FFrontSides, FBoundarySides;
   long double FSum = 0, FAbsSum = 0, FSumError = 0;

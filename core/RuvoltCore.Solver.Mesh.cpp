@@ -6,7 +6,7 @@
 #include <limits>
 #include <numbers>
 #include <string>
-#include <unordered_map>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -42,31 +42,64 @@ bool isClockwise(const std::vector<TLPoint>& Contour) {
 }
 
 // Equal points of one mesh found through a grid whose cells are wider than the equality tolerance, so that
-// equal points always lie in neighbouring cells.
+// equal points always lie in neighbouring cells. Nearly every point has a cell of its own, so the cells sit in
+// one open-addressed table, each with a chain of its points through FNext: a mesh of 10^5 points makes no
+// allocation per point, and a look-up reads one slot.
 class TPointGrid {
  public:
-  explicit TPointGrid(double MaxAbs) : FCell(std::max(1e-12 * MaxAbs, 1e-12) * 4) {}
-  void Add(const TLPoint& P, int32_t Index) { FCells[Key(CellOf(P.X), CellOf(P.Y))].push_back(Index); }
+  TPointGrid(double MaxAbs, size_t PointCount) : FCell(std::max(1e-12 * MaxAbs, 1e-12) * 4) {
+    FNext.reserve(PointCount);
+    resize(PointCount);
+  }
+  void Add(const TLPoint& P, int32_t Index) {
+    if (2 * (FUsed + 1) > FSlots.size()) resize(FSlots.size());
+    if (size_t(Index) >= FNext.size()) FNext.resize(size_t(Index) + 1, -1);
+    const uint64_t key = Key(CellOf(P.X), CellOf(P.Y));
+    TSlot& slot = FSlots[find(key)];
+    if (slot.Head < 0) ++FUsed;
+    slot.Key = key;
+    FNext[size_t(Index)] = slot.Head;
+    slot.Head = Index;
+  }
   // Every index whose point may equal P (a superset), unsorted.
   template <class F>
   void ForNear(const TLPoint& P, F&& Visit) const {
     const int64_t cx = CellOf(P.X), cy = CellOf(P.Y);
     for (int64_t dx = -1; dx <= 1; ++dx)
-      for (int64_t dy = -1; dy <= 1; ++dy) {
-        const auto it = FCells.find(Key(cx + dx, cy + dy));
-        if (it != FCells.end())
-          for (const int32_t index : it->second) Visit(index);
-      }
+      for (int64_t dy = -1; dy <= 1; ++dy)
+        for (int32_t index = FSlots[find(Key(cx + dx, cy + dy))].Head; index >= 0; index = FNext[size_t(index)])
+          Visit(index);
   }
   // Coordinates beyond this magnitude do not fit the cell numbering; the plain scan takes over.
   static bool Fits(double MaxAbs) { return MaxAbs < 1e12; }
 
  private:
+  struct TSlot {
+    uint64_t Key = 0;
+    int32_t Head = -1;  // -1: a free slot
+  };
+
   int64_t CellOf(double V) const { return int64_t(std::floor(V / FCell)); }
   static uint64_t Key(int64_t X, int64_t Y) { return uint64_t(X) * 0x9E3779B97F4A7C15ull ^ uint64_t(Y); }
+  // The slot of Key, or the free slot where it would go.
+  size_t find(uint64_t Key) const {
+    const size_t mask = FSlots.size() - 1;
+    for (size_t i = size_t((Key * 0x9E3779B97F4A7C15ull) >> 32) & mask;; i = (i + 1) & mask)
+      if (FSlots[i].Head < 0 || FSlots[i].Key == Key) return i;
+  }
+  // Room for more than twice Count cells.
+  void resize(size_t Count) {
+    size_t size = 16;
+    while (size <= 2 * Count) size *= 2;
+    std::vector<TSlot> old = std::exchange(FSlots, std::vector<TSlot>(size));
+    for (const TSlot& slot : old)
+      if (slot.Head >= 0) FSlots[find(slot.Key)] = slot;
+  }
 
   double FCell;
-  std::unordered_map<uint64_t, std::vector<int32_t>> FCells;
+  std::vector<TSlot> FSlots;
+  std::vector<int32_t> FNext;  // the next point of the same cell, -1 at a chain's end
+  size_t FUsed = 0;            // cells with points
 };
 
 double maxAbsOf(const std::vector<TPolygonMesh>& Meshes) {
@@ -141,13 +174,18 @@ TPolygonMesh MergePolygonMeshesPlain(std::vector<TPolygonMesh> Meshes) {
 TPolygonMesh MergePolygonMeshes(std::vector<TPolygonMesh> Meshes) {
   const double maxAbs = maxAbsOf(Meshes);
   if (!TPointGrid::Fits(maxAbs)) return MergePolygonMeshesPlain(std::move(Meshes));
+  // Only later meshes are searched for the points of earlier ones.
   std::vector<TPointGrid> grids;
   grids.reserve(Meshes.size());
-  for (const TPolygonMesh& mesh : Meshes) {
-    grids.emplace_back(maxAbs);
-    for (size_t j = 0; j < mesh.Points.size(); ++j) grids.back().Add(mesh.Points[j], int32_t(j));
+  size_t pointCount = 0;
+  for (size_t m = 0; m < Meshes.size(); ++m) {
+    const TPolygonMesh& mesh = Meshes[m];
+    pointCount += mesh.Points.size();
+    grids.emplace_back(maxAbs, m == 0 ? 0 : mesh.Points.size());
+    if (m > 0)
+      for (size_t j = 0; j < mesh.Points.size(); ++j) grids.back().Add(mesh.Points[j], int32_t(j));
   }
-  TPointGrid mergedGrid(maxAbs);
+  TPointGrid mergedGrid(maxAbs, pointCount);
   std::vector<TLPoint> mergedPoints;
   std::vector<int32_t> found;
   return mergeWith(

@@ -1130,6 +1130,20 @@ TEST(EarClipping, IndexedFrontMeshesThinStripsAsThePlainScans) {
   }
 }
 
+// A comb whose grid spans many blocks of cells: the inside test's rays and the size probes cross the gaps
+// between the teeth and the meshed parts, which hold no front.
+TEST(EarClipping, IndexedFrontMeshesAWideCombAsThePlainScans) {
+  TPolygonCase comb{"comb", {{0, 0}, {31, 0}, {31, 3}}, 0.45, {}};
+  for (int tooth = 4; tooth >= 0; --tooth) {
+    const double x = 6.5 * tooth, top = 14 + 2.5 * tooth;
+    comb.Ring.push_back({x + 3.2, 3});
+    comb.Ring.push_back({x + 3.2, top});
+    comb.Ring.push_back({x, top});
+    if (tooth > 0) comb.Ring.push_back({x, 3});
+  }
+  EXPECT_GT(expectPlainMesh(shifted(comb, 503210.7, 6081234.3)), 1500u);
+}
+
 // Random star-shaped polygons (radii drawn at sorted angles), some with piles inside.
 TEST(EarClipping, IndexedFrontMeshesRandomPolygonsAsThePlainScans) {
   std::mt19937 random(2024);
