@@ -466,12 +466,13 @@ double TSolverSoilLayerwiseSummation::GetS() {
   const double g0 = GetWeightAt(w);
   auto calculator = Supports<IBoreholeCalculator>(FBorehole);
   if (!calculator) raise(std::string(LSClassName) + ".GetS: Borehole");
+  FSoilColumn.Read(*FBorehole->GetSoilLayers());
   double s = 0;
   if (FRecs.size() > 1) table->SetCapacity(int32_t(FRecs.size() - 1));
   for (size_t i = 0; i + 1 < FRecs.size(); ++i) {
     const TLSRec& a = FRecs[i];
     const TLSRec& b = FRecs[i + 1];
-    const double g = calculator->GetAvgGNatByH(a.h, b.h), e = calculator->GetAvgEByH(a.h, b.h);
+    const double g = FSoilColumn.AvgGNatByH(a.h, b.h), e = FSoilColumn.AvgEByH(a.h, b.h);
     const double ds = GetLayerS(e, b.h - a.h, (a.Szp + b.Szp) / 2, (a.Szgamma + b.Szgamma) / 2, g0);
     if (ds < 0 && !isZero(ds)) return NaN();
     s += ds;

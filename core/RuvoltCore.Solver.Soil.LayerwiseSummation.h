@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RuvoltCore.Solver.Soil.h"
+#include "RuvoltCore.SourceData.Geology.h"
 
 namespace core {
 
@@ -125,6 +126,7 @@ class TSolverSoilLayerwiseSummation : public TSolverSoil, public virtual ISolver
   TLSSettingsValues FValues{};
   std::vector<double> FSoilHs;
   std::vector<TLSRec> FRecs;  // the rows in use (the capacity is kept between nodes)
+  TSoilColumn FSoilColumn;    // the node's layers, read once for the averages of its rows
   int32_t FRecHcIndex = -1;
   double FEoESzpH1 = 0, FEoESzpS1 = 0, FEoESzpH2 = 0, FEoESzpS2 = 0;
   double FEoESzgammaH1 = 0, FEoESzgammaS1 = 0, FEoESzgammaH2 = 0, FEoESzgammaS2 = 0;
