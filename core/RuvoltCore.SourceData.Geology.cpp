@@ -787,7 +787,8 @@ bool TBorehole::AreWeightRecsCurrent() {
   for (int32_t i = 0; i < waterCount; ++i) {
     auto layer = FWaterLayerList->GetItem(i);
     if (!sameStored(FWeightWaterZs[2 * size_t(i)], layer->GetZ1()) ||
-        !sameStored(FWeightWaterZs[2 * size_t(i) + 1], layer->GetZ2()))
+        !sameStored(FWeightWaterZs[2 * size_t(i) + 1], layer->GetZ2()) ||
+        !sameStored(FWeightWaterHas[size_t(i)], layer->GetHa()))
       return false;
   }
   return true;
@@ -799,6 +800,8 @@ void TBorehole::BuildWeightRecs() {
   FWeightLs.clear();
   FWeightSoils.clear();
   FWeightWaterZs.clear();
+  FWeightWaterHas.clear();
+  FWeightWaterH1s.clear();
   for (int32_t i = 0; i < FSoilLayerList->GetCount(); ++i) {
     auto layer = FSoilLayerList->GetItem(i);
     FWeightLs.push_back(layer->GetL());
@@ -808,6 +811,8 @@ void TBorehole::BuildWeightRecs() {
     auto layer = FWaterLayerList->GetItem(i);
     FWeightWaterZs.push_back(layer->GetZ1());
     FWeightWaterZs.push_back(layer->GetZ2());
+    FWeightWaterHas.push_back(layer->GetHa());
+    FWeightWaterH1s.push_back(layer->GetH1());
   }
 
   // Depths: the top, every layer bottom down to the first layer of unknown thickness, the water depths.
@@ -926,15 +931,23 @@ double TBorehole::SzgSatAtH(double h) {
 
 double TBorehole::WeightSat(double Top, double Bottom) { return SzgSatAtH(Bottom) - SzgSatAtH(Top); }
 
-double TBorehole::WeightHydrostatic(double Top, double Bottom) {
+double TBorehole::WeightHydrostatic(double Top, double Bottom, bool IsAsBuilt) {
   if (compareValue(Bottom, FWeightKnownDepth) == 1) return NaN;
   const int32_t i = GetRecIndexByH(Bottom);
   if (i < 0 || FWeightRecs[size_t(i)].WLID < 0) return 0;
-  auto water = FWaterLayerList->GetItem(FWeightRecs[size_t(i)].WLID);
-  const double H1 = water->GetH1();
+  const int32_t wlid = FWeightRecs[size_t(i)].WLID;
+  double H1, Ha;
+  if (IsAsBuilt) {
+    H1 = FWeightWaterH1s[size_t(wlid)];
+    Ha = FWeightWaterHas[size_t(wlid)];
+  } else {
+    auto water = FWaterLayerList->GetItem(wlid);
+    H1 = water->GetH1();
+    Ha = water->GetHa();
+  }
   // The extra head belongs to the water column from the water table down; a range that starts below the
   // table carries only its own water.
-  if (compareValue(Top, H1) <= 0) return -GammaW * (water->GetHa() + Bottom - H1);
+  if (compareValue(Top, H1) <= 0) return -GammaW * (Ha + Bottom - H1);
   return -GammaW * (Bottom - Top);
 }
 
@@ -947,13 +960,13 @@ double TBorehole::GetWeightSatByH(double h1, double h2) {
 double TBorehole::GetWeightHydrostaticByH(double h1, double h2) {
   TFloatHelper::ForceMinMax(h1, h2);
   EnsureWeightRecs();
-  return WeightHydrostatic(h1, h2);
+  return WeightHydrostatic(h1, h2, false);
 }
 
 double TBorehole::GetWeightByH(double h1, double h2) {
   TFloatHelper::ForceMinMax(h1, h2);
   EnsureWeightRecs();
-  return WeightSat(h1, h2) + WeightHydrostatic(h1, h2);
+  return WeightSat(h1, h2) + WeightHydrostatic(h1, h2, false);
 }
 
 double TBorehole::GetWeightByH(double H) { return GetWeightByH(0, H); }
@@ -961,7 +974,7 @@ double TBorehole::GetWeightByH(double H) { return GetWeightByH(0, H); }
 double TBorehole::GetWeightByHAsBuilt(double H) {
   double h1 = 0, h2 = H;
   TFloatHelper::ForceMinMax(h1, h2);
-  return WeightSat(h1, h2) + WeightHydrostatic(h1, h2);
+  return WeightSat(h1, h2) + WeightHydrostatic(h1, h2, true);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -355,7 +355,7 @@ class TBorehole : public common::TGeometricObject,
   int32_t GetRecIndexByH(double h);
   double SzgSatAtH(double h);
   double WeightSat(double Top, double Bottom);
-  double WeightHydrostatic(double Top, double Bottom);
+  double WeightHydrostatic(double Top, double Bottom, bool IsAsBuilt);
 
   IPtr<ISoilLayerList> FSoilLayerList;
   IPtr<IWaterLayerList> FWaterLayerList;
@@ -373,6 +373,9 @@ class TBorehole : public common::TGeometricObject,
   std::vector<double> FWeightLs;
   std::vector<common::IInterface*> FWeightSoils;
   std::vector<double> FWeightWaterZs;
+  // Each water layer's extra head, and the depth of its table from the levels above: what the weights read of
+  // the water when read as built, without asking the layer (whose depth asks its list and borehole).
+  std::vector<double> FWeightWaterHas, FWeightWaterH1s;
   double FWeightTopZ = 0;
   // Depth of the top of the first layer of unknown thickness: no weight below it is known.
   double FWeightKnownDepth = 0;

@@ -428,6 +428,12 @@ TEST_F(BoreholeTest, CachesSeeEveryChangeAtTheNextRead) {
       weight += layer->GetSoil()->GetG() * (layer->GetL() - wet) + layer->GetSoil()->GetGSat() * wet;
     }
     EXPECT_NEAR(Calc()->GetWeightSatByH(0, sum), weight, 1e-6);
+    // Once a checked read has made sure of the records, a read as built gives its bits.
+    auto* built = dynamic_cast<TBorehole*>(Borehole.get());
+    for (double h : {0.0, 0.7, h1, h1 + 0.3, h2, sum, sum + 2}) {
+      const double checked = Calc()->GetWeightByH(h);
+      EXPECT_EQ(std::bit_cast<uint64_t>(built->GetWeightByHAsBuilt(h)), std::bit_cast<uint64_t>(checked)) << h;
+    }
   };
   check("first read");
   Layer(0)->SetL(1.5);
@@ -450,6 +456,10 @@ TEST_F(BoreholeTest, CachesSeeEveryChangeAtTheNextRead) {
   Borehole->GetPosition()->SetZ(97);
   Notifier->Unlock(false);
   check("soil, thickness and top changed with events dropped");
+  Notifier->Lock();
+  water->SetHa(1.5);
+  Notifier->Unlock(false);
+  check("extra head changed with events dropped");
   SoilA->SetGSat(22000);
   check("soil value");
   Geology->GetSettingsSoil()->SetWeightSatType(wstAuto);
