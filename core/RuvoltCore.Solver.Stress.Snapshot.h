@@ -36,8 +36,9 @@ struct TStressNodeDepths {
   std::vector<double> Zs;
 };
 
-// Answers of one node, by the bits of the level, sorted.
-struct TStressNodeStore {
+// Answers of one node, by the bits of the level, sorted. A cache line each: neighbouring nodes are solved on
+// different threads at the same time, and every question locks the node's store.
+struct alignas(64) TStressNodeStore {
   mutable std::mutex Lock;
   std::vector<std::pair<uint64_t, TStressRec>> Values;
 };
