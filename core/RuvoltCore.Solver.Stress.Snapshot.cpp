@@ -551,21 +551,36 @@ void TSolverStressSnapshot::LinearLoadSums(const TStressTargetNode& Target, int3
 
 namespace {
 
-std::atomic<int64_t> gPasses{0}, gShortPasses{0}, gTerms{0}, gShortTerms{0};
+// The pass counts, in stripes: every pass of every thread adds to them, and one line written by all the threads
+// would travel between their cores at every pass. A thread keeps to one stripe; the counts are the stripes' sums.
+struct alignas(64) TPassStripe {
+  std::atomic<int64_t> Passes{0}, ShortPasses{0}, Terms{0}, ShortTerms{0};
+};
+constexpr size_t kPassStripes = 64;
+TPassStripe gPassStripes[kPassStripes];
+std::atomic<size_t> gNextPassStripe{0};
 
 void countPass(bool IsShort, int64_t Terms) {
-  gPasses.fetch_add(1, std::memory_order_relaxed);
-  gTerms.fetch_add(Terms, std::memory_order_relaxed);
+  thread_local TPassStripe& stripe =
+      gPassStripes[gNextPassStripe.fetch_add(1, std::memory_order_relaxed) % kPassStripes];
+  stripe.Passes.fetch_add(1, std::memory_order_relaxed);
+  stripe.Terms.fetch_add(Terms, std::memory_order_relaxed);
   if (!IsShort) return;
-  gShortPasses.fetch_add(1, std::memory_order_relaxed);
-  gShortTerms.fetch_add(Terms, std::memory_order_relaxed);
+  stripe.ShortPasses.fetch_add(1, std::memory_order_relaxed);
+  stripe.ShortTerms.fetch_add(Terms, std::memory_order_relaxed);
 }
 
 }  // namespace
 
 TSolverStressSnapshot::TPassCounts TSolverStressSnapshot::GetPassCounts() {
-  return {gPasses.load(std::memory_order_relaxed), gShortPasses.load(std::memory_order_relaxed),
-          gTerms.load(std::memory_order_relaxed), gShortTerms.load(std::memory_order_relaxed)};
+  TPassCounts counts;
+  for (const TPassStripe& stripe : gPassStripes) {
+    counts.Passes += stripe.Passes.load(std::memory_order_relaxed);
+    counts.ShortPasses += stripe.ShortPasses.load(std::memory_order_relaxed);
+    counts.Terms += stripe.Terms.load(std::memory_order_relaxed);
+    counts.ShortTerms += stripe.ShortTerms.load(std::memory_order_relaxed);
+  }
+  return counts;
 }
 
 bool TSolverStressSnapshot::AddTriangles(const std::vector<TStressTriangle>& Tris, const TStressColumns& Columns,

@@ -222,7 +222,8 @@ class TSolverStressSnapshot : public common::TInterfacedObject, public virtual I
   std::unique_ptr<std::unique_ptr<TStressNodeStore[]>[]> FSigmaStore;
   std::shared_ptr<TStressInitialStore> FInitial;
   std::atomic<int64_t>* FInitialTerms;
-  mutable std::atomic<int64_t> FSigmaTerms{0};
+  // Every evaluation adds to it from its thread: a line of its own, apart from what every thread reads.
+  alignas(64) mutable std::atomic<int64_t> FSigmaTerms{0};
 };
 
 }  // namespace core
