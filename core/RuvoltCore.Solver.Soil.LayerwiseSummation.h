@@ -134,6 +134,10 @@ class TSolverSoilLayerwiseSummation : public TSolverSoil, public virtual ISolver
   TCalcLSUpper FCalcLSUpper = clsuOff;
   int32_t FWidthAreaIndex = -1;
   double FWidth = 0;
+  // Whether the area lies under a plate and the plate's level, kept per area like the width.
+  int32_t FBaseAreaIndex = -1;
+  bool FIsBaseOfPlate = false;
+  double FBaseZ = 0;
 };
 
 // The depths of the jet columns under a virtual borehole with jet layers: from the top of the first layer that
