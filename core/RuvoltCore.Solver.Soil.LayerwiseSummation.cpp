@@ -111,6 +111,7 @@ void TSolverSoilLayerwiseSummation::SolvePrepared() {
 void TSolverSoilLayerwiseSummation::Clear() {
   TSolverSoil::Clear();
   FWidthAreaIndex = -1;
+  FBaseAreaIndex = -1;
 }
 
 double TSolverSoilLayerwiseSummation::GetFoundationWidth() {
@@ -124,12 +125,19 @@ double TSolverSoilLayerwiseSummation::GetFoundationWidth() {
 }
 
 double TSolverSoilLayerwiseSummation::GetFoundationDepth() {
-  const int32_t plateIndex = FResults->GetArea(FAreaIndex)->GetGeometry()->GetPlateIndex();
-  if (plateIndex == -1) return 0;
+  // Every node asks three times, and the area, its geometry, the plate list and the plate are shared by all the
+  // threads that solve the area's nodes: their reference counts would travel between the cores.
+  if (FAreaIndex < 0 || FBaseAreaIndex != FAreaIndex) {
+    const int32_t plateIndex = FResults->GetArea(FAreaIndex)->GetGeometry()->GetPlateIndex();
+    FIsBaseOfPlate = plateIndex != -1;
+    FBaseZ = FIsBaseOfPlate ? FModel->GetPlates()->GetItem(plateIndex)->GetZ() : 0;
+    FBaseAreaIndex = FAreaIndex;
+  }
+  if (!FIsBaseOfPlate) return 0;
   // The top of a virtual borehole is a weighted sum of the tops around it, so under a base laid on the ground it
   // comes out a rounding error above or below the base. Such a base is on the surface: a row of the table a
   // rounding error above the soil would average its modulus over no soil (0) and settle without bound.
-  const double top = FBorehole->GetPosition()->GetZ(), base = FModel->GetPlates()->GetItem(plateIndex)->GetZ();
+  const double top = FBorehole->GetPosition()->GetZ(), base = FBaseZ;
   if (same(top, base)) return 0;
   return top - base;
 }
@@ -466,12 +474,13 @@ double TSolverSoilLayerwiseSummation::GetS() {
   const double g0 = GetWeightAt(w);
   auto calculator = Supports<IBoreholeCalculator>(FBorehole);
   if (!calculator) raise(std::string(LSClassName) + ".GetS: Borehole");
+  FSoilColumn.Read(*FBorehole->GetSoilLayers());
   double s = 0;
   if (FRecs.size() > 1) table->SetCapacity(int32_t(FRecs.size() - 1));
   for (size_t i = 0; i + 1 < FRecs.size(); ++i) {
     const TLSRec& a = FRecs[i];
     const TLSRec& b = FRecs[i + 1];
-    const double g = calculator->GetAvgGNatByH(a.h, b.h), e = calculator->GetAvgEByH(a.h, b.h);
+    const double g = FSoilColumn.AvgGNatByH(a.h, b.h), e = FSoilColumn.AvgEByH(a.h, b.h);
     const double ds = GetLayerS(e, b.h - a.h, (a.Szp + b.Szp) / 2, (a.Szgamma + b.Szgamma) / 2, g0);
     if (ds < 0 && !isZero(ds)) return NaN();
     s += ds;

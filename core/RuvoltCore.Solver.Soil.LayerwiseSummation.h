@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RuvoltCore.Solver.Soil.h"
+#include "RuvoltCore.SourceData.Geology.h"
 
 namespace core {
 
@@ -125,6 +126,7 @@ class TSolverSoilLayerwiseSummation : public TSolverSoil, public virtual ISolver
   TLSSettingsValues FValues{};
   std::vector<double> FSoilHs;
   std::vector<TLSRec> FRecs;  // the rows in use (the capacity is kept between nodes)
+  TSoilColumn FSoilColumn;    // the node's layers, read once for the averages of its rows
   int32_t FRecHcIndex = -1;
   double FEoESzpH1 = 0, FEoESzpS1 = 0, FEoESzpH2 = 0, FEoESzpS2 = 0;
   double FEoESzgammaH1 = 0, FEoESzgammaS1 = 0, FEoESzgammaH2 = 0, FEoESzgammaS2 = 0;
@@ -132,6 +134,10 @@ class TSolverSoilLayerwiseSummation : public TSolverSoil, public virtual ISolver
   TCalcLSUpper FCalcLSUpper = clsuOff;
   int32_t FWidthAreaIndex = -1;
   double FWidth = 0;
+  // Whether the area lies under a plate and the plate's level, kept per area like the width.
+  int32_t FBaseAreaIndex = -1;
+  bool FIsBaseOfPlate = false;
+  double FBaseZ = 0;
 };
 
 // The depths of the jet columns under a virtual borehole with jet layers: from the top of the first layer that

@@ -551,21 +551,36 @@ void TSolverStressSnapshot::LinearLoadSums(const TStressTargetNode& Target, int3
 
 namespace {
 
-std::atomic<int64_t> gPasses{0}, gShortPasses{0}, gTerms{0}, gShortTerms{0};
+// The pass counts, in stripes: every pass of every thread adds to them, and one line written by all the threads
+// would travel between their cores at every pass. A thread keeps to one stripe; the counts are the stripes' sums.
+struct alignas(64) TPassStripe {
+  std::atomic<int64_t> Passes{0}, ShortPasses{0}, Terms{0}, ShortTerms{0};
+};
+constexpr size_t kPassStripes = 64;
+TPassStripe gPassStripes[kPassStripes];
+std::atomic<size_t> gNextPassStripe{0};
 
 void countPass(bool IsShort, int64_t Terms) {
-  gPasses.fetch_add(1, std::memory_order_relaxed);
-  gTerms.fetch_add(Terms, std::memory_order_relaxed);
+  thread_local TPassStripe& stripe =
+      gPassStripes[gNextPassStripe.fetch_add(1, std::memory_order_relaxed) % kPassStripes];
+  stripe.Passes.fetch_add(1, std::memory_order_relaxed);
+  stripe.Terms.fetch_add(Terms, std::memory_order_relaxed);
   if (!IsShort) return;
-  gShortPasses.fetch_add(1, std::memory_order_relaxed);
-  gShortTerms.fetch_add(Terms, std::memory_order_relaxed);
+  stripe.ShortPasses.fetch_add(1, std::memory_order_relaxed);
+  stripe.ShortTerms.fetch_add(Terms, std::memory_order_relaxed);
 }
 
 }  // namespace
 
 TSolverStressSnapshot::TPassCounts TSolverStressSnapshot::GetPassCounts() {
-  return {gPasses.load(std::memory_order_relaxed), gShortPasses.load(std::memory_order_relaxed),
-          gTerms.load(std::memory_order_relaxed), gShortTerms.load(std::memory_order_relaxed)};
+  TPassCounts counts;
+  for (const TPassStripe& stripe : gPassStripes) {
+    counts.Passes += stripe.Passes.load(std::memory_order_relaxed);
+    counts.ShortPasses += stripe.ShortPasses.load(std::memory_order_relaxed);
+    counts.Terms += stripe.Terms.load(std::memory_order_relaxed);
+    counts.ShortTerms += stripe.ShortTerms.load(std::memory_order_relaxed);
+  }
+  return counts;
 }
 
 bool TSolverStressSnapshot::AddTriangles(const std::vector<TStressTriangle>& Tris, const TStressColumns& Columns,
@@ -630,14 +645,27 @@ bool TSolverStressSnapshot::AddTriangles(const std::vector<TStressTriangle>& Tri
 
 namespace {
 
+// The working arrays of one evaluation, kept by each thread from one evaluation to the next: a node asks for
+// a dozen evaluations, and fresh arrays each time came from the top of the thread's heap, a new page as often as
+// not, while the node's answers are stored there too. Each array is filled anew by every evaluation; an
+// evaluation runs to its end before its thread starts another.
+struct TEvaluationArrays {
+  std::vector<double> Zs, Main, Add, MainS, AddS, Points, Lines;
+};
+
+TEvaluationArrays& evaluationArrays() {
+  thread_local TEvaluationArrays arrays;
+  return arrays;
+}
+
 // The levels padded to whole lanes of the variant with the last one, and the highest level (+inf when one is
 // NaN); two levels or fewer to two, for the lanes over triangles. The variant is chosen once for all sources.
 struct TPaddedLevels {
-  std::vector<double> Zs;
+  std::vector<double>& Zs;
   TStressLanes Lanes = TSolverStressSnapshot::GetLanesInUse();
   int32_t Count = 0, Padded = 0;
   double ZMax = -kInf;
-  TPaddedLevels(const double* From, int32_t N) : Count(N) {
+  TPaddedLevels(const double* From, int32_t N, std::vector<double>& Storage) : Zs(Storage), Count(N) {
     const int32_t lanes = N <= 2 ? 2 : lanesOf(Lanes);
     Padded = (N + lanes - 1) / lanes * lanes;
     Zs.assign(From, From + N);
@@ -653,9 +681,17 @@ bool TSolverStressSnapshot::EvaluateSigmaZ(int32_t AreaIndex, int32_t PointIndex
   CheckNode(AreaIndex, PointIndex, "SigmaZRec");
   if (Count <= 0) return true;
   const TStressTargetNode& target = FTargets[size_t(AreaIndex)].Nodes[size_t(PointIndex)];
-  const TPaddedLevels levels(Zs, Count);
+  TEvaluationArrays& arrays = evaluationArrays();
+  const TPaddedLevels levels(Zs, Count, arrays.Zs);
   const size_t padded = size_t(levels.Padded);
-  std::vector<double> main(padded, 0.0), add(padded), mainS(padded), addS(padded), points(padded), lines(padded);
+  for (std::vector<double>* v : {&arrays.Main, &arrays.Add, &arrays.MainS, &arrays.AddS, &arrays.Points, &arrays.Lines})
+    v->assign(padded, 0.0);
+  std::vector<double>& main = arrays.Main;
+  std::vector<double>& add = arrays.Add;
+  std::vector<double>& mainS = arrays.MainS;
+  std::vector<double>& addS = arrays.AddS;
+  std::vector<double>& points = arrays.Points;
+  std::vector<double>& lines = arrays.Lines;
   PointLoadSums(target, -1, levels.Zs.data(), Count, points.data());
   LinearLoadSums(target, AreaIndex, PointIndex, -1, levels.Zs.data(), Count, lines.data());
   for (int32_t d = 0; d < Count; ++d) add[size_t(d)] = kBoussinesqFactor * (points[size_t(d)] + lines[size_t(d)]);
@@ -694,9 +730,14 @@ bool TSolverStressSnapshot::EvaluateInitialLoad(int32_t AreaIndex, int32_t Point
     return true;
   }
   const TStressTargetNode& target = FTargets[size_t(AreaIndex)].Nodes[size_t(PointIndex)];
-  const TPaddedLevels levels(Zs, Count);
+  TEvaluationArrays& arrays = evaluationArrays();
+  const TPaddedLevels levels(Zs, Count, arrays.Zs);
   const size_t padded = size_t(levels.Padded);
-  std::vector<double> main(padded, 0.0), add(padded, 0.0), mainS(padded), addS(padded);
+  for (std::vector<double>* v : {&arrays.Main, &arrays.Add, &arrays.MainS, &arrays.AddS}) v->assign(padded, 0.0);
+  std::vector<double>& main = arrays.Main;
+  std::vector<double>& add = arrays.Add;
+  std::vector<double>& mainS = arrays.MainS;
+  std::vector<double>& addS = arrays.AddS;
   int64_t terms = 0;
   for (int32_t s = 0; s < int32_t(FSources.size()); ++s) {
     const TStressSource& source = FSources[size_t(s)];
@@ -745,7 +786,11 @@ bool TSolverStressSnapshot::Find(const TStressNodeStore& Node, double Z, TStress
 bool TSolverStressSnapshot::PrepareNode(int32_t AreaIndex, int32_t PointIndex, const double* Zs, int32_t Count,
                                         const common::TStopQuery* Stop) const {
   CheckNode(AreaIndex, PointIndex, "PrepareNode");
-  std::vector<double> sigmaZs, initZs;
+  // The levels to evaluate and their answers, kept by the thread like the evaluations' arrays.
+  thread_local std::vector<double> sigmaZs, initZs;
+  thread_local std::vector<TStressRec> values;
+  sigmaZs.clear();
+  initZs.clear();
   TStressRec found;
   TStressNodeStore& sigmaStore = FSigmaStore[size_t(AreaIndex)][size_t(PointIndex)];
   TStressNodeStore& initStore = FInitial->Areas[size_t(AreaIndex)][size_t(PointIndex)];
@@ -753,7 +798,7 @@ bool TSolverStressSnapshot::PrepareNode(int32_t AreaIndex, int32_t PointIndex, c
     if (!Find(sigmaStore, Zs[d], found)) sigmaZs.push_back(Zs[d]);
     if (!Find(initStore, Zs[d], found)) initZs.push_back(Zs[d]);
   }
-  std::vector<TStressRec> values(std::max(sigmaZs.size(), initZs.size()));
+  values.assign(std::max(sigmaZs.size(), initZs.size()), TStressRec{});
   if (!sigmaZs.empty()) {
     if (!EvaluateSigmaZ(AreaIndex, PointIndex, sigmaZs.data(), int32_t(sigmaZs.size()), values.data(), Stop))
       return false;

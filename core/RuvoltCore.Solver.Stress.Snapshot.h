@@ -36,8 +36,9 @@ struct TStressNodeDepths {
   std::vector<double> Zs;
 };
 
-// Answers of one node, by the bits of the level, sorted.
-struct TStressNodeStore {
+// Answers of one node, by the bits of the level, sorted. A cache line each: neighbouring nodes are solved on
+// different threads at the same time, and every question locks the node's store.
+struct alignas(64) TStressNodeStore {
   mutable std::mutex Lock;
   std::vector<std::pair<uint64_t, TStressRec>> Values;
 };
@@ -221,7 +222,8 @@ class TSolverStressSnapshot : public common::TInterfacedObject, public virtual I
   std::unique_ptr<std::unique_ptr<TStressNodeStore[]>[]> FSigmaStore;
   std::shared_ptr<TStressInitialStore> FInitial;
   std::atomic<int64_t>* FInitialTerms;
-  mutable std::atomic<int64_t> FSigmaTerms{0};
+  // Every evaluation adds to it from its thread: a line of its own, apart from what every thread reads.
+  alignas(64) mutable std::atomic<int64_t> FSigmaTerms{0};
 };
 
 }  // namespace core

@@ -87,7 +87,8 @@ class TSolverStress : public common::TInterfacedObject,
   IPtr<IResults> FResults;
   IPtr<ISettings> FSettings;
   std::shared_ptr<TStressInitialStore> FInitial;
-  std::atomic<int64_t> FInitialTerms{0};
+  // The snapshots' threads add to it at every evaluation of the initial load: a line of its own.
+  alignas(64) std::atomic<int64_t> FInitialTerms{0};
 };
 
 }  // namespace core

@@ -650,50 +650,54 @@ void TBorehole::Notify(const IPtr<IInterface>& Sender, TNotifyType NotifyType, i
 
 // Depth averages -----------------------------------------------------------------------------------------
 
+namespace {
+
+// The averages over a column of layers, read through Layers: Count(), L(Index) and Value(Index), NaN for a
+// layer without a soil. The live list and a column read once give the same bits through these.
+
 // A depth on a boundary belongs to the lower layer; a depth below all layers to the last one.
-int32_t TBorehole::GetLayerIndexAtH(double h) {
-  const int32_t count = FSoilLayerList->GetCount();
+template <class TLayers>
+int32_t layerIndexAtH(TLayers& Layers, double h) {
+  const int32_t count = Layers.Count();
   if (count == 0 || h < 0) return -1;
   double sum = 0;
   for (int32_t i = 0; i < count; ++i) {
-    sum += FSoilLayerList->GetItem(i)->GetL();
+    sum += Layers.L(i);
     if (sum > h) return i;
   }
   return count - 1;
 }
 
 // The bottom of the layer that holds depth h; below all layers the bottom of the last one.
-double TBorehole::GetLayerBottomAtH(double h) {
+template <class TLayers>
+double layerBottomAtH(TLayers& Layers, double h) {
   double top = 0;
-  for (int32_t i = 0; i < FSoilLayerList->GetCount(); ++i) {
-    const double L = FSoilLayerList->GetItem(i)->GetL();
+  for (int32_t i = 0; i < Layers.Count(); ++i) {
+    const double L = Layers.L(i);
     if (top <= h && h < top + L) return top + L;
     top += L;
   }
   return top;
 }
 
-double TBorehole::GetAvgValueByH(double h1, double h2, double (*Value)(ISoil&), bool IsHarmonic) {
+template <class TLayers>
+double avgValueByH(TLayers& Layers, double h1, double h2, bool IsHarmonic) {
   // A depth that is not given has no average (rather than the last layer's value).
   if (std::isnan(h1) || std::isnan(h2)) return NaN;
-  auto valueOf = [&](int32_t Index) {
-    auto soil = FSoilLayerList->GetItem(Index)->GetSoil();
-    return soil ? Value(*soil) : NaN;
-  };
   auto finish = [&](double Sum, double Thickness) { return IsHarmonic ? Thickness / Sum : Sum / Thickness; };
   if (TFloatHelper::SameValue(h1, h2)) {
-    const int32_t i = GetLayerIndexAtH(h1);
-    return i < 0 ? 0 : finish(valueOf(i), 1);
+    const int32_t i = layerIndexAtH(Layers, h1);
+    return i < 0 ? 0 : finish(Layers.Value(i), 1);
   }
   const double top = std::min(h1, h2), bottom = std::max(h1, h2);
-  const int32_t first = GetLayerIndexAtH(top);
+  const int32_t first = layerIndexAtH(Layers, top);
   if (first < 0) return 0;
-  double b = GetLayerBottomAtH(top);
-  double v = valueOf(first);
+  double b = layerBottomAtH(Layers, top);
+  double v = Layers.Value(first);
   double sum = (b - top) * v;
-  for (int32_t i = first + 1; i < FSoilLayerList->GetCount() && b < bottom; ++i) {
-    v = valueOf(i);
-    const double L = FSoilLayerList->GetItem(i)->GetL();
+  for (int32_t i = first + 1; i < Layers.Count() && b < bottom; ++i) {
+    v = Layers.Value(i);
+    const double L = Layers.L(i);
     b += L;
     sum += L * v;
   }
@@ -704,6 +708,57 @@ double TBorehole::GetAvgValueByH(double h1, double h2, double (*Value)(ISoil&), 
       sum += (bottom - b) * v;  // the last layer is extended down to the bottom
   }
   return finish(sum, bottom - top);
+}
+
+// The layers of a list as they stand.
+struct TLiveLayers {
+  ISoilLayerList& List;
+  double (*ValueOf)(ISoil&);
+  int32_t Count() { return List.GetCount(); }
+  double L(int32_t Index) { return List.GetItem(Index)->GetL(); }
+  double Value(int32_t Index) {
+    auto soil = List.GetItem(Index)->GetSoil();
+    return soil ? ValueOf(*soil) : NaN;
+  }
+};
+
+// One value of each layer of a column read once.
+struct TColumnLayers {
+  const std::vector<double>& Ls;
+  const std::vector<double>& Values;
+  int32_t Count() const { return int32_t(Ls.size()); }
+  double L(int32_t Index) const { return Ls[size_t(Index)]; }
+  double Value(int32_t Index) const { return Values[size_t(Index)]; }
+};
+
+}  // namespace
+
+double TBorehole::GetAvgValueByH(double h1, double h2, double (*Value)(ISoil&), bool IsHarmonic) {
+  TLiveLayers layers{*FSoilLayerList, Value};
+  return avgValueByH(layers, h1, h2, IsHarmonic);
+}
+
+void TSoilColumn::Read(ISoilLayerList& Layers) {
+  FLs.clear();
+  FGs.clear();
+  FInvEs.clear();
+  for (int32_t i = 0; i < Layers.GetCount(); ++i) {
+    const IPtr<ISoilLayer> layer = Layers.GetItem(i);
+    const IPtr<ISoil> soil = layer->GetSoil();
+    FLs.push_back(layer->GetL());
+    FGs.push_back(soil ? soilG(*soil) : NaN);
+    FInvEs.push_back(soil ? soilInvDefMod(*soil) : NaN);
+  }
+}
+
+double TSoilColumn::AvgGNatByH(double h1, double h2) const {
+  TColumnLayers layers{FLs, FGs};
+  return avgValueByH(layers, h1, h2, false);
+}
+
+double TSoilColumn::AvgEByH(double h1, double h2) const {
+  TColumnLayers layers{FLs, FInvEs};
+  return avgValueByH(layers, h1, h2, true);
 }
 
 double TBorehole::GetAvgGNatByH(double h1, double h2) { return GetAvgValueByH(h1, h2, soilG, false); }
@@ -732,7 +787,8 @@ bool TBorehole::AreWeightRecsCurrent() {
   for (int32_t i = 0; i < waterCount; ++i) {
     auto layer = FWaterLayerList->GetItem(i);
     if (!sameStored(FWeightWaterZs[2 * size_t(i)], layer->GetZ1()) ||
-        !sameStored(FWeightWaterZs[2 * size_t(i) + 1], layer->GetZ2()))
+        !sameStored(FWeightWaterZs[2 * size_t(i) + 1], layer->GetZ2()) ||
+        !sameStored(FWeightWaterHas[size_t(i)], layer->GetHa()))
       return false;
   }
   return true;
@@ -744,6 +800,8 @@ void TBorehole::BuildWeightRecs() {
   FWeightLs.clear();
   FWeightSoils.clear();
   FWeightWaterZs.clear();
+  FWeightWaterHas.clear();
+  FWeightWaterH1s.clear();
   for (int32_t i = 0; i < FSoilLayerList->GetCount(); ++i) {
     auto layer = FSoilLayerList->GetItem(i);
     FWeightLs.push_back(layer->GetL());
@@ -753,6 +811,8 @@ void TBorehole::BuildWeightRecs() {
     auto layer = FWaterLayerList->GetItem(i);
     FWeightWaterZs.push_back(layer->GetZ1());
     FWeightWaterZs.push_back(layer->GetZ2());
+    FWeightWaterHas.push_back(layer->GetHa());
+    FWeightWaterH1s.push_back(layer->GetH1());
   }
 
   // Depths: the top, every layer bottom down to the first layer of unknown thickness, the water depths.
@@ -871,15 +931,23 @@ double TBorehole::SzgSatAtH(double h) {
 
 double TBorehole::WeightSat(double Top, double Bottom) { return SzgSatAtH(Bottom) - SzgSatAtH(Top); }
 
-double TBorehole::WeightHydrostatic(double Top, double Bottom) {
+double TBorehole::WeightHydrostatic(double Top, double Bottom, bool IsAsBuilt) {
   if (compareValue(Bottom, FWeightKnownDepth) == 1) return NaN;
   const int32_t i = GetRecIndexByH(Bottom);
   if (i < 0 || FWeightRecs[size_t(i)].WLID < 0) return 0;
-  auto water = FWaterLayerList->GetItem(FWeightRecs[size_t(i)].WLID);
-  const double H1 = water->GetH1();
+  const int32_t wlid = FWeightRecs[size_t(i)].WLID;
+  double H1, Ha;
+  if (IsAsBuilt) {
+    H1 = FWeightWaterH1s[size_t(wlid)];
+    Ha = FWeightWaterHas[size_t(wlid)];
+  } else {
+    auto water = FWaterLayerList->GetItem(wlid);
+    H1 = water->GetH1();
+    Ha = water->GetHa();
+  }
   // The extra head belongs to the water column from the water table down; a range that starts below the
   // table carries only its own water.
-  if (compareValue(Top, H1) <= 0) return -GammaW * (water->GetHa() + Bottom - H1);
+  if (compareValue(Top, H1) <= 0) return -GammaW * (Ha + Bottom - H1);
   return -GammaW * (Bottom - Top);
 }
 
@@ -892,13 +960,13 @@ double TBorehole::GetWeightSatByH(double h1, double h2) {
 double TBorehole::GetWeightHydrostaticByH(double h1, double h2) {
   TFloatHelper::ForceMinMax(h1, h2);
   EnsureWeightRecs();
-  return WeightHydrostatic(h1, h2);
+  return WeightHydrostatic(h1, h2, false);
 }
 
 double TBorehole::GetWeightByH(double h1, double h2) {
   TFloatHelper::ForceMinMax(h1, h2);
   EnsureWeightRecs();
-  return WeightSat(h1, h2) + WeightHydrostatic(h1, h2);
+  return WeightSat(h1, h2) + WeightHydrostatic(h1, h2, false);
 }
 
 double TBorehole::GetWeightByH(double H) { return GetWeightByH(0, H); }
@@ -906,7 +974,7 @@ double TBorehole::GetWeightByH(double H) { return GetWeightByH(0, H); }
 double TBorehole::GetWeightByHAsBuilt(double H) {
   double h1 = 0, h2 = H;
   TFloatHelper::ForceMinMax(h1, h2);
-  return WeightSat(h1, h2) + WeightHydrostatic(h1, h2);
+  return WeightSat(h1, h2) + WeightHydrostatic(h1, h2, true);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -255,6 +255,21 @@ class TWaterLayerList : public common::TNotifiableList<IWaterLayer>, public virt
   IPtr<IWaterLayerList> Clone() override;
 };
 
+// A borehole's soil layers read once, for many depth averages in a row: each layer's thickness and the values
+// of its soil that the averages take. The averages are the borehole's (GetAvgGNatByH, GetAvgEByH) to the bit,
+// while the layers stay as they were read; they read neither the list again nor the soils, whose reference
+// counts every thread that solves a node of the site would otherwise share.
+class TSoilColumn {
+ public:
+  // The storage is kept from one read to the next.
+  void Read(ISoilLayerList& Layers);
+  double AvgGNatByH(double h1, double h2) const;
+  double AvgEByH(double h1, double h2) const;
+
+ private:
+  std::vector<double> FLs, FGs, FInvEs;  // per layer; NaN values for a layer without a soil
+};
+
 // A borehole. It listens to its notifier (and leaves it when it dies) to keep two caches: the levels and
 // depths of its layer bottoms and its overburden weight records. Both are also checked against the current
 // layers when read, since changes whose events were dropped never reach it.
@@ -331,8 +346,6 @@ class TBorehole : public common::TGeometricObject,
   int32_t IndexByID(int32_t SLID);
 
   // Averages.
-  int32_t GetLayerIndexAtH(double h);
-  double GetLayerBottomAtH(double h);
   double GetAvgValueByH(double h1, double h2, double (*Value)(ISoil&), bool IsHarmonic);
 
   // Weights.
@@ -342,7 +355,7 @@ class TBorehole : public common::TGeometricObject,
   int32_t GetRecIndexByH(double h);
   double SzgSatAtH(double h);
   double WeightSat(double Top, double Bottom);
-  double WeightHydrostatic(double Top, double Bottom);
+  double WeightHydrostatic(double Top, double Bottom, bool IsAsBuilt);
 
   IPtr<ISoilLayerList> FSoilLayerList;
   IPtr<IWaterLayerList> FWaterLayerList;
@@ -360,6 +373,9 @@ class TBorehole : public common::TGeometricObject,
   std::vector<double> FWeightLs;
   std::vector<common::IInterface*> FWeightSoils;
   std::vector<double> FWeightWaterZs;
+  // Each water layer's extra head, and the depth of its table from the levels above: what the weights read of
+  // the water when read as built, without asking the layer (whose depth asks its list and borehole).
+  std::vector<double> FWeightWaterHas, FWeightWaterH1s;
   double FWeightTopZ = 0;
   // Depth of the top of the first layer of unknown thickness: no weight below it is known.
   double FWeightKnownDepth = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -427,6 +428,12 @@ TEST_F(BoreholeTest, CachesSeeEveryChangeAtTheNextRead) {
       weight += layer->GetSoil()->GetG() * (layer->GetL() - wet) + layer->GetSoil()->GetGSat() * wet;
     }
     EXPECT_NEAR(Calc()->GetWeightSatByH(0, sum), weight, 1e-6);
+    // Once a checked read has made sure of the records, a read as built gives its bits.
+    auto* built = dynamic_cast<TBorehole*>(Borehole.get());
+    for (double h : {0.0, 0.7, h1, h1 + 0.3, h2, sum, sum + 2}) {
+      const double checked = Calc()->GetWeightByH(h);
+      EXPECT_EQ(std::bit_cast<uint64_t>(built->GetWeightByHAsBuilt(h)), std::bit_cast<uint64_t>(checked)) << h;
+    }
   };
   check("first read");
   Layer(0)->SetL(1.5);
@@ -449,6 +456,10 @@ TEST_F(BoreholeTest, CachesSeeEveryChangeAtTheNextRead) {
   Borehole->GetPosition()->SetZ(97);
   Notifier->Unlock(false);
   check("soil, thickness and top changed with events dropped");
+  Notifier->Lock();
+  water->SetHa(1.5);
+  Notifier->Unlock(false);
+  check("extra head changed with events dropped");
   SoilA->SetGSat(22000);
   check("soil value");
   Geology->GetSettingsSoil()->SetWeightSatType(wstAuto);
@@ -634,6 +645,44 @@ TEST_F(BoreholeTest, RandomColumnsAgainstPiecewiseIntegrals) {
       EXPECT_NEAR((z - a) / c->GetAvgEByH(a, z), (m - a) / c->GetAvgEByH(a, m) + (z - m) / c->GetAvgEByH(m, z),
                   1e-12 * total);
     }
+  }
+}
+
+// A column read once gives the borehole's own averages to the bit, on irregular columns with the cases that
+// take the other branches: a layer without a soil, a zero modulus (an infinite compliance), a layer of no
+// thickness, a thickness not given; at boundaries, above the top, below the last layer and at depths not given.
+TEST_F(BoreholeTest, ASoilColumnReadOnceGivesTheAveragesOfTheBoreholeToTheBit) {
+  std::mt19937 rng(20261215);
+  std::uniform_real_distribution<double> thickness(0.05, 3.7), unit(0, 1);
+  auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+  const double NaN = std::numeric_limits<double>::quiet_NaN();
+  TSoilColumn column;
+  for (int run = 0; run < 40; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    auto b = Boreholes->AddNew(5e5 + run, 6e6);
+    const int n = 1 + run % 7;
+    for (int i = 0; i < n; ++i) {
+      const int kind = (run + i) % 9;
+      IPtr<ISoil> soil = kind == 3 ? IPtr<ISoil>() : kind == 5 ? AddSoil("Z", 17000, 18000, 0)
+                                                      : AddSoil("R", 15000 + 7000 * unit(rng), 23000, 2e6 + 5e7 * unit(rng));
+      const double L = kind == 7 ? 0 : run == 13 && i == 2 ? NaN : thickness(rng);
+      b->GetSoilLayers()->AddNew(soil, L);
+    }
+    // The column is read into the storage of the run before.
+    column.Read(*b->GetSoilLayers());
+    std::vector<double> depths{0, -0.5, NaN, 100};
+    double top = 0;
+    for (int i = 0; i < n; ++i) {
+      top += b->GetSoilLayers()->GetItem(i)->GetL();
+      depths.push_back(top);
+    }
+    for (int k = 0; k < 12; ++k) depths.push_back(1.2 * top * unit(rng));
+    auto c = Supports<IBoreholeCalculator>(b);
+    for (double h1 : depths)
+      for (double h2 : depths) {
+        EXPECT_TRUE(same(column.AvgGNatByH(h1, h2), c->GetAvgGNatByH(h1, h2))) << h1 << " " << h2;
+        EXPECT_TRUE(same(column.AvgEByH(h1, h2), c->GetAvgEByH(h1, h2))) << h1 << " " << h2;
+      }
   }
 }
 

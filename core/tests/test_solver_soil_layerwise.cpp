@@ -126,6 +126,17 @@ TEST_F(SoilColumn, AreaWithoutPlateTakesTheRootOfItsArea) {
   EXPECT_NEAR(Solver->GetDefaultMinHc(), 0.1 * 16 + 4, 1e-12);
 }
 
+// The method keeps the plate's level per area: a level changed between two calculations is read again.
+TEST_F(SoilColumn, ABaseLoweredBetweenTwoCalculationsIsReadAgain) {
+  Build({{1e7, 40}});
+  ASSERT_GT(SolveNode()->GetLayerCount(), 0);
+  EXPECT_EQ(SolveNode()->GetLayer(0)->GetH1(), 0);
+  Model->GetPlates()->GetItem(0)->SetZ(Stress->Top - 2);
+  auto node = SolveNode();
+  ASSERT_GT(node->GetLayerCount(), 0);
+  EXPECT_EQ(node->GetLayer(0)->GetH1(), 2);
+}
+
 TEST_F(SoilColumn, UniformStressGivesTheClosedFormThicknessAndSettlement) {
   Build({{1e7, 40}});
   auto node = SolveNode();
