@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Common.Geometry.Classes.Polygon.h"
+#include "Common.Geometry.Predicates.h"
 #include "RuvoltCore.SourceData.Geology.h"
 
 namespace core {
@@ -14,9 +15,11 @@ TResultsGeometry::TResultsGeometry()
       FSpecialVertexList(Make<common::TKVPointList>(nullptr)),
       FUsedHc(std::numeric_limits<double>::quiet_NaN()) {}
 
+// A point on a side belongs to the area: a load or a pile standing on the outline is carried.
 bool TResultsGeometry::IsContainPoint(double X, double Y) {
   for (int32_t i = 0; i < FPolygonList->GetCount(); ++i)
-    if (FPolygonList->GetItem(i)->IsContainPoint(X, Y, 0)) return true;
+    if (common::PlaceOfPoint(common::RingOf(FPolygonList->GetItem(i)), common::TLPoint::Make(X, Y)) != common::ppOutside)
+      return true;
   return false;
 }
 
@@ -24,9 +27,12 @@ bool TResultsGeometry::IsContainPoint(const IPtr<common::IKVPoint>& Point) {
   return Point && IsContainPoint(Point->GetX(), Point->GetY());
 }
 
+// Polygon is a piece of an overlay with the area's polygons: it lies in the area when a point strictly inside
+// it does (its vertices alone say nothing: a piece across a notch has every vertex on the area).
 bool TResultsGeometry::IsContainPolygon(const IPtr<common::IKVPolygon>& Polygon) {
+  const std::vector<common::TLPoint> piece = common::RingOf(Polygon);
   for (int32_t i = 0; i < FPolygonList->GetCount(); ++i)
-    if (FPolygonList->GetItem(i)->IsContainPolygon(Polygon, 0)) return true;
+    if (common::IsPieceInside(piece, common::RingOf(FPolygonList->GetItem(i)))) return true;
   return false;
 }
 

@@ -63,11 +63,13 @@ struct TResultsLinearLoadRec {
   double Value2;                           // intensity at CrossP2 (N/m)
   double Len;                              // |CrossP1 CrossP2| (m)
   int32_t Bound;  // 1, 2, 3: along the side opposite that vertex; -1: through the inside
+  // The load's moments per metre at CrossP1 and CrossP2 (N·m/m), shared as the intensities are.
+  double MomentX1 = 0, MomentY1 = 0, MomentX2 = 0, MomentY2 = 0;
   static TResultsLinearLoadRec Make(int32_t ElemID, const common::TLPoint& CrossP1, const common::TLPoint& CrossP2,
                                     const common::TBaricentricCoordinates& CrossB1,
                                     const common::TBaricentricCoordinates& CrossB2, double Value1, double Value2,
                                     double Len, int32_t Bound) {
-    return {ElemID, CrossP1, CrossP2, CrossB1, CrossB2, Value1, Value2, Len, Bound};
+    return {ElemID, CrossP1, CrossP2, CrossB1, CrossB2, Value1, Value2, Len, Bound, 0, 0, 0, 0};
   }
 };
 

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "Common.Geometry.Classes.Polygon.h"
 #include "Common.Geometry.Classes.PolygonHelper.h"
 #include "Common.Geometry.Light.Procs.h"
+#include "Common.Geometry.Predicates.h"
 #include "Common.Helper.Float.h"
 #include "Common.Notifier.Classes.h"
 #include "RuvoltCore.SchemeChecker.Event.h"
@@ -215,7 +218,50 @@ IPtr<ISchemeCheckerEventList> TSCElementPlateForce::Check() {
   const IPtr<IModelObjectList> unloaded = NewObjectList();
   for (const auto& plate : FModel->GetPlates()->ToArray())
     if (!IsLoaded(plate)) unloaded->Add(plate);
-  return EventOfObjects(scecWarning, scetPlatesNonLoaded, unloaded);
+  IPtr<ISchemeCheckerEventList> result = EventOfObjects(scecWarning, scetPlatesNonLoaded, unloaded);
+  // A flexible plate bends under every load as the soil does: it carries no moment. Such moments are named, so
+  // that none is left out unseen; the calculation goes on without them.
+  const IPtr<IPlateData> plateData = FCalculatedData ? FCalculatedData->GetPlateData() : nullptr;
+  const std::vector<IPtr<IPlate>> plates = FModel->GetPlates()->ToArray();
+  const auto flexiblePlateAt = [&](double X, double Y) -> IPtr<IPlate> {
+    for (size_t i = 0; i < plates.size(); ++i) {
+      if (!plates[i] || !plateData || plateData->GetPlateType(int32_t(i)) != ptFlexible) continue;
+      for (const auto& polygon : plates[i]->GetPolygons()->ToArray())
+        if (polygon && common::PlaceOfPoint(common::RingOf(polygon), common::TLPoint::Make(X, Y)) != common::ppOutside)
+          return plates[i];
+    }
+    return nullptr;
+  };
+  const auto warn = [&](const IPtr<IModelObject>& Load, const IPtr<IPlate>& Plate, const std::string& LoadName) {
+    if (!result) result = NewEventList();
+    const IPtr<IModelObjectList> objs = NewObjectList();
+    objs->Add(Load);
+    objs->Add(Plate);
+    result->Add(Make<TSCTextEvent>(
+        scecWarning, scetValueInvalid, objs,
+        fmt::format("{}: плита {} гибкая и не воспринимает моменты; моменты этой нагрузки в расчёте не учитываются.",
+                    LoadName, Plate->GetID())));
+  };
+  const IPtr<ILoadCollection> loads = FModel->GetLoads();
+  for (const auto& load : loads->GetPointLoads()->ToArray()) {
+    if (!load || !load->GetPoint() || (IsEqual(load->GetMomentX(), 0) && IsEqual(load->GetMomentY(), 0))) continue;
+    if (const IPtr<IPlate> plate = flexiblePlateAt(load->GetPoint()->GetX(), load->GetPoint()->GetY()))
+      warn(load, plate, fmt::format("Сосредоточенная нагрузка {}", load->GetID()));
+  }
+  for (const auto& load : loads->GetLinearLoads()->ToArray()) {
+    if (!load) continue;
+    const IPtr<IPointLoad> n1 = load->GetLoadNode1(), n2 = load->GetLoadNode2();
+    if (IsEqual(n1->GetMomentX(), 0) && IsEqual(n1->GetMomentY(), 0) && IsEqual(n2->GetMomentX(), 0) &&
+        IsEqual(n2->GetMomentY(), 0))
+      continue;
+    const double x1 = n1->GetPoint()->GetX(), y1 = n1->GetPoint()->GetY();
+    const double x2 = n2->GetPoint()->GetX(), y2 = n2->GetPoint()->GetY();
+    IPtr<IPlate> plate = flexiblePlateAt(x1, y1);
+    if (!plate) plate = flexiblePlateAt(x2, y2);
+    if (!plate) plate = flexiblePlateAt((x1 + x2) / 2, (y1 + y2) / 2);
+    if (plate) warn(load, plate, fmt::format("Линейная нагрузка {}", load->GetID()));
+  }
+  return result;
 }
 
 IPtr<ISchemeCheckerEventList> TSCElementWaterLayers::Check() {

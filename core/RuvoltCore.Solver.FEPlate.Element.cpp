@@ -5,8 +5,11 @@
 #include "Common.Math.Geometry.h"
 #include "Common.Math.Integral.h"
 #include "Common.Math.Triangles.h"
+#include "RuvoltCore.Results.InnerTypes.h"
 
 namespace core {
+
+using common::Supports;
 
 namespace {
 
@@ -253,11 +256,22 @@ TVector9 GetFpLocV_LinearLoad(const TFPElement& Elem, IResultsSimpleLoad& Loads,
     const common::TBaricentricCoordinates l1 = Elem.ToOwnOrder(load->GetPoint1L(index));
     const common::TBaricentricCoordinates l2 = Elem.ToOwnOrder(load->GetPoint2L(index));
     const double q1 = load->GetForce1(index), q2 = load->GetForce2(index), length = load->GetLength(index);
+    // A wall's moments per metre act as point moments do, through the slopes of the shape functions.
+    TResultsLinearLoadRec rec{};
+    if (const IPtr<IInnerResultsLinearLoad> inner = Supports<IInnerResultsLinearLoad>(load)) rec = inner->GetRec(index);
+    const bool hasMoments = rec.MomentX1 != 0 || rec.MomentX2 != 0 || rec.MomentY1 != 0 || rec.MomentY2 != 0;
     const auto integrand = [&](void*, double s) {
       const TL l{l1.L1 + s * (l2.L1 - l1.L1), l1.L2 + s * (l2.L2 - l1.L2), l1.L3 + s * (l2.L3 - l1.L3)};
       const double q = q1 + s * (q2 - q1);
       TVector9 n = Elem.GetN(l);
       for (double& v : n) v = v * q * length;
+      if (hasMoments) {
+        TVector9 nx{}, ny{};
+        Elem.GetDN(l, nx, ny);
+        const double mx = rec.MomentX1 + s * (rec.MomentX2 - rec.MomentX1);
+        const double my = rec.MomentY1 + s * (rec.MomentY2 - rec.MomentY1);
+        for (size_t a = 0; a < 9; ++a) n[a] += (nx[a] * my - ny[a] * mx) * length;
+      }
       return n;
     };
     const TVector9 s = common::TLineIntegrateSolverOf<TVector9>::Integrate(integrand, nullptr, 0, 1,

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "Common.Geometry.Classes.Polygon.h"
 #include "Common.Geometry.Classes.PolygonHelper.h"
 #include "Common.Geometry.Classes.h"
+#include "Common.Geometry.Predicates.h"
 #include "Common.Helper.Float.h"
 #include "RuvoltCore.Lib.Editable.h"
 #include "RuvoltCore.SourceData.Loads.h"
@@ -55,7 +57,30 @@ bool isNarrowerThan(const IPtr<IKVPolygon>& Polygon, double Eps) {
   return perimeter > 0 && 2 * Polygon->GetArea() / perimeter < Eps;
 }
 
+// A piece of the overlay lies on the plate when a point strictly inside it does.
+bool isPieceOnPlate(const std::vector<TLPoint>& Piece, const IPtr<IPlate>& Plate) {
+  for (const IPtr<IKVPolygon>& polygon : Plate->GetPolygons()->ToArray())
+    if (polygon && IsPieceInside(Piece, RingOf(polygon))) return true;
+  return false;
+}
+
 }  // namespace
+
+bool CalcFrameOrigin(const IPtr<IModel>& Model, double& X, double& Y) {
+  X = Y = std::numeric_limits<double>::infinity();
+  const IPtr<IPlateList> plates = Model ? Model->GetPlates() : nullptr;
+  for (int32_t i = 0; plates && i < plates->GetCount(); ++i) {
+    const IPtr<IPlate> plate = plates->GetItem(i);
+    if (!plate) continue;
+    for (const IPtr<IKVPolygon>& polygon : plate->GetPolygons()->ToArray())
+      for (const TLPoint& p : RingOf(polygon))
+        if (std::isfinite(p.X) && std::isfinite(p.Y)) {
+          X = std::fmin(X, p.X);
+          Y = std::fmin(Y, p.Y);
+        }
+  }
+  return std::isfinite(X) && std::isfinite(Y);
+}
 
 void TSolverGeometry::CheckCoordinates() {
   const std::vector<IPtr<IPlate>> plates = FModel->GetPlates()->ToArray();
@@ -79,10 +104,11 @@ void TSolverGeometry::CheckCoordinates() {
 }
 
 int32_t TSolverGeometry::PlateIndexOfPolygon(const IPtr<IKVPolygon>& Polygon) {
+  const std::vector<TLPoint> piece = RingOf(Polygon);
   const IPtr<IPlateList> plates = FModel->GetPlates();
   for (int32_t i = 0; i < plates->GetCount(); ++i) {
     const IPtr<IPlate> plate = plates->GetItem(i);
-    if (plate && plate->IsContainPolygon(Polygon)) return i;
+    if (plate && isPieceOnPlate(piece, plate)) return i;
   }
   return -1;
 }
@@ -91,7 +117,9 @@ int32_t TSolverGeometry::PlateIndexOfPoint(double X, double Y) {
   const IPtr<IPlateList> plates = FModel->GetPlates();
   for (int32_t i = 0; i < plates->GetCount(); ++i) {
     const IPtr<IPlate> plate = plates->GetItem(i);
-    if (plate && plate->IsContainPoint(X, Y)) return i;
+    if (!plate) continue;
+    for (const IPtr<IKVPolygon>& polygon : plate->GetPolygons()->ToArray())
+      if (polygon && PlaceOfPoint(RingOf(polygon), TLPoint::Make(X, Y)) != ppOutside) return i;
   }
   return -1;
 }
@@ -164,18 +192,15 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
   const int32_t plateCount = plates->GetCount();
   const IPtr<ILoadCollection> loads = FModel->GetLoads();
 
-  // 1. Source polygons: the plates', then the area loads' outside rigid plates.
+  // 1. Source polygons: the plates', then the area loads'. The pieces of an area load that fall on a rigid
+  // plate go in step 5; a load that reaches past a rigid plate's side keeps its pieces outside.
   IPtr<IKVPolygonList> sources = Make<TKVPolygonList>();
   for (int32_t i = 0; i < plateCount; ++i)
     if (const IPtr<IPlate> plate = plates->GetItem(i))
       for (const IPtr<IKVPolygon>& polygon : plate->GetPolygons()->ToArray())
         if (polygon) sources->Add(polygon);
-  for (const IPtr<IAreaLoad>& load : loads->GetAreaLoads()->ToArray()) {
-    if (!load || !load->GetPolygon()) continue;
-    const int32_t plateIndex = PlateIndexOfPolygon(load->GetPolygon());
-    if (plateIndex >= 0 && FPlateData->GetPlateType(plateIndex) == ptRigid) continue;
-    sources->Add(load->GetPolygon());
-  }
+  for (const IPtr<IAreaLoad>& load : loads->GetAreaLoads()->ToArray())
+    if (load && load->GetPolygon()) sources->Add(load->GetPolygon());
 
   // 2, 3. Linear loads split at rigid plates, and the lines that divide the areas.
   const IPtr<ILinearLoadList> linearLoads = SplitLinearLoads();
@@ -203,7 +228,7 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
     const IPtr<IPlate> plate = plates->GetItem(i);
     if (!plate || FPlateData->GetPlateType(i) != ptRigid) continue;
     for (int32_t j = polygons->GetCount() - 1; j >= 0; --j)
-      if (plate->IsContainPolygon(polygons->GetItem(j))) polygons->Delete(j);
+      if (isPieceOnPlate(RingOf(polygons->GetItem(j)), plate)) polygons->Delete(j);
     for (const IPtr<IKVPolygon>& polygon : plate->GetPolygons()->ToArray())
       if (polygon) polygons->Add(polygon->Clone(true));
   }

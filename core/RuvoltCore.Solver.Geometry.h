@@ -10,6 +10,10 @@
 
 namespace core {
 
+// The origin of the calculation's local frame: the lower-left corner of the plates' box, as given (near the
+// site, subtracting it is exact, so it needs no rounding). False when no plate has a finite vertex.
+bool CalcFrameOrigin(const IPtr<IModel>& Model, double& X, double& Y);
+
 class TSolverGeometry : public common::TInterfacedObject, public virtual ISolverGeometry {
  public:
   TSolverGeometry(const IPtr<IModel>& AModel, const IPtr<ISettings>& ASettings, const IPtr<IPlateData>& APlateData)

@@ -8,6 +8,7 @@
 
 #include "Common.Geometry.Classes.h"
 #include "Common.Geometry.Classes.PolygonHelper.h"
+#include "Common.Geometry.Predicates.h"
 #include "Common.Helper.Float.h"
 #include "Common.Math.Geometry.h"
 #include "Common.Math.Helper.Matrix.h"
@@ -95,7 +96,8 @@ bool clipToTriangle(const TLPoint (&V)[3], const TLPoint& N1, const TLPoint& N2,
   for (int k = 0; k < 3; ++k) size = std::fmax(size, std::hypot(ax[(k + 1) % 3] - ax[k], ay[(k + 1) % 3] - ay[k]));
   if (!(std::fabs(area2) > 1e-12 * size * size)) return false;
   const double turn = area2 > 0 ? 1 : -1;
-  const double tolerance = 1e-9 * size;
+  // The segment's ends were given where the plan lies: their rounding there counts, not only the triangle's size.
+  const double tolerance = common::GeoTolerance(size, common::GeoScaleOf({V[0], V[1], V[2], N1, N2}));
   Clip = {0, 1, -1};
   for (int k = 0; k < 3; ++k) {
     // Side k runs from corner k + 1 to corner k + 2; f is the distance inwards from its line.
@@ -170,10 +172,10 @@ void halveSharedSides(const TLoadsMesh& Mesh, std::vector<TLinearLoadPiece>& Rec
   for (size_t k = 0; k + 1 < keys.size(); ++k)
     if (keys[k].first == keys[k + 1].first) marked[keys[k].second] = marked[keys[k + 1].second] = 1;
   for (size_t i = 0; i < Recs.size(); ++i)
-    if (marked[i]) {
-      Recs[i].Value1 /= 2;
-      Recs[i].Value2 /= 2;
-    }
+    if (marked[i])
+      for (double* value : {&Recs[i].Value1, &Recs[i].Value2, &Recs[i].MomentX1, &Recs[i].MomentY1, &Recs[i].MomentX2,
+                            &Recs[i].MomentY2})
+        *value /= 2;
 }
 
 }  // namespace
@@ -482,9 +484,15 @@ void TSolverLoads::FillSimpleLoads_LinearLoads(const IPtr<ILinearLoadList>& Line
         const IPtr<common::IKVPointList> points = polygons->GetItem(g)->GetPoints();
         const int32_t count = points->GetCount();
         for (int32_t k = 0; k < count; ++k) {
+          const IPtr<common::IKVPoint> vertex = points->GetItem(k);
           const IPtr<common::IKVPoint> cross =
-              helper->GetCross(n1, n2, points->GetItem(k), points->GetItem(k + 1 == count ? 0 : k + 1), false, false, 0);
+              helper->GetCross(n1, n2, vertex, points->GetItem(k + 1 == count ? 0 : k + 1), false, false, 0);
           if (cross) ts.push_back(std::hypot(cross->GetX() - n1->GetX(), cross->GetY() - n1->GetY()) / length);
+          // A wall through a plate's corner leaves or enters the plate there.
+          const TLPoint v = TLPoint::Make(vertex->GetX(), vertex->GetY());
+          const TLPoint a = TLPoint::Make(n1->GetX(), n1->GetY()), b = TLPoint::Make(n2->GetX(), n2->GetY());
+          if (common::IsPointOnSegment(v, a, b))
+            ts.push_back(std::clamp(((v.X - a.X) * (b.X - a.X) + (v.Y - a.Y) * (b.Y - a.Y)) / (length * length), 0.0, 1.0));
         }
       }
     }
@@ -561,13 +569,22 @@ std::vector<int32_t> TSolverLoads::GetAreaIDsOfLinearLoad(const IPtr<ILinearLoad
     }
     if (isFound) result.push_back(a);
   }
-  if (result.size() > 2) throw ECEInvalidValue("TSolverLoads.GetAreaIDsOfLinearLoad: Areas, LinearLoad");
   if (result.empty()) {
-    // A piece along no area side lies inside the areas that hold its midpoint; its ends may touch others.
+    // A piece along no area side lies inside the areas that hold its midpoint (a side's points included); its
+    // ends may touch others.
     const double mx = (p1->GetX() + p2->GetX()) / 2, my = (p1->GetY() + p2->GetY()) / 2;
     for (int32_t a = 0; a < areaCount; ++a)
       if (Area(a)->GetGeometry()->IsContainPoint(mx, my)) result.push_back(a);
   }
+  // A wall on a plate's outline belongs to the plate, not to the soil area beyond that side (an area load
+  // reaching past the plate makes one there).
+  const bool isOnPlate = std::any_of(result.begin(), result.end(),
+                                     [this](int32_t a) { return Area(a)->GetGeometry()->GetPlateIndex() != -1; });
+  if (isOnPlate)
+    result.erase(std::remove_if(result.begin(), result.end(),
+                                [this](int32_t a) { return Area(a)->GetGeometry()->GetPlateIndex() == -1; }),
+                 result.end());
+  if (result.size() > 2) throw ECEInvalidValue("TSolverLoads.GetAreaIDsOfLinearLoad: Areas, LinearLoad");
   return result;
 }
 
@@ -577,11 +594,26 @@ void TSolverLoads::FillElemLinearLoads(int32_t AreaIndex, const IPtr<IResultsLin
   for (int32_t l = 0; l < LinearLoads->GetCount(); ++l) {
     const IPtr<ILinearLoad> load = LinearLoads->GetItem(l);
     const double length = load->GetLength();
-    if (isZero(length)) continue;
+    // Record l stays the record of linear load l: a load of no length gets an empty one.
+    if (isZero(length)) {
+      ElemLinearLoads->Add(Make<TResultsLinearLoad>(std::vector<TLinearLoadPiece>()));
+      continue;
+    }
     const IPtr<IPointLoad> node1 = load->GetLoadNode1(), node2 = load->GetLoadNode2();
     const TLPoint n1 = TLPoint::Make(node1->GetPoint()->GetX(), node1->GetPoint()->GetY());
     const TLPoint n2 = TLPoint::Make(node2->GetPoint()->GetX(), node2->GetPoint()->GetY());
     std::vector<TLinearLoadPiece> recs = index.ElemLinearLoad(n1, n2, node1->GetForceZ(), node2->GetForceZ(), length);
+    // The moments per metre at the pieces' ends, by their place along the load.
+    const double dx = n2.X - n1.X, dy = n2.Y - n1.Y, length2 = dx * dx + dy * dy;
+    const auto along = [&](const TLPoint& P) { return ((P.X - n1.X) * dx + (P.Y - n1.Y) * dy) / length2; };
+    const auto mix = [](double T, double A, double B) { return (1 - T) * A + T * B; };
+    for (TLinearLoadPiece& rec : recs) {
+      const double t1 = along(rec.CrossP1), t2 = along(rec.CrossP2);
+      rec.MomentX1 = mix(t1, node1->GetMomentX(), node2->GetMomentX());
+      rec.MomentY1 = mix(t1, node1->GetMomentY(), node2->GetMomentY());
+      rec.MomentX2 = mix(t2, node1->GetMomentX(), node2->GetMomentX());
+      rec.MomentY2 = mix(t2, node1->GetMomentY(), node2->GetMomentY());
+    }
     halveSharedSides(index.Mesh(), recs);
     ElemLinearLoads->Add(Make<TResultsLinearLoad>(std::move(recs)));
   }
@@ -780,7 +812,7 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
       const IPtr<common::IKVPolygonList> cut = common::PolygonHelper()->CrossPolygons(sources, nullptr, eps);
       for (int32_t k = 0; cut && k < cut->GetCount(); ++k) {
         const IPtr<common::IKVPolygon> piece = cut->GetItem(k);
-        if (geometry->IsContainPolygon(piece) && outline->IsContainPolygon(piece, 0))
+        if (geometry->IsContainPolygon(piece) && common::IsPieceInside(common::RingOf(piece), common::RingOf(outline)))
           areaLoads->AddNew(piece, load->GetZ(), load->GetValue());
       }
     }
@@ -805,12 +837,24 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
         elemAreaLoads->AddNew(ids.data(), int32_t(ids.size()), load->GetZ(),
                               load->GetValue() * load->GetPolygon()->GetArea() / geometry->GetArea());
       } else {
-        for (int32_t k = 0; k < elemCount; ++k)
-          if (mesh->IsElemInPolygon(k, load->GetPolygon())) ids.push_back(k);
-        // The elements the load acts on cover its piece: a piece left partly without elements would lose its
-        // share of the load while the plate's resultant, summed over the same elements, agreed with it.
+        // The mesh follows the pieces' outlines: an element is under the piece when a point inside it is.
         if (meshPoints.empty())
           for (int32_t k = 0; k < mesh->GetPointCount(); ++k) meshPoints.push_back(mesh->GetPoint(k));
+        const std::vector<common::TLPoint> ring = common::RingOf(load->GetPolygon());
+        common::TGridBox box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+        for (const common::TLPoint& p : ring)
+          box = {std::fmin(box.XMin, p.X), std::fmin(box.YMin, p.Y), std::fmax(box.XMax, p.X), std::fmax(box.YMax, p.Y)};
+        for (int32_t k = 0; k < elemCount; ++k) {
+          const TMeshElem e = mesh->GetElem(k);
+          const common::TLPoint &p1 = meshPoints[size_t(e.Point1Index)], &p2 = meshPoints[size_t(e.Point2Index)],
+                                &p3 = meshPoints[size_t(e.Point3Index)];
+          // An element whose centre lies outside the piece's box is not under it.
+          const double cx = (p1.X + p2.X + p3.X) / 3, cy = (p1.Y + p2.Y + p3.Y) / 3;
+          if (cx < box.XMin || cx > box.XMax || cy < box.YMin || cy > box.YMax) continue;
+          if (common::IsPieceInside({p1, p2, p3}, ring)) ids.push_back(k);
+        }
+        // The elements the load acts on cover its piece: a piece left partly without elements would lose its
+        // share of the load while the plate's resultant, summed over the same elements, agreed with it.
         checkAreaLoadCovered(mesh, meshPoints, ids, load->GetPolygon(), AreaNameOf(FModel, geometry->GetPlateIndex()));
         elemAreaLoads->AddNew(ids.data(), int32_t(ids.size()), load->GetZ(), load->GetValue());
       }

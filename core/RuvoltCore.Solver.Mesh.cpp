@@ -10,10 +10,12 @@
 
 #include <fmt/format.h>
 
+#include "Common.Geometry.Predicates.h"
 #include "Common.Helper.Float.h"
 #include "RuvoltCore.Lib.Editable.h"
 #include "RuvoltCore.Results.Mesh.h"
 #include "RuvoltCore.Solver.Checks.h"
+#include "RuvoltCore.Solver.Geometry.h"
 #include "Unit_CommonExceptions.h"
 
 using namespace common;
@@ -313,8 +315,8 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
   TPolygonMesh mesh;
   const IPtr<IResultsGeometry> geometry = FResults->GetArea(AreaIndex)->GetGeometry();
   const IPtr<IKVPolygon> polygon = geometry->GetPolygon(PolygonIndex);
-  // The mesher works in the frame of FOrigin, a whole-metre point near the model: the shift is exact, and the
-  // mesh does not change when the whole model moves.
+  // The mesher works in the calculation's local frame: near the site the shift is exact, and the mesh does not
+  // change when the whole model moves.
   const auto local = [this](double X, double Y) { return TPoint2D::Make(X - FOriginX, Y - FOriginY); };
   std::vector<TPoint2D> points;
   for (const IPtr<IKVPoint>& p : polygon->GetPoints()->ToArray()) points.push_back(local(p->GetX(), p->GetY()));
@@ -334,7 +336,7 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
     if (FSettings->GetIsNewNodesForPiles())
       for (int32_t k = 0; k < geometry->GetSpecialVertexCount(); ++k) {
         const IPtr<IKVPoint> p = geometry->GetSpecialVertex(k);
-        if (!polygon->IsContainPoint(p->GetX(), p->GetY(), 0)) continue;
+        if (PlaceOfPoint(RingOf(polygon), TLPoint::Make(p->GetX(), p->GetY())) == ppOutside) continue;
         special.push_back(local(p->GetX(), p->GetY()));
         specialIndices.push_back(k);
       }
@@ -440,6 +442,8 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
 }
 
 void TSolverMesh::CalculateOrigin() {
+  if (CalcFrameOrigin(FModel, FOriginX, FOriginY)) return;
+  // No plate: the areas' own corner.
   double xMin = Infinity, yMin = Infinity;
   for (int32_t i = 0; i < FResults->GetAreaCount(); ++i) {
     const IPtr<IResultsGeometry> geometry = FResults->GetArea(i)->GetGeometry();
@@ -449,9 +453,8 @@ void TSolverMesh::CalculateOrigin() {
         yMin = std::fmin(yMin, p->GetY());
       }
   }
-  // Whole metres, so that every coordinate near the model shifts exactly.
-  FOriginX = std::isfinite(xMin) ? std::floor(xMin) : 0;
-  FOriginY = std::isfinite(yMin) ? std::floor(yMin) : 0;
+  FOriginX = std::isfinite(xMin) ? xMin : 0;
+  FOriginY = std::isfinite(yMin) ? yMin : 0;
 }
 
 bool TSolverMesh::FillMesh(const IPtr<IResults>&) {

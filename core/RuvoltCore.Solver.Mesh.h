@@ -77,7 +77,7 @@ class TSolverMesh : public common::TInterfacedObject, public virtual ISolverMesh
   void CalculateSideSizes();
   void CalculateSmallPolygons();
   void CheckElemCount();
-  // The local frame of the mesher: the lower-left corner of the areas' box, rounded down to whole metres.
+  // The calculation's local frame: the lower-left corner of the plates' box (of the areas' without plates).
   void CalculateOrigin();
 
   IPtr<IModel> FModel;

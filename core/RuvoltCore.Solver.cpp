@@ -7,6 +7,8 @@
 #include <memory>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "Common.Math.Types.h"
 #include "Common.Notifier.Classes.h"
 #include "RuvoltCore.CalculatedData.BoreholeData.h"
@@ -16,8 +18,10 @@
 #include "RuvoltCore.Solver.BoundaryConditions.h"
 #include "RuvoltCore.Solver.FEPlate.h"
 #include "RuvoltCore.Solver.Fields.h"
+#include "RuvoltCore.Solver.Checks.h"
 #include "RuvoltCore.Solver.Geometry.h"
 #include "RuvoltCore.Solver.Jet.h"
+#include "RuvoltCore.Solver.LoadBalance.h"
 #include "RuvoltCore.Solver.Mesh.h"
 #include "RuvoltCore.Solver.Pile.h"
 #include "RuvoltCore.Solver.PlateFoundation.Rigid.h"
@@ -462,6 +466,7 @@ bool TSolver::DoGeology() {
 bool TSolver::DoLoads() {
   // The loads' own answer is False only when told to stop: incomplete loads are not kept.
   if (!FParts.Loads->FillLoads(FResults) && IsStopped()) return false;
+  double onPlates = 0;
   for (int32_t q = 0; q < FResults->GetPlateCount(); ++q) {
     double f, mx, my;
     FSolverPlateLoads->GetOnePlateForces(q, f, mx, my);
@@ -469,9 +474,34 @@ bool TSolver::DoLoads() {
     pre->SetFz0(f);
     pre->SetMx0(mx);
     pre->SetMy0(my);
+    if (std::isfinite(f)) onPlates += f;
   }
+  CheckLoadBalances(onPlates);
   FResults->AddElement(reLoads);
   return true;
+}
+
+void TSolver::CheckLoadBalances(double OnPlates) {
+  // What each plate was given against what lies on it, built again from the model's loads and outlines alone.
+  const IPtr<IPlateList> plates = FModel->GetPlates();
+  for (int32_t q = 0; q < FResults->GetPlateCount() && q < plates->GetCount(); ++q) {
+    const IPtr<IResultsPlatePreCalc> pre = FResults->GetPlate(q)->GetPreCalc();
+    if (std::isnan(pre->GetXc()) || std::isnan(pre->GetYc())) continue;
+    const TLoadResultant source = SourceLoadsOnPlate(FModel, q, pre->GetXc(), pre->GetYc());
+    const TLoadResultant assigned{pre->GetFz0(), pre->GetMx0(), pre->GetMy0(), 0};
+    CheckPlateLoadBalance(assigned, source, std::sqrt(std::fabs(pre->GetArea())), AreaNameOf(FModel, q));
+  }
+  const TLoadResultant total = SourceLoadsTotal(FModel);
+  const double outside = total.F - OnPlates;
+  if (total.F >= total.Magnitude * (1 - LoadBalanceTolerance)) CheckOutsideLoad(outside, total.Magnitude);
+  // Loads outside every plate are left out of the calculation: the user is told, the run goes on.
+  if (std::fabs(outside) > LoadBalanceTolerance * std::fmax(total.Magnitude, 1e3)) {
+    if (!FResults->GetEvents()) FResults->SetEvents(Make<TSCEventList>());
+    FResults->GetEvents()->Add(Make<TSCTextEvent>(
+        scecWarning, scetValueInvalid, Make<common::TModelObjectList>(),
+        fmt::format("Нагрузки вне плит (в расчете не учтены): {:.1f} кН из {:.1f} кН.", outside / 1e3,
+                    total.F / 1e3)));
+  }
 }
 
 bool TSolver::DoPiles() {

@@ -134,6 +134,10 @@ class TSolver : public common::TInterfacedObject,
   bool DoSettlement();
   bool DoFields();
   void CheckSettlements();
+  // The loads stage's balances: each plate's resultant against the model's loads that lie on it, the loads
+  // outside every plate never negative, and a warning naming the loads left outside. OnPlates: the sum of the
+  // plates' Fz0.
+  void CheckLoadBalances(double OnPlates);
   void FillOneHcForPlates();
   IPtr<IResultsFieldManagerEditable> FieldManager();
 

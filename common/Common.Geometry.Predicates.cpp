@@ -1,0 +1,130 @@
+#include "Common.Geometry.Predicates.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace common {
+
+namespace {
+
+double magnitude(const TLPoint& P) { return std::fmax(std::fabs(P.X), std::fabs(P.Y)); }
+
+bool isFinite(const TLPoint& P) { return std::isfinite(P.X) && std::isfinite(P.Y); }
+
+// The on-segment test in the frame of A, with the tolerance already known.
+bool onSegment(const TLPoint& P, const TLPoint& A, const TLPoint& B, double Scale) {
+  const double ux = B.X - A.X, uy = B.Y - A.Y, px = P.X - A.X, py = P.Y - A.Y;
+  const double length = std::hypot(ux, uy);
+  const double tolerance = GeoTolerance(length, Scale);
+  if (!(length > tolerance)) return std::hypot(px, py) <= tolerance;
+  const double distance = std::fabs(ux * py - uy * px) / length;
+  if (!(distance <= tolerance)) return false;
+  const double along = (ux * px + uy * py) / length;  // signed distance along A–B from A
+  return along >= -tolerance && along <= length + tolerance;
+}
+
+}  // namespace
+
+double GeoTolerance(double Size, double Scale) {
+  return GeoRelTolerance * std::fabs(Size) + GeoRoundingUlps * DBL_EPSILON * std::fabs(Scale);
+}
+
+double GeoScaleOf(const std::vector<TLPoint>& Points) {
+  double result = 0;
+  for (const TLPoint& p : Points)
+    if (isFinite(p)) result = std::fmax(result, magnitude(p));
+  return result;
+}
+
+bool IsPointOnSegment(const TLPoint& P, const TLPoint& A, const TLPoint& B, double Scale) {
+  if (!isFinite(P) || !isFinite(A) || !isFinite(B)) return false;
+  const double scale = std::fmax(std::fabs(Scale), std::fmax(magnitude(P), std::fmax(magnitude(A), magnitude(B))));
+  return onSegment(P, A, B, scale);
+}
+
+bool IsSegmentAlongSide(const TLPoint& A, const TLPoint& B, const TLPoint& S1, const TLPoint& S2, double Scale) {
+  return IsPointOnSegment(A, S1, S2, Scale) && IsPointOnSegment(B, S1, S2, Scale);
+}
+
+TPointPlace PlaceOfPoint(const std::vector<TLPoint>& Ring, const TLPoint& P, double Scale) {
+  const size_t n = Ring.size();
+  if (n < 3 || !isFinite(P)) return ppOutside;
+  double scale = std::fmax(std::fabs(Scale), magnitude(P));
+  for (const TLPoint& v : Ring) {
+    if (!isFinite(v)) return ppOutside;
+    scale = std::fmax(scale, magnitude(v));
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (onSegment(P, Ring[i], Ring[(i + 1) % n], scale)) return ppBoundary;
+  // Crossings of the ray from P to +X, half-open in Y, in the frame of P.
+  bool inside = false;
+  for (size_t i = 0; i < n; ++i) {
+    const double ax = Ring[i].X - P.X, ay = Ring[i].Y - P.Y;
+    const double bx = Ring[(i + 1) % n].X - P.X, by = Ring[(i + 1) % n].Y - P.Y;
+    if ((ay > 0) == (by > 0)) continue;
+    // The side crosses the line Y = 0 at X = ax + (bx - ax) * ay / (ay - by); the sign of that X decides.
+    const double cross = ax * (by - ay) - ay * (bx - ax);  // X of the crossing times (by - ay)
+    if ((by > ay) ? cross > 0 : cross < 0) inside = !inside;
+  }
+  return inside ? ppInside : ppOutside;
+}
+
+bool InnerPointOf(const std::vector<TLPoint>& Ring, TLPoint& Point) {
+  const size_t n = Ring.size();
+  if (n < 3) return false;
+  for (const TLPoint& v : Ring)
+    if (!isFinite(v)) return false;
+  const double ox = Ring[0].X, oy = Ring[0].Y;
+  std::vector<double> levels;
+  levels.reserve(n);
+  for (const TLPoint& v : Ring) levels.push_back(v.Y - oy);
+  std::sort(levels.begin(), levels.end());
+  levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+  if (levels.size() < 2) return false;
+  // The widest gap between vertex levels: the line through its middle meets no vertex.
+  size_t best = 0;
+  for (size_t k = 1; k + 1 < levels.size(); ++k)
+    if (levels[k + 1] - levels[k] > levels[best + 1] - levels[best]) best = k;
+  const double y = (levels[best] + levels[best + 1]) / 2;
+  std::vector<double> xs;
+  for (size_t i = 0; i < n; ++i) {
+    const double ax = Ring[i].X - ox, ay = Ring[i].Y - oy;
+    const double bx = Ring[(i + 1) % n].X - ox, by = Ring[(i + 1) % n].Y - oy;
+    if ((ay > y) == (by > y)) continue;
+    xs.push_back(ax + (bx - ax) * ((y - ay) / (by - ay)));
+  }
+  std::sort(xs.begin(), xs.end());
+  double width = 0, x = 0;
+  for (size_t k = 0; k + 1 < xs.size(); k += 2)
+    if (xs[k + 1] - xs[k] > width) {
+      width = xs[k + 1] - xs[k];
+      x = (xs[k] + xs[k + 1]) / 2;
+    }
+  if (!(width > 0)) return false;
+  Point = TLPoint::Make(x + ox, y + oy);
+  return true;
+}
+
+bool IsPieceInside(const std::vector<TLPoint>& Piece, const std::vector<TLPoint>& Ring, double Scale) {
+  TLPoint inner;
+  if (!InnerPointOf(Piece, inner)) return false;
+  return PlaceOfPoint(Ring, inner, std::fmax(std::fabs(Scale), GeoScaleOf(Piece))) != ppOutside;
+}
+
+std::vector<TLPoint> RingOf(const IPtr<IKVPointList>& Points) {
+  std::vector<TLPoint> result;
+  if (!Points) return result;
+  result.reserve(size_t(Points->GetCount()));
+  for (int32_t k = 0; k < Points->GetCount(); ++k) {
+    const IPtr<IKVPoint> p = Points->GetItem(k);
+    result.push_back(p ? TLPoint::Make(p->GetX(), p->GetY()) : TLPoint::Make(NAN, NAN));
+  }
+  return result;
+}
+
+std::vector<TLPoint> RingOf(const IPtr<IKVPolygon>& Polygon) {
+  return Polygon ? RingOf(Polygon->GetPoints()) : std::vector<TLPoint>();
+}
+
+}  // namespace common

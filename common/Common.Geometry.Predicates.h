@@ -1,0 +1,58 @@
+// The geometric tests of the calculation, in one place: a point on a segment, a point in a polygon with its
+// boundary, a point strictly inside a polygon, a piece of an overlay inside a polygon, a segment along a side.
+// Every routine that assigns loads, piles, boreholes or areas asks these and keeps no tolerance of its own.
+//
+// The tolerance is relative to the sizes compared, and never below the rounding that the coordinates carry
+// where they were given: a point typed on a slanted side at site coordinates (6e6 m) is off the side's line by
+// a unit of the last place there, about 1e-9 m, which is more than 1e-9 of a short side. Each test works
+// relative to a point of its own input (a segment's first end, a ring's first vertex), so its arithmetic keeps
+// the digits that the coordinates' magnitude would take away.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Common.Geometry.Light.h"
+#include "Common.Geometry.Polygon.h"
+
+namespace common {
+
+// The share of the compared size below which two places are one.
+constexpr double GeoRelTolerance = 1e-9;
+// Units of the last place of the largest coordinate that count as rounding.
+constexpr double GeoRoundingUlps = 64;
+
+// The distance below which two places are one, for objects of size Size whose coordinates have magnitude Scale.
+double GeoTolerance(double Size, double Scale);
+
+// The largest magnitude of the coordinates of Points (0 for none); NaN coordinates are skipped.
+double GeoScaleOf(const std::vector<TLPoint>& Points);
+
+// P lies on the segment A–B, ends included, within GeoTolerance(|AB|, Scale). Scale below the magnitude of
+// the three points is raised to it.
+bool IsPointOnSegment(const TLPoint& P, const TLPoint& A, const TLPoint& B, double Scale = 0);
+
+// Both ends of A–B lie on the side S1–S2 (so the whole segment runs along it).
+bool IsSegmentAlongSide(const TLPoint& A, const TLPoint& B, const TLPoint& S1, const TLPoint& S2, double Scale = 0);
+
+enum TPointPlace : int32_t { ppOutside, ppBoundary, ppInside };
+
+// Where P lies against the closed ring (the last vertex joins the first; either orientation; repeated vertices
+// allowed): on a side within the tolerance of IsPointOnSegment, else inside or outside by the crossing rule.
+// A ring with a NaN vertex or fewer than three vertices holds nothing inside.
+TPointPlace PlaceOfPoint(const std::vector<TLPoint>& Ring, const TLPoint& P, double Scale = 0);
+
+// A point strictly inside the ring, far from its sides: the middle of the widest span that a horizontal line
+// between two vertex levels cuts out of it. False when the ring has no inside (under three distinct vertices,
+// zero area, NaN).
+bool InnerPointOf(const std::vector<TLPoint>& Ring, TLPoint& Point);
+
+// A piece of an overlay (which never crosses the sides of the polygons it was cut from) lies inside Ring: a
+// point strictly inside the piece lies inside Ring or on its boundary. A piece without an inside lies nowhere.
+bool IsPieceInside(const std::vector<TLPoint>& Piece, const std::vector<TLPoint>& Ring, double Scale = 0);
+
+// The vertices of a polygon or of a point list as plain points (empty for none).
+std::vector<TLPoint> RingOf(const IPtr<IKVPolygon>& Polygon);
+std::vector<TLPoint> RingOf(const IPtr<IKVPointList>& Points);
+
+}  // namespace common

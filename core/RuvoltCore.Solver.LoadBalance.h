@@ -1,0 +1,47 @@
+// The loads that lie on each plate, built from the model's own loads and the plates' outlines alone (not from
+// the overlay, the areas or the mesh), and the balances that hold the calculation's assigned loads to them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Common.Geometry.Light.h"
+#include "RuvoltCore.Lib.h"
+
+namespace core {
+
+// A resultant about a point: Fz (N), Mx, My (N·m, in the sign of the plate resultants), and Magnitude, the sum
+// of the magnitudes of what it was summed from (N, moments over the plate's size), the scale of its balance.
+struct TLoadResultant {
+  double F = 0, Mx = 0, My = 0, Magnitude = 0;
+};
+
+// The relative tolerance of the load balances. Site coordinates carry about 1e-9 m of rounding, which a wall cut
+// by elements of a few centimetres turns into 1e-8 of its load; a load lost by a fault is a far larger share.
+constexpr double LoadBalanceTolerance = 1e-6;
+
+// The area and the static moments (Sx = ∫y, Sy = ∫x, relative to Origin) of the common part of two closed
+// rings, by the boundary integrals over the pieces of each ring's sides that lie in the other. Sides on both
+// rings count once, when the two insides lie on the same side of them.
+void CommonPartOfRings(const std::vector<common::TLPoint>& A, const std::vector<common::TLPoint>& B,
+                       const common::TLPoint& Origin, double& Area, double& Sx, double& Sy);
+
+// What the model's loads put on plate PlateIndex, about (Xc, Yc): point loads and pieces of linear loads inside
+// the plate or on its outline (shared equally by the plates whose outline they lie on), the parts of area loads
+// over the plate, and the plate's own loads.
+TLoadResultant SourceLoadsOnPlate(const IPtr<IModel>& Model, int32_t PlateIndex, double Xc, double Yc);
+
+// The whole of the model's loads (F only; Magnitude is the sum of magnitudes).
+TLoadResultant SourceLoadsTotal(const IPtr<IModel>& Model);
+
+// The loads assigned to a plate carry what lies on it: Fz, Mx and My agree within LoadBalanceTolerance of
+// |F| + |M| / Size (Size: the plate's size). Throws ECalcBalance naming AreaName.
+void CheckPlateLoadBalance(const TLoadResultant& Assigned, const TLoadResultant& Source, double Size,
+                           const std::string& AreaName);
+
+// The loads outside every plate (the total less what the plates carry) are never negative beyond the tolerance
+// of Magnitude, when no load pulls upwards. Throws ECalcBalance.
+void CheckOutsideLoad(double Outside, double Magnitude);
+
+}  // namespace core
