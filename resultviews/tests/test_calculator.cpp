@@ -150,6 +150,37 @@ TEST(FieldCalculator, LegendCoversTheUpliftAndTheMaximumOfTheField) {
   EXPECT_NEAR(TField2DCalculator::RoundOutward(125, -1, true), 130, 1e-12);
 }
 
+// A soil settlement of 0.62 to 0.70 cm in twelve bands: the kind's tenths of a centimetre merged eleven of the
+// limits and left two bands. The bands keep the set count with the decimals they need, and the legend writes
+// every limit apart from its neighbours.
+TEST(FieldCalculator, LegendHasTheSetBandCountForANarrowRange) {
+  for (const auto& [dataMin, dataMax] : {std::pair{0.62, 0.70}, {0.6204, 0.6209}, {-0.7, -0.62}, {100.1, 100.9}}) {
+    Fixture f(12, 0);
+    // The settlement kinds' rounding: one decimal below 100 cm, none above.
+    f.field->SetDigitCountFunc([](double v, void*) { return std::fabs(v) < 100 ? 1 : 0; });
+    IPtr<IField2DColorRangeList> ranges = f.calculator->CreateColorRanges(f.field.get(), dataMin, dataMax);
+    ASSERT_EQ(ranges->GetCount(), 12) << dataMin << ": " << ranges->AsText();
+    EXPECT_LE(ranges->GetItem(0)->GetValue1(), dataMin);
+    EXPECT_GE(ranges->GetItem(11)->GetValue2(), dataMax);
+    std::vector<double> values{ranges->GetItem(0)->GetValue1()};
+    for (int32_t i = 0; i < 12; ++i) {
+      EXPECT_LT(ranges->GetItem(i)->GetValue1(), ranges->GetItem(i)->GetValue2()) << dataMin << " band " << i;
+      values.push_back(ranges->GetItem(i)->GetValue2());
+    }
+    // The legend's decimals: the kind's own plus the extra ones; no two neighbouring labels alike.
+    const int32_t extra = TField2DCalculator::ExtraDigitsToSeparate(values, f.field->GetDigitCountFunc(), nullptr, 0);
+    for (size_t i = 0; i + 1 < values.size(); ++i) {
+      const int32_t d1 = (std::fabs(values[i]) < 100 ? 1 : 0) + extra, d2 = (std::fabs(values[i + 1]) < 100 ? 1 : 0) + extra;
+      EXPECT_NE(TField2DCalculator::RoundByDigits(values[i], d1), TField2DCalculator::RoundByDigits(values[i + 1], d2))
+          << dataMin << " label " << i;
+    }
+  }
+  // A wide range keeps the kind's own rounding and no extra decimals.
+  Fixture wide(4, 0);
+  const std::vector<double> limits{0, 3, 5, 8, 10};
+  EXPECT_EQ(TField2DCalculator::ExtraDigitsToSeparate(limits, wide.field->GetDigitCountFunc(), nullptr, 0), 0);
+}
+
 TEST(FieldCalculator, NoValuesGiveOneBandWithoutNumbers) {
   Fixture f(4, 2);
   IPtr<IField2DColorRangeList> ranges = f.calculator->CreateColorRanges(f.field.get(), NaN, NaN);
