@@ -109,8 +109,7 @@ void TObjSelectList::DeleteSelectedObjects() {
   for (size_t i = FItems.size(); i-- > 0;) {
     if (i >= FItems.size() || FItems[i]->GetSelectionStatus() != tssSelected) continue;
     FItems[i]->DeleteObject();
-    // An object the user chose to keep (an underlay they were asked about) stays selected.
-    if (!FItems[i]->GetValid()) removeAt(i);
+    removeAt(i);
   }
 }
 

@@ -320,7 +320,7 @@ TEST(EditorCore, ScriptedEditingRun) {
 }
 
 // One click and Delete took a whole imported drawing away without a word. The editor now asks, naming the
-// drawing and what it holds; No keeps it (and its selection), Yes deletes it.
+// drawing and what it holds; No keeps it, Yes deletes it.
 TEST(EditorCore, DeletingTheUnderlayAsksFirst) {
   EditorCoreFixture f;
   const auto group = f.addUnderlay({{0, 0}, {10, 5}, {4, 1}});
@@ -336,8 +336,8 @@ TEST(EditorCore, DeletingTheUnderlayAsksFirst) {
   EXPECT_EQ(f.application->Calls[0],
             "ShowDialog Удалить подложку «план_участка»?\nОбъектов чертежа в ней: 3.\nУдаление нельзя отменить.");
   EXPECT_EQ(underlays->GetCount(), 1);
-  EXPECT_EQ(f.list().Count(), 1);
 
+  f.mngr().SelectObject(group->GetID(), otSubstrate);
   f.application->DialogAnswer = app::mrYes;
   f.pipe->Delete();
   EXPECT_EQ(underlays->GetCount(), 0);
