@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QToolTip>
 
 #include "Common.FormatSettings.h"
 #include "Common.Helper.Str.h"
@@ -76,6 +77,14 @@ bool IsTextAllowed(TicOptions Options, const QString& Text) {
   return IsPasteAllowed(Options, TicEditState{}, Text);
 }
 
+std::string RefusalText(TicOptions Options, const QString& Text) {
+  const QString trimmed = Text.trimmed();
+  if (!Options.Contains(icoAllowMinus) && trimmed.contains('-')) return "Отрицательное значение здесь недопустимо";
+  if (!Options.Contains(icoAllowDecimalSeparator) && trimmed.contains(decimalSeparator()))
+    return "Здесь допустимо только целое число";
+  return "Здесь допустимо только число";
+}
+
 TicEditGuard::TicEditGuard(std::function<TicOptions()> Options, std::function<void()> OnEvent)
     : FOptions(std::move(Options)), FOnEvent(std::move(OnEvent)) {}
 
@@ -101,7 +110,13 @@ void TicEditGuard::Detach() {
 
 // The form's own validator, when the line edit had one, judges after the rule.
 QValidator::State TicEditGuard::validate(QString& Input, int& Pos) const {
-  if (!FIsDeleting && !IsTextAllowed(FOptions(), Input)) return Invalid;
+  if (!FIsDeleting && !IsTextAllowed(FOptions(), Input)) {
+    // Only what the user typed or pasted is announced: a text the program sets is no keystroke of theirs.
+    if (FIsTyping && FEdit)
+      QToolTip::showText(FEdit->mapToGlobal(QPoint(0, FEdit->height())),
+                         QString::fromStdString(RefusalText(FOptions(), Input)), FEdit.data());
+    return Invalid;
+  }
   return FPreviousValidator ? FPreviousValidator->validate(Input, Pos) : Acceptable;
 }
 
@@ -110,6 +125,7 @@ bool TicEditGuard::eventFilter(QObject* Watched, QEvent* Event) {
   // edit directly, past the line edit's filters.
   if (FOnEvent) FOnEvent();
   FIsDeleting = false;
+  FIsTyping = false;
   if (Event->type() != QEvent::KeyPress) return false;
   auto* key = static_cast<QKeyEvent*>(Event);
   if (isDeletingKey(key)) {
@@ -117,6 +133,8 @@ bool TicEditGuard::eventFilter(QObject* Watched, QEvent* Event) {
     FIsDeleting = true;
     return false;
   }
+  // So does a key that types or pastes.
+  FIsTyping = true;
   const QChar separator = decimalSeparator();
   if (FIsReplacing || key->text().size() != 1 || FOptions().Contains(icoAllowChar)) return false;
   const QChar typed = key->text()[0];

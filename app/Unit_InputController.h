@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QChar>
@@ -46,12 +47,15 @@ bool IsPasteAllowed(TicOptions Options, const std::optional<TicEditState>& State
 // The rule for a whole new text (typing, paste, the context menu and drops alike): empty, or "-" with
 // icoAllowMinus, or a number the options accept; without icoAllowMinus it does not start with "-".
 bool IsTextAllowed(TicOptions Options, const QString& Text);
+// Why a field with these options refuses Text, in a few words for the user: a minus, a fraction or not a number.
+std::string RefusalText(TicOptions Options, const QString& Text);
 // A line edit's text and selection (the cursor, when nothing is selected).
 TicEditState EditStateOf(const QLineEdit& Edit);
 
 // The event filter and validator that guard one line edit. The filter turns "." and "," into the decimal
 // separator; the validator judges every new text by IsTextAllowed, except while a deleting key (backspace,
-// delete, cut, undo) is being handled, which passes as a control character does.
+// delete, cut, undo) is being handled, which passes as a control character does. A typed key or paste that
+// is refused is said in a tooltip under the field, never dropped silently.
 class TicEditGuard : public QValidator {
  public:
   TicEditGuard(std::function<TicOptions()> Options, std::function<void()> OnEvent = {});
@@ -73,6 +77,7 @@ class TicEditGuard : public QValidator {
   QPointer<QLineEdit> FEdit;
   QPointer<const QValidator> FPreviousValidator;
   bool FIsDeleting = false;
+  bool FIsTyping = false;
   bool FIsReplacing = false;
 };
 

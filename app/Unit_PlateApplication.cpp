@@ -242,9 +242,19 @@ void TPlateApplication::ExecuteCommand(uint8_t Command) {
     case 6:
       if (auto* form = editor::TProgramForms::CalcSettingsForm()) form->Execute(FProjectContainer.get());
       break;
-    case 7:
+    case 7: {
+      // An imported drawing usually stands at site coordinates, far from the view: a new one is brought into it.
+      const auto underlays = [this] {
+        const auto project = FProjectContainer->GetProject();
+        const auto aux = project ? project->GetAuxData() : nullptr;
+        return aux ? aux->GetGeometryCollection()->GetCount() : 0;
+      };
+      const int32_t before = underlays();
       TDXFLoader::LoadDXF(FProjectContainer.get(), *FMessager);
+      if (underlays() > before)
+        if (const auto scene = modelScene()) scene->Fit();
       break;
+    }
     default:
       break;
   }

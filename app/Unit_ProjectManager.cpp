@@ -366,7 +366,9 @@ bool TProjectManager::SaveProjectAs() {
 }
 
 std::string TProjectManager::FullTitle() {
-  if (!FProject || !FProject->HasName()) return {};
+  if (!FProject) return {};
+  // An untitled project with edits says so too: they are lost unless saved.
+  if (!FProject->HasName()) return FProject->GetModified() ? std::string(UntitledProjectTitle) + " *" : std::string();
   return FProject->GetFullName() + (FProject->GetModified() ? " *" : "");
 }
 

@@ -51,6 +51,9 @@ std::string ExtFromFilter(const std::string& Filter, int32_t FilterIndex);
 // The same filter as the file dialog's name filters, separated by ";;".
 std::string QtNameFilters(const std::string& Filter);
 
+// The title of a project that has no file yet, as the window caption shows it once the project holds edits.
+inline constexpr const char* UntitledProjectTitle = "Без имени";
+
 class TProjectManager : public common::TInterfacedObject, public virtual IProjectManager {
  public:
   RV_INTERFACES(common::TInterfacedObject, IProjectManager)
@@ -65,6 +68,8 @@ class TProjectManager : public common::TInterfacedObject, public virtual IProjec
   bool SaveProject() override;
   bool SaveProjectAs() override;
   void CloseProject() override { NewProject(); }
+  // The file name with " *" while modified; an untitled project: empty, or the untitled title with " *" once
+  // it is modified.
   std::string FullTitle() override;
   void SetDelegate(const common::IPtr<IGUIDelegate>& Delegate) override { FDelegate = Delegate; }
   bool CanCloseProject() override;

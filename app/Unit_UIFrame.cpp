@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -14,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 namespace app {
 
@@ -125,6 +128,25 @@ QToolButton* makeToggle(QWidget* Parent, const char* Name, const char* Hint, QSi
   button->setAutoExclusive(false);
   button->setFixedSize(Size);
   return button;
+}
+
+// The picture of the irregular field's placement button: four columns seen from above and a fifth being set
+// down (a plus), in the colours of the plan's jet columns.
+QIcon columnPlacementIcon() {
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(60, 60, 60), 1.5));
+  painter.setBrush(QColor(150, 150, 150));
+  for (const auto& [x, y] : {std::pair{8, 8}, {20, 8}, {8, 20}})
+    painter.drawEllipse(QPointF(x, y), 5, 5);
+  painter.setBrush(QColor(90, 160, 90));
+  painter.drawEllipse(QPointF(22, 22), 7, 7);
+  painter.setPen(QPen(Qt::white, 2.5));
+  painter.drawLine(QPointF(22, 17.5), QPointF(22, 26.5));
+  painter.drawLine(QPointF(17.5, 22), QPointF(26.5, 22));
+  return QIcon(pixmap);
 }
 
 // An editable grid with its column count and widths.
@@ -340,6 +362,11 @@ void TfrmUIComp::CreateJetPanels() {
   drwgrdIrrJetCoords = makeGrid(gbIrrJetCoords, "drwgrdIrrJetCoords", {62, 62, 62});
   btnEditIrregJetField = makeToggle(gbIrrJetCoords, "btnEditIrregJetField",
                                     "Режим редактирования положения и состава колонн", QSize(55, 55));
+  // A picture and a word, so that the button reads as the switch of column placement, pressed or not.
+  btnEditIrregJetField->setIcon(columnPlacementIcon());
+  btnEditIrregJetField->setIconSize(QSize(28, 28));
+  btnEditIrregJetField->setText(qs("Колонны"));
+  btnEditIrregJetField->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   coords->addWidget(drwgrdIrrJetCoords);
   coords->addWidget(btnEditIrregJetField, 0, Qt::AlignTop);
   drwgrdIrrJetLayers = addLayersGroup(irr, gbIrrJetLayers, "gbIrrJetLayers", btnIrrJetFieldCloneLayerData,

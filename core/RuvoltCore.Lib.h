@@ -1554,7 +1554,10 @@ enum TSchemeCheckerEventType : uint8_t {
   // A value the calculation cannot use (a setting, a plate, a soil, a borehole, a load); the finding carries
   // its own text that names the object.
   scetValueInvalid,
-  scetPlatesEmpty
+  scetPlatesEmpty,
+  // Plates whose base lies below the bottom of the deepest borehole: the soil under them is not given, and
+  // the calculation carries the last layer on downwards.
+  scetPlatesBelowBoreholes
 };
 
 // One finding of the scheme checker or of a check during the calculation; immutable.

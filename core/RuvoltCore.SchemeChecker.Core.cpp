@@ -29,6 +29,7 @@ TSchemeChecker::TSchemeChecker(const IPtr<IModel>& AModel, const IPtr<ICalculate
   FElements->Add(Make<TSCElementGeology>(FModel, FCalculatedData, FSettings));
   FElements->Add(Make<TSCElementPlatesIntersect>(FModel, FCalculatedData, FSettings));
   FElements->Add(Make<TSCElementPlatesOverGround>(FModel, FCalculatedData, FSettings));
+  FElements->Add(Make<TSCElementPlatesBelowBoreholes>(FModel, FCalculatedData, FSettings));
   FElements->Add(Make<TSCElementJetOverflow>(FModel, FCalculatedData, FSettings));
   FElements->Add(Make<TSCElementJetLesserThenPlate>(FModel, FCalculatedData, FSettings));
   FElements->Add(Make<TSCElementJetInvalid>(FModel, FCalculatedData, FSettings));

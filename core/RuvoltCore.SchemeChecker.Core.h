@@ -1,4 +1,4 @@
-// The scheme checker: eight independent checks that vet a model before it is calculated, run in a fixed order,
+// The scheme checker: independent checks that vet a model before it is calculated, run in a fixed order,
 // and the float rules they share.
 #pragma once
 
@@ -36,7 +36,7 @@ class TSCElementList : public common::TInterfacedList<ISchemeCheckerElement>,
   RV_INTERFACES(TInterfacedList, ISchemeCheckerElementList)
 };
 
-// Runs all eight checks, in their order, on every Check; keeps no state between checks.
+// Runs all the checks, in their order, on every Check; keeps no state between checks.
 class TSchemeChecker : public common::TInterfacedObject, public virtual ISchemeChecker {
  public:
   TSchemeChecker(const IPtr<IModel>& AModel, const IPtr<ICalculatedData>& ACalculatedData,

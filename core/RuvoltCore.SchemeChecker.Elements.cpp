@@ -176,6 +176,33 @@ IPtr<ISchemeCheckerEventList> TSCElementPlatesOverGround::Check() {
   return EventOfObjects(scecError, scetPlatesOverGround, above);
 }
 
+double TSCElementPlatesBelowBoreholes::BottomLevel(const IPtr<IBorehole>& Borehole) {
+  double level = Borehole->GetPosition()->GetZ();
+  for (const auto& layer : Borehole->GetSoilLayers()->ToArray())
+    if (layer && std::isfinite(layer->GetL()) && layer->GetL() > 0) level -= layer->GetL();
+  return level;
+}
+
+IPtr<ISchemeCheckerEventList> TSCElementPlatesBelowBoreholes::Check() {
+  IPtr<IBorehole> deepest;
+  double bottom = 0;
+  for (const auto& borehole : FModel->GetGeology()->GetBoreholes()->ToArray()) {
+    if (!borehole || borehole->GetSoilLayers()->GetCount() == 0) continue;
+    const double level = BottomLevel(borehole);
+    if (std::isfinite(level) && (!deepest || level < bottom)) {
+      deepest = borehole;
+      bottom = level;
+    }
+  }
+  if (!deepest) return nullptr;
+  const IPtr<IModelObjectList> below = NewObjectList();
+  for (const auto& plate : FModel->GetPlates()->ToArray())
+    if (plate && std::isfinite(plate->GetZ()) && Compare(plate->GetZ(), bottom) == -1) below->Add(plate);
+  if (below->GetCount() == 0) return nullptr;
+  below->Add(deepest);
+  return OneEvent(scecWarning, scetPlatesBelowBoreholes, below);
+}
+
 bool TSCElementPlateForce::IsLoaded(const IPtr<IPlate>& Plate) {
   const IPtr<ILoadCollection> loads = FModel->GetLoads();
   if (const IPtr<IPlateLoad> plateLoad = loads->GetPlateLoads()->ItemByPlate(Plate))

@@ -1,4 +1,4 @@
-// The eight checks of the scheme checker. Each Check answers nil when it found nothing, otherwise a new event
+// The checks of the scheme checker. Each Check answers nil when it found nothing, otherwise a new event
 // list; every object list of an event is a new model-object list without notifier or parent, so that putting
 // a model object into it changes nothing of the object.
 #pragma once
@@ -32,6 +32,16 @@ class TSCElementPlatesOverGround : public TSCElement {
  public:
   using TSCElement::TSCElement;
   IPtr<ISchemeCheckerEventList> Check() override;
+};
+
+// Plates whose base lies below the bottom of the deepest borehole, a warning: the soil there is not given and
+// the calculation carries the last layer on downwards. The finding holds the plates, then that borehole.
+class TSCElementPlatesBelowBoreholes : public TSCElement {
+ public:
+  using TSCElement::TSCElement;
+  IPtr<ISchemeCheckerEventList> Check() override;
+  // The level of a borehole's bottom: its top less its layers' thicknesses (those that are numbers).
+  static double BottomLevel(const IPtr<IBorehole>& Borehole);
 };
 
 // Plates that no load reaches: a plate load, an area load, a linear load or a point load, tried in this order.

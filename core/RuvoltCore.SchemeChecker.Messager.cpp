@@ -2,8 +2,11 @@
 
 #include <fmt/printf.h>
 
+#include <cmath>
 #include <functional>
 
+#include "Common.FormatSettings.h"
+#include "RuvoltCore.SchemeChecker.Elements.h"
 #include "RuvoltCore.SchemeChecker.Event.h"
 #include "Unit_CommonExceptions.h"
 
@@ -40,6 +43,8 @@ constexpr TSCTextRec SCTexts[] = {
     {65326, "Геология не задана."},
     {65327, "Скважины не заданы."},
     {65328, "Плиты не заданы: нарисуйте хотя бы одну плиту."},
+    {65329, "Подошва плит %s ниже забоя самой глубокой скважины %s: грунт под ними не задан, расчёт продлит "
+            "последний слой вниз. Проверьте отметку подошвы плит и глубину скважин."},
 };
 
 const char* const LineBreak = "\r\n";
@@ -95,6 +100,40 @@ std::string listText(int32_t ID, const TObjects& Objs, const std::string& Names)
   return objectCount(Objs) == 0 ? std::string() : fmt::sprintf(SCText(ID), Names);
 }
 
+// The faulty jet soils of a jet-field finding, each by its soil with what it lacks: "ИГЭ-2 (не задан диаметр D)";
+// a jet soil without a soil by its ID.
+std::string jetSoilFaultsOf(const TObjects& Objs) {
+  return namesOf(Objs, 1, [](const IPtr<common::IModelObject>& Obj, std::string& Name) {
+    const auto jetSoil = common::Supports<IJetSoil>(Obj);
+    if (!jetSoil) return false;
+    const auto soil = jetSoil->GetSoil();
+    Name = soil && !soil->GetIGE().empty() ? soil->GetIGE()
+           : soil && !soil->GetName().empty() ? soil->GetName()
+                                               : std::to_string(jetSoil->GetID());
+    const bool noModulus = std::isnan(jetSoil->GetDefMod()), noDiameter = std::isnan(jetSoil->GetDiameter());
+    if (noModulus && noDiameter) Name += " (не заданы модуль E и диаметр D)";
+    else if (noModulus) Name += " (не задан модуль E)";
+    else if (noDiameter) Name += " (не задан диаметр D)";
+    return true;
+  });
+}
+
+// A field refused also for having no column says that too, so that the user learns every fault at once.
+std::string noColumnsText(const TObjects& Objs) {
+  const auto field = objectCount(Objs) > 0 ? common::Supports<IJetField>(Objs->GetItem(0)) : nullptr;
+  return field && field->GetPileCount() == 0 ? "; в контуре поля нет ни одной колонны (проверьте контур и шаг)"
+                                             : std::string();
+}
+
+// The deepest borehole of a finding with its bottom level: "3 (забой на отметке 80.00 м)".
+std::string deepestBottomText(const TObjects& Objs) {
+  for (int32_t i = objectCount(Objs) - 1; i >= 0; --i)
+    if (const auto borehole = common::Supports<IBorehole>(Objs->GetItem(i)))
+      return common::FormatFS("%d (забой на отметке %.2f м)", borehole->GetID(),
+                              TSCElementPlatesBelowBoreholes::BottomLevel(borehole));
+  return {};
+}
+
 }  // namespace
 
 std::string SCText(int32_t ID) {
@@ -141,8 +180,9 @@ std::string TSCMessager::GetTextByEvent(const IPtr<ISchemeCheckerEvent>& Event) 
     case scetJetInvalid:
       if (count == 0) return {};
       checkKind<IJetField>(objs, 0, "TSCMessager.GetTextByJetInvalid: Supports(Event.EvilObjects[0], IJetField)");
-      if (count == 1) return fmt::sprintf(SCText(sctJetInvalid), idOf(objs->GetItem(0)));
-      return fmt::sprintf(SCText(sctJetInvalidSoils), idOf(objs->GetItem(0)), idsOf<IJetSoil>(objs, 1));
+      if (count == 1) return fmt::sprintf(SCText(sctJetInvalid), idOf(objs->GetItem(0))) + noColumnsText(objs);
+      return fmt::sprintf(SCText(sctJetInvalidSoils), idOf(objs->GetItem(0)), jetSoilFaultsOf(objs)) +
+             noColumnsText(objs);
     case scetJetWrongDepth_PlateUpper:
     case scetJetWrongDepth_PlateLower:
       if (count != 2) return {};
@@ -169,6 +209,9 @@ std::string TSCMessager::GetTextByEvent(const IPtr<ISchemeCheckerEvent>& Event) 
       return {};
     case scetPlatesEmpty:
       return SCText(sctPlatesEmpty);
+    case scetPlatesBelowBoreholes:
+      return count == 0 ? std::string()
+                        : fmt::sprintf(SCText(sctPlatesBelowBoreholes), idsOf<IPlate>(objs), deepestBottomText(objs));
   }
   throw common::ECEInvalidValue("TSCMessager.GetTextByEvent: Event.EventType");
 }

@@ -31,7 +31,8 @@ enum TSCTextID : int32_t {
   sctSettlementsTooLarge = 65311,
   sctGeologyEmpty = 65326,
   sctBoreholesEmpty = 65327,
-  sctPlatesEmpty = 65328
+  sctPlatesEmpty = 65328,
+  sctPlatesBelowBoreholes = 65329
 };
 
 // The text of the table by id; raises ECEInvalidValue for an id outside it.

@@ -6,6 +6,7 @@
 #include "Common.Geometry.Classes.Polygon.h"
 #include "Unit_Binders.h"
 #include "Unit_TryFinally.h"
+#include "Unit_JetFieldDefaults.h"
 #include "Unit_Util.h"
 
 namespace editor {
@@ -288,6 +289,22 @@ void TPolygonObjCreatorEventHandler::ProcessNotification() {
   }
 }
 
+bool TPlateCreatorEventHandler::isOutOfSight(IPlateScene& Scene, const IPtr<core::IPlate>& Plate, bool AnyVertex) {
+  const auto graph = Scene.GetGraph();
+  if (!graph) return false;
+  const int32_t x1 = graph->GetViewportX1(), y1 = graph->GetViewportY1(), x2 = graph->GetViewportX2(),
+                y2 = graph->GetViewportY2();
+  int32_t outside = 0, count = 0;
+  for (const auto& p : Plate->GetAllPoints()->ToArray()) {
+    if (!p) continue;
+    int32_t xe = 0, ye = 0;
+    Scene.RealToScreen(p->GetX(), p->GetY(), xe, ye);
+    ++count;
+    if (xe < x1 || xe > x2 || ye < y1 || ye > y2) ++outside;
+  }
+  return count > 0 && (AnyVertex ? outside > 0 : outside == count);
+}
+
 bool TPlateCreatorEventHandler::CreatePolygonObject(int32_t& ObjectID) {
   TPolygonObjCreatorEventHandler::CreatePolygonObject(ObjectID);
   const auto m = model();
@@ -297,7 +314,11 @@ bool TPlateCreatorEventHandler::CreatePolygonObject(int32_t& ObjectID) {
   const auto plates = m->GetPlates();
   const auto polygons = Make<common::TKVPolygonList>(plates->GetNotifier());
   polygons->AddCopyOf(FContour, true);
-  ObjectID = plates->AddNew(polygons)->GetID();
+  const auto plate = plates->AddNew(polygons);
+  ObjectID = plate->GetID();
+  // A plate typed by coordinates may lie far from the view: the first plate of a project, or one wholly out
+  // of sight, is brought into view.
+  if (const auto scene = mainScene(); scene && isOutOfSight(*scene.get(), plate, plates->GetCount() == 1)) scene->Fit();
   return true;
 }
 
@@ -321,6 +342,7 @@ bool TJetFieldCreatorEventHandler::CreatePolygonObject(int32_t& ObjectID) {
   list->Delete(list->GetCount() - 1);
   const auto field = m->GetJetFields()->AddNewRegular();
   if (const auto outline = field->GetField()) outline->Assign(FContour, false, true);
+  ApplyJetFieldDefaults(m, field);
   ObjectID = field->GetID();
   return true;
 }

@@ -99,6 +99,8 @@ class TPlateCreatorEventHandler : public TPolygonObjCreatorEventHandler {
   using TPolygonObjCreatorEventHandler::TPolygonObjCreatorEventHandler;
   bool CreatePolygonObject(int32_t& ObjectID) override;
   TObjectType CreatedObjectType() const override { return otPlate; }
+  // Whether Plate lies out of Scene's view: any vertex outside (AnyVertex), or every one.
+  static bool isOutOfSight(IPlateScene& Scene, const IPtr<core::IPlate>& Plate, bool AnyVertex);
 };
 
 class TPlgnLoadCreatorEventHandler : public TPolygonObjCreatorEventHandler {

@@ -1,5 +1,6 @@
 #include "Unit_ModelEditor.h"
 
+#include "Unit_JetFieldDefaults.h"
 #include "Unit_TryFinally.h"
 
 namespace editor {
@@ -26,7 +27,9 @@ int32_t TModelObjectCreator::CreateNewObject(TObjectType ObjectType, TObjectSubT
   const auto model =
       FInfroStructPack && FInfroStructPack->ProjectContainer ? FInfroStructPack->ProjectContainer->GetModel() : nullptr;
   if (!model) return -1;
-  return model->GetJetFields()->AddNewIrregular()->GetID();
+  const auto field = model->GetJetFields()->AddNewIrregular();
+  ApplyJetFieldDefaults(model, field);
+  return field->GetID();
 }
 
 // ---------------------------------------------------------------------------------------------------------

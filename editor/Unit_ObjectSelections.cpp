@@ -7,6 +7,7 @@
 
 #include "Common.Geometry.Classes.Polygon.h"
 #include "Common.Geometry.Classes.h"
+#include "Unit_UnderlayDeletion.h"
 #include "Unit_Util.h"
 
 namespace editor::objsel {
@@ -474,7 +475,8 @@ IPtr<core::IAuxGeometryGroup> TSubStrateSelection::realObject() const {
 }
 
 void TSubStrateSelection::DeleteRealObject() {
-  if (const auto group = realObject()) underlaysOf(project())->Remove(group);
+  const auto group = realObject();
+  if (group && ConfirmUnderlayDeletion(FInfroStructPack, group)) underlaysOf(project())->Remove(group);
 }
 
 void TSubStrateSelection::RestoreDataFromRealObject() {

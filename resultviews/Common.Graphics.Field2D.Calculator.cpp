@@ -126,28 +126,34 @@ std::vector<TColorBand> TField2DCalculator::CreateColorBands(common::IOneField2D
   const common::TDigitCountFunc digitCount = FieldSettings->GetDigitCountFunc();
   void* const digitParam = FieldSettings->GetDigitCountParam();
   const int64_t addDigits = FieldSettings->GetAddDigitCount();
-  auto digits = [&](double x) {
-    return int32_t((addDigits + (digitCount ? int64_t(digitCount(x, digitParam)) : 0)) & 0xFF);
-  };
-  auto r = [&](double x) { return RoundByDigits(x, digits(x)); };
-  // The data's own extremes are rounded outward, so that the legend covers the smallest and the largest value
-  // of the field (a small uplift below zero, a maximum above the last rounded limit); a bound the user typed is
-  // rounded as it is.
-  auto outward = [&](double x, bool IsUp) { return RoundOutward(x, digits(x), IsUp); };
-  const double rLo = isLoData ? outward(lo, false) : r(lo);
-  const double rHi = isHiData ? outward(hi, true) : r(hi);
-
   const double step = (hi - lo) / n;
+  // The kind's own rounding first; a range so narrow that it merges limits (0.62 to 0.70 cm in tenths gives
+  // two bands of twelve) gets as many more decimals as its bands need to stay apart.
+  double rLo = lo, rHi = hi, rMin = DataMin, rMax = DataMax;
   std::vector<double> limits;
-  limits.reserve(size_t(n) + 2);
-  for (int32_t i = 0; i <= n; ++i) {
-    const double limit = i == 0 ? rLo : i == n ? rHi : r(lo + i * step);
-    if (limits.empty() || !TFloatHelper::SameValue(limit, limits.back())) limits.push_back(limit);
+  for (int32_t extra = 0; extra <= MaxExtraDigits; ++extra) {
+    auto digits = [&](double x) {
+      return int32_t((addDigits + extra + (digitCount ? int64_t(digitCount(x, digitParam)) : 0)) & 0xFF);
+    };
+    auto r = [&](double x) { return RoundByDigits(x, digits(x)); };
+    // The data's own extremes are rounded outward, so that the legend covers the smallest and the largest
+    // value of the field (a small uplift below zero, a maximum above the last rounded limit); a bound the user
+    // typed is rounded as it is.
+    auto outward = [&](double x, bool IsUp) { return RoundOutward(x, digits(x), IsUp); };
+    rLo = isLoData ? outward(lo, false) : r(lo);
+    rHi = isHiData ? outward(hi, true) : r(hi);
+    limits.clear();
+    limits.reserve(size_t(n) + 2);
+    for (int32_t i = 0; i <= n; ++i) {
+      const double limit = i == 0 ? rLo : i == n ? rHi : r(lo + i * step);
+      if (limits.empty() || !TFloatHelper::SameValue(limit, limits.back())) limits.push_back(limit);
+    }
+    rMin = std::isnan(DataMin) ? DataMin : outward(DataMin, false);
+    rMax = std::isnan(DataMax) ? DataMax : outward(DataMax, true);
+    if (limits.size() == size_t(n) + 1) break;
   }
   if (limits.size() == 1) limits.push_back(limits.front());
 
-  const double rMin = std::isnan(DataMin) ? DataMin : outward(DataMin, false);
-  const double rMax = std::isnan(DataMax) ? DataMax : outward(DataMax, true);
   if (TFloatHelper::SameValue(rLo, rHi)) {
     bands.push_back({rLo, rHi, FColorScheme->ColorByValue(0)});
     return bands;
@@ -162,6 +168,22 @@ std::vector<TColorBand> TField2DCalculator::CreateColorBands(common::IOneField2D
   if (rMin < rLo) bands.insert(bands.begin(), {rMin, rLo, bands.front().Color});
   if (rMax > rHi) bands.push_back({rHi, rMax, bands.back().Color});
   return bands;
+}
+
+int32_t TField2DCalculator::ExtraDigitsToSeparate(const std::vector<double>& Values, common::TDigitCountFunc DigitCount,
+                                                  void* DigitCountParam, int64_t AddDigits) {
+  auto rounded = [&](double x, int32_t Extra) {
+    const int64_t digits = AddDigits + Extra + (DigitCount ? int64_t(DigitCount(x, DigitCountParam)) : 0);
+    return RoundByDigits(x, int32_t(digits & 0xFF));
+  };
+  for (int32_t extra = 0; extra < MaxExtraDigits; ++extra) {
+    bool apart = true;
+    for (size_t i = 0; apart && i + 1 < Values.size(); ++i)
+      apart = TFloatHelper::SameValue(Values[i], Values[i + 1]) ||
+              !TFloatHelper::SameValue(rounded(Values[i], extra), rounded(Values[i + 1], extra));
+    if (apart) return extra;
+  }
+  return MaxExtraDigits;
 }
 
 IPtr<common::IField2DColorRangeList> TField2DCalculator::CreateColorRanges(common::IOneField2DSettings* FieldSettings,

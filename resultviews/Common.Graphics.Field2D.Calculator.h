@@ -20,6 +20,8 @@ class TField2DCalculator : public common::TInterfacedObject, public virtual comm
 
   // The most bands the main window offers; a larger RangeCount counts as this.
   static constexpr int32_t MaxRangeCount = 48;
+  // The most decimals added to a kind's own rounding so that the bands of a narrow range stay apart.
+  static constexpr int32_t MaxExtraDigits = 6;
   // The colour of both ends of every isoline segment: black with alpha 210.
   static constexpr uint32_t IsolineColor = 0xD2000000u;
 
@@ -42,6 +44,10 @@ class TField2DCalculator : public common::TInterfacedObject, public virtual comm
   // value counts as missing.
   static void GetValueRange(common::IField2DData* Source, double& DataMin, double& DataMax);
   static void GetPileValueRange(common::IPileField2DData* Source, double& DataMin, double& DataMax);
+  // The fewest decimals (up to MaxExtraDigits) to add to the kind's own rounding (DigitCount and AddDigits)
+  // so that neighbouring values that differ stay different when rounded: the legend writes its band limits so.
+  static int32_t ExtraDigitsToSeparate(const std::vector<double>& Values, common::TDigitCountFunc DigitCount,
+                                       void* DigitCountParam, int64_t AddDigits);
   // The bands of a field whose displayed values run from DataMin to DataMax.
   common::IPtr<common::IField2DColorRangeList> CreateColorRanges(common::IOneField2DSettings* FieldSettings,
                                                                  double DataMin, double DataMax);

@@ -1,5 +1,7 @@
 #include "Unit_ResFieldScene.h"
 
+#include "Common.Graphics.Field2D.Calculator.h"
+
 namespace resultviews {
 
 using common::Supports;
@@ -162,10 +164,14 @@ void TResFieldScene::DrawLegends(bool HasField, bool HasPile) {
   // The plate field's legend always comes first.
   for (const TLegendData* legend : {&field, &pile}) {
     if (!legend->HasRanges) continue;
-    recs.push_back(common::TColorTableRec::Make(
-        legend->MeasureUnit, legend->Settings->GetDigitCountFunc(), legend->Settings->GetDigitCountParam(),
-        legend->Settings->GetAddDigitCount(), legend->Colors.data(), legend->Values.data(),
-        int32_t(legend->Values.size())));
+    // The limits are written with as many decimals as the calculator gave a narrow range's bands.
+    const common::TDigitCountFunc digitCount = legend->Settings->GetDigitCountFunc();
+    void* const digitParam = legend->Settings->GetDigitCountParam();
+    const int32_t addDigits = int32_t(legend->Settings->GetAddDigitCount());
+    const int32_t extra = TField2DCalculator::ExtraDigitsToSeparate(legend->Values, digitCount, digitParam, addDigits);
+    recs.push_back(common::TColorTableRec::Make(legend->MeasureUnit, digitCount, digitParam, addDigits + extra,
+                                                legend->Colors.data(), legend->Values.data(),
+                                                int32_t(legend->Values.size())));
     titles.push_back(legend->TitleText);
   }
   // Both calls are made even when no kind has bands (count 0).

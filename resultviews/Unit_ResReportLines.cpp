@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Common.FormatSettings.h"
+#include "Unit_ResFieldSceneSettings.h"
 
 namespace resultviews {
 
@@ -22,7 +23,37 @@ std::string bigForce(double Value, const char* Mega, const char* Kilo) {
   return common::FormatFS(std::string("%.2f") + Kilo, Value / 1000);
 }
 
+// A value that rounds to zero is written without its sign: "-0.00" reads as a real, if tiny, negative value.
+std::string withoutNegativeZero(std::string Text) {
+  if (Text.empty() || Text.front() != '-') return Text;
+  for (const char c : Text)
+    if (c >= '1' && c <= '9') return Text;
+  return Text.substr(1);
+}
+
+std::string valueText(TParamLineType ParamLineType, double Value) {
+  switch (ParamLineType) {
+    case ltSmax:
+    case ltSmin: return common::FormatFS("%.2f см", Value * 100);
+    case ltdS_dL: return common::FormatFS("%.4f", Value);
+    case ltF: return bigForce(Value, " МН", " кН");
+    case ltMx:
+    case ltMy: return bigForce(Value, " МН·м", " кН·м");
+    case ltHmin:
+    case ltHmax: return common::FormatFS("%.2f м", Value);
+    case ltSquare: return common::FormatFS("%.2f м² ", Value);
+    case ltMedPress: return common::FormatFS("%.2f МПа ", Value / 1000000);
+    case ltUnknown:
+    case ltEmpty: return {};
+  }
+  return {};
+}
+
 }  // namespace
+
+std::string PlateSettlementHeading() {
+  return std::string("Осадки по полю «") + ResFieldKind(fdtPlateSettlement).Title + "»:";
+}
 
 std::string ParamLineCaption(TParamLineType ParamLineType) {
   const char* text = "";
@@ -44,21 +75,7 @@ std::string ParamLineCaption(TParamLineType ParamLineType) {
 }
 
 std::string ParamLineValue(TParamLineType ParamLineType, double Value) {
-  switch (ParamLineType) {
-    case ltSmax:
-    case ltSmin: return common::FormatFS("%.2f см", Value * 100);
-    case ltdS_dL: return common::FormatFS("%.4f", Value);
-    case ltF: return bigForce(Value, " МН", " кН");
-    case ltMx:
-    case ltMy: return bigForce(Value, " МН·м", " кН·м");
-    case ltHmin:
-    case ltHmax: return common::FormatFS("%.2f м", Value);
-    case ltSquare: return common::FormatFS("%.2f м² ", Value);
-    case ltMedPress: return common::FormatFS("%.2f МПа ", Value / 1000000);
-    case ltUnknown:
-    case ltEmpty: return {};
-  }
-  return {};
+  return withoutNegativeZero(valueText(ParamLineType, Value));
 }
 
 void TResReportLines::AddDataLine(TParamLineType ParamLineType, bool Bold, double Value) {
@@ -132,6 +149,9 @@ bool TResReportWriter::FillPlateLines(const common::IPtr<core::IRuvoltProject>& 
                                       const common::IPtr<core::IPlate>& Plate, TResReportLines& Lines) {
   const common::IPtr<core::IResultsPlateAreaSummary> summary = PlateSummary(Project, Index);
   if (!summary) return false;
+  // The settlements are those of the plate, which the window shows as a field of its own: the heading names
+  // it, so that they are not read against the soil settlement shown after a calculation.
+  Lines.AddString(PlateSettlementHeading(), false);
   Lines.AddDataLine(ltSmax, true, summary->GetSpMax());
   Lines.AddDataLine(ltSmin, false, summary->GetSpMin());
   Lines.AddDataLine(ltdS_dL, true, summary->GetSpGrd());

@@ -43,8 +43,11 @@ struct TLineRec {
 
 // The caption of a line type, 19 characters (not bytes) wide; empty for ltUnknown and ltEmpty.
 std::string ParamLineCaption(TParamLineType ParamLineType);
-// The value with its unit as the line type shows it, numbers in the module's number format.
+// The value with its unit as the line type shows it, numbers in the module's number format; a value that
+// rounds to zero has no minus sign.
 std::string ParamLineValue(TParamLineType ParamLineType, double Value);
+// The line above a plate's settlements: the name of the result field they are taken from.
+std::string PlateSettlementHeading();
 
 class TResReportLines : public std::vector<TLineRec> {
  public:

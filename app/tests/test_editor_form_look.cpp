@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <set>
+#include <string>
 
 #include <QDir>
 #include <QLineEdit>
@@ -59,6 +60,37 @@ bool showWithProject(TEditorForm& Form, TEditorModuleController& Controller, con
   Scene->Fit();
   Form.ImageBox()->repaint();
   return true;
+}
+
+// Opens and calculates an example (Prepare changes it first), shows it in a new window with the real editor
+// module and plan scene, runs Body with the message boxes shown meanwhile, and takes it all down again.
+using TShownBody = std::function<void(TEditorForm&, TEditorModuleController&, const IPtr<scenes::IModelScene>&,
+                                      const IPtr<core::TProject>&, std::vector<std::string>&)>;
+void withCalculatedShown(const char* File, const std::function<void(const IPtr<core::TProject>&)>& Prepare,
+                         const TShownBody& Body) {
+  std::vector<std::string> boxes;
+  auto savedBoxes = SetMessageBoxes(std::make_unique<testing::TBoxes>(&boxes));
+  TEditorForm form;
+  editor::TProgramForms::SetMainForm(&form);
+  {
+    TEditorModuleController controller;
+    auto scene = planScene();
+    auto project = common::Make<core::TProject>();
+    bool ready = scene && project->OpenFromFile(std::string(RV_EXAMPLES_DIR "/") + File);
+    if (ready) {
+      if (Prepare) Prepare(project);
+      auto executor = project->GetSolverExecutor();
+      common::Supports<core::ISolver>(executor)->Check();
+      executor->Execute();
+      ready = project->GetResults()->GetIsValid() && showWithProject(form, controller, scene, project);
+    }
+    EXPECT_TRUE(ready) << File << " is not calculated and shown";
+    if (ready) Body(form, controller, scene, project, boxes);
+    controller.GetEditor()->SetProject(nullptr);
+    controller.SetScene(nullptr);
+  }
+  editor::TProgramForms::Clear();
+  SetMessageBoxes(std::move(savedBoxes));
 }
 
 // Shows the raft example in a new window with the real editor module and plan scene, runs Body on them and
@@ -132,21 +164,9 @@ TEST(EditorFormLook, EntryStripsStandAboveThePlanAndItsRulers) {
 // After a calculation of the raft on piles the settlement field in triangles colours the plan, the window checks the button the
 // results manager reports, and the diagnostic read-out names the element and the node under the cursor.
 TEST(EditorFormLook, TheSettlementFieldAndTheReadoutsFollowACalculation) {
-  std::vector<std::string> boxes;
-  auto savedBoxes = SetMessageBoxes(std::make_unique<testing::TBoxes>(&boxes));
-  TEditorForm form;
-  editor::TProgramForms::SetMainForm(&form);
-  {
-    TEditorModuleController controller;
-    auto scene = planScene();
-    ASSERT_TRUE(scene);
-    auto project = common::Make<core::TProject>();
-    ASSERT_TRUE(project->OpenFromFile(RV_EXAMPLES_DIR "/raft_piles.rvpx"));
-    auto executor = project->GetSolverExecutor();
-    common::Supports<core::ISolver>(executor)->Check();
-    executor->Execute();
-    ASSERT_TRUE(project->GetResults()->GetIsValid());
-    ASSERT_TRUE(showWithProject(form, controller, scene, project));
+  withCalculatedShown("raft_piles.rvpx", {}, [](TEditorForm& form, TEditorModuleController& controller,
+                                                const IPtr<scenes::IModelScene>&, const IPtr<core::TProject>& project,
+                                                std::vector<std::string>& boxes) {
     const int32_t plainColours = colourCount(form.ImageBox(), 3);
 
     // The results mode starts with the settlement, and the window shows the manager's report.
@@ -206,11 +226,37 @@ TEST(EditorFormLook, TheSettlementFieldAndTheReadoutsFollowACalculation) {
     EXPECT_FALSE(form.Action("actHcField")->isChecked());
     controller.DeActivateResultsManager();
     EXPECT_FALSE(form.Action("actSettlementField")->isChecked());
-    controller.GetEditor()->SetProject(nullptr);
-    controller.SetScene(nullptr);
-  }
-  editor::TProgramForms::Clear();
-  SetMessageBoxes(std::move(savedBoxes));
+  });
+}
+
+// The jet raft with its columns 3 m apart after a calculation, as a new user meets it at the smallest window
+// and at a large one: the settlement field with its legend in the set number of bands, and a summary that
+// names the field its settlements come from. The pictures go to build/screenshots/ to be looked at.
+TEST(EditorFormLook, JetRaftResultsAtTheSmallestAndALargeWindow) {
+  const auto jetStep3 = [](const IPtr<core::TProject>& Project) {
+    if (const auto jet = common::Supports<core::IJetFieldRegular>(Project->GetModel()->GetJetFields()->GetItem(0)))
+      jet->SetStep(3.0);
+  };
+  withCalculatedShown("raft_jet.rvpx", jetStep3, [](TEditorForm& form, TEditorModuleController& controller,
+                                                    const IPtr<scenes::IModelScene>& scene,
+                                                    const IPtr<core::TProject>&, std::vector<std::string>&) {
+    controller.ActivateResultsManager();
+    EXPECT_TRUE(form.Action("actSettlementField")->isChecked());
+    QDir().mkpath(RV_SCREENSHOT_DIR);
+    for (const auto& [w, h] : {std::pair{1024, 700}, {1920, 1080}}) {
+      form.resize(w, h);
+      QApplication::processEvents();
+      scene->Fit();
+      form.ImageBox()->repaint();
+      auto* summary = form.findChild<QTextEdit*>("redtResReport");
+      ASSERT_NE(summary, nullptr);
+      EXPECT_NE(summary->toPlainText().indexOf(QString::fromUtf8("Осадки по полю «Осадка плиты»")), -1)
+          << summary->toPlainText().toStdString();
+      EXPECT_EQ(summary->toPlainText().indexOf(QString::fromUtf8("-0.00")), -1);
+      EXPECT_TRUE(form.grab().save(QString(RV_SCREENSHOT_DIR "/main_window_raft_jet_%1x%2.png").arg(w).arg(h)));
+    }
+    controller.DeActivateResultsManager();
+  });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolTip>
 
 #include "TestSupport.h"
 #include "Unit_InputController.h"
@@ -108,6 +109,41 @@ TEST(InputElement, TypingObeysTheRule) {
     expectTypingAgrees(&edit, &edit, Signed, QString::fromUtf8(keys));
   element.SetOptions(None);
   for (const char* keys : {"-12.5", "12,3"}) expectTypingAgrees(&edit, &edit, None, QString::fromUtf8(keys));
+}
+
+// The thickness field took "5", then dropped the minus of "-5" without a word: a refused key now says why in a
+// tooltip under the field, and the text stays as it was. A text the program sets says nothing.
+TEST(InputElement, RefusedCharacterIsAnnouncedNotDroppedSilently) {
+  const struct {
+    TicOptions Options;
+    const char* Before;
+    char Key;
+    const char* Said;
+  } cases[] = {
+      {TicOptions{icoAllowDecimalSeparator}, "5", '-', "Отрицательное значение здесь недопустимо"},
+      {None, "12", ',', "Здесь допустимо только целое число"},
+      {Signed, "1", 'x', "Здесь допустимо только число"},
+  };
+  for (const auto& c : cases) {
+    QLineEdit edit;
+    TicInputElement element(&edit, c.Options);
+    edit.show();
+    edit.setText(QString::fromUtf8(c.Before));
+    edit.home(false);
+    QTest::keyClick(&edit, c.Key);
+    EXPECT_EQ(edit.text(), QString::fromUtf8(c.Before)) << c.Key;
+    EXPECT_EQ(QToolTip::text().toStdString(), c.Said) << c.Key;
+    EXPECT_EQ(RefusalText(c.Options, QString::fromUtf8(c.Before).insert(0, QChar(c.Key))), c.Said);
+  }
+  // An accepted key and a text the program sets leave a tooltip shown before as it was.
+  QLineEdit edit;
+  TicInputElement element(&edit, TicOptions{icoAllowDecimalSeparator});
+  edit.show();
+  QToolTip::showText(edit.mapToGlobal(QPoint(0, 0)), "прежняя подсказка", &edit);
+  QTest::keyClick(&edit, '7');
+  EXPECT_EQ(edit.text(), "7");
+  edit.setText("-3");
+  EXPECT_EQ(QToolTip::text().toStdString(), "прежняя подсказка");
 }
 
 TEST(InputElement, PasteInsertAndDeletion) {

@@ -118,6 +118,17 @@ TEST_F(ProjectManagerTest, NewGivesOneUnnamedUnmodifiedProject) {
   EXPECT_FALSE(fs::exists(tempDir));
 }
 
+// An untitled project showed no " *" after edits, so nothing told the user the edits were unsaved.
+TEST_F(ProjectManagerTest, UntitledProjectShowsAsteriskAfterEdits) {
+  Manager->NewProject();
+  EXPECT_EQ(Manager->FullTitle(), "");
+  Delegate->Events.clear();
+  Boreholes()->AddNew(3, 4);
+  EXPECT_TRUE(Project()->GetModified());
+  EXPECT_EQ(Manager->FullTitle(), "Без имени *");
+  EXPECT_GT(Delegate->Count("ProjectBecomeChanged"), 0);  // the window refreshes its caption on it
+}
+
 TEST_F(ProjectManagerTest, SaveAsWritesNamesPushesAndReportsSaved) {
   SaveNewProjectAs(File("a.rvpx"));
   EXPECT_TRUE(fs::is_regular_file(File("a.rvpx")));

@@ -2,6 +2,8 @@
 // label, hint and enabled state, the grids' columns, and the pile-editing button following the editor state.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -131,7 +133,7 @@ const TControlRow Rows[] = {
     {"pnlIrrJet", "edtIrrJetCount", kEdit, "Количество колонн", "", false},
     {"pnlIrrJet", "gbIrrJetCoords", kGroup, "Координаты колонн", ""},
     {"pnlIrrJet", "drwgrdIrrJetCoords", kGrid, "", ""},
-    {"pnlIrrJet", "btnEditIrregJetField", kToggle, "", "Режим редактирования положения и состава колонн"},
+    {"pnlIrrJet", "btnEditIrregJetField", kToggle, "Колонны", "Режим редактирования положения и состава колонн"},
     {"pnlIrrJet", "gbIrrJetLayers", kGroup, "Характеристики в слоях", ""},
     {"pnlIrrJet", "btnIrrJetFieldCloneLayerData", kButton, "Единые параметры", "Применить текущие характеристики ко всем слоям"},
     {"pnlIrrJet", "drwgrdIrrJetLayers", kGrid, "", ""},
@@ -274,6 +276,23 @@ TEST(UIFrame, GridsPagesAndOtherControls) {
   EXPECT_EQ(frame.tvModel->indentation(), 19);
   EXPECT_EQ(frame.tvModel->frameShape(), QFrame::NoFrame);
   EXPECT_FALSE(frame.isVisible());
+}
+
+// The placement switch of the irregular field was a blank grey square, pressed for a new field: a user took it
+// for nothing and switched placement off. It carries a picture and a word under it, and keeps its hint.
+TEST(UIFrame, IrregularJetPlacementToggleHasIconAndHint) {
+  TfrmUIComp frame;
+  QToolButton* button = frame.btnEditIrregJetField;
+  ASSERT_FALSE(button->icon().isNull());
+  EXPECT_EQ(button->text(), "Колонны");
+  EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+  EXPECT_FALSE(button->toolTip().isEmpty());
+  // The picture is no blank: it holds several colours.
+  const QImage icon = button->icon().pixmap(QSize(28, 28)).toImage();
+  std::set<QRgb> colours;
+  for (int y = 0; y < icon.height(); ++y)
+    for (int x = 0; x < icon.width(); ++x) colours.insert(icon.pixel(x, y));
+  EXPECT_GT(colours.size(), 3u);
 }
 
 TEST(UIFrame, PileEditingStateMovesItsButton) {

@@ -57,11 +57,11 @@ struct SchemeCheckerFixture : ::testing::Test {
     if (isFirst) borehole->GetSoilLayers()->AddNew(Geology->GetSoils()->GetItem(0), 20);
     return borehole;
   }
-  // Soils with their weights and one borehole whose top lies above every plate of the tests: a geology
-  // without faults.
+  // Soils with their weights and one borehole whose top lies above every plate of the tests and whose bottom
+  // (at 90) below them: a geology without faults.
   void AddSoundGeology() {
     AddSoil();
-    AddBorehole(0, 0, 150);
+    AddBorehole(0, 0, 150)->GetSoilLayers()->GetItem(0)->SetL(60);
   }
   static void SetPoints(const IPtr<common::IKVPolygon>& Polygon, const TXYs& Points) {
     for (const auto& [x, y] : Points) Polygon->GetPoints()->AddNew(x, y);

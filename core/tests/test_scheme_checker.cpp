@@ -10,6 +10,7 @@
 #include "GeologyStandIn.h"
 #include "JetModelDouble.h"
 #include "RuvoltCore.Settings.h"
+#include "RuvoltCore.SchemeChecker.Messager.h"
 #include "SchemeCheckerFixture.h"
 #include "TestRecorder.h"
 #include "Unit_CommonExceptions.h"
@@ -28,6 +29,7 @@ using GeologyCheck = SchemeCheckerFixture;
 using PlatesIntersectCheck = SchemeCheckerFixture;
 using PlatesOverGroundCheck = SchemeCheckerFixture;
 using PlateForceCheck = SchemeCheckerFixture;
+using PlatesBelowBoreholesCheck = SchemeCheckerFixture;
 using WaterLayersCheck = SchemeCheckerFixture;
 
 }  // namespace
@@ -103,7 +105,8 @@ TEST_F(SchemeChecker, ChecksRunInTheirOrder) {
   }
   const std::vector<std::string> expected = {
       typeid(TSCElementGeology).name(),           typeid(TSCElementPlatesIntersect).name(),
-      typeid(TSCElementPlatesOverGround).name(),  typeid(TSCElementJetOverflow).name(),
+      typeid(TSCElementPlatesOverGround).name(),  typeid(TSCElementPlatesBelowBoreholes).name(),
+      typeid(TSCElementJetOverflow).name(),
       typeid(TSCElementJetLesserThenPlate).name(), typeid(TSCElementJetInvalid).name(),
       typeid(TSCElementPlateForce).name(),        typeid(TSCElementWaterLayers).name(),
       typeid(TSCElementValues).name()};
@@ -224,6 +227,36 @@ TEST_F(PlatesOverGroundCheck, NothingWithoutGeology) {
   EXPECT_FALSE(Run<TSCElementPlatesOverGround>());
   AddSoil();
   EXPECT_FALSE(Run<TSCElementPlatesOverGround>());
+}
+
+// A plate typed at -5 under the only borehole, 100 down to 80: a warning (the run may go on) that names the plate
+// and the deepest borehole with its bottom; a plate at or above the deepest bottom of several is not named.
+TEST_F(PlatesBelowBoreholesCheck, PlateFarBelowAllSoilDataIsWarned) {
+  AddSoil();
+  auto hole = AddBorehole(0, 0, 100);  // one 20 m layer: bottom at 80
+  auto low = AddPlate(Rect(0, 0, 10, 10), -5);
+  AddPlate(Rect(20, 0, 30, 10), 80);
+  Loads->GetPlateLoads()->AddNew(low, 1e4);
+  const auto events = Run<TSCElementPlatesBelowBoreholes>();
+  ASSERT_EQ(KindsOf(events), (std::vector<TKind>{{scecWarning, scetPlatesBelowBoreholes}}));
+  EXPECT_EQ(ObjectsOf(events->GetItem(0)), Ids(low, hole));
+  EXPECT_EQ(TSCMessager().GetTextByEvent(events->GetItem(0)),
+            "Подошва плит " + std::to_string(low->GetID()) + " ниже забоя самой глубокой скважины " +
+                std::to_string(hole->GetID()) +
+                " (забой на отметке 80.00 м): грунт под ними не задан, расчёт продлит последний слой вниз. "
+                "Проверьте отметку подошвы плит и глубину скважин.");
+  // The whole check warns and asks; it raises no error of its own.
+  const auto all = RunChecker();
+  EXPECT_EQ(all->GetErrorCount(), 0);
+  EXPECT_EQ(all->GetWarningCount(), 2);  // this one and the unloaded plate at 80
+
+  // A deeper second borehole reaching -10 takes the plate in.
+  auto deep = AddBorehole(50, 0, 100);
+  deep->GetSoilLayers()->AddNew(Geology->GetSoils()->GetItem(0), 110);
+  EXPECT_FALSE(Run<TSCElementPlatesBelowBoreholes>());
+  // Without boreholes or layers nothing is said here: the geology check speaks.
+  Geology->GetBoreholes()->Clear();
+  EXPECT_FALSE(Run<TSCElementPlatesBelowBoreholes>());
 }
 
 // One plate (0, 0)-(10, 10) and one load per case.

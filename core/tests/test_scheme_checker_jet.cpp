@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "RuvoltCore.SchemeChecker.Messager.h"
 #include "SchemeCheckerFixture.h"
 
 using namespace core;
@@ -236,6 +237,27 @@ TEST_F(JetInvalidCheck, FaultyFieldsComeFirst) {
   const auto mgsu = Run<TSCElementJetInvalid>();
   ASSERT_EQ(KindsOf(mgsu), (std::vector<TKind>{{scecError, scetJetInvalid}})) << "no depths for this method";
   EXPECT_EQ(ObjectsOf(mgsu->GetItem(0)), Ids(faulty, faulty->GetJetSoil(1)));
+}
+
+// A refused field named only part of its faults (jet soil IDs, nothing of the missing column): the user fixed
+// one and met the next. Every fault is now in the one text: each soil with what it lacks, and no column.
+TEST_F(JetInvalidCheck, RefusedJetFieldNamesEveryProblem) {
+  AddSoil();
+  AddSoil();
+  AddPlate(Rect(20, 20, 30, 30));
+  auto field = AddField(Rect(0, 0, 1, 1), 2, 0.5);
+  ASSERT_EQ(field->GetPileCount(), 0);
+  ASSERT_EQ(field->GetJetSoilCount(), 3);
+  field->GetJetSoil(0)->SetDefMod(NaN);
+  field->GetJetSoil(0)->SetDiameter(NaN);
+  field->GetJetSoil(2)->SetDiameter(NaN);
+  const auto events = Run<TSCElementJetInvalid>();
+  ASSERT_EQ(KindsOf(events), (std::vector<TKind>{{scecError, scetJetInvalid}}));
+  const std::string soil0 = field->GetJetSoil(0)->GetSoil()->GetIGE(), soil2 = field->GetJetSoil(2)->GetSoil()->GetIGE();
+  EXPECT_EQ(TSCMessager().GetTextByEvent(events->GetItem(0)),
+            "Поле Jet " + std::to_string(field->GetID()) + " содержит некорректные данные о грунтах: " + soil0 +
+                " (не заданы модуль E и диаметр D), " + soil2 +
+                " (не задан диаметр D); в контуре поля нет ни одной колонны (проверьте контур и шаг)");
 }
 
 TEST_F(JetInvalidCheck, FlexiblePlatesWithJetPiles) {

@@ -117,9 +117,12 @@ TEST(SchemeCheckerMessages, OneEventOfEveryType) {
       {event(scetJetLesserThenPlate, objects({plate(2), jetField(3), plate(4), jetField(5)})),
        "Под плитой 2 поля Jet 3, 5 занимают почти всё пространство (граничные узлы могут не попадать в зону Jet)."},
       {event(scetJetLesserThenPlate, objects({})), ""},
-      {event(scetJetInvalid, objects({jetField(4)})), "Поле Jet 4 задано некорректно"},
+      // The field of these events has no column: that is said after the Part's text.
+      {event(scetJetInvalid, objects({jetField(4)})),
+       "Поле Jet 4 задано некорректно; в контуре поля нет ни одной колонны (проверьте контур и шаг)"},
       {event(scetJetInvalid, objects({jetField(4), jetSoil(1), plate(2), jetSoil(3)})),
-       "Поле Jet 4 содержит некорректные данные о грунтах: 1, 3"},
+       "Поле Jet 4 содержит некорректные данные о грунтах: 1, 3; в контуре поля нет ни одной колонны (проверьте "
+       "контур и шаг)"},
       {event(scetJetWrongDepth_PlateUpper, objects({plate(1), jetField(2)})), "Верх поля Jet 2 ниже подошвы плиты 1"},
       {event(scetJetWrongDepth_PlateLower, objects({plate(7), jetField(3)})), "Верх поля Jet 3 выше подошвы плиты 7"},
       {event(scetJetWrongDepth_PlateUpper, objects({plate(1)})), ""},
@@ -182,7 +185,7 @@ TEST(SchemeCheckerMessages, ObjectsOfTheWrongKindRaise) {
        "TSCMessager.GetTextByJetWrongDepth: Supports(Event.EvilObjects[1], IJetField)"},
       {event(scetWaterLayersIntersected, objects({waterLayer(1)})),
        "TSCMessager.GetTextByWaterLayersIntersected: Supports(Event.EvilObjects[0], IBorehole)"},
-      {event(TSchemeCheckerEventType(scetPlatesEmpty + 1)), "TSCMessager.GetTextByEvent: Event.EventType"},
+      {event(TSchemeCheckerEventType(scetPlatesBelowBoreholes + 1)), "TSCMessager.GetTextByEvent: Event.EventType"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(invalidText([&] { textOf(c.Event); }), prefix + c.Name + suffix) << c.Name;

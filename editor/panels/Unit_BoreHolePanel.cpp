@@ -225,6 +225,20 @@ std::string TKVHoleWaterAdapter::GetCellHint(int32_t ACol, int32_t ARow) {
 // ---------------------------------------------------------------------------------------------------------
 // TBoreHoleEdtController
 
+void DefaultWaterLevels(const common::IPtr<core::IBorehole>& Borehole, double& Z1, double& Z2) {
+  const double top = Borehole->GetPosition()->GetZ();
+  double bottom = top;
+  for (const auto& layer : Borehole->GetSoilLayers()->ToArray())
+    if (layer && std::isfinite(layer->GetL()) && layer->GetL() > 0) bottom -= layer->GetL();
+  // Below the ranges already given, so that the new one does not overlap them.
+  double upper = top;
+  for (const auto& range : Borehole->GetWaterLayers()->ToArray())
+    if (range && std::isfinite(range->GetZ2()) && range->GetZ2() < upper && range->GetZ2() > bottom)
+      upper = range->GetZ2();
+  Z1 = (upper + bottom) / 2;
+  Z2 = bottom;
+}
+
 TBoreHoleEdtController::TBoreHoleEdtController(TInfroStructPack* InfroStructPack, QWidget* TargetPanel,
                                                app::TfrmUIComp* UIFrame)
     : TObjEdtControllerBase(InfroStructPack, TargetPanel, UIFrame),
@@ -475,7 +489,9 @@ void TBoreHoleEdtController::DeleteSoilLayer() {
 
 void TBoreHoleEdtController::AddWaterLayer() {
   ButtonAction([this](const common::IPtr<core::IBorehole>& Hole) {
-    Hole->GetWaterLayers()->AddNewEmpty();
+    double z1 = 0, z2 = 0;
+    DefaultWaterLevels(Hole, z1, z2);
+    Hole->GetWaterLayers()->AddNew(z1, z2, 0);
     SetWaterAdapter();
   });
 }
@@ -483,7 +499,9 @@ void TBoreHoleEdtController::AddWaterLayer() {
 void TBoreHoleEdtController::InsertWaterLayer() {
   ButtonAction([this](const common::IPtr<core::IBorehole>& Hole) {
     const auto water = Hole->GetWaterLayers();
-    water->Insert(std::clamp(FUIFrame->drwgrdHoleWater->Row() - 1, 0, water->GetCount()), water->CreateNewEmpty());
+    double z1 = 0, z2 = 0;
+    DefaultWaterLevels(Hole, z1, z2);
+    water->Insert(std::clamp(FUIFrame->drwgrdHoleWater->Row() - 1, 0, water->GetCount()), water->CreateNew(z1, z2, 0));
     SetWaterAdapter();
   });
 }

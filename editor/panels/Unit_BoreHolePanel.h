@@ -69,6 +69,10 @@ class TKVHoleWaterAdapter : public app::TKVGridDataAdapter {
 // The soil choices of the layer grid: the geology's soils in list order, "IGE - name" or the name alone.
 common::IPtr<app::IKVItemList> CreateSoilChoices(const common::IPtr<core::ISoilList>& Soils);
 
+// The levels of a new ground-water range in Borehole: from halfway between the top (or the lowest range
+// already given) and the bottom of its layers, down to that bottom; a borehole without layers gets its top.
+void DefaultWaterLevels(const common::IPtr<core::IBorehole>& Borehole, double& Z1, double& Z2);
+
 class TBoreHoleEdtController : public TObjEdtControllerBase {
  public:
   TBoreHoleEdtController(TInfroStructPack* InfroStructPack, QWidget* TargetPanel, app::TfrmUIComp* UIFrame);

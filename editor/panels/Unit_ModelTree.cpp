@@ -11,6 +11,7 @@
 
 #include "Unit_BaseScene.h"
 #include "Unit_TryFinally.h"
+#include "Unit_UnderlayDeletion.h"
 #include "Unit_UIFrame.h"
 
 namespace editor {
@@ -117,8 +118,18 @@ void TObjectNode::RemoveFromModel() {
 }
 
 void TObjectNode::Delete() {
+  // An underlay the user chose to keep keeps its node too.
+  if (FValid && !ConfirmDeletion()) return;
   if (FValid) DeleteObject();
   delete this;
+}
+
+bool TObjectNode::ConfirmDeletion() {
+  if (FObjectType != otSubstrate) return true;
+  const auto project = projectOf(FInfroStructPack);
+  const auto aux = project ? project->GetAuxData() : nullptr;
+  const auto group = aux ? aux->GetGeometryCollection()->GetItemByID(FObjectID) : nullptr;
+  return ConfirmUnderlayDeletion(FInfroStructPack, group);
 }
 
 TGroupNode::TGroupNode(TInfroStructPack* InfroStructPack, TObjectType ObjectType, const QString& Caption)

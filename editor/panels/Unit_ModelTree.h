@@ -40,7 +40,8 @@ class TModelNode : public QTreeWidgetItem {
 class TObjectNode : public TModelNode {
  public:
   int32_t ObjectID() const { return FObjectID; }
-  // Removes the object from the model when it was found, then the node from the tree (the node is freed).
+  // Removes the object from the model when it was found, then the node from the tree (the node is freed);
+  // an underlay is removed only when the user agrees, and otherwise both stay.
   void Delete();
   virtual void DeleteObject() = 0;
 
@@ -51,6 +52,8 @@ class TObjectNode : public TModelNode {
   void RefreshFromModel();
   // Removes the object of this ID from its model list.
   void RemoveFromModel();
+  // False when the user keeps the object: asked for underlays only.
+  bool ConfirmDeletion();
 
   int32_t FObjectID;
 };

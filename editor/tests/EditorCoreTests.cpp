@@ -8,6 +8,7 @@
 
 #include "EditorCoreFixture.h"
 #include "Unit_CreatorEventHandlers.h"
+#include "Unit_KorvaneApplication.h"
 
 namespace editor {
 namespace {
@@ -315,6 +316,31 @@ TEST(EditorCore, ScriptedEditingRun) {
 
   f.pipe->Delete();
   EXPECT_EQ(plates->GetCount(), 0);
+  EXPECT_EQ(f.list().Count(), 0);
+}
+
+// One click and Delete took a whole imported drawing away without a word. The editor now asks, naming the
+// drawing and what it holds; No keeps it, Yes deletes it.
+TEST(EditorCore, DeletingTheUnderlayAsksFirst) {
+  EditorCoreFixture f;
+  const auto group = f.addUnderlay({{0, 0}, {10, 5}, {4, 1}});
+  common::Supports<common::IModelObject>(group)->SetName("план_участка");
+  const auto underlays = f.project->GetAuxData()->GetGeometryCollection();
+  f.mngr().SelectObject(group->GetID(), otSubstrate);
+  ASSERT_EQ(f.list().Count(), 1);
+
+  f.application->Calls.clear();
+  f.application->DialogAnswer = app::mrNo;
+  f.pipe->Delete();
+  ASSERT_EQ(f.application->Calls.size(), 1u);
+  EXPECT_EQ(f.application->Calls[0],
+            "ShowDialog Удалить подложку «план_участка»?\nОбъектов чертежа в ней: 3.\nУдаление нельзя отменить.");
+  EXPECT_EQ(underlays->GetCount(), 1);
+
+  f.mngr().SelectObject(group->GetID(), otSubstrate);
+  f.application->DialogAnswer = app::mrYes;
+  f.pipe->Delete();
+  EXPECT_EQ(underlays->GetCount(), 0);
   EXPECT_EQ(f.list().Count(), 0);
 }
 

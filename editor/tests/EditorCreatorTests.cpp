@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "EditorCoreFixture.h"
+#include "Unit_JetFieldDefaults.h"
 #include "Unit_CreatorEventHandlers.h"
 #include "Unit_SectionEventHandlers.h"
 
@@ -111,6 +112,28 @@ TEST(PlateCreator, TypedVerticesAndTheCloseButton) {
   EXPECT_FALSE(f.creator()->GetContour());
 }
 
+// A first plate typed at site coordinates was drawn out of sight, and only a middle-button double click found
+// it. The view now takes it in; a plate typed inside the view leaves the view as it was.
+TEST(PlateCreator, NewPlateTypedByCoordinatesIsBroughtIntoView) {
+  PlateFixture f;
+  int32_t xe = 0, ye = 0;
+  for (auto [x, y] : Points{{512300, 6012300}, {512330, 6012300}, {512330, 6012320}}) f.typeVertex(x, y);
+  f.communicator()->Notify(ntFixObject);
+  ASSERT_EQ(f.plates()->GetCount(), 1);
+  for (const auto& p : f.plates()->GetItem(0)->GetAllPoints()->ToArray()) {
+    f.scene->RealToScreen(p->GetX(), p->GetY(), xe, ye);
+    EXPECT_TRUE(xe >= 0 && xe <= 1000 && ye >= 0 && ye <= 500) << p->GetX() << " " << p->GetY() << ": " << xe << " " << ye;
+  }
+  // A second plate typed in sight changes nothing of the view.
+  f.scene->RealToScreen(512310, 6012310, xe, ye);
+  const std::pair<int32_t, int32_t> fitted{xe, ye};
+  for (auto [x, y] : Points{{512305, 6012305}, {512315, 6012305}, {512315, 6012315}}) f.typeVertex(x, y);
+  f.communicator()->Notify(ntFixObject);
+  ASSERT_EQ(f.plates()->GetCount(), 2);
+  f.scene->RealToScreen(512310, 6012310, xe, ye);
+  EXPECT_EQ(std::make_pair(xe, ye), fitted);
+}
+
 TEST(PlateCreator, ShiftKeepsSegmentsStraightAndPullsOntoTheFirstVertexFromTheThirdOn) {
   PlateFixture f;
   f.click(20, 10);
@@ -199,6 +222,37 @@ TEST(PolygonCreators, AreaLoadAndRegularJetFieldFromThreeClicks) {
     EXPECT_EQ(pointsOf(fields->GetItem(0)->GetField()->GetPoints()), (Points{{20, 10}, {30, 10}, {30, 20}}));
     EXPECT_EQ(f.selected(), std::make_pair(otJetField, fields->GetItem(0)->GetID()));
   }
+}
+
+// A new regular field under a plate at 133 had its top at 100 and neither modulus nor diameter for any soil, so
+// the check refused it. Its top is now the base of the plate over it, and every soil gets a column.
+TEST(PolygonCreators, NewRegularJetFieldTakesThePlateBaseAndSoilDefaults) {
+  EditorCoreFixture f;
+  const auto soils = f.model->GetGeology()->GetSoils();
+  soils->AddNew("ИГЭ-1", "Суглинок", 18000, 20000, 0.6, 0.4, 0.8, 0.2, 0.5, 20e6, 0.3, 1e4, false);
+  soils->AddNew("ИГЭ-2", "Песок", 17000, 19000, 0.6, 0.4, 0.8, 0.2, 0.5, 30e6, 0.3, 1e4, false);
+  const auto polygons = Make<common::TKVPolygonList>();
+  const auto outline = polygons->AddNew();
+  for (auto [x, y] : Points{{0, 0}, {50, 0}, {50, 40}, {0, 40}}) outline->GetPoints()->AddNew(x, y);
+  f.model->GetPlates()->AddNew(polygons)->SetZ(133);
+  f.model->GetPlates()->AddNew()->SetZ(90);  // another plate elsewhere, at another level
+  f.editor->ActivateState(esJetFields);
+  for (auto [x, y] : Points{{20, 10}, {30, 10}, {30, 20}, {20, 10}}) f.click(x, y);
+  const auto fields = f.model->GetJetFields();
+  ASSERT_EQ(fields->GetCount(), 1);
+  const auto field = fields->GetItem(0);
+  EXPECT_EQ(field->GetZTop(), 133);
+  ASSERT_EQ(field->GetJetSoilCount(), 2);
+  for (int32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(field->GetJetSoil(i)->GetDiameter(), DefaultJetDiameter) << i;
+    EXPECT_EQ(field->GetJetSoil(i)->GetDefMod(), DefaultJetDefMod) << i;
+  }
+  // Soil values already given are kept.
+  field->GetJetSoil(0)->SetDiameter(0.8);
+  field->SetZTop(120);
+  ApplyJetFieldDefaults(f.model, field);
+  EXPECT_EQ(field->GetJetSoil(0)->GetDiameter(), 0.8);
+  EXPECT_EQ(field->GetZTop(), 133);
 }
 
 TEST(LineLoadCreator, TwoClicksMakeALoadWithZeroForcesAndASecondClickOnTheFirstPointNothing) {

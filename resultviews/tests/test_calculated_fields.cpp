@@ -120,8 +120,9 @@ TEST(CalculatedFields, SettlementSummaryIsTheResultsExtremes) {
 // The jet raft of the examples with its columns 3 m apart: the plate lifts a little at a corner while it
 // settles about 6 mm under its columns. For the soil's and for the plate's settlement, the summary the window
 // reads (and the Min/Max boxes take) holds the field's own extremes, and the legend reaches past both; the
-// report's plate lines read the plate settlement field's values.
-TEST(CalculatedFields, LegendCoversTheSettlementExtremesOfTheJetRaft) {
+// report's plate lines read the plate settlement field's values. The legend has the set number of bands: the
+// soil settlement's narrow range, rounded to tenths of a centimetre, gave 2 of 12.
+TEST(CalculatedFields, LegendCoversTheSettlementExtremesOfTheJetRaftInTheSetBandCount) {
   const IPtr<core::IRuvoltProjectExt> project = common::Make<core::TProject>();
   examples::BuildRaftExample(project, examples::TRaftVariant::JetCluster);
   const auto jet = common::Supports<core::IJetFieldRegular>(project->GetModel()->GetJetFields()->GetItem(0));
@@ -159,6 +160,8 @@ TEST(CalculatedFields, LegendCoversTheSettlementExtremesOfTheJetRaft) {
     ASSERT_TRUE(ranges && ranges->GetCount() > 0);
     EXPECT_LE(ranges->GetItem(0)->GetValue1(), lo) << ranges->AsText();
     EXPECT_GE(ranges->GetItem(ranges->GetCount() - 1)->GetValue2(), hi) << ranges->AsText();
+    EXPECT_EQ(ranges->GetCount(), project->GetSettings()->GetFields()->GetField2DSettings()->GetRangeCount())
+        << lo << " .. " << hi << ": " << ranges->AsText();
     if (k.Field == core::rftSPlate) {
       plateLo = lo;
       plateHi = hi;

@@ -77,7 +77,9 @@ TEST(FieldCalculator, BandListsOfThePartsCases) {
        {{0, 3, 0}, {3, 5, t}, {5, 8, tt}, {8, 10, 1}}},
       {"-10..0 in 4, no decimals", 4, 0, false, 0, false, 0, -10, 0,
        {{-10, -8, 0}, {-8, -5, t}, {-5, -3, tt}, {-3, 0, 1}}},
-      {"0..1 collapses to one band", 4, 0, false, 0, false, 0, 0, 1, {{0, 1, 0}}},
+      // Whole units would merge 0..1 into one band: the bands take the one decimal they need to stay apart.
+      {"0..1 gets a decimal and keeps its four bands", 4, 0, false, 0, false, 0, 0, 1,
+       {{0, 0.3, 0}, {0.3, 0.5, t}, {0.5, 0.8, tt}, {0.8, 1, 1}}},
       {"user minimum 2", 4, 0, true, 2, false, 0, 0, 10,
        {{0, 2, 0}, {2, 4, 0}, {4, 6, t}, {6, 8, tt}, {8, 10, 1}}},
       {"user maximum 8 of 0..10, data above it", 4, 0, false, 0, true, 8, 0, 10,
@@ -90,7 +92,9 @@ TEST(FieldCalculator, BandListsOfThePartsCases) {
       {"bounds exchanged", 4, 0, true, 8, true, 2, 0, 10,
        {{0, 2, 0}, {2, 4, 0}, {4, 5, t}, {5, 7, tt}, {7, 8, 1}, {8, 10, 1}}},
       {"all values equal", 4, 2, false, 0, false, 0, 5, 5, {{5, 5, 0}}},
-      {"bounds that round together: one band, no outer bands", 4, 0, true, 0.2, true, 0.4, 0, 1, {{0, 0, 0}}},
+      // Bounds that whole units would round together get the two decimals their four bands need.
+      {"bounds 0.2 and 0.4 in whole units", 4, 0, true, 0.2, true, 0.4, 0, 1,
+       {{0, 0.2, 0}, {0.2, 0.25, 0}, {0.25, 0.3, t}, {0.3, 0.35, tt}, {0.35, 0.4, 1}, {0.4, 1, 1}}},
       {"a negative digit count", 2, -1, false, 0, false, 0, 0, 250, {{0, 130, 0}, {130, 250, 1}}},
   };
   for (const Case& c : cases) {
@@ -148,6 +152,37 @@ TEST(FieldCalculator, LegendCoversTheUpliftAndTheMaximumOfTheField) {
   EXPECT_NEAR(TField2DCalculator::RoundOutward(-0.01, 1, true), 0.0, 1e-15);
   EXPECT_NEAR(TField2DCalculator::RoundOutward(0.651, 2, true), 0.66, 1e-15);
   EXPECT_NEAR(TField2DCalculator::RoundOutward(125, -1, true), 130, 1e-12);
+}
+
+// A soil settlement of 0.62 to 0.70 cm in twelve bands: the kind's tenths of a centimetre merged eleven of the
+// limits and left two bands. The bands keep the set count with the decimals they need, and the legend writes
+// every limit apart from its neighbours.
+TEST(FieldCalculator, LegendHasTheSetBandCountForANarrowRange) {
+  for (const auto& [dataMin, dataMax] : {std::pair{0.62, 0.70}, {0.6204, 0.6209}, {-0.7, -0.62}, {100.1, 100.9}}) {
+    Fixture f(12, 0);
+    // The settlement kinds' rounding: one decimal below 100 cm, none above.
+    f.field->SetDigitCountFunc([](double v, void*) { return std::fabs(v) < 100 ? 1 : 0; });
+    IPtr<IField2DColorRangeList> ranges = f.calculator->CreateColorRanges(f.field.get(), dataMin, dataMax);
+    ASSERT_EQ(ranges->GetCount(), 12) << dataMin << ": " << ranges->AsText();
+    EXPECT_LE(ranges->GetItem(0)->GetValue1(), dataMin + 1e-12);
+    EXPECT_GE(ranges->GetItem(11)->GetValue2(), dataMax - 1e-12);
+    std::vector<double> values{ranges->GetItem(0)->GetValue1()};
+    for (int32_t i = 0; i < 12; ++i) {
+      EXPECT_LT(ranges->GetItem(i)->GetValue1(), ranges->GetItem(i)->GetValue2()) << dataMin << " band " << i;
+      values.push_back(ranges->GetItem(i)->GetValue2());
+    }
+    // The legend's decimals: the kind's own plus the extra ones; no two neighbouring labels alike.
+    const int32_t extra = TField2DCalculator::ExtraDigitsToSeparate(values, f.field->GetDigitCountFunc(), nullptr, 0);
+    for (size_t i = 0; i + 1 < values.size(); ++i) {
+      const int32_t d1 = (std::fabs(values[i]) < 100 ? 1 : 0) + extra, d2 = (std::fabs(values[i + 1]) < 100 ? 1 : 0) + extra;
+      EXPECT_NE(TField2DCalculator::RoundByDigits(values[i], d1), TField2DCalculator::RoundByDigits(values[i + 1], d2))
+          << dataMin << " label " << i;
+    }
+  }
+  // A wide range keeps the kind's own rounding and no extra decimals.
+  Fixture wide(4, 0);
+  const std::vector<double> limits{0, 3, 5, 8, 10};
+  EXPECT_EQ(TField2DCalculator::ExtraDigitsToSeparate(limits, wide.field->GetDigitCountFunc(), nullptr, 0), 0);
 }
 
 TEST(FieldCalculator, NoValuesGiveOneBandWithoutNumbers) {

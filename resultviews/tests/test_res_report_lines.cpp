@@ -1,6 +1,7 @@
 // The results summary text through a recording sink.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "Common.FormatSettings.h"
@@ -8,6 +9,7 @@
 #include "Common.Geometry.Classes.h"
 #include "ReportTestSupport.h"
 #include "ResultsProjectFixture.h"
+#include "Unit_ResFieldSceneSettings.h"
 
 namespace resultviews::test {
 namespace {
@@ -89,6 +91,7 @@ TEST_F(ResReportTextTest, OnePlateInOrderWithBoldLines) {
       {"      РЕЗУЛЬТАТЫ РАСЧЕТА", true},
       {"", true},
       {plate->GetShortCaption(), true},
+      {"Осадки по полю «Осадка плиты»:\t\t", false},
       {"  Макс. осадка     \t2.00 см", true},
       {"  Мин. осадка      \t\t1.00 см", false},
       {"  Отн. разн. осадок\t0.0012", true},
@@ -115,9 +118,9 @@ TEST_F(ResReportTextTest, ANaNDifferenceLeavesNoLineAndTwoPlatesAreSeparated) {
   Writer.Summaries[1] = common::Make<TFixedSummary>();
   Writer.Write(R.Project);
   const auto texts = Texts();
-  // Heading 2 lines, caption, Smax, Smin, then straight on to the blank before the force.
-  EXPECT_EQ(texts[5], "\t\t");
-  EXPECT_EQ(texts[6], "  Сумм. сила       \t\t1.50 МН");
+  // Heading 2 lines, caption, field heading, Smax, Smin, then straight on to the blank before the force.
+  EXPECT_EQ(texts[6], "\t\t");
+  EXPECT_EQ(texts[7], "  Сумм. сила       \t\t1.50 МН");
   int32_t separators = 0;
   for (size_t i = 0; i < texts.size(); ++i)
     if (texts[i].find('_') != std::string::npos) {
@@ -145,6 +148,36 @@ TEST_F(ResReportTextTest, APlateWithoutSummaryEndsSilentlyAndAPlateWithoutAreaHa
   }
   EXPECT_TRUE(area);
   EXPECT_FALSE(pressure);
+}
+
+// The summary's settlements are the plate's, while the window shows the soil settlement after a calculation:
+// the summary names its field with the very title that field's legend carries.
+TEST_F(ResReportTextTest, SummaryMaximumNamesTheFieldItComesFrom) {
+  AddPlate(10);
+  Writer.Summaries[0] = common::Make<TFixedSummary>();
+  Writer.Write(R.Project);
+  const auto texts = Texts();
+  const auto smax = std::find(texts.begin(), texts.end(), "  Макс. осадка     \t2.00 см");
+  ASSERT_NE(smax, texts.end());
+  ASSERT_NE(smax, texts.begin());
+  const std::string heading = *(smax - 1);
+  EXPECT_NE(heading.find(std::string("«") + ResFieldKind(fdtPlateSettlement).Title + "»"), std::string::npos)
+      << heading;
+  EXPECT_EQ(heading.find(std::string("«") + ResFieldKind(fdtSettlement).Title + "»"), std::string::npos);
+}
+
+// A moment or force of a few newtons prints as zero, never as "-0.00".
+TEST(ResReportLinesTest, SummaryShowsNoNegativeZero) {
+  const struct {
+    TParamLineType Type;
+    double Value;
+    const char* Text;
+  } cases[] = {
+      {ltMy, -0.4, "0.00 кН·м"}, {ltMx, -4.9, "0.00 кН·м"},   {ltF, -1e-9, "0.00 кН"},
+      {ltSmin, -1e-6, "0.00 см"}, {ltdS_dL, -1e-7, "0.0000"}, {ltMy, -5.1, "-0.01 кН·м"},
+      {ltSmax, -0.0001, "-0.01 см"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParamLineValue(c.Type, c.Value), c.Text) << c.Type << " " << c.Value;
 }
 
 TEST_F(ResReportTextTest, InvalidResultsGiveTheErrors) {

@@ -225,6 +225,30 @@ TEST_F(BoreHolePanel, ButtonsAddInsertAndDeleteLayers) {
   EXPECT_EQ(water->GetCount(), 2);
 }
 
+// A new ground-water range took the absolute level 0 (УГВотн 100.00 under a borehole from 100 down to 95). It now
+// lies in the borehole: below the range already given (99 to 97), down to the bottom of the layers.
+TEST_F(BoreHolePanel, NewWaterLayerGetsItsLevelFromTheBorehole) {
+  open(Hole);
+  Frame.pgcBoreHoleData->setCurrentIndex(1);
+  const auto water = Hole->GetWaterLayers();
+  QTest::mouseClick(Frame.btnHoleWaterAdd, Qt::LeftButton);
+  ASSERT_EQ(water->GetCount(), 2);
+  EXPECT_DOUBLE_EQ(water->GetItem(1)->GetZ1(), 96);
+  EXPECT_DOUBLE_EQ(water->GetItem(1)->GetZ2(), 95);
+  EXPECT_DOUBLE_EQ(water->GetItem(1)->GetH1(), 4);
+  Frame.drwgrdHoleWater->Refresh();
+  EXPECT_EQ(this->water()->GetData(0, 2), "4.00");
+  // Without other ranges the new one starts halfway down; a borehole without layers gets its top.
+  double z1 = 0, z2 = 0;
+  water->Clear();
+  DefaultWaterLevels(Hole, z1, z2);
+  EXPECT_DOUBLE_EQ(z1, 97.5);
+  EXPECT_DOUBLE_EQ(z2, 95);
+  DefaultWaterLevels(Empty, z1, z2);
+  EXPECT_DOUBLE_EQ(z1, 50);
+  EXPECT_DOUBLE_EQ(z2, 50);
+}
+
 TEST_F(BoreHolePanel, DeletingTheBoreholeEmptiesSelectionAndHidesThePanel) {
   open(Hole);
   QTest::mouseClick(Frame.btnHoleDel, Qt::LeftButton);

@@ -103,8 +103,10 @@ class TRecordingPlateApplication : public common::TInterfacedObject, public virt
   void ShowMessage(const std::string& Msg) override { Calls.push_back("ShowMessage " + Msg); }
   int32_t ShowDialog(const std::string& Msg, app::TMsgDlgType, app::TMsgDlgButtons) override {
     Calls.push_back("ShowDialog " + Msg);
-    return 0;
+    return DialogAnswer;
   }
+  // What ShowDialog answers (a TModalResult code; 0 is no button).
+  int32_t DialogAnswer = 0;
   std::string GetFullPathSettingsDir() override { return {}; }
   void ShowFormAbout() override {}
   std::string GetProductNameShort() override { return "Ruvolt Pro"; }
