@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "Common.FormatSettings.h"
 #include "Common.Geometry.Classes.Polygon.h"
@@ -65,6 +66,8 @@ void expectTextsApart(const IPtr<TTestPainter>& P) {
                          << " at " << texts[b].X << ", " << texts[b].Y;
     }
 }
+
+std::string hexOf(uint32_t Colour) { return QString::asprintf("#%08x", Colour).toStdString(); }
 
 std::vector<std::string> textsOf(const IPtr<TTestPainter>& P) {
   std::vector<std::string> out;
@@ -305,6 +308,60 @@ TEST(RuvoltDrawing, CaptionsDrawnAfterTheColourLegendKeepOffIt) {
       EXPECT_GE(caption.X, 0);
       EXPECT_LE(caption.X + w, 400);
     }
+  }
+}
+
+// The contrast ratio of two colours as the web's accessibility guidelines define it (relative luminance of the
+// linearised sRGB channels); 4.5 is their least for small text.
+namespace {
+double contrastRatio(QRgb A, QRgb B) {
+  const auto luminance = [](QRgb C) {
+    const auto channel = [](int V) {
+      const double c = V / 255.0;
+      return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(C)) + 0.7152 * channel(qGreen(C)) + 0.0722 * channel(qBlue(C));
+  };
+  const double a = luminance(A), b = luminance(B);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+}  // namespace
+
+// Load captions could not be read on a result field (dark red «1600.0 кН» on red and orange bands): a movable
+// caption stands on a light box, so that its text contrasts with what lies around it by at least 4.5 : 1 on any
+// band, and the field still shows beside it.
+TEST(RuvoltDrawing, LoadCaptionsReadOnAResultFieldsBands) {
+  const uint32_t bands[] = {0xFF0000FF, 0xFF008CFF, 0xFF00C0FF, 0xFF800000, 0xFF000000};  // red, orange, amber, navy, black
+  for (const uint32_t band : bands) {
+    SCOPED_TRACE(hexOf(band));
+    auto p = plan();
+    const TLPoint whole[6] = {{-1, -1}, {21, -1}, {21, 11}, {-1, -1}, {21, 11}, {-1, 11}};
+    const uint32_t colours[6] = {band, band, band, band, band, band};
+    p->DrawColoredTriangles(whole, colours, 2);
+    p->DrawPointLoad("1600.0 кН", 4, 4);
+    p->DrawLinearLoadCaption("110.0 кН/м", 2, 2, 12, 2);
+    p->DrawBoreholeCaption("Скв. 3", 15, 3);
+    const auto& texts = p->Canvas->Texts;
+    ASSERT_EQ(texts.size(), 3u);
+    for (const auto& t : texts) {
+      const double w = textWidthPx(p, t.Text), h = textHeightPx(p, t.Text);
+      // The commonest colour inside the text's box is its background; the text's own colour is the darkest.
+      std::map<QRgb, int> counts;
+      QRgb darkest = White;
+      for (int y = int(std::ceil(t.Y)); y < int(t.Y + h); ++y)
+        for (int x = int(std::ceil(t.X)); x < int(t.X + w); ++x) {
+          const QRgb c = surface(p).pixel(x, y);
+          ++counts[c];
+          if (qGray(c) < qGray(darkest)) darkest = c;
+        }
+      ASSERT_FALSE(counts.empty());
+      const QRgb background =
+          std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+      EXPECT_GE(contrastRatio(background, darkest), 4.5)
+          << "«" << t.Text << "» background " << hexOf(background) << ", text " << hexOf(darkest);
+    }
+    // Away from the captions the band shows as it is.
+    EXPECT_EQ(pixelAt(p, 10, 8), rgbOf(band));
   }
 }
 
