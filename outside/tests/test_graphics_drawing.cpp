@@ -280,6 +280,46 @@ TEST(RuvoltDrawing, ColourLegendKeepsOffABoreholeCaptionDrawnBeforeIt) {
   }
 }
 
+// The legend covered a plate's corner where the plan was small: it takes the first place, down the right edge
+// and then down the left one, that covers neither a label nor the drawing, and the top right where the drawing
+// is everywhere.
+TEST(RuvoltDrawing, ColourLegendKeepsOffThePlateWhereAPlaceIsFree) {
+  const uint32_t colors[3] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000};
+  const double values[4] = {0.3, 0.4, 0.5, 0.6};
+  const common::TColorTableRec rec = common::TColorTableRec::Make("см", nullptr, nullptr, 1, colors, values, 4);
+  const double height = LegendTitleHeight + 3 * LegendBoxHeight + 2 * FontSize;
+  const double rightColumn = 400 - LegendMargin - LegendColumnWidth, leftColumn = LegendMargin + LegendLeftIndent;
+  const struct {
+    const char* Name;
+    TLPoint Low, High;  // the plate's corners in metres, 10 pixels a metre, (0, 30) at the top left
+    double Column;
+    bool Free;
+  } cases[] = {
+      {"the top right corner", {20, 15}, {45, 35}, rightColumn, true},
+      {"the right half", {20, -5}, {45, 35}, leftColumn, true},
+      {"everywhere", {-5, -5}, {45, 35}, rightColumn, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto p = planPainter(400, 300, 0, 30, 40, 0);
+    p->DrawPlatePolygon(polygon({c.Low, {c.High.X, c.Low.Y}, c.High, {c.Low.X, c.High.Y}}));
+    const size_t before = p->Canvas->Texts.size();
+    p->DrawColorLegend(&rec, 1);
+    ASSERT_GT(p->Canvas->Texts.size(), before);
+    const auto& title = p->Canvas->Texts[before];
+    EXPECT_EQ(title.X, c.Column);
+    EXPECT_LE(title.Y + height, 300);
+    // The block's pixels lie off the plate: its rows from the plate's lower edge (150) down, or its columns left
+    // of the plate's left edge (200).
+    const double plateLeft = p->PhysToScreenX(c.Low.X), plateBottom = p->PhysToScreenY(c.Low.Y);
+    const bool off = title.Y >= plateBottom || title.X + LegendColumnWidth <= plateLeft;
+    EXPECT_EQ(off, c.Free) << "legend at " << title.X << ", " << title.Y;
+    if (!c.Free) {
+      EXPECT_EQ(title.Y, LegendTop);
+    }
+  }
+}
+
 // Captions drawn after the colour legend keep off its whole block, the colour boxes too: a borehole under the
 // legend's title, under its boxes and under its last bound moves off it and is still written.
 TEST(RuvoltDrawing, CaptionsDrawnAfterTheColourLegendKeepOffIt) {
