@@ -402,8 +402,15 @@ void TRuvoltPainter::DrawScreenCircle(double X, double Y, double Radius) {
   FPainter->DrawEllipse(sx - Radius, sy - Radius, sx + Radius + 1, sy + Radius + 1);
 }
 
+void TRuvoltPainter::FlushLoadCaptions() {
+  std::vector<TPendingCaption> pending;
+  pending.swap(FPendingLoadCaptions);
+  for (const TPendingCaption& c : pending) DrawCaptionAtPixel(c.Text, c.SX, c.SY, clLoad, TPlacing::Movable);
+}
+
 void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, double SY, uint32_t Color,
                                         TPlacing Placing) {
+  if (!FPendingLoadCaptions.empty()) FlushLoadCaptions();
   if (Text.empty() || !finite2(SX, SY)) return;
   UseFont(Color);
   UseNoBrush();
@@ -415,11 +422,15 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
   // NaN when it covers none.
   const auto covered = [&](double Left, double Top) {
     std::pair<double, double> span{std::nan(""), std::nan("")};
-    for (const auto& r : FLabels)
-      if (Left < r[2] + gap && r[0] < Left + w + gap && Top < r[3] && r[1] < Top + h) {
+    const auto take = [&](const std::array<double, 4>& r, double Gap) {
+      if (Left < r[2] + Gap && r[0] < Left + w + Gap && Top < r[3] && r[1] < Top + h) {
         span.first = std::isnan(span.first) ? r[0] : std::min(span.first, r[0]);
         span.second = std::isnan(span.second) ? r[2] : std::max(span.second, r[2]);
       }
+    };
+    for (const auto& r : FLabels) take(r, gap);
+    if (Placing == TPlacing::Movable)
+      for (const auto& r : FArrows) take(r, 0);
     return span;
   };
   const auto coveredUpTo = [&](double Left, double Top) { return covered(Left, Top).second; };
@@ -536,7 +547,8 @@ void TRuvoltPainter::DrawPointLoad(const std::string& Caption, double X, double 
     FPainter->DrawLine(sx, sy, sx - 4, sy - 8);
     FPainter->DrawLine(sx, sy, sx + 4, sy - 8);
   }
-  DrawCaptionAtPixel(Caption, sx + TextOffset, sy - PointLoadLength, clLoad, TPlacing::Movable);
+  FArrows.push_back({sx - 5, sy - PointLoadLength, sx + 5, sy + 1});
+  if (!Caption.empty()) FPendingLoadCaptions.push_back({Caption, sx + TextOffset, sy - PointLoadLength});
 }
 
 void TRuvoltPainter::DrawLinearLoadCaption(const std::string& Caption, double X1, double Y1, double X2, double Y2) {
@@ -909,6 +921,7 @@ void TRuvoltPainter::DrawColoredCircles(const TLPoint* Centers, const double* Di
 }
 
 void TRuvoltPainter::DrawColorLegend(const common::TColorTableRec* Recs, int32_t Count) {
+  FlushLoadCaptions();
   if (!Recs || Count <= 0) return;
   // The columns' block, from the titles' row to the last bound's text.
   int32_t rows = 0;
@@ -925,8 +938,9 @@ void TRuvoltPainter::DrawColorLegend(const common::TColorTableRec* Recs, int32_t
   const QImage* image = RasterImage();
   const auto labelsUnder = [&](double Left, double Top) {
     int32_t n = 0;
-    for (const auto& label : FLabels)
-      n += label[0] < Left + blockWidth && Left < label[2] && label[1] < Top + blockHeight && Top < label[3];
+    for (const auto* boxes : {&FLabels, &FArrows})
+      for (const auto& label : *boxes)
+        n += label[0] < Left + blockWidth && Left < label[2] && label[1] < Top + blockHeight && Top < label[3];
     return n;
   };
   // Pixels of the drawing under the block, one in every 3 x 3: neither the background nor the grid's.

@@ -117,7 +117,13 @@ class TRuvoltPainter : public painters::TBasePainter, public virtual common::IRu
   void SetPaintMode(int32_t) override {}
   void BeginPaint() override {
     FLabels.clear();
+    FArrows.clear();
+    FPendingLoadCaptions.clear();
     TBasePainter::BeginPaint();
+  }
+  void EndPaint() override {
+    FlushLoadCaptions();
+    TBasePainter::EndPaint();
   }
   IPtr<common::IRuvoltPainterSettings> GetSettings() override { return FSettings; }
   void DrawSelectionBox(double X1, double Y1, double X2, double Y2) override;
@@ -255,8 +261,19 @@ class TRuvoltPainter : public painters::TBasePainter, public virtual common::IRu
   uint32_t FFontColor = 0;
   int32_t FFontSize = FontSize;
   bool FFontBold = false;
-  // The labels of the picture being painted, in pixels: left, top, right, bottom.
+  // The labels of the picture being painted, in pixels: left, top, right, bottom; and the point loads' arrows,
+  // which a caption keeps off as off a label, without the gap it keeps beside a text.
   std::vector<std::array<double, 4>> FLabels;
+  std::vector<std::array<double, 4>> FArrows;
+  // The captions of the point loads drawn in a row: written after all their arrows, before anything else that
+  // writes or takes a place (another caption, a legend) or at the paint's end, so that a caption keeps off the
+  // arrows of the loads drawn after its own too.
+  struct TPendingCaption {
+    std::string Text;
+    double SX = 0, SY = 0;
+  };
+  std::vector<TPendingCaption> FPendingLoadCaptions;
+  void FlushLoadCaptions();
 };
 
 // Binds the plotting and soil types libraries and returns a new painter (the export's work); raises when

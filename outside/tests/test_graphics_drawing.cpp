@@ -611,10 +611,44 @@ TEST(RuvoltDrawing, LoadLabelsThatWouldCoverEachOtherDoNot) {
   EXPECT_LT(texts.size(), 6u) << "some label must have been left out";
   EXPECT_EQ(texts[0].X, std::nearbyint(p->PhysToScreenX(2)) + TextOffset);
   expectTextsApart(p);
-  // A new picture starts with no label taken.
+  // A new picture starts with no label taken: a lone caption stands where it is asked, written by the paint's
+  // end at the latest.
   p->BeginPaint();
   p->DrawPointLoad("F", 2, 5);
-  EXPECT_EQ(p->Canvas->Texts.back().Y, texts[0].Y);
+  p->EndPaint();
+  EXPECT_EQ(p->Canvas->Texts.back().Text, "F");
+  EXPECT_EQ(p->Canvas->Texts.back().Y, std::nearbyint(p->PhysToScreenY(5)) - PointLoadLength);
+}
+
+// Column loads in rows, 6 m apart as in the raft example at the scale of the smallest window: a long caption
+// (a load with a moment) ran across the arrows of the loads drawn after it. No caption covers an arrow, its own
+// or another's, and each is written.
+TEST(RuvoltDrawing, PointLoadCaptionsKeepOffTheArrowsOfTheLoadsBesideThem) {
+  for (const double scale : {10.0, 14.0, 20.0}) {
+    SCOPED_TRACE(scale);
+    auto p = planPainter(600, 300, 0, 300 / scale, 600 / scale, 0);
+    std::vector<TLPoint> loads;
+    for (const double y : {6.0, 12.0})
+      for (const double x : {6.0, 12.0, 18.0, 24.0}) loads.push_back({x, y});
+    for (size_t k = 0; k < loads.size(); ++k)
+      p->DrawPointLoad(k == 0 ? "F = 1600.0 кН | Mx = 60.0 кНм" : "1600.0 кН", loads[k].X, loads[k].Y);
+    p->EndPaint();
+    const auto& texts = p->Canvas->Texts;
+    ASSERT_EQ(texts.size(), loads.size());
+    expectTextsApart(p);
+    for (const auto& t : texts) {
+      const double w = textWidthPx(p, t.Text), h = textHeightPx(p, t.Text);
+      for (const TLPoint& load : loads) {
+        // The arrow: its shaft from PointLoadLength pixels above the point down to it, its head 4 pixels wide.
+        const double ax = std::nearbyint(p->PhysToScreenX(load.X)), ay = std::nearbyint(p->PhysToScreenY(load.Y));
+        // Half a pixel for the rounding of the two measures.
+        const double e = 0.5;
+        const bool apart =
+            t.X + w <= ax - 4 + e || ax + 4 <= t.X + e || t.Y + h <= ay - PointLoadLength + e || ay <= t.Y + e;
+        EXPECT_TRUE(apart) << "«" << t.Text << "» at " << t.X << ", " << t.Y << " on the arrow at " << ax << ", " << ay;
+      }
+    }
+  }
 }
 
 // A line load's caption stands clear of its epure: the arrows rise up to LineLoadEpurePixels above the line, so
