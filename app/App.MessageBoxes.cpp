@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -18,6 +21,25 @@ constexpr TButtonMap buttonMap[] = {
     {mbCancel, QMessageBox::Cancel},   {mbAbort, QMessageBox::Abort},     {mbRetry, QMessageBox::Retry},
     {mbIgnore, QMessageBox::Ignore},   {mbAll, QMessageBox::YesToAll},    {mbNoToAll, QMessageBox::NoToAll},
     {mbYesToAll, QMessageBox::YesToAll}, {mbHelp, QMessageBox::Help},     {mbClose, QMessageBox::Close},
+};
+
+// The file dialog's sizes and dates in Russian. Qt's file model writes them in the system's locale, which on a
+// machine set to another language (or to none) reads "15 Dec" and "KiB"; the rest of the dialog is translated.
+class TRussianFileDetails : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& Index, int Role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (files && Index.isValid() && Role == Qt::DisplayRole) {
+      const QModelIndex source = mapToSource(Index);
+      const QLocale russian(QLocale::Russian, QLocale::Russia);
+      // "КБ", "МБ": Qt's Russian data have no letters of their own for the binary units ("KiB").
+      if (Index.column() == 1 && !files->isDir(source))
+        return russian.formattedDataSize(files->size(source), 2, QLocale::DataSizeTraditionalFormat);
+      if (Index.column() == 3) return russian.toString(files->lastModified(source), QLocale::ShortFormat);
+    }
+    return QIdentityProxyModel::data(Index, Role);
+  }
 };
 
 class TQtMessageBoxes : public IMessageBoxes {
@@ -53,12 +75,8 @@ class TQtMessageBoxes : public IMessageBoxes {
 
   bool AskFileName(TFileDialogKind Kind, const std::string& Caption, const std::string& Folder,
                    const std::string& Filter, std::string& FileName) override {
-    const QString name =
-        Kind == fdkOpen
-            ? QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(Caption),
-                                           QString::fromStdString(Folder), QString::fromStdString(Filter))
-            : QFileDialog::getSaveFileName(QApplication::activeWindow(), QString::fromStdString(Caption),
-                                           QString::fromStdString(Folder), QString::fromStdString(Filter));
+    const QString name = askFile(Kind, QString::fromStdString(Caption), QString::fromStdString(Folder),
+                                 QString::fromStdString(Filter), nullptr, {});
     if (name.isEmpty()) return false;
     FileName = name.toStdString();
     return true;
@@ -72,17 +90,31 @@ class TQtMessageBoxes : public IMessageBoxes {
     if (!FileName.empty()) start = start.isEmpty() ? QString::fromStdString(FileName)
                                                    : start + "/" + QString::fromStdString(FileName);
     const QString name =
-        Kind == fdkOpen
-            ? QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(Caption), start,
-                                           QString::fromStdString(Filter), &selected)
-            : QFileDialog::getSaveFileName(QApplication::activeWindow(), QString::fromStdString(Caption), start,
-                                           QString::fromStdString(Filter), &selected,
-                                           QFileDialog::DontConfirmOverwrite);
+        askFile(Kind, QString::fromStdString(Caption), start, QString::fromStdString(Filter), &selected,
+                Kind == fdkOpen ? QFileDialog::Options() : QFileDialog::Options(QFileDialog::DontConfirmOverwrite));
     if (name.isEmpty()) return false;
     FileName = name.toStdString();
     const int32_t index = int32_t(filters.indexOf(selected));
     if (index >= 0) FilterIndex = index + 1;
     return true;
+  }
+
+ private:
+  // The open or save dialog from Start (a folder, or a file in it), with its sizes and dates in Russian; an empty
+  // name when it is cancelled. Selected, when given, is the filter shown first and then the one chosen.
+  static QString askFile(TFileDialogKind Kind, const QString& Caption, const QString& Start, const QString& Filter,
+                         QString* Selected, QFileDialog::Options Options) {
+    QFileDialog dialog(QApplication::activeWindow(), Caption, Start, Filter);
+    dialog.setOptions(Options);
+    dialog.setAcceptMode(Kind == fdkOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(Kind == fdkOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (Selected && !Selected->isEmpty()) dialog.selectNameFilter(*Selected);
+    dialog.setProxyModel(new TRussianFileDetails(&dialog));
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return {};
+    if (Selected) *Selected = dialog.selectedNameFilter();
+    return files.first();
   }
 };
 

@@ -81,15 +81,31 @@ class TProgramFormSet {
   std::unique_ptr<TfrmProcessControl> FProcessControlForm;
 };
 
+// The standard button "OK" (and "&OK") in Cyrillic letters, whatever the context that asks for it.
+class TRussianOkTranslator : public QTranslator {
+ public:
+  QString translate(const char*, const char* SourceText, const char*, int) const override {
+    if (qstrcmp(SourceText, "OK") == 0) return QStringLiteral("ОК");
+    if (qstrcmp(SourceText, "&OK") == 0) return QStringLiteral("&ОК");
+    return {};
+  }
+  bool isEmpty() const override { return false; }
+};
+
 }  // namespace
 
-TQtRussianTexts::TQtRussianTexts() : FTranslator(std::make_unique<QTranslator>()) {
+TQtRussianTexts::TQtRussianTexts()
+    : FTranslator(std::make_unique<QTranslator>()), FOk(std::make_unique<TRussianOkTranslator>()) {
   FInstalled = FTranslator->load("qtbase_ru", QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
                QCoreApplication::installTranslator(FTranslator.get());
+  // Installed later, asked first.
+  if (FInstalled) QCoreApplication::installTranslator(FOk.get());
 }
 
 TQtRussianTexts::~TQtRussianTexts() {
-  if (FInstalled) QCoreApplication::removeTranslator(FTranslator.get());
+  if (!FInstalled) return;
+  QCoreApplication::removeTranslator(FOk.get());
+  QCoreApplication::removeTranslator(FTranslator.get());
 }
 
 int RunProgram(const TProgramRunOptions& Options) {

@@ -20,8 +20,9 @@ struct TProgramRunOptions {
 };
 
 // Qt's own texts (the standard buttons, the file dialogs) in Russian for as long as it lives: Qt's Russian
-// translation from its translations folder, installed into the application. Without the file Qt stays in
-// English and the program runs on.
+// translation from its translations folder, installed into the application, and over it the button "OK",
+// which that translation keeps in Latin letters, as "ОК". Without the file Qt stays in English and the program
+// runs on.
 class TQtRussianTexts {
  public:
   TQtRussianTexts();
@@ -32,6 +33,7 @@ class TQtRussianTexts {
 
  private:
   std::unique_ptr<QTranslator> FTranslator;
+  std::unique_ptr<QTranslator> FOk;
   bool FInstalled = false;
 };
 

@@ -211,7 +211,14 @@ IPtr<ISoilSecMonitorSystem> TSoilSecSystemController::GetSoilSecMonitorSystem() 
 }
 
 IPtr<common::IKVPointList> TSoilSecSystemController::GetSectionLineSource() {
-  return FSoilSecMonitorSystem ? FSoilSecMonitorSystem->GetSectionLineSource() : IPtr<common::IKVPointList>();
+  if (GetActive())
+    return FSoilSecMonitorSystem ? FSoilSecMonitorSystem->GetSectionLineSource() : IPtr<common::IKVPointList>();
+  // The system knows the project only while the section panel is shown; the report takes the section drawn on the
+  // plan without it too, from the project.
+  const auto project = Project();
+  const auto aux = project ? project->GetAuxData() : nullptr;
+  const auto sections = aux ? aux->GetSectionData() : nullptr;
+  return sections ? sections->GetActiveSection() : IPtr<common::IKVPointList>();
 }
 
 void TSoilSecSystemController::Activate() {

@@ -145,7 +145,8 @@ class TSoilSecSystemController : public TModuleController {
   // Tests hand in a system instead of binding Secorra's.
   void SetSoilSecSystem(const common::IPtr<scenes::ISoilSecSystem>& System) { FSoilSecSystem = System; }
   common::IPtr<ISoilSecMonitorSystem> GetSoilSecMonitorSystem() const;
-  // The section line of the system (bound at the first request), for the report; may be nothing.
+  // The section line for the report: the system's (bound at the first request) while active, else the project's
+  // active section; may be nothing.
   common::IPtr<common::IKVPointList> GetSectionLineSource();
 
  private:

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
@@ -252,14 +253,14 @@ void TKVGrid::SetData(const IPtr<IKVGridData>& Value) {
 void TKVGrid::SetFixedCols(int32_t Value) {
   FFixedCols = std::max(0, Value);
   KeepCurrentOutsideFixed();
-  FitFixedRows();
+  FitRowHeights();
   viewport()->update();
 }
 
 void TKVGrid::SetFixedRows(int32_t Value) {
   FFixedRows = std::max(0, Value);
   KeepCurrentOutsideFixed();
-  FitFixedRows();
+  FitRowHeights();
   viewport()->update();
 }
 
@@ -498,7 +499,7 @@ void TKVGrid::RefreshCounts() {
   if (!FData) return;
   const int32_t cols = std::max(2, FData->GetColCount()), rows = std::max(2, FData->GetRowCount());
   if (cols != FColCount || rows != FRowCount) FModel->SetCounts(cols, rows);
-  FitFixedRows();
+  FitRowHeights();
 }
 
 // The current cell is never a fixed one.
@@ -525,7 +526,7 @@ void TKVGrid::ApplyColWidths() {
     for (int32_t c = 0; c < FColCount; ++c)
       if (widths[size_t(c)] != columnWidth(c)) setColumnWidth(c, widths[size_t(c)]);
   }
-  FitFixedRows();
+  FitRowHeights();
   InvalidateControls();
 }
 
@@ -535,22 +536,45 @@ QRect TKVGrid::HeaderTextRect(int32_t ACol, int32_t ARow, const QRect& CellRect)
   return CellRect.adjusted(margins.left(), margins.top(), -margins.right(), -margins.bottom());
 }
 
-bool TKVGrid::IsHeaderWrapped(int32_t ACol, int32_t ARow, const QRect& TextRect) const {
-  if (!IsFixed(ACol, ARow)) return false;
-  return fontMetrics().horizontalAdvance(qText(CellText(ACol, ARow))) > TextRect.width();
+QFont TKVGrid::CellFont(int32_t ACol, int32_t ARow) const {
+  if (auto cellStyle = common::Supports<IKVGridStyleCell>(FData))
+    if (const std::optional<QFont> font = cellStyle->GetCellFont(ACol, ARow)) return *font;
+  return font();
 }
 
-void TKVGrid::FitFixedRows() {
+bool TKVGrid::IsCellWrapped(int32_t ACol, int32_t ARow, const QRect& TextRect) const {
+  return QFontMetrics(CellFont(ACol, ARow)).horizontalAdvance(qText(CellText(ACol, ARow))) > TextRect.width();
+}
+
+QTextOption TKVGrid::WrapOption(Qt::Alignment Alignment) {
+  QTextOption option(Alignment);
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  return option;
+}
+
+int32_t TKVGrid::WrappedHeight(const QFont& Font, int32_t Width, const QString& Text) {
+  QTextLayout layout(Text, Font);
+  layout.setTextOption(WrapOption(Qt::AlignLeft));
+  int32_t lines = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(Width);
+    ++lines;
+  }
+  layout.endLayout();
+  return std::max(lines, 1) * QFontMetrics(Font).lineSpacing();
+}
+
+void TKVGrid::FitRowHeights() {
   if (!FData) return;
   for (int32_t r = 0; r < FRowCount; ++r) {
     int32_t height = DefaultRowHeight();
-    for (int32_t c = 0; c < (r < FFixedRows ? FColCount : std::min(FFixedCols, FColCount)); ++c) {
+    for (int32_t c = 0; c < FColCount; ++c) {
       const QRect cell(0, 0, columnWidth(c), height);
       const QRect text = HeaderTextRect(c, r, cell);
-      if (text.width() <= 0 || !IsHeaderWrapped(c, r, text)) continue;
-      const QRect needed = fontMetrics().boundingRect(QRect(0, 0, text.width(), 1 << 16), Qt::TextWrapAnywhere,
-                                                      qText(CellText(c, r)));
-      height = std::max(height, needed.height() + (cell.height() - text.height()) + 2);
+      if (text.width() <= 0 || !IsCellWrapped(c, r, text)) continue;
+      const int32_t needed = WrappedHeight(CellFont(c, r), text.width(), qText(CellText(c, r)));
+      height = std::max(height, needed + (cell.height() - text.height()) + 2);
     }
     if (rowHeight(r) != height) setRowHeight(r, height);
   }
@@ -589,9 +613,12 @@ void TKVGrid::PaintCell(QPainter* Painter, const QStyleOptionViewItem& Option, c
   }
   Painter->setPen(textColor);
   const QRect textRect = rect.adjusted(margins.left(), margins.top(), -margins.right(), -margins.bottom());
-  int flags = painters::DrawTextFlagsToQt(format);
-  if (IsHeaderWrapped(col, row, textRect)) flags |= Qt::TextWrapAnywhere;
-  Painter->drawText(textRect, flags, qText(CellText(col, row)));
+  const int flags = painters::DrawTextFlagsToQt(format);
+  if (IsCellWrapped(col, row, textRect)) {
+    const Qt::Alignment alignment(flags & (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask));
+    Painter->drawText(QRectF(textRect), qText(CellText(col, row)), WrapOption(alignment));
+  } else
+    Painter->drawText(textRect, flags, qText(CellText(col, row)));
   if (Option.state.testFlag(QStyle::State_HasFocus) && !fixed) {
     QStyleOptionFocusRect focus;
     focus.initFrom(this);

@@ -22,6 +22,7 @@
 #include "App.ErrorBox.h"
 #include "App.MessageBoxes.h"
 #include "Common.Helper.WrapCheckBox.h"
+#include "Common.Helper.WrapComboBox.h"
 #include "Unit_CommonExceptions.h"
 #include "Unit_Containers.h"
 #include "Unit_InputController.h"
@@ -119,15 +120,12 @@ TfrmCalcSettings::TfrmCalcSettings(QWidget* Parent) : QDialog(Parent) {
   layout->addWidget(grpHc);
 
   grpJet = new QGroupBox(qs("Модель учета Jet"), this);
-  cbbModelJetCalcMethod = new QComboBox(grpJet);
+  cbbModelJetCalcMethod = new TWrapComboBox(grpJet);
   for (const char* item : {"Эффективный модуль", "Условный фундамент", "Свайный фундамент (БЕЗ УЧЕТА влияния грунта)",
                            "Свайный фундамент (С УЧЕТОМ влияния грунта)"})
     cbbModelJetCalcMethod->addItem(qs(item));
-  cbbModelJetCalcMethod->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  cbbModelJetCalcMethod->setMinimumContentsLength(10);
-  // The models' names are longer than the narrow window: the open list is as wide as its longest name, and the
-  // closed box shows the whole name of the chosen model as its hint.
-  cbbModelJetCalcMethod->view()->setMinimumWidth(cbbModelJetCalcMethod->view()->sizeHintForColumn(0) + 8);
+  // The models' names are longer than the narrow window: the closed box wraps the chosen name onto two lines,
+  // the open list is as wide as its longest name, and the chosen name is the box's hint too.
   auto showChosen = [this](int Index) { cbbModelJetCalcMethod->setToolTip(cbbModelJetCalcMethod->itemText(Index)); };
   QObject::connect(cbbModelJetCalcMethod, &QComboBox::currentIndexChanged, this, showChosen);
   showChosen(cbbModelJetCalcMethod->currentIndex());

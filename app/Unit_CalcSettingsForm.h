@@ -12,7 +12,6 @@
 
 class QButtonGroup;
 class QCheckBox;
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -24,6 +23,7 @@ namespace app {
 
 class TProjectContainer;
 class TicInputController;
+class TWrapComboBox;
 
 class TfrmCalcSettings : public QDialog {
  public:
@@ -70,7 +70,7 @@ class TfrmCalcSettings : public QDialog {
   QLabel* lblDepthStep;
   QLineEdit* edtDepthStep;
   QGroupBox* grpJet;
-  QComboBox* cbbModelJetCalcMethod;
+  TWrapComboBox* cbbModelJetCalcMethod;
   QPushButton* btnDefaults;
   QPushButton* btnOK;
   QPushButton* btnCancel;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <new>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -19,12 +20,48 @@ using common::Make;
 
 // ---- Keys ----
 
+namespace {
+
+// A line of the file as a message quotes it: its first 40 characters (a character is never cut), or nothing when
+// the line does not read as text: control characters, bytes that are no UTF-8, or, with AsciiOnly, any letter
+// beyond ASCII (a binary file read as a drawing decodes into such letters).
+std::optional<std::string> readableQuote(std::string_view Line, bool AsciiOnly) {
+  constexpr size_t MaxCharacters = 40;
+  size_t pos = 0, characters = 0;
+  while (pos < Line.size() && characters < MaxCharacters) {
+    const auto byte = uint8_t(Line[pos]);
+    size_t length = 1;
+    uint32_t code = byte;
+    if (byte >= 0x80) {
+      if (AsciiOnly) return std::nullopt;
+      length = byte >= 0xF0 && byte <= 0xF4 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 && byte <= 0xDF ? 2 : 0;
+      if (length < 2 || length > 4 || pos + length > Line.size()) return std::nullopt;
+      code = byte & (0x7F >> length);
+      for (size_t k = 1; k < length; ++k) {
+        const auto next = uint8_t(Line[pos + k]);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        code = (code << 6) | (next & 0x3F);
+      }
+      const uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
+      if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+    }
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0)) return std::nullopt;
+    pos += length;
+    ++characters;
+  }
+  return std::string(Line.substr(0, pos));
+}
+
+}  // namespace
+
 int32_t DXFValueToInt(std::string_view Value, int32_t Line) {
   int32_t result = 0;
   if (DXFTryStrToInt(Value, result)) return result;
-  const std::string shown(Value.substr(0, 40));
-  if (Line > 0) throw EDXFConvertError(fmt::format("Строка {}: «{}» не является целым числом", Line + 1, shown));
-  throw EDXFConvertError(fmt::format("«{}» не является целым числом", shown));
+  const std::optional<std::string> shown = readableQuote(Value, false);
+  const std::string what = shown ? fmt::format("«{}» не является целым числом", *shown)
+                                 : std::string("значение не является целым числом (в нём нечитаемые знаки)");
+  if (Line > 0) throw EDXFConvertError(fmt::format("Строка {}: {}", Line + 1, what));
+  throw EDXFConvertError(what);
 }
 
 double TDXFKey::AsFloat() { return DXFStrToFloat(FValue); }
@@ -202,9 +239,14 @@ bool TDXFReader::readKeys(TKeyStore& Store, std::string Text) {
     if (!nextLine(valueBegin, valueLength)) break;  // an odd last line is ignored
     const int32_t line = int32_t(2 * Store.Keys.size() + 1);
     int32_t code = 0;
-    if (!DXFTryStrToInt(t.substr(codeBegin, codeLength), code))
-      return fail(dxfeInvalidFile, fmt::format("Строка {}: код группы «{}» не является целым числом", line,
-                                               std::string(t.substr(codeBegin, std::min<size_t>(codeLength, 40)))));
+    if (!DXFTryStrToInt(t.substr(codeBegin, codeLength), code)) {
+      // A group code is a number in ASCII digits: a line of other letters is quoted only while it reads as text.
+      const std::optional<std::string> shown = readableQuote(t.substr(codeBegin, codeLength), true);
+      if (!shown)
+        return fail(dxfeInvalidFile, fmt::format("Строка {}: вместо кода группы нечитаемые знаки — это не текстовый DXF",
+                                                 line));
+      return fail(dxfeInvalidFile, fmt::format("Строка {}: код группы «{}» не является целым числом", line, *shown));
+    }
     Store.Keys.push_back({code, uint32_t(valueBegin)});
   }
   return true;

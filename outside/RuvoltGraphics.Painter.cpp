@@ -402,22 +402,35 @@ void TRuvoltPainter::DrawScreenCircle(double X, double Y, double Radius) {
   FPainter->DrawEllipse(sx - Radius, sy - Radius, sx + Radius + 1, sy + Radius + 1);
 }
 
+void TRuvoltPainter::FlushLoadCaptions() {
+  std::vector<TPendingCaption> pending;
+  pending.swap(FPendingLoadCaptions);
+  for (const TPendingCaption& c : pending) DrawCaptionAtPixel(c.Text, c.SX, c.SY, clLoad, TPlacing::Movable);
+}
+
 void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, double SY, uint32_t Color,
                                         TPlacing Placing) {
+  if (!FPendingLoadCaptions.empty()) FlushLoadCaptions();
   if (Text.empty() || !finite2(SX, SY)) return;
   UseFont(Color);
   UseNoBrush();
   TScreenSpace screen(FPainter, FScreenScaler);
   const double w = FPainter->GetTextWidth(Text), h = FPainter->GetTextHeight(Text);
+  // A movable label keeps LabelGap pixels from the labels beside it, so that two of them never read as one text.
+  const double gap = Placing == TPlacing::Movable ? LabelGap : 0;
   // The left edge of the first and the right edge of the last label that the text would cover at (Left, Top);
   // NaN when it covers none.
   const auto covered = [&](double Left, double Top) {
     std::pair<double, double> span{std::nan(""), std::nan("")};
-    for (const auto& r : FLabels)
-      if (Left < r[2] && r[0] < Left + w && Top < r[3] && r[1] < Top + h) {
+    const auto take = [&](const std::array<double, 4>& r, double Gap) {
+      if (Left < r[2] + Gap && r[0] < Left + w + Gap && Top < r[3] && r[1] < Top + h) {
         span.first = std::isnan(span.first) ? r[0] : std::min(span.first, r[0]);
         span.second = std::isnan(span.second) ? r[2] : std::max(span.second, r[2]);
       }
+    };
+    for (const auto& r : FLabels) take(r, gap);
+    if (Placing == TPlacing::Movable)
+      for (const auto& r : FArrows) take(r, 0);
     return span;
   };
   const auto coveredUpTo = [&](double Left, double Top) { return covered(Left, Top).second; };
@@ -453,14 +466,14 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
         for (int32_t step = 0; step < 8; ++step) {
           const double right = coveredUpTo(shifted, top);
           if (std::isnan(right)) break;
-          shifted = right + 2;
+          shifted = right + gap + 1;
         }
         if (!free(shifted, top) || (x2 > x1 && shifted + w > x2)) {
           shifted = left;
           for (int32_t step = 0; step < 8; ++step) {
             const double leftmost = coveredFrom(shifted, top);
             if (std::isnan(leftmost)) break;
-            shifted = leftmost - 2 - w;
+            shifted = leftmost - gap - 1 - w;
           }
           if (!free(shifted, top) || (x2 > x1 && shifted < x1)) return;
         }
@@ -469,10 +482,14 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
     }
   }
   if (measured) FLabels.push_back({left, top, left + w, top + h});
-  if (Placing == TPlacing::IfFree && measured) {
-    // A ruler's number stands on the drawing's own background, so that it reads over a plate or a field.
+  if (Placing != TPlacing::Fixed && measured) {
+    // A ruler's number stands on the drawing's own background, so that it reads over a plate or a field; a
+    // load's or a borehole's caption on a light box that lets the drawing show through a little.
     UseNoPen();
-    UseBrush(clBackground);
+    if (Placing == TPlacing::IfFree)
+      UseBrush(clBackground);
+    else
+      UseAlphaBrush(clBackground, CaptionBoxAlpha);
     FPainter->DrawRectangle(left - 1, top, left + w + 1, top + h);
     UseFont(Color);
     UseNoBrush();
@@ -530,7 +547,8 @@ void TRuvoltPainter::DrawPointLoad(const std::string& Caption, double X, double 
     FPainter->DrawLine(sx, sy, sx - 4, sy - 8);
     FPainter->DrawLine(sx, sy, sx + 4, sy - 8);
   }
-  DrawCaptionAtPixel(Caption, sx + TextOffset, sy - PointLoadLength, clLoad, TPlacing::Movable);
+  FArrows.push_back({sx - 5, sy - PointLoadLength, sx + 5, sy + 1});
+  if (!Caption.empty()) FPendingLoadCaptions.push_back({Caption, sx + TextOffset, sy - PointLoadLength});
 }
 
 void TRuvoltPainter::DrawLinearLoadCaption(const std::string& Caption, double X1, double Y1, double X2, double Y2) {
@@ -903,39 +921,70 @@ void TRuvoltPainter::DrawColoredCircles(const TLPoint* Centers, const double* Di
 }
 
 void TRuvoltPainter::DrawColorLegend(const common::TColorTableRec* Recs, int32_t Count) {
+  FlushLoadCaptions();
   if (!Recs || Count <= 0) return;
-  const double right = GetViewportX2() - LegendMargin;
-  double top = GetViewportY1() + LegendTop;
-  // The columns' block, from the titles' row to the last bound's text. A label drawn before it in this picture
-  // (a borehole's caption near the top right corner) is not covered: the block moves down below such labels,
-  // while it still ends inside the picture.
+  // The columns' block, from the titles' row to the last bound's text.
   int32_t rows = 0;
   for (int32_t r = 0; r < Count; ++r) rows = std::max(rows, Recs[r].ValueCount - 1);
-  const double blockLeft = right - double(Count) * LegendColumnWidth;
+  const double blockWidth = double(Count) * LegendColumnWidth;
   const double blockHeight = LegendTitleHeight + double(std::max(rows, 0)) * LegendBoxHeight + 2 * FontSize;
-  for (int32_t pass = 0; pass < 8; ++pass) {
-    double below = top;
-    for (const auto& label : FLabels)
-      if (label[0] < right && blockLeft < label[2] && label[1] < top + blockHeight && top < label[3])
-        below = std::max(below, label[3] + 2);
-    if (below == top) break;
-    if (below + blockHeight > GetViewportY2()) {
-      top = GetViewportY1() + LegendTop;
-      break;
+  const double x1 = GetViewportX1(), y1 = GetViewportY1(), x2 = GetViewportX2(), y2 = GetViewportY2();
+  // Its place: at the top right, unless labels drawn before it (a borehole's or a load's caption, the rulers'
+  // numbers) or the drawing (a plate's corner, its field) lie there. Places down the right edge, then down the
+  // left one (clear of the level ruler's numbers), are tried in turn; the first that covers neither is taken,
+  // else the one that covers the fewest labels and then the least of the drawing.
+  const double topmost = y1 + LegendTop, lowest = y2 - LegendMargin - blockHeight;
+  const double rightLeft = x2 - LegendMargin - blockWidth, leftLeft = x1 + LegendMargin + LegendLeftIndent;
+  const QImage* image = RasterImage();
+  const auto labelsUnder = [&](double Left, double Top) {
+    int32_t n = 0;
+    for (const auto* boxes : {&FLabels, &FArrows})
+      for (const auto& label : *boxes)
+        n += label[0] < Left + blockWidth && Left < label[2] && label[1] < Top + blockHeight && Top < label[3];
+    return n;
+  };
+  // Pixels of the drawing under the block, one in every 3 x 3: neither the background nor the grid's.
+  const auto drawingUnder = [&](double Left, double Top) {
+    if (!image) return int64_t(0);
+    const QRgb background = qRgb(0xFF, 0xFF, 0xFF), grid = opaquePixel(clGrid);
+    const int32_t xa = std::max(0, int32_t(Left)), xb = std::min(image->width(), int32_t(Left + blockWidth));
+    const int32_t ya = std::max(0, int32_t(Top)), yb = std::min(image->height(), int32_t(Top + blockHeight));
+    int64_t n = 0;
+    for (int32_t y = ya; y < yb; y += 3) {
+      const auto* line = reinterpret_cast<const QRgb*>(image->constScanLine(y));
+      for (int32_t x = xa; x < xb; x += 3) {
+        const QRgb pixel = line[x] | 0xFF000000u;
+        n += pixel != background && pixel != grid;
+      }
     }
-    top = below;
+    return n;
+  };
+  double left = rightLeft, top = topmost;
+  if (x2 > x1 && y2 > y1 && lowest >= topmost) {
+    std::pair<int32_t, int64_t> best{std::numeric_limits<int32_t>::max(), 0};
+    bool found = false;
+    for (const double columnLeft : {rightLeft, leftLeft}) {
+      if (columnLeft < x1 || columnLeft + blockWidth > x2) continue;
+      for (double t = topmost; t <= lowest && !found; t += LegendPlaceStep) {
+        const std::pair<int32_t, int64_t> cost{labelsUnder(columnLeft, t), drawingUnder(columnLeft, t)};
+        if (cost < best) best = cost, left = columnLeft, top = t;
+        found = cost.first == 0 && cost.second == 0;
+      }
+      if (found) break;
+    }
   }
+  const double right = left + blockWidth;
   for (int32_t r = 0; r < Count; ++r) {
     const common::TColorTableRec& rec = Recs[r];
-    const double left = right - double(Count - r) * LegendColumnWidth;
-    DrawCaptionAtPixel(rec.Title, left, top, clText);
+    const double column = right - double(Count - r) * LegendColumnWidth;
+    DrawCaptionAtPixel(rec.Title, column, top, clText);
     if (!rec.Colors || !rec.Values || rec.ValueCount < 2) continue;
     const double boxTop = top + LegendTitleHeight;
     const auto label = [&](int32_t k) {
       const double v = rec.Values[k];
       int32_t digits = rec.AddDigitCount;
       if (rec.DigitCountFunc) digits += rec.DigitCountFunc(v, rec.DigitCountParam);
-      DrawCaptionAtPixel(FormatNumber(v, digits), left + LegendBoxWidth + LegendTextGap,
+      DrawCaptionAtPixel(FormatNumber(v, digits), column + LegendBoxWidth + LegendTextGap,
                          boxTop + double(k) * LegendBoxHeight - FontSize, clText);
     };
     for (int32_t k = 0; k + 1 < rec.ValueCount; ++k) {
@@ -944,14 +993,14 @@ void TRuvoltPainter::DrawColorLegend(const common::TColorTableRec* Recs, int32_t
       {
         TScreenSpace screen(FPainter, FScreenScaler);
         const double y = boxTop + double(k) * LegendBoxHeight;
-        FPainter->DrawRectangle(left, y, left + LegendBoxWidth, y + LegendBoxHeight);
+        FPainter->DrawRectangle(column, y, column + LegendBoxWidth, y + LegendBoxHeight);
       }
       label(k);
     }
     label(rec.ValueCount - 1);
   }
   // The whole block, its colour boxes too, is taken: captions drawn after it keep off it as off a label.
-  FLabels.push_back({blockLeft, top, right, top + blockHeight});
+  FLabels.push_back({left, top, right, top + blockHeight});
 }
 
 void TRuvoltPainter::DrawLegendTitles(const std::string* Titles, int32_t Count) {

@@ -38,6 +38,10 @@ inline constexpr uint32_t clSectionMark = 0x404040;
 inline constexpr uint32_t clPlateCut = 0x606060;
 inline constexpr uint32_t clWater = 0xFF8000;  // drawn with WaterAlpha
 inline constexpr int32_t AreaLoadAlpha = 64;
+// Movable captions (loads, boreholes, markers) stand on a box of the background colour with this alpha, so that
+// they read over a result field's bands, and keep this many pixels from the labels beside them.
+inline constexpr int32_t CaptionBoxAlpha = 224;
+inline constexpr double LabelGap = 6;
 inline constexpr int32_t WaterAlpha = 96;
 
 // Symbol sizes in pixels (half sizes: a symbol spans 2 Size + 1 pixels).
@@ -63,7 +67,8 @@ inline constexpr int32_t RulerLabelOffset = 8;
 
 // Colour legends stand in columns at the top right, below the X ruler's labels: column i of Count (0 the
 // leftmost) has its left edge at ViewportX2 - LegendMargin - (Count - i) * LegendColumnWidth; its title row
-// starts at ViewportY1 + LegendTop (lower where labels drawn before it stand there, see DrawColorLegend), and band k (0 the first of the record) is the box from
+// starts at ViewportY1 + LegendTop (lower, or at the left edge LegendLeftIndent right of the margin, where labels
+// or the drawing lie there, see DrawColorLegend), and band k (0 the first of the record) is the box from
 // x = left .. left + LegendBoxWidth, y = top + LegendTitleHeight + k * LegendBoxHeight, one box high, with the
 // band's lower bound written at its top edge and the last bound at the bottom of the last box, right of it.
 // Titles of DrawLegendTitles stand one under another at the bottom left, LegendTitleHeight apart, the last
@@ -75,6 +80,10 @@ inline constexpr int32_t LegendBoxWidth = 24;
 inline constexpr int32_t LegendBoxHeight = 18;
 inline constexpr int32_t LegendTitleHeight = 20;
 inline constexpr int32_t LegendTextGap = 4;
+// The legend's places are tried this many pixels apart; at the left edge it stands clear of the level ruler's
+// numbers.
+inline constexpr double LegendPlaceStep = 6;
+inline constexpr int32_t LegendLeftIndent = 50;
 
 // The painter's settings object: it ignores what it gets.
 class TRuvoltPainterSettings : public common::TInterfacedObject, public virtual common::IRuvoltPainterSettings {
@@ -108,7 +117,13 @@ class TRuvoltPainter : public painters::TBasePainter, public virtual common::IRu
   void SetPaintMode(int32_t) override {}
   void BeginPaint() override {
     FLabels.clear();
+    FArrows.clear();
+    FPendingLoadCaptions.clear();
     TBasePainter::BeginPaint();
+  }
+  void EndPaint() override {
+    FlushLoadCaptions();
+    TBasePainter::EndPaint();
   }
   IPtr<common::IRuvoltPainterSettings> GetSettings() override { return FSettings; }
   void DrawSelectionBox(double X1, double Y1, double X2, double Y2) override;
@@ -209,9 +224,10 @@ class TRuvoltPainter : public painters::TBasePainter, public virtual common::IRu
   // How a label at a pixel makes room for the labels drawn before it in the same picture.
   enum class TPlacing {
     Fixed,     // stays where it is asked to (legends)
-    Movable,   // a load's, a borehole's, a marker's: kept from running out of the picture's right and top
-               // edges, and where it would cover a label, moved one text line down or up, or else right of the
-               // labels it would cover; left out when none of these places is free inside the picture
+    Movable,   // a load's, a borehole's, a marker's, on a light box: kept from running out of the picture's right
+               // and top edges, and where it would cover a label or stand closer than LabelGap beside one, moved
+               // one text line down or up, or else right of the labels it would cover; left out when none of
+               // these places is free inside the picture
     IfFree     // a ruler's: on a background box of its own, left out where it would cover a label or the
                // picture's edge would cut it
   };
@@ -245,8 +261,19 @@ class TRuvoltPainter : public painters::TBasePainter, public virtual common::IRu
   uint32_t FFontColor = 0;
   int32_t FFontSize = FontSize;
   bool FFontBold = false;
-  // The labels of the picture being painted, in pixels: left, top, right, bottom.
+  // The labels of the picture being painted, in pixels: left, top, right, bottom; and the point loads' arrows,
+  // which a caption keeps off as off a label, without the gap it keeps beside a text.
   std::vector<std::array<double, 4>> FLabels;
+  std::vector<std::array<double, 4>> FArrows;
+  // The captions of the point loads drawn in a row: written after all their arrows, before anything else that
+  // writes or takes a place (another caption, a legend) or at the paint's end, so that a caption keeps off the
+  // arrows of the loads drawn after its own too.
+  struct TPendingCaption {
+    std::string Text;
+    double SX = 0, SY = 0;
+  };
+  std::vector<TPendingCaption> FPendingLoadCaptions;
+  void FlushLoadCaptions();
 };
 
 // Binds the plotting and soil types libraries and returns a new painter (the export's work); raises when

@@ -29,6 +29,7 @@
 
 #include "Common.DLL.Loader.h"
 #include "Common.FileMode.h"
+#include "Common.FormatSettings.h"
 #include "Common.SystemError.h"
 #include "Unit_ProjectInterface.h"
 #include "Unit_ResReportLines.h"
@@ -133,8 +134,16 @@ class TBlockWriter : public resultviews::TResReportWriter {
     TResReportWriter::WritePlate(Project, Index, Plate);
     const TPlatePeakNode peak = FindPlatePeakNode(Project->GetResults(), Index);
     if (!peak.IsFound) return;
+    // The node is that of the soil's largest settlement, which the scheme sums layer by layer; the summary's
+    // largest settlement is the plate's: the two are named apart, so that a reader does not take one for the
+    // other.
     FBlocks.push_back(textBlock(
-        rbkLine, fmt::sprintf("Схема осадки в узле наибольшей осадки (x = %.2f м, y = %.2f м)", peak.X, peak.Y)));
+        rbkLine,
+        fmt::sprintf("Схема осадки в узле наибольшей осадки грунта (x = %.2f м, y = %.2f м)", peak.X, peak.Y)));
+    FBlocks.push_back(textBlock(rbkLine, "Схема — послойное суммирование осадок грунта под этим узлом."));
+    if (const IPtr<core::IResultsPlateAreaSummary> summary = PlateSummary(Project, Index))
+      FBlocks.push_back(textBlock(
+          rbkLine, common::FormatFS("Наибольшая осадка плиты (в сводке выше): %.2f см.", summary->GetSpMax() * 100)));
     FBlocks.push_back(pictureBlock(rpkScheme, ReportSchemeWidth, ReportSchemeHeight, peak.X, peak.Y));
   }
 

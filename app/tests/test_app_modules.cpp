@@ -244,6 +244,27 @@ TEST_F(AppModulesTest, SoilSectionSystemSwitchesOnlyWhenItsStateChanges) {
   EXPECT_EQ(system->Recalcs, 1);
 }
 
+// The report once had the soil section only while the section panel was shown: the system, which knows the
+// project only while active, gave no line otherwise. The line drawn on the plan reaches the report either way.
+TEST_F(AppModulesTest, TheReportTakesTheSectionLineWhileTheSectionPanelIsHidden) {
+  TSoilSecSystemController controller(nullptr, nullptr, nullptr);
+  controller.SetProjectContainer(&Projects);
+  controller.SetSoilSecSystem(Make<TLogSoilSecSystem>(&Log));
+  EXPECT_FALSE(controller.GetSectionLineSource());
+  const IPtr<common::IKVPointList> drawn = Make<common::TKVPointList>();
+  drawn->AddNew(1.5, 2.5);
+  drawn->AddNew(7, -3);
+  const IPtr<core::ISectionData> sections = Project->GetAuxData()->GetSectionData();
+  sections->AddNewSection(drawn);
+  sections->SetActiveIndex(sections->GetSectionCount() - 1);
+  ASSERT_FALSE(controller.GetActive());
+  const IPtr<common::IKVPointList> line = controller.GetSectionLineSource();
+  ASSERT_TRUE(line);
+  ASSERT_EQ(line->GetCount(), 2);
+  EXPECT_EQ(line->GetItem(0)->GetX(), 1.5);
+  EXPECT_EQ(line->GetItem(1)->GetY(), -3);
+}
+
 TEST_F(AppModulesTest, MonitorWithoutASystemDoesNothing) {
   // A monitor of a controller whose system is missing: the binding finds no Secorra in an empty folder.
   TDllLoader::Destroy();

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -563,6 +564,19 @@ TEST_F(ApplicationTest, TheProgramHasAVersionInItsTitleAndAboutBox) {
   EXPECT_EQ(about.VersionNumberFullWithBuild(), "1.0.0.0");
   EXPECT_EQ(provider.ProductNameShort(), "Ruvolt Pro 1.0");
   editor::TProgramForms::Clear();
+}
+
+// The README once said the build had no version while the titles read "Ruvolt Pro 1.0": it names the title the
+// program shows.
+TEST(ProgramReadme, NamesTheVersionTheTitlesShow) {
+  const TVerInfo* version = BuildVersion();
+  ASSERT_TRUE(version);
+  std::ifstream in(RV_EXAMPLES_DIR "/../README.md");
+  ASSERT_TRUE(in);
+  const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(readme.find("no version"), std::string::npos);
+  const std::string title = "\"Ruvolt Pro " + std::to_string(version->Major) + "." + std::to_string(version->Minor) + "\"";
+  EXPECT_NE(readme.find(title), std::string::npos) << title;
 }
 
 TEST_F(ApplicationTest, AFailedSettingsWriteAtCloseIsShownAndTheShutDownGoesOn) {

@@ -16,8 +16,10 @@
 #include <functional>
 #include <string>
 
+#include "Common.Helper.WrapComboBox.h"
 #include "RuvoltCore.Project.h"
 #include "TestSupport.h"
+#include "TextWrap.h"
 #include "Unit_CalcSettingsForm.h"
 #include "Unit_CommonExceptions.h"
 #include "Unit_Containers.h"
@@ -218,6 +220,27 @@ TEST_F(CalcSettingsDialog, OkRefusesBadToleranceOrDepthStep) {
       EXPECT_EQ(settings().GetMesh()->GetApproxCount(), 100);
     }
   }
+}
+
+// The jet models' names were cut in the narrow window's closed box: each, once chosen, shows whole in the box
+// (broken between words), and the box lies inside its group and the window, which keeps its size.
+TEST_F(CalcSettingsDialog, JetModelNamesShowWholeInTheClosedBox) {
+  run([&] {
+    TWrapComboBox* box = Dlg.cbbModelJetCalcMethod;
+    const QRect text = box->TextRect();
+    for (int item = 0; item < box->count(); ++item) {
+      box->setCurrentIndex(item);
+      const QString name = box->currentText();
+      EXPECT_LE(rvtest::WordWrappedLines(box->fontMetrics(), text.width(), name) * box->fontMetrics().height(),
+                text.height())
+          << name.toStdString() << " in " << text.width() << " x " << text.height();
+    }
+    EXPECT_TRUE(Dlg.grpJet->contentsRect().contains(box->geometry()));
+    EXPECT_TRUE(Dlg.rect().contains(Dlg.grpJet->geometry()));
+    EXPECT_EQ(Dlg.size(), QSize(265, 382));
+    QDir().mkpath(RV_SCREENSHOT_DIR);
+    Dlg.grab().save(RV_SCREENSHOT_DIR "/calc_settings.png");
+  });
 }
 
 // With RV_FORM_PICTURES set to a folder, the dialog is drawn into a PNG file there for a look.

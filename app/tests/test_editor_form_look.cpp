@@ -2,6 +2,7 @@
 // libraries and the raft example loaded. The picture goes to build/screenshots/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include "AppModules.h"
 #include "Common.Helper.PaintBox.h"
 #include "EditorFormRig.h"
+#include "GraphicsTestUtils.h"
 #include "RuvoltCore.Project.h"
 #include "Scenova.Lib.h"
 #include "Unit_Creators.h"
@@ -257,6 +259,114 @@ TEST(EditorFormLook, JetRaftResultsAtTheSmallestAndALargeWindow) {
     }
     controller.DeActivateResultsManager();
   });
+}
+
+// The plan scene of Scenova drawn by the plan painter's own code, linked in, whose canvas records every text.
+IPtr<scenes::IModelScene> recordingPlanScene(IPtr<outside::test::TTestPainter>& Painter) {
+  auto scene = BindOut<scenes::IModelScene>("Scenova.dll", "CreateModelScene");
+  Painter = painters::TBasePainter::Create<outside::test::TTestPainter>();
+  if (!scene) return {};
+  scene->SetGraph(Painter);
+  return scene;
+}
+
+// A text's box in pixels as the painter measures it (the canvas measures in model units).
+QRectF textBox(const IPtr<outside::test::TTestPainter>& P, const outside::test::TTextCall& Text) {
+  const double kx = std::fabs(P->PhysToScreenX(1) - P->PhysToScreenX(0));
+  const double ky = std::fabs(P->PhysToScreenY(1) - P->PhysToScreenY(0));
+  return QRectF(Text.X, Text.Y, P->Canvas->GetTextWidth(Text.Text) * kx, P->Canvas->GetTextHeight(Text.Text) * ky);
+}
+
+// At the smallest window the program supports (1024 × 700) the colour legend covered the plate's corner and a
+// wall load's caption, and the column loads' captions ran into each other. After a calculation of the raft, with
+// its settlement field shown, at that size and at 1920 × 1080: no text the plan painter writes covers another or
+// stands closer than a gap beside one on its line, none lies under the legend, and the legend covers neither the
+// plate nor a borehole.
+TEST(EditorFormLook, CaptionsKeepOffTheLegendAndEachOtherAtTheSmallestWindow) {
+  std::vector<std::string> boxes;
+  auto savedBoxes = SetMessageBoxes(std::make_unique<testing::TBoxes>(&boxes));
+  for (const QSize size : {QSize(1024, 700), QSize(1920, 1080)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+    TEditorForm form;
+    editor::TProgramForms::SetMainForm(&form);
+    {
+      TEditorModuleController controller;
+      IPtr<outside::test::TTestPainter> painter;
+      auto scene = recordingPlanScene(painter);
+      ASSERT_TRUE(scene);
+      auto project = common::Make<core::TProject>();
+      ASSERT_TRUE(project->OpenFromFile(RV_EXAMPLES_DIR "/raft.rvpx"));
+      auto executor = project->GetSolverExecutor();
+      common::Supports<core::ISolver>(executor)->Check();
+      executor->Execute();
+      ASSERT_TRUE(project->GetResults()->GetIsValid());
+      ASSERT_TRUE(showWithProject(form, controller, scene, project));
+      form.resize(size);
+      QApplication::processEvents();
+      controller.ActivateResultsManager();
+      form.Ribbon()->setCurrentIndex(1);
+      QApplication::processEvents();
+      scene->Fit();
+      painter->Canvas->Texts.clear();
+      form.ImageBox()->repaint();
+      // One paint's texts; the legend's are its title (the unit) and the bounds written right of its boxes.
+      std::vector<outside::test::TTextCall> texts = painter->Canvas->Texts;
+      QDir().mkpath(RV_SCREENSHOT_DIR);
+      EXPECT_TRUE(form.grab().save(
+          QString(RV_SCREENSHOT_DIR "/main_window_settlement_%1x%2.png").arg(size.width()).arg(size.height())));
+      EXPECT_EQ(form.size(), size);
+
+      const auto title = std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.Text == "см"; });
+      ASSERT_NE(title, texts.end()) << "no legend";
+      const double boundsX = title->X + outside::LegendBoxWidth + outside::LegendTextGap;
+      auto last = title + 1;
+      while (last != texts.end() && last->X == boundsX) ++last;
+      const int32_t bands = int32_t(last - title) - 2;
+      ASSERT_GE(bands, 2);
+      const QRectF legend(title->X, title->Y, outside::LegendColumnWidth,
+                          outside::LegendTitleHeight + bands * outside::LegendBoxHeight + 2 * outside::FontSize);
+      texts.erase(title, last);
+      ASSERT_GT(texts.size(), 8u) << "the loads' captions";
+      int32_t loadCaptions = 0;
+      for (size_t a = 0; a < texts.size(); ++a) {
+        const QRectF box = textBox(painter, texts[a]);
+        loadCaptions += texts[a].Text.find("кН") != std::string::npos;
+        EXPECT_FALSE(box.intersects(legend)) << "«" << texts[a].Text << "» under the legend";
+        for (size_t b = a + 1; b < texts.size(); ++b) {
+          const QRectF other = textBox(painter, texts[b]);
+          // Half a pixel for the rounding of the two measures; on one line a gap between them.
+          const bool sameLine = box.top() < other.bottom() - 0.5 && other.top() < box.bottom() - 0.5;
+          const double gap = sameLine ? 3 : -0.5;
+          EXPECT_TRUE(box.right() + gap <= other.left() || other.right() + gap <= box.left() || !sameLine)
+              << "«" << texts[a].Text << "» at " << box.x() << ", " << box.y() << " and «" << texts[b].Text << "» at "
+              << other.x() << ", " << other.y();
+        }
+      }
+      EXPECT_GE(loadCaptions, 8) << "every column load is captioned";
+      // The legend keeps off the plate and the boreholes (their symbols, BoreholeRadius around their points).
+      const IPtr<core::IPlate> plate = project->GetModel()->GetPlates()->GetItem(0);
+      const IPtr<common::IKVPointList> outline = plate->GetPolygons()->GetItem(0)->GetPoints();
+      QRectF plateBox;
+      for (int32_t k = 0; k < outline->GetCount(); ++k) {
+        const QPointF p(painter->PhysToScreenX(outline->GetItem(k)->GetX()),
+                        painter->PhysToScreenY(outline->GetItem(k)->GetY()));
+        plateBox = k == 0 ? QRectF(p, QSizeF(0, 0)) : plateBox.united(QRectF(p, QSizeF(0, 0)));
+      }
+      EXPECT_FALSE(plateBox.intersects(legend)) << "legend at " << legend.x() << ", " << legend.y();
+      const IPtr<core::IBoreholeList> holes = project->GetModel()->GetGeology()->GetBoreholes();
+      for (int32_t k = 0; k < holes->GetCount(); ++k) {
+        const IPtr<common::IKVPoint3d> p = holes->GetItem(k)->GetPosition();
+        const QPointF at(painter->PhysToScreenX(p->GetX()), painter->PhysToScreenY(p->GetY()));
+        const double r = outside::BoreholeRadius + 1;
+        EXPECT_FALSE(QRectF(at.x() - r, at.y() - r, 2 * r, 2 * r).intersects(legend)) << "borehole " << k;
+      }
+      controller.DeActivateResultsManager();
+      controller.GetEditor()->SetProject(nullptr);
+      controller.SetScene(nullptr);
+    }
+    editor::TProgramForms::Clear();
+  }
+  SetMessageBoxes(std::move(savedBoxes));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -24,6 +25,7 @@
 #include "RecordingPainter.h"
 #include "RuvoltCore.Project.h"
 #include "TestSupport.h"
+#include "TextWrap.h"
 #include "Unit_CommonExceptions.h"
 #include "Unit_DllLoader.h"
 #include "Unit_EditorForm.h"
@@ -343,6 +345,28 @@ TEST_F(SoilsForm, NameColumnOffersTheCatalogueAndTakesATypedName) {
   test::typeText(combo->lineEdit(), "Торф-1 (мой)");
   QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
   EXPECT_EQ(Soils()->GetItem(0)->GetName(), "Торф-1 (мой)");
+}
+
+// Soil names were cut in the table ("Песок средней кру"): at the window's first size every name shows whole,
+// its row as tall as the lines the name takes when broken between words.
+TEST_F(SoilsForm, SoilNamesShowWholeInTheTable) {
+  AddSoil("1", "Песок средней крупности");
+  AddSoil("2", "Суглинок тугопластичный с включениями гравия");
+  AddSoil("3", "Глина");
+  Show();
+  TKVGrid* grid = Form->drwgrdGeoTable;
+  const QFontMetrics metrics = grid->fontMetrics();
+  for (int32_t row = 1; row <= 3; ++row) {
+    const QString name = QString::fromStdString(Cell(1, row));
+    QMargins margins;
+    if (const auto style = common::Supports<IKVGridStyleCell>(Data())) style->GetCellMargins(1, row, margins);
+    const int width = grid->columnWidth(1) - margins.left() - margins.right();
+    EXPECT_LE(rvtest::WordWrappedLines(metrics, width, name) * metrics.height(),
+              grid->rowHeight(row) - margins.top() - margins.bottom())
+        << name.toStdString() << " in " << width << " pixels";
+  }
+  QDir().mkpath(RV_SCREENSHOT_DIR);
+  Form->grab().save(RV_SCREENSHOT_DIR "/soils_form.png");
 }
 
 TEST_F(SoilsForm, NumericCellsRefuseTheMinusSignNameCellsTakeAnything) {

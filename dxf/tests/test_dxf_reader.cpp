@@ -210,6 +210,47 @@ TEST(DXFReader, HostileFilesFailWithAReason) {
   }
 }
 
+// A binary file opened as a drawing was refused with its raw bytes quoted as mojibake: a refusal quotes a line only
+// where it reads as text, and its whole message is valid UTF-8 without control characters.
+TEST(DXFReader, ARefusedBinaryFileQuotesNoUnreadableBytes) {
+  const auto valueOf62 = [](const std::string& Value) {
+    return testing::entitiesDrawing({{0, "SOLID"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "0"},
+                                     {31, "0"}, {12, "0"}, {22, "1"}, {32, "0"}, {62, Value}});
+  };
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    const char* Quote;  // null: nothing quoted
+  } cases[] = {
+      {"a PNG picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0", 20) + "\xC3\xE4\xF0\n0\nEOF\n", nullptr},
+      {"high bytes decoded as Cyrillic letters", "\xC0\xC1\xD0\xFF\xE9\nX\n0\nEOF\n", nullptr},
+      {"control bytes in a number", valueOf62("\x01\x02\x7f"), nullptr},
+      {"letters as a group code", "abc\nX\n0\nEOF\n", "«abc»"},
+      {"a colour named in Russian", valueOf62("красный"), "«красный»"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    bool ok = true;
+    auto reader = openText(c.Bytes, &ok);
+    EXPECT_FALSE(ok);
+    const std::string text = reader->GetLastErrorText();
+    EXPECT_NE(text.find("Строка"), std::string::npos) << text;
+    // UTF-8: each lead byte is followed by as many continuation bytes as it announces; no control character.
+    for (size_t i = 0; i < text.size();) {
+      const auto lead = uint8_t(text[i]);
+      const size_t more = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : 9;
+      ASSERT_LE(i + more + 1, text.size()) << "cut character at byte " << i << ": " << text;
+      for (size_t k = 1; k <= more; ++k) ASSERT_EQ(uint8_t(text[i + k]) & 0xC0, 0x80) << "byte " << i + k;
+      EXPECT_GE(lead, 0x20) << "control character at byte " << i << ": " << text;
+      i += more + 1;
+    }
+    if (c.Quote)
+      EXPECT_NE(text.find(c.Quote), std::string::npos) << text;
+    else
+      EXPECT_EQ(text.find("«"), std::string::npos) << text;
+  }
+}
+
 TEST(DXFReader, FileOfOneGibibytePlusOneIsRefusedBeforeReading) {
   const auto path = std::filesystem::temp_directory_path() / ("cadrin_sparse_" + std::to_string(getpid()) + ".dxf");
   {

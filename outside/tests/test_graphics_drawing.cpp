@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "Common.FormatSettings.h"
 #include "Common.Geometry.Classes.Polygon.h"
@@ -65,6 +66,8 @@ void expectTextsApart(const IPtr<TTestPainter>& P) {
                          << " at " << texts[b].X << ", " << texts[b].Y;
     }
 }
+
+std::string hexOf(uint32_t Colour) { return QString::asprintf("#%08x", Colour).toStdString(); }
 
 std::vector<std::string> textsOf(const IPtr<TTestPainter>& P) {
   std::vector<std::string> out;
@@ -277,6 +280,46 @@ TEST(RuvoltDrawing, ColourLegendKeepsOffABoreholeCaptionDrawnBeforeIt) {
   }
 }
 
+// The legend covered a plate's corner where the plan was small: it takes the first place, down the right edge
+// and then down the left one, that covers neither a label nor the drawing, and the top right where the drawing
+// is everywhere.
+TEST(RuvoltDrawing, ColourLegendKeepsOffThePlateWhereAPlaceIsFree) {
+  const uint32_t colors[3] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000};
+  const double values[4] = {0.3, 0.4, 0.5, 0.6};
+  const common::TColorTableRec rec = common::TColorTableRec::Make("см", nullptr, nullptr, 1, colors, values, 4);
+  const double height = LegendTitleHeight + 3 * LegendBoxHeight + 2 * FontSize;
+  const double rightColumn = 400 - LegendMargin - LegendColumnWidth, leftColumn = LegendMargin + LegendLeftIndent;
+  const struct {
+    const char* Name;
+    TLPoint Low, High;  // the plate's corners in metres, 10 pixels a metre, (0, 30) at the top left
+    double Column;
+    bool Free;
+  } cases[] = {
+      {"the top right corner", {20, 15}, {45, 35}, rightColumn, true},
+      {"the right half", {20, -5}, {45, 35}, leftColumn, true},
+      {"everywhere", {-5, -5}, {45, 35}, rightColumn, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto p = planPainter(400, 300, 0, 30, 40, 0);
+    p->DrawPlatePolygon(polygon({c.Low, {c.High.X, c.Low.Y}, c.High, {c.Low.X, c.High.Y}}));
+    const size_t before = p->Canvas->Texts.size();
+    p->DrawColorLegend(&rec, 1);
+    ASSERT_GT(p->Canvas->Texts.size(), before);
+    const auto& title = p->Canvas->Texts[before];
+    EXPECT_EQ(title.X, c.Column);
+    EXPECT_LE(title.Y + height, 300);
+    // The block's pixels lie off the plate: its rows from the plate's lower edge (150) down, or its columns left
+    // of the plate's left edge (200).
+    const double plateLeft = p->PhysToScreenX(c.Low.X), plateBottom = p->PhysToScreenY(c.Low.Y);
+    const bool off = title.Y >= plateBottom || title.X + LegendColumnWidth <= plateLeft;
+    EXPECT_EQ(off, c.Free) << "legend at " << title.X << ", " << title.Y;
+    if (!c.Free) {
+      EXPECT_EQ(title.Y, LegendTop);
+    }
+  }
+}
+
 // Captions drawn after the colour legend keep off its whole block, the colour boxes too: a borehole under the
 // legend's title, under its boxes and under its last bound moves off it and is still written.
 TEST(RuvoltDrawing, CaptionsDrawnAfterTheColourLegendKeepOffIt) {
@@ -305,6 +348,60 @@ TEST(RuvoltDrawing, CaptionsDrawnAfterTheColourLegendKeepOffIt) {
       EXPECT_GE(caption.X, 0);
       EXPECT_LE(caption.X + w, 400);
     }
+  }
+}
+
+// The contrast ratio of two colours as the web's accessibility guidelines define it (relative luminance of the
+// linearised sRGB channels); 4.5 is their least for small text.
+namespace {
+double contrastRatio(QRgb A, QRgb B) {
+  const auto luminance = [](QRgb C) {
+    const auto channel = [](int V) {
+      const double c = V / 255.0;
+      return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(C)) + 0.7152 * channel(qGreen(C)) + 0.0722 * channel(qBlue(C));
+  };
+  const double a = luminance(A), b = luminance(B);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+}  // namespace
+
+// Load captions could not be read on a result field (dark red «1600.0 кН» on red and orange bands): a movable
+// caption stands on a light box, so that its text contrasts with what lies around it by at least 4.5 : 1 on any
+// band, and the field still shows beside it.
+TEST(RuvoltDrawing, LoadCaptionsReadOnAResultFieldsBands) {
+  const uint32_t bands[] = {0xFF0000FF, 0xFF008CFF, 0xFF00C0FF, 0xFF800000, 0xFF000000};  // red, orange, amber, navy, black
+  for (const uint32_t band : bands) {
+    SCOPED_TRACE(hexOf(band));
+    auto p = plan();
+    const TLPoint whole[6] = {{-1, -1}, {21, -1}, {21, 11}, {-1, -1}, {21, 11}, {-1, 11}};
+    const uint32_t colours[6] = {band, band, band, band, band, band};
+    p->DrawColoredTriangles(whole, colours, 2);
+    p->DrawPointLoad("1600.0 кН", 4, 4);
+    p->DrawLinearLoadCaption("110.0 кН/м", 2, 2, 12, 2);
+    p->DrawBoreholeCaption("Скв. 3", 15, 3);
+    const auto& texts = p->Canvas->Texts;
+    ASSERT_EQ(texts.size(), 3u);
+    for (const auto& t : texts) {
+      const double w = textWidthPx(p, t.Text), h = textHeightPx(p, t.Text);
+      // The commonest colour inside the text's box is its background; the text's own colour is the darkest.
+      std::map<QRgb, int> counts;
+      QRgb darkest = White;
+      for (int y = int(std::ceil(t.Y)); y < int(t.Y + h); ++y)
+        for (int x = int(std::ceil(t.X)); x < int(t.X + w); ++x) {
+          const QRgb c = surface(p).pixel(x, y);
+          ++counts[c];
+          if (qGray(c) < qGray(darkest)) darkest = c;
+        }
+      ASSERT_FALSE(counts.empty());
+      const QRgb background =
+          std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+      EXPECT_GE(contrastRatio(background, darkest), 4.5)
+          << "«" << t.Text << "» background " << hexOf(background) << ", text " << hexOf(darkest);
+    }
+    // Away from the captions the band shows as it is.
+    EXPECT_EQ(pixelAt(p, 10, 8), rgbOf(band));
   }
 }
 
@@ -514,10 +611,44 @@ TEST(RuvoltDrawing, LoadLabelsThatWouldCoverEachOtherDoNot) {
   EXPECT_LT(texts.size(), 6u) << "some label must have been left out";
   EXPECT_EQ(texts[0].X, std::nearbyint(p->PhysToScreenX(2)) + TextOffset);
   expectTextsApart(p);
-  // A new picture starts with no label taken.
+  // A new picture starts with no label taken: a lone caption stands where it is asked, written by the paint's
+  // end at the latest.
   p->BeginPaint();
   p->DrawPointLoad("F", 2, 5);
-  EXPECT_EQ(p->Canvas->Texts.back().Y, texts[0].Y);
+  p->EndPaint();
+  EXPECT_EQ(p->Canvas->Texts.back().Text, "F");
+  EXPECT_EQ(p->Canvas->Texts.back().Y, std::nearbyint(p->PhysToScreenY(5)) - PointLoadLength);
+}
+
+// Column loads in rows, 6 m apart as in the raft example at the scale of the smallest window: a long caption
+// (a load with a moment) ran across the arrows of the loads drawn after it. No caption covers an arrow, its own
+// or another's, and each is written.
+TEST(RuvoltDrawing, PointLoadCaptionsKeepOffTheArrowsOfTheLoadsBesideThem) {
+  for (const double scale : {10.0, 14.0, 20.0}) {
+    SCOPED_TRACE(scale);
+    auto p = planPainter(600, 300, 0, 300 / scale, 600 / scale, 0);
+    std::vector<TLPoint> loads;
+    for (const double y : {6.0, 12.0})
+      for (const double x : {6.0, 12.0, 18.0, 24.0}) loads.push_back({x, y});
+    for (size_t k = 0; k < loads.size(); ++k)
+      p->DrawPointLoad(k == 0 ? "F = 1600.0 кН | Mx = 60.0 кНм" : "1600.0 кН", loads[k].X, loads[k].Y);
+    p->EndPaint();
+    const auto& texts = p->Canvas->Texts;
+    ASSERT_EQ(texts.size(), loads.size());
+    expectTextsApart(p);
+    for (const auto& t : texts) {
+      const double w = textWidthPx(p, t.Text), h = textHeightPx(p, t.Text);
+      for (const TLPoint& load : loads) {
+        // The arrow: its shaft from PointLoadLength pixels above the point down to it, its head 4 pixels wide.
+        const double ax = std::nearbyint(p->PhysToScreenX(load.X)), ay = std::nearbyint(p->PhysToScreenY(load.Y));
+        // Half a pixel for the rounding of the two measures.
+        const double e = 0.5;
+        const bool apart =
+            t.X + w <= ax - 4 + e || ax + 4 <= t.X + e || t.Y + h <= ay - PointLoadLength + e || ay <= t.Y + e;
+        EXPECT_TRUE(apart) << "«" << t.Text << "» at " << t.X << ", " << t.Y << " on the arrow at " << ax << ", " << ay;
+      }
+    }
+  }
 }
 
 // A line load's caption stands clear of its epure: the arrows rise up to LineLoadEpurePixels above the line, so

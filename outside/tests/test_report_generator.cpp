@@ -17,6 +17,7 @@
 #include <fstream>
 #include <thread>
 
+#include "Common.FormatSettings.h"
 #include "Common.SystemError.h"
 #include "Repgrafa.Graphics.h"
 #include "ReportTestRig.h"
@@ -149,14 +150,26 @@ void expectSchemesAtTheGreatestSettlement(const IPtr<core::IRuvoltProjectExt>& P
 
   TRig rig(Project);
   const auto blocks = rig.Generator->BuildBlocks();
-  std::vector<const TReportBlock*> schemes;
-  for (const auto& b : blocks)
-    if (b.Kind == rbkPicture && b.PictureKind == rpkScheme) schemes.push_back(&b);
+  std::vector<size_t> schemes;
+  for (size_t k = 0; k < blocks.size(); ++k)
+    if (blocks[k].Kind == rbkPicture && blocks[k].PictureKind == rpkScheme) schemes.push_back(k);
   ASSERT_EQ(schemes.size(), 2u);
   for (int32_t plate = 0; plate < 2; ++plate) {
     SCOPED_TRACE(plate);
-    EXPECT_EQ(schemes[size_t(plate)]->X, best[plate].second.X);
-    EXPECT_EQ(schemes[size_t(plate)]->Y, best[plate].second.Y);
+    const size_t at = schemes[size_t(plate)];
+    EXPECT_EQ(blocks[at].X, best[plate].second.X);
+    EXPECT_EQ(blocks[at].Y, best[plate].second.Y);
+    // The scheme's node read 1.04 cm against the summary's 0.99 cm with nothing to tell the two apart: its
+    // heading names the soil's settlement, and the lines under it say what the scheme sums and give the plate's
+    // largest settlement, as the summary does.
+    ASSERT_GE(at, 3u);
+    EXPECT_EQ(blocks[at - 3].Text.rfind("Схема осадки в узле наибольшей осадки грунта (x = ", 0), 0u)
+        << blocks[at - 3].Text;
+    EXPECT_EQ(blocks[at - 2].Text, "Схема — послойное суммирование осадок грунта под этим узлом.");
+    const auto summary = results->GetResultsManager()->GetPlateSummary(plate);
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(blocks[at - 1].Text,
+              common::FormatFS("Наибольшая осадка плиты (в сводке выше): %.2f см.", summary->GetSpMax() * 100));
   }
   // The second plate carries the larger load.
   EXPECT_GT(best[1].first, best[0].first);

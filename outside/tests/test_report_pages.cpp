@@ -185,77 +185,97 @@ std::vector<TLevelLabel> readLevelLabels(const QImage& Picture) {
   return labels;
 }
 
-// The sample project, calculated, named as a file in Folder, and its report.
+// A project, calculated, named as a file in a folder of its own, and its report (with its active section line
+// when it has one), kept as Name.pdf for a look.
 struct TSampleReport {
   QTemporaryDir Dir;
   std::string Pdf;
   int32_t PlannedPages = 0;
   std::vector<QString> PlateNames;
 
-  TSampleReport() {
-    const IPtr<core::IRuvoltProjectExt> project = Make<core::TProject>();
-    examples::BuildExampleProject(project);
-    const std::string error = resultviews::test::Calculate(project);
+  TSampleReport(const IPtr<core::IRuvoltProjectExt>& Project, const char* Name) {
+    const std::string error = resultviews::test::Calculate(Project);
     if (!error.empty()) {
       ADD_FAILURE() << error;
       return;
     }
-    project->SetFullName(Dir.path().toStdString() + "/sample.rvpx");
-    const auto plates = project->GetModel()->GetPlates();
+    Project->SetFullName(Dir.path().toStdString() + "/" + Name + ".rvpx");
+    const auto plates = Project->GetModel()->GetPlates();
     for (int32_t i = 0; i < plates->GetCount(); ++i)
       PlateNames.push_back(QString::fromStdString(plates->GetItem(i)->GetName()));
     const IPtr<IRepgrafaExt> graphics = CreatePlateReportGraphics();
-    test::SetUpGraphics(*graphics, project);
-    const auto line = project->GetAuxData()->GetSectionData()->GetActiveSection();
-    if (!line || line->GetCount() < 2) {
-      ADD_FAILURE() << "the sample has no section line";
-      return;
-    }
-    graphics->GetSectionSettings()->SetSectionLine(line->GetItem(0)->GetX(), line->GetItem(0)->GetY(),
-                                                   line->GetItem(1)->GetX(), line->GetItem(1)->GetY());
+    test::SetUpGraphics(*graphics, Project);
+    const auto line = Project->GetAuxData()->GetSectionData()->GetActiveSection();
+    if (line && line->GetCount() >= 2)
+      graphics->GetSectionSettings()->SetSectionLine(line->GetItem(0)->GetX(), line->GetItem(0)->GetY(),
+                                                     line->GetItem(1)->GetX(), line->GetItem(1)->GetY());
     const auto generator = Make<TRuvoltReportGenerator>();
-    generator->SetProject(project);
+    generator->SetProject(Project);
     generator->SetReportGraphics(graphics);
     generator->SetOpener([](const QUrl&) {});
     generator->Execute();
     EXPECT_EQ(generator->GetErrorText(), "");
     Pdf = generator->GetReportFileName();
     PlannedPages = generator->GetPlannedPageCount();
-    // Kept for a look.
-    const QString kept = QStringLiteral(RV_TEST_OUTPUT_DIR "/report_sample.pdf");
+    const QString kept = QStringLiteral(RV_TEST_OUTPUT_DIR "/report_%1.pdf").arg(QLatin1String(Name));
     QFile::remove(kept);
     QFile::copy(QString::fromStdString(Pdf), kept);
   }
 };
 
+// The sample project with its section line.
+IPtr<core::IRuvoltProjectExt> sampleProject() {
+  const IPtr<core::IRuvoltProjectExt> project = Make<core::TProject>();
+  examples::BuildExampleProject(project);
+  const auto line = project->GetAuxData()->GetSectionData()->GetActiveSection();
+  if (!line || line->GetCount() < 2) ADD_FAILURE() << "the sample has no section line";
+  return project;
+}
+
 const TSampleReport& sampleReport() {
-  static const TSampleReport report;
+  static const TSampleReport report(sampleProject(), "sample");
   return report;
 }
 
+// The raft example, its column loads captioned on the settlement field.
+const TSampleReport& raftReport() {
+  static const TSampleReport report(
+      [] {
+        const IPtr<core::TProject> project = Make<core::TProject>();
+        if (!project->OpenFromFile(RV_EXAMPLES_DIR "/raft.rvpx")) ADD_FAILURE() << "raft.rvpx is not read";
+        return IPtr<core::IRuvoltProjectExt>(project);
+      }(),
+      "raft");
+  return report;
+}
+
+// Every page of each report is an A4 page with ink on it; the pages are kept as report_<name>_page-<n>.png.
 TEST(ReportPages, EveryPageRendersWithInk) {
-  const auto& report = sampleReport();
-  ASSERT_FALSE(report.Pdf.empty());
-  QTemporaryDir dir;
-  runTool("pdftoppm", {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
-                       QString::fromStdString(report.Pdf), dir.filePath(QStringLiteral("page"))});
-  const QStringList files = QDir(dir.path()).entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name);
-  ASSERT_EQ(files.size(), report.PlannedPages);
-  ASSERT_GE(files.size(), 3);
-  const QString keep = QStringLiteral(RV_TEST_OUTPUT_DIR "/report_sample_page-%1.png");
-  for (qsizetype k = 0; k < files.size(); ++k) {
-    SCOPED_TRACE(files[k].toStdString());
-    const QImage page(dir.filePath(files[k]));
-    ASSERT_FALSE(page.isNull());
-    // A4 at 50 dots an inch.
-    EXPECT_NEAR(page.width(), 210 / 25.4 * 50, 2);
-    EXPECT_NEAR(page.height(), 297 / 25.4 * 50, 2);
-    int64_t ink = 0;
-    for (int32_t y = 0; y < page.height(); ++y)
-      for (int32_t x = 0; x < page.width(); ++x) ink += qGray(page.pixel(x, y)) < 200;
-    // Two lines of text at this size are some hundreds of dots.
-    EXPECT_GT(ink, 300);
-    page.save(keep.arg(k + 1));
+  for (const auto& [report, name] :
+       {std::pair{&sampleReport(), QStringLiteral("sample")}, std::pair{&raftReport(), QStringLiteral("raft")}}) {
+    SCOPED_TRACE(name.toStdString());
+    ASSERT_FALSE(report->Pdf.empty());
+    QTemporaryDir dir;
+    runTool("pdftoppm", {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
+                         QString::fromStdString(report->Pdf), dir.filePath(QStringLiteral("page"))});
+    const QStringList files = QDir(dir.path()).entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), report->PlannedPages);
+    ASSERT_GE(files.size(), 3);
+    const QString keep = QStringLiteral(RV_TEST_OUTPUT_DIR "/report_%1_page-%2.png");
+    for (qsizetype k = 0; k < files.size(); ++k) {
+      SCOPED_TRACE(files[k].toStdString());
+      const QImage page(dir.filePath(files[k]));
+      ASSERT_FALSE(page.isNull());
+      // A4 at 50 dots an inch.
+      EXPECT_NEAR(page.width(), 210 / 25.4 * 50, 2);
+      EXPECT_NEAR(page.height(), 297 / 25.4 * 50, 2);
+      int64_t ink = 0;
+      for (int32_t y = 0; y < page.height(); ++y)
+        for (int32_t x = 0; x < page.width(); ++x) ink += qGray(page.pixel(x, y)) < 200;
+      // Two lines of text at this size are some hundreds of dots.
+      EXPECT_GT(ink, 300);
+      page.save(keep.arg(name).arg(k + 1));
+    }
   }
 }
 

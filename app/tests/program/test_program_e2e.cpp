@@ -201,12 +201,22 @@ void probeSettlementField(const TRun& Run) {
     ASSERT_FALSE(expected.empty()) << "no band holds " << tri.Value;
     const QPoint at = screenOf(graph, tri.X, tri.Y);
     ASSERT_TRUE(plan.rect().contains(at));
-    // A label's thin strokes may cross the centre: the band's colour must show within three pixels of it.
+    // A label's thin strokes may cross the centre: the band's colour must show within three pixels of it, or,
+    // under a caption's light box, the band's colour seen through the box.
+    const auto throughBox = [](QRgb Band, QRgb Pixel) {
+      const auto seen = [](int C) {
+        return (C * (255 - outside::CaptionBoxAlpha) + 255 * outside::CaptionBoxAlpha) / 255.0;
+      };
+      return std::fabs(qRed(Pixel) - seen(qRed(Band))) <= 2 && std::fabs(qGreen(Pixel) - seen(qGreen(Band))) <= 2 &&
+             std::fabs(qBlue(Pixel) - seen(qBlue(Band))) <= 2;
+    };
     bool shown = false;
     for (int dy = -3; dy <= 3 && !shown; ++dy)
       for (int dx = -3; dx <= 3 && !shown; ++dx) {
         const QPoint p = at + QPoint(dx, dy);
-        shown = plan.rect().contains(p) && expected.count(plan.pixel(p)) > 0;
+        if (!plan.rect().contains(p)) continue;
+        shown = expected.count(plan.pixel(p)) > 0;
+        for (const QRgb band : expected) shown = shown || throughBox(band, plan.pixel(p));
       }
     EXPECT_TRUE(shown) << "triangle " << t << " (" << tri.Value << ") at " << at.x() << ", " << at.y() << " shows "
                        << hex(plan.pixel(at));

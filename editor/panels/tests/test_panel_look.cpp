@@ -17,6 +17,7 @@
 #include "KVGridUnit.h"
 #include "RecordingPainter.h"
 #include "RuvoltCore.Project.h"
+#include "TextWrap.h"
 #include "Unit_BoreHolePanel.h"
 #include "Unit_JetPanels.h"
 #include "Unit_PlatePanel.h"
@@ -43,8 +44,11 @@ class PanelLook : public TPanelRig {
     while (hole->GetWaterLayers()->GetCount() > 0) hole->GetWaterLayers()->Delete(0);
     hole->SetName("Скважина у северо-западного угла");
     hole->GetPosition()->SetZ(135.2);
+    const auto sand = soils->AddNew("4", "Песок средней крупности, средней плотности", 19000, 20000, 0.6, 0.4, 0.8,
+                                    0.2, 0.5, 25e6, 0.3, 1e4, false);
     hole->GetSoilLayers()->AddNew(loam, 5);
     hole->GetSoilLayers()->AddNew(sandyLoam, 7.5);
+    hole->GetSoilLayers()->AddNew(sand, 4);
     hole->GetWaterLayers()->AddNew(132.8, 129.6, 3.25);
 
     // On the model's notifier, as the editor makes a plate's outline.
@@ -67,8 +71,9 @@ class PanelLook : public TPanelRig {
     wire();
   }
 
-  // Every shown label fits its width or wraps; every shown grid's header cells fit their column or their row
-  // is tall enough for the lines they wrap into. The panel is saved as Name.png.
+  // Every shown label fits its width or wraps; every shown grid's cells (headers, the captions of the rows such
+  // as a layer's soil, names) fit their column or their row is tall enough for the lines they take when broken
+  // between words. The panel is saved as Name.png.
   void expectFits(QWidget* Panel, const std::string& Name) {
     QApplication::processEvents();
     Panel->grab().save(QString::fromStdString(std::string(RV_TEST_OUTPUT_DIR) + "/panel_" + Name + ".png"));
@@ -85,15 +90,15 @@ class PanelLook : public TPanelRig {
     for (app::TKVGrid* grid : Panel->findChildren<app::TKVGrid*>()) {
       if (!grid->isVisible() || !grid->Data()) continue;
       const auto data = grid->Data();
-      // The header row and the captions of the rows (the fixed columns, such as a layer's soil).
       for (int32_t row = 0; row < data->GetRowCount(); ++row)
-        for (int32_t col = 0; col < (row == 0 ? data->GetColCount() : grid->FixedCols()); ++col) {
+        for (int32_t col = 0; col < data->GetColCount(); ++col) {
           const QString text = QString::fromStdString(data->GetData(col, row));
           QMargins margins;
           if (const auto style = common::Supports<app::IKVGridStyleCell>(data)) style->GetCellMargins(col, row, margins);
           const int width = grid->columnWidth(col) - margins.left() - margins.right();
-          const QRect lines = grid->fontMetrics().boundingRect(QRect(0, 0, width, 1 << 16), Qt::TextWrapAnywhere, text);
-          EXPECT_LE(lines.height(), grid->rowHeight(row) - margins.top() - margins.bottom())
+          const QFontMetrics metrics = grid->fontMetrics();
+          EXPECT_LE(rvtest::WordWrappedLines(metrics, width, text) * metrics.height(),
+                    grid->rowHeight(row) - margins.top() - margins.bottom())
               << Name << ", " << grid->objectName().toStdString() << ": " << text.toStdString() << " is cut";
         }
       // Every column lies within the grid: none is scrolled out of sight.
