@@ -44,20 +44,20 @@ class TBlockPool {
   TSlab* FRoom = nullptr;  // slabs with a free block, the one to take from first
   int32_t FSlabCount = 0;
 };
-
-// operator new and delete of a class whose objects come from a pool of their exact size. A derived class of
-// another size takes the ordinary heap. Each module has its own pools (the common library is compiled into
-// each), and an object always goes back through the class's deleting destructor to the module that made it.
-// Under AddressSanitizer the heap is used, so that it still catches a use of a dead object. The pool is never
-// destroyed: an object may die after the module's statics are gone.
+// AddressSanitizer shows in __SANITIZE_ADDRESS__ with GCC and in __has_feature with clang (which GCC 12 lacks).
+#if !defined(__SANITIZE_ADDRESS__) && defined(__has_feature)
+#define RV_HAS_ASAN_FEATURE __has_feature(address_sanitizer)
+#endif
+// operator new and delete of a class whose objects come from a pool of their exact size; a derived class of another
+// size takes the ordinary heap. Each module has its own pools (the common library is compiled into each).
 template <class T>
 struct TPooledNew {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || RV_HAS_ASAN_FEATURE  // the heap: ASan still catches a use of a dead object
   static constexpr bool kIsOn = false;
 #else
   static constexpr bool kIsOn = true;
 #endif
-
+  // An object goes back through its deleting destructor to the module that made it; a pool is never destroyed.
   static void* New(size_t Size) {
     static_assert(alignof(T) <= 8, "pool blocks are aligned to 8 bytes");
     if (!kIsOn || Size != sizeof(T)) return ::operator new(Size);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ namespace core {
 using common::IInterface;
 using common::IModelObject;
 using common::Make;
+using common::Supports;
 
 namespace {
 
@@ -81,24 +83,93 @@ bool isPositive(double Value) { return std::isfinite(Value) && Value > 0; }
 // A Poisson ratio the elastic formulas can use: 0 <= nu < 0.5.
 bool isPoissonRatio(double Value) { return std::isfinite(Value) && Value >= 0 && Value < 0.5; }
 
-// The first vertex of the polygon whose coordinates are not finite numbers; -1 when all are.
-int32_t badVertex(const IPtr<common::IKVPolygon>& Polygon) {
-  const auto points = Polygon->GetPoints();
-  for (int32_t i = 0; i < points->GetCount(); ++i) {
-    const auto p = points->GetItem(i);
-    if (!p || !std::isfinite(p->GetX()) || !std::isfinite(p->GetY())) return i;
-  }
-  return -1;
+// What is wrong with a point of the plan, in words, or empty: not numbers, or beyond any site.
+std::string pointFault(double X, double Y) {
+  if (!std::isfinite(X) || !std::isfinite(Y)) return "задана не числами";
+  if (!IsInCoordinateLimit(X) || !IsInCoordinateLimit(Y))
+    return fmt::format("лежит дальше {:g} м от начала координат (X = {}, Y = {})", cCoordinateLimit, numberText(X),
+                       numberText(Y));
+  return {};
 }
+
+std::string pointFault(const IPtr<common::IKVPoint>& Point) {
+  return Point ? pointFault(Point->GetX(), Point->GetY()) : "не задана";
+}
+
+// A force, moment, intensity or pressure: a number within the physical bound.
+bool isLoadValue(double Value) { return std::isfinite(Value) && std::fabs(Value) <= cLoadLimit; }
 
 // What is wrong with an outline, in words, or empty.
 std::string outlineFault(const IPtr<common::IKVPolygon>& Polygon) {
   if (!Polygon) return "контур не задан";
-  if (const int32_t v = badVertex(Polygon); v >= 0)
-    return fmt::format("вершина {} контура задана не числами", v + 1);
+  const auto points = Polygon->GetPoints();
+  for (int32_t i = 0; i < points->GetCount(); ++i)
+    if (const std::string fault = pointFault(points->GetItem(i)); !fault.empty())
+      return fmt::format("вершина {} контура {}", i + 1, fault);
   const double area = Polygon->GetArea();
   if (!isPositive(area)) return fmt::format("контур не ограничивает площадь (площадь {} м²)", numberText(area));
   return {};
+}
+
+// The lowest level the boreholes describe: the bottom of the deepest log. Minus infinity when a log runs without
+// end (a layer without thickness), NaN without boreholes.
+double lowestExploredLevel(IModel& Model) {
+  double lowest = std::numeric_limits<double>::quiet_NaN();
+  for (const auto& borehole : Model.GetGeology()->GetBoreholes()->ToArray()) {
+    if (!borehole || !borehole->GetPosition()) continue;
+    double bottom = borehole->GetPosition()->GetZ();
+    for (const auto& layer : borehole->GetSoilLayers()->ToArray())
+      if (layer) bottom = std::isnan(layer->GetL()) ? -std::numeric_limits<double>::infinity() : bottom - layer->GetL();
+    if (!std::isnan(bottom) && !(bottom >= lowest)) lowest = bottom;
+  }
+  return lowest;
+}
+
+// The values of the jet fields and of their columns (piles) that no calculation can use.
+void checkJetFields(IModel& Model, TFindings& Findings) {
+  const double explored = lowestExploredLevel(Model);
+  for (const auto& field : Model.GetJetFields()->ToArray()) {
+    if (!field) continue;
+    const std::string name = fmt::format("Поле Jet {}", field->GetID());
+    // The columns of an irregular field are its own points; a regular field places them inside its outline.
+    IPtr<common::IKVPointList> points;
+    std::string what = "свая";
+    if (const auto irregular = Supports<IJetFieldIrregular>(field)) {
+      points = irregular->GetPilePointList();
+    } else if (const auto outline = field->GetField()) {
+      points = outline->GetPoints();
+      what = "вершина контура";
+    }
+    int32_t badCount = 0;
+    std::string first;
+    for (int32_t i = 0; points && i < points->GetCount(); ++i)
+      if (const std::string fault = pointFault(points->GetItem(i)); !fault.empty() && badCount++ == 0)
+        first = fmt::format("{} {} {}", what, i + 1, fault);
+    if (badCount > 0)
+      Findings.Add(field, fmt::format("{}: {}{}. Исправьте поле.", name, first,
+                                      badCount > 1 ? fmt::format(" (всего таких: {})", badCount) : std::string()));
+
+    const double top = field->GetZTop(), length = field->GetLength();
+    if (!IsInCoordinateLimit(top) || !(std::isfinite(length) && length >= 0 && length <= cCoordinateLimit)) {
+      Findings.Add(field, fmt::format("{}: отметка верха {} м, длина {} м, а они должны быть числами, длина не меньше "
+                                      "0. Исправьте поле.",
+                                      name, numberText(top), numberText(length)));
+    } else if (std::isfinite(explored) && top - length < explored - 1e-6) {
+      // Below the logs there is no soil the calculation knows: a column there rests on a guess.
+      Findings.Add(field, fmt::format("{}: низ колонн на отметке {:.3f} м при длине {} м лежит ниже самой глубокой "
+                                      "скважины (низ на отметке {:.3f} м). Укоротите колонны или углубите скважины.",
+                                      name, top - length, numberText(length), explored));
+    }
+    for (int32_t k = 0; k < field->GetJetSoilCount(); ++k) {
+      const IPtr<IJetSoil> soil = field->GetJetSoil(k);
+      if (!soil) continue;
+      const double diameter = soil->GetDiameter(), modulus = soil->GetDefMod();
+      if (std::isinf(diameter) || diameter < 0 || std::isinf(modulus) || modulus < 0)
+        Findings.Add(field, fmt::format("{}: грунт {}: диаметр {} м, модуль деформации {} МПа, а они не могут быть "
+                                        "отрицательными. Исправьте данные поля.",
+                                        name, k + 1, numberText(diameter), numberText(modulus / 1e6)));
+    }
+  }
 }
 
 TPlateType typeOf(ISettings& Settings, IPlate& Plate) {
@@ -131,12 +202,16 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
     if (!std::isfinite(plate->GetZ()))
       findings.Add(plate, fmt::format("{}: отметка подошвы равна {}. Задайте отметку числом.", name,
                                       numberText(plate->GetZ())));
+    const double thickness = plate->GetThickness();
+    if (!(std::isfinite(thickness) && thickness >= 0 && thickness <= cPlateThicknessLimit))
+      findings.Add(plate, fmt::format("{}: толщина {} м, а она должна быть от 0 до {:g} м. Задайте толщину плиты.",
+                                      name, numberText(thickness), cPlateThicknessLimit));
     if (typeOf(*FSettings, *plate) != ptFiniteElement) continue;
     // A plate without bending stiffness (D = 0) gives settlements that mean nothing.
-    if (!isPositive(plate->GetThickness()))
+    if (thickness == 0)
       findings.Add(plate, fmt::format("{}: толщина {} м, а конечно-элементная плита должна иметь толщину больше 0. "
                                       "Задайте толщину плиты.",
-                                      name, numberText(plate->GetThickness())));
+                                      name, numberText(thickness)));
     if (!isPositive(plate->GetDefMod()))
       findings.Add(plate, fmt::format("{}: модуль деформации {} МПа, а он должен быть больше 0. Задайте модуль "
                                       "деформации плиты.",
@@ -156,6 +231,24 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
     if (position && !(std::isfinite(position->GetX()) && std::isfinite(position->GetY()) &&
                       std::isfinite(position->GetZ())))
       findings.Add(borehole, name + ": положение или отметка устья заданы не числами. Исправьте скважину.");
+    else if (position && !(IsInCoordinateLimit(position->GetX()) && IsInCoordinateLimit(position->GetY()) &&
+                           IsInCoordinateLimit(position->GetZ())))
+      findings.Add(borehole, fmt::format("{}: положение (X = {}, Y = {}) или отметка устья {} дальше {:g} м от начала "
+                                         "координат. Исправьте скважину.",
+                                         name, numberText(position->GetX()), numberText(position->GetY()),
+                                         numberText(position->GetZ()), cCoordinateLimit));
+    // The calculation keeps every layer at every node it builds a borehole for: a log of millions of layers
+    // would take gigabytes.
+    if (const int32_t count = borehole->GetSoilLayers()->GetCount(); count > cMaxSoilLayerCount)
+      findings.Add(borehole, fmt::format("{}: слоёв грунта {}, а расчёт допускает не более {}. Объедините слои "
+                                         "скважины.",
+                                         name, count, cMaxSoilLayerCount));
+    const auto water = borehole->GetWaterLayers()->ToArray();
+    for (size_t k = 0; k < water.size(); ++k)
+      if (water[k] && water[k]->GetZ1() < water[k]->GetZ2())
+        findings.Add(borehole, fmt::format("{}: уровень грунтовых вод {} имеет верх {} ниже низа {}. Исправьте "
+                                           "отметки уровня.",
+                                           name, k + 1, numberText(water[k]->GetZ1()), numberText(water[k]->GetZ2())));
     const auto layers = borehole->GetSoilLayers()->ToArray();
     for (size_t k = 0; k < layers.size(); ++k) {
       const auto& layer = layers[k];
@@ -187,38 +280,51 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
   }
 
   const IPtr<ILoadCollection> loads = FModel->GetLoads();
+  // Loads beyond the bound would overflow the iterations into NaN and end as "no convergence", hiding the cause.
+  const std::string loadBound = fmt::format("не больше {:g} по модулю", cLoadLimit);
   for (const auto& load : loads->GetAreaLoads()->ToArray()) {
     const std::string name = fmt::format("Нагрузка по площади {}", load->GetID());
     if (const std::string fault = outlineFault(load->GetPolygon()); !fault.empty())
       findings.Add(load, fmt::format("{}: {}. Исправьте вершины нагрузки.", name, fault));
-    if (!std::isfinite(load->GetValue()))
-      findings.Add(load, fmt::format("{}: давление {}. Задайте давление числом.", name, numberText(load->GetValue())));
+    if (!isLoadValue(load->GetValue()))
+      findings.Add(load, fmt::format("{}: давление {} Па, а оно должно быть {}. Задайте давление числом.", name,
+                                     numberText(load->GetValue()), loadBound));
   }
   for (const auto& load : loads->GetPointLoads()->ToArray()) {
-    const auto point = load->GetPoint();
-    if (!point || !std::isfinite(point->GetX()) || !std::isfinite(point->GetY()) ||
-        !std::isfinite(load->GetForceZ()) || !std::isfinite(load->GetMomentX()) || !std::isfinite(load->GetMomentY()))
-      findings.Add(load, fmt::format("Сосредоточенная нагрузка {}: положение, сила или моменты заданы не числами. "
+    const std::string name = fmt::format("Сосредоточенная нагрузка {}", load->GetID());
+    if (const std::string fault = pointFault(load->GetPoint()); !fault.empty())
+      findings.Add(load, fmt::format("{}: точка приложения {}. Исправьте нагрузку.", name, fault));
+    const double values[] = {load->GetForceZ(), load->GetMomentX(), load->GetMomentY()};
+    if (!std::all_of(std::begin(values), std::end(values), isLoadValue))
+      findings.Add(load, fmt::format("{}: сила {} Н, моменты {} и {} Н·м, а каждое значение должно быть {}. "
                                      "Исправьте нагрузку.",
-                                     load->GetID()));
+                                     name, numberText(values[0]), numberText(values[1]), numberText(values[2]),
+                                     loadBound));
   }
   for (const auto& load : loads->GetLinearLoads()->ToArray()) {
-    bool isNumber = true;
+    const std::string name = fmt::format("Линейная нагрузка {}", load->GetID());
+    int32_t end = 0;  // the end's number in the message
     for (const IPtr<IPointLoad>& node : {load->GetLoadNode1(), load->GetLoadNode2()}) {
-      const auto point = node ? node->GetPoint() : nullptr;
-      isNumber = isNumber && point && std::isfinite(point->GetX()) && std::isfinite(point->GetY()) &&
-                 std::isfinite(node->GetForceZ());
+      ++end;
+      if (!node) {
+        findings.Add(load, fmt::format("{}: конец {} не задан. Исправьте нагрузку.", name, end));
+        continue;
+      }
+      if (const std::string fault = pointFault(node->GetPoint()); !fault.empty())
+        findings.Add(load, fmt::format("{}: конец {} {}. Исправьте нагрузку.", name, end, fault));
+      if (!isLoadValue(node->GetForceZ()))
+        findings.Add(load, fmt::format("{}: интенсивность в конце {} равна {} Н/м, а она должна быть {}. Исправьте "
+                                       "нагрузку.",
+                                       name, end, numberText(node->GetForceZ()), loadBound));
     }
-    if (!isNumber)
-      findings.Add(load, fmt::format("Линейная нагрузка {}: концы или интенсивность заданы не числами. Исправьте "
-                                     "нагрузку.",
-                                     load->GetID()));
   }
   for (const auto& load : loads->GetPlateLoads()->ToArray())
-    if (!std::isfinite(load->GetPressure()))
-      findings.Add(load, fmt::format("Нагрузка на плиту {}: давление {}. Задайте давление числом.", load->GetID(),
-                                     numberText(load->GetPressure())));
+    if (!isLoadValue(load->GetPressure()))
+      findings.Add(load, fmt::format("Нагрузка на плиту {}: давление {} Па, а оно должно быть {}. Задайте давление "
+                                     "числом.",
+                                     load->GetID(), numberText(load->GetPressure()), loadBound));
 
+  checkJetFields(*FModel, findings);
   return findings.Result();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -22,6 +23,16 @@ struct TSettingRange {
 };
 
 inline constexpr double cRangeHuge = 1e300;
+
+// Bounds of the source data beyond which a value has no physical sense, shared by the project file's loader and
+// the scheme check. They lie far beyond any real project and well inside what the calculation can square and sum
+// without overflow.
+inline constexpr double cCoordinateLimit = 1e8;      // |x|, |y| and levels, m (site coordinates are below 1e7)
+inline constexpr double cLoadLimit = 1e12;           // forces N, moments N·m, intensities N/m, pressures Pa
+inline constexpr double cPlateThicknessLimit = 100;  // m
+inline constexpr int32_t cMaxSoilLayerCount = 1000;  // soil layers of one borehole
+
+inline bool IsInCoordinateLimit(double Value) { return std::isfinite(Value) && std::fabs(Value) <= cCoordinateLimit; }
 
 inline constexpr TSettingRange SettingRanges[] = {
     {"Mesh", "SideSize", "размер стороны треугольника сетки, м", 0, cRangeHuge, false, false},

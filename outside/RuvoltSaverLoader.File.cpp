@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "Common.FileMode.h"
 #include "Common.SystemError.h"
@@ -59,12 +60,20 @@ std::string resolveLinks(const std::string& FileName) {
   }
 }
 
-// Removes the temporary files ".NAME.XXXXXX" of earlier saves of the same file that ended before their rename
-// (a killed program): each save would otherwise leave one behind for ever.
+// The temporary file of a save is ".NAME" + this marker + six random characters: the marker tells it from the
+// user's own files of a similar name.
+constexpr const char* TempMarker = ".ruvolt-save.";
+// No save runs this long: a temporary file older than this was left by a save that ended before its rename.
+constexpr time_t LeftoverAge = 60 * 60;
+
+// Removes the temporary files of earlier saves of the same file that ended before their rename (a killed
+// program): each save would otherwise leave one behind for ever. A younger one may belong to a save that
+// another instance is running.
 void removeLeftovers(const std::string& Folder, const std::string& Base) {
   DIR* dir = ::opendir(Folder.c_str());
   if (!dir) return;
-  const std::string prefix = "." + Base + ".";
+  const std::string prefix = "." + Base + TempMarker;
+  const time_t now = ::time(nullptr);
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
@@ -73,7 +82,8 @@ void removeLeftovers(const std::string& Folder, const std::string& Base) {
       continue;
     const std::string path = Folder + "/" + name;
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > LeftoverAge)
+      ::unlink(path.c_str());
   }
   ::closedir(dir);
 }
@@ -128,7 +138,7 @@ void ReplaceFile(const std::string& FileName, const std::string& Text) {
     throw EProjectFile("файл защищён от записи");
 
   TTempFile temp;
-  std::string pattern = folder + "/." + base + ".XXXXXX";
+  std::string pattern = folder + "/." + base + TempMarker + "XXXXXX";
   temp.Fd = ::mkstemp(pattern.data());
   if (temp.Fd < 0)
     throw EProjectFile(fmt::format("не удаётся создать файл в папке «{}» ({})", folder, systemError(errno)));

@@ -459,7 +459,7 @@ class TReader {
   std::vector<int32_t> IndexList(pugi::xml_node Node, size_t VertexCount);
   void Polygon(pugi::xml_node Node, size_t VertexCount, bool IsFill, TPolygonRec& Polygon);
   void Node(TElem& Elem, const char* Suffix, TLoadNodeRec& Rec);
-  void CheckModel(pugi::xml_node Root, const TProjectData& Data);
+  void CheckPlateOutlines(pugi::xml_node Node, const TPlateRec& Plate);
   template <class Rec>
   void CheckIDs(pugi::xml_node Node, const std::vector<Rec>& Items, const char* What);
 
@@ -848,9 +848,44 @@ void TReader::Plates(pugi::xml_node Node, TProjectData& Data) {
       p.Shape.Polygons.push_back(std::move(polygon));
     }
     CheckIDs(n, p.Shape.Polygons, "многоугольников плиты");
+    CheckPlateOutlines(n, p);
     Data.Plates.push_back(std::move(p));
   }
   CheckIDs(Node, Data.Plates, "плит");
+}
+
+// The opening rebuilds every plate from its outlines and leaves out an outline that bounds no area: such a plate
+// (and its load) would vanish at the next save. It is refused here, naming the plate, while the file is intact.
+void TReader::CheckPlateOutlines(pugi::xml_node Node, const TPlateRec& Plate) {
+  const std::string name = fmt::format("плита {}", Plate.ID);
+  if (Plate.Shape.Polygons.empty()) Fail(Node, name + ": контур не задан");
+  // Vertices are numbered as the polygons' index lists number them, from 0.
+  for (size_t i = 0; i < Plate.Shape.Vertices.size(); ++i) {
+    const TVertexRec& v = Plate.Shape.Vertices[i];
+    if (!core::IsInCoordinateLimit(v.X) || !core::IsInCoordinateLimit(v.Y))
+      Fail(Node, fmt::format("{}: вершина №{} ({} {}) задана не числом или лежит дальше {:g} м от начала координат",
+                             name, i, RealToText(v.X), RealToText(v.Y), core::cCoordinateLimit));
+  }
+  for (size_t k = 0; k < Plate.Shape.Polygons.size(); ++k) {
+    const std::vector<int32_t>& indices = Plate.Shape.Polygons[k].Vertices;
+    const std::string polygon = fmt::format("{}: многоугольник {}", name, k + 1);
+    if (indices.size() < 3) Fail(Node, fmt::format("{} имеет {} вершин, а нужно не меньше 3", polygon, indices.size()));
+    for (size_t i = 0; i < indices.size(); ++i)
+      if (indices[i] == indices[(i + 1) % indices.size()])
+        Fail(Node, fmt::format("{}: вершина №{} повторяется подряд", polygon, indices[i]));
+    // Twice the area, relative to the first vertex, against the size of the outline.
+    const TVertexRec& origin = Plate.Shape.Vertices[size_t(indices[0])];
+    long double twice = 0, size = 0;
+    for (size_t i = 0; i < indices.size(); ++i) {
+      const TVertexRec& a = Plate.Shape.Vertices[size_t(indices[i])];
+      const TVertexRec& b = Plate.Shape.Vertices[size_t(indices[(i + 1) % indices.size()])];
+      const long double ax = a.X - origin.X, ay = a.Y - origin.Y, bx = b.X - origin.X, by = b.Y - origin.Y;
+      twice += ax * by - bx * ay;
+      size = std::max({size, std::fabs(ax), std::fabs(ay)});
+    }
+    if (!(std::fabs(twice) > 1e-12L * size * size))
+      Fail(Node, fmt::format("{} не ограничивает площадь (все вершины на одной прямой или в одной точке)", polygon));
+  }
 }
 
 void TReader::BCLines(pugi::xml_node Node, TProjectData& Data) {
@@ -1088,6 +1123,14 @@ TProjectData TReader::Read() {
   pugi::xml_node root = FDoc.document_element();
   if (!root || std::strcmp(root.name(), RootName) != 0)
     throw EProjectFile(fmt::format("это не файл проекта: корневой элемент <{}> вместо <{}>", root.name(), RootName));
+  // The reader takes a second root element (XML allows one), and a project glued to another file would open as
+  // its first half.
+  for (pugi::xml_node n = root.next_sibling(); n; n = n.next_sibling())
+    if (n.type() == pugi::node_element || n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
+      Fail(n.type() == pugi::node_element ? n : root,
+           n.type() == pugi::node_element
+               ? fmt::format("после корневого элемента <{}> идёт ещё один элемент <{}>", RootName, n.name())
+               : fmt::format("после корневого элемента <{}> идёт текст", RootName));
   pugi::xml_attribute version = root.attribute("FormatVersion");
   if (!version) Fail(root, "нет атрибута FormatVersion");
   const int64_t v = IntToken(root, version.value(), 1, IntMax);

@@ -112,11 +112,26 @@ std::string declaredEncoding(const std::string& Buffer, size_t& ValueBegin, size
   return Buffer.substr(ValueBegin, ValueEnd - ValueBegin);
 }
 
+// The name of an encoding as the file gives it, fit for a message in UTF-8: printable ASCII as it is, any other
+// byte as \xNN, and no more than 64 bytes of it.
+std::string encodingText(const std::string& Name) {
+  std::string text;
+  for (size_t i = 0; i < Name.size() && i < 64; ++i) {
+    const auto c = static_cast<unsigned char>(Name[i]);
+    text += c >= 0x20 && c < 0x7F ? std::string(1, char(c)) : fmt::format("\\x{:02X}", c);
+  }
+  if (Name.size() > 64) text += "…";
+  return text;
+}
+
+[[noreturn]] void unsupportedEncoding(const std::string& Name) {
+  throw EProjectFile(fmt::format("кодировка «{}», указанная в файле, не поддерживается", encodingText(Name)));
+}
+
 // Converts Buffer from Encoding to UTF-8 with the system's converter.
 void convertToUtf8(std::string& Buffer, const std::string& Encoding) {
   iconv_t cd = ::iconv_open("UTF-8", Encoding.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1))
-    throw EProjectFile(fmt::format("кодировка «{}», указанная в файле, не поддерживается", Encoding));
+  if (cd == reinterpret_cast<iconv_t>(-1)) unsupportedEncoding(Encoding);
   std::string out;
   out.reserve(Buffer.size() * 2);
   char* in = Buffer.data();
@@ -130,8 +145,8 @@ void convertToUtf8(std::string& Buffer, const std::string& Encoding) {
     out.append(chunk, size_t(to - chunk));
     if (done == size_t(-1) && error != E2BIG) {
       ::iconv_close(cd);
-      throw EProjectFile(fmt::format("текст файла не записан в кодировке «{}», указанной в файле (строка {})", Encoding,
-                                     lineAt(Buffer, size_t(in - Buffer.data()))));
+      throw EProjectFile(fmt::format("текст файла не записан в кодировке «{}», указанной в файле (строка {})",
+                                     encodingText(Encoding), lineAt(Buffer, size_t(in - Buffer.data()))));
     }
   }
   ::iconv_close(cd);
@@ -187,16 +202,17 @@ void checkReferences(const std::string& Buffer) {
 }  // namespace
 
 void BringXmlTextToUtf8(std::string& Buffer) {
-  // A byte-order mark of UTF-8 is dropped; the other marks (UTF-16, UTF-32) are not text this reader takes.
-  if (Buffer.compare(0, 3, "\xEF\xBB\xBF") == 0) Buffer.erase(0, 3);
+  // A byte-order mark of UTF-8 is dropped, and it wins over the declaration: the editor that wrote it saved
+  // UTF-8, whatever the declaration still says. The other marks (UTF-16, UTF-32) are not text this reader takes.
+  const bool hasMark = Buffer.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  if (hasMark) Buffer.erase(0, 3);
   size_t valueBegin = 0, valueEnd = 0;
   const std::string encoding = declaredEncoding(Buffer, valueBegin, valueEnd);
   const std::string name = lowerAscii(encoding);
-  if (!name.empty() && name != "utf-8" && name != "utf8") {
+  if (!hasMark && !name.empty() && name != "utf-8" && name != "utf8") {
     // Only an encoding of one byte per character is taken, so that the declaration itself (in ASCII) stays
     // where it was read; the system's converter does the rest.
-    if (name.rfind("utf", 0) == 0 || name.rfind("ucs", 0) == 0)
-      throw EProjectFile(fmt::format("кодировка «{}», указанная в файле, не поддерживается", encoding));
+    if (name.rfind("utf", 0) == 0 || name.rfind("ucs", 0) == 0) unsupportedEncoding(encoding);
     convertToUtf8(Buffer, encoding);
     const std::string utf8 = "UTF-8";
     Buffer.replace(valueBegin, valueEnd - valueBegin, utf8);

@@ -12,6 +12,8 @@ PACKAGES=(
   # pdftoppm, pdftotext and pdfimages for the test that reads the report's pages; without recommends it brings
   # no font package, so the fonts the tests see stay the same.
   poppler-utils
+  # clang with its libFuzzer and sanitizer runtimes for the fuzz targets (scripts/build-fuzz.sh).
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

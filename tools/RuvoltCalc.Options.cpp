@@ -3,10 +3,14 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 
 namespace tools {
 
-const char* const CalcUsage = "Запуск: RuvoltCalc [--threads N] [--nodes ФАЙЛ.csv] [--save ФАЙЛ.rvpx] ПРОЕКТ.rvpx";
+const char* const CalcUsage =
+    "Запуск: RuvoltCalc [--threads N] [--nodes ФАЙЛ.csv] [--save ФАЙЛ.rvpx] ПРОЕКТ.rvpx | ЧЕРТЁЖ.dxf "
+    "(чертёж ложится подложкой в пустой проект); RuvoltCalc --help";
 
 namespace {
 
@@ -17,6 +21,16 @@ bool failWith(std::string& Error, const std::string& Text) {
   return false;
 }
 
+// Two names of one file: the same text, the same path once resolved, or one file reached by both.
+bool isSameFile(const std::string& A, const std::string& B) {
+  namespace fs = std::filesystem;
+  std::error_code codeA, codeB;
+  const fs::path a = fs::weakly_canonical(A, codeA), b = fs::weakly_canonical(B, codeB);
+  if (A == B || (!codeA && !codeB && a == b)) return true;
+  std::error_code code;
+  return fs::equivalent(A, B, code) && !code;
+}
+
 }  // namespace
 
 bool ParseCalcOptions(int argc, const char* const* argv, TCalcOptions& Options, std::string& Error) {
@@ -24,6 +38,11 @@ bool ParseCalcOptions(int argc, const char* const* argv, TCalcOptions& Options, 
   bool hasThreads = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      Options = {};
+      Options.IsHelp = true;
+      return true;
+    }
     if (arg == "--threads" || arg == "--nodes" || arg == "--save") {
       if (i + 1 >= argc) return failWith(Error, fmt::format("Не задано значение параметра {}", arg));
       const std::string value = argv[++i];
@@ -50,6 +69,9 @@ bool ParseCalcOptions(int argc, const char* const* argv, TCalcOptions& Options, 
     }
   }
   if (Options.ProjectFile.empty()) return failWith(Error, "Не задан файл проекта");
+  // The project would be written and then replaced by the node table, both with success.
+  if (!Options.SaveFile.empty() && !Options.NodesFile.empty() && isSameFile(Options.SaveFile, Options.NodesFile))
+    return failWith(Error, fmt::format("Параметры --save и --nodes задают один и тот же файл «{}»", Options.SaveFile));
   return true;
 }
 

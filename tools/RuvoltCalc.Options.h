@@ -11,13 +11,15 @@ struct TCalcOptions {
   int32_t Threads = 0;    // 0: all cores
   std::string NodesFile;  // empty: no node file
   std::string SaveFile;   // empty: the project is not saved
+  bool IsHelp = false;    // --help: print the usage and end
 };
 
 // The usage line printed with every argument error.
 extern const char* const CalcUsage;
 
 // False with one Russian line in Error (the fault, then the usage) for anything but one project file and the
-// known options, each given once.
+// known options, each given once, or for one file named by both --save and --nodes. --help anywhere asks for the
+// usage alone.
 bool ParseCalcOptions(int argc, const char* const* argv, TCalcOptions& Options, std::string& Error);
 
 }  // namespace tools

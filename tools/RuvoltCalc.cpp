@@ -17,8 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -26,6 +24,7 @@
 #include "RuvoltCalc.Options.h"
 #include "RuvoltCore.Lib.Extended.h"
 #include "RuvoltCore.UserMessages.h"
+#include "RuvoltSaverLoader.File.h"
 #include "Unit_ExecutorController.h"
 
 namespace {
@@ -238,28 +237,16 @@ std::string nodesText(const IPtr<IResults>& Results) {
   return text;
 }
 
-// Written beside the target and renamed over it, so a failure leaves no half file.
+// Written through the project file's own safe writer: a regular file only (a link is followed), never one
+// without write permission, whole or not at all.
 bool writeFileAtomically(const std::string& FileName, const std::string& Text, std::string& Error) {
-  const std::string temp = FileName + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << Text;
-    out.flush();
-    if (!out) {
-      Error = fmt::format("Не удалось записать файл «{}».", FileName);
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      return false;
-    }
-  }
-  std::error_code code;
-  std::filesystem::rename(temp, FileName, code);
-  if (code) {
-    Error = fmt::format("Не удалось записать файл «{}».", FileName);
-    std::filesystem::remove(temp, code);
+  try {
+    outside::ReplaceFile(FileName, Text);
+    return true;
+  } catch (const std::exception& e) {
+    Error = fmt::format("Не удалось записать файл «{}»: {}.", FileName, e.what());
     return false;
   }
-  return true;
 }
 
 int run(const tools::TCalcOptions& Options) {
@@ -390,6 +377,10 @@ int main(int argc, char** argv) {
   if (!tools::ParseCalcOptions(argc, argv, options, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
+  }
+  if (options.IsHelp) {
+    std::printf("%s\n", tools::CalcUsage);
+    return 0;
   }
   installInterruptHandler();
   try {

@@ -150,10 +150,15 @@ inline void FillEveryProperty(const IPtr<core::IRuvoltProject>& Project) {
   b->SetIsAllowSelfCrossing(true);
   b->GetPoints()->Add(pts->GetItem(1));
   b->GetPoints()->AddNew(512360.3, 6012340);
-  b->GetPoints()->AddNew(512360.3, NaN);
+  b->GetPoints()->AddNew(512360.3, 6012350.2);
   b->GetPoints()->Add(pts->GetItem(2));
+  // Every plate bounds an area: a file with a plate that does not is refused, since the opening would drop it.
   const auto p2 = plates->AddNew();
   p2->SetPlateType(ptFlexible);
+  const auto c = p2->GetPolygons()->AddNew();
+  c->GetPoints()->AddNew(512370, 6012340);
+  c->GetPoints()->AddNew(512375.5, 6012340);
+  c->GetPoints()->AddNew(512370, 6012344.25);
 
   const auto bc = model->GetBoundaryConditions()->GetLines()->AddNew(0, 1, 2, 3);
   bc->SetName("заделка");

@@ -144,18 +144,30 @@ TEST(ProjectFileOpen, OpeningAFifoAsAProjectIsRefusedWithoutHanging) {
   EXPECT_NE(loader->GetErrorText().find("это не обычный файл"), std::string::npos) << loader->GetErrorText();
 }
 
-// The temporary file of a save killed before its rename goes at the next successful save of the same file;
-// other files that only look alike stay.
-TEST(ProjectFileSave, LeftoversOfAKilledSaveGoAtTheNextSave) {
+// Sets the modification time of a file Hours back from now.
+void makeOlder(const std::string& FileName, int Hours) {
+  std::filesystem::last_write_time(FileName,
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(Hours));
+}
+
+// The temporary file of a save killed before its rename goes at the next successful save of the same file; a
+// young one (another instance's save in progress) stays, and so do the user's files that only look alike.
+TEST(ProjectFileSave, LeftoverCleanUpDeletesOnlyOldTemporaryFilesOfItsOwn) {
   TempFolder folder;
   const std::string name = folder.File("project.rvpx");
-  for (const char* other : {".project.rvpx.a1B2c3", ".project.rvpx.Zz9Yy8", ".project.rvpx.tmp", ".other.rvpx.a1B2c3",
-                            ".project.rvpx.a1-2c3"})
+  for (const char* other : {".project.rvpx.ruvolt-save.a1B2c3", ".project.rvpx.ruvolt-save.Zz9Yy8",
+                            ".project.rvpx.ruvolt-save.Q1w2E3", ".project.rvpx.backup", ".project.rvpx.a1B2c3",
+                            ".project.rvpx.tmp", ".other.rvpx.ruvolt-save.a1B2c3", ".project.rvpx.ruvolt-save.a1-2c3"})
     WriteFile(folder.File(other), "<half");
+  for (const char* old : {".project.rvpx.ruvolt-save.a1B2c3", ".project.rvpx.ruvolt-save.Zz9Yy8", ".project.rvpx.backup",
+                          ".project.rvpx.a1B2c3", ".other.rvpx.ruvolt-save.a1B2c3", ".project.rvpx.ruvolt-save.a1-2c3"})
+    makeOlder(folder.File(old), 2);
   const auto saver = NewSaverLoader();
   ASSERT_TRUE(saver->Save(name, NewProject())) << saver->GetErrorText();
-  EXPECT_EQ(folder.List(), (std::vector<std::string>{".other.rvpx.a1B2c3", ".project.rvpx.a1-2c3",
-                                                     ".project.rvpx.tmp", "project.rvpx"}));
+  EXPECT_EQ(folder.List(),
+            (std::vector<std::string>{".other.rvpx.ruvolt-save.a1B2c3", ".project.rvpx.a1B2c3", ".project.rvpx.backup",
+                                      ".project.rvpx.ruvolt-save.Q1w2E3", ".project.rvpx.ruvolt-save.a1-2c3",
+                                      ".project.rvpx.tmp", "project.rvpx"}));
 }
 
 }  // namespace

@@ -123,6 +123,9 @@ const std::vector<THostileCase>& Cases() {
       {"a missing jet soil", [] { return cut("<JetSoil ID=\"2\" Name=\"jet &lt;clay>\"", "/>"); },
        "у поля 1 грунтов струйной цементации, а грунтов в таблице 2"},
       {"a missing part", [] { return cut("<JetFields>", "</JetFields>"); }, "нет элемента <JetFields>"},
+      // A second root element was read past without a word.
+      {"a second root element", [] { return Example() + "<RuvoltProject FormatVersion=\"1\"/>"; },
+       "после корневого элемента <RuvoltProject> идёт ещё один элемент <RuvoltProject>"},
       {"a doubled part", [] { return edit("<Sections ", "<JetFields/><Sections "); },
        "элемент <JetFields> указан дважды"},
       {"text where none belongs", [] { return edit("<Soils>", "<Soils>грунты"); }, "лишний текст"},

@@ -8,6 +8,7 @@
 
 #include "ProjectFixture.h"
 #include "RuvoltSaverLoader.Format.h"
+#include "RuvoltSaverLoader.Text.h"
 #include "TestFiles.h"
 
 using namespace outside;
@@ -116,6 +117,30 @@ TEST_F(XmlText, ADeclaredWindows1251FileIsConvertedAndOpensAsItsUtf8Twin) {
   std::string utf16 = Example;
   utf16.replace(at, utf8Declaration.size(), "encoding=\"UTF-16\"");
   EXPECT_NE(Open(utf16).find("кодировка «UTF-16», указанная в файле, не поддерживается"), std::string::npos);
+}
+
+// A UTF-8 file with its byte-order mark and a stale declaration of windows-1251 was converted as windows-1251
+// (garbled names, opened as good); the mark wins. The name of an encoding the system does not know was quoted
+// byte for byte, so the message itself was no UTF-8.
+TEST_F(XmlText, AByteOrderMarkWinsOverTheDeclaredEncodingAndMessagesStayUtf8) {
+  const auto fromUtf8 = NewProject();
+  ASSERT_EQ(Open(Example, fromUtf8), "");
+  const std::string utf8Declaration = "encoding=\"UTF-8\"";
+  const size_t at = Example.find(utf8Declaration);
+  ASSERT_NE(at, std::string::npos);
+  std::string marked = Example;
+  marked.replace(at, utf8Declaration.size(), "encoding=\"windows-1251\"");
+  marked.insert(0, "\xEF\xBB\xBF");
+  const auto fromMarked = NewProject();
+  ASSERT_EQ(Open(marked, fromMarked), "");
+  ExpectSameProject(fromUtf8, fromMarked);
+
+  std::string foreign = Example;
+  foreign.replace(at, utf8Declaration.size(), "encoding=\"x-\xD1\xF3\xFF\x01\"");
+  const std::string message = Open(foreign);
+  EXPECT_NE(message.find("кодировка «x-\\xD1\\xF3\\xFF\\x01», указанная в файле, не поддерживается"), std::string::npos)
+      << message;
+  EXPECT_EQ(XmlSafeText(message), message) << "the message is no valid UTF-8";
 }
 
 TEST_F(XmlText, ASaveNeverWritesACharacterXmlForbids) {

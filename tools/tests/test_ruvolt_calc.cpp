@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,9 +16,12 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "ExampleProjects.h"
 #include "ProjectFixture.h"
 #include "RuvoltCalc.Options.h"
+#include "RuvoltCore.Settings.Ranges.h"
 #include "SyntheticProject.h"
 #include "TestFiles.h"
 
@@ -262,6 +266,160 @@ TEST(RuvoltCalc, BadArgumentsGiveExitCodeTwo) {
   EXPECT_EQ(options.Threads, 8);
   EXPECT_EQ(options.NodesFile, "n.csv");
   EXPECT_EQ(options.SaveFile, "b.rvpx");
+}
+
+// The raft on piles with every (From, To) pair replaced once; each From must be there.
+std::string editedRaftOnPiles(const std::vector<std::pair<std::string, std::string>>& Edits) {
+  std::string text = ReadFile(ExamplesDir + "/raft_piles.rvpx");
+  for (const auto& [from, to] : Edits) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// Hostile values in the raft on piles: each one was opened and calculated to a "valid" result (or lost an object
+// at the next save, or ran to NaN iterations). Now the loader refuses the file, or the scheme check refuses the
+// calculation, with one line that names the object and the value; nothing is written.
+TEST(RuvoltCalc, HostileValuesAreRefusedNamingTheObjectAndTheValue) {
+  const std::string rigid = "<Plate IsOneTypeForAll=\"true\" PlateType=\"1\"";
+  const std::string feSetting = "<Plate IsOneTypeForAll=\"true\" PlateType=\"2\"";
+  const std::string thickness = "Thickness=\"0.8\"";
+  const std::string corner1 = "<Rows>1 512600 6012700\n", corner2 = "2 512630 6012700\n";
+  const std::string pile1 = "1 512602.5 6012701.5\n", pile2 = "2 512607.5 6012701.5\n";
+  const std::string polygon = "Count=\"4\">0 1 2 3</Polygon>";
+  const std::string vertices = "<Vertices Count=\"4\">\n    <Rows>1 512600 6012700\n2 512630 6012700\n"
+                               "3 512630 6012718\n4 512600 6012718\n</Rows>";
+  struct TCase {
+    const char* Fault;
+    std::vector<std::pair<std::string, std::string>> Edits;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {"NaN coordinate of the first pile", {{pile1, "1 NaN 6012701.5\n"}}, "Поле Jet 1: свая 1 задана не числами"},
+      {"NaN coordinate of the second pile", {{pile2, "2 512607.5 NaN\n"}}, "Поле Jet 1: свая 2 задана не числами"},
+      {"pile at X = 1e308", {{pile1, "1 1e308 6012701.5\n"}}, "свая 1 лежит дальше 1e+08 м от начала координат"},
+      {"negative pile modulus", {{"DefMod=\"3e+10\" Weight", "DefMod=\"-3e10\" Weight"}},
+       "Поле Jet 1: грунт 1: диаметр 0.5 м, модуль деформации -30000 МПа"},
+      {"pile 100 m long under boreholes of 34 m", {{"Length=\"12\"", "Length=\"100\""}},
+       "Поле Jet 1: низ колонн на отметке 33.000 м при длине 100 м лежит ниже самой глубокой скважины"},
+      {"pile 1e6 m long", {{"Length=\"12\"", "Length=\"1e6\""}}, "при длине 1e+06 м лежит ниже"},
+      {"rigid plate thickness -1.2", {{feSetting, rigid}, {thickness, "Thickness=\"-1.2\""}},
+       "Плита 1: толщина -1.2 м, а она должна быть от 0 до 100 м"},
+      {"rigid plate thickness 1e308", {{feSetting, rigid}, {thickness, "Thickness=\"1e308\""}},
+       "Плита 1: толщина 1e+308 м"},
+      {"water layer with Z1 < Z2", {{"Z1=\"132.8\" Z2=\"101.19999999999999\"", "Z1=\"101.2\" Z2=\"132.8\""}},
+       "Скважина 1: уровень грунтовых вод 1 имеет верх 101.2 ниже низа 132.8"},
+      {"wall end at X = 1e308", {{"X1=\"512600.3\"", "X1=\"1e308\""}},
+       "Линейная нагрузка 1: конец 1 лежит дальше 1e+08 м от начала координат (X = 1e+308"},
+      {"borehole at X = 1e308", {{"X=\"512597\"", "X=\"1e308\""}}, "Скважина 1: положение (X = 1e+308"},
+      {"point load of +1e308", {{"ForceZ=\"1600000\" MomentX=\"60000\"", "ForceZ=\"1e308\" MomentX=\"60000\""}},
+       "Сосредоточенная нагрузка 1: сила 1e+308 Н"},
+      {"point load of -1e308", {{"ForceZ=\"1600000\" MomentX=\"60000\"", "ForceZ=\"-1e308\" MomentX=\"60000\""}},
+       "Сосредоточенная нагрузка 1: сила -1e+308 Н"},
+      {"point moment of 1e308", {{"MomentX=\"60000\"", "MomentX=\"1e308\""}}, "моменты 1e+308 и 0 Н·м"},
+      {"plate pressure of 1e308", {{"Pressure=\"20000\"", "Pressure=\"1e308\""}},
+       "Нагрузка на плиту 1: давление 1e+308 Па"},
+      // The loader's part: a plate the opening could not rebuild would vanish with its load at the next save.
+      {"plate with a NaN vertex", {{corner1, "<Rows>1 NaN 6012700\n"}}, "плита 1: вершина №0 (NaN 6012700)"},
+      {"plate with a vertex at 1e308", {{corner2, "2 1e+308 6012700\n"}}, "плита 1: вершина №1 (1e+308 6012700)"},
+      {"plate with 0 vertices",
+       {{vertices, "<Vertices Count=\"0\">\n    <Rows></Rows>"}, {polygon, "Count=\"0\"></Polygon>"}},
+       "плита 1: многоугольник 1 имеет 0 вершин"},
+      {"plate with 2 vertices", {{polygon, "Count=\"2\">0 1</Polygon>"}}, "плита 1: многоугольник 1 имеет 2 вершин"},
+      {"plate of zero area", {{"3 512630 6012718\n4 512600 6012718", "3 512640 6012700\n4 512650 6012700"}},
+       "плита 1: многоугольник 1 не ограничивает площадь"},
+      {"polygon 0 1 1 3 (a vertex twice in a row)", {{polygon, "Count=\"4\">0 1 1 3</Polygon>"}},
+       "плита 1: многоугольник 1: вершина №1 повторяется подряд"},
+  };
+  TempFolder folder;
+  for (const auto& c : cases) {
+    WriteFile(folder.File("hostile.rvpx"), editedRaftOnPiles(c.Edits));
+    const TRun run =
+        runTool({"--nodes", folder.File("nodes.csv"), "--save", folder.File("saved.rvpx"), folder.File("hostile.rvpx")},
+                folder);
+    EXPECT_EQ(run.Code, 1) << c.Fault << ": " << run.Out << run.Err;
+    EXPECT_NE(run.Err.find(c.Message), std::string::npos) << c.Fault << ": " << run.Err;
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << c.Fault << ": " << run.Err;
+    EXPECT_FALSE(std::filesystem::exists(folder.File("nodes.csv"))) << c.Fault;
+    EXPECT_FALSE(std::filesystem::exists(folder.File("saved.rvpx"))) << c.Fault;
+  }
+}
+
+// Two million soil layers (107 MB) opened and then grew the calculation past 13 GB. The check refuses a borehole
+// of more layers than the calculation is built for before any stage allocates per layer; a log just at the bound
+// is no finding.
+TEST(RuvoltCalc, SoilLayersWithoutBoundAreRefusedBeforeTheCalculation) {
+  const auto withLayers = [](int Count) {
+    std::string text = ReadFile(ExamplesDir + "/raft_piles.rvpx");
+    std::string layers;
+    for (int i = 0; i < Count; ++i) layers += fmt::format("   <SoilLayer ID=\"{}\" Name=\"\" Soil=\"3\" L=\"0.03\" />\n", i + 1);
+    for (size_t at = text.find("   <SoilLayer"); at != std::string::npos; at = text.find("   <SoilLayer", at)) {
+      const size_t end = text.find("   <WaterLayer", at);
+      text.replace(at, end - at, layers);
+      at += layers.size();
+    }
+    return text;
+  };
+  TempFolder folder;
+  WriteFile(folder.File("layers.rvpx"), withLayers(core::cMaxSoilLayerCount + 1));
+  const TRun run = runTool({folder.File("layers.rvpx")}, folder);
+  EXPECT_EQ(run.Code, 1) << run.Out << run.Err;
+  EXPECT_NE(run.Err.find(fmt::format("Скважина 1: слоёв грунта {}, а расчёт допускает не более {}",
+                                     core::cMaxSoilLayerCount + 1, core::cMaxSoilLayerCount)),
+            std::string::npos)
+      << run.Err;
+  EXPECT_EQ(run.Err.find("слоёв грунта 1000,"), std::string::npos) << run.Err;
+}
+
+// The node table went through a rename of its own: it replaced a read-only file, a link (the file it led to stayed
+// stale) and a named pipe, and with --save naming the same file the table replaced the project, all with exit
+// code 0. It now goes through the project file's safe writer, and one file for both outputs is refused.
+TEST(RuvoltCalc, NodesWriterRefusesWhatTheProjectSaveRefuses) {
+  TempFolder folder;
+  const std::string project = ExamplesDir + "/rigid.rvpx";
+  // A read-only file stays as it was.
+  const std::string locked = folder.File("locked.csv");
+  WriteFile(locked, "old");
+  ::chmod(locked.c_str(), 0444);
+  TRun run = runTool({"--nodes", locked, project}, folder);
+  EXPECT_EQ(run.Code, 1) << run.Err;
+  EXPECT_NE(run.Err.find("файл защищён от записи"), std::string::npos) << run.Err;
+  EXPECT_EQ(ReadFile(locked), "old");
+  // A named pipe is no regular file: refused without opening it.
+  const std::string pipe = folder.File("pipe.csv");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  run = runTool({"--nodes", pipe, project}, folder);
+  EXPECT_EQ(run.Code, 1) << run.Err;
+  EXPECT_NE(run.Err.find("это не обычный файл"), std::string::npos) << run.Err;
+  // A link stays a link, and the file it leads to gets the table.
+  const std::string real = folder.File("real.csv"), link = folder.File("link.csv");
+  WriteFile(real, "old");
+  ASSERT_EQ(::symlink("real.csv", link.c_str()), 0);
+  run = runTool({"--nodes", link, project}, folder);
+  EXPECT_EQ(run.Code, 0) << run.Err;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFile(real).rfind("area;node;", 0), 0u);
+  // One file for both outputs, by the same name or another path to it, is a bad argument.
+  for (const auto& other : {folder.File("same.rvpx"), folder.Path + "/./same.rvpx"}) {
+    run = runTool({"--save", folder.File("same.rvpx"), "--nodes", other, project}, folder);
+    EXPECT_EQ(run.Code, 2) << other << ": " << run.Err;
+    EXPECT_NE(run.Err.find("задают один и тот же файл"), std::string::npos) << run.Err;
+    EXPECT_FALSE(std::filesystem::exists(folder.File("same.rvpx")));
+  }
+}
+
+// --help answered with exit code 2 and a usage that did not say a drawing can be given.
+TEST(RuvoltCalc, HelpExitsWithZeroAndTheUsageNamesDrawings) {
+  TempFolder folder;
+  for (const char* arg : {"--help", "-h"}) {
+    const TRun run = runTool({arg}, folder);
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_NE(run.Out.find(tools::CalcUsage), std::string::npos) << run.Out;
+    EXPECT_TRUE(run.Err.empty()) << run.Err;
+  }
+  EXPECT_NE(std::string(tools::CalcUsage).find(".dxf"), std::string::npos);
 }
 
 // Ctrl+C after the first progress line: the calculation stops, says so, and writes nothing.
