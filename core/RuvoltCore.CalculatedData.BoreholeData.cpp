@@ -165,9 +165,13 @@ void TBoreholeData::PrepareData() {
 
   FTriangulator.SetPoints(FPoints);
   std::vector<TTriangle> triangles = FTriangulator.GetTriangles();
-  // A triangle without area (collinear boreholes) would hold every point of its line and have no area
-  // coordinates there: such points are interpolated along the hull instead.
-  std::erase_if(triangles, [](const TTriangle& T) { return isZero(triangleDelta(T)); });
+  // A triangle without area (collinear boreholes, also a row turned off the axes, straight only up to the
+  // rounding of the site coordinates) would hold every point of its line and have no area coordinates there:
+  // such points are interpolated along the hull instead.
+  std::erase_if(triangles, [](const TTriangle& T) {
+    auto corner = [](const TPoint2D& P) { return TLPoint::Make(P.X, P.Y); };
+    return IsFlatTriangle(corner(T.GetPoint1()), corner(T.GetPoint2()), corner(T.GetPoint3()));
+  });
   if (points->size() < 3 && !triangles.empty())
     throw ECEInvalidValue("TBoreholeData.PrepareData: Length(FPoints), Length(FTriangles)");
   FCHC.SetPoints(FPoints);

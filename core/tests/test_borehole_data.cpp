@@ -194,6 +194,22 @@ TEST_F(BoreholeDataTest, SlantedPairInterpolatesLikeAnAxisParallelOne) {
     }
 }
 
+// Three boreholes in one row turned off the axes at site coordinates (straight only up to rounding) make no
+// triangle: a point beside the row takes the two boreholes of its part of the row, not area coordinates of a
+// triangle without area.
+TEST_F(BoreholeDataTest, TurnedRowOfBoreholesMakesNoTriangle) {
+  const double angle = 17 * std::numbers::pi / 180, c = std::cos(angle), s = std::sin(angle);
+  const double ox = 512396.3, oy = 6012505.7;
+  auto a = AddBorehole(ox, oy, 100, {2}, {});
+  auto m = AddBorehole(ox + 4 * c, oy + 4 * s, 104, {6}, {});
+  auto b = AddBorehole(ox + 10 * c, oy + 10 * s, 90, {1}, {});
+  EXPECT_EQ(Data->GetBoreholeMeshData()->GetTriangleCount(), 0);
+  for (const double off : {0.0, 1e-7, 3.0}) {
+    expectNear(At(ox + 2 * c - off * s, oy + 2 * s + off * c), mix(valuesOf(a), 0.5, valuesOf(m)), 1e-7, "A-M");
+    expectNear(At(ox + 7 * c + off * s, oy + 7 * s - off * c), mix(valuesOf(m), 0.5, valuesOf(b)), 1e-7, "M-B");
+  }
+}
+
 // Beyond a slanted side of the hull of four boreholes (a square turned by 17° at site coordinates) a point takes
 // the two boreholes of that side by its projection, as beyond an axis-parallel side; beyond a corner, the
 // corner's borehole.
