@@ -126,6 +126,11 @@ bool IsPieceInside(const std::vector<TLPoint>& Piece, const std::vector<TLPoint>
   return PlaceOfPoint(Ring, inner, std::fmax(std::fabs(Scale), GeoScaleOf(Piece))) != ppOutside;
 }
 
+bool IsFlatTriangle(const TLPoint& A, const TLPoint& B, const TLPoint& C, double Scale) {
+  if (!isFinite(A) || !isFinite(B) || !isFinite(C)) return true;
+  return IsPointOnSegment(A, B, C, Scale) || IsPointOnSegment(B, C, A, Scale) || IsPointOnSegment(C, A, B, Scale);
+}
+
 std::vector<TLPoint> RingOf(const IPtr<IKVPointList>& Points) {
   std::vector<TLPoint> result;
   if (!Points) return result;

@@ -55,6 +55,10 @@ bool IsSliver(const std::vector<TLPoint>& Ring, double Scale = 0);
 // point strictly inside the piece lies inside Ring or on its boundary. A sliver lies nowhere.
 bool IsPieceInside(const std::vector<TLPoint>& Piece, const std::vector<TLPoint>& Ring, double Scale = 0);
 
+// The triangle A, B, C has no inside: a corner lies on the opposite side (three points of a row turned off the
+// axes, which is straight only up to rounding, or a repeated point). NaN corners make no triangle either.
+bool IsFlatTriangle(const TLPoint& A, const TLPoint& B, const TLPoint& C, double Scale = 0);
+
 // The vertices of a polygon or of a point list as plain points (empty for none).
 std::vector<TLPoint> RingOf(const IPtr<IKVPolygon>& Polygon);
 std::vector<TLPoint> RingOf(const IPtr<IKVPointList>& Points);

@@ -1,6 +1,7 @@
 #include "Common.Math.ConvexHull.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <numbers>
 
@@ -95,6 +96,60 @@ void TConvexHullCalculator_GiftWrapping::Calc() {
     cur = next;
   }
   FCHIndices.shrink_to_fit();
+}
+
+TEnclosingRectangle SmallestEnclosingRectangle(const std::vector<TPoint2D>& Points) {
+  TEnclosingRectangle result;
+  std::vector<TPoint2D> finite;
+  finite.reserve(Points.size());
+  for (const TPoint2D& p : Points)
+    if (std::isfinite(p.X) && std::isfinite(p.Y)) finite.push_back(p);
+  if (finite.empty()) return result;
+  TConvexHullCalculator_GiftWrapping calculator;
+  calculator.SetPoints(finite);
+  const std::vector<int32_t>& indices = calculator.GetCHIndices();
+  // The hull counter-clockwise, relative to its first point.
+  const TPoint2D origin = finite[size_t(indices.front())];
+  std::vector<TPoint2D> q;
+  q.reserve(indices.size());
+  for (int32_t i : indices) q.push_back(finite[size_t(i)] - origin);
+  const size_t n = q.size();
+  auto next = [n](size_t K) { return (K + 1) % n; };
+  // For each hull side: the extent along it (from the point of least to the point of largest projection) and
+  // away from it (to the farthest point). As the side turns counter-clockwise, each of the three points moves
+  // forward round the hull, so each pointer only advances.
+  size_t most = 0, least = 0, farthest = 0;
+  bool isFirst = true;
+  double bestArea = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const TPoint2D d = q[next(i)] - q[i];
+    const double length = d.Length();
+    if (!(length > 0)) continue;
+    const TPoint2D u = d * (1 / length), v{-u.Y, u.X};
+    auto along = [&](size_t K) { return q[K] * u; };
+    auto away = [&](size_t K) { return (q[K] - q[i]) * v; };
+    if (isFirst) {
+      for (size_t k = 0; k < n; ++k) {
+        if (along(k) > along(most)) most = k;
+        if (along(k) < along(least)) least = k;
+        if (away(k) > away(farthest)) farthest = k;
+      }
+    } else {
+      for (size_t steps = 0; steps < n && along(next(most)) > along(most); ++steps) most = next(most);
+      for (size_t steps = 0; steps < n && along(next(least)) < along(least); ++steps) least = next(least);
+      for (size_t steps = 0; steps < n && away(next(farthest)) > away(farthest); ++steps) farthest = next(farthest);
+    }
+    const double extent = along(most) - along(least), depth = away(farthest);
+    const double area = extent * depth;
+    if (isFirst || area < bestArea) {
+      bestArea = area;
+      result.Length = std::fmax(extent, depth);
+      result.Width = std::fmin(extent, depth);
+      result.Direction = extent >= depth ? u : v;
+    }
+    isFirst = false;
+  }
+  return result;
 }
 
 }  // namespace common

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <utility>
 
+#include "Common.Geometry.Predicates.h"
 #include "Common.Helper.Float.h"
 #include "Common.Math.Helper.Matrix.h"
 #include "Common.Math.Types.h"
@@ -157,29 +158,40 @@ void TBoreholeData::PrepareData() {
   }
   FPoints = points;
   FTriangles.clear();
+  FTriangleRings.clear();
   FIDs.clear();
   FConvexHullPointIDs.clear();
   if (points->empty()) return;
 
   FTriangulator.SetPoints(FPoints);
   std::vector<TTriangle> triangles = FTriangulator.GetTriangles();
-  // A triangle without area (collinear boreholes) would hold every point of its line and have no area
-  // coordinates there: such points are interpolated along the hull instead.
-  std::erase_if(triangles, [](const TTriangle& T) { return isZero(triangleDelta(T)); });
+  // A triangle without area (collinear boreholes, also a row turned off the axes, straight only up to the
+  // rounding of the site coordinates) would hold every point of its line and have no area coordinates there:
+  // such points are interpolated along the hull instead.
+  std::erase_if(triangles, [](const TTriangle& T) {
+    auto corner = [](const TPoint2D& P) { return TLPoint::Make(P.X, P.Y); };
+    return IsFlatTriangle(corner(T.GetPoint1()), corner(T.GetPoint2()), corner(T.GetPoint3()));
+  });
   if (points->size() < 3 && !triangles.empty())
     throw ECEInvalidValue("TBoreholeData.PrepareData: Length(FPoints), Length(FTriangles)");
   FCHC.SetPoints(FPoints);
   std::vector<int32_t> hull = FCHC.GetCHIndices();
   FUnifiedSoilLayerList = boreholes->GetItem(0)->GetSoilLayers()->Clone(IPtr<INotifier>());
   FTriangles = std::move(triangles);
+  FTriangleRings.clear();
+  for (const TTriangle& t : FTriangles)
+    FTriangleRings.push_back({TLPoint::Make(t.GetPoint1().X, t.GetPoint1().Y),
+                              TLPoint::Make(t.GetPoint2().X, t.GetPoint2().Y),
+                              TLPoint::Make(t.GetPoint3().X, t.GetPoint3().Y)});
   FIDs = std::move(ids);
   FConvexHullPointIDs = std::move(hull);
   FIsDataChanged = false;
 }
 
 int32_t TBoreholeData::TriangleIndexAt(double X, double Y) {
-  for (size_t i = 0; i < FTriangles.size(); ++i)
-    if (FTriangles[i].Contains(X, Y, true)) return int32_t(i);
+  const TLPoint point = TLPoint::Make(X, Y);
+  for (size_t i = 0; i < FTriangleRings.size(); ++i)
+    if (PlaceOfPoint(FTriangleRings[i], point) != ppOutside) return int32_t(i);
   return -1;
 }
 
@@ -215,15 +227,17 @@ double TBoreholeData::GetDistantToConvexHullEdge(int32_t EdgeIndex, TPoint2D& Pr
   if (EdgeIndex < 0 || EdgeIndex >= int32_t(FConvexHullPointIDs.size()))
     throw ECEInvalidValue("TBoreholeHelper.GetDistantToConvexHullEdge: EdgeIndex");
   const TEdge edge = GetConvexHullEdge(EdgeIndex);
-  Proj = edge.NormalPointFrom(TPoint2D::Make(X, Y));
-  switch (Proj.ClassifyByLine(&edge)) {
-    case pblpBetween:
-    case pblpOrigin:
-    case pblpDestination:
-      return std::hypot(X - Proj.X, Y - Proj.Y);
-    default:
-      return NaN;
-  }
+  // The foot of the perpendicular, relative to the edge's start so that site coordinates keep their digits. On
+  // a slanted edge it lies off the line by rounding; the shared test with its tolerance relative to the edge and
+  // to the coordinates takes it as on the edge, as an axis-parallel edge's foot is exactly.
+  const TPoint2D a = edge.GetPoint1(), d = edge.GetPoint2() - a, p = TPoint2D::Make(X, Y) - a;
+  const double squared = d * d;
+  if (!(squared > 0)) return NaN;
+  Proj = a + d * ((p * d) / squared);
+  if (!IsPointOnSegment(TLPoint::Make(Proj.X, Proj.Y), TLPoint::Make(a.X, a.Y),
+                        TLPoint::Make(edge.GetPoint2().X, edge.GetPoint2().Y)))
+    return NaN;
+  return std::hypot(X - Proj.X, Y - Proj.Y);
 }
 
 double TBoreholeData::GetDistantToConvexHullPoints(double X, double Y) {

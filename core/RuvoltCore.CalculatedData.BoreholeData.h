@@ -182,6 +182,8 @@ class TBoreholeData : public common::TInterfacedObject,
   std::vector<int32_t> FIDs;
   common::TPoint2DArrayRef FPoints = std::make_shared<std::vector<common::TPoint2D>>();
   std::vector<common::TTriangle> FTriangles;
+  // The corners of each triangle, as the point-in-polygon test takes them.
+  std::vector<std::vector<common::TLPoint>> FTriangleRings;
   std::vector<int32_t> FConvexHullPointIDs;
   IPtr<ISoilLayerList> FUnifiedSoilLayerList;
   bool FIsDataChanged = true;

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <string>
 
+#include "Common.Math.ConvexHull.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Results.Soil.LayerwiseSummation.h"
 #include "RuvoltCore.Solver.Soil.Settings.h"
@@ -28,6 +29,24 @@ bool sameWithin(double A, double B, double Eps) {
 bool same(double A, double B) { return sameWithin(A, B, 1e-12); }
 bool sameFine(double A, double B) { return sameWithin(A, B, 1e-16); }
 bool isZero(double A) { return std::fabs(A) <= 1e-12; }
+
+// The foundation width b of a plate: the shorter side of the rectangle with the plate's area and the proportions
+// of its smallest enclosing rectangle, so that a plate drawn turned has the width it has drawn along the axes.
+// Where the axis-parallel box is that rectangle (a rectangle or an L shape drawn along the axes), the figure is
+// the box's, computed as it always was.
+double plateFoundationWidth(IInnerPlate& Plate) {
+  const double boxX = Plate.GetWidthX(), boxY = Plate.GetWidthY(), box = boxX * boxY;
+  std::vector<common::TPoint2D> points;
+  if (const auto all = Plate.GetAllPoints())
+    for (const auto& p : all->ToArray())
+      if (p) points.push_back(common::TPoint2D::Make(p->GetX(), p->GetY()));
+  const common::TEnclosingRectangle smallest = common::SmallestEnclosingRectangle(points);
+  const double area = smallest.Width * smallest.Length;
+  const bool isBox = !(area > 0) || !(area < box * (1 - 1e-9));
+  const double x = isBox ? boxX : smallest.Length, y = isBox ? boxY : smallest.Width, product = x * y;
+  const double factor = product > 0 ? std::sqrt(Plate.GetArea() / product) : 0;
+  return std::min(x * factor, y * factor);
+}
 // A > B and A < B with equality by the tolerant or fine rule.
 bool greater(double A, double B) { return A > B && !same(A, B); }
 bool less(double A, double B) { return A < B && !same(A, B); }
@@ -117,7 +136,7 @@ void TSolverSoilLayerwiseSummation::Clear() {
 double TSolverSoilLayerwiseSummation::GetFoundationWidth() {
   if (FWidthAreaIndex == FAreaIndex) return FWidth;
   if (auto plate = GetPlate())
-    FWidth = std::min(plate->GetQuasiRectWidthX(), plate->GetQuasiRectWidthY());
+    FWidth = plateFoundationWidth(*plate);
   else
     FWidth = std::sqrt(FResults->GetArea(FAreaIndex)->GetGeometry()->GetArea());
   FWidthAreaIndex = FAreaIndex;

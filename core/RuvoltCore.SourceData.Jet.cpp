@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "Common.Geometry.Classes.Polygon.h"
+#include "Common.Geometry.Predicates.h"
 #include "Common.Helper.Float.h"
 #include "Common.Math.Triangulation.Delaunay.h"
 #include "RuvoltCore.CalculatedData.BoreholeData.h"
@@ -376,6 +377,13 @@ void TJetField::CalcTriangles() {
   for (const TTriangle& t : triangulator.GetTriangles())
     FTriangles.push_back(TTriangle::Make(all, indices[size_t(t.Point1ID)], indices[size_t(t.Point2ID)],
                                          indices[size_t(t.Point3ID)]));
+  // Three centres of one row make no cell: a row turned off the axes is straight only up to the rounding of the
+  // site coordinates, and the triangulator joins it into a triangle of no area, whose straight angle would halve
+  // the cell of the column at its middle.
+  std::erase_if(FTriangles, [](const TTriangle& T) {
+    auto corner = [](const TPoint2D& P) { return TLPoint::Make(P.X, P.Y); };
+    return IsFlatTriangle(corner(T.GetPoint1()), corner(T.GetPoint2()), corner(T.GetPoint3()));
+  });
 }
 
 void TJetField::CalcCellAreas() {

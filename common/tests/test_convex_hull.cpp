@@ -1,9 +1,11 @@
 // Convex hull: duplicated points against an independent monotone-chain hull, near the origin and at site
-// coordinates.
+// coordinates; the smallest enclosing rectangle against a brute-force search.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -133,4 +135,76 @@ TEST(ConvexHull, DuplicatedLowestPointKeepsTheHullAgainstAMonotoneChain) {
       ASSERT_EQ(hullOf(points), expected) << "origin (" << origin.X << ", " << origin.Y << "), run " << run;
     }
   EXPECT_GT(compared, 1000);
+}
+
+namespace {
+
+// The enclosing rectangle of least area by brute force: every direction through two of the points (a side of
+// the smallest one lies along a hull side, and so along such a direction), in long double.
+long double bruteSmallestArea(const TPoints& points) {
+  long double best = -1;
+  for (size_t i = 0; i < points.size(); ++i)
+    for (size_t j = i + 1; j < points.size(); ++j) {
+      const long double dx = (long double)points[j].X - points[i].X, dy = (long double)points[j].Y - points[i].Y;
+      const long double length = std::sqrt(dx * dx + dy * dy);
+      if (length == 0) continue;
+      const long double ux = dx / length, uy = dy / length;
+      long double lo = 0, hi = 0, near = 0, far = 0;
+      for (const TPoint2D& q : points) {
+        const long double qx = (long double)q.X - points[i].X, qy = (long double)q.Y - points[i].Y;
+        const long double along = qx * ux + qy * uy, away = -qx * uy + qy * ux;
+        lo = std::min(lo, along), hi = std::max(hi, along), near = std::min(near, away), far = std::max(far, away);
+      }
+      const long double area = (hi - lo) * (far - near);
+      if (best < 0 || area < best) best = area;
+    }
+  return best;
+}
+
+}  // namespace
+
+// Rectangles, an L and a strip keep their sides whichever way they are turned and wherever they lie; random sets
+// give the brute-force least area; degenerate sets give zero sides.
+TEST(SmallestEnclosingRectangle, SidesDoNotDependOnTurnOrPlace) {
+  struct TShape {
+    const char* Name;
+    TPoints Points;
+    double Width, Length;
+  } shapes[] = {
+      {"strip 40 × 4", {{0, 0}, {40, 0}, {40, 4}, {0, 4}}, 4, 40},
+      {"L 10 × 10 without a 5 × 5 corner", {{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10}, {0, 10}}, 10, 10},
+      {"rectangle with points on its sides", {{0, 0}, {6, 0}, {12, 0}, {12, 8}, {0, 8}, {0, 3}}, 8, 12},
+      {"trapezoid", {{0, 0}, {20, 0}, {16, 6}, {4, 6}}, 6, 20},
+  };
+  for (const TShape& shape : shapes)
+    for (const double degrees : {0.0, 17.0, 45.0, 90.0, 233.0})
+      for (const TPoint2D origin : {TPoint2D{0, 0}, TPoint2D{512345.678, 6012345.912}}) {
+        const double a = degrees * std::numbers::pi / 180;
+        TPoints turned;
+        for (const TPoint2D& p : shape.Points)
+          turned.push_back(
+              {origin.X + p.X * std::cos(a) - p.Y * std::sin(a), origin.Y + p.X * std::sin(a) + p.Y * std::cos(a)});
+        const TEnclosingRectangle r = SmallestEnclosingRectangle(turned);
+        const std::string name = std::string(shape.Name) + ", " + std::to_string(degrees) + "°, x " +
+                                 std::to_string(origin.X);
+        EXPECT_NEAR(r.Width, shape.Width, 1e-8) << name;
+        EXPECT_NEAR(r.Length, shape.Length, 1e-8) << name;
+        EXPECT_NEAR(std::hypot(r.Direction.X, r.Direction.Y), 1, 1e-12) << name;
+      }
+  std::mt19937 random(79);
+  std::uniform_real_distribution<double> real(-30, 30);
+  for (int run = 0; run < 300; ++run) {
+    TPoints points;
+    const int count = 3 + int(random() % 30);
+    for (int i = 0; i < count; ++i) points.push_back({real(random), 0.3 * real(random)});
+    const TEnclosingRectangle r = SmallestEnclosingRectangle(points);
+    const long double expected = bruteSmallestArea(points);
+    EXPECT_NEAR(r.Width * r.Length, double(expected), 1e-9 * double(expected)) << "run " << run;
+    EXPECT_LE(r.Width, r.Length);
+  }
+  EXPECT_EQ(SmallestEnclosingRectangle({}).Length, 0);
+  EXPECT_EQ(SmallestEnclosingRectangle({{5, 5}, {5, 5}}).Length, 0);
+  const TEnclosingRectangle line = SmallestEnclosingRectangle({{0, 0}, {3, 4}, {6, 8}, {1.5, 2}});
+  EXPECT_NEAR(line.Length, 10, 1e-12);
+  EXPECT_NEAR(line.Width, 0, 1e-12);
 }

@@ -116,3 +116,17 @@ TEST(GeometryPredicates, PieceInsideIsDecidedByItsInsideNotItsVertices) {
 }
 
 }  // namespace
+
+// A row of three points turned off the axes is flat wherever it lies; a triangle a millimetre high is not.
+TEST(GeometryPredicates, TurnedRowIsAFlatTriangle) {
+  for (const TLPoint& offset : Offsets)
+    for (const double degrees : {0.0, 17.0, 23.0, 45.0}) {
+      const double c = std::cos(degrees * M_PI / 180), s = std::sin(degrees * M_PI / 180);
+      auto at = [&](double U, double V) { return TLPoint::Make(offset.X + U * c - V * s, offset.Y + U * s + V * c); };
+      EXPECT_TRUE(IsFlatTriangle(at(0, 0), at(1.5, 0), at(3, 0))) << degrees << "° at " << offset.X;
+      EXPECT_TRUE(IsFlatTriangle(at(3, 0), at(0, 0), at(1.5, 0))) << degrees << "° at " << offset.X;
+      EXPECT_TRUE(IsFlatTriangle(at(0, 0), at(0, 0), at(3, 1))) << degrees << "° at " << offset.X;
+      EXPECT_FALSE(IsFlatTriangle(at(0, 0), at(1.5, 1e-3), at(3, 0))) << degrees << "° at " << offset.X;
+    }
+  EXPECT_TRUE(IsFlatTriangle(TLPoint::Make(NAN, 0), TLPoint::Make(1, 0), TLPoint::Make(0, 1)));
+}

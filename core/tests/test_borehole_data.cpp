@@ -167,6 +167,84 @@ TEST_F(BoreholeDataTest, AffineDataReproducedInsideTheHull) {
   }
 }
 
+// Two boreholes on a slanted line interpolate as an axis-parallel pair does: five points from one to the other,
+// and the same points 3 m off the line, take the share of their projection, near the origin and at site
+// coordinates. The pair is the rigid example's: the column's weight there must be linear, not the nearer
+// borehole's with a step half-way.
+TEST_F(BoreholeDataTest, SlantedPairInterpolatesLikeAnAxisParallelOne) {
+  for (const double degrees : {0.0, 17.0, 45.0, 107.0})
+    for (auto [ox, oy] : {std::pair{0.0, 0.0}, {512396.0, 6012505.0}}) {
+      Boreholes->Clear();
+      const double angle = degrees * std::numbers::pi / 180, c = std::cos(angle), s = std::sin(angle);
+      auto a = AddBorehole(ox, oy, 120.0, {3.0, 30.0}, {{117.5, 87, 0}});
+      auto b = AddBorehole(ox + 18 * c, oy + 18 * s, 120.4, {6.5, 30.0}, {{117.6, 83.9, 0}});
+      const auto va = valuesOf(a), vb = valuesOf(b);
+      auto weight = [&](const IPtr<IBorehole>& B) {
+        return SoilA->GetG() * B->GetSoilLayers()->GetItem(0)->GetL() + SoilB->GetG() * B->GetSoilLayers()->GetItem(1)->GetL();
+      };
+      for (int k = 0; k <= 4; ++k)
+        for (const double off : {0.0, 3.0, -3.0}) {
+          const double t = k / 4.0, x = ox + 18 * t * c - off * s, y = oy + 18 * t * s + off * c;
+          const std::string name = std::to_string(degrees) + "°, origin " + std::to_string(ox) + ", t " +
+                                   std::to_string(t) + ", off " + std::to_string(off);
+          expectNear(At(x, y), mix(va, 1 - t, vb), 1e-7, name);
+          EXPECT_NEAR(weight(Data->CreateVirtualBorehole(x, y, false)), (1 - t) * weight(a) + t * weight(b), 1e-4)
+              << name;
+        }
+    }
+}
+
+// Three boreholes in one row turned off the axes at site coordinates (straight only up to rounding) make no
+// triangle: a point beside the row takes the two boreholes of its part of the row, not area coordinates of a
+// triangle without area.
+TEST_F(BoreholeDataTest, TurnedRowOfBoreholesMakesNoTriangle) {
+  const double angle = 17 * std::numbers::pi / 180, c = std::cos(angle), s = std::sin(angle);
+  const double ox = 512396.3, oy = 6012505.7;
+  auto a = AddBorehole(ox, oy, 100, {2}, {});
+  auto m = AddBorehole(ox + 4 * c, oy + 4 * s, 104, {6}, {});
+  auto b = AddBorehole(ox + 10 * c, oy + 10 * s, 90, {1}, {});
+  EXPECT_EQ(Data->GetBoreholeMeshData()->GetTriangleCount(), 0);
+  for (const double off : {0.0, 1e-7, 3.0}) {
+    expectNear(At(ox + 2 * c - off * s, oy + 2 * s + off * c), mix(valuesOf(a), 0.5, valuesOf(m)), 1e-7, "A-M");
+    expectNear(At(ox + 7 * c + off * s, oy + 7 * s - off * c), mix(valuesOf(m), 0.5, valuesOf(b)), 1e-7, "M-B");
+  }
+}
+
+// Beyond a slanted side of the hull of four boreholes (a square turned by 17° at site coordinates) a point takes
+// the two boreholes of that side by its projection, as beyond an axis-parallel side; beyond a corner, the
+// corner's borehole.
+TEST_F(BoreholeDataTest, PointBeyondASlantedHullSideInterpolatesAlongIt) {
+  for (const double degrees : {0.0, 17.0})
+    for (auto [ox, oy] : {std::pair{0.0, 0.0}, {512600.0, 6012700.0}}) {
+      Boreholes->Clear();
+      const double angle = degrees * std::numbers::pi / 180, c = std::cos(angle), s = std::sin(angle);
+      auto at = [&](double U, double V) { return std::pair{ox + U * c - V * s, oy + U * s + V * c}; };
+      const double corners[4][2] = {{0, 0}, {36, 0}, {36, 24}, {0, 24}};
+      const double tops[4] = {135.2, 135.0, 134.7, 134.9};
+      const std::vector<double> layers[4] = {{1.5, 5.0}, {1.2, 5.6}, {1.0, 4.8}, {1.4, 5.2}};
+      std::vector<std::vector<double>> v;
+      for (int i = 0; i < 4; ++i) {
+        const auto [x, y] = at(corners[i][0], corners[i][1]);
+        v.push_back(valuesOf(AddBorehole(x, y, tops[i], layers[i], {{132.8 - 0.1 * i, 120, 0}})));
+      }
+      const std::string name = std::to_string(degrees) + "°, origin " + std::to_string(ox);
+      for (int k = 1; k <= 3; ++k) {
+        const double t = k / 4.0;
+        // Beyond each of the four sides, 5 m out.
+        auto [x1, y1] = at(36 * t, -5);
+        expectNear(At(x1, y1), mix(v[0], 1 - t, v[1]), 1e-7, name + ", below");
+        auto [x2, y2] = at(41, 24 * t);
+        expectNear(At(x2, y2), mix(v[1], 1 - t, v[2]), 1e-7, name + ", right");
+        auto [x3, y3] = at(36 * (1 - t), 29);
+        expectNear(At(x3, y3), mix(v[2], 1 - t, v[3]), 1e-7, name + ", above");
+        auto [x4, y4] = at(-5, 24 * (1 - t));
+        expectNear(At(x4, y4), mix(v[3], 1 - t, v[0]), 1e-7, name + ", left");
+      }
+      auto [x, y] = at(40, 28);
+      expectNear(At(x, y), v[2], 1e-9, name + ", beyond a corner");
+    }
+}
+
 // Two boreholes at one plan position: the first of them takes part, the triangulation stays sound.
 TEST_F(BoreholeDataTest, RepeatedBoreholeEntersOnce) {
   auto a = AddBorehole(0, 0, 100, {2}, {});
