@@ -99,4 +99,16 @@ void CheckLoadVectorBalance(const std::vector<double>& LoadVector, double Fz0, c
                      fmt::format("CheckLoadVectorBalance: load vector {}, Fz0 {}", total, Fz0));
 }
 
+void CheckPlatePileBalance(double Soil, double Piles, double PileMagnitude, double Supports, double Fz0,
+                           const std::string& AreaName) {
+  const double scale = std::fabs(Soil) + PileMagnitude + std::fabs(Supports) + std::fabs(Fz0);
+  const double miss = Soil + Piles + Supports - Fz0;
+  if (std::fabs(miss) <= PileBalanceTolerance * scale) return;
+  throw ECalcBalance(fmt::format("Равновесие {} на сваях не выполнено: грунт несёт {:.6g} кН, сваи {:.6g} кН, опоры "
+                                 "{:.6g} кН, а нагрузка на плиту {:.6g} кН. Расчёт остановлен.",
+                                 AreaName, Soil / 1e3, Piles / 1e3, Supports / 1e3, Fz0 / 1e3),
+                     fmt::format("CheckPlatePileBalance: soil {}, piles {}, supports {}, Fz0 {}", Soil, Piles,
+                                 Supports, Fz0));
+}
+
 }  // namespace core

@@ -49,4 +49,14 @@ void CheckSpecialVertexOnNode(const common::TLPoint& Vertex, const common::TLPoi
 // within CalcBalanceTolerance of the larger of the two sums of magnitudes. Throws ECalcBalance naming AreaName.
 void CheckLoadVectorBalance(const std::vector<double>& LoadVector, double Fz0, const std::string& AreaName);
 
+// The relative tolerance of the vertical balance of a plate on piles: the solve's own rounding is far below it,
+// a state mixed from two iterations or a load that does not reach the plate far above it.
+constexpr double PileBalanceTolerance = 1e-6;
+
+// What the soil springs (Soil), the piles (Piles, their magnitudes summing to PileMagnitude) and the supports
+// of boundary conditions (Supports) carry equals the plate's load Fz0, within PileBalanceTolerance of the sum
+// of the magnitudes. Throws ECalcBalance naming AreaName.
+void CheckPlatePileBalance(double Soil, double Piles, double PileMagnitude, double Supports, double Fz0,
+                           const std::string& AreaName);
+
 }  // namespace core

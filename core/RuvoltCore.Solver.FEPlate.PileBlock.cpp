@@ -16,6 +16,39 @@ Eigen::VectorXd RowMaxMagnitudes(const TSparseMatrix& KM) {
   return result;
 }
 
+bool TPivotedLU::ArePivotsAbove(double ZeroPivot, const Eigen::VectorXd& RowMax) const {
+  // U's diagonal lies in the supernodes of L, in the order of the permuted rows.
+  const Eigen::VectorXd permuted = rowsPermutation() * RowMax;
+  for (Eigen::Index j = 0; j < cols(); ++j) {
+    double pivot = 0;
+    for (SCMatrix::InnerIterator it(m_Lstore, j); it; ++it)
+      if (it.index() == j) {
+        pivot = it.value();
+        break;
+      }
+    if (!(std::fabs(pivot) > ZeroPivot * permuted[j])) return false;
+  }
+  return true;
+}
+
+bool IsLUResidualSmall(const TSparseMatrix& KM, const Eigen::VectorXd& X, const Eigen::VectorXd& Rhs,
+                       const std::vector<bool>& Fixed, double Tolerance) {
+  const auto isFixed = [&](Eigen::Index Row) { return size_t(Row) < Fixed.size() && Fixed[size_t(Row)]; };
+  double residual = 0, load = 0;
+  for (Eigen::Index r = 0; r < KM.rows(); ++r) {
+    if (isFixed(r)) continue;
+    double product = 0, byFixed = 0;
+    for (TSparseMatrix::InnerIterator it(KM, r); it; ++it) {
+      const double term = it.value() * X[it.col()];
+      product += term;
+      if (isFixed(it.col())) byFixed += term;
+    }
+    residual += (product - Rhs[r]) * (product - Rhs[r]);
+    load += (Rhs[r] - byFixed) * (Rhs[r] - byFixed);
+  }
+  return std::sqrt(residual) <= Tolerance * std::sqrt(load);
+}
+
 namespace {
 
 // Per value of A at (r, c), the value index of B's entry at (c, r), or −1 where B has none.
@@ -204,6 +237,9 @@ bool TPileBlockSolver::Solve(const TSparseMatrix& KM, const Eigen::VectorXd& Rhs
     }
     FLu->factorize(cm);
     if (FLu->info() != Eigen::Success) return false;
+    Eigen::VectorXd scales(nI);
+    for (Eigen::Index i = 0; i < nI; ++i) scales[i] = rowMax[FInterior[size_t(i)]];
+    if (!FLu->ArePivotsAbove(ZeroPivot, scales)) return false;
   }
 
   Eigen::MatrixXd s = Eigen::MatrixXd::Zero(nB, nB);

@@ -21,6 +21,21 @@ namespace core {
 // The greatest magnitude in each row of KM: the yardstick of the zero-pivot rule.
 Eigen::VectorXd RowMaxMagnitudes(const TSparseMatrix& KM);
 
+// A sparse LU whose pivots can be read: the factorisation itself reports exact zeros only, so a singular matrix
+// whose rounding left a tiny pivot would pass and its solution carry an arbitrary part of the null space.
+class TPivotedLU : public Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>> {
+ public:
+  // The zero-pivot rule of the LDLᵀ paths: every pivot above ZeroPivot times the greatest magnitude of its row
+  // of the factorised matrix (RowMax, by the matrix's own rows). Valid after a successful factorisation.
+  bool ArePivotsAbove(double ZeroPivot, const Eigen::VectorXd& RowMax) const;
+};
+
+// The residual rule of an LU solution of KM·X = Rhs: the rows not fixed by a penalty (Fixed, per row; empty
+// for none) miss their loads by at most Tolerance of the load they carry, that is of Rhs less what the fixed
+// values put on them. A fixed row's right-hand side is the penalty times its value and would hide any residual.
+bool IsLUResidualSmall(const TSparseMatrix& KM, const Eigen::VectorXd& X, const Eigen::VectorXd& Rhs,
+                       const std::vector<bool>& Fixed, double Tolerance);
+
 class TPileBlockSolver {
  public:
   // Pattern: the plate's whole pattern; Block: the pile settlement degrees of freedom, ascending; Live: per value
@@ -42,7 +57,7 @@ class TPileBlockSolver {
   using TColMatrix = Eigen::SparseMatrix<double>;
   // The row-major plate part is factorised as it is stored, as the whole system's LDLᵀ is.
   using TLdlt = Eigen::SimplicialLDLT<TSparseMatrix, Eigen::Lower, Eigen::AMDOrdering<int>>;
-  using TLu = Eigen::SparseLU<TColMatrix, Eigen::COLAMDOrdering<int>>;
+  using TLu = TPivotedLU;
 
   // One of the off-diagonal parts or the plate's part: its pattern and, per value, the value index in KM.
   struct TPart {

@@ -82,10 +82,10 @@ std::pair<double, double> minMax(const TDoubleArray2& Values) {
 
 double zeroForNaN(double Value) { return std::isnan(Value) ? 0 : Value; }
 
-// An LU factorisation reports exact zeros only: a near-singular system shows in its residual instead.
-void checkLUResidual(const TSparseMatrix& KM, const Eigen::VectorXd& X, const Eigen::Map<const Eigen::VectorXd>& Rhs) {
-  const double residual = (KM * X - Rhs).norm();
-  if (!(residual <= cLUResidual * Rhs.norm())) throw ECEInvalidValue(cZeroPivotText);
+// An LU solution that misses its loads: a nearly singular system whose pivots passed.
+void checkLUResidual(const TSparseMatrix& KM, const Eigen::VectorXd& X, const Eigen::VectorXd& Rhs,
+                     const std::vector<bool>& Fixed) {
+  if (!IsLUResidualSmall(KM, X, Rhs, Fixed, cLUResidual)) throw ECEInvalidValue(cZeroPivotText);
 }
 
 }  // namespace
@@ -108,11 +108,14 @@ struct TFPSolver::TPlateSystem {
   struct TLink {
     int32_t Value;
     double K;
+    int32_t From, To;  // the pile's node (the row) and the linked node (the column)
   };
   std::vector<TLink> PileLinks;
+  // Per degree of freedom: True where a boundary condition's penalty replaces the diagonal.
+  std::vector<bool> Fixed;
   // The row-major matrix is factorised as it is stored: its lower triangle is that of the symmetric matrix.
   std::unique_ptr<Eigen::SimplicialLDLT<TSparseMatrix, Eigen::Lower, Eigen::AMDOrdering<int>>> Ldlt;
-  std::unique_ptr<Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>>> Lu;
+  std::unique_ptr<TPivotedLU> Lu;
   // A pile group (links between different nodes): the system is solved through the group's Schur complement.
   std::unique_ptr<TPileBlockSolver> PileBlock;
 
@@ -201,8 +204,9 @@ void TFPSolver::FillLoadVectors() {
 // Setup
 
 bool TFPSolver::IsPileSprings() {
+  // The mesh gives a finite-element plate's piles their nodes whatever the mesh setting.
   const TJetCalcMethod method = FProjectSettings->GetModel()->GetJetCalcMethod();
-  return (method == jcmRigidStanding || method == jcmPile) && FProjectSettings->GetMesh()->GetIsNewNodesForPiles();
+  return method == jcmRigidStanding || method == jcmPile;
 }
 
 int32_t TFPSolver::GetPileNodeID(const IPtr<IResultsMesh>& PlateMesh, const IPtr<IResultsPile>& Pile,
@@ -372,7 +376,8 @@ void TFPSolver::BuildPlateSystems() {
       for (int32_t v = outer[row]; v < outer[row + 1]; ++v) s->Mirror[size_t(v)] = s->Find(inner[v], row);
     s->Diag.resize(size_t(dofs));
     for (int32_t row = 0; row < dofs; ++row) s->Diag[size_t(row)] = s->Find(row, row);
-    for (const TNodeLink& link : links) s->PileLinks.push_back({s->Find(3 * link.From, 3 * link.To), link.K});
+    for (const TNodeLink& link : links)
+      s->PileLinks.push_back({s->Find(3 * link.From, 3 * link.To), link.K, link.From, link.To});
     std::vector<int32_t> block;
     for (const TNodeLink& link : links)
       if (link.From != link.To) block.insert(block.end(), {3 * link.From, 3 * link.To});
@@ -525,6 +530,7 @@ void TFPSolver::AssembleKM(TPlateSystem& System, size_t PlateIndex, const TDoubl
 }
 
 void TFPSolver::SetBoundaryConditions(TPlateSystem& System, size_t PlateIndex, TSparseMatrix& KM, TDoubleArray& FV) {
+  System.Fixed.assign(FV.size(), false);
   if (!FProjectSettings->GetPlate()->GetIsBCEnabled()) return;
   double* v = KM.valuePtr();
   for (size_t a = 0; a < FPlateAreaIDs[PlateIndex].size(); ++a) {
@@ -543,6 +549,7 @@ void TFPSolver::SetBoundaryConditions(TPlateSystem& System, size_t PlateIndex, T
       const size_t d = 3 * size_t(node) + size_t(offset);
       v[System.Diag[d]] = cPenalty;
       FV[d] = value * cPenalty;
+      System.Fixed[d] = true;
     }
   }
 }
@@ -552,12 +559,12 @@ TDoubleArray TFPSolver::SolveLinear(TPlateSystem& System, const TSparseMatrix& K
   ++FFactorizationCount;
   if (FLinearSolve) return FLinearSolve(KM, FV);
   const Eigen::Index n = KM.rows();
-  const Eigen::Map<const Eigen::VectorXd> rhs(FV.data(), Eigen::Index(FV.size()));
+  const Eigen::VectorXd rhs = Eigen::Map<const Eigen::VectorXd>(FV.data(), Eigen::Index(FV.size()));
   Eigen::VectorXd x;
   if (System.PileBlock) {
     if (!System.PileBlock->Solve(KM, rhs, IsSpringsNonNegative, cZeroPivot, FAnalysisCount, x))
       throw ECEInvalidValue(cZeroPivotText);
-    checkLUResidual(KM, x, rhs);
+    checkLUResidual(KM, x, rhs, System.Fixed);
   } else if (IsSymmetric) {
     if (!System.Ldlt) {
       System.Ldlt = std::make_unique<decltype(System.Ldlt)::element_type>();
@@ -581,9 +588,10 @@ TDoubleArray TFPSolver::SolveLinear(TPlateSystem& System, const TSparseMatrix& K
       ++FAnalysisCount;
     }
     System.Lu->factorize(cm);
-    if (System.Lu->info() != Eigen::Success) throw ECEInvalidValue(cZeroPivotText);
+    if (System.Lu->info() != Eigen::Success || !System.Lu->ArePivotsAbove(cZeroPivot, RowMaxMagnitudes(KM)))
+      throw ECEInvalidValue(cZeroPivotText);
     x = System.Lu->solve(rhs);
-    checkLUResidual(KM, x, rhs);
+    checkLUResidual(KM, x, rhs, System.Fixed);
   }
   return TDoubleArray(x.data(), x.data() + x.size());
 }
@@ -723,9 +731,12 @@ std::string TFPSolver::GetStepText(const TFPIterData& Prev, const TFPIterData& C
 // ---------------------------------------------------------------------------------------------------------
 // Writing results
 
-void TFPSolver::WriteResults(const TFPIterData& Curr, int32_t IterIndex) {
+// The stored state of a plate is that of the iteration's own solve: its displacements, the bed coefficients it
+// stood on, the contact pressure those springs exert and the pile forces. The pressures and settlements that
+// went into the iteration belong to the solve before it (they differ by the iteration's change), and the first
+// pressure is the input spread, not a reaction: mixed with this solve's pile forces they missed the load.
+void TFPSolver::WriteResults(const TFPIterData& Curr, int32_t /*IterIndex*/) {
   const bool rigidStanding = FProjectSettings->GetModel()->GetJetCalcMethod() == jcmRigidStanding;
-  const bool ownPileNodes = FProjectSettings->GetMesh()->GetIsNewNodesForPiles();
   for (size_t p = 0; p < FSystems.size(); ++p) {
     TPlateSystem& s = *FSystems[p];
     const auto plate = Supports<IResultsPlateEditable>(s.Plate);
@@ -738,17 +749,11 @@ void TFPSolver::WriteResults(const TFPIterData& Curr, int32_t IterIndex) {
     plate->SetMy(FForces[p][2]);
 
     const TDoubleArray& uv = Curr.UVs[p];
-    TDoubleArray sp, fiX, fiY;
-    if (IterIndex == 0) {
-      const TDoubleArray2 one{uv};
-      sp = everyThird(one, 0, "TFPSolver.GetCoordsByUVsOfPlate: UVs")[0];
-      fiX = everyThird(one, 1, "TFPSolver.GetCoordsByUVsOfPlate: UVs")[0];
-      fiY = everyThird(one, 2, "TFPSolver.GetCoordsByUVsOfPlate: UVs")[0];
-    } else {
-      sp = Curr.Sps[p];
-      fiX = Curr.FiXs[p];
-      fiY = Curr.FiYs[p];
-    }
+    const TDoubleArray2 one{uv};
+    const TDoubleArray sp = everyThird(one, 0, "TFPSolver.GetCoordsByUVsOfPlate: UVs")[0];
+    const TDoubleArray fiX = everyThird(one, 1, "TFPSolver.GetCoordsByUVsOfPlate: UVs")[0];
+    const TDoubleArray fiY = everyThird(one, 2, "TFPSolver.GetCoordsByUVsOfPlate: UVs")[0];
+    const TDoubleArray& kg = Curr.Kgs[p];
     const IPtr<IResultsPlatePreCalc> preCalc = s.Plate->GetPreCalc();
     const auto area = Supports<IResultsAreaEditable>(FResults->GetArea(preCalc->GetAreaID(0)));
     if (!area) throw ECEInvalidValue("TFPSolver.WriteResults: Area");
@@ -767,8 +772,9 @@ void TFPSolver::WriteResults(const TFPIterData& Curr, int32_t IterIndex) {
     double* fiYA = data->GetFiYArray();
     for (size_t n = 0; n < nodes; ++n) {
       spA[n] = sp[n];
-      pA[n] = Curr.Ps[p][n];
-      kgA[n] = Curr.Kgs[p][n];
+      // The springs' pressure on the plate; a lifting node gets none, as in the next iteration.
+      pA[n] = FIsSoilEnableds[p] ? std::max(kg[n] * sp[n], 0.0) : 0.0;
+      kgA[n] = kg[n];
       hcA[n] = Curr.Hcs[p][n];
       fiXA[n] = fiX[n];
       fiYA[n] = fiY[n];
@@ -801,12 +807,8 @@ void TFPSolver::WriteResults(const TFPIterData& Curr, int32_t IterIndex) {
     double* pileS = data->GetPileSArray();
     double* pileF = data->GetPileFArray();
     double* pileK = data->GetPileKArray();
+    double forces = 0, forceMagnitude = 0;
     for (int32_t i = 0; i < pileCount; ++i) {
-      if (!ownPileNodes) {
-        // Piles without nodes of their own have no computed values: shown empty.
-        pileS[i] = pileF[i] = pileK[i] = NaN;
-        continue;
-      }
       const IPtr<IResultsPile> pile = areaPiles->GetItem(i);
       const int32_t node = GetPileNodeID(s.Mesh, pile, i);
       const double settlement = sp[size_t(node)];
@@ -819,8 +821,45 @@ void TFPSolver::WriteResults(const TFPIterData& Curr, int32_t IterIndex) {
       pileS[i] = settlement;
       pileF[i] = force;
       pileK[i] = isZero(settlement) ? NaN : force / settlement;
+      forces += force;
+      forceMagnitude += std::fabs(force);
+    }
+    if (!s.PileLinks.empty()) CheckPileBalance(s, p, kg, uv, forces, forceMagnitude);
+  }
+}
+
+void TFPSolver::CheckPileBalance(TPlateSystem& System, size_t PlateIndex, const TDoubleArray& Kgs,
+                                 const TDoubleArray& U, double PileForces, double PileMagnitude) {
+  // What the soil springs carry, by the element spring matrices the solve assembled, and what the plate's
+  // internal forces are at the rows a boundary condition fixes (there a support takes the rest).
+  const bool withSoil = FIsSoilEnableds[PlateIndex];
+  const std::vector<bool>& fixed = System.Fixed;
+  const auto isFixedSettlement = [&](int32_t Node) { return 3 * size_t(Node) < fixed.size() && fixed[3 * size_t(Node)]; };
+  double soil = 0, supports = 0;
+  for (size_t e = 0; e < System.Elements->Elems.size(); ++e) {
+    const std::array<int32_t, 3>& nodes = System.Elements->Nodes[e];
+    const TVector9 ue = elementDisplacements(nodes, U);
+    TVector9 spring{};
+    if (withSoil) {
+      const TMatrix9x9 kg = GetKgLocM(System.Elements->Elems[e], {Kgs[size_t(nodes[0])], Kgs[size_t(nodes[1])],
+                                                                  Kgs[size_t(nodes[2])]});
+      for (size_t a = 0; a < 9; ++a)
+        for (size_t b = 0; b < 9; ++b) spring[a] += kg[a][b] * ue[b];
+      soil += spring[0] + spring[3] + spring[6];
+    }
+    for (size_t c = 0; c < 3; ++c) {
+      if (!isFixedSettlement(nodes[c])) continue;
+      double row = spring[3 * c];
+      for (size_t b = 0; b < 9; ++b) row += System.KMPLocs[e][3 * c][b] * ue[b];
+      supports -= row;
     }
   }
+  for (const TPlateSystem::TLink& link : System.PileLinks)
+    if (isFixedSettlement(link.From)) supports -= link.K * U[3 * size_t(link.To)];
+  for (int32_t node = 0; node < System.NodeCount; ++node)
+    if (isFixedSettlement(node)) supports += FFV0s[PlateIndex][3 * size_t(node)];
+  CheckPlatePileBalance(soil, PileForces, PileMagnitude, supports, FForces[PlateIndex][0],
+                   AreaNameOf(FModel, FPlateIndices[PlateIndex]));
 }
 
 void TFPSolver::SaveSoils() {

@@ -96,6 +96,10 @@ class TFPSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
   void SaveSoils();
   void RestorePrevious(const TFPIterData& Prev);
 
+  // Ends the run unless the soil springs, the piles (forces summing to PileForces, their magnitudes to
+  // PileMagnitude) and the supports of a stored state carry the plate's load.
+  void CheckPileBalance(TPlateSystem& System, size_t PlateIndex, const TDoubleArray& Kgs, const TDoubleArray& U,
+                        double PileForces, double PileMagnitude);
   int32_t GetPileNodeID(const IPtr<IResultsMesh>& PlateMesh, const IPtr<IResultsPile>& Pile, int32_t Position);
   bool IsPileSprings();
 

@@ -226,6 +226,17 @@ TSolverMesh::TSolverMesh(const IPtr<IModel>& AModel, const IPtr<IResultsEditable
   FTriangulator->SetSideSize(0.5);
 }
 
+bool TSolverMesh::IsPileNodes(int32_t PlateIndex) {
+  if (FSettings->GetIsNewNodesForPiles()) return true;
+  // A finite-element plate carries its piles through their nodes only: without them the piles would vanish
+  // from the solve while the soil stays cut where they stand. Such a plate gets them whatever the setting.
+  if (PlateIndex < 0 || !FProjectSettings || PlateIndex >= FModel->GetPlates()->GetCount()) return false;
+  const IPtr<ISettingsPlate> plates = FProjectSettings->GetPlate();
+  const TPlateType type =
+      plates->GetIsOneTypeForAll() ? plates->GetPlateType() : FModel->GetPlates()->GetItem(PlateIndex)->GetPlateType();
+  return type == ptFiniteElement;
+}
+
 double TSolverMesh::CalculateSideSizeOfPolygon(int32_t ApproxCount, double Area) {
   if (ApproxCount <= 0) throw ECEInvalidValue("TSolverMesh.CalculateSideSizeOfPolygon: ApproxCount");
   if (std::fabs(Area) <= 1e-12) throw ECEInvalidValue("TSolverMesh.CalculateSideSizeOfPolygon: Polygon.Area");
@@ -333,7 +344,7 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
     FTriangulator->SetInnerTriangulator(*FTriangulatorEarClipping);
     FTriangulator->SetSideSize(FSideSizes[size_t(AreaIndex)]);
     std::vector<TPoint2D> special;
-    if (FSettings->GetIsNewNodesForPiles())
+    if (IsPileNodes(geometry->GetPlateIndex()))
       for (int32_t k = 0; k < geometry->GetSpecialVertexCount(); ++k) {
         const IPtr<IKVPoint> p = geometry->GetSpecialVertex(k);
         if (PlaceOfPoint(RingOf(polygon), TLPoint::Make(p->GetX(), p->GetY())) == ppOutside) continue;
@@ -481,7 +492,7 @@ bool TSolverMesh::FillMesh(const IPtr<IResults>&) {
     merged.SpecialVertexIDs.clear();
     // Every pile of a plate gets its node, or the calculation stops: a pile left out would shift the nodes of
     // the piles after it. (Piles outside the plates carry nothing.)
-    const bool isEveryPileNeeded = FSettings->GetIsNewNodesForPiles() && geometry->GetPlateIndex() >= 0;
+    const bool isEveryPileNeeded = IsPileNodes(geometry->GetPlateIndex()) && geometry->GetPlateIndex() >= 0;
     for (size_t k = 0; k < nodeOf.size(); ++k) {
       if (nodeOf[k] < 0 && !isEveryPileNeeded) continue;
       if (nodeOf[k] < 0) {

@@ -74,6 +74,8 @@ class TSolverMesh : public common::TInterfacedObject, public virtual ISolverMesh
   static constexpr double MaxElemCount = 2e6;
 
  private:
+  // Whether the piles of plate PlateIndex (-1: outside the plates) become nodes of its mesh.
+  bool IsPileNodes(int32_t PlateIndex);
   void CalculateSideSizes();
   void CalculateSmallPolygons();
   void CheckElemCount();

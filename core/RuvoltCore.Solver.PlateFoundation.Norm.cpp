@@ -23,12 +23,12 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-// The maximum rule: Current is replaced by Next unless it is greater than or equal to it.
+// The maximum rule of the norms: a NaN entry makes the maximum NaN and keeps it so, since a norm over an
+// undefined value must never pass for converged; otherwise Current is replaced by a greater Next. (Replaced by
+// every Next after a NaN, the maximum would forget all entries before it.)
 inline void keepMax(double& Current, double Next) {
-  if (!(Current >= Next)) Current = Next;
-}
-inline void keepMin(double& Current, double Next) {
-  if (!(Current <= Next)) Current = Next;
+  if (std::isnan(Current)) return;
+  if (std::isnan(Next) || Next > Current) Current = Next;
 }
 
 inline bool isZero(double Value) { return std::isnan(Value) || std::fabs(Value) <= 1e-12; }
@@ -318,15 +318,13 @@ const char* const LogRowFormat =
     "%3d: %10.3f %s | %12.2f %s | %18.1f %s | %18.1f %s | %18.1f %s | %10.1f | %10.1f | %10.1f | %10.1f | "
     "%10.4f %s | %10.4f %s";
 
-// The least and greatest entry by the maximum rule; NaN for no entries.
+// The least and greatest entry, NaN entries skipped; NaN for no entries.
 void minMax(const TDoubleArray3& Values, double& Min, double& Max) {
   Min = Max = NaN;
-  bool isAny = false;
   forEachPair(Values, Values, [&](double v, double) {
-    if (!isAny) Min = Max = v;
-    isAny = true;
-    keepMin(Min, v);
-    keepMax(Max, v);
+    if (std::isnan(v)) return;
+    if (std::isnan(Min) || v < Min) Min = v;
+    if (std::isnan(Max) || v > Max) Max = v;
   });
 }
 

@@ -44,7 +44,12 @@ inline double NextRelaxationCoef(bool IsPCoef, double Coef, double PrevUCoef) {
 // One pass of the P or U relaxation scheme, the same loop for the rigid and the finite-element plate solvers:
 // a full iteration from the same start, its norm, the coefficient reduced; the pass ends when the outer norm N
 // is infinite, when two successive norms differ by less than EpsForAM, when IsBelow(n, N), on a stop, or after
-// cMaxRelaxationRounds rounds. The coefficient is put back however the pass ends; the last record is the result.
+// cMaxRelaxationRounds rounds. The coefficient is put back however the pass ends. The result is the last record
+// when its norm is below N (or N is infinite, or the pass was stopped); when no coefficient brought the norm
+// below N it is the first round's, the full step. The last round's step there is the smallest, which changes
+// next to nothing: taken, it left the next pass where this one began, and the solve stalled until the iteration
+// limit wherever the plain iteration converges through a norm that rises on its way (a load on a plate's corner,
+// an area load reaching past a plate's side).
 template <class TRecord, class TStep, class TNorm, class TIsBelow, class TIsStopped>
 TRecord RunRelaxationPass(double& Coef, bool IsPCoef, double PrevUCoef, double N, double EpsForAM, TStep Step,
                           TNorm Norm, TIsBelow IsBelow, TIsStopped IsStopped) {
@@ -54,18 +59,28 @@ TRecord RunRelaxationPass(double& Coef, bool IsPCoef, double PrevUCoef, double N
     double Kept;
     ~TRestore() { Coef = Kept; }
   } restore{Coef, kept};
-  TRecord result;
+  TRecord first, last;
+  bool isFirstLast = true, isTaken = std::isinf(N);
   double previous = std::numeric_limits<double>::quiet_NaN();
   for (int32_t round = 0; round < cMaxRelaxationRounds; ++round) {
-    result = Step();
-    const double n = Norm(result);
+    TRecord r = Step();
+    const double n = Norm(r);
+    if (round == 0)
+      first = std::move(r);
+    else
+      last = std::move(r);
+    isFirstLast = round == 0;
     Coef = NextRelaxationCoef(IsPCoef, Coef, PrevUCoef);
     if (std::isinf(N)) break;
+    isTaken = IsBelow(n, N);
     if (!std::isnan(previous) && std::fabs(n - previous) < EpsForAM) break;
     previous = n;
-    if (IsBelow(n, N) || IsStopped()) break;
+    if (isTaken || IsStopped()) {
+      isTaken = true;
+      break;
+    }
   }
-  return result;
+  return isFirstLast || !isTaken ? first : last;
 }
 
 // The outcome of two plate groups solved one after the other: the iteration limit outweighs a stop, a stop a

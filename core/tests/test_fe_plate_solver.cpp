@@ -12,6 +12,8 @@
 #include "FEPlateFixture.h"
 #include "ResultsTestUtils.h"
 #include "RuvoltCore.Results.Loads.h"
+#include "RuvoltCore.Solver.Checks.h"
+#include "RuvoltCore.Solver.FEPlate.PileBlock.h"
 #include "RuvoltCore.Solver.PlateFoundation.Norm.h"
 #include "Unit_CommonExceptions.h"
 
@@ -231,9 +233,8 @@ TEST(FEPlateSolver, ClockwiseMeshAssemblesTheSameMatrix) {
 TEST(FEPlateSolver, FreePlateWithoutSpringsRaisesTheZeroPivot) {
   TPlateCase plate(makeGrid(4, 4, 1.0, 500000, 6000000), 30e9, 0.2, 0.5, 20e6, {6});
   plate.AddPressure(1e5);
-  addPileCluster(plate, {6});
+  addPileCluster(plate, {6}, 0.0);  // piles of no stiffness: nothing holds the plate
   plate.Settings->GetModel()->SetJetCalcMethod(jcmRigidStanding);
-  plate.Settings->GetMesh()->SetIsNewNodesForPiles(false);
   EXPECT_EQ(test::invalidText([&] { plate.Solve(); }), cZeroPivot);
   plate.Solver->SetLinearSolve(denseSolve);
   EXPECT_EQ(test::invalidText([&] { plate.Solve(); }), cZeroPivot);
@@ -330,11 +331,13 @@ TEST(FEPlateSolver, StopInALaterIterationRestoresThePrevious) {
     plate.Solve();
     EXPECT_EQ(plate.Area->GetSubDataCount(), 1);
     EXPECT_EQ(plate.Results->GetCalcResult(), crTerminated);
-    // Either the soil is computed again under the restored pressures or its saved nodes are put back.
+    // Either the soil is computed again under the restored pressures (those that went into the kept iteration)
+    // or its saved nodes are put back.
     EXPECT_EQ(plate.Soil->RecomputeCalls, putBack ? 0 : 1);
     const IPtr<IResultsFlatDistLoad> surf = common::Supports<IResultsPlateArea>(plate.Area)->GetSurfLoad();
-    const IPtr<IResultsAreaData> first = plate.Data(0);
-    for (int32_t n = 0; n < surf->GetSigmaCount(); ++n) EXPECT_EQ(surf->GetSigma(n), first->GetP(n));
+    const TFPIterData& kept = plate.Solver->GetIterDatas().back();
+    ASSERT_EQ(size_t(surf->GetSigmaCount()), kept.Ps[0].size());
+    for (int32_t n = 0; n < surf->GetSigmaCount(); ++n) EXPECT_EQ(surf->GetSigma(n), kept.Ps[0][size_t(n)]);
   }
 }
 
@@ -418,16 +421,130 @@ TEST(FEPlateSolver, RigidStandingPlateOnPilesHasNoSoil) {
   }
   EXPECT_NEAR(force, 1e5 * 9, 1e-6 * 9e5);  // the piles carry the whole load
 
-  // Without own pile nodes the pile values are not computed: shown empty.
-  plate.Settings->GetMesh()->SetIsNewNodesForPiles(false);
-  plate.Settings->GetModel()->SetJetCalcMethod(jcmPile);
-  plate.Solve();
-  const IPtr<IResultsAreaData> off = plate.Area->GetData();
-  for (int32_t i = 0; i < off->GetPileCount(); ++i) {
-    EXPECT_TRUE(std::isnan(off->GetPileS(i)));
-    EXPECT_TRUE(std::isnan(off->GetPileF(i)));
-    EXPECT_TRUE(std::isnan(off->GetPileK(i)));
+}
+
+// With the mesh setting «Новые узлы для свай» off the solver added no pile springs and wrote the piles' values
+// as empty: the plate sank into the soil, whose piles had vanished. Its piles act whatever the setting.
+TEST(FEPlateSolver, PilesActWhenTheSettingForNewPileNodesIsOff) {
+  const std::vector<int32_t> specials = {0, 3, 12, 15, 5};
+  std::vector<double> forces[2];
+  for (const bool on : {true, false}) {
+    TPlateCase plate(makeGrid(3, 3, 1.0), 30e9, 0.2, 0.5, 20e6, specials);
+    plate.AddPressure(1e5);
+    addPileCluster(plate, specials);
+    plate.Settings->GetMesh()->SetIsNewNodesForPiles(on);
+    plate.Solve();
+    const IPtr<IResultsAreaData> data = plate.Area->GetData();
+    for (int32_t i = 0; i < data->GetPileCount(); ++i) forces[on].push_back(data->GetPileF(i));
   }
+  ASSERT_EQ(forces[1].size(), 5u);
+  double total = 0;
+  for (size_t i = 0; i < forces[1].size(); ++i) {
+    EXPECT_EQ(forces[0][i], forces[1][i]) << i;
+    total += forces[1][i];
+  }
+  EXPECT_GT(total, 0.2 * 9e5);  // stiff piles take a good part of the 900 kN
+}
+
+// The stored state mixed two solves: settlements and pressures were those that went into the last iteration,
+// the pile forces those of its solve, and the first pressure was the input spread. Stored together they missed
+// the load by percents, and in a single pass the spread pressure plus the pile forces were a third more than
+// the load. Now each data set is one solve: pressures are the springs' reactions on the stored settlements,
+// pile forces follow from the stored settlements, and pressures and pile forces carry the load.
+TEST(FEPlateSolver, StoredStateOfAPlateOnPilesBelongsToOneSolve) {
+  const std::vector<int32_t> specials = {7, 12, 23, 31, 40, 45};
+  for (const bool singlePass : {true, false}) {
+    TPlateCase plate(makeGrid(8, 6, 0.5), 30e9, 0.2, 0.4, 20e6, specials);
+    nonlinearSoil(plate);
+    plate.AddPressure(120e3);
+    addPileCluster(plate, specials);
+    plate.Settings->GetSoil()->SetIsSetCoSRToMin(singlePass);
+    plate.Settings->GetCalc()->SetNormEps(1e-5);
+    plate.Solve();
+    ASSERT_EQ(plate.Results->GetCalcResult(), crValid) << singlePass;
+    ASSERT_EQ(plate.Area->GetSubDataCount() == 1, singlePass);
+    const IPtr<IResultsAreaData> data = plate.Area->GetData();
+    const IPtr<IResultsMesh> mesh = plate.Area->GetMesh();
+    const IPtr<IResultsPileList> piles = plate.Area->GetPiles();
+    double carried = 0;
+    for (int32_t i = 0; i < data->GetPileCount(); ++i) {
+      double force = 0;
+      for (int32_t j = 0; j < piles->GetItem(i)->GetPileCount(); ++j)
+        force += piles->GetItem(i)->GetK(j) * data->GetSp(piles->GetItem(i)->GetNodeID(j));
+      EXPECT_NEAR(data->GetPileF(i), force, 1e-9 * std::fabs(force)) << singlePass << " pile " << i;
+      carried += data->GetPileF(i);
+    }
+    for (int32_t n = 0; n < data->GetNodeCount(); ++n)
+      EXPECT_EQ(data->GetP(n), std::max(data->GetKg(n) * data->GetSp(n), 0.0)) << singlePass << " node " << n;
+    // The pressure, linear over each triangle, with the pile forces: the load within the discretisation.
+    for (int32_t e = 0; e < mesh->GetElemCount(); ++e) {
+      const TMeshElem m = mesh->GetElem(e);
+      const common::TLPoint a = mesh->GetPoint(m.Point1Index), b = mesh->GetPoint(m.Point2Index),
+                            c = mesh->GetPoint(m.Point3Index);
+      const double area = std::fabs((b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X)) / 2;
+      carried += area * (data->GetP(m.Point1Index) + data->GetP(m.Point2Index) + data->GetP(m.Point3Index)) / 3;
+    }
+    const double load = 120e3 * 4 * 3;
+    EXPECT_NEAR(carried, load, 0.01 * load) << singlePass;
+  }
+}
+
+// The in-run balance of a plate on piles names the plate and the parts of the load it found.
+TEST(FEPlateSolver, PileBalanceRefusesAStateThatMissesTheLoad) {
+  EXPECT_NO_THROW(CheckPlatePileBalance(6e5, 4e5, 4e5, 0, 1e6, "плиты 1"));
+  EXPECT_NO_THROW(CheckPlatePileBalance(6e5, 3e5, 3e5, 1e5, 1e6, "плиты 1"));
+  try {
+    CheckPlatePileBalance(6e5, 3.86e5, 3.86e5, 0, 1e6, "плиты 1");  // 1.4 % short
+    ADD_FAILURE() << "no exception";
+  } catch (const ECalcBalance& E) {
+    EXPECT_EQ(std::string(E.what()).substr(0, std::string(E.what()).find("\r\n")),
+              "Равновесие плиты 1 на сваях не выполнено: грунт несёт 600 кН, сваи 386 кН, опоры 0 кН, а нагрузка "
+              "на плиту 1000 кН. Расчёт остановлен.");
+  }
+  EXPECT_THROW(CheckPlatePileBalance(std::numeric_limits<double>::quiet_NaN(), 4e5, 4e5, 0, 1e6, "плиты 1"),
+               ECalcBalance);
+}
+
+// The LU path of a pile group (taken on a negative spring) had no pivot rule for the plate's part: a plate
+// that can turn about the line of its two piles, loaded evenly on both sides, passed the factorisation and the
+// residual with an arbitrary turn added. Both paths now refuse it by the same rule.
+TEST(FEPlateSolver, PileGroupLUPathRefusesASingularPlatePart) {
+  const std::vector<int32_t> piles = {7, 17};  // the middle line x = 2 of a 4 × 4 m plate
+  for (const bool negative : {false, true}) {
+    TPlateCase plate(makeGrid(4, 4, 1.0), 30e9, 0.2, 0.5, 20e6, piles);
+    plate.AddPressure(1e5);
+    addPileCluster(plate, piles);
+    plate.Settings->GetModel()->SetJetCalcMethod(jcmRigidStanding);
+    const int32_t ids[] = {0};
+    plate.Solver->PrepareSolve(ids, 1);
+    TDoubleArray2 kgs(1, TDoubleArray(size_t(plate.Area->GetMesh()->GetPointCount()), 0.0));
+    if (negative) kgs[0][3] = -1;  // no soil under the plate: only the choice of the path
+    EXPECT_EQ(test::invalidText([&] { plate.Solver->IterateWithBedCoefficients(kgs); }), cZeroPivot) << negative;
+  }
+}
+
+// The residual of an LU solution was measured over the whole right-hand side, which a prescribed non-zero
+// value turns into 1e100 × the value through the penalty: any solution passed. The rows the penalty fixes are
+// left out, and the others are measured against the load they carry.
+TEST(FEPlateSolver, LUResidualIsMeasuredWithoutThePenaltyRows) {
+  // Row 0 fixes x0 = 0.5; the others: -x0 + 2·x1 - x2 = 0, -x1 + 2·x2 = 1, so x = (0.5, 2/3, 5/6).
+  TSparseMatrix km(3, 3);
+  const std::vector<Eigen::Triplet<double>> entries = {{0, 0, 1e100}, {1, 0, -1}, {1, 1, 2}, {1, 2, -1},
+                                                       {2, 1, -1},    {2, 2, 2}};
+  km.setFromTriplets(entries.begin(), entries.end());
+  const Eigen::Vector3d rhs(0.5e100, 0, 1), exact(0.5, 2.0 / 3, 5.0 / 6);
+  const Eigen::Vector3d wrong(0.5, 0.7, 5.0 / 6);  // misses its rows by 0.067 of a load of 1.1
+  const std::vector<bool> fixed = {true, false, false};
+  EXPECT_TRUE(IsLUResidualSmall(km, exact, rhs, fixed, 1e-4));
+  EXPECT_FALSE(IsLUResidualSmall(km, wrong, rhs, fixed, 1e-4));
+  // Against the whole right-hand side the wrong solution looked exact.
+  EXPECT_LT((km * wrong - rhs).norm(), 1e-4 * rhs.norm());
+  // Loads that come only from the fixed value: the free rows carry -K·x of the fixed row.
+  const Eigen::Vector3d byValue(0.5e100, 0, 0), solved(0.5, 1.0 / 3, 1.0 / 6);
+  EXPECT_TRUE(IsLUResidualSmall(km, solved, byValue, fixed, 1e-4));
+  EXPECT_FALSE(IsLUResidualSmall(km, Eigen::Vector3d(0.5, 0.3, 1.0 / 6), byValue, fixed, 1e-4));
+  const Eigen::Vector3d nan(0.5, std::numeric_limits<double>::quiet_NaN(), 0);
+  EXPECT_FALSE(IsLUResidualSmall(km, nan, rhs, fixed, 1e-4));
 }
 
 // A pile whose special vertex the plate mesh lacks is refused with a clear text, not read out of range.

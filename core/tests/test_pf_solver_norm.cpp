@@ -80,8 +80,10 @@ TEST(PFSolverNorm, SettlementNormsInBothShapes) {
   };
   const Case cases[] = {
       {"equal arrays", {{1, 2, 3}, {4, 5}}, {{1, 2, 3}, {4, 5}}, 0, 0, 0, 0},
-      // Differences 1, NaN, 0.5: the NaN replaces the maximum 1 and is replaced by 0.5.
-      {"NaN replaced by the next value", {{0, 0, 0}}, {{1, NaN, 0.5}}, 0.5, 0.5, 0.5, 0},
+      // Differences 1, NaN, 0.5: the NaN once replaced the maximum 1 and was replaced by 0.5, a norm half the
+      // true gap; an undefined entry now keeps the norm NaN (never converged).
+      {"NaN never hides the maximum", {{0, 0, 0}}, {{1, NaN, 0.5}}, NaN, NaN, NaN, NaN},
+      {"NaN first", {{0, 0, 0}}, {{NaN, 1, 0.5}}, NaN, NaN, NaN, NaN},
       {"NaN last gives NaN", {{0, 0, 0}}, {{1, 0.5, NaN}}, NaN, NaN, NaN, NaN},
       // Without the first entry of the first plate the seeded norms have nothing to start from; the
       // relative norm fails for the node-less plate in two levels and skips it in three.
@@ -144,6 +146,7 @@ TEST(PFSolverNorm, VectorNormsInBothShapes) {
       // The seed is the first difference, not divided.
       {"undivided seed", {{10, 1, 1}}, {{12, 1, 1}}, 2, 2},
       {"NaN last", {{1, 1, 1}}, {{1, 2, NaN}}, NaN, NaN},
+      {"NaN in the middle", {{1, 1, 1}}, {{3, NaN, 1.5}}, NaN, NaN},
   };
   for (const Case& c : cases) {
     const std::string name = c.Name;

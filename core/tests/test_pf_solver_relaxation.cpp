@@ -69,4 +69,21 @@ TEST(RelaxationPass, EndsByItsRules) {
   EXPECT_EQ(pass.Coef, 0.8);
 }
 
+// A pass in which no coefficient brought the norm below the outer one ended with the smallest step, which changes
+// next to nothing: the next pass began where this one did, and the solve stalled at the iteration limit (an
+// FE plate with a load on its corner, or an area load past its side: 200 iterations where the plain iteration
+// needs 6 and 13). Such a pass now gives the full step; a pass that finds a coefficient keeps its record.
+TEST(RelaxationPass, PassThatFindsNoSmallerNormTakesTheFullStepInsteadOfStalling) {
+  TPass pass;
+  // The norm rises with the full step and settles as the coefficient shrinks: ended by EpsForAM.
+  EXPECT_EQ(pass.Run([](int32_t Round) { return 2.0 + std::ldexp(1.0, -2 * Round); }, 1.5, 1e-7), 0);
+  EXPECT_GT(pass.Rounds, 5);
+  // Ended by the round cap.
+  EXPECT_EQ(pass.Run([](int32_t Round) { return 10.0 + Round; }, 1.0, 1e-7), 0);
+  EXPECT_EQ(pass.Rounds, cMaxRelaxationRounds);
+  // Below the outer norm at the third round, also when that round's norm is within EpsForAM of the one before.
+  EXPECT_EQ(pass.Run([](int32_t Round) { return 4.0 - Round; }, 2.5, 1e-7), 2);
+  EXPECT_EQ(pass.Run([](int32_t Round) { return Round < 1 ? 1.5 + 4e-8 : 1.5 - 4e-8; }, 1.5, 1e-7), 1);
+}
+
 }  // namespace core

@@ -83,5 +83,68 @@ TEST(ExampleRuns, FlexiblePlateOnGroundSettlesAlikeOnAnyMesh) {
   EXPECT_LT(corner[0], centre[0]);
 }
 
+// What the stored state of the plate of area 0 carries: the pile forces, and the contact pressure taken linear
+// over each triangle of the area's mesh.
+struct TCarried {
+  double Piles = 0, Soil = 0, MaxSettlement = 0;
+};
+TCarried carriedLoad(const IPtr<IResults>& Results) {
+  TCarried c;
+  const auto area = Results->GetArea(0);
+  const auto mesh = area->GetMesh();
+  const auto data = area->GetData();
+  for (int32_t i = 0; i < data->GetPileCount(); ++i) c.Piles += data->GetPileF(i);
+  for (int32_t e = 0; e < mesh->GetElemCount(); ++e) {
+    const TMeshElem m = mesh->GetElem(e);
+    const common::TLPoint a = mesh->GetPoint(m.Point1Index), b = mesh->GetPoint(m.Point2Index),
+                          d = mesh->GetPoint(m.Point3Index);
+    const double s = std::fabs((b.X - a.X) * (d.Y - a.Y) - (b.Y - a.Y) * (d.X - a.X)) / 2;
+    c.Soil += s * (data->GetP(m.Point1Index) + data->GetP(m.Point2Index) + data->GetP(m.Point3Index)) / 3;
+  }
+  for (int32_t i = 0; i < data->GetNodeCount(); ++i) c.MaxSettlement = std::fmax(c.MaxSettlement, data->GetSp(i));
+  return c;
+}
+
+// With «Новые узлы для свай» off the finite-element raft got no pile springs while the soil stayed cut where
+// the piles stand: a "valid" settlement about twice that with the setting on. The piles now act either way.
+TEST(ExampleRuns, PilesUnderTheRaftActWithTheSettingForNewPileNodesOff) {
+  TCarried carried[2];
+  for (const bool on : {true, false}) {
+    TExampleRun run([&](const IPtr<IRuvoltProjectExt>& P) {
+      examples::BuildRaftExample(P, examples::TRaftVariant::StandingPiles);
+      P->GetSettings()->GetMesh()->SetIsNewNodesForPiles(on);
+    });
+    run.Run();
+    ASSERT_EQ(run.Solver->GetErrorText(), "") << on;
+    ASSERT_EQ(run.Results->GetCalcResult(), crValid) << on;
+    carried[on] = carriedLoad(run.Results);
+  }
+  EXPECT_EQ(carried[0].MaxSettlement, carried[1].MaxSettlement);
+  EXPECT_EQ(carried[0].Piles, carried[1].Piles);
+  EXPECT_GT(carried[0].Piles, 0);
+}
+
+// The stored contact pressure was the pressure that went into the last iteration (in a single pass the input
+// spread) and the pile forces those of its solve: with the load on piles they came to 1.26 to 1.34 times the
+// load. Stored from one solve, the pressure and the pile forces carry the load within the discretisation, in a
+// single pass and converged, on the standing piles and on the jet cluster.
+TEST(ExampleRuns, StoredPressuresAndPileForcesCarryTheLoadOfARaftOnPiles) {
+  for (const auto variant : {examples::TRaftVariant::StandingPiles, examples::TRaftVariant::JetCluster})
+    for (const bool singlePass : {true, false}) {
+      TExampleRun run([&](const IPtr<IRuvoltProjectExt>& P) {
+        examples::BuildRaftExample(P, variant);
+        P->GetSettings()->GetSoil()->SetIsSetCoSRToMin(singlePass);
+      });
+      run.Run();
+      ASSERT_EQ(run.Solver->GetErrorText(), "");
+      ASSERT_EQ(run.Results->GetCalcResult(), crValid);
+      const TCarried c = carriedLoad(run.Results);
+      const double load = run.Results->GetPlate(0)->GetPreCalc()->GetFz0();
+      EXPECT_GT(c.Piles, 0.1 * load);
+      EXPECT_NEAR(c.Piles + c.Soil, load, 0.005 * load)  // 0.07 to 0.13 % on the 2 m mesh
+          << int(variant) << " " << singlePass << ": piles " << c.Piles << ", soil " << c.Soil;
+    }
+}
+
 }  // namespace
 }  // namespace core::test
