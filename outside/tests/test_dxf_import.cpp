@@ -189,6 +189,119 @@ TEST_F(DxfImport, DrawingWithoutZPairsImportsItsLines) {
   EXPECT_EQ(layer->GetCircles()->GetItem(0)->GetR(), 1.5);
 }
 
+// A closed LWPOLYLINE or POLYLINE (flag 70 = 1) lost its closing side: a plate outline of 4 corners arrived as 3
+// segments, open.
+TEST_F(DxfImport, ClosedPolylinesLostTheirClosingSide) {
+  const TPairList header = {{0, "SECTION"}, {2, "HEADER"}, {9, "$INSUNITS"}, {70, "6"}, {0, "ENDSEC"}};
+  const std::string text = dxf::testing::pairsText(header) + entitiesDrawing({
+      {0, "LWPOLYLINE"}, {8, "Light"}, {90, "4"}, {70, "1"}, {10, "0"}, {20, "0"}, {10, "4"}, {20, "0"},
+      {10, "4"}, {20, "3"}, {10, "0"}, {20, "3"},
+      // Written closed twice over: the last vertex is the first already, so no side is added.
+      {0, "LWPOLYLINE"}, {8, "Again"}, {90, "4"}, {70, "129"}, {10, "0"}, {20, "0"}, {10, "4"}, {20, "0"},
+      {10, "4"}, {20, "3"}, {10, "0"}, {20, "0"},
+      {0, "LWPOLYLINE"}, {8, "Open"}, {90, "3"}, {70, "0"}, {10, "0"}, {20, "0"}, {10, "4"}, {20, "0"},
+      {10, "4"}, {20, "3"},
+      // Flags of the vertices (70 = 0 here) are not the polyline's.
+      {0, "POLYLINE"}, {8, "Heavy"}, {66, "1"}, {70, "1"}, {0, "VERTEX"}, {8, "Heavy"}, {10, "0"}, {20, "0"},
+      {70, "0"}, {0, "VERTEX"}, {8, "Heavy"}, {10, "4"}, {20, "0"}, {70, "0"}, {0, "VERTEX"}, {8, "Heavy"},
+      {10, "4"}, {20, "3"}, {70, "0"}, {0, "SEQEND"},
+      // A closed polyface mesh: its vertices are no outline to close.
+      {0, "POLYLINE"}, {8, "Mesh"}, {66, "1"}, {70, "65"}, {0, "VERTEX"}, {8, "Mesh"}, {10, "0"}, {20, "0"},
+      {0, "VERTEX"}, {8, "Mesh"}, {10, "4"}, {20, "0"}, {0, "VERTEX"}, {8, "Mesh"}, {10, "4"}, {20, "3"},
+      {0, "SEQEND"},
+  });
+  ASSERT_TRUE(LoadText(text)) << Loader->GetErrorText();
+  const auto group = Groups()->GetItem(0);
+  std::map<std::string, TCounts> counts;
+  for (int32_t k = 0; k < group->GetCount(); ++k) counts[group->GetItem(k)->GetName()] = countsOf(group->GetItem(k));
+  EXPECT_EQ(counts["Light"], (TCounts{0, 4, 0, 0, 0}));
+  EXPECT_EQ(counts["Again"], (TCounts{0, 3, 0, 0, 0}));
+  EXPECT_EQ(counts["Open"], (TCounts{0, 2, 0, 0, 0}));
+  EXPECT_EQ(counts["Heavy"], (TCounts{0, 3, 0, 0, 0}));
+  EXPECT_EQ(counts["Mesh"], (TCounts{0, 2, 0, 0, 0}));
+  // The outline closes on its own points: 4 corners, each the end of two sides, perimeter 14.
+  const auto light = group->GetItem(0);
+  ASSERT_EQ(light->GetName(), "Light");
+  EXPECT_EQ(light->GetAllPoints()->GetCount(), 4);
+  double perimeter = 0;
+  for (const auto& l : light->GetLines()->ToArray())
+    perimeter += std::hypot(l->GetX2() - l->GetX1(), l->GetY2() - l->GetY1());
+  EXPECT_EQ(perimeter, 14);
+}
+
+// A SOLID without its Z pairs was dropped; entities drawn mirrored (extrusion -Z) were dropped, or landed mirrored
+// when invisible ones were shown; paper-space entities (a sheet frame) were imported with the model.
+TEST_F(DxfImport, SolidsWithoutZMirroredAndPaperSpaceEntities) {
+  const TPairList header = {{0, "SECTION"}, {2, "HEADER"}, {9, "$INSUNITS"}, {70, "6"}, {0, "ENDSEC"}};
+  const TPairList mirrored = {{210, "0"}, {220, "0"}, {230, "-1"}};
+  auto with = [](TPairList Pairs, const TPairList& Extra) {
+    Pairs.insert(Pairs.end(), Extra.begin(), Extra.end());
+    return Pairs;
+  };
+  TPairList entities;
+  for (const TPairList& e : {
+           TPairList{{0, "SOLID"}, {8, "Solid"}, {10, "1"}, {20, "1"}, {11, "3"}, {21, "1"}, {12, "1"}, {22, "2"},
+                     {13, "3"}, {23, "2"}},
+           with({{0, "CIRCLE"}, {8, "Circle"}, {10, "5"}, {20, "2"}, {30, "0"}, {40, "1.5"}}, mirrored),
+           with({{0, "LWPOLYLINE"}, {8, "Light"}, {90, "2"}, {10, "1"}, {20, "7"}, {10, "3"}, {20, "8"}}, mirrored),
+           with({{0, "TEXT"}, {8, "Text"}, {10, "2"}, {20, "9"}, {40, "0.5"}, {1, "A"}}, mirrored),
+           with({{0, "SOLID"}, {8, "MirroredSolid"}, {10, "1"}, {20, "1"}, {11, "3"}, {21, "1"}, {12, "1"},
+                 {22, "2"}},
+                mirrored),
+           // World coordinates: a mirrored extrusion moves nothing.
+           with({{0, "LINE"}, {8, "Line"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"}}, mirrored),
+           with({{0, "INSERT"}, {8, "0"}, {2, "B"}, {10, "10"}, {20, "20"}}, mirrored),
+           TPairList{{0, "LINE"}, {8, "Sheet"}, {67, "1"}, {10, "0"}, {20, "0"}, {11, "420"}, {21, "0"}},
+           TPairList{{0, "INSERT"}, {8, "Sheet"}, {67, "1"}, {2, "B"}, {10, "100"}, {20, "100"}},
+       })
+    entities.insert(entities.end(), e.begin(), e.end());
+  const TPairList blocks = {{0, "BLOCK"}, {2, "B"}, {10, "0"}, {20, "0"}, {30, "0"}, {0, "LINE"}, {8, "Block"},
+                            {10, "1"}, {20, "0"}, {11, "2"}, {21, "3"}, {0, "ENDBLK"}};
+  for (const bool isShowInvisible : {false, true}) {
+    SCOPED_TRACE(isShowInvisible ? "invisible shown" : "invisible hidden");
+    AsProject->GetSettings()->GetDXF()->SetIsShowInvisible(isShowInvisible);
+    Groups()->Clear();
+    ASSERT_TRUE(LoadText(dxf::testing::pairsText(header) + entitiesDrawing(entities, blocks)))
+        << Loader->GetErrorText();
+    const auto group = Groups()->GetItem(0);
+    std::map<std::string, IPtr<core::IAuxGeometry>> layers;
+    for (int32_t k = 0; k < group->GetCount(); ++k) layers[group->GetItem(k)->GetName()] = group->GetItem(k);
+    EXPECT_FALSE(layers.count("Sheet"));
+    ASSERT_EQ(layers.size(), 7u);
+
+    const auto corners = [](const IPtr<core::IAuxGeometry>& Layer) {
+      std::vector<std::pair<double, double>> result;
+      for (const auto& p : Layer->GetPolygons()->GetItem(0)->GetPoints()->ToArray())
+        result.emplace_back(p->GetX(), p->GetY());
+      return result;
+    };
+    ASSERT_EQ(layers["Solid"]->GetPolygons()->GetCount(), 1);
+    EXPECT_EQ(corners(layers["Solid"]), (std::vector<std::pair<double, double>>{{1, 1}, {3, 1}, {3, 2}, {1, 2}}));
+    ASSERT_EQ(layers["MirroredSolid"]->GetPolygons()->GetCount(), 1);
+    EXPECT_EQ(corners(layers["MirroredSolid"]),
+              (std::vector<std::pair<double, double>>{{-1, 1}, {-3, 1}, {-1, 2}, {-1, 2}}));
+    const auto circle = layers["Circle"]->GetCircles()->GetItem(0);
+    EXPECT_EQ(circle->GetX(), -5);
+    EXPECT_EQ(circle->GetY(), 2);
+    EXPECT_EQ(circle->GetR(), 1.5);
+    const auto light = layers["Light"]->GetLines()->GetItem(0);
+    EXPECT_EQ(std::make_pair(light->GetX1(), light->GetY1()), std::make_pair(-1.0, 7.0));
+    EXPECT_EQ(std::make_pair(light->GetX2(), light->GetY2()), std::make_pair(-3.0, 8.0));
+    // The baseline runs along -X, as the mirror image of one along +X does.
+    const auto text = layers["Text"]->GetTexts()->GetItem(0);
+    EXPECT_EQ(std::make_pair(text->GetX1(), text->GetY1()), std::make_pair(-2.0, 9.0));
+    EXPECT_EQ(std::make_pair(text->GetX2(), text->GetY2()), std::make_pair(-3.0, 9.0));
+    const auto line = layers["Line"]->GetLines()->GetItem(0);
+    EXPECT_EQ(std::make_pair(line->GetX1(), line->GetY2()), std::make_pair(1.0, 4.0));
+    // The mirrored insertion at (10, 20) puts the block's (1, 0)-(2, 3) at (-11, 20)-(-12, 23); the paper-space one
+    // adds nothing.
+    ASSERT_EQ(layers["Block"]->GetLines()->GetCount(), 1);
+    const auto copy = layers["Block"]->GetLines()->GetItem(0);
+    EXPECT_EQ(std::make_tuple(copy->GetX1(), copy->GetY1(), copy->GetX2(), copy->GetY2()),
+              std::make_tuple(-11.0, 20.0, -12.0, 23.0));
+  }
+}
+
 TEST_F(DxfImport, InsUnitsScaleToMetres) {
   struct TCase {
     const char* Units;  // nullptr: no $INSUNITS
