@@ -67,7 +67,7 @@ BENCHMARK(BM_FirstOfEqualPoints)->Arg(500)->Arg(1000)->Arg(2116)->Unit(benchmark
 void BM_TinyStepField(benchmark::State& state) {
   IPtr<INotifier> notifier = Make<TNotifier>();
   auto field = Make<TJetFieldRegular>(notifier);
-  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {21.16, 0.0}, {21.16, 21.16}, {0.0, 21.16}})
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, std::pair{21.16, 0.0}, std::pair{21.16, 21.16}, std::pair{0.0, 21.16}})
     field->GetField()->GetPoints()->AddNew(512000 + x, 6123000 + y);
   field->SetStep(0.01);
   int32_t count = 0;

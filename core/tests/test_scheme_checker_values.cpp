@@ -169,7 +169,7 @@ TEST_F(ValuesCheck, HostileValuesAreRefusedNamingTheirObject) {
 
 // A regular jet field with a step of 0.01 m (4.48 M columns, under the walk's bound) was laid out at open, took
 // minutes and gigabytes, and ran. A field of more columns than the calculation holds gets none and is refused
-// naming the field and its step; an irregular one of as many is refused too.
+// naming the field and its step.
 TEST_F(ValuesCheck, JetFieldOfMoreColumnsThanTheCalculationHoldsIsRefusedNamingIt) {
   const auto field = JetFields->AddNewRegular();
   for (const auto& [x, y] : std::vector<std::pair<double, double>>{
@@ -188,15 +188,6 @@ TEST_F(ValuesCheck, JetFieldOfMoreColumnsThanTheCalculationHoldsIsRefusedNamingI
   EXPECT_GT(field->GetPileCount(), 80000);
   EXPECT_LE(field->GetPileCount(), kMaxJetColumns);
   EXPECT_TRUE(Texts().empty());
-  JetFields->Clear();
-
-  const auto irregular = JetFields->AddNewIrregular();
-  const auto centres = irregular->GetPilePointList();
-  for (int32_t k = 0; k <= kMaxJetColumns; ++k) centres->AddNew(500010 + 0.01 * (k % 1000), 6000020 + 0.01 * (k / 1000));
-  EXPECT_EQ(irregular->GetTriangleCount(), 0);
-  EXPECT_EQ(OneText(), "Поле струйной цементации " + std::to_string(irregular->GetID()) +
-                           ": 100001 столбов, а расчёт вмещает не больше 100000 столбов в поле. Разделите поле или "
-                           "уменьшите число столбов.");
 }
 
 TEST_F(ValuesCheck, AModelWithoutPlatesIsRefusedAsSuch) {

@@ -193,23 +193,32 @@ TEST_F(DxfImport, DrawingWithoutZPairsImportsItsLines) {
 // segments, open.
 TEST_F(DxfImport, ClosedPolylinesLostTheirClosingSide) {
   const TPairList header = {{0, "SECTION"}, {2, "HEADER"}, {9, "$INSUNITS"}, {70, "6"}, {0, "ENDSEC"}};
-  const std::string text = dxf::testing::pairsText(header) + entitiesDrawing({
-      {0, "LWPOLYLINE"}, {8, "Light"}, {90, "4"}, {70, "1"}, {10, "0"}, {20, "0"}, {10, "4"}, {20, "0"},
-      {10, "4"}, {20, "3"}, {10, "0"}, {20, "3"},
-      // Written closed twice over: the last vertex is the first already, so no side is added.
-      {0, "LWPOLYLINE"}, {8, "Again"}, {90, "4"}, {70, "129"}, {10, "0"}, {20, "0"}, {10, "4"}, {20, "0"},
-      {10, "4"}, {20, "3"}, {10, "0"}, {20, "0"},
-      {0, "LWPOLYLINE"}, {8, "Open"}, {90, "3"}, {70, "0"}, {10, "0"}, {20, "0"}, {10, "4"}, {20, "0"},
-      {10, "4"}, {20, "3"},
-      // Flags of the vertices (70 = 0 here) are not the polyline's.
-      {0, "POLYLINE"}, {8, "Heavy"}, {66, "1"}, {70, "1"}, {0, "VERTEX"}, {8, "Heavy"}, {10, "0"}, {20, "0"},
-      {70, "0"}, {0, "VERTEX"}, {8, "Heavy"}, {10, "4"}, {20, "0"}, {70, "0"}, {0, "VERTEX"}, {8, "Heavy"},
-      {10, "4"}, {20, "3"}, {70, "0"}, {0, "SEQEND"},
-      // A closed polyface mesh: its vertices are no outline to close.
-      {0, "POLYLINE"}, {8, "Mesh"}, {66, "1"}, {70, "65"}, {0, "VERTEX"}, {8, "Mesh"}, {10, "0"}, {20, "0"},
-      {0, "VERTEX"}, {8, "Mesh"}, {10, "4"}, {20, "0"}, {0, "VERTEX"}, {8, "Mesh"}, {10, "4"}, {20, "3"},
-      {0, "SEQEND"},
-  });
+  // Each outline at an X of its own: segments of different layers that join the same points are one segment.
+  const auto corners = [](double X, std::initializer_list<std::pair<double, double>> Corners, bool IsHeavy) {
+    TPairList p;
+    for (const auto& [x, y] : Corners) {
+      if (IsHeavy) p.insert(p.end(), {{0, "VERTEX"}, {8, "0"}});
+      p.insert(p.end(), {{10, std::to_string(X + x)}, {20, std::to_string(y)}});
+      if (IsHeavy) p.push_back({70, "0"});  // the vertex's own flags, not the polyline's
+    }
+    return p;
+  };
+  TPairList entities;
+  const auto add = [&](TPairList Head, const TPairList& Body, bool IsHeavy) {
+    entities.insert(entities.end(), Head.begin(), Head.end());
+    entities.insert(entities.end(), Body.begin(), Body.end());
+    if (IsHeavy) entities.push_back({0, "SEQEND"});
+  };
+  add({{0, "LWPOLYLINE"}, {8, "Light"}, {90, "4"}, {70, "1"}}, corners(0, {{0, 0}, {4, 0}, {4, 3}, {0, 3}}, false),
+      false);
+  // Written closed twice over: the last vertex is the first already, so no side is added.
+  add({{0, "LWPOLYLINE"}, {8, "Again"}, {90, "4"}, {70, "129"}}, corners(10, {{0, 0}, {4, 0}, {4, 3}, {0, 0}}, false),
+      false);
+  add({{0, "LWPOLYLINE"}, {8, "Open"}, {90, "3"}, {70, "0"}}, corners(20, {{0, 0}, {4, 0}, {4, 3}}, false), false);
+  add({{0, "POLYLINE"}, {8, "Heavy"}, {66, "1"}, {70, "1"}}, corners(30, {{0, 0}, {4, 0}, {4, 3}}, true), true);
+  // A closed polyface mesh: its vertices are no outline to close.
+  add({{0, "POLYLINE"}, {8, "Mesh"}, {66, "1"}, {70, "65"}}, corners(40, {{0, 0}, {4, 0}, {4, 3}}, true), true);
+  const std::string text = dxf::testing::pairsText(header) + entitiesDrawing(entities);
   ASSERT_TRUE(LoadText(text)) << Loader->GetErrorText();
   const auto group = Groups()->GetItem(0);
   std::map<std::string, TCounts> counts;
@@ -300,6 +309,35 @@ TEST_F(DxfImport, SolidsWithoutZMirroredAndPaperSpaceEntities) {
     EXPECT_EQ(std::make_tuple(copy->GetX1(), copy->GetY1(), copy->GetX2(), copy->GetY2()),
               std::make_tuple(-11.0, 20.0, -12.0, 23.0));
   }
+}
+
+// A small drawing whose block is inserted as a large array held millions of segments; each became several
+// objects of the import, 6 GB for a file of 129 KB. The import estimates what the underlay would take before it
+// builds anything and refuses beyond its limit, naming it; the project is left as it was.
+TEST_F(DxfImport, ImportMemoryWasNotBoundedByTheFile) {
+  TPairList blocks = {{0, "BLOCK"}, {2, "P"}, {10, "0"}, {20, "0"}, {0, "LWPOLYLINE"}, {8, "0"}};
+  for (int i = 0; i < 480; ++i) blocks.insert(blocks.end(), {{10, std::to_string(i)}, {20, std::to_string(i % 7)}});
+  blocks.push_back({0, "ENDBLK"});
+  // 100 x 100 copies: 4.8 M segments, well within the reader's own limits.
+  const std::string text = entitiesDrawing({{0, "INSERT"}, {8, "0"}, {2, "P"}, {10, "0"}, {20, "0"}, {70, "100"},
+                                            {71, "100"}, {44, "1000"}, {45, "10"}},
+                                           blocks);
+  EXPECT_LT(text.size(), 10000u);
+  EXPECT_FALSE(LoadText(text, "план.dxf"));
+  const std::string error = Loader->GetErrorText();
+  EXPECT_TRUE(error.starts_with("Не удалось импортировать чертёж «" + Folder.File("план.dxf") +
+                                "»: чертёж слишком велик для подложки: его элементы заняли бы около "))
+      << error;
+  EXPECT_TRUE(error.ends_with(" ГБ памяти, а импорт берёт не больше 2 ГБ.")) << error;
+  EXPECT_EQ(Groups()->GetCount(), 0);
+  EXPECT_TRUE(Log->Events.empty());
+
+  // 10 x 10 copies are imported, each polyline whole.
+  const std::string smaller = entitiesDrawing({{0, "INSERT"}, {8, "0"}, {2, "P"}, {10, "0"}, {20, "0"}, {70, "10"},
+                                               {71, "10"}, {44, "1000"}, {45, "10"}},
+                                              blocks);
+  ASSERT_TRUE(LoadText(smaller)) << Loader->GetErrorText();
+  EXPECT_EQ(Groups()->GetItem(0)->GetItem(0)->GetLines()->GetCount(), 100 * 479);
 }
 
 TEST_F(DxfImport, InsUnitsScaleToMetres) {
