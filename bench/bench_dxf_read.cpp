@@ -1,12 +1,13 @@
 // Reading DXF drawings: Open of generated 10 MB and 50 MB drawings (lines on 1 000 layers, light polylines,
-// a 100-entity block inserted 1 000 times) with the peak memory over the file size, and linking 100 000
-// entities to one layer against 1 000 layers.
+// a 100-entity block inserted 1 000 times) with the peak memory over the file size, linking 100 000 entities to
+// one layer against 1 000 layers, and the peak memory of importing drawings that cost the most per byte.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "Core.Classes.Reader.h"
@@ -142,6 +143,81 @@ void BM_ReadShortValues(benchmark::State& State) {
   State.counters["peak_over_file"] = double(statusValue("VmHWM:") - before) / double(fileSize);
 }
 BENCHMARK(BM_ReadShortValues)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The import into a project of a drawing that costs much memory per byte of file, Arg = the kind:
+//   0: short LINEs (small whole numbers, no Z pairs), 20 MB;
+//   1: one-letter TEXTs, 20 MB;
+//   2: one LWPOLYLINE of short vertices, 20 MB;
+//   3: 833 000 layers, each in the table and holding one short LINE (35 MB);
+//   4: 129 KB whose block, a LWPOLYLINE of 1 300 vertices, is inserted as a 100 x 100 array: 13 M segments, just
+//      under the reader's limits.
+// peak_MB is the growth of the peak resident size over the size before the import, peak_over_file the same over
+// the file size; refused is 1 when the import said no (its text is the label). The peak is process-wide: run each
+// kind in its own process (--benchmark_filter='BM_ImportMemory/0$', ... '/4$').
+void BM_ImportMemory(benchmark::State& State) {
+  const std::string path = "/tmp/bench_dxf_import_" + std::to_string(::getpid()) + ".dxf";
+  size_t fileSize = 0;
+  {
+    std::string s;
+    const size_t size = 20 << 20;
+    const auto entities = [&](const std::function<void(int)>& Entity, const std::function<bool(int)>& IsMore) {
+      pair(s, 0, "SECTION"), pair(s, 2, "ENTITIES");
+      for (int i = 0; IsMore(i); ++i) Entity(i);
+      pair(s, 0, "ENDSEC"), pair(s, 0, "EOF");
+    };
+    const auto bySize = [&](int) { return s.size() < size; };
+    switch (State.range(0)) {
+      case 0:
+        entities([&](int i) { pair(s, 0, "LINE"), pair(s, 8, "0"), pair(s, 10, std::to_string(i % 1000)), pair(s, 20, std::to_string(i % 997)),
+                                  pair(s, 11, std::to_string(i % 1000 + 1)), pair(s, 21, std::to_string(i % 997 + 1)); },
+                 bySize);
+        break;
+      case 1:
+        entities([&](int i) { pair(s, 0, "TEXT"), pair(s, 8, "0"), pair(s, 10, std::to_string(i % 1000)), pair(s, 20, std::to_string(i % 997)),
+                                  pair(s, 1, "A"); },
+                 bySize);
+        break;
+      case 2:
+        pair(s, 0, "SECTION"), pair(s, 2, "ENTITIES"), pair(s, 0, "LWPOLYLINE"), pair(s, 8, "0");
+        for (int i = 0; s.size() < size; ++i) pair(s, 10, std::to_string(i % 1000)), pair(s, 20, std::to_string(i / 1000));
+        pair(s, 0, "ENDSEC"), pair(s, 0, "EOF");
+        break;
+      case 3:
+        s = layersTable(833000);
+        entities([&](int i) { pair(s, 0, "LINE"), pair(s, 8, "L" + std::to_string(i)), pair(s, 10, "0"), pair(s, 20, "0"),
+                                  pair(s, 11, "1"), pair(s, 21, "1"); },
+                 [](int i) { return i < 833000; });
+        break;
+      default:
+        pair(s, 0, "SECTION"), pair(s, 2, "BLOCKS"), pair(s, 0, "BLOCK"), pair(s, 2, "P"), pair(s, 10, "0"),
+            pair(s, 20, "0"), pair(s, 0, "LWPOLYLINE"), pair(s, 8, "0");
+        for (int i = 0; i < 1300; ++i) pair(s, 10, std::to_string(i)), pair(s, 20, std::to_string(i % 7));
+        pair(s, 0, "ENDBLK"), pair(s, 0, "ENDSEC");
+        pair(s, 0, "SECTION"), pair(s, 2, "ENTITIES"), pair(s, 0, "INSERT"), pair(s, 8, "0"), pair(s, 2, "P"),
+            pair(s, 10, "0"), pair(s, 20, "0"), pair(s, 70, "100"), pair(s, 71, "100"), pair(s, 44, "2000"),
+            pair(s, 45, "10");
+        while (s.size() < 129 * 1024) pair(s, 999, "padding to the size of the drawing that was measured");
+        pair(s, 0, "ENDSEC"), pair(s, 0, "EOF");
+    }
+    std::ofstream(path, std::ios::binary) << s;
+    fileSize = s.size();
+  }
+  const size_t before = statusValue("VmRSS:");
+  outside::SetDxfReaderLibraryForTests(CADRIN_MODULE_PATH);
+  std::string error;
+  for (auto _ : State) {
+    auto project = common::Make<core::TProject>();
+    error = outside::ImportDxf(common::IPtr<core::IRuvoltProject>(static_cast<core::IRuvoltProject*>(project.get())), path);
+  }
+  std::remove(path.c_str());
+  const double peak = double(statusValue("VmHWM:") - before);
+  State.SetLabel(error);
+  State.counters["file_MB"] = double(fileSize) / (1 << 20);
+  State.counters["peak_MB"] = peak / (1 << 20);
+  State.counters["peak_over_file"] = peak / double(fileSize);
+  State.counters["refused"] = error.empty() ? 0 : 1;
+}
+BENCHMARK(BM_ImportMemory)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_LinkEntities(benchmark::State& State) {
   const int layers = int(State.range(0));

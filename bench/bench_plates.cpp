@@ -1,5 +1,6 @@
 // Plates made from drawn polygons: the overlay, the neighbour table, the groups and the new plates for a
-// plan of N overlapping slab outlines; and the copy of a plate of many pieces that share their vertices.
+// plan of N overlapping slab outlines; the copy of a plate of many pieces that share their vertices; and the
+// rebuilding of N separate plates with their loads when a project is opened.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 
 #include "Common.Geometry.Classes.Polygon.h"
 #include "Common.Notifier.Classes.h"
+#include "RuvoltCore.Project.h"
 #include "RuvoltCore.Settings.h"
 #include "RuvoltCore.SourceData.Plate.h"
 
@@ -70,5 +72,23 @@ void BM_PlateClone(benchmark::State& state) {
   state.counters["polygons"] = double(n * n);
 }
 BENCHMARK(BM_PlateClone)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
+
+// N separate 4 x 3 m plates, each with a plate load, rebuilt as the opening of a project rebuilds them (1 250,
+// 2 500 and 5 000 plates took 1.3, 5.6 and 27.7 s).
+void BM_OpenPlates(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  auto project = Make<TProject>();
+  const IPtr<IModel> model = project->GetModel();
+  for (int64_t i = 0; i < n; ++i) {
+    const double x = 512000 + 6.0 * double(i % 100), y = 6123000 + 5.0 * double(i / 100);
+    IPtr<IKVPolygonList> polygons = Make<TKVPolygonList>();
+    const IPtr<IKVPointList> points = polygons->AddNew()->GetPoints();
+    points->AddNew(x, y), points->AddNew(x + 4, y), points->AddNew(x + 4, y + 3), points->AddNew(x, y + 3);
+    model->GetLoads()->GetPlateLoads()->AddNew(model->GetPlates()->AddNew(polygons), 1e4);
+  }
+  for (auto _ : state) project->Repaire();
+  state.counters["plates"] = double(model->GetPlates()->GetCount());
+}
+BENCHMARK(BM_OpenPlates)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

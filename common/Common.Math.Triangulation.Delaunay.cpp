@@ -110,35 +110,58 @@ bool isGridSearchable(const std::vector<TPoint2D>& P) {
   });
 }
 
-// For each point the first point equal to it at the default resolution, or itself; a point equal only to a
-// point that was itself taken as equal to an earlier one stays apart (the first of equal points answers).
-std::vector<int32_t> firstOfEqualPoints(const std::vector<TPoint2D>& P) {
+}  // namespace
+
+std::vector<int32_t> FirstOfEqualPoints(const std::vector<TPoint2D>& P, bool IsPlain) {
   const size_t n = P.size();
   std::vector<int32_t> first(n);
   std::iota(first.begin(), first.end(), 0);
+  if (IsPlain) {
+    for (size_t i = 0; i < n; ++i)
+      if (first[i] == int32_t(i))
+        for (size_t j = i + 1; j < n; ++j)
+          if (first[j] == int32_t(j) && P[j].IsEqual(P[i])) first[j] = int32_t(i);
+    return first;
+  }
+  // Sorted by X, then Y: points of one X (a row of a grid) are found by Y in their run, so that a point looks at
+  // the few points near it and not at its whole column. Equal at the default resolution means within
+  // 1e-12 * max(1, |value|) in each coordinate; the windows below are wider and the test itself decides.
   std::vector<int32_t> order(n);
   std::iota(order.begin(), order.end(), 0);
   std::sort(order.begin(), order.end(), [&](int32_t i, int32_t j) {
-    return P[size_t(i)].X < P[size_t(j)].X || (P[size_t(i)].X == P[size_t(j)].X && i < j);
+    const TPoint2D &a = P[size_t(i)], &b = P[size_t(j)];
+    return a.X < b.X || (a.X == b.X && (a.Y < b.Y || (a.Y == b.Y && i < j)));
   });
-  std::vector<size_t> position(n);
-  for (size_t k = 0; k < n; ++k) position[size_t(order[k])] = k;
-  // Beyond this, X can no longer be equal at the default resolution.
-  const auto isNear = [&](const TPoint2D& p, const TPoint2D& q) {
-    return std::fabs(q.X - p.X) <= 2e-12 * std::max({1.0, std::fabs(p.X), std::fabs(q.X)});
-  };
+  // The runs of one X: run r covers order[runStart[r] .. runStart[r + 1]).
+  std::vector<size_t> runStart;
+  std::vector<size_t> runOf(n);
+  for (size_t k = 0; k < n; ++k) {
+    if (k == 0 || P[size_t(order[k])].X != P[size_t(order[k - 1])].X) runStart.push_back(k);
+    runOf[size_t(order[k])] = runStart.size() - 1;
+  }
+  runStart.push_back(n);
+  const auto window = [](double v) { return 2e-12 * std::max(1.0, std::fabs(v)); };
+  const auto runX = [&](size_t r) { return P[size_t(order[runStart[r]])].X; };
   for (size_t i = 0; i < n; ++i) {
     if (first[i] != int32_t(i)) continue;
     const TPoint2D& p = P[i];
-    const auto merge = [&](size_t k) {
-      const size_t j = size_t(order[k]);
-      if (j > i && first[j] == int32_t(j) && P[j].IsEqual(p)) first[j] = int32_t(i);
+    const double wx = window(p.X), wy = window(p.Y);
+    const auto visit = [&](size_t r) {
+      const auto lo = std::lower_bound(order.begin() + ptrdiff_t(runStart[r]), order.begin() + ptrdiff_t(runStart[r + 1]),
+                                       p.Y - wy, [&](int32_t k, double y) { return P[size_t(k)].Y < y; });
+      for (auto it = lo; it != order.begin() + ptrdiff_t(runStart[r + 1]) && P[size_t(*it)].Y <= p.Y + wy; ++it) {
+        const size_t j = size_t(*it);
+        if (j > i && first[j] == int32_t(j) && P[j].IsEqual(p)) first[j] = int32_t(i);
+      }
     };
-    for (size_t k = position[i] + 1; k < n && isNear(p, P[size_t(order[k])]); ++k) merge(k);
-    for (size_t k = position[i]; k-- > 0 && isNear(p, P[size_t(order[k])]);) merge(k);
+    const size_t own = runOf[i];
+    for (size_t r = own; r + 1 < runStart.size() && runX(r) <= p.X + wx; ++r) visit(r);
+    for (size_t r = own; r-- > 0 && runX(r) >= p.X - wx;) visit(r);
   }
   return first;
 }
+
+namespace {
 
 // One calculation over the points in internal order (the smallest point at index 0).
 class TDelaunayBuilder {
@@ -529,7 +552,7 @@ void TTriangulatorDelaunay_Incremental::Calc() {
   std::vector<int32_t> original;  // index of the calculation -> the caller's index
   std::vector<TPoint2D> p;
   if (isGrid) {
-    const std::vector<int32_t> first = firstOfEqualPoints(points);
+    const std::vector<int32_t> first = FirstOfEqualPoints(points);
     for (int32_t i = 0; i < n; ++i)
       if (first[size_t(i)] == i) {
         original.push_back(i);

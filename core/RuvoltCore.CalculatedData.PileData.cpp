@@ -16,14 +16,14 @@ namespace {
 
 bool isUsableStep(double Step) { return std::isfinite(Step) && Step > 0; }
 
-}  // namespace
-
-IPtr<IKVPointList> TPileData::CalcPilePoints(const IPtr<IKVPolygon>& Polygon, double Step, double Diameter,
-                                             bool IsQuad) {
+// Calls Take(x, y) for each node of the grid inside the polygon, in rows from the bottom, until Take answers
+// False; False when the grid cannot be laid out (no bounds, a walk of more than kMaxPileGridNodes nodes).
+template <class F>
+bool walkGrid(const IPtr<IKVPolygon>& Polygon, double Step, double Diameter, bool IsQuad, F Take) {
   double xMin, yMin, xMax, yMax;
-  if (!Polygon || !Polygon->GetBounds(xMin, yMin, xMax, yMax)) return nullptr;
+  if (!Polygon || !Polygon->GetBounds(xMin, yMin, xMax, yMax)) return false;
   for (double v : {xMin, yMin, xMax, yMax})
-    if (!std::isfinite(v)) return nullptr;
+    if (!std::isfinite(v)) return false;
   const double r = Diameter / 2;
   const double sx = Step;
   const double sy = IsQuad ? Step : Step * std::sqrt(3.0) / 2;
@@ -34,9 +34,8 @@ IPtr<IKVPointList> TPileData::CalcPilePoints(const IPtr<IKVPolygon>& Polygon, do
   const double columns = (xMax - xMin) / sx;
   const double rows = (yMax - yMin) / sy;
   if (!(columns <= kMaxPileGridColumns && rows <= kMaxPileGridColumns && columns * rows <= kMaxPileGridNodes))
-    return nullptr;
-  IPtr<IKVPointList> result = Make<common::TKVPointList>(nullptr);
-  if (std::fabs(mx) <= 1e-12 || std::fabs(my) <= 1e-12) return result;
+    return false;
+  if (std::fabs(mx) <= 1e-12 || std::fabs(my) <= 1e-12) return true;
   // Rows and columns are counted from the start, so that long walks collect no rounding of repeated sums.
   for (int64_t k = 0;; ++k) {
     const double y = yMin + my + double(k) * sy;
@@ -45,10 +44,31 @@ IPtr<IKVPointList> TPileData::CalcPilePoints(const IPtr<IKVPolygon>& Polygon, do
     for (int64_t j = 0;; ++j) {
       const double x = x0 + double(j) * sx;
       if (!(x + r < xMax)) break;
-      if (Polygon->IsContainPoint(x, y, 0)) result->AddNew(x, y);
+      if (Polygon->IsContainPoint(x, y, 0) && !Take(x, y)) return true;
     }
   }
+  return true;
+}
+
+}  // namespace
+
+IPtr<IKVPointList> TPileData::CalcPilePoints(const IPtr<IKVPolygon>& Polygon, double Step, double Diameter,
+                                             bool IsQuad) {
+  // Counted first, so that a grid of more columns than the calculation holds is never laid out.
+  const int32_t count = CountPilePoints(Polygon, Step, Diameter, IsQuad);
+  if (count < 0 || count > kMaxJetColumns) return nullptr;
+  IPtr<IKVPointList> result = Make<common::TKVPointList>(nullptr);
+  walkGrid(Polygon, Step, Diameter, IsQuad, [&](double x, double y) {
+    result->AddNew(x, y);
+    return true;
+  });
   return result;
+}
+
+int32_t TPileData::CountPilePoints(const IPtr<IKVPolygon>& Polygon, double Step, double Diameter, bool IsQuad) {
+  int32_t count = 0;
+  const bool isLaidOut = walkGrid(Polygon, Step, Diameter, IsQuad, [&](double, double) { return ++count <= kMaxJetColumns; });
+  return isLaidOut ? count : -1;
 }
 
 IPtr<IKVPointList> TPileData::GetPilePoints(const IPtr<IKVPolygon>& Polygon, double Step, double Diameter,

@@ -5,6 +5,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -133,6 +134,13 @@ void TRepairer::RebuildPlates() {
   const IPtr<IBoundaryConditions> conditions = FModel->GetBoundaryConditions();
   const IPtr<IBoundaryConditionLineList> lines = conditions ? conditions->GetLines() : nullptr;
 
+  // The plate loads by their plate, in list order: one pass, not one over all loads per plate.
+  std::unordered_map<common::IInterface*, std::vector<std::pair<double, std::string>>> loadsOf;
+  for (int32_t k = 0; k < plateLoads->GetCount(); ++k) {
+    const IPtr<IPlateLoad> load = plateLoads->GetItem(k);
+    if (load && load->GetPlate())
+      loadsOf[common::Identity(load->GetPlate())].emplace_back(load->GetPressure(), load->GetName());
+  }
   std::vector<TSourcePlate> sources;
   for (int32_t i = 0; i < plates->GetCount(); ++i) {
     const IPtr<IPlate> plate = plates->GetItem(i);
@@ -144,11 +152,7 @@ void TRepairer::RebuildPlates() {
                         {},
                         {}};
     // Every plate load of the plate, not only the first.
-    for (int32_t k = 0; k < plateLoads->GetCount(); ++k) {
-      const IPtr<IPlateLoad> load = plateLoads->GetItem(k);
-      if (load && load->GetPlate() && common::Identity(load->GetPlate()) == common::Identity(plate))
-        source.Loads.emplace_back(load->GetPressure(), load->GetName());
-    }
+    if (const auto it = loadsOf.find(common::Identity(plate)); it != loadsOf.end()) source.Loads = it->second;
     if (source.Loads.empty()) source.Loads.emplace_back(0, std::string());
     sources.push_back(std::move(source));
   }

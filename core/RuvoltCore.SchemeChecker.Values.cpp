@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Common.Notifier.Classes.h"
+#include "RuvoltCore.CalculatedData.PileData.h"
 #include "RuvoltCore.SchemeChecker.Elements.h"
 #include "RuvoltCore.SchemeChecker.Event.h"
 #include "RuvoltCore.Settings.Ranges.h"
@@ -325,6 +326,26 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
                                      load->GetID(), numberText(load->GetPressure()), loadBound));
 
   checkJetFields(*FModel, findings);
+  // Jet fields of more columns than the calculation holds: a regular one was given none (its step is far too
+  // small for its outline), an irregular one is not triangulated.
+  for (const auto& field : FModel->GetJetFields()->ToArray()) {
+    if (!field) continue;
+    const std::string name = fmt::format("Поле струйной цементации {}", field->GetID());
+    if (const auto regular = common::Supports<IJetFieldRegular>(field)) {
+      if (regular->GetPileCount() > 0) continue;
+      const double step = regular->GetStep(), diameter = field->GetJetSoilList()->GetMaxDiameter();
+      if (TPileData::CountPilePoints(field->GetField(), step, std::isnan(diameter) ? step / 2 : diameter,
+                                     regular->GetConfigurationType() == ctQuad) > kMaxJetColumns)
+        findings.Add(field, fmt::format("{}: шаг {} м даёт больше {} столбов, а расчёт вмещает не больше {} столбов "
+                                        "в поле. Увеличьте шаг поля.",
+                                        name, numberText(step), kMaxJetColumns, kMaxJetColumns));
+    } else if (field->GetPileCount() > kMaxJetColumns) {
+      findings.Add(field, fmt::format("{}: {} столбов, а расчёт вмещает не больше {} столбов в поле. Разделите поле "
+                                      "или уменьшите число столбов.",
+                                      name, field->GetPileCount(), kMaxJetColumns));
+    }
+  }
+
   return findings.Result();
 }
 

@@ -363,7 +363,8 @@ void TJetField::CalcTriangles() {
   std::vector<TPoint2D> valid;
   std::vector<int32_t> indices;
   ValidPiles(valid, indices);
-  if (valid.size() < 3) return;
+  // A field of more columns than the calculation holds is not triangulated: the scheme check refuses it.
+  if (valid.size() < 3 || valid.size() > size_t(kMaxJetColumns)) return;
   const IPtr<IKVPointList> list = GetPilePointList();
   auto all = std::make_shared<std::vector<TPoint2D>>();
   for (int32_t i = 0; i < list->GetCount(); ++i)

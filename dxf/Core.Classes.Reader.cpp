@@ -198,8 +198,17 @@ bool TDXFReader::fail(TDXFError Error, const std::string& Text) {
 
 bool TDXFReader::Open(const std::string& FileName) {
   struct stat st {};
-  if (::stat(FileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-    return fail(dxfeFileNotExists, fmt::format("Файл «{}» не найден", FileName));
+  if (::stat(FileName.c_str(), &st) != 0) return fail(dxfeFileNotExists, fmt::format("Файл «{}» не найден", FileName));
+  // Only a regular file is read: a folder, a device or a pipe named like a drawing is said to be what it is (a
+  // pipe or a device would block the reading or never end it).
+  if (!S_ISREG(st.st_mode)) {
+    const char* what = S_ISDIR(st.st_mode)                             ? "папка"
+                       : S_ISFIFO(st.st_mode)                          ? "именованный канал (FIFO)"
+                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)   ? "устройство"
+                       : S_ISSOCK(st.st_mode)                          ? "сокет"
+                                                                       : "не обычный файл";
+    return fail(dxfeInvalidFile, fmt::format("«{}» не является файлом чертежа: это {}", FileName, what));
+  }
   // The size first: a huge file is refused before anything is allocated for it.
   if (st.st_size > MaxFileSize)
     return fail(dxfeInvalidDXF, "Файл больше 1 ГиБ: такой чертёж не читается");

@@ -89,19 +89,81 @@ struct TPairs {
     if (std::isnan(x) || std::isnan(y) || std::isnan(z)) return nullptr;
     return Make<TDXFVector>(x, y, z);
   }
+  // A written (0, 0, 1) is the default too, so that it is shared as well.
   IPtr<IDXFVector> extrusion() const {
     if (DefaultExtrusion && !has(210) && !has(220) && !has(230)) return *DefaultExtrusion;
-    return vector(210, 0, 0, 1);
+    IPtr<IDXFVector> v = vector(210, 0, 0, 1);
+    if (DefaultExtrusion && v && v->GetX() == 0 && v->GetY() == 0 && v->GetZ() == 1) return *DefaultExtrusion;
+    return v;
   }
   bool visible() const { return integer(60, 0) == 0; }
 };
 
-// A corner of a SOLID: none when a pair is missing or does not convert.
-IPtr<IDXFVector> corner(const TPairs& P, int32_t Code) {
-  double x, y, z;
-  if (!P.required(Code, x) || !P.required(Code + 10, y) || !P.required(Code + 20, z)) return nullptr;
+// The object coordinate system of an entity (the arbitrary-axis rule): the world directions of its X, Y and Z
+// axes for the extrusion direction N. Entities drawn in a plane other than the plan's, or mirrored (N = -Z),
+// give their coordinates in it.
+class TObjectAxes {
+ public:
+  // Identity for no extrusion, a zero or non-finite one, or (0, 0, 1).
+  explicit TObjectAxes(const IPtr<IDXFVector>& N) {
+    if (!N) return;
+    double nx = N->GetX(), ny = N->GetY(), nz = N->GetZ();
+    const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (!std::isfinite(length) || length == 0 || (nx == 0 && ny == 0 && nz > 0)) return;
+    nx /= length, ny /= length, nz /= length;
+    // Ax := (Wy or Wz) x N, unit; Ay := N x Ax.
+    double ax, ay, az;
+    if (std::fabs(nx) < 1.0 / 64 && std::fabs(ny) < 1.0 / 64)
+      ax = nz, ay = 0, az = -nx;  // (0, 1, 0) x N
+    else
+      ax = -ny, ay = nx, az = 0;  // (0, 0, 1) x N
+    const double a = std::sqrt(ax * ax + ay * ay + az * az);
+    ax /= a, ay /= a, az /= a;
+    FAxes[0][0] = ax, FAxes[1][0] = ay, FAxes[2][0] = az;
+    FAxes[0][1] = ny * az - nz * ay, FAxes[1][1] = nz * ax - nx * az, FAxes[2][1] = nx * ay - ny * ax;
+    FAxes[0][2] = nx, FAxes[1][2] = ny, FAxes[2][2] = nz;
+    FIsIdentity = false;
+    FIsInPlan = std::fabs(nx) <= 1e-12 && std::fabs(ny) <= 1e-12;
+    FIsMirrored = FIsInPlan && nz < 0;
+  }
+
+  // N is Z or -Z: in world coordinates the entity lies in the plan.
+  bool IsInPlan() const { return FIsInPlan; }
+  // N is -Z: the plan's X and Z negated.
+  bool IsMirrored() const { return FIsMirrored; }
+  void ToWorld(double& X, double& Y, double& Z) const {
+    if (FIsIdentity) return;
+    const double x = X, y = Y, z = Z;
+    X = FAxes[0][0] * x + FAxes[0][1] * y + FAxes[0][2] * z;
+    Y = FAxes[1][0] * x + FAxes[1][1] * y + FAxes[1][2] * z;
+    Z = FAxes[2][0] * x + FAxes[2][1] * y + FAxes[2][2] * z;
+  }
+
+ private:
+  double FAxes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // columns: the axes
+  bool FIsIdentity = true;
+  bool FIsInPlan = false, FIsMirrored = false;
+};
+
+// A corner of a SOLID in world coordinates: none when its X or Y pair is missing or a pair does not convert. A
+// missing Z is 0, as for the other entities.
+IPtr<IDXFVector> corner(const TPairs& P, int32_t Code, const TObjectAxes& Axes) {
+  double x, y;
+  if (!P.required(Code, x) || !P.required(Code + 10, y)) return nullptr;
+  double z = P.flt(Code + 20, 0);
   if (std::isnan(x) || std::isnan(y) || std::isnan(z)) return nullptr;
+  Axes.ToWorld(x, y, z);
   return Make<TDXFVector>(x, y, z);
+}
+
+// The closing side of a closed polyline: its first vertex again at the end, unless the last one is already there.
+void closeOutline(TDXFVectorList& Vertices) {
+  const int32_t n = Vertices.GetCount();
+  if (n < 2) return;
+  double x0, y0, z0, x, y, z;
+  Vertices.GetCoordinates(0, x0, y0, z0);
+  Vertices.GetCoordinates(n - 1, x, y, z);
+  if (x != x0 || y != y0 || z != z0) Vertices.AddCoordinates(x0, y0, z0);
 }
 
 // The first child of E whose own pairs hold (2, Name).
@@ -270,24 +332,34 @@ void TDXFData::readEntities(TDXFNode E, const IPtr<IInnerDXFGeometry>& G, const 
     mTexts->SetCapacity(counts[6]), solids->SetCapacity(counts[7]), inserts->SetCapacity(counts[8]);
   }
 
-  // Drawings made in two dimensions often leave the Z pairs (30, 31) out: a missing Z is 0.
+  // Drawings made in two dimensions often leave the Z pairs (30, 31) out: a missing Z is 0. Paper-space entities
+  // (67 = 1: sheet frames, title blocks) are not part of the model and are left out.
+  // POINT, LINE and MTEXT are given in world coordinates; the others in their object coordinates, which are
+  // turned into world ones. An entity mirrored into the plan (extrusion -Z) then lies in the plan and takes the
+  // plan's extrusion; one in another plane keeps its own, which leaves it out of the plan (an INSERT of another
+  // plane is expanded as before, in its own coordinates).
   for (const TDXFNode child : E.Elements()) {
     const std::string_view type = child.TypeName();
     const TPairs p{child, false, &FDefaultExtrusion};
+    const TPairs own{child, true, &FDefaultExtrusion};
+    if (own.integer(67, 0) == 1) continue;
+    const IPtr<IDXFVector> extrusion = own.extrusion();
+    const TObjectAxes axes(extrusion);
+    const IPtr<IDXFVector>& planExtrusion = axes.IsInPlan() ? FDefaultExtrusion : extrusion;
     std::string layer;
     double x1, y1, z1, x2, y2, z2;
     if (type == "POINT") {
       if (!s.GetIsReadPoints()) continue;
       if (!p.text(8, layer, true) || !p.required(10, x1) || !p.required(20, y1)) continue;
       z1 = p.flt(30, 0);
-      points->Add(Make<TDXFPoint>(tagOf(layer, p.extrusion(), p.visible()), x1, y1, z1));
+      points->Add(Make<TDXFPoint>(tagOf(layer, planExtrusion, p.visible()), x1, y1, z1));
     } else if (type == "LINE") {
       if (!s.GetIsReadLines()) continue;
       if (!p.text(8, layer, true) || !p.required(10, x1) || !p.required(20, y1) || !p.required(11, x2) ||
           !p.required(21, y2))
         continue;
       z1 = p.flt(30, 0), z2 = p.flt(31, 0);
-      lines->Add(Make<TDXFLine>(tagOf(layer, p.extrusion(), p.visible()), x1, y1, z1, x2, y2, z2));
+      lines->Add(Make<TDXFLine>(tagOf(layer, planExtrusion, p.visible()), x1, y1, z1, x2, y2, z2));
     } else if (type == "LWPOLYLINE") {
       if (!s.GetIsReadLWPolylines()) continue;
       std::vector<double> xs, ys;
@@ -297,27 +369,41 @@ void TDXFData::readEntities(TDXFNode E, const IPtr<IInnerDXFGeometry>& G, const 
         if (code == 20) ys.push_back(DXFStrToFloat(child.Store().Value(i)));
       }
       if (xs.size() != ys.size()) continue;  // this one is broken; the ones after it are read
+      const bool isClosed = (p.integer(70, 0) & 1) != 0;
       auto vertices = Make<TDXFVectorList>();
-      vertices->Reserve(int32_t(xs.size()));
-      for (size_t i = 0; i < xs.size(); ++i) vertices->AddCoordinates(xs[i], ys[i], 0);
+      vertices->Reserve(int32_t(xs.size() + (isClosed ? 1 : 0)));
+      for (size_t i = 0; i < xs.size(); ++i) {
+        double x = xs[i], y = ys[i], z = 0;
+        axes.ToWorld(x, y, z);
+        vertices->AddCoordinates(x, y, z);
+      }
+      if (isClosed) closeOutline(*vertices);
       layer = p.text(8);
-      lwPolylines->Add(Make<TDXFPolyline>(tagOf(layer, p.extrusion(), p.visible()), vertices));
+      lwPolylines->Add(Make<TDXFPolyline>(tagOf(layer, planExtrusion, p.visible()), vertices));
     } else if (type == "POLYLINE") {
       if (!s.GetIsReadPolylines()) continue;
+      // Flags of the polyline itself (its vertices have their own 70): 1 closed, 8 a 3D polyline in world
+      // coordinates, 16 and 64 meshes, whose vertices are not an outline.
+      const int32_t flags = own.integer(70, 0);
+      const bool isWorld = (flags & (8 | 16 | 64)) != 0;
       auto vertices = Make<TDXFVectorList>();
       for (const TDXFNode vertex : child.Elements()) {
         if (vertex.TypeName() != "VERTEX") continue;
         const TPairs v{vertex};
-        vertices->AddCoordinates(v.flt(10, 0), v.flt(20, 0), v.flt(30, 0));
+        double x = v.flt(10, 0), y = v.flt(20, 0), z = v.flt(30, 0);
+        if (!isWorld) axes.ToWorld(x, y, z);
+        vertices->AddCoordinates(x, y, z);
       }
+      if ((flags & 1) != 0 && (flags & (16 | 64)) == 0) closeOutline(*vertices);
       layer = p.text(8);
-      polylines->Add(Make<TDXFPolyline>(tagOf(layer, p.extrusion(), p.visible()), vertices));
+      polylines->Add(Make<TDXFPolyline>(tagOf(layer, planExtrusion, p.visible()), vertices));
     } else if (type == "CIRCLE") {
       if (!s.GetIsReadCircles()) continue;
       double r;
       if (!p.text(8, layer, true) || !p.required(10, x1) || !p.required(20, y1) || !p.required(40, r)) continue;
       z1 = p.flt(30, 0);
-      circles->Add(Make<TDXFCircle>(tagOf(layer, p.extrusion(), p.visible()), x1, y1, z1, r));
+      axes.ToWorld(x1, y1, z1);
+      circles->Add(Make<TDXFCircle>(tagOf(layer, planExtrusion, p.visible()), x1, y1, z1, r));
     } else if (type == "TEXT") {
       if (!s.GetIsReadTexts()) continue;
       std::string text;
@@ -330,8 +416,10 @@ void TDXFData::readEntities(TDXFNode E, const IPtr<IInnerDXFGeometry>& G, const 
       if (v == 3) x1 += std::sin(r) * h, y1 -= std::cos(r) * h;
       x2 = p.flt(11, NaN), y2 = p.flt(21, NaN), z2 = p.flt(31, NaN);
       if (std::isnan(x2) || std::isnan(y2) || std::isnan(z2)) x2 = x1 + std::cos(r), y2 = y1 + std::sin(r), z2 = z1;
+      axes.ToWorld(x1, y1, z1);
+      axes.ToWorld(x2, y2, z2);
       const std::string styleName = p.text(7);
-      texts->Add(Make<TDXFText>(tagOf(layer, p.extrusion(), p.visible()), styleName, FindStyle(styleName), x1, y1,
+      texts->Add(Make<TDXFText>(tagOf(layer, planExtrusion, p.visible()), styleName, FindStyle(styleName), x1, y1,
                                 z1, x2, y2, z2, h, text));
     } else if (type == "MTEXT") {
       if (!s.GetIsReadMTexts()) continue;
@@ -358,26 +446,34 @@ void TDXFData::readEntities(TDXFNode E, const IPtr<IInnerDXFGeometry>& G, const 
       if (attach >= 1 && attach <= 3) x1 += h * dy, y1 -= h * dx;
       if (attach >= 4 && attach <= 6) x1 += h / 2 * dy, y1 -= h / 2 * dx;
       const std::string styleName = p.text(7);
-      mTexts->Add(Make<TDXFText>(tagOf(layer, p.extrusion(), p.visible()), styleName, FindStyle(styleName), x1, y1,
+      mTexts->Add(Make<TDXFText>(tagOf(layer, planExtrusion, p.visible()), styleName, FindStyle(styleName), x1, y1,
                                  z1, x1 + dx * w, y1 + dy * w, z1 + dz * w, h, text));
     } else if (type == "SOLID") {
       if (!s.GetIsReadSolids()) continue;
       if (!p.text(8, layer, true)) continue;
-      const auto c1 = corner(p, 10), c2 = corner(p, 11), c3 = corner(p, 12);
+      const auto c1 = corner(p, 10, axes), c2 = corner(p, 11, axes), c3 = corner(p, 12, axes);
       if (!c1 || !c2 || !c3) continue;  // not a figure
-      auto c4 = corner(p, 13);
+      auto c4 = corner(p, 13, axes);
       if (!c4) c4 = c3->Clone();  // a triangle
       int32_t color = p.integer(62, 0);
       const auto layerObject = FindLayer(layer);
       if (color == 0 && Block) color = Block->GetColorNumber();
       if ((color == 0 || color == 256) && layerObject) color = layerObject->GetColorNumber();
-      solids->Add(Make<TDXFSolid>(tagOf(layer, p.extrusion(), p.visible()), color, c1, c2, c3, c4));
+      solids->Add(Make<TDXFSolid>(tagOf(layer, planExtrusion, p.visible()), color, c1, c2, c3, c4));
     } else if (type == "INSERT") {
       if (!s.GetIsReadInserts()) continue;
       std::string blockName;
       if (!p.text(2, blockName, true)) continue;
-      auto insert = Make<TDXFInsert>(blockName, p.extrusion(), p.vector(10, 0, 0, 0), p.vector(41, 1, 1, 1, 1),
-                                     p.flt(50, 0), p.flt(44, 0), p.flt(45, 0), p.integer(70, 1), p.integer(71, 1));
+      IPtr<IDXFVector> at = p.vector(10, 0, 0, 0), scale = p.vector(41, 1, 1, 1, 1);
+      if (axes.IsMirrored() && at && scale) {
+        // Mirrored: the block's copies turn the same way and are mirrored in X, about the mirrored insertion point.
+        double x = at->GetX(), y = at->GetY(), z = at->GetZ();
+        axes.ToWorld(x, y, z);
+        at = Make<TDXFVector>(x, y, z);
+        scale = Make<TDXFVector>(-scale->GetX(), scale->GetY(), -scale->GetZ());
+      }
+      auto insert = Make<TDXFInsert>(blockName, planExtrusion, at, scale, p.flt(50, 0), p.flt(44, 0), p.flt(45, 0),
+                                     p.integer(70, 1), p.integer(71, 1));
       inserts->Add(insert);
     }
   }

@@ -148,8 +148,30 @@ class TLayerSorter {
   std::unordered_map<std::string, size_t> FIndex;
 };
 
+// The circles and texts of the flat geometry, taken out of it before the Ext geometry is made, so that the Ext
+// geometry does not copy them: texts first, then multiline texts, as the Ext geometry would list them.
+struct TTakenEntities {
+  std::vector<IPtr<dxf::IDXFCircle>> Circles;
+  std::vector<IPtr<dxf::IDXFText>> Texts;
+};
+
+TTakenEntities takeCirclesAndTexts(const IPtr<dxf::IDXFGeometry>& Flat) {
+  TTakenEntities result;
+  if (const auto circles = Flat->GetCircleList()) {
+    result.Circles = circles->ToArray();
+    circles->Clear();
+  }
+  for (const auto& texts : {Flat->GetTextList(), Flat->GetMTextList()}) {
+    if (!texts) continue;
+    const auto items = texts->ToArray();
+    result.Texts.insert(result.Texts.end(), items.begin(), items.end());
+    texts->Clear();
+  }
+  return result;
+}
+
 TSortedDrawing sortIntoLayers(const IPtr<dxf::IDXFLayerList>& Table, const IPtr<dxf::IExtGeometry>& Ext,
-                              bool IsShowInvisible) {
+                              TTakenEntities Taken, bool IsShowInvisible) {
   TLayerSorter sorter(Table, IsShowInvisible);
   TSortedDrawing result;
   const auto points = Ext->GetPointList();
@@ -175,16 +197,15 @@ TSortedDrawing sortIntoLayers(const IPtr<dxf::IDXFLayerList>& Table, const IPtr<
     if (!isLineEnd[static_cast<size_t>(i)])
       if (TLayerParts* layer = sorter.Take(point)) layer->FreePoints.push_back(i);
   }
-  const auto circles = Ext->GetCircleList();
-  for (int32_t i = 0; i < circles->GetCount(); ++i) {
-    const auto c = circles->GetItem(i);
-    if (TLayerParts* layer = sorter.Take(c)) layer->Circles.push_back({c->GetX(), c->GetY(), c->GetR()});
+  // Each circle and text lets go of its object once its values are taken.
+  for (IPtr<dxf::IDXFCircle>& c : Taken.Circles) {
+    if (TLayerParts* layer = c ? sorter.Take(c) : nullptr) layer->Circles.push_back({c->GetX(), c->GetY(), c->GetR()});
+    c = nullptr;
   }
-  const auto texts = Ext->GetTextList();
-  for (int32_t i = 0; i < texts->GetCount(); ++i) {
-    const auto t = texts->GetItem(i);
-    if (TLayerParts* layer = sorter.Take(t))
+  for (IPtr<dxf::IDXFText>& t : Taken.Texts) {
+    if (TLayerParts* layer = t ? sorter.Take(t) : nullptr)
       layer->Texts.push_back({t->GetX1(), t->GetY1(), t->GetX2(), t->GetY2(), t->GetTextHeight(), t->GetText()});
+    t = nullptr;
   }
   const auto polygons = Ext->GetPolylineList();
   for (int32_t i = 0; i < polygons->GetCount(); ++i) {
@@ -285,6 +306,46 @@ class TLayerFiller {
   std::unordered_map<int32_t, IPtr<common::IKVPoint>> FMade;
 };
 
+// The memory the import may take beyond the reader's drawing: the Ext geometry, the plain values sorted into layers
+// and the underlay's objects. The reader is bounded by its own limits; a drawing that is small as a file can still
+// hold millions of elements (blocks inserted many times), and each becomes several objects here.
+constexpr int64_t ImportMemory = int64_t(2) << 30;
+// What one element of the flat drawing takes through the import at most, measured on this build (bench_dxf_read)
+// and rounded up: a free point, a LINE (two ends and a segment), a polyline vertex (a point and a segment), a
+// circle, a text (and each byte of its string), a solid (an outline of four corners), a layer the elements use.
+constexpr int64_t PointBytes = 400, LineBytes = 900, VertexBytes = 450, CircleBytes = 400, TextBytes = 650,
+                  SolidBytes = 1400, LayerBytes = 4000;
+
+// Refuses, before anything is built, a drawing whose underlay would take more than ImportMemory.
+void checkImportMemory(const IPtr<dxf::IDXFGeometry>& Flat, const IPtr<dxf::IDXFLayerList>& Table) {
+  int64_t bytes = 0;
+  std::unordered_map<std::string, bool> layers;  // the names the elements use
+  const auto count = [](const auto& List) { return List ? int64_t(List->GetCount()) : 0; };
+  const auto use = [&](const auto& List) {
+    for (int32_t i = 0; List && i < List->GetCount(); ++i)
+      if (const auto e = List->GetItem(i)) layers.try_emplace(e->GetLayerName(), true);
+  };
+  bytes += count(Flat->GetPointList()) * PointBytes + count(Flat->GetLineList()) * LineBytes +
+           count(Flat->GetCircleList()) * CircleBytes + count(Flat->GetSolidList()) * SolidBytes;
+  for (const auto& polylines : {Flat->GetLWPolylineList(), Flat->GetPolylineList()})
+    for (int32_t i = 0; polylines && i < polylines->GetCount(); ++i)
+      if (const auto p = polylines->GetItem(i))
+        if (const auto vertices = p->GetPointList()) bytes += int64_t(vertices->GetCount()) * VertexBytes;
+  for (const auto& texts : {Flat->GetTextList(), Flat->GetMTextList()})
+    for (int32_t i = 0; texts && i < texts->GetCount(); ++i)
+      if (const auto t = texts->GetItem(i)) bytes += TextBytes + int64_t(t->GetText().size());
+  if (bytes <= ImportMemory) {
+    use(Flat->GetPointList()), use(Flat->GetLineList()), use(Flat->GetLWPolylineList());
+    use(Flat->GetPolylineList()), use(Flat->GetCircleList()), use(Flat->GetTextList());
+    use(Flat->GetMTextList()), use(Flat->GetSolidList());
+    bytes += int64_t(layers.size()) * LayerBytes + count(Table) * int64_t(sizeof(TLayerParts));
+  }
+  if (bytes > ImportMemory)
+    throw TImportError{fmt::format("чертёж слишком велик для подложки: его элементы заняли бы около {:.1f} ГБ "
+                                   "памяти, а импорт берёт не больше {} ГБ",
+                                   double(bytes) / (1 << 30), ImportMemory >> 30)};
+}
+
 // The ID the collection would give the group: one more than the greatest it holds.
 int32_t nextGroupID(const IPtr<core::IAuxGeometryCollection>& Groups) {
   int32_t result = 0;
@@ -308,13 +369,15 @@ void importDxf(const IPtr<core::IRuvoltProject>& Project, const std::string& Fil
       if (!reader->Open(FileName)) throw TImportError{reader->GetLastErrorText()};
       data = reader->GetData();
     }
-    IPtr<dxf::IExtGeometry> ext = data->GetExtGeometry();
     const IPtr<dxf::IDXFLayerList> layerTable = data->GetLayerList();
+    checkImportMemory(data->GetGeometry(), layerTable);
+    TTakenEntities taken = takeCirclesAndTexts(data->GetGeometry());
+    IPtr<dxf::IExtGeometry> ext = data->GetExtGeometry();
     scale = unitScale(data->GetHeader());
     data = nullptr;
     ext->DeleteDuplicates();
     const bool isShowInvisible = Project->GetSettings()->GetDXF()->GetIsShowInvisible();
-    drawing = sortIntoLayers(layerTable, ext, isShowInvisible);
+    drawing = sortIntoLayers(layerTable, ext, std::move(taken), isShowInvisible);
   }
   const std::vector<TLayerParts>& layers = drawing.Layers;
 

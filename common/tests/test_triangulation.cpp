@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <cmath>
 #include <iomanip>
@@ -396,6 +397,42 @@ TEST(Delaunay, OneDuplicatePointKeepsTheGridSearch) {
                 t.GetPoint3().IsEqual(expected[k].GetPoint3()))
         << "triangle " << k;
   }
+}
+
+// Equal points were looked for among all points of about the same X: on a grid of jet columns every column of
+// one X was compared with itself pairwise (4.48 M centres took minutes). The sorted search must give what
+// comparing every pair gives, chains of points each equal only to the next included; and a column of 200 000
+// points at one X answers at once.
+TEST(Delaunay, EqualPointsOfOneColumnWereComparedPairwise) {
+  std::mt19937 random(5);
+  const auto pick = [&](int N) { return std::uniform_int_distribution<int>(0, N - 1)(random); };
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    const double base = round % 3 == 0 ? 0 : round % 3 == 1 ? 5e5 : -6e6;
+    TPoints p;
+    const int n = 1 + pick(60);
+    for (int k = 0; k < n; ++k) {
+      const int kind = pick(5);
+      if (kind == 0 && !p.empty()) {
+        p.push_back(p[size_t(pick(int(p.size())))]);  // the same again
+      } else if (kind == 1 && !p.empty()) {
+        // a step of 0.4 to 1.2 of the resolution from an earlier point: equal or not, and chains of them
+        const TPoint2D q = p[size_t(pick(int(p.size())))];
+        const double r = 1e-12 * std::max(1.0, std::fabs(base)) * (0.4 + 0.2 * pick(5));
+        p.push_back({q.X + (pick(2) ? r : 0), q.Y + (pick(2) ? -r : 0)});
+      } else {
+        p.push_back({base + pick(4), base + pick(4)});  // few distinct X: long runs of one X
+      }
+    }
+    EXPECT_EQ(FirstOfEqualPoints(p), FirstOfEqualPoints(p, true));
+  }
+
+  TPoints column;
+  for (int k = 0; k < 200000; ++k) column.push_back({5e5, 6e6 + 0.01 * (k / 2)});  // each point twice
+  const auto started = std::chrono::steady_clock::now();
+  const std::vector<int32_t> first = FirstOfEqualPoints(column);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));  // hang guard only
+  for (size_t k = 0; k < first.size(); ++k) ASSERT_EQ(first[k], int32_t(k - k % 2)) << k;
 }
 
 // Pile grids at the origin and at site coordinates, axis-aligned and turned, raw and rounded to millimetres:

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "RuvoltCore.CalculatedData.PileData.h"
 #include "RuvoltCore.SchemeChecker.Messager.h"
 #include "RuvoltCore.Settings.Ranges.h"
 #include "SchemeCheckerFixture.h"
@@ -164,6 +165,29 @@ TEST_F(ValuesCheck, HostileValuesAreRefusedNamingTheirObject) {
 
   Loads->GetAreaLoads()->AddNew(makeOutline({{500011, 6000021}, {500012, 6000021}, {500012, NaN}}), 100, 1e4);
   EXPECT_EQ(OneText().rfind("Нагрузка по площади", 0), 0u) << OneText();
+}
+
+// A regular jet field with a step of 0.01 m (4.48 M columns, under the walk's bound) was laid out at open, took
+// minutes and gigabytes, and ran. A field of more columns than the calculation holds gets none and is refused
+// naming the field and its step.
+TEST_F(ValuesCheck, JetFieldOfMoreColumnsThanTheCalculationHoldsIsRefusedNamingIt) {
+  const auto field = JetFields->AddNewRegular();
+  for (const auto& [x, y] : std::vector<std::pair<double, double>>{
+           {500010, 6000020}, {500022.5, 6000020}, {500022.5, 6000031}, {500010, 6000031}})
+    field->GetField()->GetPoints()->AddNew(x, y);
+  field->SetStep(1.2);
+  ASSERT_GT(field->GetPileCount(), 0);
+  EXPECT_TRUE(Texts().empty());
+
+  field->SetStep(0.01);  // 1 250 x 1 100 nodes
+  EXPECT_EQ(field->GetPileCount(), 0);
+  EXPECT_EQ(OneText(), "Поле струйной цементации " + std::to_string(field->GetID()) +
+                           ": шаг 0.01 м даёт больше 100000 столбов, а расчёт вмещает не больше 100000 столбов в "
+                           "поле. Увеличьте шаг поля.");
+  field->SetStep(0.04);  // about 86 000 columns: held
+  EXPECT_GT(field->GetPileCount(), 80000);
+  EXPECT_LE(field->GetPileCount(), kMaxJetColumns);
+  EXPECT_TRUE(Texts().empty());
 }
 
 TEST_F(ValuesCheck, AModelWithoutPlatesIsRefusedAsSuch) {

@@ -1,5 +1,6 @@
 // The reader: pairs, numbers, the element tree, decoding and the files it must refuse.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -149,16 +150,40 @@ TEST(DXFReader, UnicodeEscapesAndMTextCodes) {
   EXPECT_EQ(DecodeUnicodeEscapes("\\U+04"), "\\U+04");
 }
 
-TEST(DXFReader, MissingFileFolderAndEmptyFile) {
+TEST(DXFReader, MissingFile) {
   auto reader = common::Make<TDXFReader>();
   EXPECT_FALSE(reader->Open("/nonexistent/drawing.dxf"));
   EXPECT_EQ(reader->GetLastError(), dxfeFileNotExists);
-  EXPECT_FALSE(reader->Open(std::filesystem::temp_directory_path().string()));
-  EXPECT_EQ(reader->GetLastError(), dxfeFileNotExists);
+  EXPECT_EQ(reader->GetLastErrorText(), "Файл «/nonexistent/drawing.dxf» не найден");
   EXPECT_FALSE(reader->GetData());
+}
 
+// A folder, a FIFO or a device named like a drawing was refused as not found: it is there, and the text says what
+// it is. None of them is opened (a FIFO without a writer would block the open).
+TEST(DXFReader, FifoDeviceOrFolderNamedDxfWasCalledNotFound) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("dxf_kinds_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder / "folder.dxf");
+  const std::string fifo = (folder / "pipe.dxf").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string Path;
+    const char* What;
+  } cases[] = {{(folder / "folder.dxf").string(), "папка"},
+               {fifo, "именованный канал (FIFO)"},
+               {"/dev/null", "устройство"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Path);
+    auto reader = common::Make<TDXFReader>();
+    EXPECT_FALSE(reader->Open(c.Path));
+    EXPECT_EQ(reader->GetLastError(), dxfeInvalidFile);
+    EXPECT_EQ(reader->GetLastErrorText(), "«" + c.Path + "» не является файлом чертежа: это " + c.What);
+  }
+  std::filesystem::remove_all(folder);
+}
+
+TEST(DXFReader, EmptyFileIsAnEmptyDrawing) {
   bool ok = false;
-  reader = openText("", &ok);
+  auto reader = openText("", &ok);
   ASSERT_TRUE(ok);
   EXPECT_EQ(reader->GetKeyCount(), 0);
   EXPECT_EQ(reader->GetRoot()->GetElementCount(), 0);

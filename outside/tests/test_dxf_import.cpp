@@ -189,6 +189,157 @@ TEST_F(DxfImport, DrawingWithoutZPairsImportsItsLines) {
   EXPECT_EQ(layer->GetCircles()->GetItem(0)->GetR(), 1.5);
 }
 
+// A closed LWPOLYLINE or POLYLINE (flag 70 = 1) lost its closing side: a plate outline of 4 corners arrived as 3
+// segments, open.
+TEST_F(DxfImport, ClosedPolylinesLostTheirClosingSide) {
+  const TPairList header = {{0, "SECTION"}, {2, "HEADER"}, {9, "$INSUNITS"}, {70, "6"}, {0, "ENDSEC"}};
+  // Each outline at an X of its own: segments of different layers that join the same points are one segment.
+  const auto corners = [](double X, std::initializer_list<std::pair<double, double>> Corners, bool IsHeavy) {
+    TPairList p;
+    for (const auto& [x, y] : Corners) {
+      if (IsHeavy) p.insert(p.end(), {{0, "VERTEX"}, {8, "0"}});
+      p.insert(p.end(), {{10, std::to_string(X + x)}, {20, std::to_string(y)}});
+      if (IsHeavy) p.push_back({70, "0"});  // the vertex's own flags, not the polyline's
+    }
+    return p;
+  };
+  TPairList entities;
+  const auto add = [&](TPairList Head, const TPairList& Body, bool IsHeavy) {
+    entities.insert(entities.end(), Head.begin(), Head.end());
+    entities.insert(entities.end(), Body.begin(), Body.end());
+    if (IsHeavy) entities.push_back({0, "SEQEND"});
+  };
+  add({{0, "LWPOLYLINE"}, {8, "Light"}, {90, "4"}, {70, "1"}}, corners(0, {{0, 0}, {4, 0}, {4, 3}, {0, 3}}, false),
+      false);
+  // Written closed twice over: the last vertex is the first already, so no side is added.
+  add({{0, "LWPOLYLINE"}, {8, "Again"}, {90, "4"}, {70, "129"}}, corners(10, {{0, 0}, {4, 0}, {4, 3}, {0, 0}}, false),
+      false);
+  add({{0, "LWPOLYLINE"}, {8, "Open"}, {90, "3"}, {70, "0"}}, corners(20, {{0, 0}, {4, 0}, {4, 3}}, false), false);
+  add({{0, "POLYLINE"}, {8, "Heavy"}, {66, "1"}, {70, "1"}}, corners(30, {{0, 0}, {4, 0}, {4, 3}}, true), true);
+  // A closed polyface mesh: its vertices are no outline to close.
+  add({{0, "POLYLINE"}, {8, "Mesh"}, {66, "1"}, {70, "65"}}, corners(40, {{0, 0}, {4, 0}, {4, 3}}, true), true);
+  const std::string text = dxf::testing::pairsText(header) + entitiesDrawing(entities);
+  ASSERT_TRUE(LoadText(text)) << Loader->GetErrorText();
+  const auto group = Groups()->GetItem(0);
+  std::map<std::string, TCounts> counts;
+  for (int32_t k = 0; k < group->GetCount(); ++k) counts[group->GetItem(k)->GetName()] = countsOf(group->GetItem(k));
+  EXPECT_EQ(counts["Light"], (TCounts{0, 4, 0, 0, 0}));
+  EXPECT_EQ(counts["Again"], (TCounts{0, 3, 0, 0, 0}));
+  EXPECT_EQ(counts["Open"], (TCounts{0, 2, 0, 0, 0}));
+  EXPECT_EQ(counts["Heavy"], (TCounts{0, 3, 0, 0, 0}));
+  EXPECT_EQ(counts["Mesh"], (TCounts{0, 2, 0, 0, 0}));
+  // The outline closes on its own points: 4 corners, each the end of two sides, perimeter 14.
+  const auto light = group->GetItem(0);
+  ASSERT_EQ(light->GetName(), "Light");
+  EXPECT_EQ(light->GetAllPoints()->GetCount(), 4);
+  double perimeter = 0;
+  for (const auto& l : light->GetLines()->ToArray())
+    perimeter += std::hypot(l->GetX2() - l->GetX1(), l->GetY2() - l->GetY1());
+  EXPECT_EQ(perimeter, 14);
+}
+
+// A SOLID without its Z pairs was dropped; entities drawn mirrored (extrusion -Z) were dropped, or landed mirrored
+// when invisible ones were shown; paper-space entities (a sheet frame) were imported with the model.
+TEST_F(DxfImport, SolidsWithoutZMirroredAndPaperSpaceEntities) {
+  const TPairList header = {{0, "SECTION"}, {2, "HEADER"}, {9, "$INSUNITS"}, {70, "6"}, {0, "ENDSEC"}};
+  const TPairList mirrored = {{210, "0"}, {220, "0"}, {230, "-1"}};
+  auto with = [](TPairList Pairs, const TPairList& Extra) {
+    Pairs.insert(Pairs.end(), Extra.begin(), Extra.end());
+    return Pairs;
+  };
+  TPairList entities;
+  for (const TPairList& e : {
+           TPairList{{0, "SOLID"}, {8, "Solid"}, {10, "1"}, {20, "1"}, {11, "3"}, {21, "1"}, {12, "1"}, {22, "2"},
+                     {13, "3"}, {23, "2"}},
+           with({{0, "CIRCLE"}, {8, "Circle"}, {10, "5"}, {20, "2"}, {30, "0"}, {40, "1.5"}}, mirrored),
+           with({{0, "LWPOLYLINE"}, {8, "Light"}, {90, "2"}, {10, "1"}, {20, "7"}, {10, "3"}, {20, "8"}}, mirrored),
+           with({{0, "TEXT"}, {8, "Text"}, {10, "2"}, {20, "9"}, {40, "0.5"}, {1, "A"}}, mirrored),
+           with({{0, "SOLID"}, {8, "MirroredSolid"}, {10, "1"}, {20, "1"}, {11, "3"}, {21, "1"}, {12, "1"},
+                 {22, "2"}},
+                mirrored),
+           // World coordinates: a mirrored extrusion moves nothing.
+           with({{0, "LINE"}, {8, "Line"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"}}, mirrored),
+           with({{0, "INSERT"}, {8, "0"}, {2, "B"}, {10, "10"}, {20, "20"}}, mirrored),
+           TPairList{{0, "LINE"}, {8, "Sheet"}, {67, "1"}, {10, "0"}, {20, "0"}, {11, "420"}, {21, "0"}},
+           TPairList{{0, "INSERT"}, {8, "Sheet"}, {67, "1"}, {2, "B"}, {10, "100"}, {20, "100"}},
+       })
+    entities.insert(entities.end(), e.begin(), e.end());
+  const TPairList blocks = {{0, "BLOCK"}, {2, "B"}, {10, "0"}, {20, "0"}, {30, "0"}, {0, "LINE"}, {8, "Block"},
+                            {10, "1"}, {20, "0"}, {11, "2"}, {21, "3"}, {0, "ENDBLK"}};
+  for (const bool isShowInvisible : {false, true}) {
+    SCOPED_TRACE(isShowInvisible ? "invisible shown" : "invisible hidden");
+    AsProject->GetSettings()->GetDXF()->SetIsShowInvisible(isShowInvisible);
+    Groups()->Clear();
+    ASSERT_TRUE(LoadText(dxf::testing::pairsText(header) + entitiesDrawing(entities, blocks)))
+        << Loader->GetErrorText();
+    const auto group = Groups()->GetItem(0);
+    std::map<std::string, IPtr<core::IAuxGeometry>> layers;
+    for (int32_t k = 0; k < group->GetCount(); ++k) layers[group->GetItem(k)->GetName()] = group->GetItem(k);
+    EXPECT_FALSE(layers.count("Sheet"));
+    ASSERT_EQ(layers.size(), 7u);
+
+    const auto corners = [](const IPtr<core::IAuxGeometry>& Layer) {
+      std::vector<std::pair<double, double>> result;
+      for (const auto& p : Layer->GetPolygons()->GetItem(0)->GetPoints()->ToArray())
+        result.emplace_back(p->GetX(), p->GetY());
+      return result;
+    };
+    ASSERT_EQ(layers["Solid"]->GetPolygons()->GetCount(), 1);
+    EXPECT_EQ(corners(layers["Solid"]), (std::vector<std::pair<double, double>>{{1, 1}, {3, 1}, {3, 2}, {1, 2}}));
+    ASSERT_EQ(layers["MirroredSolid"]->GetPolygons()->GetCount(), 1);
+    EXPECT_EQ(corners(layers["MirroredSolid"]),
+              (std::vector<std::pair<double, double>>{{-1, 1}, {-3, 1}, {-1, 2}, {-1, 2}}));
+    const auto circle = layers["Circle"]->GetCircles()->GetItem(0);
+    EXPECT_EQ(circle->GetX(), -5);
+    EXPECT_EQ(circle->GetY(), 2);
+    EXPECT_EQ(circle->GetR(), 1.5);
+    const auto light = layers["Light"]->GetLines()->GetItem(0);
+    EXPECT_EQ(std::make_pair(light->GetX1(), light->GetY1()), std::make_pair(-1.0, 7.0));
+    EXPECT_EQ(std::make_pair(light->GetX2(), light->GetY2()), std::make_pair(-3.0, 8.0));
+    // The baseline runs along -X, as the mirror image of one along +X does.
+    const auto text = layers["Text"]->GetTexts()->GetItem(0);
+    EXPECT_EQ(std::make_pair(text->GetX1(), text->GetY1()), std::make_pair(-2.0, 9.0));
+    EXPECT_EQ(std::make_pair(text->GetX2(), text->GetY2()), std::make_pair(-3.0, 9.0));
+    const auto line = layers["Line"]->GetLines()->GetItem(0);
+    EXPECT_EQ(std::make_pair(line->GetX1(), line->GetY2()), std::make_pair(1.0, 4.0));
+    // The mirrored insertion at (10, 20) puts the block's (1, 0)-(2, 3) at (-11, 20)-(-12, 23); the paper-space one
+    // adds nothing.
+    ASSERT_EQ(layers["Block"]->GetLines()->GetCount(), 1);
+    const auto copy = layers["Block"]->GetLines()->GetItem(0);
+    EXPECT_EQ(std::make_tuple(copy->GetX1(), copy->GetY1(), copy->GetX2(), copy->GetY2()),
+              std::make_tuple(-11.0, 20.0, -12.0, 23.0));
+  }
+}
+
+// A small drawing whose block is inserted as a large array held millions of segments; each became several
+// objects of the import, 6 GB for a file of 129 KB. The import estimates what the underlay would take before it
+// builds anything and refuses beyond its limit, naming it; the project is left as it was.
+TEST_F(DxfImport, ImportMemoryWasNotBoundedByTheFile) {
+  TPairList blocks = {{0, "BLOCK"}, {2, "P"}, {10, "0"}, {20, "0"}, {0, "LWPOLYLINE"}, {8, "0"}};
+  for (int i = 0; i < 480; ++i) blocks.insert(blocks.end(), {{10, std::to_string(i)}, {20, std::to_string(i % 7)}});
+  blocks.push_back({0, "ENDBLK"});
+  // 100 x 100 copies: 4.8 M segments, well within the reader's own limits.
+  const std::string text = entitiesDrawing({{0, "INSERT"}, {8, "0"}, {2, "P"}, {10, "0"}, {20, "0"}, {70, "100"},
+                                            {71, "100"}, {44, "1000"}, {45, "10"}},
+                                           blocks);
+  EXPECT_LT(text.size(), 10000u);
+  EXPECT_FALSE(LoadText(text, "план.dxf"));
+  const std::string error = Loader->GetErrorText();
+  EXPECT_TRUE(error.starts_with("Не удалось импортировать чертёж «" + Folder.File("план.dxf") +
+                                "»: чертёж слишком велик для подложки: его элементы заняли бы около "))
+      << error;
+  EXPECT_TRUE(error.ends_with(" ГБ памяти, а импорт берёт не больше 2 ГБ.")) << error;
+  EXPECT_EQ(Groups()->GetCount(), 0);
+  EXPECT_TRUE(Log->Events.empty());
+
+  // 10 x 10 copies are imported, each polyline whole.
+  const std::string smaller = entitiesDrawing({{0, "INSERT"}, {8, "0"}, {2, "P"}, {10, "0"}, {20, "0"}, {70, "10"},
+                                               {71, "10"}, {44, "1000"}, {45, "10"}},
+                                              blocks);
+  ASSERT_TRUE(LoadText(smaller)) << Loader->GetErrorText();
+  EXPECT_EQ(Groups()->GetItem(0)->GetItem(0)->GetLines()->GetCount(), 100 * 479);
+}
+
 TEST_F(DxfImport, InsUnitsScaleToMetres) {
   struct TCase {
     const char* Units;  // nullptr: no $INSUNITS
