@@ -873,17 +873,22 @@ void TReader::CheckPlateOutlines(pugi::xml_node Node, const TPlateRec& Plate) {
     for (size_t i = 0; i < indices.size(); ++i)
       if (indices[i] == indices[(i + 1) % indices.size()])
         Fail(Node, fmt::format("{}: вершина №{} повторяется подряд", polygon, indices[i]));
-    // Twice the area, relative to the first vertex, against the size of the outline.
+    // An outline bounds an area unless all its vertices lie on one line (a bow-tie bounds two triangles though
+    // its signed area is 0). Relative to the first vertex: the farthest vertex gives the line's direction.
     const TVertexRec& origin = Plate.Shape.Vertices[size_t(indices[0])];
-    long double twice = 0, size = 0;
-    for (size_t i = 0; i < indices.size(); ++i) {
-      const TVertexRec& a = Plate.Shape.Vertices[size_t(indices[i])];
-      const TVertexRec& b = Plate.Shape.Vertices[size_t(indices[(i + 1) % indices.size()])];
-      const long double ax = a.X - origin.X, ay = a.Y - origin.Y, bx = b.X - origin.X, by = b.Y - origin.Y;
-      twice += ax * by - bx * ay;
-      size = std::max({size, std::fabs(ax), std::fabs(ay)});
+    long double dx = 0, dy = 0, far = 0;
+    for (int32_t index : indices) {
+      const TVertexRec& v = Plate.Shape.Vertices[size_t(index)];
+      const long double x = v.X - origin.X, y = v.Y - origin.Y;
+      if (x * x + y * y > far) far = x * x + y * y, dx = x, dy = y;
     }
-    if (!(std::fabs(twice) > 1e-12L * size * size))
+    bool isFlat = true;
+    for (int32_t index : indices) {
+      const TVertexRec& v = Plate.Shape.Vertices[size_t(index)];
+      const long double x = v.X - origin.X, y = v.Y - origin.Y;
+      isFlat = isFlat && std::fabs(dx * y - dy * x) <= 1e-12L * far;
+    }
+    if (isFlat)
       Fail(Node, fmt::format("{} не ограничивает площадь (все вершины на одной прямой или в одной точке)", polygon));
   }
 }
