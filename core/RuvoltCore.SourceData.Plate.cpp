@@ -452,14 +452,10 @@ bool TPlateList::AddPlatesByPolygons(const IPtr<IKVPolygonList>& Polygons, bool 
     const IPtr<IKVPolygonList> contours = PolygonHelper()->GetContours(list);
     plates.push_back(IsDecreasePolygonCount && contours && contours->GetCount() == 1 ? contours : list);
   }
-  const int32_t first = GetCount();
   for (const auto& polygons : plates) AddNew(polygons);
 
-  // Every new plate, its polygons, their vertex lists and vertices report through the list's notifier. The
-  // plates that were there already were set when they came: going over them again on every call made the
-  // rebuilding of a project's plates, one call per plate, take the square of their number.
-  for (int32_t i = first; i < GetCount(); ++i) {
-    const IPtr<IPlate> plate = GetItem(i);
+  // Every plate, its polygons, their vertex lists and vertices report through the list's notifier.
+  for (const auto& plate : ToArray()) {
     if (!plate) continue;
     plate->SetNotifier(FNotifier);
     for (const auto& polygon : plate->GetPolygons()->ToArray()) {

@@ -310,11 +310,11 @@ class TLayerFiller {
 // and the underlay's objects. The reader is bounded by its own limits; a drawing that is small as a file can still
 // hold millions of elements (blocks inserted many times), and each becomes several objects here.
 constexpr int64_t ImportMemory = int64_t(2) << 30;
-// What one element of the flat drawing takes through the import at most, measured on this build (bench_dxf_read)
-// and rounded up: a free point, a LINE (two ends and a segment), a polyline vertex (a point and a segment), a
+// What one element of the flat drawing takes through the import at most, from the peaks that bench_dxf_read
+// measures (BM_ImportMemory) and the objects' sizes, rounded up: a free point, a LINE (two ends and a segment), a polyline vertex (a point and a segment), a
 // circle, a text (and each byte of its string), a solid (an outline of four corners), a layer the elements use.
-constexpr int64_t PointBytes = 400, LineBytes = 900, VertexBytes = 450, CircleBytes = 400, TextBytes = 650,
-                  SolidBytes = 1400, LayerBytes = 4000;
+constexpr int64_t PointBytes = 400, LineBytes = 900, VertexBytes = 600, CircleBytes = 400, TextBytes = 650,
+                  SolidBytes = 1400, LayerBytes = 1000;
 
 // Refuses, before anything is built, a drawing whose underlay would take more than ImportMemory.
 void checkImportMemory(const IPtr<dxf::IDXFGeometry>& Flat, const IPtr<dxf::IDXFLayerList>& Table) {
