@@ -106,9 +106,23 @@ bool InnerPointOf(const std::vector<TLPoint>& Ring, TLPoint& Point) {
   return true;
 }
 
+bool IsSliver(const std::vector<TLPoint>& Ring, double Scale) {
+  const size_t n = Ring.size();
+  if (n < 3) return true;
+  const double ox = Ring[0].X, oy = Ring[0].Y;
+  double area2 = 0, perimeter = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const double ax = Ring[i].X - ox, ay = Ring[i].Y - oy, bx = Ring[(i + 1) % n].X - ox, by = Ring[(i + 1) % n].Y - oy;
+    area2 += ax * by - ay * bx;
+    perimeter += std::hypot(bx - ax, by - ay);
+  }
+  // Twice the area over the perimeter is the mean width.
+  return !(std::fabs(area2) / perimeter > GeoTolerance(perimeter, std::fmax(std::fabs(Scale), GeoScaleOf(Ring))));
+}
+
 bool IsPieceInside(const std::vector<TLPoint>& Piece, const std::vector<TLPoint>& Ring, double Scale) {
   TLPoint inner;
-  if (!InnerPointOf(Piece, inner)) return false;
+  if (IsSliver(Piece, Scale) || !InnerPointOf(Piece, inner)) return false;
   return PlaceOfPoint(Ring, inner, std::fmax(std::fabs(Scale), GeoScaleOf(Piece))) != ppOutside;
 }
 

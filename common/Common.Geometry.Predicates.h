@@ -47,8 +47,12 @@ TPointPlace PlaceOfPoint(const std::vector<TLPoint>& Ring, const TLPoint& P, dou
 // zero area, NaN).
 bool InnerPointOf(const std::vector<TLPoint>& Ring, TLPoint& Point);
 
+// The ring is no wider than the tolerance (its mean width, twice its area over its perimeter): a piece of no
+// area that an overlay leaves where outlines touch. NaN vertices make a sliver too.
+bool IsSliver(const std::vector<TLPoint>& Ring, double Scale = 0);
+
 // A piece of an overlay (which never crosses the sides of the polygons it was cut from) lies inside Ring: a
-// point strictly inside the piece lies inside Ring or on its boundary. A piece without an inside lies nowhere.
+// point strictly inside the piece lies inside Ring or on its boundary. A sliver lies nowhere.
 bool IsPieceInside(const std::vector<TLPoint>& Piece, const std::vector<TLPoint>& Ring, double Scale = 0);
 
 // The vertices of a polygon or of a point list as plain points (empty for none).

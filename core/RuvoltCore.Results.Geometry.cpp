@@ -27,12 +27,9 @@ bool TResultsGeometry::IsContainPoint(const IPtr<common::IKVPoint>& Point) {
   return Point && IsContainPoint(Point->GetX(), Point->GetY());
 }
 
-// Polygon is a piece of an overlay with the area's polygons: it lies in the area when a point strictly inside
-// it does (its vertices alone say nothing: a piece across a notch has every vertex on the area).
 bool TResultsGeometry::IsContainPolygon(const IPtr<common::IKVPolygon>& Polygon) {
-  const std::vector<common::TLPoint> piece = common::RingOf(Polygon);
   for (int32_t i = 0; i < FPolygonList->GetCount(); ++i)
-    if (common::IsPieceInside(piece, common::RingOf(FPolygonList->GetItem(i)))) return true;
+    if (FPolygonList->GetItem(i)->IsContainPolygon(Polygon, 0)) return true;
   return false;
 }
 

@@ -5,7 +5,6 @@
 #include <limits>
 #include <utility>
 
-#include "Common.Geometry.Predicates.h"
 #include "Common.Math.Geometry.h"
 
 namespace core {
@@ -87,12 +86,42 @@ bool TResultsMesh::GetGeometricDataOf(int32_t ElemIndex, double& Area, double& S
   return t.GetGeometricParams(Area, Sx, Sy);
 }
 
-// The mesh follows the outlines of the loads' pieces, so an element lies in such a polygon exactly when a point
-// strictly inside it does; its nodes on a slanted side lie there only up to rounding.
+namespace {
+
+// The distance from P to the polygon's outline, taken relative to P so that site coordinates lose no digits.
+double distanceToOutline(const TLPoint& P, const std::vector<IPtr<common::IKVPoint>>& Ring) {
+  double best = std::numeric_limits<double>::infinity();
+  for (size_t k = 0; k < Ring.size(); ++k) {
+    const IPtr<common::IKVPoint>& a = Ring[k];
+    const IPtr<common::IKVPoint>& b = Ring[(k + 1) % Ring.size()];
+    const double ax = a->GetX() - P.X, ay = a->GetY() - P.Y, bx = b->GetX() - P.X, by = b->GetY() - P.Y;
+    const double dx = bx - ax, dy = by - ay, length2 = dx * dx + dy * dy;
+    const double t = length2 > 0 ? std::clamp(-(ax * dx + ay * dy) / length2, 0.0, 1.0) : 0.0;
+    best = std::fmin(best, std::hypot(ax + t * dx, ay + t * dy));
+  }
+  return best;
+}
+
+}  // namespace
+
 bool TResultsMesh::IsElemInPolygon(int32_t ElemIndex, const IPtr<common::IKVPolygon>& Polygon) {
   const TMeshElem e = GetElem(ElemIndex);
-  return common::IsPieceInside({GetPoint(e.Point1Index), GetPoint(e.Point2Index), GetPoint(e.Point3Index)},
-                               common::RingOf(Polygon));
+  const TLPoint corners[3] = {GetPoint(e.Point1Index), GetPoint(e.Point2Index), GetPoint(e.Point3Index)};
+  bool isEveryNodeIn = true;
+  for (const TLPoint& p : corners) isEveryNodeIn = isEveryNodeIn && Polygon->IsContainPoint(p.X, p.Y, 0);
+  if (isEveryNodeIn) return true;
+  // A node the mesher put on a slanting side lies on it only up to rounding, which far from the origin is
+  // enough for the test above to put it outside. Such an element is in the polygon when its centre is and
+  // every node that failed lies on the outline within a millionth of the element's size.
+  const double cx = (corners[0].X + corners[1].X + corners[2].X) / 3, cy = (corners[0].Y + corners[1].Y + corners[2].Y) / 3;
+  if (!Polygon->IsContainPoint(cx, cy, 0)) return false;
+  double size = 0;
+  for (int k = 0; k < 3; ++k)
+    size = std::fmax(size, std::hypot(corners[(k + 1) % 3].X - corners[k].X, corners[(k + 1) % 3].Y - corners[k].Y));
+  const std::vector<IPtr<common::IKVPoint>> ring = Polygon->GetPoints()->ToArray();
+  for (const TLPoint& p : corners)
+    if (!Polygon->IsContainPoint(p.X, p.Y, 0) && !(distanceToOutline(p, ring) <= 1e-6 * size)) return false;
+  return true;
 }
 
 int32_t TResultsMesh::GetElemIndexByPoint(double X, double Y) {

@@ -54,8 +54,20 @@ void CheckMeshCoversPolygon(const std::vector<common::TLPoint>& Ring, const std:
 void CheckAreaLoadCovered(const std::vector<common::TLPoint>& Ring, const std::vector<common::TLPoint>& Points,
                           const std::vector<std::array<int32_t, 3>>& Triangles, const std::string& AreaName) {
   if (Ring.empty()) return;
-  const auto [ring, covered] = ringAndTriangleAreas(Ring, Points, Triangles);
-  if (std::fabs(covered - ring) <= CalcBalanceTolerance * ring) return;
+  CheckAreaLoadCovered(ringAndTriangleAreas(Ring, Points, Triangles).first, Points, Triangles, AreaName);
+}
+
+void CheckAreaLoadCovered(double PieceArea, const std::vector<common::TLPoint>& Points,
+                          const std::vector<std::array<int32_t, 3>>& Triangles, const std::string& AreaName) {
+  const double ring = PieceArea;
+  double covered = 0;
+  for (const std::array<int32_t, 3>& t : Triangles) {
+    const common::TLPoint &a = Points[size_t(t[0])], &b = Points[size_t(t[1])], &c = Points[size_t(t[2])];
+    covered += std::fabs((b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X)) / 2;
+  }
+  // The overlay merges points within its own tolerance, so pieces and elements may differ by slivers of that
+  // width: the load balances, not this check, hold the load to its place.
+  if (std::fabs(covered - ring) <= 1e-6 * ring) return;
   throw ECalcBalance(fmt::format("Нагрузка по площади {} перенесена на сетку не полностью: треугольники под ней "
                                  "покрывают {:.6f} м² из {:.6f} м². Расчёт остановлен.",
                                  AreaName, covered, ring),

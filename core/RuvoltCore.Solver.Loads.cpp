@@ -119,7 +119,8 @@ bool clipToTriangle(const TLPoint (&V)[3], const TLPoint& N1, const TLPoint& N2,
     else
       Clip.T1 = std::fmin(Clip.T1, t);
   }
-  return Clip.T1 - Clip.T0 > 1e-12;
+  // A piece no longer than the tolerance is a touch at a corner or rounding, not a piece.
+  return (Clip.T1 - Clip.T0) * std::hypot(dx, dy) > tolerance;
 }
 
 // The piece of segment N1–N2 in the triangle V as a record: crossing points, their area coordinates and the
@@ -730,6 +731,11 @@ bool TSolverLoads::CalcPressuresOfTriangleByLinearLoad(const TLPoint& V1, const 
     p[k] = common::TMatrixHelper::Determinant(Mk) / detM;
   }
   double d[3] = {0, 0, 0};
+  // A pressure within rounding of zero is zero: a load along a side gives the opposite corner's pressure as a
+  // few units of the last place of the others, of either sign.
+  const double roundingOfZero = 1e-9 * std::max({std::fabs(p[0]), std::fabs(p[1]), std::fabs(p[2])});
+  for (double& v : p)
+    if (std::fabs(v) <= roundingOfZero) v = 0;
   const bool n1 = p[0] < 0, n2 = p[1] < 0, n3 = p[2] < 0;
   const char* const failure = "TSolverLoads.CalcPressuresOfTriangleByLinearLoad: p1, p2, p3";
   if (n1 && n2 && n3) {
@@ -751,6 +757,9 @@ bool TSolverLoads::CalcPressuresOfTriangleByLinearLoad(const TLPoint& V1, const 
     d[0] = p[0] * p[2] / (p[0] + p[1]), d[1] = p[1] * p[2] / (p[0] + p[1]), d[2] = -p[2];
   }
   for (int k = 0; k < 3; ++k) p[k] += d[k];
+  // What the shifts leave of a zero is rounding.
+  for (double& v : p)
+    if (v < 0 && -v <= roundingOfZero) v = 0;
   if (p[0] < 0 || p[1] < 0 || p[2] < 0) throw ECEInvalidValue(failure);
   p1 = p[0];
   p2 = p[1];
@@ -765,17 +774,14 @@ namespace {
 
 // Points holds the mesh's nodes, read once per area.
 void checkAreaLoadCovered(const IPtr<IResultsMesh>& Mesh, const std::vector<common::TLPoint>& Points,
-                          const std::vector<int32_t>& Elems, const IPtr<common::IKVPolygon>& Piece,
-                          const std::string& AreaName) {
-  std::vector<common::TLPoint> ring;
-  for (const IPtr<common::IKVPoint>& p : Piece->GetPoints()->ToArray()) ring.push_back(common::TLPoint::Make(p->GetX(), p->GetY()));
+                          const std::vector<int32_t>& Elems, double PieceArea, const std::string& AreaName) {
   std::vector<std::array<int32_t, 3>> triangles;
   triangles.reserve(Elems.size());
   for (int32_t k : Elems) {
     const TMeshElem e = Mesh->GetElem(k);
     triangles.push_back({e.Point1Index, e.Point2Index, e.Point3Index});
   }
-  CheckAreaLoadCovered(ring, Points, triangles, AreaName);
+  CheckAreaLoadCovered(PieceArea, Points, triangles, AreaName);
 }
 
 }  // namespace
@@ -798,6 +804,13 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
       if (!geometry->GetPolygon(g)->GetBounds(x1, y1, x2, y2)) continue;
       gx1 = std::fmin(gx1, x1), gy1 = std::fmin(gy1, y1), gx2 = std::fmax(gx2, x2), gy2 = std::fmax(gy2, y2);
     }
+    // The loads acting on this area, each with its outline (empty for the plate's own load, which covers the
+    // whole area) and the area of its pieces here.
+    struct TSource {
+      std::vector<common::TLPoint> Outline;
+      double Z, Value, PieceArea;
+    };
+    std::vector<TSource> sources;
     for (int32_t l = 0; AreaLoads && l < AreaLoads->GetCount(); ++l) {
       const IPtr<IAreaLoad> load = AreaLoads->GetItem(l);
       const IPtr<common::IKVPolygon> outline = load->GetPolygon();
@@ -806,58 +819,77 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
       if (!outline->GetBounds(x1, y1, x2, y2)) continue;
       const double margin = 2 * eps + 1e-9 * (1 + std::fabs(gx1) + std::fabs(gy1));
       if (x1 > gx2 + margin || x2 < gx1 - margin || y1 > gy2 + margin || y2 < gy1 - margin) continue;
-      const IPtr<common::IKVPolygonList> sources = Make<common::TKVPolygonList>(nullptr);
-      sources->Add(outline);
-      for (int32_t g = 0; g < geometry->GetPolygonCount(); ++g) sources->Add(geometry->GetPolygon(g));
-      const IPtr<common::IKVPolygonList> cut = common::PolygonHelper()->CrossPolygons(sources, nullptr, eps);
+      const IPtr<common::IKVPolygonList> cutSources = Make<common::TKVPolygonList>(nullptr);
+      cutSources->Add(outline);
+      for (int32_t g = 0; g < geometry->GetPolygonCount(); ++g) cutSources->Add(geometry->GetPolygon(g));
+      const IPtr<common::IKVPolygonList> cut = common::PolygonHelper()->CrossPolygons(cutSources, nullptr, eps);
+      TSource source{common::RingOf(outline), load->GetZ(), load->GetValue(), 0};
       for (int32_t k = 0; cut && k < cut->GetCount(); ++k) {
         const IPtr<common::IKVPolygon> piece = cut->GetItem(k);
-        if (geometry->IsContainPolygon(piece) && common::IsPieceInside(common::RingOf(piece), common::RingOf(outline)))
-          areaLoads->AddNew(piece, load->GetZ(), load->GetValue());
+        // A piece belongs to the load and to this area when a point strictly inside it does (its vertices say
+        // nothing: a piece across a notch has every vertex on the load).
+        const std::vector<common::TLPoint> ring = common::RingOf(piece);
+        bool isInArea = false;
+        for (int32_t g = 0; g < geometry->GetPolygonCount() && !isInArea; ++g)
+          isInArea = common::IsPieceInside(ring, common::RingOf(geometry->GetPolygon(g)));
+        if (!isInArea || !common::IsPieceInside(ring, source.Outline)) continue;
+        areaLoads->AddNew(piece, load->GetZ(), load->GetValue());
+        source.PieceArea += piece->GetArea();
       }
+      if (source.PieceArea > 0) sources.push_back(std::move(source));
     }
     const int32_t plateIndex = geometry->GetPlateIndex();
     if (plateIndex != -1) {
       const IPtr<IPlateLoad> plateLoad = plateLoads->ItemByPlate(FModel->GetPlates()->GetItem(plateIndex));
-      if (plateLoad && !isZero(plateLoad->GetPressure()))
-        for (int32_t g = 0; g < geometry->GetPolygonCount(); ++g)
+      if (plateLoad && !isZero(plateLoad->GetPressure())) {
+        TSource source{{}, PlateZ(plateIndex), plateLoad->GetPressure(), 0};
+        for (int32_t g = 0; g < geometry->GetPolygonCount(); ++g) {
           areaLoads->AddNew(geometry->GetPolygon(g), PlateZ(plateIndex), plateLoad->GetPressure());
+          source.PieceArea += geometry->GetPolygon(g)->GetArea();
+        }
+        sources.push_back(std::move(source));
+      }
     }
 
     const IPtr<IResultsMesh> mesh = area->GetMesh();
     const int32_t elemCount = mesh->GetElemCount();
-    const bool isRigid = AreaPlateType(a) == ptRigid;
     std::vector<int32_t> ids;
-    std::vector<common::TLPoint> meshPoints;
-    for (int32_t l = 0; l < areaLoads->GetCount(); ++l) {
-      const IPtr<IAreaLoad> load = areaLoads->GetItem(l);
-      ids.clear();
-      if (isRigid) {
-        for (int32_t k = 0; k < elemCount; ++k) ids.push_back(k);
+    if (AreaPlateType(a) == ptRigid) {
+      for (int32_t k = 0; k < elemCount; ++k) ids.push_back(k);
+      for (int32_t l = 0; l < areaLoads->GetCount(); ++l) {
+        const IPtr<IAreaLoad> load = areaLoads->GetItem(l);
         elemAreaLoads->AddNew(ids.data(), int32_t(ids.size()), load->GetZ(),
                               load->GetValue() * load->GetPolygon()->GetArea() / geometry->GetArea());
-      } else {
-        // The mesh follows the pieces' outlines: an element is under the piece when a point inside it is.
-        if (meshPoints.empty())
-          for (int32_t k = 0; k < mesh->GetPointCount(); ++k) meshPoints.push_back(mesh->GetPoint(k));
-        const std::vector<common::TLPoint> ring = common::RingOf(load->GetPolygon());
-        common::TGridBox box{INFINITY, INFINITY, -INFINITY, -INFINITY};
-        for (const common::TLPoint& p : ring)
-          box = {std::fmin(box.XMin, p.X), std::fmin(box.YMin, p.Y), std::fmax(box.XMax, p.X), std::fmax(box.YMax, p.Y)};
-        for (int32_t k = 0; k < elemCount; ++k) {
-          const TMeshElem e = mesh->GetElem(k);
-          const common::TLPoint &p1 = meshPoints[size_t(e.Point1Index)], &p2 = meshPoints[size_t(e.Point2Index)],
-                                &p3 = meshPoints[size_t(e.Point3Index)];
-          // An element whose centre lies outside the piece's box is not under it.
-          const double cx = (p1.X + p2.X + p3.X) / 3, cy = (p1.Y + p2.Y + p3.Y) / 3;
-          if (cx < box.XMin || cx > box.XMax || cy < box.YMin || cy > box.YMax) continue;
-          if (common::IsPieceInside({p1, p2, p3}, ring)) ids.push_back(k);
-        }
-        // The elements the load acts on cover its piece: a piece left partly without elements would lose its
-        // share of the load while the plate's resultant, summed over the same elements, agreed with it.
-        checkAreaLoadCovered(mesh, meshPoints, ids, load->GetPolygon(), AreaNameOf(FModel, geometry->GetPlateIndex()));
-        elemAreaLoads->AddNew(ids.data(), int32_t(ids.size()), load->GetZ(), load->GetValue());
       }
+      continue;
+    }
+    // The mesh follows every load's outline, so an element lies under a load when a point strictly inside it
+    // lies inside the outline. Elements are taken per load, not per piece of the overlay: a piece may be cut
+    // where no side of the mesh runs.
+    std::vector<common::TLPoint> meshPoints;
+    for (int32_t k = 0; k < mesh->GetPointCount(); ++k) meshPoints.push_back(mesh->GetPoint(k));
+    for (const TSource& source : sources) {
+      ids.clear();
+      common::TGridBox box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+      for (const common::TLPoint& p : source.Outline)
+        box = {std::fmin(box.XMin, p.X), std::fmin(box.YMin, p.Y), std::fmax(box.XMax, p.X), std::fmax(box.YMax, p.Y)};
+      for (int32_t k = 0; k < elemCount; ++k) {
+        const TMeshElem e = mesh->GetElem(k);
+        if (source.Outline.empty()) {
+          ids.push_back(k);
+          continue;
+        }
+        const common::TLPoint &p1 = meshPoints[size_t(e.Point1Index)], &p2 = meshPoints[size_t(e.Point2Index)],
+                              &p3 = meshPoints[size_t(e.Point3Index)];
+        // An element whose centre lies outside the outline's box is not under it.
+        const double cx = (p1.X + p2.X + p3.X) / 3, cy = (p1.Y + p2.Y + p3.Y) / 3;
+        if (cx < box.XMin || cx > box.XMax || cy < box.YMin || cy > box.YMax) continue;
+        if (common::IsPieceInside({p1, p2, p3}, source.Outline)) ids.push_back(k);
+      }
+      // The elements the load acts on cover its pieces: a piece left partly without elements would lose its
+      // share of the load while the plate's resultant, summed over the same elements, agreed with it.
+      checkAreaLoadCovered(mesh, meshPoints, ids, source.PieceArea, AreaNameOf(FModel, geometry->GetPlateIndex()));
+      elemAreaLoads->AddNew(ids.data(), int32_t(ids.size()), source.Z, source.Value);
     }
   }
 }

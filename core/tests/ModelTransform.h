@@ -67,11 +67,9 @@ inline void TransformModel(const IPtr<IModel>& Model, const TPlaneTransform& T) 
   }
   const auto fields = Model->GetJetFields();
   for (int32_t i = 0; i < fields->GetCount(); ++i) fields->TransformToIrregular(i);
-  for (const auto& field : fields->ToArray()) {
-    if (const auto irregular = common::Supports<IJetFieldIrregular>(field))
-      TransformPoints(irregular->GetPilePointList(), T);
-    if (field->GetField()) TransformPoints(field->GetField()->GetPoints(), T);
-  }
+  // An irregular field's outline follows its columns.
+  for (const auto& field : fields->ToArray())
+    if (const auto irregular = common::Supports<IJetFieldIrregular>(field)) TransformPoints(irregular->GetPilePointList(), T);
 }
 
 }  // namespace core::test
