@@ -125,7 +125,8 @@ struct TRealRun {
         Results(Supports<IInnerResults>(Project->GetResults())) {
     const auto settings = Project->GetSettings();
     settings->GetMesh()->SetSideSize(CoarseSideSize);
-    // At this size new nodes at the 200 piles would crowd the mesh; the piles take the nearest nodes.
+    // The setting for new pile nodes off: the finite-element raft still gives its 200 piles nodes of their own,
+    // through which alone they act.
     if (Variant == TSyntheticVariant::P200) settings->GetMesh()->SetIsNewNodesForPiles(false);
     const auto model = Project->GetModel();
     const auto calculated = Project->GetCalculatedData();
