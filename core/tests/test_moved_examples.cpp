@@ -122,13 +122,11 @@ TEST(MovedExamples, FractionalOffsetGivesTheSameMeshAndSettlements) {
   }
 }
 
-// Turned by 17° about the plate's neighbourhood: the largest plate settlement stays within the bound measured
-// at this mesh (printed); a lost or doubled load would move it by far more.
+// Turned by 17° about the origin and moved to the site: the largest plate settlement stays within the bound
+// measured at this mesh (printed); a lost or doubled load would move it by far more.
 TEST(MovedExamples, TurnedModelKeepsItsLargestSettlement) {
   const TPlaneTransform turned{17 * M_PI / 180, 0, 0, 512345.678, 6012345.912};
   for (const TExample& example : Examples) {
-    // Turned, the combined example is refused by the soil solve: a fault of its own, not of the loads.
-    if (std::string(example.Name) == "example") continue;
     SCOPED_TRACE(example.Name);
     const TPlaneTransform identity{};
     const TRunResult here = runExample(example.Build, 2.0, &identity);
@@ -138,7 +136,7 @@ TEST(MovedExamples, TurnedModelKeepsItsLargestSettlement) {
     const double change = there.MaxPlate / here.MaxPlate - 1;
     std::printf("%s: largest plate settlement %.3f mm, turned 17° at the site %.3f mm (%+.2f %%)\n", example.Name,
                 here.MaxPlate * 1e3, there.MaxPlate * 1e3, change * 100);
-    EXPECT_LT(std::fabs(change), 0.15);
+    EXPECT_LT(std::fabs(change), 0.06);
   }
 }
 
