@@ -80,7 +80,9 @@ bool IsTextAllowed(TicOptions Options, const QString& Text) {
 std::string RefusalText(TicOptions Options, const QString& Text) {
   const QString trimmed = Text.trimmed();
   if (!Options.Contains(icoAllowMinus) && trimmed.contains('-')) return "Отрицательное значение здесь недопустимо";
-  if (!Options.Contains(icoAllowDecimalSeparator) && trimmed.contains(decimalSeparator()))
+  // A point or a comma in a field of whole numbers is a fraction meant, whichever the separator of the locale.
+  if (!Options.Contains(icoAllowDecimalSeparator) &&
+      (trimmed.contains(decimalSeparator()) || trimmed.contains('.') || trimmed.contains(',')))
     return "Здесь допустимо только целое число";
   return "Здесь допустимо только число";
 }

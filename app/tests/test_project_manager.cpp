@@ -203,7 +203,8 @@ TEST_F(ProjectManagerTest, OpenedDrawingIsNotOverwrittenBySave) {
     ASSERT_EQ(Project()->GetAuxData()->GetGeometryCollection()->GetGroupCount(), 1) << fromDialog;
     EXPECT_FALSE(Project()->HasName()) << fromDialog;
     EXPECT_TRUE(Project()->GetModified()) << fromDialog;
-    EXPECT_EQ(Manager->FullTitle(), "") << fromDialog;
+    // An untitled project with edits says so.
+    EXPECT_EQ(Manager->FullTitle(), "Без имени *") << fromDialog;
     const size_t asked = Boxes.Boxes->AskedFiles.size();
     const std::string saved = File(fromDialog ? "b.rvpx" : "a.rvpx");
     ChooseFile(saved);

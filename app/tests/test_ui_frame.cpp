@@ -133,7 +133,7 @@ const TControlRow Rows[] = {
     {"pnlIrrJet", "edtIrrJetCount", kEdit, "Количество колонн", "", false},
     {"pnlIrrJet", "gbIrrJetCoords", kGroup, "Координаты колонн", ""},
     {"pnlIrrJet", "drwgrdIrrJetCoords", kGrid, "", ""},
-    {"pnlIrrJet", "btnEditIrregJetField", kToggle, "Колонны", "Режим редактирования положения и состава колонн"},
+    {"pnlIrrJet", "btnEditIrregJetField", kToggle, "", "Режим редактирования положения и состава колонн"},
     {"pnlIrrJet", "gbIrrJetLayers", kGroup, "Характеристики в слоях", ""},
     {"pnlIrrJet", "btnIrrJetFieldCloneLayerData", kButton, "Единые параметры", "Применить текущие характеристики ко всем слоям"},
     {"pnlIrrJet", "drwgrdIrrJetLayers", kGrid, "", ""},
