@@ -84,6 +84,11 @@ void runCalculation(const TRunProcessContext& Context, const IPtr<core::IRuvoltP
         showBox(Context, valid ? CalculationStoppedPartialText : CalculationStoppedText, {mbOK});
       else if (!valid)
         showBox(Context, calculationErrorText(after, solver, failure), {mbOK});
+      // What the calculation found on its way (loads outside every plate) is told once it is done.
+      const auto found = after->GetEvents();
+      const auto afterManager = after->GetResultsManager();
+      if (valid && outcome != core::crTerminated && found && found->GetWarningCount() > warnings && afterManager)
+        showBox(Context, afterManager->GetWarningText(), {mbOK});
       if (outcome == core::crCycled) showBox(Context, IterationLimitText, {mbOK});
     }
   }

@@ -154,7 +154,10 @@ std::string TResultsManager::GetErrorText() {
 
 std::string TResultsManager::GetWarningText(const IPtr<ISchemeCheckerEventList>& Events) {
   if (Events && Events->GetErrorCount() > 0) return GetErrorText(Events);
-  return FSchemeCheckerMessager.GetTextByEvents("", SCText(sctContinueAnyway), Events);
+  // After a finished calculation (valid results) its findings are told, not asked about.
+  auto results = FResults.Lock();
+  const bool isAfterRun = results && results->GetIsValid();
+  return FSchemeCheckerMessager.GetTextByEvents("", isAfterRun ? std::string() : SCText(sctContinueAnyway), Events);
 }
 
 std::string TResultsManager::GetWarningText() {

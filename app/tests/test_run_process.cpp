@@ -51,6 +51,7 @@ class TScriptedSolver : public common::TInterfacedObject,
   bool Valid = true;
   core::TCalcResult Outcome = core::crValid;
   std::string Throw;
+  std::string RunFinding;
   int Checks = 0, Runs = 0;
 
   bool Check() override {
@@ -67,6 +68,12 @@ class TScriptedSolver : public common::TInterfacedObject,
   }
   void Execute() override {
     ++Runs;
+    // Findings of the run itself, as the loads stage's warning of loads outside every plate.
+    if (!RunFinding.empty()) {
+      if (!FResults->GetEvents()) FResults->SetEvents(Make<core::TSCEventList>());
+      FResults->GetEvents()->Add(Make<core::TSCTextEvent>(core::scecWarning, core::scetValueInvalid,
+                                                           Make<common::TModelObjectList>(), RunFinding));
+    }
     FResults->SetIsValid(Valid);
     FResults->SetCalcResult(Outcome);
     if (!Throw.empty()) throw std::runtime_error(Throw);
@@ -202,7 +209,10 @@ TEST_F(ScriptedCalculationTest, WarningsAskAndOnlyYesRuns) {
     Answers = {c.Answer};
     RunProcess(2, Context);
     ASSERT_EQ(Boxes.size(), 1u);
-    EXPECT_EQ(Boxes[0].Text, Project->Results->GetResultsManager()->GetWarningText());
+    // The findings, then the question; once a run has made the results valid the findings alone are told.
+    const std::string findings = Project->Results->GetResultsManager()->GetWarningText();
+    EXPECT_EQ(Boxes[0].Text.rfind(findings, 0), 0u) << Boxes[0].Text;
+    EXPECT_NE(Boxes[0].Text.find("Всё равно продолжить расчёт?"), std::string::npos) << Boxes[0].Text;
     EXPECT_EQ(Boxes[0].Buttons, TMsgDlgButtons({mbYes, mbNo}));
     EXPECT_EQ(Project->Solver->Runs, c.Runs);
     // The results view is refreshed either way.
@@ -215,6 +225,15 @@ TEST_F(ScriptedCalculationTest, HintsNeitherStopNorAsk) {
   RunProcess(2, Context);
   EXPECT_TRUE(Boxes.empty());
   EXPECT_EQ(Project->Solver->Runs, 1);
+}
+
+// The window never kept a lost load silent: what a valid run found is told after it, without the question.
+TEST_F(ScriptedCalculationTest, LoadsOutsidePlatesAreToldAfterAValidRun) {
+  Project->Solver->RunFinding = "Нагрузки вне плит (в расчете не учтены): 250.0 кН из 350.0 кН.";
+  RunProcess(2, Context);
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_EQ(Boxes[0].Text, "Нагрузки вне плит (в расчете не учтены): 250.0 кН из 350.0 кН.");
+  EXPECT_EQ(Boxes[0].Buttons, TMsgDlgButtons({mbOK}));
 }
 
 TEST_F(ScriptedCalculationTest, OutcomeBoxesAfterTheRun) {

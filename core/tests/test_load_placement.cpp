@@ -397,6 +397,12 @@ TEST(LoadFaults, LoadsOutsidePlatesAreNamedInTheMessages) {
   ASSERT_EQ(run.Failure, "");
   const std::string text = run.Results->GetResultsManager()->GetWarningText();
   EXPECT_NE(text.find("Нагрузки вне плит (в расчете не учтены): 250.0 кН из 350.0 кН."), std::string::npos) << text;
+  // Once the calculation is done and valid, the finding is told, not asked about.
+  run.Solver->Execute();
+  ASSERT_TRUE(run.Results->GetIsValid()) << run.Solver->GetErrorText();
+  const std::string after = run.Results->GetResultsManager()->GetWarningText();
+  EXPECT_NE(after.find("Нагрузки вне плит (в расчете не учтены): 250.0 кН из 350.0 кН."), std::string::npos) << after;
+  EXPECT_EQ(after.find("Всё равно продолжить расчёт?"), std::string::npos) << after;
 }
 
 TEST(LoadFaults, BrokenBalancesStopTheRun) {
