@@ -105,28 +105,22 @@ bool isOnRings(const std::vector<std::vector<TLPoint>>& Rings, const TLPoint& P,
                      [&](const std::vector<TLPoint>& r) { return common::PlaceOfPoint(r, P, Scale) != common::ppOutside; });
 }
 
-// The plates' outlines once per call, with the magnitude of their coordinates.
-struct TPlateRings {
-  std::vector<std::vector<std::vector<TLPoint>>> Rings;
-  double Scale = 0;
-
-  explicit TPlateRings(const IPtr<IModel>& Model) {
-    const IPtr<IPlateList> plates = Model->GetPlates();
-    for (int32_t i = 0; i < plates->GetCount(); ++i) {
-      Rings.push_back(ringsOf(plates->GetItem(i)));
-      for (const auto& ring : Rings.back()) Scale = std::fmax(Scale, common::GeoScaleOf(ring));
-    }
-  }
-  // The share of a load at P that plate Index carries: 1 / the number of plates it lies on, 0 off this plate.
-  double ShareAt(int32_t Index, const TLPoint& P) const {
-    if (!isOnRings(Rings[size_t(Index)], P, Scale)) return 0;
-    int32_t count = 0;
-    for (const auto& rings : Rings) count += isOnRings(rings, P, Scale) ? 1 : 0;
-    return count > 0 ? 1.0 / count : 0;
-  }
-};
-
 }  // namespace
+
+TPlateOutlines::TPlateOutlines(const IPtr<IModel>& Model) {
+  const IPtr<IPlateList> plates = Model->GetPlates();
+  for (int32_t i = 0; i < plates->GetCount(); ++i) {
+    Rings.push_back(ringsOf(plates->GetItem(i)));
+    for (const auto& ring : Rings.back()) Scale = std::fmax(Scale, common::GeoScaleOf(ring));
+  }
+}
+
+double TPlateOutlines::ShareAt(int32_t Index, const TLPoint& P) const {
+  if (!isOnRings(Rings[size_t(Index)], P, Scale)) return 0;
+  int32_t count = 0;
+  for (const auto& rings : Rings) count += isOnRings(rings, P, Scale) ? 1 : 0;
+  return count > 0 ? 1.0 / count : 0;
+}
 
 void CommonPartOfRings(const std::vector<TLPoint>& A, const std::vector<TLPoint>& B, const TLPoint& Origin,
                        double& Area, double& Sx, double& Sy) {
@@ -138,11 +132,12 @@ void CommonPartOfRings(const std::vector<TLPoint>& A, const std::vector<TLPoint>
   addSidesIn(b, a, false, scale, Area, Sx, Sy);
 }
 
-TLoadResultant SourceLoadsOnPlate(const IPtr<IModel>& Model, int32_t PlateIndex, double Xc, double Yc) {
+TLoadResultant SourceLoadsOnPlate(const IPtr<IModel>& Model, const TPlateOutlines& Outlines, int32_t PlateIndex,
+                                  double Xc, double Yc) {
   TLoadResultant r;
   const IPtr<IPlateList> plates = Model->GetPlates();
-  if (PlateIndex < 0 || PlateIndex >= plates->GetCount()) return r;
-  const TPlateRings rings(Model);
+  if (PlateIndex < 0 || PlateIndex >= plates->GetCount() || size_t(PlateIndex) >= Outlines.Rings.size()) return r;
+  const TPlateOutlines& rings = Outlines;
   const IPtr<ILoadCollection> loads = Model->GetLoads();
   double size = 0;
   for (const auto& ring : rings.Rings[size_t(PlateIndex)]) {

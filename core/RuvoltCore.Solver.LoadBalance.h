@@ -17,6 +17,16 @@ struct TLoadResultant {
   double F = 0, Mx = 0, My = 0, Magnitude = 0;
 };
 
+// The plates' outlines, read once for all the plates' balances, with the magnitude of their coordinates.
+struct TPlateOutlines {
+  std::vector<std::vector<std::vector<common::TLPoint>>> Rings;  // per plate, its polygons
+  double Scale = 0;
+
+  explicit TPlateOutlines(const IPtr<IModel>& Model);
+  // The share of a load at P that plate Index carries: 1 / the number of plates it lies on, 0 off this plate.
+  double ShareAt(int32_t Index, const common::TLPoint& P) const;
+};
+
 // The relative tolerance of the load balances. Site coordinates carry about 1e-9 m of rounding, which a wall cut
 // by elements of a few centimetres turns into 1e-8 of its load; a load lost by a fault is a far larger share.
 constexpr double LoadBalanceTolerance = 1e-6;
@@ -30,7 +40,8 @@ void CommonPartOfRings(const std::vector<common::TLPoint>& A, const std::vector<
 // What the model's loads put on plate PlateIndex, about (Xc, Yc): point loads and pieces of linear loads inside
 // the plate or on its outline (shared equally by the plates whose outline they lie on), the parts of area loads
 // over the plate, and the plate's own loads.
-TLoadResultant SourceLoadsOnPlate(const IPtr<IModel>& Model, int32_t PlateIndex, double Xc, double Yc);
+TLoadResultant SourceLoadsOnPlate(const IPtr<IModel>& Model, const TPlateOutlines& Outlines, int32_t PlateIndex,
+                                  double Xc, double Yc);
 
 // The whole of the model's loads (F only; Magnitude is the sum of magnitudes).
 TLoadResultant SourceLoadsTotal(const IPtr<IModel>& Model);

@@ -484,10 +484,11 @@ bool TSolver::DoLoads() {
 void TSolver::CheckLoadBalances(double OnPlates) {
   // What each plate was given against what lies on it, built again from the model's loads and outlines alone.
   const IPtr<IPlateList> plates = FModel->GetPlates();
+  const TPlateOutlines outlines(FModel);
   for (int32_t q = 0; q < FResults->GetPlateCount() && q < plates->GetCount(); ++q) {
     const IPtr<IResultsPlatePreCalc> pre = FResults->GetPlate(q)->GetPreCalc();
     if (std::isnan(pre->GetXc()) || std::isnan(pre->GetYc())) continue;
-    const TLoadResultant source = SourceLoadsOnPlate(FModel, q, pre->GetXc(), pre->GetYc());
+    const TLoadResultant source = SourceLoadsOnPlate(FModel, outlines, q, pre->GetXc(), pre->GetYc());
     const TLoadResultant assigned{pre->GetFz0(), pre->GetMx0(), pre->GetMy0(), 0};
     CheckPlateLoadBalance(assigned, source, std::sqrt(std::fabs(pre->GetArea())), AreaNameOf(FModel, q));
   }
