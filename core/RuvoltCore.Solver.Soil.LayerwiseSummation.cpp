@@ -6,6 +6,7 @@
 #include <numbers>
 #include <string>
 
+#include "Common.Geometry.Predicates.h"
 #include "Common.Math.ConvexHull.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Results.Soil.LayerwiseSummation.h"
@@ -34,12 +35,17 @@ bool isZero(double A) { return std::fabs(A) <= 1e-12; }
 // of its smallest enclosing rectangle, so that a plate drawn turned has the width it has drawn along the axes.
 // Where the axis-parallel box is that rectangle (a rectangle or an L shape drawn along the axes), the figure is
 // the box's, computed as it always was.
-double plateFoundationWidth(IInnerPlate& Plate) {
+double plateFoundationWidth(IInnerPlate& Plate, double& Scale) {
   const double boxX = Plate.GetWidthX(), boxY = Plate.GetWidthY(), box = boxX * boxY;
   std::vector<common::TPoint2D> points;
+  Scale = 0;
   if (const auto all = Plate.GetAllPoints())
     for (const auto& p : all->ToArray())
-      if (p) points.push_back(common::TPoint2D::Make(p->GetX(), p->GetY()));
+      if (p) {
+        points.push_back(common::TPoint2D::Make(p->GetX(), p->GetY()));
+        if (std::isfinite(p->GetX()) && std::isfinite(p->GetY()))
+          Scale = std::max({Scale, std::fabs(p->GetX()), std::fabs(p->GetY())});
+      }
   const common::TEnclosingRectangle smallest = common::SmallestEnclosingRectangle(points);
   const double area = smallest.Width * smallest.Length;
   const bool isBox = !(area > 0) || !(area < box * (1 - 1e-9));
@@ -135,8 +141,9 @@ void TSolverSoilLayerwiseSummation::Clear() {
 
 double TSolverSoilLayerwiseSummation::GetFoundationWidth() {
   if (FWidthAreaIndex == FAreaIndex) return FWidth;
+  FWidthScale = 0;
   if (auto plate = GetPlate())
-    FWidth = plateFoundationWidth(*plate);
+    FWidth = plateFoundationWidth(*plate, FWidthScale);
   else
     FWidth = std::sqrt(FResults->GetArea(FAreaIndex)->GetGeometry()->GetArea());
   FWidthAreaIndex = FAreaIndex;
@@ -361,8 +368,13 @@ void TSolverSoilLayerwiseSummation::FixRecs(double Hc, double W, double Dh, doub
     }
   }
   FRecHcIndex = -1;
+  // The compressible depth is known to the rounding of the coordinates that gave the foundation's width: a plate
+  // turned off the axes at site coordinates has its width a few units of the last place off, and its minimum
+  // depth, which lies on a row for a width of whole steps, would take the next row too.
+  GetFoundationWidth();
+  const double tolerance = common::GeoTolerance(Hc, FWidthScale);
   for (size_t i = 0; i < FRecs.size(); ++i)
-    if (greaterOrSame(FRecs[i].h, Hc)) {
+    if (greaterOrSame(FRecs[i].h, Hc) || FRecs[i].h >= Hc - tolerance) {
       FRecHcIndex = int32_t(i);
       break;
     }

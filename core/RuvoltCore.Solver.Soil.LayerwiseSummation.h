@@ -134,6 +134,8 @@ class TSolverSoilLayerwiseSummation : public TSolverSoil, public virtual ISolver
   TCalcLSUpper FCalcLSUpper = clsuOff;
   int32_t FWidthAreaIndex = -1;
   double FWidth = 0;
+  // The largest magnitude of the coordinates the width was measured from: their rounding bounds its digits.
+  double FWidthScale = 0;
   // Whether the area lies under a plate and the plate's level, kept per area like the width.
   int32_t FBaseAreaIndex = -1;
   bool FIsBaseOfPlate = false;

@@ -546,9 +546,23 @@ void TJetFieldIrregular::CalcHullField() {
   std::vector<TPoint2D> local;
   for (const TPoint2D& p : valid) local.push_back(TPoint2D::Make(p.X - origin.X, p.Y - origin.Y));
   FConvexHullCalculator->SetPoints(local);
+  std::vector<TLPoint> hull;
+  for (int32_t i : FConvexHullCalculator->GetCHIndices()) hull.push_back(TLPoint::Make(valid[size_t(i)].X, valid[size_t(i)].Y));
+  // A column on a side between two corners is no corner: the outline widens at corners only. A row turned off the
+  // axes is straight only up to rounding, and the hull keeps some of its columns and skips others; widened along
+  // their normals, those would bulge out of the side.
+  const double scale = GeoScaleOf(hull);
+  for (bool isDropped = true; isDropped && hull.size() > 3;) {
+    isDropped = false;
+    for (size_t i = 0; i < hull.size() && !isDropped; ++i) {
+      const size_t prev = (i + hull.size() - 1) % hull.size(), next = (i + 1) % hull.size();
+      isDropped = IsPointOnSegment(hull[i], hull[prev], hull[next], scale);
+      if (isDropped) hull.erase(hull.begin() + std::ptrdiff_t(i));
+    }
+  }
   IPtr<IKVPolygon> outline = Make<TKVPolygon>(nullptr);
   const IPtr<IKVPointList> points = outline->GetPoints();
-  for (int32_t i : FConvexHullCalculator->GetCHIndices()) points->AddNew(valid[size_t(i)].X, valid[size_t(i)].Y);
+  for (const TLPoint& p : hull) points->AddNew(p.X, p.Y);
   FField = outline;
   const int32_t n = points->GetCount();
   if (n <= 2) return;
