@@ -6,6 +6,7 @@
 #include <numbers>
 #include <utility>
 
+#include "Common.Geometry.Classes.h"
 #include "Common.Geometry.Predicates.h"
 #include "Common.Helper.Float.h"
 #include "Common.Math.Helper.Matrix.h"
@@ -490,6 +491,20 @@ namespace {
 // Modulus of the soil part of a layer under jcmPile with the columns cut out of the soil.
 constexpr double MinCutDefMod = 1000;
 
+// A point on a field's outline belongs to the field, by the shared geometric tests: a node drawn on the outline
+// stays in it when the model is turned and the rounding puts it a hair outside.
+bool isInOutline(const IPtr<IKVPolygon>& Outline, double X, double Y) {
+  return Outline && PlaceOfPoint(RingOf(Outline), TLPoint::Make(X, Y)) != ppOutside;
+}
+
+// The distance from (X, Y) to the triangle of the corners A, B, C: 0 inside, else to its nearest side.
+double triangleDistance(const TLPoint& A, const TLPoint& B, const TLPoint& C, double X, double Y) {
+  if (PlaceOfPoint({A, B, C}, TLPoint::Make(X, Y)) != ppOutside) return 0;
+  return std::min({segmentDistance(A.X - X, A.Y - Y, B.X - X, B.Y - Y, 0, 0),
+                   segmentDistance(B.X - X, B.Y - Y, C.X - X, C.Y - Y, 0, 0),
+                   segmentDistance(C.X - X, C.Y - Y, A.X - X, A.Y - Y, 0, 0)});
+}
+
 }  // namespace
 
 int32_t TBoreholeData::SoilIndexOf(const IPtr<ISoil>& Soil) {
@@ -504,42 +519,35 @@ std::vector<int32_t> TBoreholeData::GetJetFieldIDsAt(double X, double Y) {
   for (int32_t i = 0; i < FJetFields->GetCount(); ++i) {
     auto field = FJetFields->GetItem(i);
     auto outline = field ? field->GetField() : IPtr<IKVPolygon>();
-    if (outline && outline->IsContainPoint(X, Y, 0)) result.push_back(i);
+    if (isInOutline(outline, X, Y)) result.push_back(i);
   }
   return result;
 }
 
 int32_t TBoreholeData::GetJetTriangleIndexAt(const IPtr<IJetField>& JF, const IPtr<IResultsJetField>& RJF, double X,
                                              double Y) {
-  auto outline = JF->GetField();
-  if (!outline || !outline->IsContainPoint(X, Y, 0)) return -1;
-  // The column centres once, then every triangle over them in order.
-  auto points = std::make_shared<std::vector<TPoint2D>>();
-  points->reserve(size_t(RJF->GetPointCount()));
-  for (int32_t i = 0; i < RJF->GetPointCount(); ++i) {
-    const TLPoint p = RJF->GetPoint(i);
-    points->push_back(TPoint2D::Make(p.X, p.Y));
-  }
+  if (!isInOutline(JF->GetField(), X, Y)) return -1;
+  // The first triangle that holds the point, its sides included, by the shared tests.
+  const TLPoint p = TLPoint::Make(X, Y);
   for (int32_t i = 0; i < RJF->GetTriangleCount(); ++i) {
     const TLTriangle t = RJF->GetTriangle(i);
-    if (TTriangle::Make(points, t.Point1ID, t.Point2ID, t.Point3ID).Contains(X, Y, true)) return i;
+    if (PlaceOfPoint({RJF->GetPoint(t.Point1ID), RJF->GetPoint(t.Point2ID), RJF->GetPoint(t.Point3ID)}, p) != ppOutside)
+      return i;
   }
   return GetNearestJetTriangle(RJF, X, Y);
 }
 
+// The outline is wider than the columns' triangles: a point between them takes the triangle nearest to it (the
+// first of equally near ones), so that the cell it takes is the one beside it however the field is turned.
 int32_t TBoreholeData::GetNearestJetTriangle(const IPtr<IResultsJetField>& RJF, double X, double Y) {
   int32_t result = -1;
   double best = NaN;
   for (int32_t i = 0; i < RJF->GetTriangleCount(); ++i) {
     const TLTriangle t = RJF->GetTriangle(i);
-    double sum = 0;
-    for (int32_t id : {t.Point1ID, t.Point2ID, t.Point3ID}) {
-      const TLPoint p = RJF->GetPoint(id);
-      sum += std::hypot(X - p.X, Y - p.Y);
-    }
-    if (result < 0 || compareValue(sum, best) == -1) {
+    const double d = triangleDistance(RJF->GetPoint(t.Point1ID), RJF->GetPoint(t.Point2ID), RJF->GetPoint(t.Point3ID), X, Y);
+    if (result < 0 || d < best - GeoTolerance(best, std::fmax(std::fabs(X), std::fabs(Y)))) {
       result = i;
-      best = sum;
+      best = d;
     }
   }
   return result;
@@ -560,8 +568,7 @@ int32_t TBoreholeData::GetNearestPileIndex(const IPtr<IJetField>& JF, double X, 
 }
 
 int32_t TBoreholeData::GetPileIndexAt(const IPtr<IJetField>& JF, double X, double Y) {
-  auto outline = JF->GetField();
-  return outline && outline->IsContainPoint(X, Y, 0) ? GetNearestPileIndex(JF, X, Y) : -1;
+  return isInOutline(JF->GetField(), X, Y) ? GetNearestPileIndex(JF, X, Y) : -1;
 }
 
 int32_t TBoreholeData::GetSoilIndexAtPileBorehole(const IPtr<IResultsJetField>& RJF, int32_t PileIndex, double Z) {

@@ -356,6 +356,27 @@ TEST_F(JetTest, ComplexOutlineIsThePushedOutHull) {
   EXPECT_EQ(OutlineOf(field).size(), 3u);
 }
 
+// A square grid of columns turned off the axes at site coordinates has its rows straight only up to rounding, so
+// the hull kept some columns of a side as corners: widened along their normals, they bulged out of the side (the
+// outline of a 5 × 5 grid had 7 to 10 vertices and up to 10 % more area than drawn along the axes).
+TEST_F(JetTest, TurnedGridWidensAtItsCornersOnly) {
+  const long double cx = 512317.75L, cy = 6012411.75L;
+  for (const double degrees : {0.0, 5.0, 17.0, 23.0, 30.0, 45.0}) {
+    const long double a = degrees * std::numbers::pi_v<long double> / 180, c = std::cos(a), s = std::sin(a);
+    std::vector<TLPoint> piles;
+    for (int j = 0; j < 5; ++j)
+      for (int i = 0; i < 5; ++i) {
+        const long double dx = 1.5L * (i - 2), dy = 1.5L * (j - 2);
+        piles.push_back(TLPoint::Make(double(cx + c * dx - s * dy), double(cy + s * dx + c * dy)));
+      }
+    IPtr<IJetFieldIrregular> field = Fields->AddNewIrregular();
+    AddPiles(field, piles);
+    EXPECT_EQ(OutlineOf(field).size(), 4u) << degrees << "°";
+    // The columns' square, 6 m, widened by half a step on every side.
+    EXPECT_NEAR(field->GetField()->GetArea(), 7.5 * 7.5, 1e-6) << degrees << "°";
+  }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Values at a point
 

@@ -211,6 +211,39 @@ TPlaneTransform turnInPlace(TBuild Build, double Degrees) {
           0, 0};
 }
 
+// A flexible slab 24 × 16 m at 60 kPa on one soil: its minimum compressible depth, 0.1·16 + 4 = 5.6 m, falls on
+// a row of the summation table (steps of 0.2 m).
+void buildSlab(const IPtr<IRuvoltProject>& P) {
+  const double x0 = 512306, y0 = 6012404;
+  const auto model = P->GetModel();
+  examples::AddExampleGeology(model, {{"1", "Суглинок полутвёрдый", 19000, 20000, 15e6, 0.35}},
+                              {{x0 - 30, y0 - 40, 150.0, {40}},
+                               {x0 + 70, y0 - 40, 150.0, {40}},
+                               {x0 + 70, y0 + 44, 150.0, {40}},
+                               {x0 - 30, y0 + 44, 150.0, {40}}});
+  const auto plate = examples::AddRectanglePlate(model, "Плита", x0, y0, x0 + 24, y0 + 16, 150.0, 0.5);
+  plate->SetPlateType(ptFlexible);
+  model->GetLoads()->GetPlateLoads()->AddNew(plate, 60e3);
+  P->GetSettings()->GetPlate()->SetPlateType(ptFlexible);
+  P->GetSettings()->GetMesh()->SetMeshMethod(mmSideSize);
+}
+
+// The slab turned where it stands has its width a few units of the last place off 16 m, so its minimum depth lay
+// a hair below the row and the summation took the next row as well: 2.9 % more settlement at every mesh size
+// (the combined example's gap at 17°-30°).
+TEST(TurnedExamples, CompressibleDepthOnARowIsNotMovedByTheRoundingOfATurnedPlate) {
+  const TRunResult along = runExample(buildSlab, 2.0, nullptr);
+  ASSERT_EQ(along.Failure, "");
+  for (const double degrees : {17.0, 30.0}) {
+    const TPlaneTransform turn = turnInPlace(buildSlab, degrees);
+    const TRunResult turned = runExample(buildSlab, 2.0, &turn);
+    ASSERT_EQ(turned.Failure, "") << degrees << "°";
+    EXPECT_NEAR(turned.HMin, along.HMin, 1e-6) << degrees << "°";
+    EXPECT_NEAR(turned.MaxPlate / along.MaxPlate, 1, 0.005) << degrees << "°";
+    EXPECT_NEAR(turned.MeanPlate / along.MeanPlate, 1, 0.005) << degrees << "°";
+  }
+}
+
 // A strip drawn at 45° has the width it has drawn along the axes: the same compressible depth and settlements
 // within the mesh's discretisation (the width of the axis-parallel box gave a depth 2.6 times as large and
 // settlements 40 % larger).
@@ -236,8 +269,8 @@ namespace {
 
 // Every example and the strip turned where it stands by 17°, 45° and 90°, at two mesh sizes: the largest plate
 // settlement against the unturned model's at the same mesh size (the reference goes through the identity, so
-// that its jet fields are irregular ones as well). Measured: within 2.6 % at 2 m and 1.4 % at 1 m, except the
-// example, whose jet-grouted model stays 2.3-2.5 % off at 17° at both sizes (a gap whose cause is not yet found).
+// that its jet fields are irregular ones as well). Measured: within 2.6 % at 2 m and 1.3 % at 1 m (the rigid
+// example; the combined one 0.1 % and 0.7 %).
 TEST(TurnedExamples, SettlementsDoNotDependOnHowThePlateIsDrawn) {
   std::vector<TExample> models(std::begin(Examples), std::end(Examples));
   models.push_back({"strip", buildStrip});
@@ -263,7 +296,7 @@ TEST(TurnedExamples, SettlementsDoNotDependOnHowThePlateIsDrawn) {
     std::printf("%-10s worst change of the largest settlement %.2f %% at mesh %.1f m, %.2f %% at %.1f m\n", model.Name,
                 worst[0] * 100, sides[0], worst[1] * 100, sides[1]);
     EXPECT_LE(worst[0], bounds[0]);
-    EXPECT_LE(worst[1], std::string(model.Name) == "example" ? bounds[0] : bounds[1]);
+    EXPECT_LE(worst[1], bounds[1]);
   }
 }
 
