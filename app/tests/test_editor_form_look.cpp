@@ -303,10 +303,10 @@ TEST(EditorFormLook, CaptionsKeepOffTheLegendAndEachOtherAtTheSmallestWindow) {
       ASSERT_TRUE(showWithProject(form, controller, scene, project));
       form.resize(size);
       QApplication::processEvents();
+      // The results shown after the calculation: the plan is fitted anew as they come, at this size.
       controller.ActivateResultsManager();
       form.Ribbon()->setCurrentIndex(1);
       QApplication::processEvents();
-      scene->Fit();
       painter->Canvas->Texts.clear();
       form.ImageBox()->repaint();
       // One paint's texts; the legend's are its title (the unit) and the bounds written right of its boxes.
