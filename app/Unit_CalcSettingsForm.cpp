@@ -153,8 +153,7 @@ TfrmCalcSettings::TfrmCalcSettings(QWidget* Parent) : QDialog(Parent) {
   // The keyboard filter of the three edits; the spin box takes digits only.
   std::vector<std::unique_ptr<TicInputElement>> elems;
   elems.push_back(std::make_unique<TicInputElement>(edtEpsDF, TicOptions{icoAllowDecimalSeparator}));
-  if (auto* spinEdit = seElemCount->findChild<QLineEdit*>())
-    elems.push_back(std::make_unique<TicInputElement>(spinEdit, TicOptions{}));
+  elems.push_back(std::make_unique<TicInputElement>(seElemCount, TicOptions{}));
   elems.push_back(std::make_unique<TicInputElement>(edtDepthStep, TicOptions{icoAllowDecimalSeparator}));
   FInputController = std::make_unique<TicInputController>(std::move(elems));
 }

@@ -84,6 +84,7 @@ TEditorForm::TEditorForm(QWidget* Parent) : QMainWindow(Parent) {
   std::vector<std::unique_ptr<TicInputElement>> elements;
   for (QLineEdit* edit : {edtFieldUserMin, edtFieldUserMax})
     elements.push_back(std::make_unique<TicInputElement>(edit, TicOptions{icoAllowMinus, icoAllowDecimalSeparator}));
+  elements.push_back(std::make_unique<TicInputElement>(rseFieldRangeCount, TicOptions{}));
   FInputController = std::make_unique<TicInputController>(std::move(elements));
 
   pnlBetaVersionLogo->hide();

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QToolTip>
 
 #include "Common.FormatSettings.h"
@@ -114,12 +115,19 @@ void TicEditGuard::Detach() {
 QValidator::State TicEditGuard::validate(QString& Input, int& Pos) const {
   if (!FIsDeleting && !IsTextAllowed(FOptions(), Input)) {
     // Only what the user typed or pasted is announced: a text the program sets is no keystroke of theirs.
-    if (FIsTyping && FEdit)
-      QToolTip::showText(FEdit->mapToGlobal(QPoint(0, FEdit->height())),
-                         QString::fromStdString(RefusalText(FOptions(), Input)), FEdit.data());
+    if (FIsTyping) announce(QString::fromStdString(RefusalText(FOptions(), Input)));
     return Invalid;
   }
-  return FPreviousValidator ? FPreviousValidator->validate(Input, Pos) : Acceptable;
+  const State state = FPreviousValidator ? FPreviousValidator->validate(Input, Pos) : Acceptable;
+  // A spin box's own validator refuses a number out of its range: that is said too.
+  if (state == Invalid && FIsTyping && FEdit)
+    if (const auto* spin = qobject_cast<const QSpinBox*>(FEdit->parentWidget()))
+      announce(QString::fromUtf8("Допустимы значения от %1 до %2").arg(spin->minimum()).arg(spin->maximum()));
+  return state;
+}
+
+void TicEditGuard::announce(const QString& Text) const {
+  if (FEdit) QToolTip::showText(FEdit->mapToGlobal(QPoint(0, FEdit->height())), Text, FEdit.data());
 }
 
 bool TicEditGuard::eventFilter(QObject* Watched, QEvent* Event) {
@@ -162,6 +170,8 @@ TicInputElement::~TicInputElement() { TicInputElement::UnhookHandlers(); }
 QLineEdit* TicInputElement::FindEdit() const {
   if (auto* edit = qobject_cast<QLineEdit*>(FControl.data())) return edit;
   if (auto* combo = qobject_cast<QComboBox*>(FControl.data())) return combo->lineEdit();
+  // A spin box's line edit is its own child; the spin box takes the keys and hands them to it directly.
+  if (auto* spin = qobject_cast<QAbstractSpinBox*>(FControl.data())) return spin->findChild<QLineEdit*>();
   return nullptr;
 }
 

@@ -55,7 +55,8 @@ TicEditState EditStateOf(const QLineEdit& Edit);
 // The event filter and validator that guard one line edit. The filter turns "." and "," into the decimal
 // separator; the validator judges every new text by IsTextAllowed, except while a deleting key (backspace,
 // delete, cut, undo) is being handled, which passes as a control character does. A typed key or paste that
-// is refused is said in a tooltip under the field, never dropped silently.
+// is refused is said in a tooltip under the field, never dropped silently; so is a number a spin box's own
+// validator refuses as out of its range.
 class TicEditGuard : public QValidator {
  public:
   TicEditGuard(std::function<TicOptions()> Options, std::function<void()> OnEvent = {});
@@ -72,6 +73,9 @@ class TicEditGuard : public QValidator {
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
+  // Shows Text in a tooltip under the field.
+  void announce(const QString& Text) const;
+
   std::function<TicOptions()> FOptions;
   std::function<void()> FOnEvent;
   QPointer<QLineEdit> FEdit;
@@ -81,7 +85,7 @@ class TicEditGuard : public QValidator {
   bool FIsReplacing = false;
 };
 
-// On a control (a QLineEdit, or a QComboBox with its own line edit) an element is an event filter and a
+// On a control (a QLineEdit, a QComboBox with its own line edit, or a spin box) an element is an event filter and a
 // validator on the line edit. The form's own handlers and filters keep working; hooking twice never chains
 // twice, and unhooking restores the line edit's earlier validator (which judges after the rule meanwhile).
 class TicInputElement {

@@ -131,6 +131,13 @@ std::string fixed(TDecimal& D, int32_t Precision, int32_t Digits, bool IsGrouped
 
 }  // namespace
 
+std::string WithoutNegativeZero(std::string Text) {
+  if (Text.empty() || Text.front() != '-') return Text;
+  for (const char c : Text)
+    if (c >= '1' && c <= '9') return Text;
+  return Text.substr(1);
+}
+
 std::string FloatToStrF(double Value, TFloatFormat Format, int32_t Precision, int32_t Digits,
                         const TFormatSettings& Settings) {
   if (std::isnan(Value)) return "NAN";

@@ -29,6 +29,10 @@ std::string FloatToStrF(double Value, TFloatFormat Format, int32_t Precision, in
 // writes it, or as a user pastes it): both are removed before TextToFloat.
 bool TextToFloatUngrouped(const std::string& Text, double& Value, const TFormatSettings& Settings = FormatSettings());
 
+// A number text (a unit after it aside) without the sign of a value that rounds to zero: "-0,00 см" reads as a
+// real, if tiny, negative value and gives "0,00 см". Any other text is returned as it is.
+std::string WithoutNegativeZero(std::string Text);
+
 // Appends the UTF-8 bytes of the code point Code (at most U+10FFFF; surrogates are the caller's concern).
 void AppendUTF8(std::string& Out, uint32_t Code);
 

@@ -41,6 +41,11 @@ struct TColorTableRec {
   }
 };
 
+// Colour legends stand in columns this many pixels wide, this many pixels from the viewport's right edge: the
+// plan's fit leaves that much room at the right for the field's legend while results are shown.
+inline constexpr int32_t ColorLegendColumnWidth = 110;
+inline constexpr int32_t ColorLegendMargin = 10;
+
 // The painter's own settings object; the soil-section controller and the section viewer call its one
 // operation once, with nothing, right after creating a painter.
 struct IRuvoltPainterSettings : virtual IInterface {

@@ -63,6 +63,8 @@ class TReportFieldScene : public resultviews::TResFieldScene {
                     bool IsDrawLegend)
       : TResFieldScene(Fields, Piles), FIsDrawLegend(IsDrawLegend) {}
 
+  int32_t GetLegendColumnCount() override { return FIsDrawLegend ? TResFieldScene::GetLegendColumnCount() : 0; }
+
  protected:
   void PaintLayer(editor::TSceneLayerType SceneLayerType) override {
     if (SceneLayerType == editor::sltLegends && !FIsDrawLegend) return;

@@ -11,6 +11,7 @@
 
 #include "Common.FormatSettings.h"
 #include "Common.Helper.Float.h"
+#include "Common.Helper.Str.h"
 
 namespace outside {
 
@@ -216,7 +217,7 @@ double ShoelaceArea(const TLPoint* Points, int32_t Count) {
 
 std::string FormatNumber(double Value, int32_t Digits) {
   const std::string format = "%." + std::to_string(std::clamp(Digits, 0, 15)) + "f";
-  return common::FormatFS(format, Value);
+  return common::WithoutNegativeZero(common::FormatFS(format, Value));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -923,31 +924,59 @@ void TRuvoltPainter::DrawColoredCircles(const TLPoint* Centers, const double* Di
 void TRuvoltPainter::DrawColorLegend(const common::TColorTableRec* Recs, int32_t Count) {
   FlushLoadCaptions();
   if (!Recs || Count <= 0) return;
+  // The bounds' texts, column by column.
+  std::vector<std::vector<std::string>> bounds(static_cast<size_t>(Count));
+  for (int32_t r = 0; r < Count; ++r) {
+    const common::TColorTableRec& rec = Recs[r];
+    if (!rec.Colors || !rec.Values || rec.ValueCount < 2) continue;
+    for (int32_t k = 0; k < rec.ValueCount; ++k) {
+      const double v = rec.Values[k];
+      int32_t digits = rec.AddDigitCount;
+      if (rec.DigitCountFunc) digits += rec.DigitCountFunc(v, rec.DigitCountParam);
+      bounds[size_t(r)].push_back(FormatNumber(v, digits));
+    }
+  }
   // The columns' block, from the titles' row to the last bound's text.
   int32_t rows = 0;
   for (int32_t r = 0; r < Count; ++r) rows = std::max(rows, Recs[r].ValueCount - 1);
   const double blockWidth = double(Count) * LegendColumnWidth;
   const double blockHeight = LegendTitleHeight + double(std::max(rows, 0)) * LegendBoxHeight + 2 * FontSize;
+  // The last column as wide as its title or its boxes and bounds, no wider than a column: where labels fill the
+  // right edge down its whole height, the block may stand that close to the edge.
+  double lastWidth = LegendBoxWidth;
+  {
+    UseFont(clText);
+    TScreenSpace screen(FPainter, FScreenScaler);
+    const double title = FPainter->GetTextWidth(Recs[Count - 1].Title);
+    if (std::isfinite(title)) lastWidth = std::max(lastWidth, title);
+    for (const std::string& text : bounds[size_t(Count - 1)]) {
+      const double w = FPainter->GetTextWidth(text);
+      if (std::isfinite(w)) lastWidth = std::max(lastWidth, LegendBoxWidth + LegendTextGap + w);
+    }
+    lastWidth = std::min(lastWidth + LegendTextGap, double(LegendColumnWidth));
+  }
+  const double tightWidth = double(Count - 1) * LegendColumnWidth + lastWidth;
   const double x1 = GetViewportX1(), y1 = GetViewportY1(), x2 = GetViewportX2(), y2 = GetViewportY2();
   // Its place: at the top right, unless labels drawn before it (a borehole's or a load's caption, the rulers'
-  // numbers) or the drawing (a plate's corner, its field) lie there. Places down the right edge, then down the
-  // left one (clear of the level ruler's numbers), are tried in turn; the first that covers neither is taken,
-  // else the one that covers the fewest labels and then the least of the drawing.
+  // numbers) or the drawing (a plate's corner, its field) lie there. Places down the right edge, then down it
+  // with the block only as wide as it needs, then down the left edge (clear of the level ruler's numbers), are
+  // tried in turn; the first that covers neither is taken, else the full-width one that covers the fewest labels
+  // and then the least of the drawing.
   const double topmost = y1 + LegendTop, lowest = y2 - LegendMargin - blockHeight;
   const double rightLeft = x2 - LegendMargin - blockWidth, leftLeft = x1 + LegendMargin + LegendLeftIndent;
   const QImage* image = RasterImage();
-  const auto labelsUnder = [&](double Left, double Top) {
+  const auto labelsUnder = [&](double Left, double Top, double Width) {
     int32_t n = 0;
     for (const auto* boxes : {&FLabels, &FArrows})
       for (const auto& label : *boxes)
-        n += label[0] < Left + blockWidth && Left < label[2] && label[1] < Top + blockHeight && Top < label[3];
+        n += label[0] < Left + Width && Left < label[2] && label[1] < Top + blockHeight && Top < label[3];
     return n;
   };
   // Pixels of the drawing under the block, one in every 3 x 3: neither the background nor the grid's.
-  const auto drawingUnder = [&](double Left, double Top) {
+  const auto drawingUnder = [&](double Left, double Top, double Width) {
     if (!image) return int64_t(0);
     const QRgb background = qRgb(0xFF, 0xFF, 0xFF), grid = opaquePixel(clGrid);
-    const int32_t xa = std::max(0, int32_t(Left)), xb = std::min(image->width(), int32_t(Left + blockWidth));
+    const int32_t xa = std::max(0, int32_t(Left)), xb = std::min(image->width(), int32_t(Left + Width));
     const int32_t ya = std::max(0, int32_t(Top)), yb = std::min(image->height(), int32_t(Top + blockHeight));
     int64_t n = 0;
     for (int32_t y = ya; y < yb; y += 3) {
@@ -959,32 +988,33 @@ void TRuvoltPainter::DrawColorLegend(const common::TColorTableRec* Recs, int32_t
     }
     return n;
   };
-  double left = rightLeft, top = topmost;
+  double left = rightLeft, top = topmost, width = blockWidth;
   if (x2 > x1 && y2 > y1 && lowest >= topmost) {
     std::pair<int32_t, int64_t> best{std::numeric_limits<int32_t>::max(), 0};
     bool found = false;
-    for (const double columnLeft : {rightLeft, leftLeft}) {
-      if (columnLeft < x1 || columnLeft + blockWidth > x2) continue;
+    const std::pair<double, double> columns[] = {
+        {rightLeft, blockWidth}, {x2 - LegendMargin - tightWidth, tightWidth}, {leftLeft, blockWidth}};
+    for (const auto& [columnLeft, columnWidth] : columns) {
+      if (columnLeft < x1 || columnLeft + columnWidth > x2) continue;
+      const bool isTight = columnWidth < blockWidth;
       for (double t = topmost; t <= lowest && !found; t += LegendPlaceStep) {
-        const std::pair<int32_t, int64_t> cost{labelsUnder(columnLeft, t), drawingUnder(columnLeft, t)};
-        if (cost < best) best = cost, left = columnLeft, top = t;
+        const std::pair<int32_t, int64_t> cost{labelsUnder(columnLeft, t, columnWidth),
+                                               drawingUnder(columnLeft, t, columnWidth)};
         found = cost.first == 0 && cost.second == 0;
+        if (found || (!isTight && cost < best)) best = cost, left = columnLeft, top = t, width = columnWidth;
       }
       if (found) break;
     }
   }
-  const double right = left + blockWidth;
   for (int32_t r = 0; r < Count; ++r) {
     const common::TColorTableRec& rec = Recs[r];
-    const double column = right - double(Count - r) * LegendColumnWidth;
+    const double column = left + double(r) * LegendColumnWidth;
     DrawCaptionAtPixel(rec.Title, column, top, clText);
-    if (!rec.Colors || !rec.Values || rec.ValueCount < 2) continue;
+    const std::vector<std::string>& texts = bounds[size_t(r)];
+    if (texts.empty()) continue;
     const double boxTop = top + LegendTitleHeight;
     const auto label = [&](int32_t k) {
-      const double v = rec.Values[k];
-      int32_t digits = rec.AddDigitCount;
-      if (rec.DigitCountFunc) digits += rec.DigitCountFunc(v, rec.DigitCountParam);
-      DrawCaptionAtPixel(FormatNumber(v, digits), column + LegendBoxWidth + LegendTextGap,
+      DrawCaptionAtPixel(texts[size_t(k)], column + LegendBoxWidth + LegendTextGap,
                          boxTop + double(k) * LegendBoxHeight - FontSize, clText);
     };
     for (int32_t k = 0; k + 1 < rec.ValueCount; ++k) {
@@ -1000,7 +1030,7 @@ void TRuvoltPainter::DrawColorLegend(const common::TColorTableRec* Recs, int32_t
     label(rec.ValueCount - 1);
   }
   // The whole block, its colour boxes too, is taken: captions drawn after it keep off it as off a label.
-  FLabels.push_back({left, top, right, top + blockHeight});
+  FLabels.push_back({left, top, left + width, top + blockHeight});
 }
 
 void TRuvoltPainter::DrawLegendTitles(const std::string* Titles, int32_t Count) {

@@ -74,8 +74,8 @@ inline constexpr int32_t RulerLabelOffset = 8;
 // Titles of DrawLegendTitles stand one under another at the bottom left, LegendTitleHeight apart, the last
 // one's row starting at ViewportY2 - LegendMargin - LegendTitleHeight, from ViewportX1 + LegendMargin.
 inline constexpr int32_t LegendTop = 30;
-inline constexpr int32_t LegendMargin = 10;
-inline constexpr int32_t LegendColumnWidth = 110;
+inline constexpr int32_t LegendMargin = common::ColorLegendMargin;
+inline constexpr int32_t LegendColumnWidth = common::ColorLegendColumnWidth;
 inline constexpr int32_t LegendBoxWidth = 24;
 inline constexpr int32_t LegendBoxHeight = 18;
 inline constexpr int32_t LegendTitleHeight = 20;
@@ -101,7 +101,8 @@ bool GridAxisParams(double Lower, double Scale, double MinPixels, double& Origin
 // self-crossing outline counts its loops with their signs.
 double ShoelaceArea(const common::TLPoint* Points, int32_t Count);
 
-// Texts of numbers: the module's decimal separator, Digits decimals (0 .. 15).
+// Texts of numbers: the module's decimal separator, Digits decimals (0 .. 15); a value that rounds to zero has no
+// sign.
 std::string FormatNumber(double Value, int32_t Digits);
 
 class TRuvoltPainter : public painters::TBasePainter, public virtual common::IRuvoltPainter {

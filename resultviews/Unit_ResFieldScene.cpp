@@ -71,6 +71,19 @@ IPtr<core::IRuvoltProject> TResFieldScene::project() const {
   return container ? container->GetProject() : nullptr;
 }
 
+bool TResFieldScene::hasField() const {
+  return FResFieldSceneSettings && FResFieldSceneSettings->GetResFieldDataType() != fdtUnknown;
+}
+
+bool TResFieldScene::hasPile() const {
+  return FResPileFieldSceneSettings && FResPileFieldSceneSettings->GetResFieldDataType() != rpfdtUnknown;
+}
+
+int32_t TResFieldScene::GetLegendColumnCount() {
+  if (!GetActive()) return 0;
+  return int32_t(hasField()) + int32_t(hasPile());
+}
+
 void TResFieldScene::PaintLayer(editor::TSceneLayerType SceneLayerType) {
   if (!Graph || !GetActive() || !Supports<common::IRuvoltPainter>(Graph)) return;
   const IPtr<core::IRuvoltProject> project = this->project();
@@ -79,9 +92,8 @@ void TResFieldScene::PaintLayer(editor::TSceneLayerType SceneLayerType) {
   // On every layer pass, before the layer's own content: the edges end up over the colour field.
   if (mesh && mesh->GetIsVisible()) DrawResultMesh();
 
-  const bool hasField = FResFieldSceneSettings && FResFieldSceneSettings->GetResFieldDataType() != fdtUnknown;
-  const bool hasPile =
-      FResPileFieldSceneSettings && FResPileFieldSceneSettings->GetResFieldDataType() != rpfdtUnknown;
+  const bool hasField = this->hasField();
+  const bool hasPile = this->hasPile();
   // Colour data computed from now on follow the project's current calculation type and number of bands.
   const IPtr<core::ISettingsFields> fields = settings ? settings->GetFields() : nullptr;
   const IPtr<common::IField2DSettings> drawing = fields ? fields->GetField2DSettings() : nullptr;

@@ -17,10 +17,14 @@ namespace resultviews {
 void GetRangeColorsAndValues(const IPtr<common::IField2DColorRangeList>& Ranges, std::vector<uint32_t>& Colors,
                              std::vector<double>& Values);
 
-class TResFieldScene : public editor::TBaseScene {
+class TResFieldScene : public editor::TBaseScene, public virtual editor::ILegendScene {
  public:
+  RV_INTERFACES(editor::TBaseScene, editor::ILegendScene)
   // Neither settings object is owned; either may be nil.
   TResFieldScene(TResFieldSceneSettings* ResFieldSceneSettings, TResPileFieldSceneSettings* ResPileFieldSceneSettings);
+
+  // One column for the plate field's legend and one for the piles', each while its kind is shown.
+  int32_t GetLegendColumnCount() override;
 
  protected:
   ~TResFieldScene() override;
@@ -38,6 +42,9 @@ class TResFieldScene : public editor::TBaseScene {
   };
 
   IPtr<core::IRuvoltProject> project() const;
+  // A plate kind, a pile kind is shown.
+  bool hasField() const;
+  bool hasPile() const;
   void DrawResultMesh();
   void DrawField();
   void DrawPileField();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Common.FormatSettings.h"
+#include "Common.Helper.Str.h"
 #include "Unit_ResFieldSceneSettings.h"
 
 namespace resultviews {
@@ -21,14 +22,6 @@ std::string padded(std::string Text, size_t Width) {
 std::string bigForce(double Value, const char* Mega, const char* Kilo) {
   if (std::fabs(Value) > 1000000) return common::FormatFS(std::string("%.2f") + Mega, Value / 1000000);
   return common::FormatFS(std::string("%.2f") + Kilo, Value / 1000);
-}
-
-// A value that rounds to zero is written without its sign: "-0.00" reads as a real, if tiny, negative value.
-std::string withoutNegativeZero(std::string Text) {
-  if (Text.empty() || Text.front() != '-') return Text;
-  for (const char c : Text)
-    if (c >= '1' && c <= '9') return Text;
-  return Text.substr(1);
 }
 
 std::string valueText(TParamLineType ParamLineType, double Value) {
@@ -75,7 +68,7 @@ std::string ParamLineCaption(TParamLineType ParamLineType) {
 }
 
 std::string ParamLineValue(TParamLineType ParamLineType, double Value) {
-  return withoutNegativeZero(valueText(ParamLineType, Value));
+  return common::WithoutNegativeZero(valueText(ParamLineType, Value));
 }
 
 void TResReportLines::AddDataLine(TParamLineType ParamLineType, bool Bold, double Value) {

@@ -458,10 +458,11 @@ void TResEpuresScene::PaintEpures() {
     }
     if (ok) shown.push_back(id);
   }
-  FCurrentGraph->DrawEpures(shown.data(), int32_t(shown.size()));
+  // The epures' captions name the point at the compressible depth: it is chosen before they are drawn.
   const auto table = Table();
+  if (table) FCurrentGraph->GetSettings()->SetChosenPointIndex(table->GetHcLayerIndex() + 1);
+  FCurrentGraph->DrawEpures(shown.data(), int32_t(shown.size()));
   if (!table) return;
-  FCurrentGraph->GetSettings()->SetChosenPointIndex(table->GetHcLayerIndex() + 1);
   if (table->GetLayerCount() > 0) {
     const auto first = table->GetLayer(0);
     const double Hc = table->GetHcData() ? table->GetHcData()->GetHc() : nan;

@@ -48,6 +48,11 @@ void TResultsManager::repaintMainScene() {
     FInfroStructPack->MainSceneContainer->Scene->Repaint();
 }
 
+void TResultsManager::fitMainScene() {
+  if (FInfroStructPack->MainSceneContainer && FInfroStructPack->MainSceneContainer->Scene)
+    FInfroStructPack->MainSceneContainer->Scene->Fit();
+}
+
 void TResultsManager::CreateFieldScene() {
   TSceneContainer* container = FInfroStructPack->MainSceneContainer;
   // Without the plan (the scene library missing) there is nothing to hang the field scene under.
@@ -65,7 +70,9 @@ void TResultsManager::Activate() {
   if (FInfroStructPack->VisioSupplier) FInfroStructPack->VisioSupplier->ActivateSet(vsResReport, FCommunicator.get());
   FField2DScene->Activate();
   if (GetFieldDataType() == dtUnknown) SetFieldDataType(dtSettlement);
-  repaintMainScene();
+  // The field's legend takes a strip at the plan's right edge: the plan is fitted anew, with the strip left free,
+  // so that the legend covers neither the plate nor its captions.
+  fitMainScene();
   if (TVisioSupplierBase* visio = FInfroStructPack->VisioSupplier) {
     visio->SetFieldResultsTypeButtonState(GetFieldDataType(), true);
     visio->SetPileFieldResultsTypeButtonState(GetPileFieldDataType(), true);

@@ -56,6 +56,8 @@ class TResultsManager : public editor::TResultsManagerBase {
  private:
   void CreateFieldScene();
   void repaintMainScene();
+  // Fits the plan to the model (and repaints it).
+  void fitMainScene();
   void fieldTypeChanged();
 
   bool FActive = false;

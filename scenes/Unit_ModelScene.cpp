@@ -538,6 +538,28 @@ void TModelScene::FitToRealBox() {
   }
   double minX = 0, minY = 0, maxX = 0, maxY = 0;
   box.GetRealBox(minX, minY, maxX, maxY);
+  // Colour legends of the scenes below this one stand at the viewport's right edge: the model is fitted into the
+  // viewport less a strip as wide as the legends, so that they cover neither the drawing nor its captions. A
+  // viewport too narrow to give up the strip keeps the whole width.
+  int32_t legendColumns = 0;
+  for (int32_t i = 0; i < GetChildrenCount(); ++i)
+    if (const auto legends = Supports<editor::ILegendScene>(GetChild(i)))
+      legendColumns += legends->GetLegendColumnCount();
+  const double reserve =
+      legendColumns > 0 ? double(legendColumns) * common::ColorLegendColumnWidth + common::ColorLegendMargin : 0;
+  const double w = double(FSelfGraph->GetViewportX2()) - FSelfGraph->GetViewportX1();
+  const double h = double(FSelfGraph->GetViewportY2()) - FSelfGraph->GetViewportY1();
+  const double ew = maxX - minX, eh = maxY - minY;
+  if (reserve > 0 && w > 2 * reserve && h > 0 && ew > 0 && eh > 0) {
+    const double s = std::min((w - reserve) / ew, h / eh);
+    // Centred in the whole viewport where that leaves the strip free, else in the viewport less the strip.
+    const double left = w - s * ew >= 2 * reserve ? (w - s * ew) / 2 : (w - reserve - s * ew) / 2;
+    const double cy = (minY + maxY) / 2;
+    minX -= left / s;
+    maxX = minX + w / s;
+    minY = cy - h / (2 * s);
+    maxY = cy + h / (2 * s);
+  }
   FSelfGraph->SetRealRect(minX, maxY, maxX, minY);
 }
 

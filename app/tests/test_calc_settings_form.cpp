@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -109,6 +110,12 @@ TEST_F(CalcSettingsDialog, ToleranceIsShownInMillimetresAndTypedWithEitherSepara
     QTest::keyClicks(count, "-2.5x0");
     Dlg.seElemCount->interpretText();
     EXPECT_EQ(Dlg.seElemCount->value(), 250);
+    // A key typed into the box itself that would leave its range is refused with a word.
+    QToolTip::hideText();
+    count->end(false);
+    QTest::keyClick(Dlg.seElemCount, '0');
+    EXPECT_EQ(count->text(), "250");
+    EXPECT_EQ(QToolTip::text().toStdString(), "Допустимы значения от 10 до 1000");
     Dlg.btnOK->click();
   });
   EXPECT_TRUE(result);

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QToolButton>
 
 #include "Common.FormatSettings.h"
@@ -849,6 +850,11 @@ TEST_F(EditorForm, TheAnalysisPageShowsAndWritesTheProjectSettings) {
   auto* spin = rig.Form->findChild<QSpinBox*>("rseFieldRangeCount");
   EXPECT_EQ(spin->minimum(), 1);
   EXPECT_EQ(spin->maximum(), 48);
+  // The band count says why it refuses a key.
+  QToolTip::hideText();
+  spin->findChild<QLineEdit*>()->end(false);
+  QTest::keyClick(spin, 'x');
+  EXPECT_EQ(QToolTip::text().toStdString(), "Здесь допустимо только число");
   const struct {
     common::TF2DCalculationType Mode;
     core::TPlateType Plate;

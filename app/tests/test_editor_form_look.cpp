@@ -287,7 +287,6 @@ TEST(EditorFormLook, CaptionsKeepOffTheLegendAndEachOtherAtTheSmallestWindow) {
   auto savedBoxes = SetMessageBoxes(std::make_unique<testing::TBoxes>(&boxes));
   for (const QSize size : {QSize(1024, 700), QSize(1920, 1080)}) {
     SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
-    const bool isRoomy = size.width() >= 1920;
     TEditorForm form;
     editor::TProgramForms::SetMainForm(&form);
     {
@@ -304,10 +303,10 @@ TEST(EditorFormLook, CaptionsKeepOffTheLegendAndEachOtherAtTheSmallestWindow) {
       ASSERT_TRUE(showWithProject(form, controller, scene, project));
       form.resize(size);
       QApplication::processEvents();
+      // The results shown after the calculation: the plan is fitted anew as they come, at this size.
       controller.ActivateResultsManager();
       form.Ribbon()->setCurrentIndex(1);
       QApplication::processEvents();
-      scene->Fit();
       painter->Canvas->Texts.clear();
       form.ImageBox()->repaint();
       // One paint's texts; the legend's are its title (the unit) and the bounds written right of its boxes.
@@ -324,7 +323,10 @@ TEST(EditorFormLook, CaptionsKeepOffTheLegendAndEachOtherAtTheSmallestWindow) {
       while (last != texts.end() && last->X == boundsX) ++last;
       const int32_t bands = int32_t(last - title) - 2;
       ASSERT_GE(bands, 2);
-      const QRectF legend(title->X, title->Y, outside::LegendColumnWidth,
+      // The legend as drawn: from its boxes' left edge to the right edge of its widest text.
+      double legendRight = title->X + outside::LegendBoxWidth;
+      for (auto t = title; t != last; ++t) legendRight = std::max(legendRight, textBox(painter, *t).right());
+      const QRectF legend(title->X, title->Y, legendRight - title->X,
                           outside::LegendTitleHeight + bands * outside::LegendBoxHeight + 2 * outside::FontSize);
       texts.erase(title, last);
       ASSERT_GT(texts.size(), 8u) << "the loads' captions";
@@ -332,11 +334,7 @@ TEST(EditorFormLook, CaptionsKeepOffTheLegendAndEachOtherAtTheSmallestWindow) {
       for (size_t a = 0; a < texts.size(); ++a) {
         const QRectF box = textBox(painter, texts[a]);
         loadCaptions += texts[a].Text.find("кН") != std::string::npos;
-        // At the smallest window the legend of twelve bands finds no free place beside the raft: it takes the place
-        // that covers the fewest captions (an open point); at the large one it covers none.
-        if (isRoomy) {
-          EXPECT_FALSE(box.intersects(legend)) << "«" << texts[a].Text << "» under the legend";
-        }
+        EXPECT_FALSE(box.intersects(legend)) << "«" << texts[a].Text << "» under the legend";
         for (size_t b = a + 1; b < texts.size(); ++b) {
           const QRectF other = textBox(painter, texts[b]);
           // Half a pixel for the rounding of the two measures; on one line a gap between them.
@@ -357,17 +355,13 @@ TEST(EditorFormLook, CaptionsKeepOffTheLegendAndEachOtherAtTheSmallestWindow) {
                         painter->PhysToScreenY(outline->GetItem(k)->GetY()));
         plateBox = k == 0 ? QRectF(p, QSizeF(0, 0)) : plateBox.united(QRectF(p, QSizeF(0, 0)));
       }
-      if (isRoomy) {
-        EXPECT_FALSE(plateBox.intersects(legend)) << "legend at " << legend.x() << ", " << legend.y();
-      }
+      EXPECT_FALSE(plateBox.intersects(legend)) << "legend at " << legend.x() << ", " << legend.y();
       const IPtr<core::IBoreholeList> holes = project->GetModel()->GetGeology()->GetBoreholes();
       for (int32_t k = 0; k < holes->GetCount(); ++k) {
         const IPtr<common::IKVPoint3d> p = holes->GetItem(k)->GetPosition();
         const QPointF at(painter->PhysToScreenX(p->GetX()), painter->PhysToScreenY(p->GetY()));
         const double r = outside::BoreholeRadius + 1;
-        if (isRoomy) {
-          EXPECT_FALSE(QRectF(at.x() - r, at.y() - r, 2 * r, 2 * r).intersects(legend)) << "borehole " << k;
-        }
+        EXPECT_FALSE(QRectF(at.x() - r, at.y() - r, 2 * r, 2 * r).intersects(legend)) << "borehole " << k;
       }
       controller.DeActivateResultsManager();
       controller.GetEditor()->SetProject(nullptr);

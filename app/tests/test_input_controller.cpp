@@ -8,6 +8,7 @@
 #include <QRegularExpressionValidator>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolTip>
@@ -144,6 +145,42 @@ TEST(InputElement, RefusedCharacterIsAnnouncedNotDroppedSilently) {
   EXPECT_EQ(edit.text(), "7");
   edit.setText("-3");
   EXPECT_EQ(QToolTip::text().toStdString(), "прежняя подсказка");
+}
+
+// The number spin boxes (the band count, the element count) refused a minus, a letter, a fraction or a number
+// beyond their range without a word: each such key is now said in a tooltip, and the value stays as it was.
+TEST(InputElement, NumberSpinBoxSaysWhyItRefusesAKey) {
+  TRussianFormat format;
+  const struct {
+    bool AtEnd;
+    char Key;
+    const char* Said;
+  } cases[] = {
+      {false, '-', "Отрицательное значение здесь недопустимо"},
+      {true, 'x', "Здесь допустимо только число"},
+      {true, '.', "Здесь допустимо только целое число"},
+      {true, '9', "Допустимы значения от 1 до 48"},
+  };
+  for (const auto& c : cases) {
+    QSpinBox spin;
+    spin.setRange(1, 48);
+    spin.setValue(4);
+    TicInputElement element(&spin, None);
+    spin.show();
+    auto* edit = spin.findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    QToolTip::hideText();
+    edit->setCursorPosition(c.AtEnd ? 1 : 0);
+    QTest::keyClick(&spin, c.Key);
+    EXPECT_EQ(edit->text(), "4") << c.Key;
+    EXPECT_EQ(QToolTip::text().toStdString(), c.Said) << c.Key;
+    // A key the box takes says nothing.
+    QToolTip::showText(spin.mapToGlobal(QPoint(0, 0)), "прежняя подсказка", &spin);
+    edit->setCursorPosition(1);
+    QTest::keyClick(&spin, '2');
+    EXPECT_EQ(edit->text(), "42") << c.Key;
+    EXPECT_EQ(QToolTip::text().toStdString(), "прежняя подсказка") << c.Key;
+  }
 }
 
 TEST(InputElement, PasteInsertAndDeletion) {

@@ -52,6 +52,14 @@ struct IPlateScene : virtual common::IInterface {
   virtual void SetSizeLimits(double XMinSize, double XMaxSize, double YMinSize, double YMaxSize) = 0;
 };
 
+// A child scene that draws colour legends in columns at the viewport's right edge (a result field): the plan's
+// fit leaves room for them.
+struct ILegendScene : virtual common::IInterface {
+  static constexpr common::TGUID IID = common::guid("{466A3EA4-1D4E-479B-BBBA-B4E0A0FB1FE5}");
+  // The legend columns the scene draws as it stands; 0 when it draws none.
+  virtual int32_t GetLegendColumnCount() = 0;
+};
+
 // Rounds a screen coordinate to the nearest integer, halves to even, and keeps it within ±2147483647 (NaN
 // goes to the upper bound), so a far model point never wraps around.
 int32_t RoundToScreen(double Value);

@@ -248,6 +248,20 @@ TEST(RuvoltDrawing, LegendBoxesShowTheirColoursAndBoundsFollowTheDigitCount) {
   EXPECT_EQ(t[2].Y - t[1].Y, LegendBoxHeight);
 }
 
+// A field whose least value is a tiny negative one (a heave of a hundredth of a millimetre) wrote its lowest
+// bound "-0.0", read as a real negative settlement: a bound that rounds to zero has no sign.
+TEST(RuvoltDrawing, LegendBoundThatRoundsToZeroHasNoMinus) {
+  auto p = planPainter(400, 300, 0, 10, 20, 0);
+  const uint32_t colors[3] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000};
+  const double values[4] = {-0.04, -0.0, 0.5, 1};
+  const common::TColorTableRec rec = common::TColorTableRec::Make("см", nullptr, nullptr, 1, colors, values, 4);
+  p->DrawColorLegend(&rec, 1);
+  EXPECT_EQ(textsOf(p), (std::vector<std::string>{"см", "0.0", "0.0", "0.5", "1.0"}));
+  // A negative bound that does not round to zero keeps its sign.
+  EXPECT_EQ(FormatNumber(-0.05, 1), "-0.1");
+  EXPECT_EQ(FormatNumber(-0.004, 3), "-0.004");
+}
+
 // A borehole near the plan's top right corner: its caption, drawn before the colour legend, stays readable, as
 // the legend's block moves down below it; without such a caption the legend keeps its place.
 TEST(RuvoltDrawing, ColourLegendKeepsOffABoreholeCaptionDrawnBeforeIt) {

@@ -51,6 +51,8 @@ class TRecordingSedimarkPainter : public common::TInterfacedObject, public virtu
   std::array<TEpure, painters::EpureDataIDCount> Epures;
   common::IPtr<TRecordingSedimarkSettings> Settings = common::Make<TRecordingSedimarkSettings>();
   double VisibleSoilThickness = -1;
+  // The settings' chosen point when DrawEpures was last called: the point the epures' captions name.
+  int32_t ChosenPointIndexAtDraw = -2;
   bool RulerFits = true;
   double RulerDY = 0.5;
   common::IPaintWindow* Wnd = nullptr;
@@ -179,6 +181,7 @@ class TRecordingSedimarkPainter : public common::TInterfacedObject, public virtu
     std::vector<double> ids;
     for (int32_t i = 0; i < Count; ++i) ids.push_back(double(EpureIDs[i]));
     rec("DrawEpures", ids);
+    ChosenPointIndexAtDraw = Settings->ChosenPointIndex;
   }
   void DrawFrame() override {}
   bool GetRulerSteps(int32_t ScreenDY, double& Y0, double& DY) override {

@@ -148,6 +148,19 @@ TEST_F(EpuresSceneTest, TheSoilWeightAndTheWaterPressureFollowTheBoreholeColumn)
   }
 }
 
+// The report's scheme of the raft labelled its settlement epure 1.04 cm, at four fifths of the table, while
+// the node settles 1.00 cm down to its compressible depth: the chosen point (the compressible depth's) was set
+// after the epures were drawn, so a first drawing labelled the painter's default point. The epures are drawn
+// with the compressible depth's point already chosen.
+TEST_F(EpuresSceneTest, TheFirstDrawingLabelsTheEpuresAtTheCompressibleDepth) {
+  AddBorehole(100, {{Sand, 3}, {Clay, 20}});
+  AddNode(4, ThreeRows, 1);
+  ASSERT_EQ(Painter->Settings->ChosenPointIndex, -1);
+  Paint();
+  // Point k is the top of row k: the node's compressible depth ends its second row (index 1).
+  EXPECT_EQ(Painter->ChosenPointIndexAtDraw, 2);
+}
+
 TEST_F(EpuresSceneTest, VisibleThickness) {
   // No layer, no compressible depth, no plate: 15.
   AddBorehole(0, {{Sand, 30}});

@@ -389,6 +389,48 @@ TEST(ModelSceneFit, EveryKindCountsAndARaisingCollectorLeavesTheOthers) {
   s.scene->SetProject({});
 }
 
+// A child scene that draws Columns colour legends at the right edge.
+class TLegendChild : public editor::TBaseScene, public virtual editor::ILegendScene {
+ public:
+  RV_INTERFACES(editor::TBaseScene, editor::ILegendScene)
+  int32_t Columns = 0;
+  int32_t GetLegendColumnCount() override { return Columns; }
+
+ protected:
+  void PaintLayer(editor::TSceneLayerType) override {}
+};
+
+// At the smallest window the colour legend of a result field found no free place beside the raft and covered
+// its corner and captions: while a child scene draws a legend, the fit leaves a strip at the right as wide as
+// the legend and its margin, and the model fills the rest.
+TEST(ModelSceneFit, LeavesRoomAtTheRightForTheLegendsShown) {
+  SceneSetup s;
+  s.painter->SetViewport(nullptr, 0, 0, 600, 300);
+  s.boreholes()->AddNew(0, 0);
+  s.boreholes()->AddNew(100, 20);  // the box -10 .. 110 by -10 .. 30
+  const auto child = Make<TLegendChild>();
+  s.scene->AddScene(child);
+  for (const int32_t columns : {0, 1}) {
+    SCOPED_TRACE(columns);
+    child->Columns = columns;
+    s.painter->ClearCalls();
+    s.scene->Fit();
+    const auto rect = s.calls("SetRealRect");
+    ASSERT_EQ(rect.size(), 1u);
+    if (columns == 0) {
+      EXPECT_EQ(rect[0].Args, (std::vector<double>{-10, 30, 110, -10}));
+      continue;
+    }
+    // 600 - 120 pixels for the box's 120 m: 4 pixels a metre, the whole window 150 m wide and 75 m high, the box
+    // at its left edge and centred in its height.
+    const double strip = common::ColorLegendColumnWidth + common::ColorLegendMargin;
+    ASSERT_EQ(strip, 120);
+    const std::vector<double> want{-10, 47.5, 140, -27.5};
+    for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(rect[0].Args[k], want[k], 1e-9) << k;
+  }
+  s.scene->RemoveScene(child);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Hit tests (pixel (x, y) is the model point (x / 2, 50 - y / 2))
 

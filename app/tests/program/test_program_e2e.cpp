@@ -223,13 +223,24 @@ void probeSettlementField(const TRun& Run) {
   }
 
   // One legend column (no piles): band k's box is the k-th under the title row. The column stands at the top
-  // or, where a borehole's caption is there, lower: its first box is sought down the column.
-  const double left = graph->GetViewportX2() - outside::LegendMargin - outside::LegendColumnWidth;
-  double top = graph->GetViewportY1() + outside::LegendTop + outside::LegendTitleHeight;
-  const int column = int(left) + outside::LegendBoxWidth / 2;
-  const std::string first = hex(pixelOf(ranges->GetItem(0)->GetColor()));
-  while (top < plan.height() - 3 && hex(plan.pixel(column, int(top) + 2)) != first) ++top;
-  --top;  // the box's border
+  // right or, where captions are there, lower or nearer the edge: its first box (the first band's colour over
+  // a box's width, the second band's a box below) is sought right of the column's place at the top right.
+  ASSERT_GE(ranges->GetCount(), 2);
+  const QRgb first = pixelOf(ranges->GetItem(0)->GetColor()), second = pixelOf(ranges->GetItem(1)->GetColor());
+  const int inner = outside::LegendBoxWidth - 4;
+  const auto isFirstBox = [&](int X, int Y) {
+    if (X + inner >= plan.width() || Y + outside::LegendBoxHeight >= plan.height()) return false;
+    return plan.pixel(X, Y) == first && plan.pixel(X + inner, Y) == first &&
+           plan.pixel(X, Y + outside::LegendBoxHeight) == second;
+  };
+  int left = -1, top = -1;
+  for (int y = graph->GetViewportY1() + outside::LegendTop; y < plan.height() && left < 0; ++y)
+    for (int x = graph->GetViewportX2() - outside::LegendMargin - outside::LegendColumnWidth; x < plan.width(); ++x)
+      if (isFirstBox(x, y)) {
+        left = x - 1, top = y - 1;  // the box's border
+        break;
+      }
+  ASSERT_GE(left, 0) << "no legend at the right";
   for (int32_t k = 0; k < ranges->GetCount(); ++k) {
     const QPoint at(int(left) + outside::LegendBoxWidth / 2,
                     int(top) + k * outside::LegendBoxHeight + outside::LegendBoxHeight / 2);
