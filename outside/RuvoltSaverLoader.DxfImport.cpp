@@ -11,6 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "Cadrin.Interfaces.h"
 #include "Common.DLL.Loader.h"
 #include "Common.Notifier.h"
@@ -228,13 +232,33 @@ TSortedDrawing sortIntoLayers(const IPtr<dxf::IDXFLayerList>& Table, const IPtr<
   return result;
 }
 
+// The import builds the underlay under a lock of the project's notifier, so that nobody hears it, and the lock
+// ends without a replay. The locked notifier still queues every event, each holding its sender, until then: for a
+// drawing of a million elements that queue was the largest thing the import held. A nested lock starts a new batch
+// and drops the queued one, so every few thousand elements one is taken and let go.
+class TDroppedEvents {
+ public:
+  explicit TDroppedEvents(const IPtr<common::INotifier>& ANotifier) : FNotifier(ANotifier) {}
+  // After each element added.
+  void Added() {
+    if (++FCount < Batch) return;
+    FCount = 0;
+    common::TNotifierLock drop(FNotifier);
+  }
+
+ private:
+  static constexpr int32_t Batch = 4096;
+  IPtr<common::INotifier> FNotifier;
+  int32_t FCount = 0;
+};
+
 // Fills one underlay layer. Elements with a coordinate that is not a finite number are left out: they cannot be
 // drawn, and the project file could not hold them.
 class TLayerFiller {
  public:
   TLayerFiller(const IPtr<core::IAuxGeometry>& ALayer, const std::vector<std::pair<double, double>>& APoints,
-               TUnitScale AScale)
-      : FLayer(ALayer), FPoints(APoints), FScale(AScale) {}
+               TUnitScale AScale, TDroppedEvents& AEvents)
+      : FLayer(ALayer), FPoints(APoints), FScale(AScale), FEvents(AEvents) {}
 
   void Fill(const TLayerParts& Parts) {
     FLayer->SetName(Parts.Name);
@@ -242,16 +266,19 @@ class TLayerFiller {
     for (int32_t index : Parts.FreePoints) {
       double x, y;
       if (Place(index, x, y)) points->AddNew(x, y);
+      FEvents.Added();
     }
     const auto lines = FLayer->GetLines();
     for (const auto& [index1, index2] : Parts.Lines) {
       const IPtr<common::IKVPoint> p1 = Point(index1), p2 = Point(index2);
       if (p1 && p2) lines->AddNew(p1, p2, false);
+      FEvents.Added();
     }
     const auto circles = FLayer->GetCircles();
     for (const auto& c : Parts.Circles) {
       const double x = FScale(c.X), y = FScale(c.Y), r = FScale(c.R);
       if (isFinite(x) && isFinite(y) && isFinite(r)) circles->AddNew(x, y, r);
+      FEvents.Added();
     }
     const auto texts = FLayer->GetTexts();
     for (const auto& t : Parts.Texts) {
@@ -263,6 +290,7 @@ class TLayerFiller {
       double height = FScale(t.Height);
       if (!isFinite(height)) height = 0;
       texts->AddNew(x, y, x + std::cos(angle), y + std::sin(angle), height, t.Text);
+      FEvents.Added();
     }
     const auto polygons = FLayer->GetPolygons();
     for (const auto& p : Parts.Polygons) {
@@ -278,7 +306,10 @@ class TLayerFiller {
       polygon->SetFillColor(p.FillColor);
       polygon->SetIsAllowSelfCrossing(true);
       const auto vertices = polygon->GetPoints();
-      for (const auto& [x, y] : outline) vertices->AddNew(x, y);
+      for (const auto& [x, y] : outline) {
+        vertices->AddNew(x, y);
+        FEvents.Added();
+      }
     }
     FLayer->Refresh();
   }
@@ -303,6 +334,7 @@ class TLayerFiller {
   IPtr<core::IAuxGeometry> FLayer;
   const std::vector<std::pair<double, double>>& FPoints;
   TUnitScale FScale;
+  TDroppedEvents& FEvents;
   std::unordered_map<int32_t, IPtr<common::IKVPoint>> FMade;
 };
 
@@ -346,6 +378,15 @@ void checkImportMemory(const IPtr<dxf::IDXFGeometry>& Flat, const IPtr<dxf::IDXF
                                    double(bytes) / (1 << 30), ImportMemory >> 30)};
 }
 
+// Gives the pages of the heap that a finished stage freed back to the system. The allocator keeps them otherwise,
+// in the middle of its heap, while the next stage's objects (the underlay's points and lines come from pools of
+// their own) take fresh memory: the freed stages stayed in the process's size to the end of the import.
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
 // The ID the collection would give the group: one more than the greatest it holds.
 int32_t nextGroupID(const IPtr<core::IAuxGeometryCollection>& Groups) {
   int32_t result = 0;
@@ -369,16 +410,19 @@ void importDxf(const IPtr<core::IRuvoltProject>& Project, const std::string& Fil
       if (!reader->Open(FileName)) throw TImportError{reader->GetLastErrorText()};
       data = reader->GetData();
     }
+    releaseFreedMemory();
     const IPtr<dxf::IDXFLayerList> layerTable = data->GetLayerList();
     checkImportMemory(data->GetGeometry(), layerTable);
     TTakenEntities taken = takeCirclesAndTexts(data->GetGeometry());
     IPtr<dxf::IExtGeometry> ext = data->GetExtGeometry();
     scale = unitScale(data->GetHeader());
     data = nullptr;
+    releaseFreedMemory();
     ext->DeleteDuplicates();
     const bool isShowInvisible = Project->GetSettings()->GetDXF()->GetIsShowInvisible();
     drawing = sortIntoLayers(layerTable, ext, std::move(taken), isShowInvisible);
   }
+  releaseFreedMemory();
   const std::vector<TLayerParts>& layers = drawing.Layers;
 
   const IPtr<core::IAuxGeometryCollection> groups = Project->GetAuxData()->GetGeometryCollection();
@@ -386,12 +430,13 @@ void importDxf(const IPtr<core::IRuvoltProject>& Project, const std::string& Fil
   {
     // Built as the user's objects would be, with the project's notifier, but heard by nobody.
     common::TNotifierLock lock(groups->GetNotifier());
+    TDroppedEvents events(groups->GetNotifier());
     group = groups->CreateNew();
     if (const auto named = common::Supports<common::IModelObject>(group))
       named->SetName(std::filesystem::path(FileName).stem().string());
     for (const TLayerParts& parts : layers) {
       const IPtr<core::IAuxGeometry> layer = group->CreateNew();
-      TLayerFiller(layer, drawing.Points, scale).Fill(parts);
+      TLayerFiller(layer, drawing.Points, scale, events).Fill(parts);
       const bool isEmpty = layer->GetPoints()->GetCount() == 0 && layer->GetLines()->GetCount() == 0 &&
                            layer->GetCircles()->GetCount() == 0 && layer->GetTexts()->GetCount() == 0 &&
                            layer->GetPolygons()->GetCount() == 0;
