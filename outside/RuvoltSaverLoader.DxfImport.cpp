@@ -260,7 +260,9 @@ class TLayerFiller {
                TUnitScale AScale, TDroppedEvents& AEvents)
       : FLayer(ALayer), FPoints(APoints), FScale(AScale), FEvents(AEvents) {}
 
-  void Fill(const TLayerParts& Parts) {
+  // Each kind of the parts is let go of once its objects are made, and the layer's point objects by Ext index
+  // before the layer collects its points: a layer of a million elements would otherwise hold them through it.
+  void Fill(TLayerParts& Parts) {
     FLayer->SetName(Parts.Name);
     const auto points = FLayer->GetPoints();
     for (int32_t index : Parts.FreePoints) {
@@ -268,18 +270,22 @@ class TLayerFiller {
       if (Place(index, x, y)) points->AddNew(x, y);
       FEvents.Added();
     }
+    release(Parts.FreePoints);
     const auto lines = FLayer->GetLines();
     for (const auto& [index1, index2] : Parts.Lines) {
       const IPtr<common::IKVPoint> p1 = Point(index1), p2 = Point(index2);
       if (p1 && p2) lines->AddNew(p1, p2, false);
       FEvents.Added();
     }
+    release(Parts.Lines);
+    release(FMade);
     const auto circles = FLayer->GetCircles();
     for (const auto& c : Parts.Circles) {
       const double x = FScale(c.X), y = FScale(c.Y), r = FScale(c.R);
       if (isFinite(x) && isFinite(y) && isFinite(r)) circles->AddNew(x, y, r);
       FEvents.Added();
     }
+    release(Parts.Circles);
     const auto texts = FLayer->GetTexts();
     for (const auto& t : Parts.Texts) {
       const double x = FScale(t.X1), y = FScale(t.Y1);
@@ -292,6 +298,7 @@ class TLayerFiller {
       texts->AddNew(x, y, x + std::cos(angle), y + std::sin(angle), height, t.Text);
       FEvents.Added();
     }
+    release(Parts.Texts);
     const auto polygons = FLayer->GetPolygons();
     for (const auto& p : Parts.Polygons) {
       std::vector<std::pair<double, double>> outline;
@@ -311,10 +318,15 @@ class TLayerFiller {
         FEvents.Added();
       }
     }
+    release(Parts.Polygons);
     FLayer->Refresh();
   }
 
  private:
+  template <class Container>
+  static void release(Container& C) {
+    Container().swap(C);
+  }
   bool Place(int32_t Index, double& X, double& Y) {
     const auto [x, y] = FPoints.at(static_cast<size_t>(Index));
     X = FScale(x);
@@ -423,7 +435,6 @@ void importDxf(const IPtr<core::IRuvoltProject>& Project, const std::string& Fil
     drawing = sortIntoLayers(layerTable, ext, std::move(taken), isShowInvisible);
   }
   releaseFreedMemory();
-  const std::vector<TLayerParts>& layers = drawing.Layers;
 
   const IPtr<core::IAuxGeometryCollection> groups = Project->GetAuxData()->GetGeometryCollection();
   IPtr<core::IAuxGeometryGroup> group;
@@ -434,7 +445,7 @@ void importDxf(const IPtr<core::IRuvoltProject>& Project, const std::string& Fil
     group = groups->CreateNew();
     if (const auto named = common::Supports<common::IModelObject>(group))
       named->SetName(std::filesystem::path(FileName).stem().string());
-    for (const TLayerParts& parts : layers) {
+    for (TLayerParts& parts : drawing.Layers) {
       const IPtr<core::IAuxGeometry> layer = group->CreateNew();
       TLayerFiller(layer, drawing.Points, scale, events).Fill(parts);
       const bool isEmpty = layer->GetPoints()->GetCount() == 0 && layer->GetLines()->GetCount() == 0 &&
