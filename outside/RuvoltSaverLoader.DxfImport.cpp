@@ -128,8 +128,12 @@ struct TSortedDrawing {
 class TLayerSorter {
  public:
   TLayerSorter(const IPtr<dxf::IDXFLayerList>& Table, bool AIsShowInvisible) : FIsShowInvisible(AIsShowInvisible) {
-    if (Table)
-      for (int32_t i = 0; i < Table->GetCount(); ++i) Of(Table->GetItem(i)->GetName());
+    if (!Table) return;
+    // Made at the table's size: grown by doubling, the layers of a drawing of many would take up to twice their
+    // room, and three times it while they move.
+    FLayers.reserve(size_t(Table->GetCount()));
+    FIndex.reserve(size_t(Table->GetCount()));
+    for (int32_t i = 0; i < Table->GetCount(); ++i) Of(Table->GetItem(i)->GetName());
   }
 
   // The layer of an element that is to be imported; nil for one left out.
