@@ -359,9 +359,11 @@ class TLayerFiller {
 // hold millions of elements (blocks inserted many times), and each becomes several objects here.
 constexpr int64_t ImportMemory = int64_t(2) << 30;
 // What one element of the flat drawing takes through the import at most, from the peaks that bench_dxf_read
-// measures (BM_ImportMemory) and the objects' sizes, rounded up: a free point, a LINE (two ends and a segment), a polyline vertex (a point and a segment), a
-// circle, a text (and each byte of its string), a solid (an outline of four corners), a layer the elements use.
-constexpr int64_t PointBytes = 400, LineBytes = 900, VertexBytes = 600, CircleBytes = 400, TextBytes = 650,
+// measures (BM_ImportMemory: about 440 bytes a short LINE, 510 a one-letter TEXT, 340 a polyline vertex) and the
+// objects' sizes, with a quarter or more to spare: a free point, a LINE (two ends and a segment), a polyline vertex
+// (a point and a segment), a circle, a text (and each byte of its string), a solid (an outline of four corners), a
+// layer the elements use.
+constexpr int64_t PointBytes = 400, LineBytes = 600, VertexBytes = 500, CircleBytes = 400, TextBytes = 650,
                   SolidBytes = 1400, LayerBytes = 1000;
 
 // Refuses, before anything is built, a drawing whose underlay would take more than ImportMemory.
