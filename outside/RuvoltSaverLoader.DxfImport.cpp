@@ -398,7 +398,8 @@ void checkImportMemory(const IPtr<dxf::IDXFGeometry>& Flat, const IPtr<dxf::IDXF
 
 // Gives the pages of the heap that a finished stage freed back to the system. The allocator keeps them otherwise,
 // in the middle of its heap, while the next stage's objects (the underlay's points and lines come from pools of
-// their own) take fresh memory: the freed stages stayed in the process's size to the end of the import.
+// their own) take fresh memory: the freed stages stayed in the process's size to the end of the import. Called only
+// where a stage of many small objects ends: pages given back are faulted in again by the next stage that takes them.
 void releaseFreedMemory() {
 #ifdef __GLIBC__
   malloc_trim(0);
@@ -428,7 +429,6 @@ void importDxf(const IPtr<core::IRuvoltProject>& Project, const std::string& Fil
       if (!reader->Open(FileName)) throw TImportError{reader->GetLastErrorText()};
       data = reader->GetData();
     }
-    releaseFreedMemory();
     const IPtr<dxf::IDXFLayerList> layerTable = data->GetLayerList();
     checkImportMemory(data->GetGeometry(), layerTable);
     TTakenEntities taken = takeCirclesAndTexts(data->GetGeometry());
