@@ -146,6 +146,13 @@ std::string TAuxGeometry::GetTypeName() { return "Слой"; }
 void TAuxGeometry::Refresh() {
   // Empty slots of the lists (left by a grown count) hold nothing to collect.
   IPtr<IKVPointList> all = Make<TKVPointList>(nullptr);
+  // Made at its final size: grown by doubling, the list of a large layer would take up to twice its slots, and
+  // three times them while it moves.
+  int64_t slots = int64_t(FPointList->GetCount()) + 2 * int64_t(FLineList->GetCount()) + FCircleList->GetCount() +
+                  2 * int64_t(FTextList->GetCount());
+  for (int32_t i = 0; i < FPolygonList->GetCount(); ++i)
+    if (IPtr<IAuxPolygon> polygon = FPolygonList->GetItem(i)) slots += polygon->GetPoints()->GetCount();
+  all->SetCapacity(int32_t(std::min<int64_t>(slots, std::numeric_limits<int32_t>::max())));
   auto add = [&](const IPtr<IKVPoint>& p) {
     if (p) all->Add(p);
   };
@@ -161,6 +168,9 @@ void TAuxGeometry::Refresh() {
       for (int32_t k = 0; k < vertices->GetCount(); ++k) add(vertices->GetItem(k));
     }
   FAllPoints = PointHelper()->DeleteDuplicates(all);
+  // The layer keeps this list: without the spare slots its growth left.
+  all = nullptr;
+  if (FAllPoints->GetCapacity() > FAllPoints->GetCount()) FAllPoints->SetCapacity(FAllPoints->GetCount());
 
   TBox box;
   for (int32_t i = 0; i < FAllPoints->GetCount(); ++i) {

@@ -208,6 +208,10 @@ TDXFData::TDXFData(const IPtr<IDXFReaderSettings>& Settings, TDXFNode Root)
   reserve(flat->GetPolylineList(), 3), reserve(flat->GetCircleList(), 4), reserve(flat->GetTextList(), 5);
   reserve(flat->GetMTextList(), 6), reserve(flat->GetSolidList(), 7);
   flatten(FGeometry, FInnerGeometry, nullptr, 0, 0, 0);
+  // The tags' indexes serve only the reading: the entities hold their tags. A drawing of many layers would
+  // otherwise keep an index entry per layer through every later stage.
+  for (auto& tags : FTags) std::unordered_map<std::string, IPtr<TEntityTag>>().swap(tags);
+  FCloneTags = TCloneTags();
 }
 
 IPtr<IExtGeometry> TDXFData::GetExtGeometry() { return Make<TExtGeometry>(FGeometry); }

@@ -1,5 +1,6 @@
 #include "Core.Geometry.Classes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -354,6 +355,23 @@ TExtGeometry::TExtGeometry(const IPtr<IDXFGeometry>& Geometry)
     : FPointList(Make<TDXFPointList>()), FLineList(Make<TExtLineList>()), FPolylineList(Make<TExtPolylineList>()),
       FCircleList(Make<TDXFCircleList>()), FTextList(Make<TDXFTextList>()) {
   if (!Geometry) return;
+  {
+    // The point and segment lists are made at their final size (at most): grown by doubling, the lists of a large
+    // drawing would hold up to twice their slots, and three times them while they move.
+    const auto countOf = [](const auto& List) { return List ? int64_t(List->GetCount()) : 0; };
+    int64_t points = countOf(Geometry->GetPointList()) + 2 * countOf(Geometry->GetLineList());
+    int64_t segments = countOf(Geometry->GetLineList());
+    for (const auto& polylines : {Geometry->GetLWPolylineList(), Geometry->GetPolylineList()})
+      for (int32_t i = 0; polylines && i < polylines->GetCount(); ++i)
+        if (const auto polyline = polylines->GetItem(i))
+          if (const auto vertices = polyline->GetPointList()) {
+            points += vertices->GetCount();
+            segments += std::max(vertices->GetCount() - 1, 0);
+          }
+    constexpr int64_t most = std::numeric_limits<int32_t>::max();
+    FPointList->SetCapacity(int32_t(std::min(points, most)));
+    FLineList->SetCapacity(int32_t(std::min(segments, most)));
+  }
   for (const auto& point : itemsOf(Geometry->GetPointList()))
     if (point) FPointList->Add(Make<TExtPoint>(point));
   for (const auto& line : itemsOf(Geometry->GetLineList())) {
@@ -414,33 +432,39 @@ void TExtGeometry::AddPolylines(const IPtr<IDXFPolylineList>& Polylines) {
 }
 
 void TExtGeometry::DeleteDuplicates(double PointDistance) {
-  const auto points = itemsOf(FPointList);
-  const auto lines = itemsOf(FLineList);
-  const int32_t n = int32_t(points.size());
+  // The lists are read in place, not copied: a large drawing's copies would stand beside the search's own
+  // tables.
+  IDXFPointList& points = *FPointList;
+  IExtLineList& lines = *FLineList;
+  const int32_t n = points.GetCount();
+  const size_t lineCount = size_t(lines.GetCount());
   // Checked before anything changes, so that a damaged list is left as it was.
   std::vector<TNearPoint> coordinates;
-  coordinates.reserve(points.size());
-  for (const auto& point : points) {
+  coordinates.reserve(size_t(n));
+  for (int32_t i = 0; i < n; ++i) {
+    const auto point = points.GetItem(i);
     if (!point) throw common::ECEInvalidValue("TExtGeometry.DeleteDuplicates: PointList[i] = nil");
     coordinates.push_back({point->GetX(), point->GetY(), point->GetZ()});
   }
-  std::vector<int32_t> ends(2 * lines.size());
-  for (size_t s = 0; s < lines.size(); ++s) {
-    if (!lines[s]) throw common::ECEInvalidValue("TExtGeometry.DeleteDuplicates: LineList[i] = nil");
-    ends[2 * s] = lines[s]->GetPoint1Index();
-    ends[2 * s + 1] = lines[s]->GetPoint2Index();
+  std::vector<int32_t> ends(2 * lineCount);
+  for (size_t s = 0; s < lineCount; ++s) {
+    const auto line = lines.GetItem(int32_t(s));
+    if (!line) throw common::ECEInvalidValue("TExtGeometry.DeleteDuplicates: LineList[i] = nil");
+    ends[2 * s] = line->GetPoint1Index();
+    ends[2 * s + 1] = line->GetPoint2Index();
     if (ends[2 * s] < 0 || ends[2 * s] >= n || ends[2 * s + 1] < 0 || ends[2 * s + 1] >= n)
       throw common::ECEInvalidValue("TExtGeometry.DeleteDuplicates: Point1Index, Point2Index");
   }
 
   // Each point's new index: survivors keep their order, a merged point takes its survivor's index.
   const std::vector<int32_t> target = FindMergeTargets(coordinates, PointDistance);
+  std::vector<TNearPoint>().swap(coordinates);
   std::vector<int32_t> newIndex(size_t(n), 0);
   std::vector<IPtr<IDXFPoint>> survivors;
   for (int32_t i = 0; i < n; ++i)
     if (target[size_t(i)] == i) {
       newIndex[size_t(i)] = int32_t(survivors.size());
-      survivors.push_back(points[size_t(i)]);
+      survivors.push_back(points.GetItem(i));
     } else {
       newIndex[size_t(i)] = newIndex[size_t(target[size_t(i)])];
     }
@@ -453,23 +477,24 @@ void TExtGeometry::DeleteDuplicates(double PointDistance) {
   // those joining a point to itself go. Grouped by their lower end, a stamp per higher end finds repeats.
   const int32_t kept = int32_t(survivors.size());
   std::vector<int32_t> groupStart(size_t(kept) + 1, 0);
-  for (size_t s = 0; s < lines.size(); ++s) {
+  for (size_t s = 0; s < lineCount; ++s) {
     int32_t& a = ends[2 * s];
     int32_t& b = ends[2 * s + 1];
     a = newIndex[size_t(a)];
     b = newIndex[size_t(b)];
-    if (lines[s]->GetPoint1Index() != a) lines[s]->SetPoint1Index(a);
-    if (lines[s]->GetPoint2Index() != b) lines[s]->SetPoint2Index(b);
+    const auto line = lines.GetItem(int32_t(s));
+    if (line->GetPoint1Index() != a) line->SetPoint1Index(a);
+    if (line->GetPoint2Index() != b) line->SetPoint2Index(b);
     if (a != b) ++groupStart[size_t(std::min(a, b)) + 1];
   }
   for (int32_t i = 0; i < kept; ++i) groupStart[size_t(i) + 1] += groupStart[size_t(i)];
   std::vector<int32_t> byLower(static_cast<size_t>(groupStart[size_t(kept)]));
   std::vector<int32_t> fill(groupStart.begin(), groupStart.end() - 1);
-  for (size_t s = 0; s < lines.size(); ++s) {
+  for (size_t s = 0; s < lineCount; ++s) {
     const int32_t a = ends[2 * s], b = ends[2 * s + 1];
     if (a != b) byLower[size_t(fill[size_t(std::min(a, b))]++)] = int32_t(s);
   }
-  std::vector<bool> keep(lines.size(), false);
+  std::vector<bool> keep(lineCount, false);
   std::vector<int32_t> stamp(size_t(kept), -1);
   for (int32_t lower = 0; lower < kept; ++lower)
     for (int32_t k = groupStart[size_t(lower)]; k < groupStart[size_t(lower) + 1]; ++k) {
@@ -481,9 +506,9 @@ void TExtGeometry::DeleteDuplicates(double PointDistance) {
       }
     }
   std::vector<IPtr<IExtLine>> keptLines;
-  for (size_t s = 0; s < lines.size(); ++s)
-    if (keep[s]) keptLines.push_back(lines[s]);
-  if (keptLines.size() < lines.size()) {
+  for (size_t s = 0; s < lineCount; ++s)
+    if (keep[s]) keptLines.push_back(lines.GetItem(int32_t(s)));
+  if (keptLines.size() < lineCount) {
     FLineList->Clear();
     FLineList->AddRange(keptLines);
   }

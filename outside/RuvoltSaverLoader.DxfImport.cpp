@@ -11,6 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "Cadrin.Interfaces.h"
 #include "Common.DLL.Loader.h"
 #include "Common.Notifier.h"
@@ -124,8 +128,12 @@ struct TSortedDrawing {
 class TLayerSorter {
  public:
   TLayerSorter(const IPtr<dxf::IDXFLayerList>& Table, bool AIsShowInvisible) : FIsShowInvisible(AIsShowInvisible) {
-    if (Table)
-      for (int32_t i = 0; i < Table->GetCount(); ++i) Of(Table->GetItem(i)->GetName());
+    if (!Table) return;
+    // Made at the table's size: grown by doubling, the layers of a drawing of many would take up to twice their
+    // room, and three times it while they move.
+    FLayers.reserve(size_t(Table->GetCount()));
+    FIndex.reserve(size_t(Table->GetCount()));
+    for (int32_t i = 0; i < Table->GetCount(); ++i) Of(Table->GetItem(i)->GetName());
   }
 
   // The layer of an element that is to be imported; nil for one left out.
@@ -228,31 +236,60 @@ TSortedDrawing sortIntoLayers(const IPtr<dxf::IDXFLayerList>& Table, const IPtr<
   return result;
 }
 
+// The import builds the underlay under a lock of the project's notifier, so that nobody hears it, and the lock
+// ends without a replay. The locked notifier still queues every event, each holding its sender, until then: for a
+// drawing of a million elements that queue was the largest thing the import held. A nested lock starts a new batch
+// and drops the queued one, so every few thousand elements one is taken and let go.
+class TDroppedEvents {
+ public:
+  explicit TDroppedEvents(const IPtr<common::INotifier>& ANotifier) : FNotifier(ANotifier) {}
+  // After each element added.
+  void Added() {
+    if (++FCount < Batch) return;
+    FCount = 0;
+    common::TNotifierLock drop(FNotifier);
+  }
+
+ private:
+  static constexpr int32_t Batch = 4096;
+  IPtr<common::INotifier> FNotifier;
+  int32_t FCount = 0;
+};
+
 // Fills one underlay layer. Elements with a coordinate that is not a finite number are left out: they cannot be
 // drawn, and the project file could not hold them.
 class TLayerFiller {
  public:
   TLayerFiller(const IPtr<core::IAuxGeometry>& ALayer, const std::vector<std::pair<double, double>>& APoints,
-               TUnitScale AScale)
-      : FLayer(ALayer), FPoints(APoints), FScale(AScale) {}
+               TUnitScale AScale, TDroppedEvents& AEvents)
+      : FLayer(ALayer), FPoints(APoints), FScale(AScale), FEvents(AEvents) {}
 
-  void Fill(const TLayerParts& Parts) {
+  // Each kind of the parts is let go of once its objects are made, and the layer's point objects by Ext index
+  // before the layer collects its points: a layer of a million elements would otherwise hold them through it.
+  void Fill(TLayerParts& Parts) {
     FLayer->SetName(Parts.Name);
     const auto points = FLayer->GetPoints();
     for (int32_t index : Parts.FreePoints) {
       double x, y;
       if (Place(index, x, y)) points->AddNew(x, y);
+      FEvents.Added();
     }
+    release(Parts.FreePoints);
     const auto lines = FLayer->GetLines();
     for (const auto& [index1, index2] : Parts.Lines) {
       const IPtr<common::IKVPoint> p1 = Point(index1), p2 = Point(index2);
       if (p1 && p2) lines->AddNew(p1, p2, false);
+      FEvents.Added();
     }
+    release(Parts.Lines);
+    release(FMade);
     const auto circles = FLayer->GetCircles();
     for (const auto& c : Parts.Circles) {
       const double x = FScale(c.X), y = FScale(c.Y), r = FScale(c.R);
       if (isFinite(x) && isFinite(y) && isFinite(r)) circles->AddNew(x, y, r);
+      FEvents.Added();
     }
+    release(Parts.Circles);
     const auto texts = FLayer->GetTexts();
     for (const auto& t : Parts.Texts) {
       const double x = FScale(t.X1), y = FScale(t.Y1);
@@ -263,7 +300,9 @@ class TLayerFiller {
       double height = FScale(t.Height);
       if (!isFinite(height)) height = 0;
       texts->AddNew(x, y, x + std::cos(angle), y + std::sin(angle), height, t.Text);
+      FEvents.Added();
     }
+    release(Parts.Texts);
     const auto polygons = FLayer->GetPolygons();
     for (const auto& p : Parts.Polygons) {
       std::vector<std::pair<double, double>> outline;
@@ -278,12 +317,20 @@ class TLayerFiller {
       polygon->SetFillColor(p.FillColor);
       polygon->SetIsAllowSelfCrossing(true);
       const auto vertices = polygon->GetPoints();
-      for (const auto& [x, y] : outline) vertices->AddNew(x, y);
+      for (const auto& [x, y] : outline) {
+        vertices->AddNew(x, y);
+        FEvents.Added();
+      }
     }
+    release(Parts.Polygons);
     FLayer->Refresh();
   }
 
  private:
+  template <class Container>
+  static void release(Container& C) {
+    Container().swap(C);
+  }
   bool Place(int32_t Index, double& X, double& Y) {
     const auto [x, y] = FPoints.at(static_cast<size_t>(Index));
     X = FScale(x);
@@ -303,6 +350,7 @@ class TLayerFiller {
   IPtr<core::IAuxGeometry> FLayer;
   const std::vector<std::pair<double, double>>& FPoints;
   TUnitScale FScale;
+  TDroppedEvents& FEvents;
   std::unordered_map<int32_t, IPtr<common::IKVPoint>> FMade;
 };
 
@@ -311,9 +359,11 @@ class TLayerFiller {
 // hold millions of elements (blocks inserted many times), and each becomes several objects here.
 constexpr int64_t ImportMemory = int64_t(2) << 30;
 // What one element of the flat drawing takes through the import at most, from the peaks that bench_dxf_read
-// measures (BM_ImportMemory) and the objects' sizes, rounded up: a free point, a LINE (two ends and a segment), a polyline vertex (a point and a segment), a
-// circle, a text (and each byte of its string), a solid (an outline of four corners), a layer the elements use.
-constexpr int64_t PointBytes = 400, LineBytes = 900, VertexBytes = 600, CircleBytes = 400, TextBytes = 650,
+// measures (BM_ImportMemory: about 440 bytes a short LINE, 510 a one-letter TEXT, 340 a polyline vertex) and the
+// objects' sizes, with a quarter or more to spare: a free point, a LINE (two ends and a segment), a polyline vertex
+// (a point and a segment), a circle, a text (and each byte of its string), a solid (an outline of four corners), a
+// layer the elements use.
+constexpr int64_t PointBytes = 400, LineBytes = 600, VertexBytes = 500, CircleBytes = 400, TextBytes = 650,
                   SolidBytes = 1400, LayerBytes = 1000;
 
 // Refuses, before anything is built, a drawing whose underlay would take more than ImportMemory.
@@ -346,6 +396,16 @@ void checkImportMemory(const IPtr<dxf::IDXFGeometry>& Flat, const IPtr<dxf::IDXF
                                    double(bytes) / (1 << 30), ImportMemory >> 30)};
 }
 
+// Gives the pages of the heap that a finished stage freed back to the system. The allocator keeps them otherwise,
+// in the middle of its heap, while the next stage's objects (the underlay's points and lines come from pools of
+// their own) take fresh memory: the freed stages stayed in the process's size to the end of the import. Called only
+// where a stage of many small objects ends: pages given back are faulted in again by the next stage that takes them.
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
 // The ID the collection would give the group: one more than the greatest it holds.
 int32_t nextGroupID(const IPtr<core::IAuxGeometryCollection>& Groups) {
   int32_t result = 0;
@@ -375,23 +435,25 @@ void importDxf(const IPtr<core::IRuvoltProject>& Project, const std::string& Fil
     IPtr<dxf::IExtGeometry> ext = data->GetExtGeometry();
     scale = unitScale(data->GetHeader());
     data = nullptr;
+    releaseFreedMemory();
     ext->DeleteDuplicates();
     const bool isShowInvisible = Project->GetSettings()->GetDXF()->GetIsShowInvisible();
     drawing = sortIntoLayers(layerTable, ext, std::move(taken), isShowInvisible);
   }
-  const std::vector<TLayerParts>& layers = drawing.Layers;
+  releaseFreedMemory();
 
   const IPtr<core::IAuxGeometryCollection> groups = Project->GetAuxData()->GetGeometryCollection();
   IPtr<core::IAuxGeometryGroup> group;
   {
     // Built as the user's objects would be, with the project's notifier, but heard by nobody.
     common::TNotifierLock lock(groups->GetNotifier());
+    TDroppedEvents events(groups->GetNotifier());
     group = groups->CreateNew();
     if (const auto named = common::Supports<common::IModelObject>(group))
       named->SetName(std::filesystem::path(FileName).stem().string());
-    for (const TLayerParts& parts : layers) {
+    for (TLayerParts& parts : drawing.Layers) {
       const IPtr<core::IAuxGeometry> layer = group->CreateNew();
-      TLayerFiller(layer, drawing.Points, scale).Fill(parts);
+      TLayerFiller(layer, drawing.Points, scale, events).Fill(parts);
       const bool isEmpty = layer->GetPoints()->GetCount() == 0 && layer->GetLines()->GetCount() == 0 &&
                            layer->GetCircles()->GetCount() == 0 && layer->GetTexts()->GetCount() == 0 &&
                            layer->GetPolygons()->GetCount() == 0;

@@ -340,6 +340,72 @@ TEST_F(DxfImport, ImportMemoryWasNotBoundedByTheFile) {
   EXPECT_EQ(Groups()->GetItem(0)->GetItem(0)->GetLines()->GetCount(), 100 * 479);
 }
 
+// The import builds its objects under the project's locked notifier, which queued every event of the building,
+// each holding its sender, to the end: for a large drawing the largest thing the import held. The queue is now
+// dropped every few thousand elements. A drawing of several such batches per kind arrives whole, every element
+// where the drawing puts it, segments sharing their ends, and the project hears only the group's addition.
+TEST_F(DxfImport, ManyElementsArriveWholeWhileTheImportDropsItsQueuedEvents) {
+  constexpr int n = 9000;
+  TPairList entities;
+  for (int i = 0; i < n; ++i) {
+    const std::string x = std::to_string(i), next = std::to_string(i + 1);
+    entities.insert(entities.end(), {{0, "LINE"}, {8, "Линии"}, {10, x}, {20, "0"}, {11, next}, {21, "0"},
+                                     {0, "TEXT"}, {8, "Тексты"}, {10, x}, {20, "10"}, {40, "2.5"}, {1, "T" + x},
+                                     {0, "CIRCLE"}, {8, "Круги"}, {10, x}, {20, "20"}, {40, "0.5"},
+                                     {0, "POINT"}, {8, "Круги"}, {10, x}, {20, "30"}});
+  }
+  entities.insert(entities.end(), {{0, "SOLID"}, {8, "Круги"}, {62, "1"}, {10, "0"}, {20, "40"}, {11, "4"},
+                                   {21, "40"}, {12, "0"}, {22, "43"}, {13, "4"}, {23, "43"}});
+  const TPairList header = {{0, "SECTION"}, {2, "HEADER"}, {9, "$INSUNITS"}, {70, "6"}, {0, "ENDSEC"}};
+  ASSERT_TRUE(LoadText(dxf::testing::pairsText(header) + entitiesDrawing(entities))) << Loader->GetErrorText();
+  ASSERT_EQ(Log->Events.size(), 1u);
+  EXPECT_EQ(Log->Events[0].second, common::ntAdd);
+
+  const auto group = Groups()->GetItem(0);
+  ASSERT_EQ(group->GetCount(), 3);
+  std::map<std::string, IPtr<core::IAuxGeometry>> byName;
+  for (int32_t i = 0; i < group->GetCount(); ++i) byName[group->GetItem(i)->GetName()] = group->GetItem(i);
+  const auto lines = byName["Линии"], texts = byName["Тексты"], circles = byName["Круги"];
+  ASSERT_TRUE(lines && texts && circles);
+  EXPECT_EQ(countsOf(lines), (TCounts{0, n, 0, 0, 0}));
+  EXPECT_EQ(lines->GetAllPoints()->GetCount(), n + 1);
+  const auto segments = lines->GetLines()->ToArray();
+  int wrong = 0;
+  for (int i = 0; i < n; ++i) {
+    const auto& l = segments[size_t(i)];
+    wrong += l->GetPoint1()->GetX() != i || l->GetPoint1()->GetY() != 0 || l->GetPoint2()->GetX() != i + 1 ||
+             l->GetPoint2()->GetY() != 0 ||
+             (i > 0 && !common::SameObject(segments[size_t(i) - 1]->GetPoint2(), l->GetPoint1()));
+  }
+  EXPECT_EQ(wrong, 0);
+
+  EXPECT_EQ(countsOf(texts), (TCounts{0, 0, 0, n, 0}));
+  for (int i = 0; i < n; ++i) {
+    const auto t = texts->GetTexts()->GetItem(i);
+    wrong += t->GetText() != "T" + std::to_string(i) || t->GetPoint1()->GetX() != i || t->GetPoint1()->GetY() != 10 ||
+             t->GetTextHeight() != 2.5;
+  }
+  EXPECT_EQ(wrong, 0);
+
+  EXPECT_EQ(countsOf(circles), (TCounts{n, 0, n, 0, 1}));
+  for (int i = 0; i < n; ++i) {
+    const auto c = circles->GetCircles()->GetItem(i);
+    const auto p = circles->GetPoints()->GetItem(i);
+    wrong += c->GetX() != i || c->GetY() != 20 || c->GetR() != 0.5 || p->GetX() != i || p->GetY() != 30;
+  }
+  EXPECT_EQ(wrong, 0);
+  const auto solid = circles->GetPolygons()->GetItem(0);
+  EXPECT_EQ(solid->GetFillColor(), dxf::ColorByNumber(1));
+  ASSERT_EQ(solid->GetPoints()->GetCount(), 4);
+  EXPECT_EQ(solid->GetPoints()->GetItem(2)->GetX(), 4);
+  EXPECT_EQ(solid->GetPoints()->GetItem(2)->GetY(), 43);
+
+  // The objects carry the project's notifier: a change by the user is heard.
+  Log->Events.clear();
+  texts->GetTexts()->GetItem(n - 1)->SetText("Последний");
+  EXPECT_FALSE(Log->Events.empty());
+}
+
 TEST_F(DxfImport, InsUnitsScaleToMetres) {
   struct TCase {
     const char* Units;  // nullptr: no $INSUNITS
