@@ -1,6 +1,7 @@
 // Jet fields: the pile grid of a regular field without cache, the full refresh (triangulation, cell and column
 // areas, outline) of an irregular field with piles on a staggered grid, the search for equal points on a square
-// grid (columns of one X), and a regular field whose step is far too small for its outline.
+// grid (columns of one X), the adding of an irregular field's columns one by one, and a regular field whose step
+// is far too small for its outline.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -61,6 +62,22 @@ void BM_FirstOfEqualPoints(benchmark::State& state) {
   state.counters["points"] = double(n * n);
 }
 BENCHMARK(BM_FirstOfEqualPoints)->Arg(500)->Arg(1000)->Arg(2116)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// N columns added one by one to an irregular field through its notifying list, as the loader and the user add
+// them; the field hears every event of the notifier.
+void BM_AddIrregularColumns(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  const int64_t row = int64_t(std::sqrt(double(n)));
+  for (auto _ : state) {
+    IPtr<INotifier> notifier = Make<TNotifier>();
+    auto field = Make<TJetFieldIrregular>(notifier);
+    const IPtr<IKVPointList> columns = field->GetPilePointList();
+    for (int64_t i = 0; i < n; ++i) columns->AddNew(512000 + 1.2 * double(i % row), 6123000 + 1.2 * double(i / row));
+    benchmark::DoNotOptimize(field->GetPileCount());
+  }
+  state.counters["columns"] = double(n);
+}
+BENCHMARK(BM_AddIrregularColumns)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A regular field of 21.16 x 21.16 m with step 0.01 m (4.48 M nodes, under the walk's bound): the columns it
 // gets at open (none: more than the calculation holds) and the time to find that out.

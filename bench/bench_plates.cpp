@@ -74,7 +74,7 @@ void BM_PlateClone(benchmark::State& state) {
 BENCHMARK(BM_PlateClone)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
 
 // N separate 4 x 3 m plates, each with a plate load, rebuilt as the opening of a project rebuilds them (1 250,
-// 2 500 and 5 000 plates took 1.3, 5.6 and 27.7 s).
+// 2 500 and 5 000 plates took 1.3, 5.6 and 27.7 s while the rebuilding was quadratic).
 void BM_OpenPlates(benchmark::State& state) {
   const int64_t n = state.range(0);
   auto project = Make<TProject>();
@@ -89,6 +89,6 @@ void BM_OpenPlates(benchmark::State& state) {
   for (auto _ : state) project->Repaire();
   state.counters["plates"] = double(model->GetPlates()->GetCount());
 }
-BENCHMARK(BM_OpenPlates)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenPlates)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

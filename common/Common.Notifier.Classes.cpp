@@ -47,7 +47,10 @@ void TNotifier::PassOn(const IPtr<IInterface>& Sender, TNotifyType NotifyType, i
   int32_t i = 0;
   for (int32_t delivered = 0; delivered < count && i < list->GetCount(); ++delivered) {
     IPtr<ISubscriber> subscriber = list->GetItem(i);
-    if (subscriber) subscriber->Notify(Sender, NotifyType, ElemID, ElemIndex, FieldID, Param);
+    if (subscriber) {
+      ++FDeliveryCount;
+      subscriber->Notify(Sender, NotifyType, ElemID, ElemIndex, FieldID, Param);
+    }
     const bool left = subscriber && (i >= list->GetCount() || !SameObject(list->GetItem(i), subscriber));
     if (!left) ++i;
   }
@@ -55,6 +58,7 @@ void TNotifier::PassOn(const IPtr<IInterface>& Sender, TNotifyType NotifyType, i
 
 void TNotifier::DoEvent(const IPtr<IInterface>& Sender, TNotifyType NotifyType, int32_t ElemID, int32_t ElemIndex,
                         int32_t FieldID, void* Param) {
+  ++FEventCount;
   // With nobody to tell, an unlocked notifier has nothing to do (filling a layer fires millions of events).
   if (FLockCount <= 0 && (!FSubscriberList || FSubscriberList->GetCount() == 0)) return;
   IPtr<IInterface> holder = Sender;

@@ -49,6 +49,12 @@ class TNotifier : public TInterfacedObject, public virtual INotifier {
   void Unlock(bool IsHandleIfNeed) override;
 
   int32_t GetLockCount() const { return FLockCount; }
+  // How many events were fired through this notifier, locked or not, heard by anyone or not. An object that
+  // keeps a value computed from the project compares it instead of hearing every event: a notifier delivers
+  // each event to each subscriber, so thousands of subscribing objects make a bulk change quadratic.
+  uint64_t GetEventCount() const { return FEventCount; }
+  // How many times a subscriber was called (the cost of the events delivered).
+  uint64_t GetDeliveryCount() const { return FDeliveryCount; }
 
  private:
   void PassOn(const IPtr<IInterface>& Sender, TNotifyType NotifyType, int32_t ElemID, int32_t ElemIndex,
@@ -56,13 +62,16 @@ class TNotifier : public TInterfacedObject, public virtual INotifier {
 
   IPtr<ISubscriberList> FSubscriberList;
   int32_t FLockCount = 0;
+  uint64_t FEventCount = 0;
+  uint64_t FDeliveryCount = 0;
   std::vector<THandleRec> FHandleRecList;
 };
 
 // What the notifying lists need to keep their greatest ID between additions instead of searching all items
-// for it. An object remembers that it was put into a list; when the ID of such an object changes, the change
-// count moves on and every list finds its greatest ID again the next time it needs it. IDs given to objects
-// that were never in a list (new objects, objects being read) do not move it.
+// for it. An object remembers that it was put into a list with a notifier; when the ID of such an object
+// changes, the change count moves on and every list finds its greatest ID again the next time it needs it. IDs
+// given to objects that were never in such a list (new objects, objects being read, the pieces of a scratch list
+// without notifier) do not move it; a list without notifier keeps no greatest ID and searches when asked.
 class TListMember {
  public:
   static uint64_t IDChanges() noexcept { return FIDChanges.load(std::memory_order_relaxed); }
@@ -213,8 +222,12 @@ class TNotifiableList : public TNotifiableMixin<TInterfacedList<T>>, public virt
 
   void SetNotifier(const IPtr<INotifier>& Value) override {
     Mixin::SetNotifier(Value);
+    FIsMaxKnown = false;
     for (int32_t i = 0; i < this->GetCount(); ++i)
-      if (auto obj = AsNotifiable(this->GetItem(i))) obj->SetNotifier(Value);
+      if (auto obj = AsNotifiable(this->GetItem(i))) {
+        obj->SetNotifier(Value);
+        if (TListMember* member = MemberOf(obj.get()); member && Value) member->MarkListed();
+      }
   }
 
   Item GetItemByID(int32_t ID) override {
@@ -324,7 +337,8 @@ class TNotifiableList : public TNotifiableMixin<TInterfacedList<T>>, public virt
     if (!IsMaxValid()) {
       FMaxID = SearchMaxID();
       FMaxChanges = TListMember::IDChanges();
-      FIsMaxKnown = FIsTracked;
+      // Only the ID changes of members of lists with a notifier are counted (a scratch list's are not).
+      FIsMaxKnown = FIsTracked && this->FNotifier;
     }
     if (FMaxID == std::numeric_limits<int32_t>::max())
       throw ECEInvalidValue("TNotifiableList.DoItemNotify: MaxID < MaxInt");
@@ -357,7 +371,7 @@ class TNotifiableList : public TNotifiableMixin<TInterfacedList<T>>, public virt
   void NoteAdded(const IPtr<INotifiableObject>& obj, TListMember* member) {
     if (!obj) return;
     if (member) {
-      member->MarkListed();
+      if (this->FNotifier) member->MarkListed();
     } else {
       // An object that cannot report its ID changes: search every time.
       FIsTracked = false;

@@ -169,18 +169,27 @@ void TRepairer::RebuildPlates() {
     lineRecs.push_back(rec);
   }
 
-  plates->Clear();
+  // The loads go first: each plate that leaves the list would otherwise search all loads for its own.
   plateLoads->Clear();
+  plates->Clear();
 
   const bool isDecrease = FSettings->GetDebug()->GetIsDecreasePolygonCount();
+  // The list was emptied above, so each call needs to hand the notifier down only to the plates it adds.
+  auto* ownList = dynamic_cast<TPlateList*>(plates.get());
+  auto addPlates = [&](const IPtr<common::IKVPolygonList>& Polygons, bool IsDecrease, bool IsCross) {
+    if (ownList)
+      ownList->AddNewPlatesByPolygons(Polygons, IsDecrease, IsCross);
+    else
+      plates->AddPlatesByPolygons(Polygons, IsDecrease, IsCross);
+  };
   for (TSourcePlate& source : sources) {
     const int32_t before = plates->GetCount();
     // An outline that crosses itself against its own veto is not cut: the plate stays as drawn, and the scheme
     // check names it. Cut, it would fall into pieces that touch at the crossing and read as two plates.
     if (CrossesItselfAgainstItsVeto(source.Polygons))
-      plates->AddPlatesByPolygons(source.Polygons, false, false);
+      addPlates(source.Polygons, false, false);
     else
-      plates->AddPlatesByPolygons(source.Polygons, isDecrease, true);
+      addPlates(source.Polygons, isDecrease, true);
     joinTouchingPlates(plates, before);
     for (int32_t i = before; i < plates->GetCount(); ++i) {
       const IPtr<IPlate> plate = plates->GetItem(i);

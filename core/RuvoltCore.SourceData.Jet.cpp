@@ -510,9 +510,17 @@ TJetFieldIrregular::TJetFieldIrregular(const IPtr<INotifier>& ANotifier)
       FConvexHullCalculator(std::make_unique<TConvexHullCalculator_GiftWrapping>()) {}
 
 void TJetFieldIrregular::Notify(const IPtr<IInterface>& Sender, TNotifyType NotifyType, int32_t, int32_t,
-                                int32_t FieldID, void*) {
+                                int32_t FieldID, void* Param) {
   if (auto point = Supports<IKVPoint>(Sender)) {
-    if (NotifyType == ntDelete || FPilePointList->IndexOf(point) != -1) SetPilesChanged();
+    // An addition is one to this field's list or leaves the point where it was; a column added at the end (the
+    // loader and the user add them so) is found without a search, so that adding columns one by one stays linear.
+    if (NotifyType == ntAdd) {
+      if (Param == static_cast<void*>(Identity(FPilePointList))) SetPilesChanged();
+    } else if (NotifyType == ntDelete ||
+               (FPilePointList->GetCount() > 0 && SameObject(FPilePointList->Last(), point)) ||
+               FPilePointList->IndexOf(point) != -1) {
+      SetPilesChanged();
+    }
     return;
   }
   if (FieldID == fidJetSoilDiameter && Supports<IJetSoil>(Sender)) SetPilesChanged();

@@ -46,8 +46,8 @@ void TModel::Notify(const IPtr<IInterface>& Sender, TNotifyType NotifyType, int3
 
 void TModel::PlateDeleted(const IPtr<IPlate>& Plate, int32_t Index) {
   // Every plate load of the plate goes, unless the same plate object is still listed elsewhere in the list.
-  if (FPlateList->IndexOf(Plate) < 0) {
-    const IPtr<IPlateLoadList> loads = FLoadCollection->GetPlateLoads();
+  const IPtr<IPlateLoadList> loads = FLoadCollection->GetPlateLoads();
+  if (loads->GetCount() > 0 && FPlateList->IndexOf(Plate) < 0) {
     for (int32_t i = loads->GetCount() - 1; i >= 0; --i) {
       i = std::min(i, loads->GetCount() - 1);  // a subscriber of the deletions may have removed loads too
       if (i < 0) break;

@@ -41,7 +41,10 @@ std::vector<IPtr<IKVPoint>> distinctVertices(const IPtr<IKVPolygonList>& Polygon
 
 TPlate::TPlate(const IPtr<INotifier>& ANotifier, int32_t AID)
     : TGeometricObject(ANotifier, AID), FPolygonList(Make<TKVPolygonList>(ANotifier)) {
-  FSubscription = joinSubscribers(ANotifier, this);
+  if (auto* counting = dynamic_cast<TNotifier*>(ANotifier.get()))
+    FCountingNotifier = IPtr<TNotifier>(counting);
+  else
+    FSubscription = joinSubscribers(ANotifier, this);
 }
 
 TPlate::~TPlate() { leaveSubscribers(FSubscription, this); }
@@ -214,7 +217,10 @@ IPtr<IPlate> TPlate::Clone() {
 }
 
 void TPlate::CheckSizes() {
+  // Any event since the bounds were computed may have moved a vertex of this plate.
+  if (FCountingNotifier && FCountingNotifier->GetEventCount() != FSizesEventCount) FIsSizesCalculated = false;
   if (FIsSizesCalculated) return;
+  if (FCountingNotifier) FSizesEventCount = FCountingNotifier->GetEventCount();
   double xMin = NaN, xMax = NaN, yMin = NaN, yMax = NaN;
   for (const auto& polygon : FPolygonList->ToArray()) {
     if (!polygon) continue;
@@ -411,6 +417,26 @@ std::vector<std::vector<int32_t>> pieceGroups(const std::vector<IPtr<IKVPolygon>
 
 bool TPlateList::AddPlatesByPolygons(const IPtr<IKVPolygonList>& Polygons, bool IsDecreasePolygonCount,
                                      bool IsCrossPolygons) {
+  if (!AddNewPlatesByPolygons(Polygons, IsDecreasePolygonCount, IsCrossPolygons)) return false;
+  HandDownNotifier(0);
+  return true;
+}
+
+void TPlateList::HandDownNotifier(int32_t First) {
+  for (int32_t i = std::max(First, 0); i < GetCount(); ++i) {
+    const IPtr<IPlate> plate = GetItem(i);
+    if (!plate) continue;
+    plate->SetNotifier(FNotifier);
+    for (const auto& polygon : plate->GetPolygons()->ToArray()) {
+      if (!polygon) continue;
+      polygon->SetNotifier(FNotifier);
+      polygon->GetPoints()->SetNotifier(FNotifier);
+    }
+  }
+}
+
+bool TPlateList::AddNewPlatesByPolygons(const IPtr<IKVPolygonList>& Polygons, bool IsDecreasePolygonCount,
+                                        bool IsCrossPolygons) {
   if (!Polygons || Polygons->GetCount() == 0) return false;
   IPtr<IKVPolygonList> pieces = silentCopy(Polygons);
   if (IsCrossPolygons) {
@@ -452,18 +478,9 @@ bool TPlateList::AddPlatesByPolygons(const IPtr<IKVPolygonList>& Polygons, bool 
     const IPtr<IKVPolygonList> contours = PolygonHelper()->GetContours(list);
     plates.push_back(IsDecreasePolygonCount && contours && contours->GetCount() == 1 ? contours : list);
   }
+  const int32_t first = GetCount();
   for (const auto& polygons : plates) AddNew(polygons);
-
-  // Every plate, its polygons, their vertex lists and vertices report through the list's notifier.
-  for (const auto& plate : ToArray()) {
-    if (!plate) continue;
-    plate->SetNotifier(FNotifier);
-    for (const auto& polygon : plate->GetPolygons()->ToArray()) {
-      if (!polygon) continue;
-      polygon->SetNotifier(FNotifier);
-      polygon->GetPoints()->SetNotifier(FNotifier);
-    }
-  }
+  HandDownNotifier(first);
   return true;
 }
 

@@ -5,19 +5,22 @@
 #include <string>
 
 #include "Common.Geometry.Classes.Polygon.h"
+#include "Common.Notifier.Classes.h"
 #include "RuvoltCore.Lib.h"
 #include "RuvoltCore.SourceData.InnerTypes.h"
 
 namespace core {
 
 // A plate: the union of its polygons (pieces that share vertex objects where they meet, never an outline
-// with holes) with its level and material. It listens to the notifier it was made with only to forget its
-// cached bounds after any change of the project.
+// with holes) with its level and material. Its cached bounds hold until any event of the notifier it was made
+// with: the plate reads that notifier's event count instead of subscribing, so that a project of thousands of
+// plates does not deliver every event of a rebuild to every plate. Under a notifier of another kind it
+// subscribes and forgets the bounds on each event it hears.
 class TPlate : public common::TGeometricObject, public virtual common::ISubscriber, public virtual IInnerPlate {
  public:
   enum : int32_t { fidZ = 101, fidPlateType = 102, fidDefMod = 103, fidNu = 104, fidThickness = 105 };
 
-  // Level 100, rigid, 3e10 Pa, 0.3, 0.8 m, no polygons; subscribes to ANotifier when one is given.
+  // Level 100, rigid, 3e10 Pa, 0.3, 0.8 m, no polygons.
   TPlate(const IPtr<common::INotifier>& ANotifier, int32_t AID);
   explicit TPlate(const IPtr<common::INotifier>& ANotifier) : TPlate(ANotifier, -1) {}
   ~TPlate() override;
@@ -89,7 +92,11 @@ class TPlate : public common::TGeometricObject, public virtual common::ISubscrib
   double FThickness = 0.8;
   bool FIsSizesCalculated = false;
   double FXMin = 0, FXMax = 0, FYMin = 0, FYMax = 0;
-  IPtr<common::INotifier> FSubscription;  // the notifier this plate joined, which it leaves when it dies
+  // The notifier the plate was made with, when it counts its events, and its count when the bounds were
+  // computed.
+  IPtr<common::TNotifier> FCountingNotifier;
+  uint64_t FSizesEventCount = 0;
+  IPtr<common::INotifier> FSubscription;  // a notifier of another kind that this plate joined and leaves when it dies
 };
 
 // The plates of a model. The settings give the crossing tolerance of AddPlatesByPolygons.
@@ -117,9 +124,17 @@ class TPlateList : public common::TNotifiableList<IPlate>, public virtual IPlate
   // objects afterwards. False only for no polygons.
   bool AddPlatesByPolygons(const IPtr<common::IKVPolygonList>& Polygons, bool IsDecreasePolygonCount,
                            bool IsCrossPolygons) override;
+  // AddPlatesByPolygons that hands the list's notifier down only to the plates it adds, not again to every
+  // earlier plate: for a caller that fills the list by many such calls (the rebuilding of a project's plates),
+  // where the hand-down over the whole list each time makes the filling quadratic.
+  bool AddNewPlatesByPolygons(const IPtr<common::IKVPolygonList>& Polygons, bool IsDecreasePolygonCount,
+                              bool IsCrossPolygons);
 
  private:
   IPtr<IPlate> Added(const IPtr<IPlate>& Plate);
+  // Every plate from index First on, its polygons, their vertex lists and vertices report through the list's
+  // notifier.
+  void HandDownNotifier(int32_t First);
 
   IPtr<ISettings> FSettings;
 };

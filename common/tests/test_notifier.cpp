@@ -457,7 +457,9 @@ TEST(NotifierLock, ReplaysOnlyWhenTheOwnerAsks) {
 // whatever happens to the list and to the IDs of its items, the kept value must be the searched one.
 TEST(NotifiableList, NumbersNewItemsFromItsKeptGreatestIDAsASearchWould) {
   auto notifier = Make<TNotifier>();
-  IPtr<TModelObjectList> lists[2] = {Make<TModelObjectList>(notifier), Make<TModelObjectList>(notifier)};
+  // The third is a scratch list without notifier, whose members' ID changes are not counted until it gets one.
+  IPtr<TModelObjectList> lists[3] = {Make<TModelObjectList>(notifier), Make<TModelObjectList>(notifier),
+                                     Make<TModelObjectList>()};
   std::vector<IPtr<TModelObject>> all;
   uint32_t seed = 12345;
   auto rnd = [&seed](uint32_t n) {
@@ -465,7 +467,7 @@ TEST(NotifiableList, NumbersNewItemsFromItsKeptGreatestIDAsASearchWould) {
     return (seed >> 8) % n;
   };
   for (int step = 0; step < 4000; ++step) {
-    auto& list = lists[rnd(2)];
+    auto& list = lists[rnd(3)];
     const int32_t count = list->GetCount();
     switch (rnd(9)) {
       case 0:
@@ -493,7 +495,10 @@ TEST(NotifiableList, NumbersNewItemsFromItsKeptGreatestIDAsASearchWould) {
         if (count > 0) list->SetCount(int32_t(rnd(uint32_t(count))));
         break;
       default:
-        if (rnd(20) == 0) list->Clear();
+        if (rnd(20) == 0)
+          list->Clear();
+        else if (rnd(8) == 0)  // a scratch list becomes a model list, or the other way round
+          list->SetNotifier(list->GetNotifier() ? nullptr : IPtr<INotifier>(notifier));
         break;
     }
     for (const auto& l : lists) ASSERT_EQ(l->NextIDKept(), l->NextIDBySearch()) << "step " << step;

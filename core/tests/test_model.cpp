@@ -132,7 +132,7 @@ TEST(ModelLifetime, ModelAndPlatesLeaveTheSubscribers) {
     IPtr<IModel> model = Make<TModel>(notifier, settings);
     model->GetPlates()->AddNew();
     model->GetPlates()->AddNewCircle(0, 0, 1, 8);
-    EXPECT_GT(notifier->GetSubscribers()->GetCount(), before + 2);
+    EXPECT_GE(notifier->GetSubscribers()->GetCount(), before + 2);
   }
   // Nothing of the model is left subscribed (and LeakSanitizer sees nothing left over).
   EXPECT_EQ(notifier->GetSubscribers()->GetCount(), before);

@@ -176,16 +176,57 @@ TEST_F(PlateTest, SettersFireTheirFieldIDOnlyForANewValue) {
   EXPECT_TRUE(Recorder->Events.empty());
 }
 
-TEST_F(PlateTest, PlateLeavesTheSubscribersWhenDestroyed) {
-  const int32_t before = Notifier->GetSubscribers()->GetCount();
-  {
-    IPtr<IPlate> plate = Make<TPlate>(Notifier);
-    EXPECT_EQ(Notifier->GetSubscribers()->GetCount(), before + 1);
-    EXPECT_TRUE(SameObject(Notifier->GetSubscribers()->Last(), plate));
+namespace {
+
+// A notifier that is not the library's own class: it hands everything to one.
+class TForwardingNotifier : public TInterfacedObject, public virtual INotifier {
+ public:
+  RV_INTERFACES(TInterfacedObject, INotifier)
+  IPtr<ISubscriberList> GetSubscribers() override { return FInner->GetSubscribers(); }
+  void SetSubscribers(const IPtr<ISubscriberList>& Value) override { FInner->SetSubscribers(Value); }
+  void DoEvent(const IPtr<IInterface>& Sender, TNotifyType NotifyType, int32_t ElemID, int32_t ElemIndex,
+               int32_t FieldID, void* Param) override {
+    FInner->DoEvent(Sender, NotifyType, ElemID, ElemIndex, FieldID, Param);
   }
+  void Lock() override { FInner->Lock(); }
+  void Unlock(bool IsHandleIfNeed) override { FInner->Unlock(IsHandleIfNeed); }
+
+ private:
+  IPtr<INotifier> FInner = Make<TNotifier>();
+};
+
+}  // namespace
+
+// Each plate subscribed to the notifier only to forget its bounds, so every event of a rebuild was delivered
+// to every plate and opening thousands of plates took minutes. A plate now compares the notifier's event count:
+// it joins no subscriber list, and its bounds follow every change, even one made while the notifier was locked
+// and released without a replay (a subscriber never hears of that one).
+TEST_F(PlateTest, EveryEventWasDeliveredToEveryPlate) {
+  const int32_t before = Notifier->GetSubscribers()->GetCount();
+  std::vector<IPtr<IPlate>> plates;
+  for (int32_t i = 0; i < 20; ++i)
+    plates.push_back(plateOf(shifted({{0, 0}, {4, 0}, {4, 2}, {0, 2}}, {512000.0 + 10 * i, 6123000}), Notifier));
   EXPECT_EQ(Notifier->GetSubscribers()->GetCount(), before);
-  Make<TPlate>(nullptr);
-  EXPECT_EQ(Notifier->GetSubscribers()->GetCount(), before);
+  auto in = inner(plates[7]);
+  EXPECT_EQ(in->GetXMax(), 512074);
+  {
+    TNotifierLock lock(Notifier);
+    plates[7]->GetPolygons()->GetItem(0)->GetPoints()->GetItem(1)->SetX(512077);
+    EXPECT_EQ(in->GetXMax(), 512077) << "a change under a lock";
+  }
+  plates[7]->Translate(-1, 0);
+  EXPECT_EQ(in->GetXMax(), 512076);
+  EXPECT_EQ(in->GetWidthX(), 7);
+  // A plate under a notifier of another kind subscribes as before, follows what it hears, and leaves when it dies.
+  const IPtr<INotifier> other = Make<TForwardingNotifier>();
+  {
+    IPtr<IPlate> plate = plateOf({{0, 0}, {4, 0}, {4, 2}, {0, 2}}, other);
+    EXPECT_EQ(other->GetSubscribers()->GetCount(), 1);
+    EXPECT_EQ(inner(plate)->GetXMax(), 4);
+    plate->GetPolygons()->GetItem(0)->GetPoints()->GetItem(1)->SetX(5);
+    EXPECT_EQ(inner(plate)->GetXMax(), 5);
+  }
+  EXPECT_EQ(other->GetSubscribers()->GetCount(), 0);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -2,7 +2,9 @@
 // points and empty polygons removed, and stored results completed for areas without iteration data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "RuvoltCore.Results.h"
 #include "RuvoltCore.Settings.h"
 #include "RuvoltCore.SourceData.Model.h"
+#include "RuvoltCore.SourceData.Plate.h"
 
 using namespace common;
 using namespace core;
@@ -241,4 +244,72 @@ TEST_F(RepairerTest, AreaOfAMissingPlateInvalidatesTheResults) {
   EXPECT_FALSE(Results->GetIsValid());
   EXPECT_EQ(Solver->RecalcCount, 0);
   EXPECT_EQ(Solver->RefreshCount, 0);
+}
+
+namespace {
+
+constexpr double Inf = std::numeric_limits<double>::infinity();
+
+std::vector<std::vector<XY>> outlinesOf(const IPtr<IPlate>& Plate) {
+  std::vector<std::vector<XY>> result;
+  for (const auto& polygon : Plate->GetPolygons()->ToArray()) {
+    result.emplace_back();
+    for (const auto& p : polygon->GetPoints()->ToArray()) result.back().push_back({p->GetX(), p->GetY()});
+  }
+  return result;
+}
+
+}  // namespace
+
+// The rebuilding hands the list's notifier down only to the plates each source adds (handing it to the whole
+// list after every source made opening quadratic) and empties the loads before the plates: it must give what
+// adding the sources one by one through the list's own AddPlatesByPolygons gives, every object must report
+// through the notifier, and the bounds and the model's removal of a deleted plate's loads must still follow.
+TEST_F(RepairerTest, RebuildGivesWhatAddingPlateByPlateGives) {
+  const std::vector<std::vector<std::vector<XY>>> sources = {
+      {Rect(0, 0, 4, 4), Rect(2, 2, 6, 6)},       // overlapping pieces: one plate
+      {Rect(10, 0, 14, 4), Rect(20, 0, 24, 4)},   // apart: two plates
+      {Rect(0, 10, 3, 13)}};
+  for (const auto& source : sources) PlateLoads->AddNew(AddPlate(source), 1e4);
+  const IPtr<IPlateList> expected = Make<TPlateList>(Notifier, Settings);
+  const bool isDecrease = Settings->GetDebug()->GetIsDecreasePolygonCount();
+  for (const auto& plate : Plates->ToArray()) expected->AddPlatesByPolygons(plate->GetPolygons(), isDecrease, true);
+  Repairer.Repaire();
+
+  ASSERT_EQ(Plates->GetCount(), 4);
+  ASSERT_EQ(expected->GetCount(), 4);
+  ASSERT_EQ(PlateLoads->GetCount(), 4);
+  for (int32_t i = 0; i < 4; ++i) {
+    const IPtr<IPlate> plate = Plates->GetItem(i);
+    const auto made = outlinesOf(plate), wanted = outlinesOf(expected->GetItem(i));
+    ASSERT_EQ(made.size(), wanted.size()) << "plate " << i;
+    double xMin = Inf, xMax = -Inf, yMin = Inf, yMax = -Inf;
+    for (size_t k = 0; k < made.size(); ++k) {
+      ASSERT_EQ(made[k].size(), wanted[k].size()) << "plate " << i;
+      for (size_t j = 0; j < made[k].size(); ++j) {
+        EXPECT_EQ(made[k][j].X, wanted[k][j].X);
+        EXPECT_EQ(made[k][j].Y, wanted[k][j].Y);
+        xMin = std::min(xMin, made[k][j].X), xMax = std::max(xMax, made[k][j].X);
+        yMin = std::min(yMin, made[k][j].Y), yMax = std::max(yMax, made[k][j].Y);
+      }
+    }
+    EXPECT_TRUE(SameObject(plate->GetNotifier(), Notifier));
+    for (const auto& polygon : plate->GetPolygons()->ToArray()) {
+      EXPECT_TRUE(SameObject(polygon->GetNotifier(), Notifier));
+      EXPECT_TRUE(SameObject(polygon->GetPoints()->GetNotifier(), Notifier));
+      for (const auto& p : polygon->GetPoints()->ToArray()) EXPECT_TRUE(SameObject(p->GetNotifier(), Notifier));
+    }
+    const auto in = Supports<IInnerPlate>(plate);
+    EXPECT_EQ(in->GetXMin(), xMin);
+    EXPECT_EQ(in->GetXMax(), xMax);
+    EXPECT_EQ(in->GetYMin(), yMin);
+    EXPECT_EQ(in->GetYMax(), yMax);
+    EXPECT_EQ(PressuresOf(plate), (std::vector<double>{1e4}));
+  }
+  const IPtr<IPlate> last = Plates->GetItem(3);
+  last->GetPolygons()->GetItem(0)->GetPoints()->GetItem(0)->SetX(-5);
+  EXPECT_EQ(Supports<IInnerPlate>(last)->GetXMin(), -5);
+  Plates->Delete(3);
+  EXPECT_EQ(PlateLoads->GetCount(), 3);
+  EXPECT_TRUE(PressuresOf(last).empty());
 }

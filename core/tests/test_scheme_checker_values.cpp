@@ -190,6 +190,20 @@ TEST_F(ValuesCheck, JetFieldOfMoreColumnsThanTheCalculationHoldsIsRefusedNamingI
   EXPECT_TRUE(Texts().empty());
 }
 
+// An irregular field heard every event of its columns and searched its whole list for the sender, so adding
+// columns one by one was quadratic (100 001 columns took minutes). Added at the end, a column is found at once;
+// a field of more columns than the calculation holds is refused naming the field and the count.
+TEST_F(ValuesCheck, IrregularFieldOfMoreColumnsThanTheCalculationHoldsIsRefusedNamingIt) {
+  const auto field = JetFields->AddNewIrregular();
+  const IPtr<common::IKVPointList> columns = field->GetPilePointList();
+  for (int32_t i = 0; i <= kMaxJetColumns; ++i) columns->AddNew(500010 + 1.2 * (i % 300), 6000020 + 1.2 * (i / 300));
+  EXPECT_EQ(OneText(), "Поле струйной цементации " + std::to_string(field->GetID()) +
+                           ": 100001 столбов, а расчёт вмещает не больше 100000 столбов в поле. Разделите поле или "
+                           "уменьшите число столбов.");
+  columns->Delete(kMaxJetColumns);
+  EXPECT_TRUE(Texts().empty());
+}
+
 TEST_F(ValuesCheck, AModelWithoutPlatesIsRefusedAsSuch) {
   Plates->Clear();
   const auto events = Run<TSCElementValues>();

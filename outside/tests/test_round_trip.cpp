@@ -2,9 +2,15 @@
 // same bytes, also under a C locale with a decimal comma.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <limits>
+#include <vector>
 
+#include "Common.Notifier.Classes.h"
 #include "ProjectFixture.h"
+#include "RuvoltCore.Project.h"
+#include "RuvoltCore.SourceData.InnerTypes.h"
 #include "TestFiles.h"
 
 using namespace outside::test;
@@ -62,6 +68,53 @@ TEST(ProjectFileRoundTrip, AnEmptyProjectLoadsOverAFullOne) {
   const auto loader = NewSaverLoader();
   ASSERT_TRUE(loader->Load(folder.File("empty.rvpx"), full)) << loader->GetErrorText();
   ExpectSameProject(empty, full);
+}
+
+// Opening a project delivered each event of its reading and of the rebuilding of its plates to every plate (each
+// plate was a subscriber), and the rebuilding handed the notifier to the whole plate list once per plate: the
+// work grew with the square of the plates (5 000 plates took half a minute). The subscriber calls of an open,
+// counted, must grow in proportion to the plates, and every plate's bounds must be those of its vertices.
+TEST(ProjectFileOpen, EveryEventOfTheOpeningReachedEveryPlate) {
+  using common::Make;
+  TempFolder folder;
+  std::vector<double> callsPerPlate;
+  for (const int32_t n : {40, 80, 160}) {
+    const auto source = Make<core::TProject>();
+    const auto model = source->GetModel();
+    for (int32_t i = 0; i < n; ++i) {
+      const double x = 512000 + 6.0 * (i % 20), y = 6123000 + 5.0 * (i / 20);
+      const auto polygons = Make<common::TKVPolygonList>();
+      const auto points = polygons->AddNew()->GetPoints();
+      points->AddNew(x, y), points->AddNew(x + 4, y), points->AddNew(x + 4, y + 3), points->AddNew(x, y + 3);
+      model->GetLoads()->GetPlateLoads()->AddNew(model->GetPlates()->AddNew(polygons), 1e4);
+    }
+    const std::string file = folder.File("plates" + std::to_string(n) + ".rvpx");
+    const auto saver = NewSaverLoader();
+    ASSERT_TRUE(saver->Save(file, source)) << saver->GetErrorText();
+
+    const auto opened = Make<core::TProject>();
+    opened->SetSaverLoaderLibrary(SAVERLOADER_MODULE_PATH, "CreateSaverLoader");
+    const auto plates = opened->GetModel()->GetPlates();
+    auto* notifier = dynamic_cast<common::TNotifier*>(plates->GetNotifier().get());
+    ASSERT_NE(notifier, nullptr);
+    const uint64_t before = notifier->GetDeliveryCount();
+    ASSERT_TRUE(opened->OpenFromFile(file)) << opened->GetFailureReason();
+    callsPerPlate.push_back(double(notifier->GetDeliveryCount() - before) / n);
+    ASSERT_EQ(plates->GetCount(), n);
+    EXPECT_EQ(opened->GetModel()->GetLoads()->GetPlateLoads()->GetCount(), n);
+    for (const auto& plate : plates->ToArray()) {
+      double xMin = std::numeric_limits<double>::infinity(), yMax = -xMin;
+      for (const auto& p : plate->GetAllPoints()->ToArray())
+        xMin = std::min(xMin, p->GetX()), yMax = std::max(yMax, p->GetY());
+      const auto in = common::Supports<core::IInnerPlate>(plate);
+      EXPECT_EQ(in->GetXMin(), xMin);
+      EXPECT_EQ(in->GetYMax(), yMax);
+      EXPECT_EQ(in->GetWidthX(), 4);
+    }
+  }
+  // Quadratic, each doubling would double the calls per plate.
+  EXPECT_LT(callsPerPlate[1], 1.25 * callsPerPlate[0]) << callsPerPlate[0] << " " << callsPerPlate[1];
+  EXPECT_LT(callsPerPlate[2], 1.25 * callsPerPlate[1]) << callsPerPlate[1] << " " << callsPerPlate[2];
 }
 
 }  // namespace
