@@ -333,3 +333,40 @@ TEST(TurnedExamples, ChangesOfTheRaftOnPilesAndTheStripShrinkWithTheMesh) {
 
 }  // namespace
 }  // namespace core::test
+
+namespace core::test {
+namespace {
+
+// The layers between the four boreholes of a rectangle, which lie on one circle: the triangulator's diagonal
+// followed the rounding of the coordinates, so the raft turned 17° at the site took the other diagonal than
+// turned where it stands (at the plate's centre 4.9 / 7.9 m of the second and third layer against 5.4 / 7.3 m)
+// and settled 2.6 % more. The layers at points of the plate now do not depend on where or how it is drawn.
+TEST(TurnedExamples, BoreholeRectangleTakesOneDiagonalWhereverItIsDrawn) {
+  const TBuild build = [](const IPtr<IRuvoltProject>& P) { examples::BuildRaftExample(P); };
+  const TPlaneTransform turns[] = {{}, turnInPlace(build, 17), {17 * M_PI / 180, 0, 0, 512345.678, 6012345.912},
+                                   turnInPlace(build, 45), {45 * M_PI / 180, 0, 0, -123456.789, 7654321.123},
+                                   {107 * M_PI / 180, 0, 0, 1e6, -2e6}};
+  const double points[][2] = {{15, 9}, {25, 3}, {5, 15}, {29, 17}};
+  std::vector<double> reference;
+  for (const TPlaneTransform& turn : turns) {
+    const IPtr<IRuvoltProjectExt> project = Make<TProject>();
+    build(project);
+    TransformModel(project->GetModel(), turn);
+    std::vector<double> layers;
+    for (const auto& q : points) {
+      double x = 512600 + q[0], y = 6012700 + q[1];
+      turn.Apply(x, y);
+      const auto borehole = project->GetCalculatedData()->GetBoreholeData()->CreateVirtualBorehole(x, y, false);
+      ASSERT_TRUE(borehole);
+      for (int32_t k = 0; k < borehole->GetSoilLayers()->GetCount(); ++k)
+        layers.push_back(borehole->GetSoilLayers()->GetItem(k)->GetL());
+    }
+    if (reference.empty()) reference = layers;
+    ASSERT_EQ(layers.size(), reference.size());
+    for (size_t k = 0; k < layers.size(); ++k)
+      EXPECT_NEAR(layers[k], reference[k], 1e-6) << "turn " << turn.Angle << " at " << turn.ShiftX << ", layer " << k;
+  }
+}
+
+}  // namespace
+}  // namespace core::test
