@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numbers>
 #include <utility>
 
@@ -42,6 +43,72 @@ double triangleDelta(const TTriangle& Triangle) {
   const TPoint2D a = Triangle.GetPoint2() - p1, b = Triangle.GetPoint3() - p1;
   const double d[3][3] = {{1, 1, 1}, {0, a.X, b.X}, {0, a.Y, b.Y}};
   return TMatrixHelper::Determinant(d);
+}
+
+// Four boreholes on one circle (the corners of a rectangle, the usual layout) have two Delaunay triangulations,
+// and which diagonal the triangulator takes follows the rounding of the coordinates: the same site turned and
+// drawn elsewhere interpolated its layers over the other diagonal (the raft turned 17° at the site settled
+// 2.6 % more). Each such pair of triangles gets the diagonal that does not hold the pair's first borehole, which
+// does not depend on where or how the site is drawn. The circle test is relative to a corner and tolerates the
+// rounding of the set's coordinates.
+void settleCocircularDiagonals(std::vector<TTriangle>& Triangles, const std::vector<TPoint2D>& P) {
+  double largest = 0;
+  for (const TPoint2D& p : P) largest = std::max({largest, std::fabs(p.X), std::fabs(p.Y)});
+  const double noise = 64 * std::numeric_limits<double>::epsilon() * largest;
+  const auto thirdOf = [](const TTriangle& T, int32_t A, int32_t B) {
+    for (const int32_t id : {T.Point1ID, T.Point2ID, T.Point3ID})
+      if (id != A && id != B) return id;
+    return -1;
+  };
+  // Twice the signed area of (A, B, C) relative to A.
+  const auto side = [&](int32_t A, int32_t B, int32_t C) {
+    const TPoint2D b = P[size_t(B)] - P[size_t(A)], c = P[size_t(C)] - P[size_t(A)];
+    return b.X * c.Y - b.Y * c.X;
+  };
+  // A pass changes pairs of triangles that no change of the pass has touched; a pass without a change ends.
+  std::vector<bool> isTouched;
+  for (size_t pass = 0; pass < Triangles.size() + 1; ++pass) {
+    isTouched.assign(Triangles.size(), false);
+    std::map<std::pair<int32_t, int32_t>, std::vector<size_t>> byEdge;
+    for (size_t t = 0; t < Triangles.size(); ++t) {
+      const int32_t ids[3] = {Triangles[t].Point1ID, Triangles[t].Point2ID, Triangles[t].Point3ID};
+      for (int32_t k = 0; k < 3; ++k)
+        byEdge[{std::min(ids[k], ids[(k + 1) % 3]), std::max(ids[k], ids[(k + 1) % 3])}].push_back(t);
+    }
+    bool isChanged = false;
+    for (const auto& [edge, owners] : byEdge) {
+      if (owners.size() != 2 || isTouched[owners[0]] || isTouched[owners[1]]) continue;
+      const auto [a, b] = edge;
+      const int32_t c = thirdOf(Triangles[owners[0]], a, b), d = thirdOf(Triangles[owners[1]], a, b);
+      if (c < 0 || d < 0 || c == d || std::min({a, b, c, d}) == std::min(c, d)) continue;
+      // A convex quadrilateral: each diagonal separates the other's ends beyond the noise.
+      const TPoint2D& pa = P[size_t(a)];
+      double span = 0;
+      for (const int32_t q : {b, c, d})
+        span = std::max({span, std::fabs(P[size_t(q)].X - pa.X), std::fabs(P[size_t(q)].Y - pa.Y)});
+      const double areaNoise = 8 * noise * span;
+      const double sc = side(a, b, c), sd = side(a, b, d), sa = side(c, d, a), sb = side(c, d, b);
+      if (!(sc * sd < 0 && sa * sb < 0) || std::min({std::fabs(sc), std::fabs(sd), std::fabs(sa), std::fabs(sb)}) <= areaNoise)
+        continue;
+      // d on the circle through a, b and c, relative to a.
+      const TPoint2D u = P[size_t(b)] - pa, v = P[size_t(c)] - pa, w = P[size_t(d)] - pa;
+      const double uu = u.X * u.X + u.Y * u.Y, vv = v.X * v.X + v.Y * v.Y, ww = w.X * w.X + w.Y * w.Y;
+      const double det = u.X * (v.Y * ww - vv * w.Y) - u.Y * (v.X * ww - vv * w.X) + uu * (v.X * w.Y - v.Y * w.X);
+      if (!(std::fabs(det) <= 32 * noise * span * span * span)) continue;
+      // The new triangles turn as the old ones did.
+      const bool isCounterClockwise = Triangles[owners[0]].GetDeterminant() > 0;
+      const auto make = [&](int32_t X, int32_t Y, int32_t Z) {
+        return (side(X, Y, Z) > 0) == isCounterClockwise ? TTriangle::Make(Triangles[owners[0]].Points, X, Y, Z)
+                                                          : TTriangle::Make(Triangles[owners[0]].Points, X, Z, Y);
+      };
+      const TTriangle first = make(c, d, a), second = make(c, d, b);
+      Triangles[owners[0]] = first;
+      Triangles[owners[1]] = second;
+      isTouched[owners[0]] = isTouched[owners[1]] = true;
+      isChanged = true;
+    }
+    if (!isChanged) break;
+  }
 }
 
 // The weighted sum of one value of every source.
@@ -175,6 +242,7 @@ void TBoreholeData::PrepareData() {
   });
   if (points->size() < 3 && !triangles.empty())
     throw ECEInvalidValue("TBoreholeData.PrepareData: Length(FPoints), Length(FTriangles)");
+  settleCocircularDiagonals(triangles, *points);
   FCHC.SetPoints(FPoints);
   std::vector<int32_t> hull = FCHC.GetCHIndices();
   FUnifiedSoilLayerList = boreholes->GetItem(0)->GetSoilLayers()->Clone(IPtr<INotifier>());

@@ -873,20 +873,75 @@ void TFPSolver::SaveSoils() {
     }
 }
 
+void TFPSolver::RestoreSavedSoils() {
+  for (size_t p = 0; p < FPlateAreaIDs.size() && p < FSavedResSoils.size(); ++p)
+    for (size_t a = 0; a < FPlateAreaIDs[p].size() && a < FSavedResSoils[p].size(); ++a) {
+      const auto soil = Supports<IResultsSoilEditable>(FResults->GetArea(FPlateAreaIDs[p][a])->GetSoil());
+      if (!soil) continue;
+      const IPtr<IResultsSoilNodeList> list = soil->GetSoilNodeList();
+      const auto& saved = FSavedResSoils[p][a];
+      for (size_t k = 0; k < saved.size() && int32_t(k) < list->GetCount(); ++k) list->SetItem(int32_t(k), saved[k]);
+    }
+}
+
 void TFPSolver::RestorePrevious(const TFPIterData& Prev) {
   WriteToModelPs(Prev.Ps);
   if (FSettingsDebug->GetIsNewCalcStop()) {
-    for (size_t p = 0; p < FPlateAreaIDs.size(); ++p)
-      for (size_t a = 0; a < FPlateAreaIDs[p].size(); ++a) {
-        const auto soil = Supports<IResultsSoilEditable>(FResults->GetArea(FPlateAreaIDs[p][a])->GetSoil());
-        if (!soil) continue;
-        const IPtr<IResultsSoilNodeList> list = soil->GetSoilNodeList();
-        const auto& saved = FSavedResSoils[p][a];
-        for (size_t k = 0; k < saved.size() && int32_t(k) < list->GetCount(); ++k) list->SetItem(int32_t(k), saved[k]);
-      }
+    RestoreSavedSoils();
   } else if (FSolverSoilFoundation) {
     for (size_t p = 0; p < FPlateIndices.size(); ++p)
       if (FIsSoilEnableds[p]) FSolverSoilFoundation->SolvePlate(FPlateIndices[p], true);
+  }
+}
+
+// The soil stage's results (the soil's settlement, its stresses and epures, the parts of a pile foundation's
+// settlement) belong to the surface load the soil was last solved under: the pressure that went into the last
+// iteration. On a plate with piles in a single pass that is the input spread of the whole load, while the piles
+// carry a part of it (42 % on the raft on standing piles: the soil showed 142 % of the load); converged, it is
+// the pressure of the solve before (0.5 % of the load apart there), and after a relaxation pass that kept its
+// first step, the pressure of a step that was thrown away. So the soil is solved once more under the stored
+// contact pressure max(Kg·w, 0), and its settlements and compressible depths are stored with the state: the
+// surface load and the pile forces then carry the plate's load as the stored pressure does. The bed
+// coefficients stay those the solve stood on. A stop during this solve keeps the soil of the last iteration.
+void TFPSolver::SettleSoilUnderStoredPressure() {
+  if (!FSolverSoilFoundation || FIterDatas.empty()) return;
+  const TFPIterData& last = FIterDatas[0];
+  TDoubleArray2 ps(FSystems.size());
+  for (size_t p = 0; p < FSystems.size(); ++p) {
+    const size_t nodes = size_t(FSystems[p]->NodeCount);
+    ps[p].assign(nodes, 0.0);
+    if (FIsSoilEnableds[p])
+      for (size_t n = 0; n < nodes; ++n) ps[p][n] = std::max(last.Kgs[p][n] * last.UVs[p][3 * n], 0.0);
+  }
+  SaveSoils();
+  WriteToModelPs(ps);
+  for (size_t p = 0; p < FPlateIndices.size(); ++p) {
+    if (!FIsSoilEnableds[p]) continue;
+    const std::string name = FModel->GetPlates()->GetItem(FPlateIndices[p])->GetShortCaption();
+    if (!SolveSoilOfPlate(*FSolverSoilFoundation, FPlateIndices[p], false,
+                          SoilSolveStepText(name, int32_t(p), int32_t(FPlateIndices.size()), FIterIndex))) {
+      WriteToModelPs(last.Ps);
+      RestoreSavedSoils();
+      return;
+    }
+  }
+  TDoubleArray2 sgs, hcs;
+  ReadSoil(sgs, hcs);
+  const bool rigidStanding = FProjectSettings->GetModel()->GetJetCalcMethod() == jcmRigidStanding;
+  for (size_t p = 0; p < FSystems.size(); ++p) {
+    if (!FIsSoilEnableds[p]) continue;
+    const IPtr<IResultsArea> area = FResults->GetArea(FSystems[p]->Plate->GetPreCalc()->GetAreaID(0));
+    const int32_t count = area ? area->GetSubDataCount() : 0;
+    const auto data = count > 0 ? Supports<IResultsAreaDataEditable>(area->GetSubData(count - 1)) : nullptr;
+    if (!data) throw ECEInvalidValue("TFPSolver.SettleSoilUnderStoredPressure: Data");
+    const IPtr<IResultsPileList> piles = area->GetPiles();
+    const bool noSoil = piles && piles->GetCount() > 0 && rigidStanding;
+    double* sgA = data->GetSgArray();
+    double* hcA = data->GetHcArray();
+    for (size_t n = 0; n < size_t(data->GetNodeCount()) && n < sgs[p].size(); ++n) {
+      sgA[n] = noSoil ? NaN : sgs[p][n];
+      hcA[n] = hcs[p][n];
+    }
   }
 }
 
@@ -956,6 +1011,7 @@ bool TFPSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
     if (FIterDatas.size() > 4) FIterDatas.resize(4);
     if (singlePass) break;
   }
+  if (!isNothingKept && !IsTerminated()) SettleSoilUnderStoredPressure();
   StoreCalcResult(*results, cycled);
   SetStepData(std::string());
   return !isNothingKept;

@@ -94,7 +94,10 @@ class TFPSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
   void WriteToModelPs(const TDoubleArray2& Ps);
   void WriteResults(const TFPIterData& Curr, int32_t IterIndex);
   void SaveSoils();
+  void RestoreSavedSoils();
   void RestorePrevious(const TFPIterData& Prev);
+  // Solves the soil once more under the stored state's contact pressure and stores its settlements.
+  void SettleSoilUnderStoredPressure();
 
   // Ends the run unless the soil springs, the piles (forces summing to PileForces, their magnitudes to
   // PileMagnitude) and the supports of a stored state carry the plate's load.

@@ -59,7 +59,7 @@ TRecord RunRelaxationPass(double& Coef, bool IsPCoef, double PrevUCoef, double N
     double Kept;
     ~TRestore() { Coef = Kept; }
   } restore{Coef, kept};
-  TRecord first, last;
+  TRecord first{}, last{};
   bool isFirstLast = true, isTaken = std::isinf(N);
   double previous = std::numeric_limits<double>::quiet_NaN();
   for (int32_t round = 0; round < cMaxRelaxationRounds; ++round) {

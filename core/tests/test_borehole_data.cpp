@@ -210,6 +210,36 @@ TEST_F(BoreholeDataTest, TurnedRowOfBoreholesMakesNoTriangle) {
   }
 }
 
+// A grid of boreholes 3 × 4 on 12 × 8 m cells, each cell's corners on one circle, with layers that are not
+// planar: the values at points of the cells are the same drawn along the axes near the origin, turned by 17°,
+// 45° and 107° and moved to site coordinates (the cells' diagonals followed the rounding there).
+TEST_F(BoreholeDataTest, GridOfRectanglesTakesTheSameDiagonalsWhereverItIsDrawn) {
+  std::vector<std::vector<double>> reference;
+  for (const double degrees : {0.0, 17.0, 45.0, 107.0})
+    for (auto [ox, oy] : {std::pair{0.0, 0.0}, {512600.3, 6012700.7}, {-1234567.1, 11912345.9}}) {
+      Boreholes->Clear();
+      const double angle = degrees * std::numbers::pi / 180, c = std::cos(angle), s = std::sin(angle);
+      auto at = [&](double U, double V) { return std::pair{ox + U * c - V * s, oy + U * s + V * c}; };
+      for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 3; ++i) {
+          const auto [x, y] = at(12 * i, 8 * j);
+          AddBorehole(x, y, 135 - 0.1 * ((i * 7 + j * 3) % 5), {1 + 0.3 * ((i + 2 * j) % 3), 5 + 0.4 * ((2 * i + j) % 4)},
+                      {});
+        }
+      std::vector<std::vector<double>> values;
+      for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 3; ++j)
+          for (const auto& [u, v] : {std::pair{3.0, 2.0}, {9.0, 2.0}, {3.0, 6.0}, {9.0, 6.0}}) {
+            const auto [x, y] = at(12 * i + u, 8 * j + v);
+            values.push_back(At(x, y));
+          }
+      if (reference.empty()) reference = values;
+      for (size_t k = 0; k < values.size(); ++k)
+        expectNear(values[k], reference[k], 1e-7, std::to_string(degrees) + "°, origin " + std::to_string(ox) +
+                                                      ", point " + std::to_string(k));
+    }
+}
+
 // Beyond a slanted side of the hull of four boreholes (a square turned by 17° at site coordinates) a point takes
 // the two boreholes of that side by its projection, as beyond an axis-parallel side; beyond a corner, the
 // corner's borehole.

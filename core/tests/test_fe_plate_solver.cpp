@@ -665,7 +665,8 @@ TEST(FEPlateSolver, SettlementGapIsPlainFirstAndOneSidedAfter) {
   std::vector<std::string> texts;
   plate.Soil->OnSolve = [&] { texts.push_back(plate.Solver->GetStepData()); };
   plate.Solve();
-  ASSERT_EQ(texts.size(), 3u);
+  // Three iterations, and the soil solved under the stored pressure after them.
+  ASSERT_EQ(texts.size(), 4u);
   const auto& records = plate.Solver->GetIterDatas();
   ASSERT_EQ(records.size(), 3u);
   const auto gaps = [](const TFPIterData& R) {

@@ -312,3 +312,94 @@ TEST(TurnedExamples, ExampleTurnedInPlaceIsNotRefused) {
 
 }  // namespace
 }  // namespace core::test
+
+namespace core::test {
+namespace {
+
+// The raft on standing piles converged to 1e-6 m. At the default tolerance of the iteration (0.2 mm on the
+// largest gap between the plate's and the soil's settlement, 4 % of this raft's settlement) a turned model stops
+// an iteration earlier or later or takes other relaxation steps, which moved its mean settlement by -1.46 % at
+// 2 m (90°) and +1.43 % at 1 m (17°): the change measured the stopping point, not the mesh. Converged, the mean
+// moves by 0.15 / 0.07 / 0.02 % at 2 / 1 / 0.5 m.
+void buildRaftOnPilesConverged(const IPtr<IRuvoltProject>& P) {
+  examples::BuildRaftExample(P, examples::TRaftVariant::StandingPiles);
+  P->GetSettings()->GetCalc()->SetNormEps(1e-6);
+}
+
+// The changes that did not shrink from the 2 m to the 1 m mesh above: the largest and the mean plate settlement
+// turned by 17°, 45° and 90° where the model stands, against the unturned model at the same mesh size, within
+// bounds measured per mesh size (the worst change found, rounded up) that shrink. The raft on piles converged
+// shrinks from 2 m to 1 m; the strip's change at 1 m is larger than at 2 m (its unturned mean moves 10 % between
+// these meshes: a 4 m width on 1 m triangles), so it is followed to 0.5 m.
+TEST(TurnedExamples, ChangesOfTheRaftOnPilesAndTheStripShrinkWithTheMesh) {
+  struct TCase {
+    TExample Model;
+    int32_t MeshCount;
+    double Largest[3], Mean[3];  // at 2, 1 and 0.5 m
+  };
+  const TCase cases[] = {{{"raft_piles", buildRaftOnPilesConverged}, 2, {0.0065, 0.003}, {0.002, 0.001}},
+                         {{"strip", buildStrip}, 3, {0.0015, 0.005, 0.0005}, {0.002, 0.013, 0.0005}}};
+  const double sides[] = {2.0, 1.0, 0.5};
+  const TPlaneTransform identity{};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Model.Name);
+    for (int32_t m = 0; m < c.MeshCount; ++m) {
+      const TRunResult here = runExample(c.Model.Build, sides[m], &identity, true);
+      ASSERT_EQ(here.Failure, "") << "mesh " << sides[m];
+      double worstLargest = 0, worstMean = 0;
+      for (const double degrees : {17.0, 45.0, 90.0}) {
+        const TPlaneTransform turn = turnInPlace(c.Model.Build, degrees);
+        const TRunResult there = runExample(c.Model.Build, sides[m], &turn, true);
+        ASSERT_EQ(there.Failure, "") << "mesh " << sides[m] << ", " << degrees << "°";
+        worstLargest = std::max(worstLargest, std::fabs(there.MaxPlate / here.MaxPlate - 1));
+        worstMean = std::max(worstMean, std::fabs(there.MeanPlate / here.MeanPlate - 1));
+      }
+      std::printf("%-10s mesh %.1f m: worst change of the largest settlement %.3f %%, of the mean %.3f %%\n",
+                  c.Model.Name, sides[m], worstLargest * 100, worstMean * 100);
+      EXPECT_LE(worstLargest, c.Largest[m]) << "mesh " << sides[m];
+      EXPECT_LE(worstMean, c.Mean[m]) << "mesh " << sides[m];
+    }
+    EXPECT_LT(c.Largest[c.MeshCount - 1], c.Largest[0]);
+    EXPECT_LT(c.Mean[c.MeshCount - 1], c.Mean[0]);
+  }
+}
+
+}  // namespace
+}  // namespace core::test
+
+namespace core::test {
+namespace {
+
+// The layers between the four boreholes of a rectangle, which lie on one circle: the triangulator's diagonal
+// followed the rounding of the coordinates, so the raft turned 17° at the site took the other diagonal than
+// turned where it stands (at the plate's centre 4.9 / 7.9 m of the second and third layer against 5.4 / 7.3 m)
+// and settled 2.6 % more. The layers at points of the plate now do not depend on where or how it is drawn.
+TEST(TurnedExamples, BoreholeRectangleTakesOneDiagonalWhereverItIsDrawn) {
+  const TBuild build = [](const IPtr<IRuvoltProject>& P) { examples::BuildRaftExample(P); };
+  const TPlaneTransform turns[] = {{}, turnInPlace(build, 17), {17 * M_PI / 180, 0, 0, 512345.678, 6012345.912},
+                                   turnInPlace(build, 45), {45 * M_PI / 180, 0, 0, -123456.789, 7654321.123},
+                                   {107 * M_PI / 180, 0, 0, 1e6, -2e6}};
+  const double points[][2] = {{15, 9}, {25, 3}, {5, 15}, {29, 17}};
+  std::vector<double> reference;
+  for (const TPlaneTransform& turn : turns) {
+    const IPtr<IRuvoltProjectExt> project = Make<TProject>();
+    build(project);
+    TransformModel(project->GetModel(), turn);
+    std::vector<double> layers;
+    for (const auto& q : points) {
+      double x = 512600 + q[0], y = 6012700 + q[1];
+      turn.Apply(x, y);
+      const auto borehole = project->GetCalculatedData()->GetBoreholeData()->CreateVirtualBorehole(x, y, false);
+      ASSERT_TRUE(borehole);
+      for (int32_t k = 0; k < borehole->GetSoilLayers()->GetCount(); ++k)
+        layers.push_back(borehole->GetSoilLayers()->GetItem(k)->GetL());
+    }
+    if (reference.empty()) reference = layers;
+    ASSERT_EQ(layers.size(), reference.size());
+    for (size_t k = 0; k < layers.size(); ++k)
+      EXPECT_NEAR(layers[k], reference[k], 1e-6) << "turn " << turn.Angle << " at " << turn.ShiftX << ", layer " << k;
+  }
+}
+
+}  // namespace
+}  // namespace core::test

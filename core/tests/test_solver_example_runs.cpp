@@ -148,3 +148,51 @@ TEST(ExampleRuns, StoredPressuresAndPileForcesCarryTheLoadOfARaftOnPiles) {
 
 }  // namespace
 }  // namespace core::test
+
+namespace core::test {
+namespace {
+
+// The soil stage (the soil's settlement, its stresses and epures, the parts of a pile foundation's settlement)
+// read the area's surface load, which stayed the pressure that went into the last iteration: in a single pass
+// the input spread of the whole load while the piles carried 42 % of it (the soil was loaded with 142 %), and
+// converged the pressure of the solve before. Now the surface load is the stored contact pressure: with the
+// pile forces it carries the plate's load, and the soil's stored settlements are those of the soil solved
+// under it.
+TEST(ExampleRuns, SoilFieldsReadTheStoredPressureNotTheLastIterationsInput) {
+  for (const auto variant : {examples::TRaftVariant::StandingPiles, examples::TRaftVariant::JetCluster})
+    for (const bool singlePass : {true, false}) {
+      SCOPED_TRACE(testing::Message() << int(variant) << (singlePass ? " single pass" : " converged"));
+      TExampleRun run([&](const IPtr<IRuvoltProjectExt>& P) {
+        examples::BuildRaftExample(P, variant);
+        P->GetSettings()->GetSoil()->SetIsSetCoSRToMin(singlePass);
+      });
+      run.Run();
+      ASSERT_EQ(run.Solver->GetErrorText(), "");
+      const auto area = run.Results->GetArea(0);
+      const auto mesh = area->GetMesh();
+      const auto data = area->GetData();
+      const auto surface = Supports<IResultsPlateArea>(area)->GetSurfLoad();
+      const auto soil = area->GetSoil();
+      ASSERT_EQ(surface->GetSigmaCount(), data->GetNodeCount());
+      ASSERT_EQ(soil->GetSoilNodeCount(), data->GetNodeCount());
+      double surfaceLoad = 0;
+      for (int32_t e = 0; e < mesh->GetElemCount(); ++e) {
+        const TMeshElem m = mesh->GetElem(e);
+        const auto a = mesh->GetPoint(m.Point1Index), b = mesh->GetPoint(m.Point2Index), d = mesh->GetPoint(m.Point3Index);
+        const double s = std::fabs((b.X - a.X) * (d.Y - a.Y) - (b.Y - a.Y) * (d.X - a.X)) / 2;
+        surfaceLoad += s * (surface->GetSigma(m.Point1Index) + surface->GetSigma(m.Point2Index) +
+                            surface->GetSigma(m.Point3Index)) / 3;
+      }
+      const double load = run.Results->GetPlate(0)->GetPreCalc()->GetFz0();
+      const TCarried c = carriedLoad(run.Results);
+      ASSERT_GT(c.Piles, 0.1 * load);
+      EXPECT_NEAR(surfaceLoad + c.Piles, load, 0.005 * load) << "surface load " << surfaceLoad << ", piles " << c.Piles;
+      for (int32_t i = 0; i < data->GetNodeCount(); ++i) {
+        ASSERT_EQ(surface->GetSigma(i), data->GetP(i)) << "node " << i;
+        ASSERT_EQ(soil->GetSoilNode(i)->GetSettlement(), data->GetSg(i)) << "node " << i;
+      }
+    }
+}
+
+}  // namespace
+}  // namespace core::test
