@@ -97,9 +97,10 @@ void settleCocircularDiagonals(std::vector<TTriangle>& Triangles, const std::vec
       if (!(std::fabs(det) <= 32 * noise * span * span * span)) continue;
       // The new triangles turn as the old ones did.
       const bool isCounterClockwise = Triangles[owners[0]].GetDeterminant() > 0;
+      const auto& points = Triangles[owners[0]].Points;
       const auto make = [&](int32_t X, int32_t Y, int32_t Z) {
-        return (side(X, Y, Z) > 0) == isCounterClockwise ? TTriangle::Make(Triangles[owners[0]].Points, X, Y, Z)
-                                                          : TTriangle::Make(Triangles[owners[0]].Points, X, Z, Y);
+        return (side(X, Y, Z) > 0) == isCounterClockwise ? TTriangle::Make(points, X, Y, Z)
+                                                          : TTriangle::Make(points, X, Z, Y);
       };
       const TTriangle first = make(c, d, a), second = make(c, d, b);
       Triangles[owners[0]] = first;

@@ -226,6 +226,8 @@ class TJetFieldList : public common::TNotifiableList<IJetField>,
   ~TJetFieldList() override;
   RV_INTERFACES(TNotifiableList, common::ISubscriber, IJetFieldList)
 
+  // The list's own notification of an added or removed field stays in reach beside the subscriber's.
+  using TNotifiableList<IJetField>::Notify;
   void Notify(const IPtr<common::IInterface>& Sender, common::TNotifyType NotifyType, int32_t ElemID,
               int32_t ElemIndex, int32_t FieldID, void* Param) override;
   IPtr<IJetFieldRegular> CreateNewRegular() override;

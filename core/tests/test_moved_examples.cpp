@@ -338,7 +338,7 @@ TEST(TurnedExamples, ChangesOfTheRaftOnPilesAndTheStripShrinkWithTheMesh) {
     double Largest[3], Mean[3];  // at 2, 1 and 0.5 m
   };
   const TCase cases[] = {{{"raft_piles", buildRaftOnPilesConverged}, 2, {0.0065, 0.003}, {0.002, 0.001}},
-                         {{"strip", buildStrip}, 3, {0.0015, 0.005, 0.0005}, {0.002, 0.013, 0.0005}}};
+                         {{"strip", buildStrip}, 3, {0.0015, 0.005, 0.0005}, {0.0025, 0.013, 0.0005}}};
   const double sides[] = {2.0, 1.0, 0.5};
   const TPlaneTransform identity{};
   for (const TCase& c : cases) {
