@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "Common.Geometry.Predicates.h"
 #include "Unit_CommonExceptions.h"
 
 namespace common {
@@ -28,13 +29,21 @@ void TTriangulatorWithSideSettings::Calc() {
   if (!(FSideSize > 0)) throw ECEInvalidValue("TTriangulatorWithSideSettings.Calc: SideSize");
   const std::vector<TPoint2D>& p = PointList();
   const size_t n = p.size();
-  // Part count of each side: Trunc(length / side size) + 1, so every part is shorter than the side size.
+  // Part count of each side: Trunc(length / side size) + 1, so every part is shorter than the side size. A side
+  // that is a multiple of the side size within the shared tolerance counts as that multiple: drawn turned, its
+  // length is off by the rounding of its ends, and the count must not follow that rounding.
+  std::vector<TLPoint> ring(n);
+  for (size_t i = 0; i < n; ++i) ring[i] = TLPoint::Make(p[i].X, p[i].Y);
+  const double scale = GeoScaleOf(ring);
   std::vector<int64_t> counts(n);
   int64_t total = 0;
   for (size_t i = 0; i < n; ++i) {
     const double length = (p[(i + 1) % n] - p[i]).Length();
     if (!std::isfinite(length)) throw ECEInvalidValue("TTriangulatorWithSideSettings.Calc: SideLength");
-    const double parts = std::trunc(length / FSideSize);
+    const double quotient = length / FSideSize, multiple = std::round(quotient);
+    const bool isMultiple =
+        std::isfinite(FSideSize) && std::fabs(length - multiple * FSideSize) <= GeoTolerance(length, scale);
+    const double parts = isMultiple ? multiple : std::trunc(quotient);
     if (!(parts < double(MaxModifiedPointCount)))
       throw ECEInvalidValue("TTriangulatorWithSideSettings.Calc: PartCount");
     counts[i] = int64_t(parts) + 1;

@@ -915,6 +915,40 @@ TEST(EarClipping, TableOfPolygonsMeshesSoundly) {
   }
 }
 
+// A 30 × 12 m raft at side size 2 has sides of exact multiples: 16 and 7 parts. Turned at site coordinates and
+// taken into the frame of its lowest, leftmost corner, as the mesher does, its sides are multiples only up to
+// the rounding of the corners, and a side a hair short of 30 m got 15 parts: a turned plate had another mesh.
+TEST(SideSettings, SideAMultipleOfTheSideSizeUpToRoundingKeepsItsPartCount) {
+  const double cx = 512615, cy = 6012709;
+  const double corners[4][2] = {{-15, -6}, {15, -6}, {15, 6}, {-15, 6}};
+  int32_t short30 = 0;
+  for (int32_t degrees = 0; degrees < 360; degrees += 7) {
+    const long double c = std::cos(degrees * std::numbers::pi_v<long double> / 180),
+                      s = std::sin(degrees * std::numbers::pi_v<long double> / 180);
+    TPoints site;
+    for (const auto& q : corners) site.push_back({double(cx + c * q[0] - s * q[1]), double(cy + s * q[0] + c * q[1])});
+    double ox = site[0].X, oy = site[0].Y;
+    for (const TPoint2D& p : site) ox = std::min(ox, p.X), oy = std::min(oy, p.Y);
+    TPoints local;
+    for (const TPoint2D& p : site) local.push_back({p.X - ox, p.Y - oy});
+    if ((local[1] - local[0]).Length() < 30) ++short30;
+    TTriangulatorWithSideSettings sides;
+    sides.SetInnerTriangulator(std::make_unique<TTriangulatorEarClippingFromVandor>());
+    sides.SetSideSize(2);
+    sides.SetPoints(local);
+    ASSERT_FALSE(sides.GetTriangles().empty()) << degrees << "°";
+    EXPECT_EQ(sides.InitialPointIndices(), (std::vector<int32_t>{0, 16, 23, 39})) << degrees << "°";
+  }
+  EXPECT_GT(short30, 0);  // the table holds the case
+  // A side clearly short of the multiple keeps the plain rule.
+  TTriangulatorWithSideSettings sides;
+  sides.SetInnerTriangulator(std::make_unique<TTriangulatorEarClippingFromVandor>());
+  sides.SetSideSize(2);
+  sides.SetPoints(TPoints{{0, 0}, {29.9999, 0}, {29.9999, 12}, {0, 12}});
+  ASSERT_FALSE(sides.GetTriangles().empty());
+  EXPECT_EQ(sides.InitialPointIndices(), (std::vector<int32_t>{0, 15, 22, 37}));
+}
+
 TEST(EarClipping, PileOutsideThePolygonFailsTheMeshingInsteadOfTakingACorner) {
   TTriangulatorWithSideSettings sides;
   auto owned = std::make_unique<TTriangulatorEarClippingFromVandor>();

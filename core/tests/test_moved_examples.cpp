@@ -330,7 +330,8 @@ void buildRaftOnPilesConverged(const IPtr<IRuvoltProject>& P) {
 // turned by 17°, 45° and 90° where the model stands, against the unturned model at the same mesh size, within
 // bounds measured per mesh size (the worst change found, rounded up) that shrink. The raft on piles converged
 // shrinks from 2 m to 1 m; the strip's change at 1 m is larger than at 2 m (its unturned mean moves 10 % between
-// these meshes: a 4 m width on 1 m triangles), so it is followed to 0.5 m.
+// these meshes: a 4 m width on 1 m triangles; 1.32 % at 17° since its turned sides get the parts of the
+// unturned ones), so it is followed to 0.5 m.
 TEST(TurnedExamples, ChangesOfTheRaftOnPilesAndTheStripShrinkWithTheMesh) {
   struct TCase {
     TExample Model;
@@ -338,7 +339,7 @@ TEST(TurnedExamples, ChangesOfTheRaftOnPilesAndTheStripShrinkWithTheMesh) {
     double Largest[3], Mean[3];  // at 2, 1 and 0.5 m
   };
   const TCase cases[] = {{{"raft_piles", buildRaftOnPilesConverged}, 2, {0.0065, 0.003}, {0.002, 0.001}},
-                         {{"strip", buildStrip}, 3, {0.0015, 0.005, 0.0005}, {0.0025, 0.013, 0.0005}}};
+                         {{"strip", buildStrip}, 3, {0.0015, 0.005, 0.0005}, {0.0025, 0.014, 0.0005}}};
   const double sides[] = {2.0, 1.0, 0.5};
   const TPlaneTransform identity{};
   for (const TCase& c : cases) {
