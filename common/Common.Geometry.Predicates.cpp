@@ -4,6 +4,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "Common.Geometry.Classes.h"
+
 namespace common {
 
 namespace {
@@ -129,6 +131,53 @@ bool IsPieceInside(const std::vector<TLPoint>& Piece, const std::vector<TLPoint>
 bool IsFlatTriangle(const TLPoint& A, const TLPoint& B, const TLPoint& C, double Scale) {
   if (!isFinite(A) || !isFinite(B) || !isFinite(C)) return true;
   return IsPointOnSegment(A, B, C, Scale) || IsPointOnSegment(B, C, A, Scale) || IsPointOnSegment(C, A, B, Scale);
+}
+
+double TriangleDistance(const TLPoint& A, const TLPoint& B, const TLPoint& C, const TLPoint& P, double Scale) {
+  if (!isFinite(A) || !isFinite(B) || !isFinite(C) || !isFinite(P)) return NAN;
+  if (PlaceOfPoint({A, B, C}, P, Scale) != ppOutside) return 0;
+  // In the frame of P, so that site coordinates keep their digits.
+  return std::min({segmentDistance(A.X - P.X, A.Y - P.Y, B.X - P.X, B.Y - P.Y, 0, 0),
+                   segmentDistance(B.X - P.X, B.Y - P.Y, C.X - P.X, C.Y - P.Y, 0, 0),
+                   segmentDistance(C.X - P.X, C.Y - P.Y, A.X - P.X, A.Y - P.Y, 0, 0)});
+}
+
+int32_t FirstOfNearest(const std::vector<std::pair<int32_t, double>>& Distances, double Scale) {
+  double least = INFINITY;
+  for (const auto& [index, distance] : Distances)
+    if (distance < least) least = distance;
+  if (!std::isfinite(least)) return -1;
+  const double limit = least + GeoTolerance(least, Scale);
+  int32_t result = -1;
+  for (const auto& [index, distance] : Distances)
+    if (distance <= limit && (result < 0 || index < result)) result = index;
+  return result;
+}
+
+int32_t TriangleOfPoint(int32_t Count, const std::function<void(int32_t, TLPoint&, TLPoint&, TLPoint&)>& Corners,
+                        const TLPoint& P) {
+  if (!isFinite(P)) return -1;
+  std::vector<std::pair<int32_t, double>> distances;
+  distances.reserve(size_t(std::max(Count, 0)));
+  for (int32_t i = 0; i < Count; ++i) {
+    TLPoint a, b, c;
+    Corners(i, a, b, c);
+    const double d = TriangleDistance(a, b, c, P);
+    if (d == 0) return i;
+    distances.emplace_back(i, d);
+  }
+  return FirstOfNearest(distances, magnitude(P));
+}
+
+int32_t TriangleOfPoint(const std::vector<TTriangle>& Triangles, const TLPoint& P) {
+  const auto corners = [&](int32_t I, TLPoint& A, TLPoint& B, TLPoint& C) { CornersOf(Triangles[size_t(I)], A, B, C); };
+  return TriangleOfPoint(int32_t(Triangles.size()), corners, P);
+}
+
+void CornersOf(const TTriangle& Triangle, TLPoint& A, TLPoint& B, TLPoint& C) {
+  A = TLPoint::Make(Triangle.GetPoint1().X, Triangle.GetPoint1().Y);
+  B = TLPoint::Make(Triangle.GetPoint2().X, Triangle.GetPoint2().Y);
+  C = TLPoint::Make(Triangle.GetPoint3().X, Triangle.GetPoint3().Y);
 }
 
 std::vector<TLPoint> RingOf(const IPtr<IKVPointList>& Points) {

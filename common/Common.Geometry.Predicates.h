@@ -10,10 +10,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "Common.Geometry.Light.h"
 #include "Common.Geometry.Polygon.h"
+#include "Common.Math.Geometry.h"
 
 namespace common {
 
@@ -58,6 +61,24 @@ bool IsPieceInside(const std::vector<TLPoint>& Piece, const std::vector<TLPoint>
 // The triangle A, B, C has no inside: a corner lies on the opposite side (three points of a row turned off the
 // axes, which is straight only up to rounding, or a repeated point). NaN corners make no triangle either.
 bool IsFlatTriangle(const TLPoint& A, const TLPoint& B, const TLPoint& C, double Scale = 0);
+
+// The distance from P to the triangle A, B, C: 0 where PlaceOfPoint puts P in it or on a side, else the distance
+// to its nearest side; NaN for NaN corners.
+double TriangleDistance(const TLPoint& A, const TLPoint& B, const TLPoint& C, const TLPoint& P, double Scale = 0);
+
+// The triangle a point takes among triangles at the distances Distances[i] (TriangleDistance, NaN for none):
+// the first of those within GeoTolerance(least, Scale) of the least distance, so that a point between two
+// triangles takes the same one however the drawing is turned; -1 when no distance is a number.
+int32_t FirstOfNearest(const std::vector<std::pair<int32_t, double>>& Distances, double Scale);
+
+// The triangle of P among Count triangles whose corners Corners(i, A, B, C) gives: the first that holds P, its
+// sides included; else the nearest by FirstOfNearest at the scale of P. -1 when there is none or P is NaN.
+int32_t TriangleOfPoint(int32_t Count, const std::function<void(int32_t, TLPoint&, TLPoint&, TLPoint&)>& Corners,
+                        const TLPoint& P);
+// The same over triangles of a point array.
+int32_t TriangleOfPoint(const std::vector<TTriangle>& Triangles, const TLPoint& P);
+// The corners of a triangle of a point array as plain points.
+void CornersOf(const TTriangle& Triangle, TLPoint& A, TLPoint& B, TLPoint& C);
 
 // The vertices of a polygon or of a point list as plain points (empty for none).
 std::vector<TLPoint> RingOf(const IPtr<IKVPolygon>& Polygon);

@@ -560,21 +560,11 @@ namespace {
 // Modulus of the soil part of a layer under jcmPile with the columns cut out of the soil.
 constexpr double MinCutDefMod = 1000;
 
-// A point on a field's outline belongs to the field, by the shared geometric tests: a node drawn on the outline
-// stays in it when the model is turned and the rounding puts it a hair outside.
-bool isInOutline(const IPtr<IKVPolygon>& Outline, double X, double Y) {
+}  // namespace
+
+bool IsInJetFieldOutline(const IPtr<IKVPolygon>& Outline, double X, double Y) {
   return Outline && PlaceOfPoint(RingOf(Outline), TLPoint::Make(X, Y)) != ppOutside;
 }
-
-// The distance from (X, Y) to the triangle of the corners A, B, C: 0 inside, else to its nearest side.
-double triangleDistance(const TLPoint& A, const TLPoint& B, const TLPoint& C, double X, double Y) {
-  if (PlaceOfPoint({A, B, C}, TLPoint::Make(X, Y)) != ppOutside) return 0;
-  return std::min({segmentDistance(A.X - X, A.Y - Y, B.X - X, B.Y - Y, 0, 0),
-                   segmentDistance(B.X - X, B.Y - Y, C.X - X, C.Y - Y, 0, 0),
-                   segmentDistance(C.X - X, C.Y - Y, A.X - X, A.Y - Y, 0, 0)});
-}
-
-}  // namespace
 
 int32_t TBoreholeData::SoilIndexOf(const IPtr<ISoil>& Soil) {
   auto geology = FGeology.Lock();
@@ -588,38 +578,23 @@ std::vector<int32_t> TBoreholeData::GetJetFieldIDsAt(double X, double Y) {
   for (int32_t i = 0; i < FJetFields->GetCount(); ++i) {
     auto field = FJetFields->GetItem(i);
     auto outline = field ? field->GetField() : IPtr<IKVPolygon>();
-    if (isInOutline(outline, X, Y)) result.push_back(i);
+    if (IsInJetFieldOutline(outline, X, Y)) result.push_back(i);
   }
   return result;
 }
 
 int32_t TBoreholeData::GetJetTriangleIndexAt(const IPtr<IJetField>& JF, const IPtr<IResultsJetField>& RJF, double X,
                                              double Y) {
-  if (!isInOutline(JF->GetField(), X, Y)) return -1;
-  // The first triangle that holds the point, its sides included, by the shared tests.
-  const TLPoint p = TLPoint::Make(X, Y);
-  for (int32_t i = 0; i < RJF->GetTriangleCount(); ++i) {
-    const TLTriangle t = RJF->GetTriangle(i);
-    if (PlaceOfPoint({RJF->GetPoint(t.Point1ID), RJF->GetPoint(t.Point2ID), RJF->GetPoint(t.Point3ID)}, p) != ppOutside)
-      return i;
-  }
-  return GetNearestJetTriangle(RJF, X, Y);
-}
-
-// The outline is wider than the columns' triangles: a point between them takes the triangle nearest to it (the
-// first of equally near ones), so that the cell it takes is the one beside it however the field is turned.
-int32_t TBoreholeData::GetNearestJetTriangle(const IPtr<IResultsJetField>& RJF, double X, double Y) {
-  int32_t result = -1;
-  double best = NaN;
-  for (int32_t i = 0; i < RJF->GetTriangleCount(); ++i) {
-    const TLTriangle t = RJF->GetTriangle(i);
-    const double d = triangleDistance(RJF->GetPoint(t.Point1ID), RJF->GetPoint(t.Point2ID), RJF->GetPoint(t.Point3ID), X, Y);
-    if (result < 0 || d < best - GeoTolerance(best, std::fmax(std::fabs(X), std::fabs(Y)))) {
-      result = i;
-      best = d;
-    }
-  }
-  return result;
+  if (!IsInJetFieldOutline(JF->GetField(), X, Y)) return -1;
+  // The first triangle that holds the point, its sides included, else the nearest (the outline is wider than
+  // the columns' triangles), by the shared tests that the displayed fields use too.
+  const auto corners = [&](int32_t I, TLPoint& A, TLPoint& B, TLPoint& C) {
+    const TLTriangle t = RJF->GetTriangle(I);
+    A = RJF->GetPoint(t.Point1ID);
+    B = RJF->GetPoint(t.Point2ID);
+    C = RJF->GetPoint(t.Point3ID);
+  };
+  return TriangleOfPoint(RJF->GetTriangleCount(), corners, TLPoint::Make(X, Y));
 }
 
 int32_t TBoreholeData::GetNearestPileIndex(const IPtr<IJetField>& JF, double X, double Y) {
@@ -637,7 +612,7 @@ int32_t TBoreholeData::GetNearestPileIndex(const IPtr<IJetField>& JF, double X, 
 }
 
 int32_t TBoreholeData::GetPileIndexAt(const IPtr<IJetField>& JF, double X, double Y) {
-  return isInOutline(JF->GetField(), X, Y) ? GetNearestPileIndex(JF, X, Y) : -1;
+  return IsInJetFieldOutline(JF->GetField(), X, Y) ? GetNearestPileIndex(JF, X, Y) : -1;
 }
 
 int32_t TBoreholeData::GetSoilIndexAtPileBorehole(const IPtr<IResultsJetField>& RJF, int32_t PileIndex, double Z) {

@@ -62,6 +62,11 @@ struct TBoreholeDataSource {
   double Weight;
 };
 
+// A point on a jet field's outline belongs to the field, by the shared geometric tests: a node drawn on the
+// outline stays in it when the model is turned and the rounding puts it a hair outside. The calculation and the
+// displayed fields ask this one test.
+bool IsInJetFieldOutline(const IPtr<common::IKVPolygon>& Outline, double X, double Y);
+
 class TBoreholeData : public common::TInterfacedObject,
                       public virtual common::ISubscriber,
                       public virtual IBoreholeData {
@@ -160,7 +165,6 @@ class TBoreholeData : public common::TInterfacedObject,
   int32_t SoilIndexOf(const IPtr<ISoil>& Soil);
   std::vector<int32_t> GetJetFieldIDsAt(double X, double Y);
   int32_t GetJetTriangleIndexAt(const IPtr<IJetField>& JF, const IPtr<IResultsJetField>& RJF, double X, double Y);
-  int32_t GetNearestJetTriangle(const IPtr<IResultsJetField>& RJF, double X, double Y);
   int32_t GetNearestPileIndex(const IPtr<IJetField>& JF, double X, double Y);
   int32_t GetPileIndexAt(const IPtr<IJetField>& JF, double X, double Y);
   int32_t GetSoilIndexAtPileBorehole(const IPtr<IResultsJetField>& RJF, int32_t PileIndex, double Z);

@@ -6,7 +6,9 @@
 #include <map>
 #include <utility>
 
+#include "Common.Geometry.Predicates.h"
 #include "Common.Math.Types.h"
+#include "RuvoltCore.CalculatedData.BoreholeData.h"
 #include "RuvoltCore.Results.Field2D.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 
@@ -146,68 +148,45 @@ IPtr<IInnerResultsField2D> fieldOf(IResultsFieldManagerEditable& Manager, int32_
 
 namespace {
 
-// The sum of the distances from (X, Y) to the triangle's corners, as the jet field computes it.
-double cornerDistanceSum(const common::TTriangle& T, double X, double Y) {
-  return std::hypot(T.GetPoint1().X - X, T.GetPoint1().Y - Y) + std::hypot(T.GetPoint2().X - X, T.GetPoint2().Y - Y) +
-         std::hypot(T.GetPoint3().X - X, T.GetPoint3().Y - Y);
-}
+bool isFinitePoint(const common::TLPoint& P) { return std::isfinite(P.X) && std::isfinite(P.Y); }
 
-bool isFinitePoint(const common::TPoint2D& P) { return std::isfinite(P.X) && std::isfinite(P.Y); }
+// The scale the shared tests give a query point.
+double scaleOf(double X, double Y) { return std::fmax(std::fabs(X), std::fabs(Y)); }
 
 }  // namespace
 
 int32_t TJetTriangleLocator::FindPlain(const std::vector<common::TTriangle>& Triangles, double X, double Y) {
-  for (size_t t = 0; t < Triangles.size(); ++t)
-    if (Triangles[t].Contains(X, Y, true)) return int32_t(t);
-  int32_t found = -1;
-  double best = std::numeric_limits<double>::infinity();
-  for (size_t t = 0; t < Triangles.size(); ++t) {
-    const double sum = cornerDistanceSum(Triangles[t], X, Y);
-    if (sum < best) {
-      best = sum;
-      found = int32_t(t);
-    }
-  }
-  return found;
+  return common::TriangleOfPoint(Triangles, common::TLPoint::Make(X, Y));
 }
 
 TJetTriangleLocator::TJetTriangleLocator(std::vector<common::TTriangle> Triangles) : FTriangles(std::move(Triangles)) {
-  // Widened boxes: Contains accepts side products down to -1e-12, i.e. area coordinates down to -1e-12 / |det|,
-  // which moves a point at most 4 · that · the longest side out of the triangle.
+  // Widened boxes: the shared tests count a point within the tolerance of a side as on it, and that tolerance
+  // grows with the side and with the coordinates' magnitude.
   struct TBox {
     double X1, Y1, X2, Y2;
   };
   std::vector<TBox> boxes(FTriangles.size());
-  std::vector<bool> isIndexed(FTriangles.size(), false);
+  std::vector<bool> isUsable(FTriangles.size(), false);
   double x1 = std::numeric_limits<double>::infinity(), y1 = x1, x2 = -x1, y2 = -x1;
   for (size_t t = 0; t < FTriangles.size(); ++t) {
-    const common::TTriangle& tr = FTriangles[t];
-    const common::TPoint2D p[3] = {tr.GetPoint1(), tr.GetPoint2(), tr.GetPoint3()};
+    common::TLPoint p[3];
+    common::CornersOf(FTriangles[t], p[0], p[1], p[2]);
     if (!isFinitePoint(p[0]) || !isFinitePoint(p[1]) || !isFinitePoint(p[2])) continue;  // never found
-    double side = 0;
-    for (int32_t k = 0; k < 3; ++k)
+    isUsable[t] = true;
+    double side = 0, scale = 0;
+    for (int32_t k = 0; k < 3; ++k) {
       side = std::max(side, std::hypot(p[k].X - p[(k + 1) % 3].X, p[k].Y - p[(k + 1) % 3].Y));
-    const double det = std::fabs((p[1].X - p[0].X) * (p[2].Y - p[0].Y) - (p[2].X - p[0].X) * (p[1].Y - p[0].Y));
-    if (!(det > 1e-9 * side * side) || !(det > 1e-18)) {
-      FEverywhere.push_back(int32_t(t));
-    } else {
-      const double margin = 4 * (1e-12 / det) * side + 1e-9 * (1 + side);
-      boxes[t] = {std::min({p[0].X, p[1].X, p[2].X}) - margin, std::min({p[0].Y, p[1].Y, p[2].Y}) - margin,
-                  std::max({p[0].X, p[1].X, p[2].X}) + margin, std::max({p[0].Y, p[1].Y, p[2].Y}) + margin};
-      isIndexed[t] = true;
+      scale = std::max(scale, scaleOf(p[k].X, p[k].Y));
     }
-    for (const auto& q : p) {
-      x1 = std::min(x1, q.X);
-      y1 = std::min(y1, q.Y);
-      x2 = std::max(x2, q.X);
-      y2 = std::max(y2, q.Y);
-    }
-    if (isIndexed[t]) {
-      x1 = std::min(x1, boxes[t].X1);
-      y1 = std::min(y1, boxes[t].Y1);
-      x2 = std::max(x2, boxes[t].X2);
-      y2 = std::max(y2, boxes[t].Y2);
-    }
+    const double margin = 4 * common::GeoTolerance(side, 2 * scale + side);
+    boxes[t] = {std::min({p[0].X, p[1].X, p[2].X}) - margin, std::min({p[0].Y, p[1].Y, p[2].Y}) - margin,
+                std::max({p[0].X, p[1].X, p[2].X}) + margin, std::max({p[0].Y, p[1].Y, p[2].Y}) + margin};
+    x1 = std::min(x1, boxes[t].X1);
+    y1 = std::min(y1, boxes[t].Y1);
+    x2 = std::max(x2, boxes[t].X2);
+    y2 = std::max(y2, boxes[t].Y2);
+    const double cx = (p[0].X + p[1].X + p[2].X) / 3, cy = (p[0].Y + p[1].Y + p[2].Y) / 3;
+    for (const auto& q : p) FMaxRadius = std::max(FMaxRadius, std::hypot(q.X - cx, q.Y - cy));
   }
   if (!(x1 <= x2)) return;  // no usable triangle
   const double w = x2 - x1, h = y2 - y1;
@@ -224,11 +203,10 @@ TJetTriangleLocator::TJetTriangleLocator(std::vector<common::TTriangle> Triangle
   const auto clampI = [this](double X) { return std::clamp<int64_t>(int64_t(std::floor((X - FX0) / FStep)), 0, FNX - 1); };
   const auto clampJ = [this](double Y) { return std::clamp<int64_t>(int64_t(std::floor((Y - FY0) / FStep)), 0, FNY - 1); };
   for (size_t t = 0; t < FTriangles.size(); ++t) {
+    if (!isUsable[t]) continue;
     const common::TTriangle& tr = FTriangles[t];
-    if (!isFinitePoint(tr.GetPoint1()) || !isFinitePoint(tr.GetPoint2()) || !isFinitePoint(tr.GetPoint3())) continue;
-    if (isIndexed[t])
-      for (int64_t j = clampJ(boxes[t].Y1); j <= clampJ(boxes[t].Y2); ++j)
-        for (int64_t i = clampI(boxes[t].X1); i <= clampI(boxes[t].X2); ++i) FCells[size_t(j * FNX + i)].push_back(int32_t(t));
+    for (int64_t j = clampJ(boxes[t].Y1); j <= clampJ(boxes[t].Y2); ++j)
+      for (int64_t i = clampI(boxes[t].X1); i <= clampI(boxes[t].X2); ++i) FCells[size_t(j * FNX + i)].push_back(int32_t(t));
     const double cx = (tr.GetPoint1().X + tr.GetPoint2().X + tr.GetPoint3().X) / 3;
     const double cy = (tr.GetPoint1().Y + tr.GetPoint2().Y + tr.GetPoint3().Y) / 3;
     FCentroidCells[size_t(clampJ(cy) * FNX + clampI(cx))].push_back(int32_t(t));
@@ -242,47 +220,46 @@ void TJetTriangleLocator::CellOf(double X, double Y, int64_t& I, int64_t& J) con
   J = int64_t(std::clamp(std::floor((Y - FY0) / FStep), -limit, limit));
 }
 
+double TJetTriangleLocator::DistanceTo(int32_t T, double X, double Y) const {
+  common::TLPoint a, b, c;
+  common::CornersOf(FTriangles[size_t(T)], a, b, c);
+  return common::TriangleDistance(a, b, c, common::TLPoint::Make(X, Y));
+}
+
 int32_t TJetTriangleLocator::FindContaining(double X, double Y) const {
-  int32_t found = -1;
-  for (int32_t t : FEverywhere)
-    if (FTriangles[size_t(t)].Contains(X, Y, true)) {
-      found = t;
-      break;
-    }
-  if (FCells.empty()) return found;
+  if (FCells.empty()) return -1;
   int64_t i, j;
   CellOf(X, Y, i, j);
-  if (i < 0 || j < 0 || i >= FNX || j >= FNY) return found;
-  for (int32_t t : FCells[size_t(j * FNX + i)]) {
-    if (found >= 0 && t > found) break;
-    if (FTriangles[size_t(t)].Contains(X, Y, true)) return t;
-  }
-  return found;
+  if (i < 0 || j < 0 || i >= FNX || j >= FNY) return -1;
+  for (int32_t t : FCells[size_t(j * FNX + i)])
+    if (DistanceTo(t, X, Y) == 0) return t;
+  return -1;
 }
 
 int32_t TJetTriangleLocator::FindNearest(double X, double Y) const {
   if (FCentroidCells.empty()) return -1;
   int64_t ci, cj;
   CellOf(X, Y, ci, cj);
-  int32_t found = -1;
+  const double scale = scaleOf(X, Y);
+  std::vector<std::pair<int32_t, double>> candidates;
   double best = std::numeric_limits<double>::infinity();
   const auto visit = [&](int64_t I, int64_t J) {
     for (int32_t t : FCentroidCells[size_t(J * FNX + I)]) {
-      const double sum = cornerDistanceSum(FTriangles[size_t(t)], X, Y);
-      if (sum < best || (sum == best && t < found)) {
-        best = sum;
-        found = t;
-      }
+      const double d = DistanceTo(t, X, Y);
+      candidates.emplace_back(t, d);
+      best = std::min(best, d);
     }
   };
-  // The rings of cells around the point's cell; the sum of the distances to three corners is at least three
-  // times the distance to their centroid, so a ring farther than a third of the best sum holds no better one.
+  // The rings of cells around the point's cell. A triangle is no nearer than its centroid less the largest
+  // reach of a corner from its centroid, so a ring past the best distance and its tolerance holds none that
+  // the shared choice could take.
   const int64_t dx = ci < 0 ? -ci : ci >= FNX ? ci - FNX + 1 : 0;
   const int64_t dy = cj < 0 ? -cj : cj >= FNY ? cj - FNY + 1 : 0;
   const int64_t kFirst = std::max(dx, dy);
   const int64_t kLast = std::max({std::abs(ci) + FNX, std::abs(cj) + FNY});
   for (int64_t k = kFirst; k <= kLast; ++k) {
-    if (found >= 0 && 3 * double(k - 1) * FStep * (1 - 1e-9) > best) break;
+    if (double(k - 1) * FStep * (1 - 1e-9) - FMaxRadius * (1 + 1e-9) > best + 2 * common::GeoTolerance(best, scale))
+      break;
     for (int64_t j = std::max<int64_t>(cj - k, 0); j <= std::min<int64_t>(cj + k, FNY - 1); ++j) {
       if (j == cj - k || j == cj + k) {
         for (int64_t i = std::max<int64_t>(ci - k, 0); i <= std::min<int64_t>(ci + k, FNX - 1); ++i) visit(i, j);
@@ -292,7 +269,7 @@ int32_t TJetTriangleLocator::FindNearest(double X, double Y) const {
       }
     }
   }
-  return found;
+  return common::FirstOfNearest(candidates, scale);
 }
 
 int32_t TJetTriangleLocator::Find(double X, double Y) const {
@@ -368,8 +345,7 @@ void TSolverFields::GetJetCoefs(const IPtr<IResultsArea>& Area, std::vector<doub
     }
     // As the field answers a point: NaN outside its outline, 0 without triangles, else the value of the
     // triangle that the locator finds.
-    const IPtr<common::IKVPolygon> outline = field->GetField();
-    if (!outline || !outline->IsContainPoint(p.X, p.Y, 0)) continue;
+    if (!IsInJetFieldOutline(field->GetField(), p.X, p.Y)) continue;
     const int32_t triangleCount = field->GetTriangleCount();
     if (triangleCount == 0) {
       PileCoefs[size_t(c)] = SoilCoefs[size_t(c)] = 0;

@@ -14,9 +14,10 @@
 
 namespace core {
 
-// The grid search of a jet field's triangle for a point: the first triangle (in triangle order) that contains
-// the point, else the one with the smallest sum of distances to its corners (the earlier on ties). Gives the
-// same answer as the plain scan over all triangles, which is kept for the tests.
+// The grid search of a jet field's triangle for a point, by the rule the calculation's lookup follows (the
+// shared TriangleOfPoint): the first triangle (in triangle order) that holds the point, its sides included, else
+// the nearest by the true distance (the first of equally near ones). Gives the same answer as the plain scan,
+// which is kept for the tests.
 class TJetTriangleLocator {
  public:
   explicit TJetTriangleLocator(std::vector<common::TTriangle> Triangles);
@@ -26,14 +27,15 @@ class TJetTriangleLocator {
 
  private:
   void CellOf(double X, double Y, int64_t& I, int64_t& J) const;
+  double DistanceTo(int32_t T, double X, double Y) const;
   int32_t FindContaining(double X, double Y) const;
   int32_t FindNearest(double X, double Y) const;
 
   std::vector<common::TTriangle> FTriangles;
-  // Triangles whose tolerance region has no useful bound (degenerate ones): checked for every point.
-  std::vector<int32_t> FEverywhere;
   double FX0 = 0, FY0 = 0, FStep = 1;
   int64_t FNX = 0, FNY = 0;
+  // The largest distance from a triangle's centroid to one of its corners (the bound of the nearest search).
+  double FMaxRadius = 0;
   // Per cell, the triangles whose widened box meets it, in triangle order.
   std::vector<std::vector<int32_t>> FCells;
   // Per cell, the triangles whose centroid lies in it, in triangle order (the nearest search).

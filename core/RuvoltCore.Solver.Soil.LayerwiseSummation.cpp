@@ -347,8 +347,14 @@ void TSolverSoilLayerwiseSummation::CalcSettingHc(double W, double Dh, double Hc
   if (!std::isnan(rec.CV)) AddRec(rec);
 }
 
+double TSolverSoilLayerwiseSummation::HcTolerance(double Hc) {
+  GetFoundationWidth();
+  return common::GeoTolerance(Hc, FWidthScale);
+}
+
 void TSolverSoilLayerwiseSummation::FixRecs(double Hc, double W, double Dh, double K, double Kadd) {
-  const double target = W + Dh * (std::trunc((1.2 * Hc - W) / Dh) + 1);
+  // The table reaches the first row below 1.2·Hc; 1.2·Hc on a row (within its tolerance) counts as that row.
+  const double target = W + Dh * (std::trunc((1.2 * Hc + HcTolerance(1.2 * Hc) - W) / Dh) + 1);
   if (FRecs.empty()) {
     const TLSRec rec = CalcRec(W, K, Kadd);
     if (std::isnan(rec.CV)) return;
@@ -368,11 +374,7 @@ void TSolverSoilLayerwiseSummation::FixRecs(double Hc, double W, double Dh, doub
     }
   }
   FRecHcIndex = -1;
-  // The compressible depth is known to the rounding of the coordinates that gave the foundation's width: a plate
-  // turned off the axes at site coordinates has its width a few units of the last place off, and its minimum
-  // depth, which lies on a row for a width of whole steps, would take the next row too.
-  GetFoundationWidth();
-  const double tolerance = common::GeoTolerance(Hc, FWidthScale);
+  const double tolerance = HcTolerance(Hc);
   for (size_t i = 0; i < FRecs.size(); ++i)
     if (greaterOrSame(FRecs[i].h, Hc) || FRecs[i].h >= Hc - tolerance) {
       FRecHcIndex = int32_t(i);
@@ -397,6 +399,8 @@ double TSolverSoilLayerwiseSummation::GetWeakSoilFoot(double Limit, double Hc0) 
   const int32_t count = layers->GetCount();
   if (count == 0) return NaN();
   bool isWeakBegun = false, isStiff = false;
+  // Hc0 on a layer boundary within its tolerance lies in the layer below the boundary.
+  const double tolerance = HcTolerance(Hc0);
   double d = 0;
   for (int32_t i = 0; i < count; ++i) {
     auto layer = layers->GetItem(i);
@@ -404,10 +408,11 @@ double TSolverSoilLayerwiseSummation::GetWeakSoilFoot(double Limit, double Hc0) 
     isStiff = greater(layer->GetSoil()->GetDefMod(), Limit);
     if (isWeakBegun) {
       if (isStiff) return d;
-    } else if (lessOrSame(d, Hc0) && Hc0 < bottom && !sameFine(Hc0, bottom)) {
+    } else if ((lessOrSame(d, Hc0) || d <= Hc0 + tolerance) && Hc0 < bottom - tolerance &&
+               !sameFine(Hc0, bottom)) {
       if (isStiff) return NaN();
       isWeakBegun = true;
-    } else if (isStiff && greater(d, Hc0)) {
+    } else if (isStiff && greater(d, Hc0) && d > Hc0 + tolerance) {
       return d;
     }
     d = bottom;

@@ -118,6 +118,11 @@ class TSolverSoilLayerwiseSummation : public TSolverSoil, public virtual ISolver
   int32_t CalcWeakHc(int32_t Index, double Foot, double W, double Dh, double K, double Kadd);
   void CalcSettingHc(double W, double Dh, double Hc, double K, double Kadd);
   void FixRecs(double Hc, double W, double Dh, double K, double Kadd);
+  // The distance below which a depth of the order of Hc lies on a row or a layer boundary: the compressible
+  // depth is known to the rounding of the coordinates that gave the foundation's width (a plate turned off the
+  // axes at site coordinates has its width a few units of the last place off, and its minimum depth, which lies
+  // on a row or a boundary for a width of whole steps, would fall to the other side of it).
+  double HcTolerance(double Hc);
   void CalcProfiles(double W, double Dh);
   // Raises the walk's MaxDepth error past the cap below the base; asks the stop.
   void CheckWalk(double Z, double W, const char* Walk) const;

@@ -247,28 +247,11 @@ double TJetField::GetTriangleValue(TJetValueType ValueType, int32_t TriangleInde
 
 double TJetField::GetValueAt(TJetValueType ValueType, int32_t SoilIndex, double X, double Y) {
   RefreshIfStale();
-  const IPtr<IKVPolygon> field = GetField();
-  if (!field || !field->IsContainPoint(X, Y, 0)) return NaN;
+  if (!IsInJetFieldOutline(GetField(), X, Y)) return NaN;
   if (FTriangles.empty()) return 0;
-  int32_t found = -1;
-  for (size_t t = 0; t < FTriangles.size() && found < 0; ++t)
-    if (FTriangles[t].Contains(X, Y, true)) found = int32_t(t);
-  if (found < 0) {
-    // Outside every triangle (the outline is wider than the layout): the triangle whose corners are nearest.
-    double best = std::numeric_limits<double>::infinity();
-    for (size_t t = 0; t < FTriangles.size(); ++t) {
-      const TTriangle& tr = FTriangles[t];
-      const double sum = std::hypot(tr.GetPoint1().X - X, tr.GetPoint1().Y - Y) +
-                         std::hypot(tr.GetPoint2().X - X, tr.GetPoint2().Y - Y) +
-                         std::hypot(tr.GetPoint3().X - X, tr.GetPoint3().Y - Y);
-      if (sum < best) {
-        best = sum;
-        found = int32_t(t);
-      }
-    }
-    if (found < 0) return NaN;
-  }
-  return GetTriangleValue(ValueType, found, SoilIndex);
+  // The triangle the calculation takes: the first that holds the point, else the nearest.
+  const int32_t found = TriangleOfPoint(FTriangles, TLPoint::Make(X, Y));
+  return found < 0 ? NaN : GetTriangleValue(ValueType, found, SoilIndex);
 }
 
 double TJetField::GetCellAreaAt(double X, double Y) { return GetValueAt(jvtCellArea, -1, X, Y); }

@@ -232,7 +232,7 @@ TEST_F(ComplexJetTest, TriangleQueriesAgainstTheirFormulas) {
   EXPECT_NEAR(Data->GetDefModOfJetFieldAt(0, 0.5, -1, 98), 0.1 * 100e6 + 0.2 * 100e6 + 0.3 * 100e6 + 0.4 * 10e6, 1e-3);
   EXPECT_NEAR(Data->GetDefModPileAvgOfJetFieldAt(0, 0.5, -1, 92), 200e6, 1e-3);
   EXPECT_TRUE(std::isnan(Data->GetTriangleCellAreaOfJetField(0, -1)));
-  // Inside the outline but in no triangle: the triangle with the smallest sum of vertex distances.
+  // Inside the outline but in no triangle: the nearest triangle.
   EXPECT_EQ(Data->GetCellAreaOfJetFieldAt(0, 8, 0), 8);
   EXPECT_EQ(Data->GetCellAreaOfJetFieldAt(0, -8, 0), 16);
   // On the shared side the first triangle.

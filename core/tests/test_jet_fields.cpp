@@ -400,7 +400,7 @@ TEST_F(JetTest, PointQueriesPickTheTriangle) {
   EXPECT_EQ(field->GetReinforcedDefModAt(0, 6, 1), field->GetTriangleReinforcedDefMod(inside, 0));
   EXPECT_NEAR(field->GetTriangleReinforcedDefMod(inside, 0),
               TJetField::ReinforcedDefMod(100e6, 10e6, Pi * 0.09 / 2, 4.0), 1e-6);
-  // Outside the outline: NaN; inside it but beyond the triangles: the triangle with the nearest corners.
+  // Outside the outline: NaN; inside it but beyond the triangles: the nearest triangle.
   EXPECT_TRUE(std::isnan(field->GetCellAreaAt(50, 50)));
   ASSERT_TRUE(field->GetField()->IsContainPoint(-0.5, 1, 0));
   const double nearest = field->GetCellAreaAt(-0.5, 1);

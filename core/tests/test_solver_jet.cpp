@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "PileProjectFixture.h"
+#include "RuvoltCore.Solver.Fields.h"
 #include "RuvoltCore.Solver.Jet.h"
+#include "RuvoltCore.SourceData.Jet.h"
 
 using namespace core;
 using common::Make;
@@ -109,6 +112,70 @@ TEST_F(SolverJetTest, ComplexFields) {
   Solver->FillJet(Results);
   ASSERT_EQ(Results->GetJetFieldCount(), 6);
   for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(Results->GetJetField(i)->GetIsComplex(), i == 0 || i == 2) << i;
+}
+
+// The displayed jet values (the field's own point query and the locator of the displayed coefficients) take
+// the triangle the calculation takes: on a side two triangles share, in the band between the columns and the
+// outline, inside. The field is irregular (every triangle of another area, which names it), turned and at site
+// coordinates; the display ranked the triangles outside the columns by the sum of the corner distances.
+TEST_F(SolverJetTest, DisplayedAndCalculatedLookupsTakeTheSameTriangle) {
+  const double angle = 17 * cPi / 180, c = std::cos(angle), s = std::sin(angle), x0 = 512345.678, y0 = 6012345.678;
+  const auto place = [&](double X, double Y) { return TXY{x0 + c * X - s * Y, y0 + s * X + c * Y}; };
+  const double offsets[] = {0.0, 0.31, -0.17, 0.23, -0.29, 0.11, 0.37, -0.07, 0.19, -0.33, 0.05, 0.27};
+  std::vector<TXY> points;
+  for (int32_t j = 0; j < 3; ++j)
+    for (int32_t i = 0; i < 4; ++i)
+      points.push_back(place(3.0 * i + offsets[size_t(j * 4 + i)], 2.5 * j - offsets[size_t(11 - j * 4 - i)]));
+  const auto field = AddJetField(points, 99, 8, 0.5, 1e9);
+  field->GetJetSoil(1)->SetDiameter(0.7);  // layers of their own: the calculation looks up triangles
+  Solver->FillJet(Results);
+  const auto prepared = Results->GetJetField(0);
+  ASSERT_TRUE(prepared->GetIsComplex());
+  const int32_t count = prepared->GetTriangleCount();
+  ASSERT_EQ(field->GetTriangleCount(), count);
+  // The triangle of a cell area, where the areas tell the triangles apart.
+  const auto triangleOfArea = [&](double Area) {
+    int32_t found = -1;
+    for (int32_t t = 0; t < count; ++t)
+      if (std::fabs(prepared->GetTriangleCellArea(t) - Area) < 1e-6 * Area) {
+        EXPECT_EQ(found, -1) << "two triangles of area " << Area;
+        found = t;
+      }
+    return found;
+  };
+  for (int32_t t = 0; t < count; ++t) ASSERT_EQ(triangleOfArea(field->GetTriangleCellArea(t)), t);
+  std::vector<common::TTriangle> triangles;
+  auto corners = std::make_shared<std::vector<common::TPoint2D>>();
+  for (const TXY& p : points) corners->push_back(common::TPoint2D::Make(p.X, p.Y));
+  for (int32_t t = 0; t < count; ++t) {
+    const common::TLTriangle tr = field->GetTriangle(t);
+    triangles.push_back(common::TTriangle::Make(corners, tr.Point1ID, tr.Point2ID, tr.Point3ID));
+  }
+  const TJetTriangleLocator locator(triangles);
+  ASSERT_TRUE(std::isnan(CalculatedData->GetBoreholeData()->GetCellAreaOfJetFieldAt(0, x0 - 100, y0)));
+  // The middles of the triangles' sides, their centroids, and a lattice over the outline's box.
+  std::vector<TXY> queries;
+  for (const common::TTriangle& t : triangles) {
+    const common::TPoint2D v[3] = {t.GetPoint1(), t.GetPoint2(), t.GetPoint3()};
+    for (int32_t k = 0; k < 3; ++k) queries.push_back({(v[k].X + v[(k + 1) % 3].X) / 2, (v[k].Y + v[(k + 1) % 3].Y) / 2});
+    queries.push_back({(v[0].X + v[1].X + v[2].X) / 3, (v[0].Y + v[1].Y + v[2].Y) / 3});
+  }
+  for (double u = -2; u <= 11; u += 0.25)
+    for (double v = -2; v <= 7; v += 0.25) queries.push_back(place(u, v));
+  int32_t inOutline = 0, outsideColumns = 0;
+  for (const TXY& q : queries) {
+    const double calculated = CalculatedData->GetBoreholeData()->GetCellAreaOfJetFieldAt(0, q.X, q.Y), displayed = field->GetCellAreaAt(q.X, q.Y);
+    ASSERT_EQ(std::isnan(calculated), std::isnan(displayed)) << q.X << ", " << q.Y;
+    if (std::isnan(calculated)) continue;
+    ++inOutline;
+    const int32_t t = triangleOfArea(calculated / 2);  // the calculation's cell is twice the triangle
+    EXPECT_EQ(triangleOfArea(displayed), t) << q.X << ", " << q.Y;
+    EXPECT_EQ(locator.Find(q.X, q.Y), t) << q.X << ", " << q.Y;
+    outsideColumns += std::none_of(triangles.begin(), triangles.end(),
+                                   [&](const common::TTriangle& T) { return T.Contains(q.X, q.Y, true); });
+  }
+  EXPECT_GT(inOutline, 100);
+  EXPECT_GT(outsideColumns, 10);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numbers>
+#include <utility>
 #include <vector>
 
 #include "RuvoltCore.Project.h"
@@ -53,10 +55,13 @@ struct SoilColumn : ::testing::Test {
   IPtr<TStubStress> Stress = Make<TStubStress>();
   IPtr<ISettingsSoilMethodLayerwiseSummationSP22> Method = Settings->GetSoil()->GetSP22();
   IPtr<TSolverSoilLayerwiseSummation_SP_22_13330_2011> Solver;
+  // Where a point of the drawing lies: the plate, its node and the borehole may be turned and moved together.
+  std::function<common::TLPoint(double, double)> Place = [](double X, double Y) { return common::TLPoint{X, Y}; };
 
   void Build(const std::vector<TLayerSpec>& Layers, bool WithPlate = true) {
     auto soils = Model->GetGeology()->GetSoils();
-    auto borehole = Model->GetGeology()->GetBoreholes()->AddNew(10, 10);
+    const common::TLPoint centre = Place(10, 10);
+    auto borehole = Model->GetGeology()->GetBoreholes()->AddNew(centre.X, centre.Y);
     borehole->GetPosition()->SetZ(Stress->Top);
     for (size_t i = 0; i < Layers.size(); ++i) {
       auto soil = soils->AddNew("S" + std::to_string(i), "Soil", 19000, 20000, 0.7, 0.4, 0.9, 0.2, 0.5,
@@ -67,12 +72,12 @@ struct SoilColumn : ::testing::Test {
       auto plate = Model->GetPlates()->AddNew();
       plate->SetZ(Stress->Top);
       auto outline = plate->GetPolygons()->AddNew()->GetPoints();
-      outline->AddNew(0, 0);
-      outline->AddNew(20, 0);
-      outline->AddNew(20, 20);
-      outline->AddNew(0, 20);
+      for (const auto& [x, y] : {std::pair{0.0, 0.0}, {20.0, 0.0}, {20.0, 20.0}, {0.0, 20.0}}) {
+        const common::TLPoint p = Place(x, y);
+        outline->AddNew(p.X, p.Y);
+      }
     }
-    AddArea(WithPlate ? 0 : -1, {{10, 10}});
+    AddArea(WithPlate ? 0 : -1, {centre});
     Solver = Make<TSolverSoilLayerwiseSummation_SP_22_13330_2011>(Model, Results, Project->GetCalculatedData(),
                                                                   Settings, Method, Stress);
   }
@@ -211,6 +216,54 @@ TEST_F(SoilColumn, StrongLayerCutsTheThicknessButNotAboveTheMinimum) {
     EXPECT_EQ(hc->GetHcCondition(), c.Condition);
     EXPECT_NEAR(hc->GetHc(), c.Hc, 1e-9);
   }
+}
+
+// The 20 m plate's minimum depth 6 m lies on a layer boundary and 1.2·6 m on a row. Turned at site coordinates,
+// its width comes out a few units of the last place off 20 m: the minimum depth then fell into the stiff layer
+// above the boundary (no weak zone: Hc 6 m in place of the weak zone's 7.5 m) and the table ended a row short.
+TEST(LayerwiseSummationTurned, DepthOnALayerBoundaryOrARowIsNotMovedByTheRoundingOfATurnedPlate) {
+  struct TOutcome {
+    double Width, Hc, S, LastRow;
+    TlsHcCondition Condition;
+  };
+  const auto solve = [](const std::vector<TLayerSpec>& Layers, double Degrees, bool IsAtSite) {
+    struct TColumn : SoilColumn {
+      void TestBody() override {}
+    } column;
+    column.Stress->P = [](double) { return 30000.0; };  // the ratio is met at 3 m: Hmin = 6 m governs
+    const double angle = Degrees * std::numbers::pi / 180, c = std::cos(angle), s = std::sin(angle);
+    const double x0 = IsAtSite ? 512345.678 : 10, y0 = IsAtSite ? 6012345.678 : 10;
+    column.Place = [=](double X, double Y) {
+      return common::TLPoint{x0 + c * (X - 10) - s * (Y - 10), y0 + s * (X - 10) + c * (Y - 10)};
+    };
+    column.Build(Layers);
+    const auto node = column.SolveNode();
+    EXPECT_TRUE(node->GetIsValid());
+    return TOutcome{column.Solver->GetFoundationWidth(), node->GetHcData()->GetHc(), node->GetSettlement(),
+                    column.Solver->GetRecs().back().h, node->GetHcData()->GetHcCondition()};
+  };
+  // A stiff layer down to the boundary at 6 m, a weak one (below 7 MPa) to 10 m, stiff soil below; and one
+  // stiff layer, where Hmin governs and the table ends at the row after 7.2 m.
+  const std::vector<std::vector<TLayerSpec>> columns = {{{1e7, 6}, {5e6, 4}, {2e8, 40}}, {{1e7, 40}}};
+  const TOutcome weak = solve(columns[0], 0, false), stiff = solve(columns[1], 0, false);
+  EXPECT_EQ(weak.Condition, lshcWeakSoilCondition);
+  EXPECT_NEAR(weak.Hc, 30000.0 / (0.2 * 20000), 1e-9);  // 7.5 m
+  EXPECT_EQ(stiff.Condition, lshcHmin);
+  EXPECT_NEAR(stiff.LastRow, 7.4, 1e-9);
+  int32_t below = 0;  // turns whose width came out under 20 m: those moved the depth
+  for (const double degrees : {17.0, 30.0, 45.0, 60.0, 73.0, 89.0}) {
+    SCOPED_TRACE(degrees);
+    for (size_t i = 0; i < columns.size(); ++i) {
+      const TOutcome along = i == 0 ? weak : stiff, turned = solve(columns[i], degrees, true);
+      below += turned.Width < 20;
+      EXPECT_NEAR(turned.Width, 20, 1e-8);
+      EXPECT_EQ(turned.Condition, along.Condition);
+      EXPECT_NEAR(turned.Hc, along.Hc, 1e-8);
+      EXPECT_NEAR(turned.LastRow, along.LastRow, 1e-8);
+      EXPECT_NEAR(turned.S, along.S, 1e-9 * along.S);
+    }
+  }
+  EXPECT_GT(below, 0);
 }
 
 TEST_F(SoilColumn, ImposedThicknessOnlyWithOneThicknessPerPlate) {
