@@ -111,4 +111,17 @@ void CheckPlatePileBalance(double Soil, double Piles, double PileMagnitude, doub
                                  Supports, Fz0));
 }
 
+void CheckPileMeshNotDegenerate(int64_t SliverCount, double WorstQuality, const std::string& AreaName,
+                                const std::string& Detail) {
+  if (SliverCount <= 0) return;
+  throw ECalcBalance(fmt::format("Сетка {} вокруг свай вырождена: сваи стоят слишком густо для этой стороны "
+                                 "треугольника сетки, и у свай получились треугольники почти нулевой площади ({} шт., "
+                                 "отношение площади к квадрату длинной стороны до {:.2g}, у равностороннего "
+                                 "0.433), поэтому система уравнений плиты не решается точно. Измените размер "
+                                 "стороны треугольника в настройках сетки и повторите расчёт. Расчёт остановлен.",
+                                 AreaName, SliverCount, WorstQuality),
+                     fmt::format("CheckPileMeshNotDegenerate: {} triangles below {}, worst {}; {}", SliverCount,
+                                 SliverTriangleQuality, WorstQuality, Detail));
+}
+
 }  // namespace core

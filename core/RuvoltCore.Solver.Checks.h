@@ -59,4 +59,15 @@ constexpr double PileBalanceTolerance = 1e-6;
 void CheckPlatePileBalance(double Soil, double Piles, double PileMagnitude, double Supports, double Fz0,
                            const std::string& AreaName);
 
+// The quality of a triangle below which it counts as a sliver: its area over the square of its longest side
+// (0.433 for an equilateral one).
+constexpr double SliverTriangleQuality = 0.01;
+// Raised in place of a failed solve or pile balance of a plate on piles whose mesh has sliver triangles: piles
+// standing closer than the mesh side split the triangles around them into slivers, and the plate's equations
+// cannot be solved accurately. SliverCount triangles of the plate fall below SliverTriangleQuality, the worst
+// at WorstQuality; does nothing when none does. Throws ECalcBalance naming AreaName and keeping Detail.
+void CheckPileMeshNotDegenerate(int64_t SliverCount, double WorstQuality, const std::string& AreaName,
+                                const std::string& Detail);
+
+
 }  // namespace core

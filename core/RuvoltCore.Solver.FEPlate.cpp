@@ -48,6 +48,24 @@ struct TFPPlateElements {
   std::vector<std::array<int32_t, 3>> Nodes;  // plate node of each counter-clockwise corner
 };
 
+// Piles standing closer than the mesh side leave sliver triangles around their nodes; a plate on piles whose
+// solve or pile balance failed is refused for its mesh when it has them, with what to change.
+void checkPileMesh(const TFPPlateElements& Elements, const std::string& AreaName, const std::string& Detail) {
+  int64_t slivers = 0;
+  double worst = Infinity;
+  for (const TFPElement& e : Elements.Elems) {
+    double longest2 = 0;
+    for (size_t c = 0; c < 3; ++c) {
+      const double dx = e.X[(c + 1) % 3] - e.X[c], dy = e.Y[(c + 1) % 3] - e.Y[c];
+      longest2 = std::fmax(longest2, dx * dx + dy * dy);
+    }
+    const double quality = longest2 > 0 ? e.A / longest2 : 0;
+    worst = std::fmin(worst, quality);
+    if (quality < SliverTriangleQuality) ++slivers;
+  }
+  CheckPileMeshNotDegenerate(slivers, worst, AreaName, Detail);
+}
+
 TVector9 elementDisplacements(const std::array<int32_t, 3>& Nodes, const TDoubleArray& U) {
   TVector9 ue{};
   for (size_t c = 0; c < 3; ++c)
@@ -623,7 +641,13 @@ TFPIterData TFPSolver::SolvePlates(const TDoubleArray2& UIn, TDoubleArray2 Sps, 
       FIsSoilCut = true;
       uvs[p].assign(size_t(kms[p].rows()), 0.0);
     } else {
-      uvs[p] = SolveLinear(s, kms[p], fvs[p], symmetric, springsNonNegative);
+      try {
+        uvs[p] = SolveLinear(s, kms[p], fvs[p], symmetric, springsNonNegative);
+      } catch (const ECEInvalidValue& e) {
+        if (!s.PileLinks.empty() && e.Message().find(cZeroPivotText) != std::string::npos)
+          checkPileMesh(*s.Elements, AreaNameOf(FModel, FPlateIndices[p]), e.Message());
+        throw;
+      }
     }
     addFVs[p] = PFSolverSLAU().Subtract(PFSolverNorm().Multiply(kms[p], uvs[p]), fvs[p]);
     const size_t nodes = size_t(s.NodeCount);
@@ -824,7 +848,18 @@ void TFPSolver::WriteResults(const TFPIterData& Curr, int32_t /*IterIndex*/) {
       forces += force;
       forceMagnitude += std::fabs(force);
     }
-    if (!s.PileLinks.empty()) CheckPileBalance(s, p, kg, uv, forces, forceMagnitude);
+    if (!s.PileLinks.empty()) {
+      try {
+        CheckPileBalance(s, p, kg, uv, forces, forceMagnitude);
+      } catch (const ECalcBalance& e) {
+        // The balance's own detail, after its sentence.
+        const std::string& text = e.Message();
+        const size_t at = text.find("\r\n");
+        checkPileMesh(*s.Elements, AreaNameOf(FModel, FPlateIndices[p]),
+                      at == std::string::npos ? text : text.substr(at + 2));
+        throw;
+      }
+    }
   }
 }
 

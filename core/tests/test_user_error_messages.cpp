@@ -163,3 +163,27 @@ TEST(UserErrorMessages, AFailedBalanceIsShownInItsOwnWords) {
 }
 
 }  // namespace core::test
+
+namespace core::test {
+
+// A pile group standing densely for the mesh side leaves sliver triangles around the pile nodes; the plate's
+// solve then misses its balance (or meets a zero pivot), and the user read «Плита ни на что не опирается»
+// though the plate stands on 800 piles. The refusal names the degenerate mesh and its plate. (The same group
+// calculates with a 4 m side; that run is left out to keep the test short.)
+TEST(UserErrorMessages, DensePileGroupWasRefusedAsRestingOnNothing) {
+  const auto run = [](double SideSize) {
+    const IPtr<IRuvoltProjectExt> project = bench::MakeSyntheticProject(
+        bench::TSyntheticSize::B1k, bench::TSyntheticVariant::P200, pctSingle, bench::TSyntheticPileGrid{40, 20});
+    project->GetSettings()->GetMesh()->SetSideSize(SideSize);
+    const auto field = project->GetModel()->GetJetFields()->GetItem(0);
+    for (int32_t i = 0; i < field->GetJetSoilCount(); ++i) field->GetJetSoil(i)->SetDiameter(0.25);
+    return messageOf(project);
+  };
+  const std::string message = run(3.0);
+  EXPECT_EQ(message.rfind("Расчет не выполнен.\r\nСетка плиты 1 вокруг свай вырождена: ", 0), 0u) << message;
+  EXPECT_NE(message.find("Измените размер стороны треугольника в настройках сетки"), std::string::npos) << message;
+  EXPECT_NE(message.find("Подробности: CheckPileMeshNotDegenerate: "), std::string::npos) << message;
+  EXPECT_EQ(message.find("ни на что не опирается"), std::string::npos) << message;
+}
+
+}  // namespace core::test
