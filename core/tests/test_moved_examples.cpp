@@ -186,21 +186,24 @@ TEST(WallMoments, WallMomentReachesTheFEPlateAsPointMomentsDo) {
 namespace core::test {
 namespace {
 
-// A strip foundation 40 × 4 m at 60 kPa, flexible, on one soil 40 m thick, drawn along the axes.
-void buildStrip(const IPtr<IRuvoltProject>& P) {
-  const double x0 = 512300, y0 = 6012400;
+// A flexible rectangle at 60 kPa on one soil 40 m thick under four boreholes, drawn along the axes at the site.
+void buildFlexibleRectangle(const IPtr<IRuvoltProject>& P, const std::string& Name, double x0, double y0,
+                            double Width, double Height) {
   const auto model = P->GetModel();
   examples::AddExampleGeology(model, {{"1", "Суглинок полутвёрдый", 19000, 20000, 15e6, 0.35}},
                               {{x0 - 30, y0 - 40, 150.0, {40}},
                                {x0 + 70, y0 - 40, 150.0, {40}},
                                {x0 + 70, y0 + 44, 150.0, {40}},
                                {x0 - 30, y0 + 44, 150.0, {40}}});
-  const auto plate = examples::AddRectanglePlate(model, "Лента", x0, y0, x0 + 40, y0 + 4, 150.0, 0.5);
+  const auto plate = examples::AddRectanglePlate(model, Name, x0, y0, x0 + Width, y0 + Height, 150.0, 0.5);
   plate->SetPlateType(ptFlexible);
   model->GetLoads()->GetPlateLoads()->AddNew(plate, 60e3);
   P->GetSettings()->GetPlate()->SetPlateType(ptFlexible);
   P->GetSettings()->GetMesh()->SetMeshMethod(mmSideSize);
 }
+
+// A strip foundation 40 × 4 m.
+void buildStrip(const IPtr<IRuvoltProject>& P) { buildFlexibleRectangle(P, "Лента", 512300, 6012400, 40, 4); }
 
 // The turn of a model about the centre of its first plate's box, where it stands.
 TPlaneTransform turnInPlace(TBuild Build, double Degrees) {
@@ -211,22 +214,9 @@ TPlaneTransform turnInPlace(TBuild Build, double Degrees) {
           0, 0};
 }
 
-// A flexible slab 24 × 16 m at 60 kPa on one soil: its minimum compressible depth, 0.1·16 + 4 = 5.6 m, falls on
-// a row of the summation table (steps of 0.2 m).
-void buildSlab(const IPtr<IRuvoltProject>& P) {
-  const double x0 = 512306, y0 = 6012404;
-  const auto model = P->GetModel();
-  examples::AddExampleGeology(model, {{"1", "Суглинок полутвёрдый", 19000, 20000, 15e6, 0.35}},
-                              {{x0 - 30, y0 - 40, 150.0, {40}},
-                               {x0 + 70, y0 - 40, 150.0, {40}},
-                               {x0 + 70, y0 + 44, 150.0, {40}},
-                               {x0 - 30, y0 + 44, 150.0, {40}}});
-  const auto plate = examples::AddRectanglePlate(model, "Плита", x0, y0, x0 + 24, y0 + 16, 150.0, 0.5);
-  plate->SetPlateType(ptFlexible);
-  model->GetLoads()->GetPlateLoads()->AddNew(plate, 60e3);
-  P->GetSettings()->GetPlate()->SetPlateType(ptFlexible);
-  P->GetSettings()->GetMesh()->SetMeshMethod(mmSideSize);
-}
+// A slab 24 × 16 m: its minimum compressible depth, 0.1·16 + 4 = 5.6 m, falls on a row of the summation table
+// (steps of 0.2 m).
+void buildSlab(const IPtr<IRuvoltProject>& P) { buildFlexibleRectangle(P, "Плита", 512306, 6012404, 24, 16); }
 
 // The slab turned where it stands has its width a few units of the last place off 16 m, so its minimum depth lay
 // a hair below the row and the summation took the next row as well: 2.9 % more settlement at every mesh size
