@@ -290,14 +290,17 @@ void TMyContour::InsertPoint(TMyContourFront& Front, int32_t Side) {
   TMyVector bisector = MakeBisector(sideK, sideN);
 
   // The size at the bisector's end, interpolated between the boundary sizes that rays in 60 directions meet,
-  // nearer hits weighing more.
+  // nearer hits weighing more. The directions are counted from the bisector, so that a turned plate gets its
+  // mesh turned: counted from the x axis, the rays of a plate turned by an angle that is no multiple of 3°
+  // met its sides elsewhere and its inner nodes came out elsewhere.
   const TMyContourPoint b = bisector.EndPoint();
   double sumAW = 0, sumW = 0;
+  const double base = bisector.Angle() * 180 / std::numbers::pi;
   for (int32_t i = 0; i < 60; ++i) {
     TMyVector ray1(b, MakeContourPoint(b.X + 1, b.Y));
     TMyVector ray2 = ray1;
-    ray1.SetAngle(i * 3.0);
-    ray2.SetAngle(i * 3.0 + 180);
+    ray1.SetAngle(base + i * 3.0);
+    ray2.SetAngle(base + i * 3.0 + 180);
     double d1, s1, d2, s2;
     Front.CastRayOnBoundary(ray1, d1, s1);
     Front.CastRayOnBoundary(ray2, d2, s2);

@@ -45,10 +45,16 @@ bool ContourPointInTriangle(const TMyContourPoint& P, const TMyContourPoint& A, 
   return true;
 }
 
+// The angle is rounded to a grid of 2^-20 rad (about 2e-4 of a degree). Corners that are equal as drawn, the
+// right angles of a rectangle, come out of the arccosines a few 1e-16 rad apart, and which of them is the
+// smallest followed that rounding: the same plate turned or moved to the site started its mesh from another
+// corner. On the grid they are equal, and the front takes the first of them in its own order, which turns and
+// moves with the plate.
 double ContourVertexAngle(const TMyVector& Side, const TMyVector& NextSide) {
   TMyVector reversed = Side;
   reversed.Reverse();
-  return NextSide.GetAngle(reversed);
+  constexpr double kGrid = 0x1p20;
+  return std::round(NextSide.GetAngle(reversed) * kGrid) / kGrid;
 }
 
 double ContourAreaTerm(const TMyVector& Side) {

@@ -949,6 +949,63 @@ TEST(SideSettings, SideAMultipleOfTheSideSizeUpToRoundingKeepsItsPartCount) {
   EXPECT_EQ(sides.InitialPointIndices(), (std::vector<int32_t>{0, 15, 22, 37}));
 }
 
+// The mesh of a plate turned at the site is the plate's mesh turned. Two faults broke it: the corners of a
+// rectangle are right angles only up to the rounding of the arccosines, and the front started from the smallest
+// of them; and the size at a new node was read along rays counted from the x axis, which met the sides of a
+// turned plate elsewhere (the sizes of this raft's sides differ: 30/16 and 12/6). An L-shaped outline and a pile
+// inside are turned along.
+TEST(SideSettings, TurnedPlateGetsItsMeshTurned) {
+  const double cx = 512615, cy = 6012709;
+  const TPoints shapes[] = {{{-15, -6}, {15, -6}, {15, 6}, {-15, 6}},
+                            {{-9, -7}, {9, -7}, {9, -1}, {-1, -1}, {-1, 7}, {-9, 7}}};
+  const TPoint2D pile{-5, -3};
+  struct TMesh {
+    TPoints Nodes;  // at the site, turned back
+    size_t TriangleCount = 0;
+  };
+  const auto mesh = [&](const TPoints& Shape, double Degrees) {
+    const long double a = Degrees * std::numbers::pi_v<long double> / 180, c = std::cos(a), s = std::sin(a);
+    const auto turn = [&](const TPoint2D& q) {
+      return TPoint2D{double(cx + c * q.X - s * q.Y), double(cy + s * q.X + c * q.Y)};
+    };
+    TPoints site;
+    for (const TPoint2D& q : Shape) site.push_back(turn(q));
+    // The mesher's frame: the lowest, leftmost corner of the box.
+    double ox = site[0].X, oy = site[0].Y;
+    for (const TPoint2D& p : site) ox = std::min(ox, p.X), oy = std::min(oy, p.Y);
+    TPoints local;
+    for (const TPoint2D& p : site) local.push_back({p.X - ox, p.Y - oy});
+    TTriangulatorWithSideSettings sides;
+    auto owned = std::make_unique<TTriangulatorEarClippingFromVandor>();
+    owned->SetSpecialVertices({TPoint2D{turn(pile).X - ox, turn(pile).Y - oy}});
+    sides.SetInnerTriangulator(std::move(owned));
+    sides.SetSideSize(2);
+    sides.SetPoints(local);
+    TMesh result;
+    const std::vector<TTriangle>& triangles = sides.GetTriangles();
+    result.TriangleCount = triangles.size();
+    if (triangles.empty()) return result;
+    for (const TPoint2D& p : *triangles[0].Points) {
+      const long double dx = (long double)(p.X + ox) - cx, dy = (long double)(p.Y + oy) - cy;
+      result.Nodes.push_back({double(c * dx + s * dy), double(-s * dx + c * dy)});
+    }
+    return result;
+  };
+  for (const TPoints& shape : shapes) {
+    const TMesh plain = mesh(shape, 0);
+    ASSERT_GT(plain.TriangleCount, 0u);
+    for (const double degrees : {17.0, 45.0, 90.0, 163.0}) {
+      const TMesh turned = mesh(shape, degrees);
+      ASSERT_EQ(turned.Nodes.size(), plain.Nodes.size()) << shape.size() << " corners, " << degrees << "°";
+      EXPECT_EQ(turned.TriangleCount, plain.TriangleCount) << shape.size() << " corners, " << degrees << "°";
+      double worst = 0;
+      for (size_t k = 0; k < plain.Nodes.size(); ++k)
+        worst = std::max(worst, std::hypot(turned.Nodes[k].X - plain.Nodes[k].X, turned.Nodes[k].Y - plain.Nodes[k].Y));
+      EXPECT_LT(worst, 1e-6) << shape.size() << " corners, " << degrees << "°";
+    }
+  }
+}
+
 TEST(EarClipping, PileOutsideThePolygonFailsTheMeshingInsteadOfTakingACorner) {
   TTriangulatorWithSideSettings sides;
   auto owned = std::make_unique<TTriangulatorEarClippingFromVandor>();
