@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Common.Geometry.GridIndex.h"
+#include "Common.Geometry.Predicates.h"
 #include "Common.Helper.Arrays.h"
 #include "Common.Math.Triangulation.DelaunayMesh.h"
 #include "Common.Math.Triangulation.DelaunaySteps.h"
@@ -533,6 +534,35 @@ std::vector<TTriIndices> TDelaunayBuilder::RunGrid() {
   return std::move(FTris);
 }
 
+// Whether the triangles leave out a point of P that has no point of theirs within the rounding of the set; no
+// triangle at all (points on one line) misses nothing.
+bool missesAPoint(const std::vector<TTriIndices>& Tris, const std::vector<TPoint2D>& P) {
+  if (Tris.empty()) return false;
+  std::vector<bool> isUsed(P.size(), false);
+  for (const TTriIndices& t : Tris) isUsed[size_t(t.A)] = isUsed[size_t(t.B)] = isUsed[size_t(t.C)] = true;
+  if (std::find(isUsed.begin(), isUsed.end(), false) == isUsed.end()) return false;
+  double xMin = P[0].X, xMax = P[0].X, yMin = P[0].Y, yMax = P[0].Y, largest = 0;
+  std::vector<int32_t> byX;
+  for (size_t i = 0; i < P.size(); ++i) {
+    xMin = std::min(xMin, P[i].X), xMax = std::max(xMax, P[i].X);
+    yMin = std::min(yMin, P[i].Y), yMax = std::max(yMax, P[i].Y);
+    largest = std::max({largest, std::fabs(P[i].X), std::fabs(P[i].Y)});
+    if (isUsed[i]) byX.push_back(int32_t(i));
+  }
+  const double tolerance = GeoTolerance(std::max(xMax - xMin, yMax - yMin), largest);
+  std::sort(byX.begin(), byX.end(), [&](int32_t a, int32_t b) { return P[size_t(a)].X < P[size_t(b)].X; });
+  for (size_t q = 0; q < P.size(); ++q) {
+    if (isUsed[q]) continue;
+    auto it = std::lower_bound(byX.begin(), byX.end(), P[q].X - tolerance,
+                               [&](int32_t i, double x) { return P[size_t(i)].X < x; });
+    bool isBeside = false;
+    for (; it != byX.end() && P[size_t(*it)].X <= P[q].X + tolerance && !isBeside; ++it)
+      isBeside = std::fabs(P[size_t(*it)].Y - P[q].Y) <= tolerance;
+    if (!isBeside) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void TTriangulatorDelaunay_Incremental::Calc() {
@@ -580,8 +610,31 @@ void TTriangulatorDelaunay_Incremental::Calc() {
     const TPointByLinePosition position = classify(p[size_t(i)], p[0], p[size_t(k)], noise);
     if (position == pblpLeft || position == pblpBetween) k = i;
   }
+  // The search takes near-collinear points by a tolerance, and a row of points turned off the axes, or drawn at
+  // the site and taken relative to a point of it, is straight only up to rounding: on a grid so turned the search
+  // passed over points of its rows (a tenth of a 15 × 9 grid turned 30°) or ran on past its triangle bound.
+  // The exact mesh of the same points then stands for it: every point in, flat triangles along such rows left
+  // to the caller. Points passed over beside a point that was taken (nearer than the rounding of the set) are
+  // not missed.
+  const std::vector<TPoint2D> exactInput = p;
   TDelaunayBuilder builder(std::move(p), k, noise, IsMeshGuided());
-  const std::vector<TTriIndices> tris = isGrid ? builder.RunGrid() : builder.RunPlain();
+  std::vector<TTriIndices> tris;
+  bool hasFailed = false;
+  try {
+    tris = isGrid ? builder.RunGrid() : builder.RunPlain();
+  } catch (const ECEInvalidValue&) {
+    if (!isGrid) throw;
+    hasFailed = true;
+  }
+  if (isGrid && (hasFailed || missesAPoint(tris, exactInput))) {
+    TDelaunayMesh mesh;
+    if (isExactlyTestable(exactInput) && mesh.Build(exactInput)) {
+      tris.clear();
+      for (const std::vector<int32_t>& t : mesh.Triangles()) tris.push_back(TTriIndices{t[0], t[1], t[2]});
+    } else if (hasFailed) {
+      throw ECEInvalidValue("TTriangulatorDelaunay_Incremental.Calc: TriangleCount");
+    }
+  }
   FTriangles.reserve(tris.size());
   for (const TTriIndices& t : tris)
     FTriangles.push_back(TTriangle::Make(FPoints, original[size_t(t.A)], original[size_t(t.B)], original[size_t(t.C)]));

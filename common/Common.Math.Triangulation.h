@@ -9,6 +9,18 @@
 
 namespace common {
 
+// Inserts each point of Candidates (indices into Points) that no triangle uses and that lies on an edge within
+// GeoTolerance at Scale (not at its ends): the triangles on that edge are split at it, each piece turning as the
+// triangle did. Triangles are over Points.
+void InsertPointsOnEdges(std::vector<TTriangle>& Triangles, const TPoint2DArrayRef& Points,
+                         const std::vector<int32_t>& Candidates, double Scale = 0);
+
+// Takes the triangles of no inside (IsFlatTriangle at Scale) out of a triangulation whose triangles share one
+// point array. Three points of a row on the hull, straight only up to the rounding of turned or site coordinates,
+// make such a triangle, and the triangle beyond its long side spans the middle point, which would keep no
+// triangle of its own: such a point then splits the triangles of the edge it lies on (InsertPointsOnEdges).
+void MendFlatTriangles(std::vector<TTriangle>& Triangles, double Scale = 0);
+
 class TTriangulator {
  public:
   TTriangulator() = default;

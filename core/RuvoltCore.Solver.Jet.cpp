@@ -55,12 +55,9 @@ void TSolverJet::FillJet(const IPtr<IResultsEditable>& Results) {
     }
     // Three columns of one row make no cell: a row turned off the axes is straight only up to the rounding of
     // the site coordinates, and the triangulator joins it into a triangle of no area, whose column shares would
-    // fall on no cell (a point near it would take infinitely much column).
-    const double scale = common::GeoScaleOf(points);
-    std::erase_if(triangles, [&](const common::TTriangle& T) {
-      auto corner = [](const common::TPoint2D& P) { return common::TLPoint::Make(P.X, P.Y); };
-      return common::IsFlatTriangle(corner(T.GetPoint1()), corner(T.GetPoint2()), corner(T.GetPoint3()), scale);
-    });
+    // fall on no cell (a point near it would take infinitely much column). Taken out alone, it left its middle
+    // column without a triangle of its own.
+    common::MendFlatTriangles(triangles, common::GeoScaleOf(points));
     std::vector<common::TLTriangle> indices;
     for (const common::TTriangle& t : triangles)
       indices.push_back(common::TLTriangle::Make(t.Point1ID, t.Point2ID, t.Point3ID));

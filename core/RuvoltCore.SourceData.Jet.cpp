@@ -363,11 +363,8 @@ void TJetField::CalcTriangles() {
                                          indices[size_t(t.Point3ID)]));
   // Three centres of one row make no cell: a row turned off the axes is straight only up to the rounding of the
   // site coordinates, and the triangulator joins it into a triangle of no area, whose straight angle would halve
-  // the cell of the column at its middle.
-  std::erase_if(FTriangles, [](const TTriangle& T) {
-    auto corner = [](const TPoint2D& P) { return TLPoint::Make(P.X, P.Y); };
-    return IsFlatTriangle(corner(T.GetPoint1()), corner(T.GetPoint2()), corner(T.GetPoint3()));
-  });
+  // the cell of the column at its middle; mended as the calculation mends it.
+  MendFlatTriangles(FTriangles);
 }
 
 void TJetField::CalcCellAreas() {

@@ -438,6 +438,45 @@ TEST(Delaunay, EqualPointsOfOneColumnWereComparedPairwise) {
 // Pile grids at the origin and at site coordinates, axis-aligned and turned, raw and rounded to millimetres:
 // every point used, 2n - 2 - h triangles, the hull's area, and no point inside a circumcircle beyond 1e-9 of
 // its radius, all worked out in extended precision relative to the set's first point.
+// A grid of jet columns turned at the site and taken relative to its first column, as the calculation takes
+// it: its rows are straight only up to the rounding of the site coordinates. The search passed over points of
+// the rows (14 of 135 at 30°, 6 at 45°) or ran past its triangle bound (135°, 211°), and the flat triangles
+// along the rows, taken out alone, left their middle points without triangles. Every point is a corner, and
+// mended, the grid's 2 · 14 · 8 cells of the plain grid cover its 28 × 16 m.
+TEST(Delaunay, GridTurnedAtTheSiteKeepsEveryPointAndMendsItsFlatTriangles) {
+  const double cx = 512615, cy = 6012709;
+  for (const double degrees : {0.0, 17.0, 30.0, 45.0, 60.0, 90.0, 135.0, 163.0, 211.0, 300.0}) {
+    const long double a = degrees * std::numbers::pi_v<long double> / 180, c = std::cos(a), s = std::sin(a);
+    TPoints site;
+    for (int j = 0; j < 9; ++j)
+      for (int i = 0; i < 15; ++i) {
+        const long double x = 2.0L * i - 14, y = 2.0L * j - 8;
+        site.push_back({double(cx + c * x - s * y), double(cy + s * x + c * y)});
+      }
+    TPoints local;
+    for (const TPoint2D& p : site) local.push_back({p.X - site[0].X, p.Y - site[0].Y});
+    std::vector<TTriangle> triangles;
+    ASSERT_NO_THROW(triangles = delaunay(shared(local))) << degrees << "°";
+    const auto usedCount = [&] {
+      std::vector<bool> used(local.size(), false);
+      for (const TTriangle& t : triangles) used[size_t(t.Point1ID)] = used[size_t(t.Point2ID)] = used[size_t(t.Point3ID)] = true;
+      return std::count(used.begin(), used.end(), true);
+    };
+    EXPECT_EQ(usedCount(), std::ptrdiff_t(local.size())) << degrees << "°";
+    MendFlatTriangles(triangles, cy);
+    EXPECT_EQ(usedCount(), std::ptrdiff_t(local.size())) << degrees << "°, mended";
+    ASSERT_EQ(triangles.size(), 224u) << degrees << "°";
+    double area = 0;
+    for (const TTriangle& t : triangles) {
+      const TPoint2D u = t.GetPoint2() - t.GetPoint1(), v = t.GetPoint3() - t.GetPoint1();
+      const double size = (u.X * v.Y - u.Y * v.X) / 2;
+      EXPECT_NEAR(size, 2, 1e-6) << degrees << "°: half of a 2 × 2 m cell, counter-clockwise";
+      area += size;
+    }
+    EXPECT_NEAR(area, 448, 1e-6) << degrees << "°";
+  }
+}
+
 TEST(Delaunay, PileGridsAtSiteCoordinatesAreDelaunay) {
   const auto pileGrid = [](int NX, int NY, double Step, double Angle, double X0, double Y0, bool IsRounded) {
     TPoints p;

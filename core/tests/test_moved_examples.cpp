@@ -259,12 +259,14 @@ namespace {
 
 // Every example and the strip turned where it stands by 17°, 45° and 90°, at two mesh sizes: the largest plate
 // settlement against the unturned model's at the same mesh size (the reference goes through the identity, so
-// that its jet fields are irregular ones as well). Measured: within 2.6 % at 2 m and 1.3 % at 1 m (the rigid
-// example; the combined one 0.1 % and 0.7 %).
+// that its jet fields are irregular ones as well). A turned plate gets its mesh turned and a turned jet field its
+// cells turned, so the settlements are the unturned ones up to rounding: measured 0.000 % for every model at
+// both sizes (before, up to 2.6 % at 2 m and 1.3 % at 1 m: the mesh started from another corner, its sizes were
+// read along rays fixed to the axes, and columns of a turned jet field's rows lost their cells).
 TEST(TurnedExamples, SettlementsDoNotDependOnHowThePlateIsDrawn) {
   std::vector<TExample> models(std::begin(Examples), std::end(Examples));
   models.push_back({"strip", buildStrip});
-  const double sides[] = {2.0, 1.0}, bounds[] = {0.03, 0.015};
+  const double sides[] = {2.0, 1.0}, bounds[] = {1e-4, 1e-4};
   const TPlaneTransform identity{};
   for (const TExample& model : models) {
     SCOPED_TRACE(model.Name);
@@ -306,31 +308,25 @@ TEST(TurnedExamples, ExampleTurnedInPlaceIsNotRefused) {
 namespace core::test {
 namespace {
 
-// The raft on standing piles converged to 1e-6 m. At the default tolerance of the iteration (0.2 mm on the
-// largest gap between the plate's and the soil's settlement, 4 % of this raft's settlement) a turned model stops
-// an iteration earlier or later or takes other relaxation steps, which moved its mean settlement by -1.46 % at
-// 2 m (90°) and +1.43 % at 1 m (17°): the change measured the stopping point, not the mesh. Converged, the mean
-// moves by 0.15 / 0.07 / 0.02 % at 2 / 1 / 0.5 m.
+// The raft on standing piles converged to 1e-6 m: at the iteration's default tolerance (0.2 mm, 4 % of this
+// raft's settlement) its settlements tell where the iteration stopped more than what the mesh gives.
 void buildRaftOnPilesConverged(const IPtr<IRuvoltProject>& P) {
   examples::BuildRaftExample(P, examples::TRaftVariant::StandingPiles);
   P->GetSettings()->GetCalc()->SetNormEps(1e-6);
 }
 
-// The changes that did not shrink from the 2 m to the 1 m mesh above: the largest and the mean plate settlement
-// turned by 17°, 45° and 90° where the model stands, against the unturned model at the same mesh size, within
-// bounds measured per mesh size (the worst change found, rounded up) that shrink. The raft on piles converged
-// shrinks from 2 m to 1 m; the strip's change at 1 m is larger than at 2 m (its unturned mean moves 10 % between
-// these meshes: a 4 m width on 1 m triangles; 1.32 % at 17° since its turned sides get the parts of the
-// unturned ones), so it is followed to 0.5 m.
-TEST(TurnedExamples, ChangesOfTheRaftOnPilesAndTheStripShrinkWithTheMesh) {
+// The changes that did not shrink from the 2 m to the 1 m mesh above, at the finer meshes and converged: the
+// largest and the mean plate settlement turned by 17°, 45° and 90° where the model stands, against the unturned
+// model at the same mesh size. They were up to 0.2 % (raft on piles, largest) and 1.3 % (strip, mean at 1 m,
+// its 4 m width on 1 m triangles); with the mesh turned along they are the unturned ones up to rounding at every
+// mesh size (measured 0.000 %).
+TEST(TurnedExamples, RaftOnPilesAndStripKeepTheirSettlementsAtFinerMeshes) {
   struct TCase {
     TExample Model;
-    int32_t MeshCount;
-    double Largest[3], Mean[3];  // at 2, 1 and 0.5 m
+    int32_t MeshCount;  // of 2, 1 and 0.5 m
   };
-  const TCase cases[] = {{{"raft_piles", buildRaftOnPilesConverged}, 2, {0.0065, 0.003}, {0.002, 0.001}},
-                         {{"strip", buildStrip}, 3, {0.0015, 0.005, 0.0005}, {0.0025, 0.014, 0.0005}}};
-  const double sides[] = {2.0, 1.0, 0.5};
+  const TCase cases[] = {{{"raft_piles", buildRaftOnPilesConverged}, 2}, {{"strip", buildStrip}, 3}};
+  const double sides[] = {2.0, 1.0, 0.5}, bound = 1e-4;
   const TPlaneTransform identity{};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Model.Name);
@@ -347,11 +343,9 @@ TEST(TurnedExamples, ChangesOfTheRaftOnPilesAndTheStripShrinkWithTheMesh) {
       }
       std::printf("%-10s mesh %.1f m: worst change of the largest settlement %.3f %%, of the mean %.3f %%\n",
                   c.Model.Name, sides[m], worstLargest * 100, worstMean * 100);
-      EXPECT_LE(worstLargest, c.Largest[m]) << "mesh " << sides[m];
-      EXPECT_LE(worstMean, c.Mean[m]) << "mesh " << sides[m];
+      EXPECT_LE(worstLargest, bound) << "mesh " << sides[m];
+      EXPECT_LE(worstMean, bound) << "mesh " << sides[m];
     }
-    EXPECT_LT(c.Largest[c.MeshCount - 1], c.Largest[0]);
-    EXPECT_LT(c.Mean[c.MeshCount - 1], c.Mean[0]);
   }
 }
 
