@@ -204,6 +204,7 @@ bool TPFSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
     ++i;
   }
   FPassCount = i;
+  if (!isNothingKept && !IsTerminated() && !FIterDatas.empty()) SettleSoilUnderStoredPressure();
   const IPtr<IResultsEditable> results = Supports<IResultsEditable>(FResults);
   if (results) StoreCalcResult(*results, isCycled);
   SetStepData(std::string());
@@ -627,20 +628,68 @@ void TPFSolver::SaveSoils() {
     }
 }
 
+void TPFSolver::RestoreSavedSoils() {
+  for (size_t k = 0; k < FPlateAreaIDs.size() && k < FSavedResSoils.size(); ++k)
+    for (size_t j = 0; j < FPlateAreaIDs[k].size() && j < FSavedResSoils[k].size(); ++j) {
+      const IPtr<IResultsSoilEditable> soil = Supports<IResultsSoilEditable>(Area(FPlateAreaIDs[k][j])->GetSoil());
+      if (!soil) continue;
+      const IPtr<IResultsSoilNodeList> list = soil->GetSoilNodeList();
+      list->Clear();
+      for (const IPtr<IResultsSoilNode>& node : FSavedResSoils[k][j]) list->Add(node);
+    }
+}
+
 void TPFSolver::Restore(const TIterData& Previous) {
   SetPs(Previous.Ps, false);
   if (FSettingsDebug->GetIsNewCalcStop()) {
-    for (size_t k = 0; k < FPlateAreaIDs.size(); ++k)
-      for (size_t j = 0; j < FPlateAreaIDs[k].size(); ++j) {
-        const IPtr<IResultsSoilEditable> soil = Supports<IResultsSoilEditable>(Area(FPlateAreaIDs[k][j])->GetSoil());
-        if (!soil) continue;
-        const IPtr<IResultsSoilNodeList> list = soil->GetSoilNodeList();
-        list->Clear();
-        for (const IPtr<IResultsSoilNode>& node : FSavedResSoils[k][j]) list->Add(node);
-      }
+    RestoreSavedSoils();
   } else {
     for (int32_t plateIndex : FPlateIndices) FSolverSoilFoundation->SolvePlate(plateIndex, true);
   }
+}
+
+// An iteration solves the plate on the springs of the soil settled under the pressure that went into it, and
+// that pressure is the reaction of the solve before (in the first pass the load spread evenly over the plate).
+// So the last pass wrote the plate's settlement, tilts and pile forces of its own solve, but the surface load,
+// the contact pressure, the soil's settlements, stresses and compressible depths of the pressure that went in,
+// and the settlement field of the solve before: in a single pass an even pressure under an eccentric load
+// (the moments missed by 8 % of the load times the plate's size) and, on piles, the whole load on the soil
+// beside what the piles carry (142 %). The state is made one: the settlement field of the last solve, the
+// pressure its springs give, max(K·s, 0) (none under a plate the soil does not carry, as a further iteration
+// would give), and the soil solved once more under it; with the pile forces that pressure carries the load and
+// its moments. The bed coefficients stay those the solve stood on. A stop during this solve keeps the last
+// pass's soil and surface load.
+void TPFSolver::SettleSoilUnderStoredPressure() {
+  if (!FSolverSoilFoundation) return;
+  const TIterData& last = FIterDatas[0];
+  const TDoubleArray3 sps = GetSps(last.UVs);
+  TPFSolverNorm::CheckLengthOfArrays(sps, last.Ks);
+  TDoubleArray3 ps = sps;
+  for (size_t k = 0; k < ps.size(); ++k)
+    for (size_t j = 0; j < ps[k].size(); ++j)
+      for (size_t p = 0; p < ps[k][j].size(); ++p)
+        ps[k][j][p] = FIsSoilEnableds[k] ? maxOf(last.Ks[k][j][p] * sps[k][j][p], 0) : 0;
+  SaveSoils();
+  FIsSoilCut = false;
+  const TDoubleArray3 sgs = SetPs(ps, true);
+  if (FIsSoilCut) {
+    SetPs(last.Ps, false);
+    RestoreSavedSoils();
+    return;
+  }
+  const TDoubleArray3 hcs = GetHcs();
+  for (size_t k = 0; k < FPlateAreaIDs.size(); ++k)
+    for (size_t j = 0; j < FPlateAreaIDs[k].size(); ++j) {
+      const IPtr<IResultsArea> area = Area(FPlateAreaIDs[k][j]);
+      const int32_t count = area->GetSubDataCount();
+      const auto data = count > 0 ? Supports<IResultsAreaDataEditable>(area->GetSubData(count - 1)) : nullptr;
+      if (!data) throw ECEInvalidValue("TPFSolver.SettleSoilUnderStoredPressure: Data");
+      const size_t nodeCount = std::min(size_t(data->GetNodeCount()), ps[k][j].size());
+      std::copy_n(sps[k][j].begin(), nodeCount, data->GetSpArray());
+      std::copy_n(sgs[k][j].begin(), nodeCount, data->GetSgArray());
+      std::copy_n(ps[k][j].begin(), nodeCount, data->GetPArray());
+      std::copy_n(hcs[k][j].begin(), nodeCount, data->GetHcArray());
+    }
 }
 
 }  // namespace core

@@ -60,7 +60,11 @@ class TPFSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
   std::string GetStepText(int32_t Pass, const TIterData& Previous, const TIterData& Current);
   void WriteResults(const TIterData& Record, bool IsFirstPass);
   void SaveSoils();
+  void RestoreSavedSoils();
   void Restore(const TIterData& Previous);
+  // Stores the last solve's settlement field and the contact pressure of its springs, and the soil solved once
+  // more under that pressure.
+  void SettleSoilUnderStoredPressure();
 
   IPtr<IResultsArea> Area(int32_t AreaIndex);
   IPtr<IResultsPlateEditable> ResultsPlate(size_t PlateIDIndex);

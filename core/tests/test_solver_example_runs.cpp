@@ -196,3 +196,126 @@ TEST(ExampleRuns, SoilFieldsReadTheStoredPressureNotTheLastIterationsInput) {
 
 }  // namespace
 }  // namespace core::test
+
+namespace core::test {
+namespace {
+
+// The force and the moments about (Xc, Yc), with the signs of the plate's load resultants, that the surface
+// load of area 0 (linear over each triangle of its mesh) and the stored pile forces carry.
+struct TResultant {
+  double F = 0, Mx = 0, My = 0;
+};
+TResultant carriedResultant(const IPtr<IResults>& Results, double Xc, double Yc) {
+  TResultant r;
+  const auto area = Results->GetArea(0);
+  const auto mesh = area->GetMesh();
+  const auto surface = Supports<IResultsPlateArea>(area)->GetSurfLoad();
+  for (int32_t e = 0; e < mesh->GetElemCount(); ++e) {
+    const TMeshElem m = mesh->GetElem(e);
+    double x[3], y[3], p[3];
+    const int32_t ids[3] = {m.Point1Index, m.Point2Index, m.Point3Index};
+    for (int c = 0; c < 3; ++c) {
+      x[c] = mesh->GetPoint(ids[c]).X - Xc;
+      y[c] = mesh->GetPoint(ids[c]).Y - Yc;
+      p[c] = surface->GetSigma(ids[c]);
+    }
+    const double s = std::fabs((x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0])) / 2;
+    // The integral of a product of two linear fields over a triangle: s/12·(Σ fi·gi + Σ fi·Σ gi).
+    const auto product = [&](const double (&g)[3]) {
+      return s / 12 * (p[0] * g[0] + p[1] * g[1] + p[2] * g[2] + (p[0] + p[1] + p[2]) * (g[0] + g[1] + g[2]));
+    };
+    r.F += s * (p[0] + p[1] + p[2]) / 3;
+    r.Mx -= product(y);
+    r.My += product(x);
+  }
+  const auto data = area->GetData();
+  const auto piles = area->GetPiles();
+  for (int32_t i = 0; i < data->GetPileCount(); ++i) {
+    const auto at = piles->GetItem(i)->GetPile()->GetPosition();
+    r.F += data->GetPileF(i);
+    r.Mx -= data->GetPileF(i) * (at->GetY() - Yc);
+    r.My += data->GetPileF(i) * (at->GetX() - Xc);
+  }
+  return r;
+}
+
+// A rigid plate's last pass stored the plate's settlement, tilts and pile forces of its own solve, but the
+// contact pressure, the surface load and the soil solved under it of the pressure that went into that pass,
+// and the settlement field of the solve before. In a single pass that pressure is the load spread evenly: the
+// eccentric load's moments were missed by 3 and 8 % of the load times the plate's size, and on piles the
+// soil took the whole load beside the piles (142 %; 200 % on piles standing on rock, where the soil takes
+// nothing). Converged, the gap was the last step's (0.28 % on the piles). Now the stored settlement is the
+// plate's own at every node, the pressure is its springs' reaction, the soil is solved under it, and with the
+// pile forces it carries the load and its moments: exactly in a single pass (one bed coefficient, so the
+// pressure is linear), within the mesh's discretisation when converged.
+TEST(ExampleRuns, RigidPlateStoresTheReactionOfItsLastSolveNotThePressureThatWentIn) {
+  // The rigid example, and the raft made a rigid plate on its piles, acting with the soil or standing on rock.
+  enum TBase { Example, OnPiles, OnRock };
+  struct TCase {
+    const char* Name;
+    TBase Base;
+    bool SinglePass;
+    double Tolerance;  // of the force, and of the moments over the load times the plate's size
+  };
+  // Converged, the gaps are 3.1e-4 of the force and 2.5e-3 of the moment on the rigid example's coarse mesh,
+  // 4.3e-5 and 1.1e-4 on the piles.
+  const TCase cases[] = {{"rigid example, single pass", Example, true, 1e-9},
+                         {"rigid example, converged", Example, false, 4e-3},
+                         {"on piles, single pass", OnPiles, true, 1e-9},
+                         {"on piles, converged", OnPiles, false, 1e-3},
+                         {"on piles standing on rock", OnRock, false, 1e-9}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TExampleRun run([&](const IPtr<IRuvoltProjectExt>& P) {
+      if (c.Base == Example) {
+        examples::BuildRigidExample(P);
+      } else {
+        examples::BuildRaftExample(P, examples::TRaftVariant::StandingPiles);
+        P->GetModel()->GetPlates()->GetItem(0)->SetPlateType(ptRigid);
+        P->GetSettings()->GetPlate()->SetPlateType(ptRigid);
+        if (c.Base == OnRock) P->GetSettings()->GetModel()->SetJetCalcMethod(jcmRigidStanding);
+      }
+      P->GetSettings()->GetSoil()->SetIsSetCoSRToMin(c.SinglePass);
+    });
+    run.Run();
+    ASSERT_EQ(run.Solver->GetErrorText(), "");
+    ASSERT_EQ(run.Results->GetCalcResult(), crValid);
+    const auto plate = run.Results->GetPlate(0);
+    const auto pre = plate->GetPreCalc();
+    const double xc = pre->GetXc(), yc = pre->GetYc();
+    const TResultant carried = carriedResultant(run.Results, xc, yc);
+    const double load = pre->GetFz0(), moment = load * std::sqrt(pre->GetArea());
+    EXPECT_NEAR(carried.F, load, c.Tolerance * load);
+    EXPECT_NEAR(carried.Mx, pre->GetMx0(), c.Tolerance * moment);
+    EXPECT_NEAR(carried.My, pre->GetMy0(), c.Tolerance * moment);
+
+    const auto area = run.Results->GetArea(0);
+    const auto mesh = area->GetMesh();
+    const auto data = area->GetData();
+    const auto surface = Supports<IResultsPlateArea>(area)->GetSurfLoad();
+    const auto soil = area->GetSoil();
+    EXPECT_EQ(data->GetPileCount() > 0, c.Base != Example);
+    // The largest departures over the nodes, so that every case shows its own.
+    double settlementGap = 0, surfaceGap = 0, soilGap = 0, lowest = 0, highest = 0;
+    for (int32_t i = 0; i < data->GetNodeCount(); ++i) {
+      const auto at = mesh->GetPoint(i);
+      const double own = plate->GetUz0() - (at.Y - yc) * plate->GetFiX() + (at.X - xc) * plate->GetFiY();
+      settlementGap = std::fmax(settlementGap, std::fabs(data->GetSp(i) - own));
+      surfaceGap = std::fmax(surfaceGap, std::fabs(surface->GetSigma(i) - data->GetP(i)));
+      if (c.Base != OnRock)
+        soilGap = std::fmax(soilGap, std::fabs(soil->GetSoilNode(i)->GetSettlement() - data->GetSg(i)));
+      lowest = std::fmin(lowest, data->GetP(i));
+      highest = std::fmax(highest, data->GetP(i));
+    }
+    EXPECT_LT(settlementGap, 1e-12);
+    EXPECT_EQ(surfaceGap, 0);
+    EXPECT_EQ(soilGap, 0);
+    EXPECT_GE(lowest, 0);  // no node pulls the plate down
+    if (c.Base == OnRock) {
+      EXPECT_EQ(highest, 0);  // the soil takes nothing there
+    }
+  }
+}
+
+}  // namespace
+}  // namespace core::test

@@ -42,6 +42,11 @@ class TMockSoil : public TSolverPlateFoundationBase, public virtual ISolverSoilF
         node->SetSettlement(Settlement ? Settlement(p, pt, load->GetSigma(p)) : load->GetSigma(p) / K(pt));
         node->SetIsValid(true);
       }
+      // A solve cut by a stop leaves nodes without a settlement: here all of them.
+      if (IsCut && IsCut(int32_t(Calls.size()))) {
+        list->Clear();
+        return false;
+      }
     }
     return true;
   }
@@ -49,6 +54,7 @@ class TMockSoil : public TSolverPlateFoundationBase, public virtual ISolverSoilF
   std::function<double(const common::TLPoint&)> K = [](const common::TLPoint&) { return 10e6; };
   std::function<double(int32_t, const common::TLPoint&, double)> Settlement;
   std::function<void(int32_t)> OnSolve;
+  std::function<bool(int32_t)> IsCut;
   std::vector<std::pair<int32_t, bool>> Calls;
 
  private:
@@ -308,6 +314,38 @@ TEST_F(RigidPlateTest, LaterStopRestoresThePreviousPass) {
       ASSERT_EQ(Soil->Calls.size(), 3u);
       EXPECT_EQ(Soil->Calls.back(), std::make_pair(0, true));
     }
+  }
+}
+
+// After the last pass the soil is solved once more under the pressure of the stored solve; a stop that cuts
+// that solve leaves the last pass as it was written: its surface load and its soil's nodes.
+TEST_F(RigidPlateTest, StopInTheSoilSolveAfterTheLastPassKeepsThatPass) {
+  UseSlopedSoil();
+  Settings->GetCalc()->SetCalcMethod(cmSimple);
+  std::vector<IPtr<IResultsSoilNode>> lastNodes;
+  Soil->OnSolve = [&](int32_t Call) {
+    if (Call != 3) return;
+    const auto soil = PlateArea->GetSoil();
+    for (int32_t p = 0; p < soil->GetSoilNodeCount(); ++p) lastNodes.push_back(soil->GetSoilNode(p));
+    Solver->Stop();
+  };
+  Soil->IsCut = [](int32_t Call) { return Call == 3; };
+  Solve();
+  EXPECT_EQ(Solver->GetPassCount(), 2);
+  ASSERT_EQ(Soil->Calls.size(), 3u);
+  EXPECT_EQ(Results->GetCalcResult(), crTerminated);
+  EXPECT_EQ(StoredCount(), 2);
+  const TIterData& last = Solver->GetIterDatas().front();
+  const auto load = Supports<IResultsPlateArea>(PlateArea)->GetSurfLoad();
+  const auto soil = PlateArea->GetSoil();
+  const auto data = PlateArea->GetData();
+  ASSERT_EQ(soil->GetSoilNodeCount(), 45);
+  ASSERT_EQ(lastNodes.size(), 45u);
+  for (int32_t p = 0; p < 45; ++p) {
+    EXPECT_EQ(load->GetSigma(p), last.Ps[0][0][size_t(p)]);
+    EXPECT_EQ(data->GetP(p), last.Ps[0][0][size_t(p)]);
+    EXPECT_EQ(soil->GetSoilNode(p).get(), lastNodes[size_t(p)].get());
+    EXPECT_EQ(data->GetSg(p), lastNodes[size_t(p)]->GetSettlement());
   }
 }
 
