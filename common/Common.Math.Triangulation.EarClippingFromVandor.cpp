@@ -16,6 +16,8 @@ namespace {
 constexpr double kSnapDist2 = 0.1;
 // Area coordinates at most this far from 0 put a special vertex on the opposite edge.
 constexpr double kNearEdge = 0.1;
+// The least sine of a sound triangle's angle: beyond the rounding of site coordinates in the mesher's frame.
+constexpr double kLeastSine = 1e-6;
 // Area coordinates down to minus this still count as inside the triangle (a point on a side by rounding).
 constexpr double kInsideTolerance = 1e-9;
 // A special vertex this close to a node (relative to the triangle's size) stands on it.
@@ -38,10 +40,13 @@ double doubleArea(const TMeshCoord& A, const TMeshCoord& B, const TMeshCoord& C)
   return (B.X - A.X) * (C.Y - A.Y) - (B.Y - A.Y) * (C.X - A.X);
 }
 
-// A triangle turning counter-clockwise by more than rounding: its doubled area against the product of two sides.
+// A triangle turning counter-clockwise by more than rounding: its doubled area against the product of two sides
+// (the sine of the angle at A), beyond the rounding of site coordinates in the mesher's frame. With 1e-12 a node
+// moved onto a pile of a grid that lies on the line of two other nodes made a triangle turning either way by
+// 1e-10, and the pile took the node at one place and a node of its own at another.
 bool isCounterClockwise(const TMeshCoord& A, const TMeshCoord& B, const TMeshCoord& C) {
   const double ab = std::hypot(B.X - A.X, B.Y - A.Y), ac = std::hypot(C.X - A.X, C.Y - A.Y);
-  return doubleArea(A, B, C) > 1e-12 * ab * ac;
+  return doubleArea(A, B, C) > kLeastSine * ab * ac;
 }
 
 }  // namespace
