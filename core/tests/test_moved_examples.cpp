@@ -122,8 +122,9 @@ TEST(MovedExamples, FractionalOffsetGivesTheSameMeshAndSettlements) {
   }
 }
 
-// Turned by 17° about the origin and moved to the site: the largest plate settlement stays within the bound
-// measured at this mesh (printed); a lost or doubled load would move it by far more.
+// Turned by 17° about the origin and moved to the site: the largest plate settlement is the unturned one up to
+// rounding (measured 0.00 % for every example; 0.5 % for the combined one while the mesh started from another
+// corner when turned).
 TEST(MovedExamples, TurnedModelKeepsItsLargestSettlement) {
   const TPlaneTransform turned{17 * M_PI / 180, 0, 0, 512345.678, 6012345.912};
   for (const TExample& example : Examples) {
@@ -136,7 +137,7 @@ TEST(MovedExamples, TurnedModelKeepsItsLargestSettlement) {
     const double change = there.MaxPlate / here.MaxPlate - 1;
     std::printf("%s: largest plate settlement %.3f mm, turned 17° at the site %.3f mm (%+.2f %%)\n", example.Name,
                 here.MaxPlate * 1e3, there.MaxPlate * 1e3, change * 100);
-    EXPECT_LT(std::fabs(change), 0.06);
+    EXPECT_LT(std::fabs(change), 1e-4);
   }
 }
 
