@@ -80,6 +80,30 @@ void BM_DelaunayUniformAndClustered(benchmark::State& state) {
 }
 BENCHMARK(BM_DelaunayUniformAndClustered)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A grid of jet columns (side 2 m, n × n) turned 30° at the site and taken relative to its first column, as the
+// calculation takes it: the search leaves out points of its rows, the exact mesh stands for it, and the flat
+// triangles along the rows are mended (their corners put back on the edges they lie on).
+void BM_TurnedGridAtTheSite(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const double a = 30 * 3.14159265358979323846 / 180, c = std::cos(a), s = std::sin(a);
+  auto points = std::make_shared<std::vector<TPoint2D>>();
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i)
+      points->push_back({512615 + c * 2 * i - s * 2 * j, 6012709 + s * 2 * i + c * 2 * j});
+  const TPoint2D first = points->front();
+  for (TPoint2D& p : *points) p = {p.X - first.X, p.Y - first.Y};
+  size_t count = 0;
+  for (auto _ : state) {
+    TTriangulatorDelaunay_Incremental triangulator(points);
+    std::vector<TTriangle> triangles = triangulator.GetTriangles();
+    MendFlatTriangles(triangles, 6012709);
+    count = triangles.size();
+    benchmark::DoNotOptimize(count);
+  }
+  state.counters["triangles"] = double(count);
+}
+BENCHMARK(BM_TurnedGridAtTheSite)->Arg(100)->Arg(316)->Unit(benchmark::kMillisecond);
+
 #ifdef RV_BENCH_QHULL
 // qhull's Delaunay triangulation of the points as a yardstick (the options a common scientific library gives it
 // in two dimensions): the number of lower-hull facets, which are the triangles.

@@ -1,10 +1,12 @@
 #include "Common.Math.Triangulation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <utility>
 
+#include "Common.Geometry.GridIndex.h"
 #include "Common.Geometry.Predicates.h"
 
 namespace common {
@@ -27,10 +29,32 @@ void InsertPointsOnEdges(std::vector<TTriangle>& Triangles, const TPoint2DArrayR
     for (int32_t k = 0; k < 3; ++k) owners[edgeOf(ids[k], ids[(k + 1) % 3])].push_back(T);
   };
   for (size_t t = 0; t < Triangles.size(); ++t) index(t);
+  // The triangles near a point come from a grid of their boxes, in the order of a scan over all of them; the
+  // query reaches as far as the widest tolerance of an edge.
+  const auto boxOf = [](const TTriangle& T) {
+    const TPoint2D &a = T.GetPoint1(), &b = T.GetPoint2(), &c = T.GetPoint3();
+    return TGridBox{std::fmin(a.X, std::fmin(b.X, c.X)), std::fmin(a.Y, std::fmin(b.Y, c.Y)),
+                    std::fmax(a.X, std::fmax(b.X, c.X)), std::fmax(a.Y, std::fmax(b.Y, c.Y))};
+  };
+  std::vector<TGridBox> boxes;
+  double extent = 0, magnitude = std::fabs(Scale);
+  for (const TTriangle& t : Triangles) {
+    boxes.push_back(boxOf(t));
+    const TGridBox& box = boxes.back();
+    extent = std::fmax(extent, std::fmax(box.XMax - box.XMin, box.YMax - box.YMin));
+    magnitude = std::fmax(magnitude, std::fmax(std::fmax(std::fabs(box.XMin), std::fabs(box.XMax)),
+                                               std::fmax(std::fabs(box.YMin), std::fabs(box.YMax))));
+  }
+  const double reach = 2 * GeoTolerance(extent, magnitude);
+  TGridIndex grid;
+  grid.Build(boxes);
+  std::vector<int32_t> near;
   for (const int32_t q : lost) {
     const TLPoint pq = light(q);
     int32_t a = -1, b = -1;
-    for (size_t t = 0; t < Triangles.size() && a < 0; ++t) {
+    grid.Query(TGridBox::OfPoint(pq.X, pq.Y).Widened(reach), near);
+    for (size_t i = 0; i < near.size() && a < 0; ++i) {
+      const size_t t = size_t(near[i]);
       const int32_t ids[3] = {Triangles[t].Point1ID, Triangles[t].Point2ID, Triangles[t].Point3ID};
       for (int32_t k = 0; k < 3 && a < 0; ++k) {
         const TLPoint pa = light(ids[k]), pb = light(ids[(k + 1) % 3]);
@@ -52,6 +76,8 @@ void InsertPointsOnEdges(std::vector<TTriangle>& Triangles, const TPoint2DArrayR
       std::erase(owners[edgeOf(v[1], v[2])], n);
       Triangles[n] = TTriangle::Make(Points, v[0], q, v[2]);
       Triangles.push_back(TTriangle::Make(Points, q, v[1], v[2]));
+      grid.Insert(int32_t(n), boxOf(Triangles[n]));
+      grid.Insert(int32_t(Triangles.size() - 1), boxOf(Triangles.back()));
       owners[edgeOf(v[0], q)].push_back(n);
       owners[edgeOf(q, v[2])].push_back(n);
       owners[edgeOf(q, v[1])].push_back(Triangles.size() - 1);

@@ -435,9 +435,6 @@ TEST(Delaunay, EqualPointsOfOneColumnWereComparedPairwise) {
   for (size_t k = 0; k < first.size(); ++k) ASSERT_EQ(first[k], int32_t(k - k % 2)) << k;
 }
 
-// Pile grids at the origin and at site coordinates, axis-aligned and turned, raw and rounded to millimetres:
-// every point used, 2n - 2 - h triangles, the hull's area, and no point inside a circumcircle beyond 1e-9 of
-// its radius, all worked out in extended precision relative to the set's first point.
 // A grid of jet columns turned at the site and taken relative to its first column, as the calculation takes
 // it: its rows are straight only up to the rounding of the site coordinates. The search passed over points of
 // the rows (14 of 135 at 30°, 6 at 45°) or ran past its triangle bound (135°, 211°), and the flat triangles
@@ -477,6 +474,9 @@ TEST(Delaunay, GridTurnedAtTheSiteKeepsEveryPointAndMendsItsFlatTriangles) {
   }
 }
 
+// Pile grids at the origin and at site coordinates, axis-aligned and turned, raw and rounded to millimetres:
+// every point used, 2n - 2 - h triangles, the hull's area, and no point inside a circumcircle beyond 1e-9 of
+// its radius, all worked out in extended precision relative to the set's first point.
 TEST(Delaunay, PileGridsAtSiteCoordinatesAreDelaunay) {
   const auto pileGrid = [](int NX, int NY, double Step, double Angle, double X0, double Y0, bool IsRounded) {
     TPoints p;
