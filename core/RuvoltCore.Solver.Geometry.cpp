@@ -64,6 +64,60 @@ bool isPieceOnPlate(const std::vector<TLPoint>& Piece, const IPtr<IPlate>& Plate
   return false;
 }
 
+// The overlay merges points within its tolerance, and crossings within it of a point: two plates drawn closer
+// than that would take one outline between them, each the other's side and loads, depending on how the rounding
+// of the drawing's place and turn falls. The overlay's tolerance is therefore kept to a quarter of the least gap
+// between plates that lie apart (merged points move by up to the tolerance along each axis, so points of two
+// plates stay apart), and to Eps where no plates are that close.
+constexpr double PlateGapShare = 0.25;
+
+struct TRingBox {
+  std::vector<TLPoint> Ring;
+  double XMin, YMin, XMax, YMax;
+};
+
+double overlayEpsBetweenPlates(const IPtr<IPlateList>& Plates, double Eps) {
+  if (!(Eps > 0)) return Eps;
+  std::vector<std::vector<TRingBox>> plates;
+  for (int32_t i = 0; i < Plates->GetCount(); ++i) {
+    plates.emplace_back();
+    if (const IPtr<IPlate> plate = Plates->GetItem(i))
+      for (const IPtr<IKVPolygon>& polygon : plate->GetPolygons()->ToArray()) {
+        TRingBox box{RingOf(polygon), INFINITY, INFINITY, -INFINITY, -INFINITY};
+        if (box.Ring.size() < 2) continue;
+        for (const TLPoint& p : box.Ring)
+          box.XMin = std::fmin(box.XMin, p.X), box.YMin = std::fmin(box.YMin, p.Y),
+          box.XMax = std::fmax(box.XMax, p.X), box.YMax = std::fmax(box.YMax, p.Y);
+        plates.back().push_back(std::move(box));
+      }
+  }
+  double result = Eps;
+  // The gap between two outlines is the least distance from a vertex of one to a side of the other; a vertex on
+  // the other's side touches it, which the overlay joins as it should.
+  const auto gapsOf = [&](const TRingBox& From, const TRingBox& To) {
+    const double reach = result / PlateGapShare;
+    if (From.XMin > To.XMax + reach || From.XMax < To.XMin - reach || From.YMin > To.YMax + reach ||
+        From.YMax < To.YMin - reach)
+      return;
+    const size_t n = To.Ring.size();
+    for (const TLPoint& v : From.Ring)
+      for (size_t k = 0; k < n; ++k) {
+        const TLPoint &a = To.Ring[k], &b = To.Ring[(k + 1) % n];
+        const double d = segmentDistance(a.X - v.X, a.Y - v.Y, b.X - v.X, b.Y - v.Y, 0, 0);
+        if (!(d < result / PlateGapShare) || IsPointOnSegment(v, a, b)) continue;
+        result = PlateGapShare * d;
+      }
+  };
+  for (size_t i = 0; i < plates.size(); ++i)
+    for (size_t j = i + 1; j < plates.size(); ++j)
+      for (const TRingBox& a : plates[i])
+        for (const TRingBox& b : plates[j]) {
+          gapsOf(a, b);
+          gapsOf(b, a);
+        }
+  return result;
+}
+
 }  // namespace
 
 bool CalcFrameOrigin(const IPtr<IModel>& Model, double& X, double& Y) {
@@ -218,7 +272,7 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
   }
 
   // 4. Overlay.
-  const double crossEps = FSettings->GetCalc()->GetCrossPolygonsEps();
+  const double crossEps = overlayEpsBetweenPlates(plates, FSettings->GetCalc()->GetCrossPolygonsEps());
   const IPtr<IKVPolygonList> polygons = PolygonHelper()->CrossPolygons(sources, lines, crossEps);
   if (!polygons) return false;
 

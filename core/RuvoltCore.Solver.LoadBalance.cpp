@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "Common.Geometry.Classes.h"
 #include "Common.Geometry.Predicates.h"
 #include "RuvoltCore.Solver.Checks.h"
 
@@ -104,6 +105,57 @@ bool isOnRings(const std::vector<std::vector<TLPoint>>& Rings, const TLPoint& P,
   return std::any_of(Rings.begin(), Rings.end(),
                      [&](const std::vector<TLPoint>& r) { return common::PlaceOfPoint(r, P, Scale) != common::ppOutside; });
 }
+
+// A box of the plane, in the frame of a plate's centroid.
+struct TBox {
+  double XMin = INFINITY, YMin = INFINITY, XMax = -INFINITY, YMax = -INFINITY;
+  void Add(double X, double Y) {
+    XMin = std::fmin(XMin, X), YMin = std::fmin(YMin, Y), XMax = std::fmax(XMax, X), YMax = std::fmax(YMax, Y);
+  }
+  TBox Grown(double By) const { return {XMin - By, YMin - By, XMax + By, YMax + By}; }
+  bool Meets(const TBox& Other) const {
+    return XMin <= Other.XMax && Other.XMin <= XMax && YMin <= Other.YMax && Other.YMin <= YMax;
+  }
+};
+
+// The length of the segment (Ax, Ay)–(Bx, By) inside Box (clipped by its four sides).
+double lengthInBox(double Ax, double Ay, double Bx, double By, const TBox& Box) {
+  double t1 = 0, t2 = 1;
+  const double dx = Bx - Ax, dy = By - Ay;
+  for (const auto& [p, q] : {std::pair{-dx, Ax - Box.XMin}, std::pair{dx, Box.XMax - Ax}, std::pair{-dy, Ay - Box.YMin},
+                             std::pair{dy, Box.YMax - Ay}}) {
+    if (p == 0) {
+      if (q < 0) return 0;
+      continue;
+    }
+    const double t = q / p;
+    if (p < 0) t1 = std::fmax(t1, t);
+    else t2 = std::fmin(t2, t);
+  }
+  return t2 > t1 ? (t2 - t1) * std::hypot(dx, dy) : 0;
+}
+
+// A ring in the frame of Origin, with its box.
+struct TLocalRing {
+  std::vector<TLPoint> Points;
+  TBox Box;
+  TLocalRing(const std::vector<TLPoint>& Ring, const TLPoint& Origin) {
+    for (const TLPoint& p : Ring) {
+      Points.push_back(TLPoint::Make(p.X - Origin.X, p.Y - Origin.Y));
+      Box.Add(Points.back().X, Points.back().Y);
+    }
+  }
+  double LengthIn(const TBox& Within) const {
+    double length = 0;
+    const size_t n = Points.size();
+    if (n < 2 || !Box.Meets(Within)) return 0;
+    for (size_t k = 0; k < n; ++k) {
+      const TLPoint &a = Points[k], &b = Points[(k + 1) % n];
+      length += lengthInBox(a.X, a.Y, b.X, b.Y, Within);
+    }
+    return length;
+  }
+};
 
 }  // namespace
 
@@ -215,6 +267,70 @@ TLoadResultant SourceLoadsOnPlate(const IPtr<IModel>& Model, const TPlateOutline
   return r;
 }
 
+TSnapTolerance SnapToleranceOnPlate(const IPtr<IModel>& Model, const TPlateOutlines& Outlines, int32_t PlateIndex,
+                                    double Xc, double Yc, double Eps) {
+  TSnapTolerance r;
+  if (!(Eps > 0) || PlateIndex < 0 || size_t(PlateIndex) >= Outlines.Rings.size()) return r;
+  const double band = SnapBandWidth * Eps;
+  const TLPoint centre = TLPoint::Make(Xc, Yc);
+  std::vector<TLocalRing> plate;
+  TBox plateBox;
+  for (const auto& ring : Outlines.Rings[size_t(PlateIndex)]) {
+    plate.emplace_back(ring, centre);
+    plateBox.Add(plate.back().Box.XMin, plate.back().Box.YMin);
+    plateBox.Add(plate.back().Box.XMax, plate.back().Box.YMax);
+  }
+  if (!std::isfinite(plateBox.XMax - plateBox.XMin)) return r;
+  const TBox near = plateBox.Grown(band);
+  const auto isNear = [&](double X, double Y) {
+    return X >= near.XMin && X <= near.XMax && Y >= near.YMin && Y <= near.YMax;
+  };
+  const IPtr<ILoadCollection> loads = Model->GetLoads();
+
+  for (const IPtr<IPointLoad>& load : loads->GetPointLoads()->ToArray()) {
+    if (!load || !load->GetPoint()) continue;
+    const TLPoint p = TLPoint::Make(load->GetPoint()->GetX() - Xc, load->GetPoint()->GetY() - Yc);
+    if (!isNear(p.X, p.Y)) continue;
+    double distance = INFINITY;
+    bool isOnOutline = false;
+    for (const TLocalRing& ring : plate) {
+      const size_t n = ring.Points.size();
+      for (size_t k = 0; k < n; ++k) {
+        const TLPoint &a = ring.Points[k], &b = ring.Points[(k + 1) % n];
+        distance = std::fmin(distance, common::segmentDistance(a.X - p.X, a.Y - p.Y, b.X - p.X, b.Y - p.Y, 0, 0));
+        isOnOutline = isOnOutline || common::IsPointOnSegment(p, a, b, Outlines.Scale);
+      }
+    }
+    if (distance <= band && !isOnOutline) r.F += std::fabs(load->GetForceZ());
+  }
+
+  for (const IPtr<ILinearLoad>& load : loads->GetLinearLoads()->ToArray()) {
+    if (!load) continue;
+    for (const IPtr<IPointLoad>& end : {load->GetLoadNode1(), load->GetLoadNode2()})
+      if (end && end->GetPoint() && isNear(end->GetPoint()->GetX() - Xc, end->GetPoint()->GetY() - Yc))
+        r.F += std::fabs(end->GetForceZ()) * band;
+  }
+
+  double platePerimeter = 0;
+  for (const TLocalRing& ring : plate) platePerimeter += ring.LengthIn(ring.Box);
+  for (const IPtr<IAreaLoad>& load : loads->GetAreaLoads()->ToArray()) {
+    if (!load || !load->GetPolygon()) continue;
+    const TLocalRing outline(common::RingOf(load->GetPolygon()), centre);
+    if (!outline.Box.Meets(near)) continue;
+    double length = outline.LengthIn(near);
+    for (const TLocalRing& ring : plate) length += ring.LengthIn(outline.Box.Grown(band));
+    r.F += std::fabs(load->GetValue()) * band * length;
+  }
+  const IPtr<IPlate> plateObject = Model->GetPlates()->GetItem(PlateIndex);
+  if (const IPtr<IPlateLoad> plateLoad = plateObject ? loads->GetPlateLoads()->ItemByPlate(plateObject) : nullptr)
+    r.F += std::fabs(plateLoad->GetPressure()) * band * platePerimeter;
+
+  const double reach = std::hypot(std::fmax(std::fabs(near.XMin), std::fabs(near.XMax)),
+                                  std::fmax(std::fabs(near.YMin), std::fabs(near.YMax)));
+  r.M = r.F * reach;
+  return r;
+}
+
 TLoadResultant SourceLoadsTotal(const IPtr<IModel>& Model) {
   TLoadResultant r;
   const auto add = [&r](double F) {
@@ -243,33 +359,51 @@ TLoadResultant SourceLoadsTotal(const IPtr<IModel>& Model) {
   return r;
 }
 
+TFigureTexts FiguresWithDifference(double A, double B) {
+  const double difference = B - A;
+  int decimals = 1;
+  if (std::fabs(difference) > 0 && std::isfinite(difference))
+    decimals = std::clamp(1 - int(std::floor(std::log10(std::fabs(difference)))), 1, 9);
+  return {fmt::format("{:.{}f}", A, decimals), fmt::format("{:.{}f}", B, decimals),
+          fmt::format("{:.{}f}", difference, decimals)};
+}
+
 void CheckPlateLoadBalance(const TLoadResultant& Assigned, const TLoadResultant& Source, double Size,
-                           const std::string& AreaName) {
+                           const std::string& AreaName, const TSnapTolerance& Snap) {
   const double size = Size > 0 ? Size : 1;
   const double scale = std::fmax(Source.Magnitude, std::fabs(Source.F) + (std::fabs(Source.Mx) + std::fabs(Source.My)) / size);
   const double tolerance = LoadBalanceTolerance * scale;
-  const bool isForce = std::fabs(Assigned.F - Source.F) <= tolerance;
-  const bool isMx = std::fabs(Assigned.Mx - Source.Mx) / size <= tolerance;
-  const bool isMy = std::fabs(Assigned.My - Source.My) / size <= tolerance;
+  const bool isForce = std::fabs(Assigned.F - Source.F) <= tolerance + Snap.F;
+  const bool isMx = std::fabs(Assigned.Mx - Source.Mx) <= tolerance * size + Snap.M;
+  const bool isMy = std::fabs(Assigned.My - Source.My) <= tolerance * size + Snap.M;
   if (isForce && isMx && isMy) return;
-  const std::string text =
-      !isForce ? fmt::format("Нагрузки {} распределены неверно: плите передано {:.1f} кН, а на ней лежит {:.1f} кН. "
-                             "Расчёт остановлен.",
-                             AreaName, Assigned.F / 1e3, Source.F / 1e3)
-               : fmt::format("Нагрузки {} распределены неверно: момент переданных плите нагрузок (Mx {:.1f}, My "
-                             "{:.1f} кН·м) не равен моменту лежащих на ней (Mx {:.1f}, My {:.1f} кН·м). Расчёт "
-                             "остановлен.",
-                             AreaName, Assigned.Mx / 1e3, Assigned.My / 1e3, Source.Mx / 1e3, Source.My / 1e3);
-  throw ECalcBalance(text, fmt::format("CheckPlateLoadBalance: assigned ({}, {}, {}), on the plate ({}, {}, {})",
-                                       Assigned.F, Assigned.Mx, Assigned.My, Source.F, Source.Mx, Source.My));
+  std::string text;
+  if (!isForce) {
+    const TFigureTexts f = FiguresWithDifference(Assigned.F / 1e3, Source.F / 1e3);
+    text = fmt::format("Нагрузки {} распределены неверно: плите передано {} кН, а на ней лежит {} кН (разница {} "
+                       "кН). Расчёт остановлен.",
+                       AreaName, f.A, f.B, f.Difference);
+  } else {
+    const TFigureTexts x = FiguresWithDifference(Assigned.Mx / 1e3, Source.Mx / 1e3);
+    const TFigureTexts y = FiguresWithDifference(Assigned.My / 1e3, Source.My / 1e3);
+    text = fmt::format("Нагрузки {} распределены неверно: момент переданных плите нагрузок (Mx {}, My {} кН·м) не "
+                       "равен моменту лежащих на ней (Mx {}, My {} кН·м; разница Mx {}, My {} кН·м). Расчёт "
+                       "остановлен.",
+                       AreaName, x.A, y.A, x.B, y.B, x.Difference, y.Difference);
+  }
+  throw ECalcBalance(text, fmt::format("CheckPlateLoadBalance: assigned ({}, {}, {}), on the plate ({}, {}, {}), "
+                                       "snap ({}, {})",
+                                       Assigned.F, Assigned.Mx, Assigned.My, Source.F, Source.Mx, Source.My, Snap.F,
+                                       Snap.M));
 }
 
-void CheckOutsideLoad(double Outside, double Magnitude) {
-  if (!(Outside < -LoadBalanceTolerance * Magnitude)) return;
-  throw ECalcBalance(fmt::format("Нагрузки распределены неверно: плитам передано на {:.1f} кН больше, чем задано "
+void CheckOutsideLoad(double Outside, double Magnitude, double SnapForce) {
+  if (!(Outside < -LoadBalanceTolerance * Magnitude - SnapForce)) return;
+  const TFigureTexts f = FiguresWithDifference(0, -Outside / 1e3);
+  throw ECalcBalance(fmt::format("Нагрузки распределены неверно: плитам передано на {} кН больше, чем задано "
                                  "нагрузок. Расчёт остановлен.",
-                                 -Outside / 1e3),
-                     fmt::format("CheckOutsideLoad: outside {}, magnitude {}", Outside, Magnitude));
+                                 f.B),
+                     fmt::format("CheckOutsideLoad: outside {}, magnitude {}, snap {}", Outside, Magnitude, SnapForce));
 }
 
 }  // namespace core

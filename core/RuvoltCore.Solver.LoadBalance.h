@@ -31,6 +31,16 @@ struct TPlateOutlines {
 // by elements of a few centimetres turns into 1e-8 of its load; a load lost by a fault is a far larger share.
 constexpr double LoadBalanceTolerance = 1e-6;
 
+// What the overlay's snap (the calculation setting CrossPolygonsEps) may move between a plate and the rest: a
+// force (N) and its moment about the plate's centroid (N·m).
+struct TSnapTolerance {
+  double F = 0, M = 0;
+};
+
+// The width of the band, in snaps, that the overlay may move an outline or a line's end across: merged points
+// move by up to the snap along each axis.
+constexpr double SnapBandWidth = 2;
+
 // The area and the static moments (Sx = ∫y, Sy = ∫x, relative to Origin) of the common part of two closed
 // rings, by the boundary integrals over the pieces of each ring's sides that lie in the other. Sides on both
 // rings count once, when the two insides lie on the same side of them.
@@ -43,16 +53,33 @@ void CommonPartOfRings(const std::vector<common::TLPoint>& A, const std::vector<
 TLoadResultant SourceLoadsOnPlate(const IPtr<IModel>& Model, const TPlateOutlines& Outlines, int32_t PlateIndex,
                                   double Xc, double Yc);
 
+// The loads that a snap of Eps may move across the outline of plate PlateIndex, about (Xc, Yc): what a band of
+// SnapBandWidth × Eps carries along the outline of each area load near the plate and along the plate's outline
+// under it, at each end of a linear load near the plate, and a point load in that band beside the outline (one
+// on the outline is shared by the same rule on both sides). The moment is that force at the plate's farthest
+// reach from (Xc, Yc).
+TSnapTolerance SnapToleranceOnPlate(const IPtr<IModel>& Model, const TPlateOutlines& Outlines, int32_t PlateIndex,
+                                    double Xc, double Yc, double Eps);
+
 // The whole of the model's loads (F only; Magnitude is the sum of magnitudes).
 TLoadResultant SourceLoadsTotal(const IPtr<IModel>& Model);
 
 // The loads assigned to a plate carry what lies on it: Fz, Mx and My agree within LoadBalanceTolerance of
-// |F| + |M| / Size (Size: the plate's size). Throws ECalcBalance naming AreaName.
+// |F| + |M| / Size (Size: the plate's size) and what the snap may move (Snap). Throws ECalcBalance naming
+// AreaName, with the difference.
 void CheckPlateLoadBalance(const TLoadResultant& Assigned, const TLoadResultant& Source, double Size,
-                           const std::string& AreaName);
+                           const std::string& AreaName, const TSnapTolerance& Snap = {});
 
 // The loads outside every plate (the total less what the plates carry) are never negative beyond the tolerance
-// of Magnitude, when no load pulls upwards. Throws ECalcBalance.
-void CheckOutsideLoad(double Outside, double Magnitude);
+// of Magnitude and what the snap may move onto the plates (SnapForce), when no load pulls upwards. Throws
+// ECalcBalance.
+void CheckOutsideLoad(double Outside, double Magnitude, double SnapForce = 0);
+
+// Two figures and their difference (B − A), each with as many decimals (at least one) as show the difference
+// to two digits: 25833.65 and 25833.66 print so, with 0.010, not as 25833.7 twice.
+struct TFigureTexts {
+  std::string A, B, Difference;
+};
+TFigureTexts FiguresWithDifference(double A, double B);
 
 }  // namespace core

@@ -483,20 +483,25 @@ bool TSolver::DoLoads() {
 
 void TSolver::CheckLoadBalances(double OnPlates) {
   // What each plate was given against what lies on it, built again from the model's loads and outlines alone.
+  // The overlay may move loads across an outline by its own snap: that much is the user's drawing, not a loss.
   const IPtr<IPlateList> plates = FModel->GetPlates();
   const TPlateOutlines outlines(FModel);
+  const double snap = FSettings->GetCalc()->GetCrossPolygonsEps();
+  double snapForce = 0;
   for (int32_t q = 0; q < FResults->GetPlateCount() && q < plates->GetCount(); ++q) {
     const IPtr<IResultsPlatePreCalc> pre = FResults->GetPlate(q)->GetPreCalc();
     if (std::isnan(pre->GetXc()) || std::isnan(pre->GetYc())) continue;
     const TLoadResultant source = SourceLoadsOnPlate(FModel, outlines, q, pre->GetXc(), pre->GetYc());
     const TLoadResultant assigned{pre->GetFz0(), pre->GetMx0(), pre->GetMy0(), 0};
-    CheckPlateLoadBalance(assigned, source, std::sqrt(std::fabs(pre->GetArea())), AreaNameOf(FModel, q));
+    const TSnapTolerance tolerance = SnapToleranceOnPlate(FModel, outlines, q, pre->GetXc(), pre->GetYc(), snap);
+    snapForce += tolerance.F;
+    CheckPlateLoadBalance(assigned, source, std::sqrt(std::fabs(pre->GetArea())), AreaNameOf(FModel, q), tolerance);
   }
   const TLoadResultant total = SourceLoadsTotal(FModel);
   const double outside = total.F - OnPlates;
-  if (total.F >= total.Magnitude * (1 - LoadBalanceTolerance)) CheckOutsideLoad(outside, total.Magnitude);
+  if (total.F >= total.Magnitude * (1 - LoadBalanceTolerance)) CheckOutsideLoad(outside, total.Magnitude, snapForce);
   // Loads outside every plate are left out of the calculation: the user is told, the run goes on.
-  if (std::fabs(outside) > LoadBalanceTolerance * std::fmax(total.Magnitude, 1e3)) {
+  if (std::fabs(outside) > LoadBalanceTolerance * std::fmax(total.Magnitude, 1e3) + snapForce) {
     if (!FResults->GetEvents()) FResults->SetEvents(Make<TSCEventList>());
     FResults->GetEvents()->Add(Make<TSCTextEvent>(
         scecWarning, scetValueInvalid, Make<common::TModelObjectList>(),

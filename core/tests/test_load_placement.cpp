@@ -413,7 +413,7 @@ TEST(LoadFaults, BrokenBalancesStopTheRun) {
     ADD_FAILURE() << "a lost tenth passed";
   } catch (const common::Exception& e) {
     EXPECT_EQ(std::string(e.what()).rfind("Нагрузки плиты 1 распределены неверно: плите передано 900.0 кН, а на ней "
-                                          "лежит 1000.0 кН.",
+                                          "лежит 1000.0 кН (разница 100.0 кН).",
                                           0),
               0u)
         << e.what();

@@ -1,0 +1,269 @@
+// Models drawn within the overlay's snap (the calculation setting CrossPolygonsEps, 1 mm): two plates a
+// millimetre apart, a wall a millimetre inside a slanted side whose end pokes past the next side, an area load
+// with a notch narrower than the snap. Each calculates wherever and however it is drawn, and a load lost by
+// far more than the snap still stops the run with the difference in its message.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Common.Geometry.Classes.Polygon.h"
+#include "ModelTransform.h"
+#include "RuvoltCore.Results.InnerTypes.h"
+#include "RuvoltCore.Solver.Checks.h"
+#include "RuvoltCore.Solver.LoadBalance.h"
+#include "RuvoltCore.Solver.Stress.h"
+#include "RuvoltCore.Solver.h"
+#include "SyntheticProject.h"
+
+namespace core::test {
+namespace {
+
+using bench::TSyntheticSize;
+using bench::TSyntheticVariant;
+using common::IPtr;
+using common::Make;
+using common::Supports;
+
+struct TXY {
+  double X, Y;
+};
+
+// A model in the frame of the synthetic raft's boreholes ((0, 0) to (60, 40)): plates, each with its
+// pressure, and loads.
+struct TSnapModel {
+  struct TPlate {
+    std::vector<TXY> Ring;
+    double Pressure = 0;
+  };
+  struct TPoint {
+    TXY P;
+    double F;
+  };
+  struct TWall {
+    TXY A, B;
+    double Q;
+  };
+  struct TArea {
+    std::vector<TXY> Ring;
+    double P;
+  };
+  std::vector<TPlate> Plates;
+  std::vector<TPoint> Points;
+  std::vector<TWall> Walls;
+  std::vector<TArea> Areas;
+};
+
+// The frames a model is drawn in: at the origin, at the site, turned by odd angles and by 45° about the raft's
+// middle, and both.
+struct TFrame {
+  const char* Name;
+  TPlaneTransform Transform;
+};
+
+constexpr double Degree = M_PI / 180;
+const TFrame Frames[] = {
+    {"origin", {}},
+    {"site", {0, 30, 20, 512345.678, 6012345.912}},
+    {"turned 17°", {17 * Degree, 30, 20, 0, 0}},
+    {"turned 45°", {45 * Degree, 30, 20, 0, 0}},
+    {"turned 45° at the site", {45 * Degree, 30, 20, 734210.125, 5987650.375}},
+    {"turned 128.3° at the site", {128.3 * Degree, 30, 20, 512345.678, 6012345.912}},
+};
+
+// The model drawn in Frame on the synthetic raft's geology, its stages run through the loads.
+struct TSnapRun {
+  IPtr<IRuvoltProjectExt> Project;
+  IPtr<IInnerResults> Results;
+  IPtr<TSolver> Solver;
+  std::string Failure;
+
+  TSnapRun(const TSnapModel& Model, TPlateType Type, const TPlaneTransform& Frame)
+      : Project(bench::MakeSyntheticProject(TSyntheticSize::B1k, TSyntheticVariant::FE)),
+        Results(Supports<IInnerResults>(Project->GetResults())) {
+    const auto model = Project->GetModel();
+    const auto settings = Project->GetSettings();
+    settings->GetMesh()->SetSideSize(2.5);
+    model->GetPlates()->Clear();
+    const auto loads = model->GetLoads();
+    loads->GetPointLoads()->Clear();
+    loads->GetLinearLoads()->Clear();
+    loads->GetAreaLoads()->Clear();
+    loads->GetPlateLoads()->Clear();
+    for (const auto& p : Model.Plates) {
+      const auto plate = model->GetPlates()->AddNew();
+      plate->SetZ(-2);
+      plate->SetPlateType(Type);
+      plate->SetDefMod(3e10);
+      plate->SetNu(0.2);
+      plate->SetThickness(0.8);
+      const auto outline = plate->GetPolygons()->AddNew()->GetPoints();
+      for (const TXY& v : p.Ring) outline->AddNew(v.X, v.Y);
+      if (p.Pressure != 0) loads->GetPlateLoads()->AddNew(plate, p.Pressure);
+    }
+    for (const auto& p : Model.Points) loads->GetPointLoads()->AddNew(p.P.X, p.P.Y, p.F, 0, 0);
+    for (const auto& w : Model.Walls)
+      loads->GetLinearLoads()->AddNew(w.A.X, w.A.Y, w.Q, 0, 0, w.B.X, w.B.Y, w.Q, 0, 0);
+    for (const auto& a : Model.Areas) {
+      const IPtr<common::IKVPolygon> polygon = Make<common::TKVPolygon>();
+      for (const TXY& v : a.Ring) polygon->GetPoints()->AddNew(v.X, v.Y);
+      loads->GetAreaLoads()->AddNew(polygon, -2, a.P);
+    }
+    TransformModel(model, Frame);
+    const auto calculated = Project->GetCalculatedData();
+    Solver = Make<TSolver>(model, Results, settings, calculated,
+                           TSolver::MakeParts(model, Results, settings, calculated,
+                                              Make<TSolverStress>(model, Results, settings)));
+    Solver->Check();
+    const auto events = Results->GetEvents();
+    if (events && events->GetErrorCount() > 0) {
+      Failure = "scheme check: " + Results->GetResultsManager()->GetErrorText();
+      return;
+    }
+    try {
+      for (const TResultsElement member : {reRoundValues, reGeometry, reMesh, rePlates, reBoundaryConditions, reJet,
+                                           reGeology, reLoads})
+        if (!Solver->RunOneStage(member)) Failure = "stage " + std::to_string(member) + ": " + Solver->GetErrorText();
+    } catch (const std::exception& e) {
+      Failure = e.what();
+    }
+  }
+  IPtr<IResultsPlatePreCalc> Pre(int32_t Plate) { return Results->GetPlate(Plate)->GetPreCalc(); }
+};
+
+const char* nameOf(TPlateType Type) {
+  return Type == ptFiniteElement ? "FE" : Type == ptRigid ? "rigid" : "flexible";
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Two plates a gap apart, the gap around the snap; each plate carries a point, a wall along the facing side,
+// an area load reaching to that side, and its own pressure.
+
+TSnapModel twoPlates(double Gap) {
+  TSnapModel m;
+  // The left plate's facing side runs from (30, 12) to (30, 29); the right one's is Gap further on, and its
+  // corners are level with the left plate's, so the overlay may take them for the same points.
+  const double x = 30 + Gap;
+  m.Plates.push_back({{{19, 13}, {30, 12}, {30, 29}, {21.5, 27}}, 30e3});
+  m.Plates.push_back({{{x, 12}, {41.25, 11}, {40, 30.5}, {x, 29}}, 20e3});
+  m.Points = {{{25, 20}, 600e3}, {{36, 18}, 450e3}};
+  m.Walls = {{{30, 14}, {30, 27}, 100e3}, {{x, 13}, {x, 28}, 70e3}};
+  m.Areas = {{{{26, 15}, {30, 15}, {30, 25}, {26, 25}}, 15e3}, {{{x, 16}, {x + 5, 16}, {x + 5, 24}, {x, 24}}, 25e3}};
+  return m;
+}
+
+// What lies on each plate of twoPlates, whatever the gap: the plate's area under its pressure, its point, its
+// wall and its area load.
+double ringArea(const std::vector<TXY>& Ring) {
+  double sum = 0;
+  for (size_t i = 0; i < Ring.size(); ++i) {
+    const TXY &a = Ring[i], &b = Ring[(i + 1) % Ring.size()];
+    sum += a.X * b.Y - b.X * a.Y;
+  }
+  return std::fabs(sum) / 2;
+}
+
+TEST(LoadSnap, TwoPlatesWithinTheSnapCalculateWithTheirOwnLoadsWhereverDrawn) {
+  for (const double gap : {0.0005, 0.001, 0.0015, 0.003}) {
+    const TSnapModel m = twoPlates(gap);
+    const double expected[2] = {30e3 * ringArea(m.Plates[0].Ring) + 600e3 + 100e3 * 13 + 15e3 * 40,
+                                20e3 * ringArea(m.Plates[1].Ring) + 450e3 + 70e3 * 15 + 25e3 * 40};
+    for (const TPlateType type : {ptFiniteElement, ptRigid, ptFlexible}) {
+      // The moments about the centroids, in the model's own frame.
+      double momentX[2] = {0, 0}, momentY[2] = {0, 0};
+      for (const TFrame& frame : Frames) {
+        SCOPED_TRACE(std::string(nameOf(type)) + ", gap " + std::to_string(gap) + " m, " + frame.Name);
+        TSnapRun run(m, type, frame.Transform);
+        ASSERT_EQ(run.Failure, "");
+        for (int32_t q = 0; q < 2; ++q) {
+          const auto pre = run.Pre(q);
+          EXPECT_NEAR(pre->GetFz0() / expected[q], 1, 1e-9) << "plate " << q + 1;
+          double mx = pre->GetMx0(), my = pre->GetMy0();
+          TPlaneTransform back = frame.Transform;
+          back.Angle = -back.Angle;
+          back.Turn(mx, my);
+          if (&frame == &Frames[0]) {
+            momentX[q] = mx;
+            momentY[q] = my;
+          } else {
+            EXPECT_NEAR(mx, momentX[q], 1e-6 * expected[q] * 10) << "plate " << q + 1;
+            EXPECT_NEAR(my, momentY[q], 1e-6 * expected[q] * 10) << "plate " << q + 1;
+          }
+        }
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Loads drawn within the snap of an outline: what the overlay moves is the drawing's own, not a loss.
+
+// An L with a slanted cut from (6, -1) to (1.5, 5), of 88.5 m², under 20 kPa.
+TSnapModel slantedL() {
+  TSnapModel m;
+  m.Plates.push_back({{{24, 15}, {36, 15}, {36, 19}, {31.5, 25}, {24, 25}}, 20e3});
+  return m;
+}
+
+TEST(LoadSnap, LoadsWithinTheSnapOfAnOutlineAreNotRefused) {
+  // A wall a millimetre inside the slanted side, along it, whose upper end pokes 0.2 mm past the top side; an
+  // area load with a notch of 0.4 mm cut into it from its top.
+  TSnapModel wall = slantedL();
+  const TXY along{-0.6, 0.8}, inwards{-0.8, -0.6};
+  const auto onCut = [&](double S) {
+    return TXY{36 + S * along.X + 0.001 * inwards.X, 19 + S * along.Y + 0.001 * inwards.Y};
+  };
+  const double reach = (6 + 0.0002 - 0.001 * inwards.Y) / along.Y;
+  wall.Walls.push_back({onCut(0.5), onCut(reach), 1000e3});
+  wall.Points.push_back({{30, 20}, 15000e3});
+  TSnapModel notch = slantedL();
+  notch.Areas.push_back({{{26, 17}, {32, 17}, {32, 23}, {29.0002, 23}, {29.0002, 19}, {28.9998, 19}, {28.9998, 23},
+                          {26, 23}},
+                         50e3});
+  for (const TSnapModel* m : {&wall, &notch})
+    for (const TPlateType type : {ptFiniteElement, ptRigid, ptFlexible})
+      for (const TFrame& frame : Frames) {
+        SCOPED_TRACE(std::string(m == &wall ? "wall" : "notch") + ", " + nameOf(type) + ", " + frame.Name);
+        TSnapRun run(*m, type, frame.Transform);
+        EXPECT_EQ(run.Failure, "");
+      }
+}
+
+TEST(LoadSnap, ALoadLostBeyondTheSnapIsRefusedWithTheDifference) {
+  // The right plate of twoPlates said to carry its loads less a metre of its wall (70 kN): far beyond what the
+  // snap may move, and refused with the difference.
+  const TSnapModel m = twoPlates(0.001);
+  TSnapRun run(m, ptFiniteElement, Frames[1].Transform);
+  ASSERT_EQ(run.Failure, "");
+  const auto pre = run.Pre(1);
+  const TPlateOutlines outlines(run.Project->GetModel());
+  const TLoadResultant source = SourceLoadsOnPlate(run.Project->GetModel(), outlines, 1, pre->GetXc(), pre->GetYc());
+  const TSnapTolerance snap =
+      SnapToleranceOnPlate(run.Project->GetModel(), outlines, 1, pre->GetXc(), pre->GetYc(), 0.001);
+  EXPECT_GT(snap.F, 0);
+  EXPECT_LT(snap.F, 10e3);
+  const double size = std::sqrt(pre->GetArea());
+  EXPECT_NO_THROW(CheckPlateLoadBalance({pre->GetFz0(), pre->GetMx0(), pre->GetMy0(), 0}, source, size, "плиты 2", snap));
+  try {
+    CheckPlateLoadBalance({pre->GetFz0() - 70e3, pre->GetMx0(), pre->GetMy0(), 0}, source, size, "плиты 2", snap);
+    ADD_FAILURE() << "a lost metre of wall passed";
+  } catch (const ECalcBalance& e) {
+    EXPECT_NE(std::string(e.what()).find("(разница 70.0 кН)"), std::string::npos) << e.what();
+  }
+  // Two figures that print alike at a tenth of a kilonewton are told apart, with the difference.
+  try {
+    CheckPlateLoadBalance({25833.61e3, 0, 0, 0}, {25833.64e3, 0, 0, 25833.64e3}, 10, "плиты 1");
+    ADD_FAILURE() << "a lost 30 N passed";
+  } catch (const ECalcBalance& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Нагрузки плиты 1 распределены неверно: плите передано 25833.610 кН, а на "
+                                          "ней лежит 25833.640 кН (разница 0.030 кН). Расчёт остановлен.",
+                                          0),
+              0u)
+        << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace core::test
