@@ -16,6 +16,7 @@
 #include "Common.Geometry.Classes.Polygon.h"
 #include "RuvoltCore.Results.Loads.h"
 #include "RuvoltCore.Solver.Checks.h"
+#include "RuvoltCore.Solver.LoadBalance.h"
 #include "RuvoltCore.SourceData.Loads.h"
 #include "RuvoltCore.SourceData.InnerTypes.h"
 #include "RuvoltCore.Solver.Soil.LayerwiseSummation.h"
@@ -784,6 +785,26 @@ void checkAreaLoadCovered(const IPtr<IResultsMesh>& Mesh, const std::vector<comm
   CheckAreaLoadCovered(PieceArea, Points, triangles, AreaName);
 }
 
+// A piece of the overlay, or an element, lies under a load when most of its area lies within the load's
+// outline. The overlay merges points within its snap, so a notch or a gap of the outline narrower than that is
+// closed in the pieces and the mesh, and any one point of a piece may fall into it either way.
+bool isMostlyUnder(const std::vector<common::TLPoint>& Piece, const std::vector<common::TLPoint>& Outline) {
+  if (Piece.size() < 3 || common::IsSliver(Piece)) return false;
+  // A piece with every vertex strictly inside and no vertex of the outline within it lies wholly inside.
+  const bool isWhollyInside =
+      std::all_of(Piece.begin(), Piece.end(),
+                  [&](const common::TLPoint& p) { return common::PlaceOfPoint(Outline, p) == common::ppInside; }) &&
+      std::none_of(Outline.begin(), Outline.end(),
+                   [&](const common::TLPoint& p) { return common::PlaceOfPoint(Piece, p) != common::ppOutside; });
+  if (isWhollyInside) return true;
+  double common = 0, own = 0, sx, sy;
+  CommonPartOfRings(Piece, Outline, Piece[0], common, sx, sy);
+  for (size_t k = 1; k + 1 < Piece.size(); ++k)
+    own += ((Piece[k].X - Piece[0].X) * (Piece[k + 1].Y - Piece[0].Y) -
+            (Piece[k + 1].X - Piece[0].X) * (Piece[k].Y - Piece[0].Y)) / 2;
+  return common > std::fabs(own) / 2;
+}
+
 }  // namespace
 
 void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoads) {
@@ -832,7 +853,7 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
         bool isInArea = false;
         for (int32_t g = 0; g < geometry->GetPolygonCount() && !isInArea; ++g)
           isInArea = common::IsPieceInside(ring, common::RingOf(geometry->GetPolygon(g)));
-        if (!isInArea || !common::IsPieceInside(ring, source.Outline)) continue;
+        if (!isInArea || !isMostlyUnder(ring, source.Outline)) continue;
         areaLoads->AddNew(piece, load->GetZ(), load->GetValue());
         source.PieceArea += piece->GetArea();
       }
@@ -863,8 +884,8 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
       }
       continue;
     }
-    // The mesh follows every load's outline, so an element lies under a load when a point strictly inside it
-    // lies inside the outline. Elements are taken per load, not per piece of the overlay: a piece may be cut
+    // The mesh follows every load's outline, so an element lies under a load when most of it lies inside the
+    // outline. Elements are taken per load, not per piece of the overlay: a piece may be cut
     // where no side of the mesh runs.
     std::vector<common::TLPoint> meshPoints;
     for (int32_t k = 0; k < mesh->GetPointCount(); ++k) meshPoints.push_back(mesh->GetPoint(k));
@@ -884,7 +905,7 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
         // An element whose centre lies outside the outline's box is not under it.
         const double cx = (p1.X + p2.X + p3.X) / 3, cy = (p1.Y + p2.Y + p3.Y) / 3;
         if (cx < box.XMin || cx > box.XMax || cy < box.YMin || cy > box.YMax) continue;
-        if (common::IsPieceInside({p1, p2, p3}, source.Outline)) ids.push_back(k);
+        if (isMostlyUnder({p1, p2, p3}, source.Outline)) ids.push_back(k);
       }
       // The elements the load acts on cover its pieces: a piece left partly without elements would lose its
       // share of the load while the plate's resultant, summed over the same elements, agreed with it.
