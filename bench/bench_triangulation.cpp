@@ -94,6 +94,20 @@ std::shared_ptr<std::vector<TPoint2D>> turnedField(int N, double Degrees, bool I
   return points;
 }
 
+// The seconds that the exact triangulator (IsExact) or the incremental search takes over Points; Count: the
+// triangles.
+double triangulated(const TPoint2DArrayRef& Points, bool IsExact, size_t& Count) {
+  const auto start = std::chrono::steady_clock::now();
+  if (IsExact) {
+    TTriangulatorDelaunay_Exact triangulator(Points);
+    Count = triangulator.GetTriangles().size();
+  } else {
+    TTriangulatorDelaunay_Incremental triangulator(Points);
+    Count = triangulator.GetTriangles().size();
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // The turned field triangulated as the jet fields triangulate it: range(0) columns on a side (100: 10^4
 // columns, 316: 10^5, the column limit), range(1) the angle in degrees, range(2) 1 at the site, range(3) the
 // triangulator: 0 the incremental search (with its fallback to the exact mesh), 1 the exact triangulator.
@@ -106,19 +120,10 @@ void BM_TurnedField(benchmark::State& state) {
   double ours = 0, plain = 0;
   size_t count = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    if (state.range(3) == 0) {
-      TTriangulatorDelaunay_Incremental triangulator(points);
-      count = triangulator.GetTriangles().size();
-    } else {
-      TTriangulatorDelaunay_Exact triangulator(points);
-      count = triangulator.GetTriangles().size();
-    }
-    ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    start = std::chrono::steady_clock::now();
-    TTriangulatorDelaunay_Exact yardstick(random);
-    benchmark::DoNotOptimize(yardstick.GetTriangles().size());
-    plain += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ours += triangulated(points, state.range(3) != 0, count);
+    size_t randomCount = 0;
+    plain += triangulated(random, true, randomCount);
+    benchmark::DoNotOptimize(randomCount);
   }
   state.counters["triangles"] = double(count);
   state.counters["random_ms"] = 1e3 * plain / double(state.iterations());
@@ -209,16 +214,8 @@ void BM_TurnedFieldAgainstQhull(benchmark::State& state) {
   double ours = 0, theirs = 0;
   size_t ourCount = 0, theirCount = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    if (state.range(3) == 0) {
-      TTriangulatorDelaunay_Incremental triangulator(points);
-      ourCount = triangulator.GetTriangles().size();
-    } else {
-      TTriangulatorDelaunay_Exact triangulator(points);
-      ourCount = triangulator.GetTriangles().size();
-    }
-    ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    start = std::chrono::steady_clock::now();
+    ours += triangulated(points, state.range(3) != 0, ourCount);
+    const auto start = std::chrono::steady_clock::now();
     theirCount = qhullTriangles(*points);
     theirs += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
