@@ -40,11 +40,13 @@ constexpr int ExitValid = 0, ExitError = 1, ExitStopped = 130;
 // once. Nothing has been written yet either way: files are written only after a valid calculation.
 std::atomic<int> InterruptCount{0};
 std::atomic<bool> IsDriverRunning{false};
+// The terminal's stderr, kept apart from the capture of the open: the message of a stop there reaches the user.
+int StopMessageFile = STDERR_FILENO;
 
 void onInterrupt(int) {
   if (!IsDriverRunning.load()) {
     const char text[] = "\nПрервано до начала расчёта (открытие проекта или проверка схемы): ничего не записано.\n";
-    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, text, sizeof(text) - 1);
+    [[maybe_unused]] const ssize_t n = ::write(StopMessageFile, text, sizeof(text) - 1);
     ::_exit(ExitStopped);
   }
   if (InterruptCount.fetch_add(1) >= 1) {
@@ -55,6 +57,7 @@ void onInterrupt(int) {
 }
 
 void installInterruptHandler() {
+  if (const int file = ::dup(STDERR_FILENO); file >= 0) StopMessageFile = file;
   struct sigaction action {};
   action.sa_handler = onInterrupt;
   sigemptyset(&action.sa_mask);
