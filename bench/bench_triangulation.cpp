@@ -1,4 +1,5 @@
-// Delaunay triangulation of random point sets and the contour mesher on a plate-sized square.
+// Delaunay triangulation of random point sets and of turned fields of jet columns, and the contour mesher on a
+// plate-sized square.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -80,29 +81,64 @@ void BM_DelaunayUniformAndClustered(benchmark::State& state) {
 }
 BENCHMARK(BM_DelaunayUniformAndClustered)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A grid of jet columns (side 2 m, n × n) turned 30° at the site and taken relative to its first column, as the
-// calculation takes it: the search leaves out points of its rows, the exact mesh stands for it, and the flat
-// triangles along the rows are mended (their corners put back on the edges they lie on).
-void BM_TurnedGridAtTheSite(benchmark::State& state) {
-  const int n = int(state.range(0));
-  const double a = 30 * 3.14159265358979323846 / 180, c = std::cos(a), s = std::sin(a);
+// A field of jet columns: an n × n grid of 2 m turned by an angle about its first column, at the origin or at the
+// site, taken relative to its first column as the jet fields take it.
+std::shared_ptr<std::vector<TPoint2D>> turnedField(int N, double Degrees, bool IsAtSite) {
+  const double a = Degrees * 3.14159265358979323846 / 180, c = std::cos(a), s = std::sin(a);
+  const double x0 = IsAtSite ? 512615 : 0, y0 = IsAtSite ? 6012709 : 0;
   auto points = std::make_shared<std::vector<TPoint2D>>();
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i)
-      points->push_back({512615 + c * 2 * i - s * 2 * j, 6012709 + s * 2 * i + c * 2 * j});
+  for (int j = 0; j < N; ++j)
+    for (int i = 0; i < N; ++i) points->push_back({x0 + c * 2 * i - s * 2 * j, y0 + s * 2 * i + c * 2 * j});
   const TPoint2D first = points->front();
   for (TPoint2D& p : *points) p = {p.X - first.X, p.Y - first.Y};
+  return points;
+}
+
+// The seconds that the exact triangulator (IsExact) or the incremental search takes over Points; Count: the
+// triangles.
+double triangulated(const TPoint2DArrayRef& Points, bool IsExact, size_t& Count) {
+  const auto start = std::chrono::steady_clock::now();
+  if (IsExact) {
+    TTriangulatorDelaunay_Exact triangulator(Points);
+    Count = triangulator.GetTriangles().size();
+  } else {
+    TTriangulatorDelaunay_Incremental triangulator(Points);
+    Count = triangulator.GetTriangles().size();
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The turned field triangulated as the jet fields triangulate it: range(0) columns on a side (100: 10^4
+// columns, 316: 10^5, the column limit), range(1) the angle in degrees, range(2) 1 at the site, range(3) the
+// triangulator: 0 the incremental search (with its fallback to the exact mesh), 1 the exact triangulator.
+// The counter random_ms is the exact triangulator on the same number of random points, the plain yardstick;
+// to_random is this set's time over it.
+void BM_TurnedField(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const auto points = turnedField(n, double(state.range(1)) + (state.range(1) == 37 ? 0.37 : 0.0), state.range(2) != 0);
+  const TPoint2DArrayRef random = randomPoints(n * n);
+  double ours = 0, plain = 0;
   size_t count = 0;
   for (auto _ : state) {
-    TTriangulatorDelaunay_Incremental triangulator(points);
-    std::vector<TTriangle> triangles = triangulator.GetTriangles();
-    MendFlatTriangles(triangles, 6012709);
-    count = triangles.size();
-    benchmark::DoNotOptimize(count);
+    ours += triangulated(points, state.range(3) != 0, count);
+    size_t randomCount = 0;
+    plain += triangulated(random, true, randomCount);
+    benchmark::DoNotOptimize(randomCount);
   }
   state.counters["triangles"] = double(count);
+  state.counters["random_ms"] = 1e3 * plain / double(state.iterations());
+  state.counters["to_random"] = ours / plain;
 }
-BENCHMARK(BM_TurnedGridAtTheSite)->Arg(100)->Arg(316)->Unit(benchmark::kMillisecond);
+// The exact triangulator at every angle, size and place; the search at 10^4 columns at every angle and at 10^5
+// only unturned (turned, it runs for minutes).
+void turnedFieldArguments(benchmark::internal::Benchmark* B) {
+  for (const int method : {1, 0})
+    for (const int n : {100, 316})
+      for (const int angle : {0, 30, 45, 37})
+        for (const int site : {0, 1})
+          if (method == 1 || n == 100 || angle == 0) B->Args({n, angle, site, method});
+}
+BENCHMARK(BM_TurnedField)->Apply(turnedFieldArguments)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 #ifdef RV_BENCH_QHULL
 // qhull's Delaunay triangulation of the points as a yardstick (the options a common scientific library gives it
@@ -169,6 +205,27 @@ void BM_DelaunayAgainstQhull(benchmark::State& state) {
 }
 BENCHMARK(BM_DelaunayAgainstQhull)->Args({10000, 0})->Args({100000, 0})->Args({100000, 1})
     ->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The turned field of BM_TurnedField by the exact triangulator against qhull on the same points in the same run;
+// range(3) 0 takes the incremental search instead. The counter to_qhull is our time over qhull's.
+void BM_TurnedFieldAgainstQhull(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const auto points = turnedField(n, double(state.range(1)) + (state.range(1) == 37 ? 0.37 : 0.0), state.range(2) != 0);
+  double ours = 0, theirs = 0;
+  size_t ourCount = 0, theirCount = 0;
+  for (auto _ : state) {
+    ours += triangulated(points, state.range(3) != 0, ourCount);
+    const auto start = std::chrono::steady_clock::now();
+    theirCount = qhullTriangles(*points);
+    theirs += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["ours_ms"] = 1e3 * ours / double(state.iterations());
+  state.counters["qhull_ms"] = 1e3 * theirs / double(state.iterations());
+  state.counters["to_qhull"] = ours / theirs;
+  state.counters["triangles"] = double(ourCount);
+  state.counters["qhull_triangles"] = double(theirCount);
+}
+BENCHMARK(BM_TurnedFieldAgainstQhull)->Apply(turnedFieldArguments)->Unit(benchmark::kMillisecond)->Iterations(3);
 #endif
 
 // A 100 m square meshed into about range(0) triangles (side size 1.52 m gives 1e4), with the indexed front or,

@@ -641,4 +641,56 @@ void TTriangulatorDelaunay_Incremental::Calc() {
   FTriangleCount = int32_t(FTriangles.size());
 }
 
+void TTriangulatorDelaunay_Exact::Calc() {
+  const std::vector<TPoint2D>& points = PointList();
+  const int32_t n = int32_t(points.size());
+  FTriangles.clear();
+  FIsStopped = false;
+  if (n <= 2) return;
+  if (n == 3) {
+    FTriangles.push_back(TTriangle::Make(points[0], points[1], points[2]));
+    return;
+  }
+  if (!isGridSearchable(points) || !isExactlyTestable(points)) {
+    TTriangulatorDelaunay_Incremental search(FPoints);
+    FTriangles = search.GetTriangles();
+    return;
+  }
+  std::vector<int32_t> original;  // index of the mesh -> the caller's index
+  std::vector<TPoint2D> p;
+  const std::vector<int32_t> first = FirstOfEqualPoints(points);
+  for (int32_t i = 0; i < n; ++i)
+    if (first[size_t(i)] == i) {
+      original.push_back(i);
+      p.push_back(points[size_t(i)]);
+    }
+  if (p.size() < 3) return;
+  TDelaunayMesh mesh;
+  if (!mesh.Build(p, FStop)) {
+    if (mesh.IsStopped()) {
+      FIsStopped = true;
+      FIsLeftStale = true;
+    }
+    // Otherwise the points lie on one line: no triangle.
+    return;
+  }
+  mesh.SettleTies(TieTolerance);
+  std::vector<std::vector<int32_t>> tris = mesh.Triangles();
+  const auto before = [&](int32_t A, int32_t B) { return TieFirst(p[size_t(A)], p[size_t(B)]); };
+  for (std::vector<int32_t>& t : tris) {
+    int k = 0;
+    for (int i = 1; i < 3; ++i)
+      if (before(t[size_t(i)], t[size_t(k)])) k = i;
+    std::rotate(t.begin(), t.begin() + k, t.end());
+  }
+  std::sort(tris.begin(), tris.end(), [&](const std::vector<int32_t>& A, const std::vector<int32_t>& B) {
+    for (size_t i = 0; i < 3; ++i)
+      if (A[i] != B[i]) return before(A[i], B[i]);
+    return false;
+  });
+  FTriangles.reserve(tris.size());
+  for (const std::vector<int32_t>& t : tris)
+    FTriangles.push_back(TTriangle::Make(FPoints, original[size_t(t[0])], original[size_t(t[1])], original[size_t(t[2])]));
+}
+
 }  // namespace common

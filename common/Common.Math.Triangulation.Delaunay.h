@@ -9,6 +9,8 @@
 
 namespace common {
 
+class TStopQuery;
+
 // For each point the first point equal to it at the default resolution (TPoint2D::IsEqual), or itself. Points are
 // taken in index order and each merges the later ones equal to it that are not merged yet: a point equal only to
 // a point that was itself taken as equal to an earlier one stays apart. The coordinates must be finite. IsPlain:
@@ -38,6 +40,32 @@ class TTriangulatorDelaunay_Incremental : public TTriangulator {
  private:
   int32_t FSwapPointIndex = 0;
   int32_t FTriangleCount = 0;
+};
+
+// The Delaunay triangulation of the distinct points (the first of equal points stands for them, as in the
+// search above) by the exact mesh (TDelaunayMesh): every point in, in time n log n at any angle and place.
+// Quads whose corners lie on one circle up to TieTolerance of its radius take the diagonal of the geometric
+// rule (TDelaunayMesh::SettleTies), not one of the rounding. Each triangle runs counter-clockwise from its
+// first corner by TieFirst, and the triangles are ordered by their corners by TieFirst, so that neither the
+// order of the points nor the order of insertion shows in the result. Fewer than three points give no
+// triangle, three that one triangle over its own three points (as the search gives them); points on one line
+// none. Coordinates beyond the exact tests' range are given to the search.
+class TTriangulatorDelaunay_Exact : public TTriangulator {
+ public:
+  using TTriangulator::TTriangulator;
+
+  static constexpr double TieTolerance = 1e-6;
+
+  // Asked between the points: a stop leaves no triangles and the result stale; IsStopped tells.
+  void SetStop(const TStopQuery* Value) { FStop = Value; }
+  bool IsStopped() const { return FIsStopped; }
+
+ protected:
+  void Calc() override;
+
+ private:
+  const TStopQuery* FStop = nullptr;
+  bool FIsStopped = false;
 };
 
 }  // namespace common

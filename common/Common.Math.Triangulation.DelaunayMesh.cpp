@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "Common.Stop.h"
+
 namespace common {
 
 namespace {
@@ -290,11 +292,12 @@ bool TDelaunayMesh::Insert(int32_t Q, int32_t& Last) {
   return true;
 }
 
-bool TDelaunayMesh::Build(const std::vector<TPoint2D>& Points) {
+bool TDelaunayMesh::Build(const std::vector<TPoint2D>& Points, const TStopQuery* Stop) {
   FP = &Points;
   FTris.clear();
   FFree.clear();
   FSteps = 0;
+  FIsStopped = false;
   const int32_t n = int32_t(Points.size());
   FGhost = n;
   const auto fail = [&] {
@@ -325,15 +328,103 @@ bool TDelaunayMesh::Build(const std::vector<TPoint2D>& Points) {
   int32_t last = 0;
   for (size_t k = 2; k < order.size(); ++k) {
     if (k == third) continue;
+    // Asked every few thousand points: a stop ends a mesh of the column limit within milliseconds.
+    if (Stop && k % 4096 == 0 && Stop->IsStopNow()) {
+      FIsStopped = true;
+      return fail();
+    }
     if (!Insert(order[k], last)) return fail();
   }
-  FCorner.assign(size_t(n) + 1, -1);
+  IndexCorners();
+  return true;
+}
+
+void TDelaunayMesh::IndexCorners() {
+  FCorner.assign(size_t(FGhost) + 1, -1);
   std::vector<bool> isFree(FTris.size(), false);
   for (const int32_t f : FFree) isFree[size_t(f)] = true;
   for (size_t t = 0; t < FTris.size(); ++t)
     if (!isFree[t])
       for (const int32_t v : FTris[t].V) FCorner[size_t(v)] = int32_t(t);
+}
+
+bool TieFirst(const TPoint2D& A, const TPoint2D& B) {
+  // About 17.2° off the X axis.
+  constexpr double c = 0.955336489125606, s = 0.29552020666133955;
+  const double a = c * A.X + s * A.Y, b = c * B.X + s * B.Y;
+  if (a != b) return a < b;
+  return -s * A.X + c * A.Y < -s * B.X + c * B.Y;
+}
+
+bool TDelaunayMesh::SettleSide(int32_t T, int I, double Tolerance) {
+  const std::vector<TPoint2D>& P = *FP;
+  const int32_t n = FTris[size_t(T)].N[I];
+  if (n < 0) return false;
+  const TTri t = FTris[size_t(T)];
+  const int32_t a = t.V[I], u = t.V[(I + 1) % 3], w = t.V[(I + 2) % 3];
+  if (a == FGhost || u == FGhost || w == FGhost) return false;
+  const TTri m = FTris[size_t(n)];
+  int j = 0;
+  while (j < 3 && !(m.V[(j + 1) % 3] == w && m.V[(j + 2) % 3] == u)) ++j;
+  if (j == 3) return false;
+  const int32_t b = m.V[j];
+  if (b == FGhost) return false;
+  const TPoint2D &pa = P[size_t(a)], &pu = P[size_t(u)], &pw = P[size_t(w)], &pb = P[size_t(b)];
+  // The chosen diagonal runs through the first corner; the present one is u-w.
+  const TPoint2D* first = &pa;
+  for (const TPoint2D* q : {&pu, &pb, &pw})
+    if (TieFirst(*q, *first)) first = q;
+  if (first != &pa && first != &pb) return false;
+  // The circle through a, u, w, relative to a; a flat triangle (its circle far larger than the quad) is no tie.
+  const double ux = pu.X - pa.X, uy = pu.Y - pa.Y, wx = pw.X - pa.X, wy = pw.Y - pa.Y;
+  const double bx = pb.X - pa.X, by = pb.Y - pa.Y;
+  const double d = 2 * (ux * wy - uy * wx);
+  if (!(d > 0)) return false;
+  const double uu = ux * ux + uy * uy, ww = wx * wx + wy * wy;
+  const double cx = (wy * uu - uy * ww) / d, cy = (ux * ww - wx * uu) / d;
+  const double radius = std::hypot(cx, cy);
+  const double size = std::sqrt(std::max({uu, ww, bx * bx + by * by}));
+  if (!(radius <= 8 * size)) return false;
+  if (!(std::fabs(std::hypot(bx - cx, by - cy) - radius) <= Tolerance * radius)) return false;
+  if (exactOrient(pa, pu, pb) <= 0 || exactOrient(pa, pb, pw) <= 0) return false;
+  // (a, u, b) takes T's place and (a, b, w) n's.
+  const int32_t tAU = t.N[(I + 2) % 3], tWA = t.N[(I + 1) % 3];
+  const int32_t nUB = m.N[(j + 1) % 3], nBW = m.N[(j + 2) % 3];
+  FTris[size_t(T)] = TTri{{a, u, b}, {nUB, n, tAU}};
+  FTris[size_t(n)] = TTri{{a, b, w}, {nBW, tWA, T}};
+  const auto relink = [&](int32_t Outer, int32_t X, int32_t Y, int32_t Index) {
+    TTri& o = FTris[size_t(Outer)];
+    for (int k = 0; k < 3; ++k)
+      if (o.V[(k + 1) % 3] == X && o.V[(k + 2) % 3] == Y) o.N[k] = Index;
+  };
+  relink(nUB, b, u, T);
+  relink(tWA, a, w, n);
   return true;
+}
+
+int64_t TDelaunayMesh::SettleTies(double Tolerance) {
+  if (FTris.empty()) return 0;
+  std::vector<bool> isFree(FTris.size(), false);
+  for (const int32_t f : FFree) isFree[size_t(f)] = true;
+  std::vector<std::pair<int32_t, int>> work;
+  for (size_t t = FTris.size(); t-- > 0;)
+    if (!isFree[t])
+      for (int i = 2; i >= 0; --i) work.push_back({int32_t(t), i});
+  // Each flip settles a tie for good in a set of points on one circle; the bound keeps chains of near-ties of
+  // different circles from going round.
+  const int64_t limit = 4 * int64_t(FGhost) + 64;
+  int64_t flips = 0;
+  while (!work.empty() && flips < limit) {
+    const auto [t, i] = work.back();
+    work.pop_back();
+    const int32_t n = FTris[size_t(t)].N[i];
+    if (!SettleSide(t, i, Tolerance)) continue;
+    ++flips;
+    for (const int32_t x : {t, n})
+      for (int k = 0; k < 3; ++k) work.push_back({x, k});
+  }
+  if (flips > 0) IndexCorners();
+  return flips;
 }
 
 int32_t TDelaunayMesh::ApexRightOf(int32_t A, int32_t B) const {

@@ -9,6 +9,8 @@
 
 namespace common {
 
+class TStopQuery;
+
 // Exact signs (+1, 0, -1) for finite coordinates whose magnitudes are 0 or within [1e-30, 1e30] (beyond that
 // products may leave the range of doubles): Orient > 0 when C lies to the left of A->B; InCircle > 0 when D lies
 // inside the circle through A, B, C, which run counter-clockwise.
@@ -21,7 +23,16 @@ class TDelaunayMesh {
  public:
   // Meshes the points, which must be distinct and exactly testable; false when they are all on one line or
   // the walk or the mesh grows beyond its bounds (the mesh is then empty).
-  bool Build(const std::vector<TPoint2D>& Points);
+  bool Build(const std::vector<TPoint2D>& Points, const TStopQuery* Stop = nullptr);
+  // The last Build ended because Stop asked for it (the mesh is then empty).
+  bool IsStopped() const { return FIsStopped; }
+
+  // Near-ties: a quad of two triangles whose fourth corner lies within Tolerance × the circle's radius of the
+  // circle through the other three has two diagonals of (almost) the same right; the exact tests choose
+  // between them by the rounding of the coordinates. Each such quad takes the diagonal through its corner that
+  // lies first along a fixed direction (TieFirst), so that equal cells turned or moved alike take the same
+  // diagonal. The number of flips made.
+  int64_t SettleTies(double Tolerance);
 
   // The point across the edge A->B: the third corner of the mesh's counter-clockwise triangle that runs
   // B->A, which lies to the right of A->B; -1 when A->B is not an edge of the mesh or is on its hull.
@@ -37,7 +48,12 @@ class TDelaunayMesh {
   };
 
   bool IsInCircle(const TTri& T, const TPoint2D& Q) const;
+  // Flips the side I of triangle T with its neighbour when the quad is a near-tie whose chosen diagonal is the
+  // other one and both new triangles turn counter-clockwise.
+  bool SettleSide(int32_t T, int I, double Tolerance);
   bool Insert(int32_t Q, int32_t& Last);
+  // Which triangle has each point as a corner (for ApexRightOf).
+  void IndexCorners();
 
   const std::vector<TPoint2D>* FP = nullptr;
   int32_t FGhost = 0;
@@ -52,6 +68,12 @@ class TDelaunayMesh {
   std::vector<int32_t> FCavity, FMark, FNew, FStartOf;
   int32_t FMarkValue = 0;
   int64_t FSteps = 0;
+  bool FIsStopped = false;
 };
+
+// Whether A comes before B along the fixed direction of the tie rule (its coordinates, then the cross direction
+// when they are equal there): an odd direction, off the axes and off 45°, so that no usual turn of a grid puts
+// two corners of a cell level along it.
+bool TieFirst(const TPoint2D& A, const TPoint2D& B);
 
 }  // namespace common

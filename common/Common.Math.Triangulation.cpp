@@ -115,8 +115,9 @@ void TTriangulator::SetPoints(const std::vector<TPoint2D>& Value) {
 
 const std::vector<TTriangle>& TTriangulator::GetTriangles() {
   if (!FIsCalculated) {
+    FIsLeftStale = false;
     Calc();
-    FIsCalculated = true;
+    FIsCalculated = !FIsLeftStale;
   }
   return FTriangles;
 }

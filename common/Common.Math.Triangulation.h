@@ -49,6 +49,8 @@ class TTriangulator {
   void MarkStale() { FIsCalculated = false; }
 
   bool FIsCalculated = false;
+  // Set by Calc when its result must not count as calculated (it was stopped).
+  bool FIsLeftStale = false;
   TPoint2DArrayRef FPoints;
   std::vector<TTriangle> FTriangles;
 };

@@ -5,6 +5,7 @@
 #include "Common.Geometry.Predicates.h"
 #include "Common.Math.Geometry.h"
 #include "Common.Math.Triangulation.Delaunay.h"
+#include "RuvoltCore.SourceData.InnerTypes.h"
 
 namespace core {
 
@@ -47,11 +48,18 @@ void TSolverJet::FillJet(const IPtr<IResultsEditable>& Results) {
     auto local = std::make_shared<std::vector<common::TPoint2D>>();
     for (const common::TLPoint& p : points)
       local->push_back(common::TPoint2D::Make(p.X - points.front().X, p.Y - points.front().Y));
+    // The field's own triangles of these centres: made once while the field is unchanged (the open and the
+    // scheme check made them already).
     std::vector<common::TTriangle> triangles;
     if (!points.empty()) {
-      common::TTriangulatorDelaunay_Incremental triangulator;
-      triangulator.SetPoints(local);
-      triangles = triangulator.GetTriangles();
+      if (const IPtr<IInnerJetField> inner = Supports<IInnerJetField>(field)) {
+        for (const common::TLTriangle& t : inner->GetPileTriangles(*local))
+          triangles.push_back(common::TTriangle::Make(local, t.Point1ID, t.Point2ID, t.Point3ID));
+      } else {
+        common::TTriangulatorDelaunay_Exact triangulator;
+        triangulator.SetPoints(local);
+        triangles = triangulator.GetTriangles();
+      }
     }
     // Three columns of one row make no cell: a row turned off the axes is straight only up to the rounding of
     // the site coordinates, and the triangulator joins it into a triangle of no area, whose column shares would

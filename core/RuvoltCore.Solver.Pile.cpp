@@ -256,7 +256,7 @@ bool TSolverPile::IsStable(const IPtr<IResultsPileList>& Piles) {
     const IPtr<common::IKVPoint3d> p = Piles->GetItem(i)->GetPile()->GetPosition();
     points.push_back(common::TPoint2D::Make(p->GetX() - origin->GetX(), p->GetY() - origin->GetY()));
   }
-  common::TTriangulatorDelaunay_Incremental triangulator;
+  common::TTriangulatorDelaunay_Exact triangulator;
   triangulator.SetPoints(points);
   for (const common::TTriangle& t : triangulator.GetTriangles())
     if (!isZero(t.GetArea())) return true;

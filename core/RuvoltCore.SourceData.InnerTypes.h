@@ -1,6 +1,9 @@
 // Interfaces that the core's own objects use among themselves; the program never sees them.
 #pragma once
 
+#include <vector>
+
+#include "Common.Math.Geometry.h"
 #include "RuvoltCore.Lib.h"
 
 namespace core {
@@ -80,6 +83,10 @@ struct IInnerJetField : virtual IJetField {
   virtual IPtr<common::IKVPointList> GetPilePointList() = 0;
   // Rebuilds pile points, triangles, areas and outline.
   virtual void RefreshPiles() = 0;
+  // The Delaunay triangles (pile indices, before any mending) of the centres Local: every pile centre in pile
+  // order relative to the first. Made once while Local stays the same bit for bit, whoever asks (the open, the
+  // scheme check, the calculation); safe to ask from any thread.
+  virtual std::vector<common::TLTriangle> GetPileTriangles(const std::vector<common::TPoint2D>& Local) = 0;
 };
 
 // ---------------------------------------------------------------------------------------------------------

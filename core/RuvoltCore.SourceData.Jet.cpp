@@ -1,6 +1,7 @@
 #include "RuvoltCore.SourceData.Jet.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -356,15 +357,39 @@ void TJetField::CalcTriangles() {
   std::vector<TPoint2D> local;
   local.reserve(valid.size());
   for (const TPoint2D& p : valid) local.push_back(TPoint2D::Make(p.X - origin.X, p.Y - origin.Y));
-  TTriangulatorDelaunay_Incremental triangulator;
-  triangulator.SetPoints(local);
-  for (const TTriangle& t : triangulator.GetTriangles())
+  for (const TLTriangle& t : GetPileTriangles(local))
     FTriangles.push_back(TTriangle::Make(all, indices[size_t(t.Point1ID)], indices[size_t(t.Point2ID)],
                                          indices[size_t(t.Point3ID)]));
   // Three centres of one row make no cell: a row turned off the axes is straight only up to the rounding of the
   // site coordinates, and the triangulator joins it into a triangle of no area, whose straight angle would halve
   // the cell of the column at its middle; mended as the calculation mends it.
   MendFlatTriangles(FTriangles);
+}
+
+std::vector<TLTriangle> TJetField::GetPileTriangles(const std::vector<TPoint2D>& Local) {
+  // The same centres bit for bit (NaN included) give the same triangles: any change of a column, a step or an
+  // outline that moves a centre makes them anew.
+  const auto isSame = [&] {
+    return FIsTriangulated && FTriangulatedPoints.size() == Local.size() &&
+           (Local.empty() || std::memcmp(FTriangulatedPoints.data(), Local.data(), Local.size() * sizeof(TPoint2D)) == 0);
+  };
+  std::lock_guard<std::mutex> lock(FTriangulationGuard);
+  if (isSame()) return FTriangulation;
+  TTriangulatorDelaunay_Exact triangulator;
+  triangulator.SetPoints(Local);
+  std::vector<TLTriangle> triangles;
+  for (const TTriangle& t : triangulator.GetTriangles())
+    triangles.push_back(TLTriangle::Make(t.Point1ID, t.Point2ID, t.Point3ID));
+  FTriangulatedPoints = Local;
+  FTriangulation = triangles;
+  FIsTriangulated = true;
+  ++FTriangulationCount;
+  return triangles;
+}
+
+int64_t TJetField::GetTriangulationCount() {
+  std::lock_guard<std::mutex> lock(FTriangulationGuard);
+  return FTriangulationCount;
 }
 
 void TJetField::CalcCellAreas() {

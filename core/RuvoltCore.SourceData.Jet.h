@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,9 @@ class TJetField : public common::TGeometricObject, public virtual common::ISubsc
   double GetStressSoilCoeffAt(int32_t SoilIndex, double X, double Y) override;
   IPtr<ISimpleMeshData> GetMeshData() override;
   void RefreshPiles() override;
+  std::vector<common::TLTriangle> GetPileTriangles(const std::vector<common::TPoint2D>& Local) override;
+  // How many times the field has triangulated its centres (for the tests).
+  int64_t GetTriangulationCount();
 
   // The mean cell area; the setter stores without events.
   double GetCellAreaAvg() const { return FCellAreaAvg; }
@@ -155,6 +159,12 @@ class TJetField : public common::TGeometricObject, public virtual common::ISubsc
   bool Moduli(int32_t SoilIndex, double& Ej, double& Es);
 
   IPtr<common::INotifier> FSubscription;
+  // The last triangulation and the centres it was made of.
+  std::mutex FTriangulationGuard;
+  bool FIsTriangulated = false;
+  std::vector<common::TPoint2D> FTriangulatedPoints;
+  std::vector<common::TLTriangle> FTriangulation;
+  int64_t FTriangulationCount = 0;
 };
 
 class TJetFieldRegular : public TJetField, public virtual IJetFieldRegular {

@@ -35,11 +35,20 @@ using namespace core;
 
 constexpr int ExitValid = 0, ExitError = 1, ExitStopped = 130;
 
-// Ctrl+C: the first asks the driver to stop, the second ends the process at once (nothing has been written yet:
-// files are written only after a valid calculation).
+// Ctrl+C or SIGTERM: while the driver runs, the first asks it to stop and the second ends the process at once;
+// before it (the open and the scheme check, which have no stop of their own) the first ends the process at
+// once. Nothing has been written yet either way: files are written only after a valid calculation.
 std::atomic<int> InterruptCount{0};
+std::atomic<bool> IsDriverRunning{false};
+// The terminal's stderr, kept apart from the capture of the open: the message of a stop there reaches the user.
+int StopMessageFile = STDERR_FILENO;
 
 void onInterrupt(int) {
+  if (!IsDriverRunning.load()) {
+    const char text[] = "\nПрервано до начала расчёта (открытие проекта или проверка схемы): ничего не записано.\n";
+    [[maybe_unused]] const ssize_t n = ::write(StopMessageFile, text, sizeof(text) - 1);
+    ::_exit(ExitStopped);
+  }
   if (InterruptCount.fetch_add(1) >= 1) {
     const char text[] = "\nРасчёт прерван.\n";
     [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, text, sizeof(text) - 1);
@@ -48,6 +57,7 @@ void onInterrupt(int) {
 }
 
 void installInterruptHandler() {
+  if (const int file = ::dup(STDERR_FILENO); file >= 0) StopMessageFile = file;
   struct sigaction action {};
   action.sa_handler = onInterrupt;
   sigemptyset(&action.sa_mask);
@@ -297,6 +307,7 @@ int run(const tools::TCalcOptions& Options) {
   TProgressView view(::isatty(STDOUT_FILENO) == 1);
   std::atomic<bool> isDone{false};
   std::exception_ptr error;
+  IsDriverRunning.store(true);
   std::thread worker([&] {
     try {
       executor->Execute();

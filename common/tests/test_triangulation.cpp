@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Common.Math.ConvexHull.h"
+#include "Common.Stop.h"
 #include "Common.Math.Triangulation.Delaunay.h"
 #include "Common.Math.Triangulation.DelaunayMesh.h"
 #include "Common.Math.Triangulation.DelaunaySteps.h"
@@ -1459,6 +1460,137 @@ TEST(SideSettings, InvalidSideSizeRaisesInsteadOfDividing) {
   sides.SetSideSize(1);
   sides.SetPoints(TPoints{{0, 0}, {nan, 0}, {1, 1}});
   EXPECT_THROW(sides.GetTriangles(), ECEInvalidValue);
+}
+
+// ---- The exact triangulator of the jet fields
+
+// A grid of Nx × Ny points of step S turned by Degrees about its first point, placed at (X0, Y0) and taken
+// relative to its first point, as a jet field takes its columns.
+TPoints turnedGrid(int Nx, int Ny, double S, double Degrees, double X0, double Y0) {
+  const double a = Degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
+  TPoints points;
+  for (int j = 0; j < Ny; ++j)
+    for (int i = 0; i < Nx; ++i) points.push_back({X0 + c * S * i - s * S * j, Y0 + s * S * i + c * S * j});
+  const TPoint2D first = points.front();
+  for (TPoint2D& p : points) p = {p.X - first.X, p.Y - first.Y};
+  return points;
+}
+
+// Twice the signed area in long double, relative to the first corner.
+long double twiceArea(const TPoint2D& A, const TPoint2D& B, const TPoint2D& C) {
+  const long double bx = (long double)B.X - A.X, by = (long double)B.Y - A.Y;
+  const long double cx = (long double)C.X - A.X, cy = (long double)C.Y - A.Y;
+  return bx * cy - by * cx;
+}
+
+// A turned grid at the origin and at the site, at angles with 45° and 135° among them: every point is a corner,
+// no triangle turns clockwise, the areas add up to the grid's own area (its closed form), and after the flat
+// triangles along rows straight only up to rounding are mended every cell is two triangles whose long sides
+// all run one way: the tie of a cell's four corners is settled by the cell's place, never by rounding.
+TEST(DelaunayExact, TurnedGridsUseEveryPointAndSettleEveryCellAlike) {
+  constexpr int nx = 13, ny = 9;
+  constexpr double step = 1.2;
+  for (const double degrees : {0.0, 17.3, 30.0, 45.0, 60.0, 90.0, 135.0, 203.1})
+    for (const bool isAtSite : {false, true}) {
+      const TPoints points = turnedGrid(nx, ny, step, degrees, isAtSite ? 512615.37 : 0, isAtSite ? 6012709.81 : 0);
+      const std::string name = std::to_string(degrees) + (isAtSite ? "° at the site" : "° at the origin");
+      TTriangulatorDelaunay_Exact triangulator;
+      triangulator.SetPoints(points);
+      std::vector<TTriangle> triangles = triangulator.GetTriangles();
+      std::vector<bool> isUsed(points.size(), false);
+      long double area = 0;
+      for (const TTriangle& t : triangles) {
+        const long double a = twiceArea(t.GetPoint1(), t.GetPoint2(), t.GetPoint3()) / 2;
+        EXPECT_GE(a, -1e-9L) << name;
+        area += a;
+        for (const int32_t id : {t.Point1ID, t.Point2ID, t.Point3ID}) isUsed[size_t(id)] = true;
+      }
+      EXPECT_EQ(std::count(isUsed.begin(), isUsed.end(), false), 0) << name;
+      EXPECT_NEAR(double(area), (nx - 1) * (ny - 1) * step * step, 1e-8) << name;
+      MendFlatTriangles(triangles, 6e6);
+      ASSERT_EQ(triangles.size(), size_t(2 * (nx - 1) * (ny - 1))) << name;
+      int ways[2] = {0, 0};
+      for (const TTriangle& t : triangles) {
+        EXPECT_NEAR(double(twiceArea(t.GetPoint1(), t.GetPoint2(), t.GetPoint3())) / 2, step * step / 2, 1e-8) << name;
+        // The long side against the grid's first diagonal (+1, +1) turned with it.
+        const TPoint2D corners[3] = {t.GetPoint1(), t.GetPoint2(), t.GetPoint3()};
+        int k = 0;
+        for (int i = 1; i < 3; ++i)
+          if ((corners[(i + 1) % 3] - corners[i]).Length() > (corners[(k + 1) % 3] - corners[k]).Length()) k = i;
+        const TPoint2D side = corners[(k + 1) % 3] - corners[k];
+        const double a = degrees * std::numbers::pi / 180;
+        const TPoint2D u{std::cos(a), std::sin(a)}, v{-std::sin(a), std::cos(a)};
+        const double along = (side.X * u.X + side.Y * u.Y) * (side.X * v.X + side.Y * v.Y);
+        ++ways[along > 0 ? 0 : 1];
+      }
+      EXPECT_TRUE(ways[0] == 0 || ways[1] == 0) << name << ": " << ways[0] << " cells one way, " << ways[1] << " the other";
+    }
+}
+
+// The result does not show the order of the points: the same turned grid at the site, its points shuffled,
+// gives the same triangles (by their corners' places) in the same order.
+TEST(DelaunayExact, TrianglesDoNotDependOnTheOrderOfThePoints) {
+  for (const double degrees : {0.0, 30.0, 45.0}) {
+    const TPoints points = turnedGrid(11, 7, 0.9, degrees, 512615.37, 6012709.81);
+    TPoints shuffled = points;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+    const auto places = [](const TPoints& P) {
+      TTriangulatorDelaunay_Exact triangulator;
+      triangulator.SetPoints(P);
+      std::vector<std::array<double, 6>> result;
+      for (const TTriangle& t : triangulator.GetTriangles())
+        result.push_back({t.GetPoint1().X, t.GetPoint1().Y, t.GetPoint2().X, t.GetPoint2().Y, t.GetPoint3().X,
+                          t.GetPoint3().Y});
+      return result;
+    };
+    EXPECT_EQ(places(points), places(shuffled)) << degrees;
+  }
+}
+
+// Where the Delaunay triangulation is unique (random points, at the origin and at the site) the exact
+// triangulator gives the search's triangles.
+TEST(DelaunayExact, GivesTheSearchsTrianglesWhereTheyAreUnique) {
+  for (const TPoint2D shift : {TPoint2D{0, 0}, TPoint2D{512345.6, 6123456.7}}) {
+    TPoints points = randomPoints(17, 1500, 100);
+    for (TPoint2D& p : points) p = p + shift;
+    const auto corners = [](const std::vector<TTriangle>& Triangles) {
+      std::set<std::array<int32_t, 3>> result;
+      for (const TTriangle& t : Triangles) {
+        std::array<int32_t, 3> ids{t.Point1ID, t.Point2ID, t.Point3ID};
+        std::sort(ids.begin(), ids.end());
+        result.insert(ids);
+      }
+      return result;
+    };
+    TTriangulatorDelaunay_Exact exact;
+    exact.SetPoints(points);
+    TTriangulatorDelaunay_Incremental search;
+    search.SetPoints(points);
+    EXPECT_EQ(corners(exact.GetTriangles()), corners(search.GetTriangles())) << shift.X;
+  }
+}
+
+// A stop asked for while the points go in ends the triangulation with no triangles and leaves it stale: the
+// next request without the stop triangulates in full.
+TEST(DelaunayExact, StopEndsTheTriangulationAndLeavesItStale) {
+  class TCountingStop final : public TStopQuery {
+   public:
+    bool IsStopNow() const override {
+      ++Asked;
+      return true;
+    }
+    mutable int Asked = 0;
+  } stop;
+  const TPoints points = turnedGrid(150, 150, 2, 30, 512615.37, 6012709.81);
+  TTriangulatorDelaunay_Exact triangulator;
+  triangulator.SetPoints(points);
+  triangulator.SetStop(&stop);
+  EXPECT_TRUE(triangulator.GetTriangles().empty());
+  EXPECT_TRUE(triangulator.IsStopped());
+  EXPECT_EQ(stop.Asked, 1);
+  triangulator.SetStop(nullptr);
+  EXPECT_GE(triangulator.GetTriangles().size(), size_t(2 * 149 * 149));
+  EXPECT_FALSE(triangulator.IsStopped());
 }
 
 }  // namespace

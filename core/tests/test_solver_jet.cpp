@@ -178,4 +178,33 @@ TEST_F(SolverJetTest, DisplayedAndCalculatedLookupsTakeTheSameTriangle) {
   EXPECT_GT(outsideColumns, 10);
 }
 
+// A field is triangulated once while its columns stay where they are: its own refresh (the open), the scheme
+// check's questions and the calculation's preparation share one triangulation; a column moved by a micrometre
+// makes a new one, and the calculation takes the field's triangles.
+TEST_F(SolverJetTest, FieldIsTriangulatedOnceWhileItsColumnsStay) {
+  const double a = 30 * cPi / 180, s = 1.5;
+  std::vector<TXY> points;
+  for (int j = 0; j < 12; ++j)
+    for (int i = 0; i < 15; ++i)
+      points.push_back({500000.3 + std::cos(a) * s * i - std::sin(a) * s * j, 6000000.7 + std::sin(a) * s * i + std::cos(a) * s * j});
+  auto field = AddJetField(points, 99, 8, 0.5, 1e9);
+  auto* jet = dynamic_cast<TJetField*>(field.get());
+  ASSERT_NE(jet, nullptr);
+  EXPECT_EQ(jet->GetTriangulationCount(), 0);
+  const int32_t triangles = field->GetTriangleCount();
+  EXPECT_EQ(triangles, 2 * 14 * 11);
+  EXPECT_EQ(jet->GetTriangulationCount(), 1);
+  field->GetJetRatio();
+  field->GetCellAreaAt(points[20].X, points[20].Y);
+  Solver->FillJet(Results);
+  EXPECT_EQ(jet->GetTriangulationCount(), 1);
+  ASSERT_EQ(Results->GetJetFieldCount(), 1);
+  EXPECT_EQ(Results->GetJetField(0)->GetTriangleCount(), triangles);
+  field->GetPilePointList()->GetItem(0)->SetX(points[0].X + 1e-6);
+  field->GetTriangleCount();
+  EXPECT_EQ(jet->GetTriangulationCount(), 2);
+  Solver->FillJet(Results);
+  EXPECT_EQ(jet->GetTriangulationCount(), 2);
+}
+
 }  // namespace
