@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <random>
 #include <string>
@@ -139,7 +138,7 @@ TPlateRun runPlate(TJetCalcMethod Method, bool IsEqualLayers, double Offset, dou
   const auto settings = project->GetSettings();
   settings->GetPlate()->SetPlateType(ptFiniteElement);
   settings->GetMesh()->SetMeshMethod(mmSideSize);
-  settings->GetMesh()->SetSideSize(1.0);
+  settings->GetMesh()->SetSideSize(2.0);
   settings->GetModel()->SetJetCalcMethod(Method);
   const auto results = Supports<IInnerResults>(project->GetResults());
   const auto calculated = project->GetCalculatedData();
@@ -176,30 +175,32 @@ TPlateRun runPlate(TJetCalcMethod Method, bool IsEqualLayers, double Offset, dou
 
 // Outwards, a side column became a corner of almost 180° of the hull, which the outline pushed out by the whole
 // widening of a corner along its bisector; inwards, the side columns closed their row with slivers and kept half a
-// cell. Measured on the old code: FIXME
-TEST(JetColumnsOffTheirRow, SettleAsTheExactGridForEveryColumnMethod) {
-  struct TCase {
-    TJetCalcMethod Method;
-    bool IsEqualLayers;
-  };
-  const TCase cases[] = {{jcmMGSU, false}, {jcmMGSU, true}, {jcmConditionalFoundation, false},
-                         {jcmRigidStanding, false}, {jcmPile, false}};
+// cell. Measured on the old code (mesh side 1 m): reinforced soil −52 % at 1 µm and −56 % at 1 mm inwards, −4.3 %
+// outwards (equal layers −7.7 % / −4.1 %); the conditional foundation refused the run («kA (JetFields[0]) задана
+// некорректно»).
+void expectSettlementOfTheExactGrid(TJetCalcMethod Method, bool IsEqualLayers) {
   const double x0 = 512300.25, y0 = 6012400.75;
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "method " << int(c.Method) << (c.IsEqualLayers ? ", equal layers" : ""));
-    const TPlateRun exact = runPlate(c.Method, c.IsEqualLayers, 0, x0, y0);
-    ASSERT_EQ(exact.Failure, "");
-    ASSERT_GT(exact.Mean, 0);
-    for (const double offset : {1e-6, -1e-6, 1e-3, -1e-3}) {
-      const TPlateRun moved = runPlate(c.Method, c.IsEqualLayers, offset, x0, y0);
-      ASSERT_EQ(moved.Failure, "") << offset;
-      std::printf("method %d%s, columns moved %g m: mean settlement %.4f mm, exact grid %.4f mm (%+.2f %%)\n",
-                  int(c.Method), c.IsEqualLayers ? " equal layers" : "", offset, moved.Mean * 1e3, exact.Mean * 1e3,
-                  (moved.Mean / exact.Mean - 1) * 100);
-      EXPECT_NEAR(moved.Mean, exact.Mean, 0.005 * exact.Mean) << offset;
-    }
+  const TPlateRun exact = runPlate(Method, IsEqualLayers, 0, x0, y0);
+  ASSERT_EQ(exact.Failure, "");
+  ASSERT_GT(exact.Mean, 0);
+  for (const double offset : {1e-6, -1e-6, 1e-3, -1e-3}) {
+    const TPlateRun moved = runPlate(Method, IsEqualLayers, offset, x0, y0);
+    ASSERT_EQ(moved.Failure, "") << offset;
+    EXPECT_NEAR(moved.Mean, exact.Mean, 0.005 * exact.Mean) << offset;
   }
 }
+
+TEST(JetColumnsOffTheirRow, ReinforcedSoilSettlesAsTheExactGrid) { expectSettlementOfTheExactGrid(jcmMGSU, false); }
+TEST(JetColumnsOffTheirRow, ReinforcedSoilOfEqualLayersSettlesAsTheExactGrid) {
+  expectSettlementOfTheExactGrid(jcmMGSU, true);
+}
+TEST(JetColumnsOffTheirRow, ConditionalFoundationSettlesAsTheExactGrid) {
+  expectSettlementOfTheExactGrid(jcmConditionalFoundation, false);
+}
+TEST(JetColumnsOffTheirRow, RigidStandingColumnsSettleAsTheExactGrid) {
+  expectSettlementOfTheExactGrid(jcmRigidStanding, false);
+}
+TEST(JetColumnsOffTheirRow, ColumnsAsPilesSettleAsTheExactGrid) { expectSettlementOfTheExactGrid(jcmPile, false); }
 
 }  // namespace
 }  // namespace core::test
