@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Common.Geometry.Predicates.h"
 #include "Common.Notifier.Classes.h"
 #include "RuvoltCore.CalculatedData.PileData.h"
 #include "RuvoltCore.SchemeChecker.Elements.h"
@@ -149,6 +150,19 @@ void checkJetFields(IModel& Model, TFindings& Findings) {
     if (badCount > 0)
       Findings.Add(field, fmt::format("{}: {}{}. Исправьте поле.", name, first,
                                       badCount > 1 ? fmt::format(" (всего таких: {})", badCount) : std::string()));
+    else if (const auto outline = Supports<IJetFieldIrregular>(field) ? field->GetField() : IPtr<common::IKVPolygon>();
+             outline && points) {
+      // The calculation finds a field's columns through its outline: a column outside it would act nowhere.
+      const std::vector<common::TLPoint> ring = common::RingOf(outline);
+      for (int32_t i = 0; i < points->GetCount(); ++i) {
+        const auto p = points->GetItem(i);
+        if (common::PlaceOfPoint(ring, common::TLPoint::Make(p->GetX(), p->GetY())) != common::ppOutside) continue;
+        Findings.Add(field, fmt::format("{}: свая {} лежит вне контура поля, и поле не может войти в расчёт. "
+                                        "Проверьте расположение свай.",
+                                        name, i + 1));
+        break;
+      }
+    }
 
     const double top = field->GetZTop(), length = field->GetLength();
     if (!IsInCoordinateLimit(top) || !(std::isfinite(length) && length >= 0 && length <= cCoordinateLimit)) {

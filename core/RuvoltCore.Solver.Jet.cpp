@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Common.Geometry.Hull.h"
 #include "Common.Geometry.Predicates.h"
 #include "Common.Math.Geometry.h"
 #include "Common.Math.Triangulation.Delaunay.h"
@@ -66,6 +67,9 @@ void TSolverJet::FillJet(const IPtr<IResultsEditable>& Results) {
     // fall on no cell (a point near it would take infinitely much column). Taken out alone, it left its middle
     // column without a triangle of its own.
     common::MendFlatTriangles(triangles, common::GeoScaleOf(points));
+    // Columns a hair inside a row on the edge close it with slivers, whose column shares would fall on no area and
+    // which the points outside the triangles beside them would take.
+    common::PeelThinHullTriangles(triangles);
     std::vector<common::TLTriangle> indices;
     for (const common::TTriangle& t : triangles)
       indices.push_back(common::TLTriangle::Make(t.Point1ID, t.Point2ID, t.Point3ID));

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "Common.Geometry.Classes.Polygon.h"
+#include "Common.Geometry.Hull.h"
 #include "Common.Geometry.Predicates.h"
 #include "Common.Helper.Float.h"
 #include "Common.Math.Triangulation.Delaunay.h"
@@ -28,6 +29,34 @@ bool isZero(double Value) { return std::fabs(Value) <= 1e-12; }
 // refresh).
 double entryOf(const std::vector<double>& Values, int32_t Index) {
   return Index >= 0 && size_t(Index) < Values.size() ? Values[size_t(Index)] : NaN;
+}
+
+// The hull (counter-clockwise, no straight corners) widened outwards by Offset: every side moves out by Offset
+// and a corner goes to where its two moved sides meet; a corner sharper than a right angle goes out along its
+// bisector by Offset·√2 only, as a right corner does, instead of far along its point. The outline so follows the
+// columns continuously: a column a hair off the line of a side makes a corner of almost 180°, which goes out by
+// almost Offset, as the side does. A square grid of step s gets half a step around it (Offset = s/2).
+std::vector<TPoint2D> WidenedHull(const std::vector<TPoint2D>& Hull, double Offset) {
+  const size_t n = Hull.size();
+  std::vector<TPoint2D> normals(n);  // outward unit normal of the side from vertex i to vertex i + 1
+  for (size_t i = 0; i < n; ++i) {
+    const TPoint2D d = Hull[(i + 1) % n] - Hull[i];
+    const double l = d.Length();
+    normals[i] = l > 0 ? TPoint2D::Make(d.Y / l, -d.X / l) : TPoint2D::Make(0, 0);
+  }
+  std::vector<TPoint2D> result(n);
+  for (size_t i = 0; i < n; ++i) {
+    const TPoint2D a = normals[(i + n - 1) % n], b = normals[i];
+    const TPoint2D sum = a + b;
+    const double c = a * b, length = sum.Length();
+    TPoint2D move = TPoint2D::Make(0, 0);
+    if (c >= 0)
+      move = sum * (Offset / (1 + c));  // the meeting point of the moved sides
+    else if (length > 0)
+      move = sum * (Offset * std::numbers::sqrt2 / length);
+    result[i] = Hull[i] + move;
+  }
+  return result;
 }
 
 }  // namespace
@@ -364,6 +393,8 @@ void TJetField::CalcTriangles() {
   // site coordinates, and the triangulator joins it into a triangle of no area, whose straight angle would halve
   // the cell of the column at its middle; mended as the calculation mends it.
   MendFlatTriangles(FTriangles);
+  // Columns a hair inside a row on the edge close it with slivers, which would leave them cells of half a column.
+  PeelThinHullTriangles(FTriangles);
 }
 
 std::vector<TLTriangle> TJetField::GetPileTriangles(const std::vector<TPoint2D>& Local) {
@@ -555,46 +586,21 @@ void TJetFieldIrregular::CalcHullField() {
     FField = nullptr;
     return;
   }
+  // Relative to the first centre, so that site coordinates keep their digits. The hull leaves out the columns on a
+  // side between two corners (a row turned off the axes is straight only up to rounding) and goes round once.
   const TPoint2D origin = valid.front();
   std::vector<TPoint2D> local;
   for (const TPoint2D& p : valid) local.push_back(TPoint2D::Make(p.X - origin.X, p.Y - origin.Y));
-  FConvexHullCalculator->SetPoints(local);
-  std::vector<TLPoint> hull;
-  for (int32_t i : FConvexHullCalculator->GetCHIndices()) hull.push_back(TLPoint::Make(valid[size_t(i)].X, valid[size_t(i)].Y));
-  // A column on a side between two corners is no corner: the outline widens at corners only. A row turned off the
-  // axes is straight only up to rounding, and the hull keeps some of its columns and skips others; widened along
-  // their normals, those would bulge out of the side.
-  const double scale = GeoScaleOf(hull);
-  for (bool isDropped = true; isDropped && hull.size() > 3;) {
-    isDropped = false;
-    for (size_t i = 0; i < hull.size() && !isDropped; ++i) {
-      const size_t prev = (i + hull.size() - 1) % hull.size(), next = (i + 1) % hull.size();
-      isDropped = IsPointOnSegment(hull[i], hull[prev], hull[next], scale);
-      if (isDropped) hull.erase(hull.begin() + std::ptrdiff_t(i));
-    }
-  }
+  std::vector<TLPoint> light;
+  for (const TPoint2D& p : valid) light.push_back(TLPoint::Make(p.X, p.Y));
+  std::vector<TPoint2D> hull;
+  for (int32_t i : ConvexHullCorners(local, GeoScaleOf(light))) hull.push_back(local[size_t(i)]);
+  if (hull.size() > 2 && !std::isnan(FCellAreaAvg)) hull = WidenedHull(hull, std::sqrt(FCellAreaAvg) / 2);
   IPtr<IKVPolygon> outline = Make<TKVPolygon>(nullptr);
   const IPtr<IKVPointList> points = outline->GetPoints();
-  for (const TLPoint& p : hull) points->AddNew(p.X, p.Y);
+  for (const TPoint2D& p : hull) points->AddNew(origin.X + p.X, origin.Y + p.Y);
   FField = outline;
-  const int32_t n = points->GetCount();
-  if (n <= 2) return;
-  if (!std::isnan(FCellAreaAvg)) {
-    const double r = std::sqrt(2 * FCellAreaAvg) / 2;
-    std::vector<TLPoint> bisectors(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i)
-      if (auto v = PointHelper()->GetOuterAngleVector(points, i))
-        bisectors[size_t(i)] = TLPoint::Make(v->GetX(), v->GetY());
-    for (int32_t i = n - 1; i >= 0; --i) {
-      const TLPoint b = bisectors[size_t(i)];
-      if (isZero(std::hypot(b.X, b.Y))) {
-        points->Delete(i);
-        continue;
-      }
-      const IPtr<IKVPoint> p = points->GetItem(i);
-      p->SetData(p->GetX() + b.X * r, p->GetY() + b.Y * r);
-    }
-  }
+  if (hull.size() <= 2) return;
   FIsComplex = !isZero(GetAllMeshArea());
 }
 

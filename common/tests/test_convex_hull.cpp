@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Common.Geometry.Hull.h"
 #include "Common.Math.ConvexHull.h"
 
 using namespace common;
@@ -207,4 +208,77 @@ TEST(SmallestEnclosingRectangle, SidesDoNotDependOnTurnOrPlace) {
   const TEnclosingRectangle line = SmallestEnclosingRectangle({{0, 0}, {3, 4}, {6, 8}, {1.5, 2}});
   EXPECT_NEAR(line.Length, 10, 1e-12);
   EXPECT_NEAR(line.Width, 0, 1e-12);
+}
+
+namespace {
+
+// An N × N grid of step S turned by Degrees about its centre at (X0, Y0), given relative to its first point as the
+// jet fields give it; long double inside, so that only the rounding of each site coordinate is left.
+TPoints turnedGrid(int32_t N, double S, double Degrees, double X0, double Y0) {
+  const long double a = Degrees * std::numbers::pi_v<long double> / 180, c = std::cos(a), s = std::sin(a);
+  TPoints result;
+  for (int32_t j = 0; j < N; ++j)
+    for (int32_t i = 0; i < N; ++i) {
+      const long double dx = S * (i - (N - 1) / 2.0L), dy = S * (j - (N - 1) / 2.0L);
+      result.push_back(TPoint2D::Make(double(X0 + c * dx - s * dy), double(Y0 + s * dx + c * dy)));
+    }
+  const TPoint2D origin = result.front();
+  for (TPoint2D& p : result) p = TPoint2D::Make(p.X - origin.X, p.Y - origin.Y);
+  return result;
+}
+
+// Twice the signed area of the ring, positive counter-clockwise.
+long double twiceArea(const TPoints& Points, const std::vector<int32_t>& Ring) {
+  long double result = 0;
+  for (size_t k = 0; k < Ring.size(); ++k) {
+    const TPoint2D &a = Points[size_t(Ring[k])], &b = Points[size_t(Ring[(k + 1) % Ring.size()])];
+    result += (long double)a.X * b.Y - (long double)b.X * a.Y;
+  }
+  return result;
+}
+
+}  // namespace
+
+// The gift wrapping went round twice through the side points of a 100 × 100 grid turned by 45° or 135° (straight
+// only up to rounding): 66 indices and twice the grid's area. The monotone chain gives the four corners at every
+// angle and place, also for the largest field.
+TEST(ConvexHull, MonotoneChainGivesTheFourCornersOfATurnedGrid) {
+  for (const int32_t n : {5, 100, 316})
+    for (const double x0 : {0.0, 512345.678})
+      for (const double degrees : {0.0, 15.0, 30.0, 44.0, 45.0, 46.0, 90.0, 135.0, 137.3, 225.0}) {
+        SCOPED_TRACE(::testing::Message() << n << " × " << n << ", " << degrees << "° at " << x0);
+        const TPoints points = turnedGrid(n, 2.0, degrees, x0, x0 * 11.7);
+        std::vector<int32_t> ring = ConvexHullCorners(points, x0 * 11.7);
+        EXPECT_NEAR(double(twiceArea(points, ring) / 2), 4.0 * (n - 1) * (n - 1), 1e-9 * 4.0 * n * n);
+        std::sort(ring.begin(), ring.end());
+        EXPECT_EQ(ring, (std::vector<int32_t>{0, n - 1, n * (n - 1), n * n - 1}));
+      }
+}
+
+// On lattice points (exact orientations), with repeats and rows: the corners of the exact hull, each once, round
+// counter-clockwise.
+TEST(ConvexHull, MonotoneChainAgainstTheExactCorners) {
+  std::mt19937 random(11);
+  for (int32_t round = 0; round < 200; ++round) {
+    std::uniform_int_distribution<int32_t> coordinate(0, round % 2 ? 4 : 40), count(1, 30);
+    const double x0 = round % 3 ? 0 : 512345, y0 = round % 3 ? 0 : 6012345;
+    TPoints points;
+    for (int32_t k = count(random); k > 0; --k) points.push_back(TPoint2D::Make(x0 + coordinate(random), y0 + coordinate(random)));
+    const std::vector<int32_t> reference = monotoneChainHull(points);
+    std::vector<int32_t> corners;
+    for (size_t k = 0; k < reference.size(); ++k) {
+      const TPoint2D &a = points[size_t(reference[(k + reference.size() - 1) % reference.size()])],
+                     &b = points[size_t(reference[k])], &c = points[size_t(reference[(k + 1) % reference.size()])];
+      if (cross(a, b, c) != 0) corners.push_back(reference[k]);
+    }
+    std::vector<int32_t> ring = ConvexHullCorners(points);
+    if (corners.empty()) {
+      EXPECT_LE(ring.size(), 2u) << round;
+      continue;
+    }
+    EXPECT_GT(twiceArea(points, ring), 0) << round;
+    std::sort(ring.begin(), ring.end());
+    std::sort(corners.begin(), corners.end());
+    EXPECT_EQ(ring, corners) << round;
+  }
 }
