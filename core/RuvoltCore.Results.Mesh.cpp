@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "Common.Geometry.Predicates.h"
 #include "Common.Math.Geometry.h"
 
 namespace core {
@@ -86,55 +87,27 @@ bool TResultsMesh::GetGeometricDataOf(int32_t ElemIndex, double& Area, double& S
   return t.GetGeometricParams(Area, Sx, Sy);
 }
 
-namespace {
-
-// The distance from P to the polygon's outline, taken relative to P so that site coordinates lose no digits.
-double distanceToOutline(const TLPoint& P, const std::vector<IPtr<common::IKVPoint>>& Ring) {
-  double best = std::numeric_limits<double>::infinity();
-  for (size_t k = 0; k < Ring.size(); ++k) {
-    const IPtr<common::IKVPoint>& a = Ring[k];
-    const IPtr<common::IKVPoint>& b = Ring[(k + 1) % Ring.size()];
-    const double ax = a->GetX() - P.X, ay = a->GetY() - P.Y, bx = b->GetX() - P.X, by = b->GetY() - P.Y;
-    const double dx = bx - ax, dy = by - ay, length2 = dx * dx + dy * dy;
-    const double t = length2 > 0 ? std::clamp(-(ax * dx + ay * dy) / length2, 0.0, 1.0) : 0.0;
-    best = std::fmin(best, std::hypot(ax + t * dx, ay + t * dy));
-  }
-  return best;
-}
-
-}  // namespace
-
 bool TResultsMesh::IsElemInPolygon(int32_t ElemIndex, const IPtr<common::IKVPolygon>& Polygon) {
+  // A node the mesher put on a slanting side lies on it only up to rounding: the shared test counts it on it.
   const TMeshElem e = GetElem(ElemIndex);
-  const TLPoint corners[3] = {GetPoint(e.Point1Index), GetPoint(e.Point2Index), GetPoint(e.Point3Index)};
-  bool isEveryNodeIn = true;
-  for (const TLPoint& p : corners) isEveryNodeIn = isEveryNodeIn && Polygon->IsContainPoint(p.X, p.Y, 0);
-  if (isEveryNodeIn) return true;
-  // A node the mesher put on a slanting side lies on it only up to rounding, which far from the origin is
-  // enough for the test above to put it outside. Such an element is in the polygon when its centre is and
-  // every node that failed lies on the outline within a millionth of the element's size.
-  const double cx = (corners[0].X + corners[1].X + corners[2].X) / 3, cy = (corners[0].Y + corners[1].Y + corners[2].Y) / 3;
-  if (!Polygon->IsContainPoint(cx, cy, 0)) return false;
-  double size = 0;
-  for (int k = 0; k < 3; ++k)
-    size = std::fmax(size, std::hypot(corners[(k + 1) % 3].X - corners[k].X, corners[(k + 1) % 3].Y - corners[k].Y));
-  const std::vector<IPtr<common::IKVPoint>> ring = Polygon->GetPoints()->ToArray();
-  for (const TLPoint& p : corners)
-    if (!Polygon->IsContainPoint(p.X, p.Y, 0) && !(distanceToOutline(p, ring) <= 1e-6 * size)) return false;
+  const std::vector<TLPoint> ring = common::RingOf(Polygon);
+  for (const int32_t node : {e.Point1Index, e.Point2Index, e.Point3Index})
+    if (common::PlaceOfPoint(ring, GetPoint(node)) == common::ppOutside) return false;
   return true;
 }
 
 int32_t TResultsMesh::GetElemIndexByPoint(double X, double Y) {
-  // One three-point array refilled per triangle, so the scan allocates once.
-  auto corners = std::make_shared<std::vector<TPoint2D>>(3);
-  const TTriangle t = TTriangle::Make(corners, 0, 1, 2);
+  // The first triangle that holds the point, its sides and corners included, by the shared tests: a point on
+  // a side up to rounding is found, and one on a side shared by two triangles goes to the lower index.
   const std::vector<TLPoint>& points = *FPoints;
+  const TLPoint p = TLPoint::Make(X, Y);
+  std::vector<TLPoint> corners(3);
   for (size_t i = 0; i < FElems->size(); ++i) {
     const TMeshElem& e = (*FElems)[i];
-    (*corners)[0] = point2D(points[size_t(e.Point1Index)]);
-    (*corners)[1] = point2D(points[size_t(e.Point2Index)]);
-    (*corners)[2] = point2D(points[size_t(e.Point3Index)]);
-    if (t.Contains(X, Y, true)) return int32_t(i);
+    corners[0] = points[size_t(e.Point1Index)];
+    corners[1] = points[size_t(e.Point2Index)];
+    corners[2] = points[size_t(e.Point3Index)];
+    if (common::PlaceOfPoint(corners, p) != common::ppOutside) return int32_t(i);
   }
   return -1;
 }
@@ -168,10 +141,10 @@ void TResultsMesh::SetSpecialVertexCount(int32_t Value) {
 
 void TResultsMesh::ClearEmptyElems() {
   const std::vector<TLPoint>& points = *FPoints;
+  // Empty is flat by the shared test, relative to the triangle's size and the rounding of its coordinates.
   const auto isEmpty = [&points](const TMeshElem& e) {
-    const TTriangle t = TTriangle::Make(point2D(points[size_t(e.Point1Index)]), point2D(points[size_t(e.Point2Index)]),
-                                        point2D(points[size_t(e.Point3Index)]));
-    return std::fabs(t.GetArea()) <= 1e-12;
+    return common::IsFlatTriangle(points[size_t(e.Point1Index)], points[size_t(e.Point2Index)],
+                                  points[size_t(e.Point3Index)]);
   };
   if (std::none_of(FElems->begin(), FElems->end(), isEmpty)) return;
   std::vector<TMeshElem>& elems = ownArray(FElems);

@@ -1,7 +1,9 @@
 #include "RuvoltCore.Solver.FEPlate.Element.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "Common.Geometry.Predicates.h"
 #include "Common.Math.Geometry.h"
 #include "Common.Math.Integral.h"
 #include "Common.Math.Triangles.h"
@@ -281,38 +283,51 @@ TVector9 GetFpLocV_LinearLoad(const TFPElement& Elem, IResultsSimpleLoad& Loads,
   return f;
 }
 
-TVector9 GetFpLocV_PointLoad(const TFPElement& Elem, IResultsSimpleLoad& Loads, std::vector<char>& PointLoadUseds) {
-  TVector9 f{};
-  const int32_t count = Loads.GetPointLoadCount();
-  if (PointLoadUseds.size() < size_t(count)) PointLoadUseds.resize(size_t(count), 0);
-  const common::TTriangle triangle =
-      common::TTriangle::Make(common::TPoint2D::Make(Elem.X[0], Elem.Y[0]), common::TPoint2D::Make(Elem.X[1], Elem.Y[1]),
-                              common::TPoint2D::Make(Elem.X[2], Elem.Y[2]));
-  for (int32_t i = 0; i < count; ++i) {
-    if (PointLoadUseds[size_t(i)]) continue;
-    const IPtr<IPointLoad> load = Loads.GetPointLoad(i);
-    if (!load) continue;
-    const IPtr<common::IKVPoint> point = load->GetPoint();
+std::vector<int32_t> GetPointLoadElems(IResultsMesh& Mesh, IResultsSimpleLoad& Loads) {
+  std::vector<int32_t> result(size_t(std::max(Loads.GetPointLoadCount(), 0)), -1);
+  const auto corners = [&Mesh](int32_t I, common::TLPoint& A, common::TLPoint& B, common::TLPoint& C) {
+    const TMeshElem m = Mesh.GetElem(I);
+    A = Mesh.GetPoint(m.Point1Index);
+    B = Mesh.GetPoint(m.Point2Index);
+    C = Mesh.GetPoint(m.Point3Index);
+  };
+  for (size_t i = 0; i < result.size(); ++i) {
+    const IPtr<IPointLoad> load = Loads.GetPointLoad(int32_t(i));
+    const IPtr<common::IKVPoint> point = load ? load->GetPoint() : nullptr;
     if (!point) continue;
-    const double px = point->GetX(), py = point->GetY();
-    if (!triangle.Contains(px - Elem.X0, py - Elem.Y0, true)) continue;
-    const common::TBaricentricCoordinates lc = Elem.GetAreaCoords(px, py);
+    result[i] = common::TriangleOfPoint(Mesh.GetElemCount(), corners,
+                                        common::TLPoint::Make(point->GetX(), point->GetY()));
+  }
+  return result;
+}
+
+TVector9 GetFpLocV_PointLoad(const TFPElement& Elem, IResultsSimpleLoad& Loads, int32_t ElemIndex,
+                             const std::vector<int32_t>& PointLoadElems) {
+  TVector9 f{};
+  const int32_t count = std::min(Loads.GetPointLoadCount(), int32_t(PointLoadElems.size()));
+  for (int32_t i = 0; i < count; ++i) {
+    if (PointLoadElems[size_t(i)] != ElemIndex) continue;
+    const IPtr<IPointLoad> load = Loads.GetPointLoad(i);
+    const IPtr<common::IKVPoint> point = load ? load->GetPoint() : nullptr;
+    if (!point) continue;
+    // A point on a side up to rounding lies outside by a unit of the last place: its area coordinates then
+    // reach past the element as little, and the shape functions still give its force and moments exactly.
+    const common::TBaricentricCoordinates lc = Elem.GetAreaCoords(point->GetX(), point->GetY());
     const TL l{lc.L1, lc.L2, lc.L3};
     TVector9 nx{}, ny{};
     Elem.GetDN(l, nx, ny);
     addScaled(f, Elem.GetN(l), load->GetForceZ());
     addScaled(f, nx, load->GetMomentY());
     addScaled(f, ny, -load->GetMomentX());
-    PointLoadUseds[size_t(i)] = 1;
   }
   return f;
 }
 
 TVector9 GetFpLocV(const TFPElement& Elem, IResultsSimpleLoad& Loads, int32_t ElemIndex,
-                   std::vector<char>& PointLoadUseds) {
+                   const std::vector<int32_t>& PointLoadElems) {
   TVector9 f = GetFpLocV_AreaLoad(Elem, Loads, ElemIndex);
   const TVector9 linear = GetFpLocV_LinearLoad(Elem, Loads, ElemIndex);
-  const TVector9 point = GetFpLocV_PointLoad(Elem, Loads, PointLoadUseds);
+  const TVector9 point = GetFpLocV_PointLoad(Elem, Loads, ElemIndex, PointLoadElems);
   for (size_t a = 0; a < 9; ++a) f[a] = f[a] + linear[a] + point[a];
   return f;
 }

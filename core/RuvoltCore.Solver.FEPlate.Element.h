@@ -51,14 +51,21 @@ TMatrix9x9 GetKpLocM(const TFPElement& Elem, const TMatrix3x3& D);
 // (counter-clockwise corners), 7-point rule; exactly symmetric as GetKpLocM.
 TMatrix9x9 GetKgLocM(const TFPElement& Elem, const TVector3& K);
 
-// The consistent load vector of element ElemIndex of a calculation area from the area's loads. PointLoadUseds
-// holds one mark per point load of the area for the running assembly pass: a marked load is skipped, a load
-// added here is marked, so a load on a shared edge or corner counts once.
+// The element of the area's mesh that takes each point load of the area (-1 for a load without a point or a
+// mesh without elements): the first element in mesh order that holds the point, its sides and corners included,
+// by the shared geometric tests, else the nearest one. So a load on a side or a corner shared by several
+// elements counts once, and a load that the loads stage put on the area is carried although rounding leaves it
+// a unit of the last place outside the outline.
+std::vector<int32_t> GetPointLoadElems(IResultsMesh& Mesh, IResultsSimpleLoad& Loads);
+
+// The consistent load vector of element ElemIndex of a calculation area from the area's loads. PointLoadElems
+// (GetPointLoadElems of the area) names the element of each point load: a point load enters only there.
 TVector9 GetFpLocV(const TFPElement& Elem, IResultsSimpleLoad& Loads, int32_t ElemIndex,
-                   std::vector<char>& PointLoadUseds);
+                   const std::vector<int32_t>& PointLoadElems);
 TVector9 GetFpLocV_AreaLoad(const TFPElement& Elem, IResultsSimpleLoad& Loads, int32_t ElemIndex);
 TVector9 GetFpLocV_LinearLoad(const TFPElement& Elem, IResultsSimpleLoad& Loads, int32_t ElemIndex);
-TVector9 GetFpLocV_PointLoad(const TFPElement& Elem, IResultsSimpleLoad& Loads, std::vector<char>& PointLoadUseds);
+TVector9 GetFpLocV_PointLoad(const TFPElement& Elem, IResultsSimpleLoad& Loads, int32_t ElemIndex,
+                             const std::vector<int32_t>& PointLoadElems);
 
 // Curvatures, moments and face stresses of one element from its displacements Ue (counter-clockwise order);
 // each TElemValue holds the values at the mesh's corners 1, 2, 3.

@@ -179,12 +179,12 @@ void TFPSolver::FillLoad(const IPtr<IResultsDistLoadEditable>& Load, int32_t Are
   for (int32_t i = 0; i < pointCount; ++i) Load->SetPoint(i, mesh->GetPoint(i));
   const int32_t elemCount = mesh->GetElemCount();
   Load->SetElemCount(elemCount);
-  std::vector<char> used;
+  const std::vector<int32_t> pointLoadElems = GetPointLoadElems(*mesh, *loads);
   for (int32_t e = 0; e < elemCount; ++e) {
     const TMeshElem m = mesh->GetElem(e);
     const TFPElement el = TFPElement::Make(
         {mesh->GetPoint(m.Point1Index), mesh->GetPoint(m.Point2Index), mesh->GetPoint(m.Point3Index)});
-    const TVector9 f = GetFpLocV(el, *loads, e, used);
+    const TVector9 f = GetFpLocV(el, *loads, e, pointLoadElems);
     std::array<double, 3> byMeshCorner{};
     for (size_t c = 0; c < 3; ++c) byMeshCorner[size_t(el.Order[c])] = f[3 * c];
     Load->SetElem(e, TLoadElem::Make(plateIndex, m.Point1Index, m.Point2Index, m.Point3Index, z, byMeshCorner[0],
@@ -199,15 +199,20 @@ void TFPSolver::FillLoadVectors() {
     TDoubleArray& fv = FFV0s[p];
     fv.assign(3 * size_t(s.NodeCount), 0.0);
     const IPtr<IResultsPlatePreCalc> preCalc = s.Plate->GetPreCalc();
-    // One set of point-load marks per area of the plate, all cleared for this pass.
-    std::vector<std::vector<char>> used(size_t(preCalc->GetAreaIDCount()));
-    std::vector<IPtr<IResultsSimpleLoad>> loads(used.size());
-    for (size_t a = 0; a < loads.size(); ++a) loads[a] = FResults->GetArea(preCalc->GetAreaID(int32_t(a)))->GetSimpleLoad();
+    // Per area of the plate its loads and the element of each of its point loads.
+    std::vector<IPtr<IResultsSimpleLoad>> loads(size_t(preCalc->GetAreaIDCount()));
+    std::vector<std::vector<int32_t>> pointLoadElems(loads.size());
+    for (size_t a = 0; a < loads.size(); ++a) {
+      const IPtr<IResultsArea> area = FResults->GetArea(preCalc->GetAreaID(int32_t(a)));
+      loads[a] = area->GetSimpleLoad();
+      pointLoadElems[a] = GetPointLoadElems(*area->GetMesh(), *loads[a]);
+    }
     for (size_t e = 0; e < s.Elements->Elems.size(); ++e) {
       int32_t areaPos = -1, elemIndex = -1;
       if (!s.Plate->GetAreaElemIndex(int32_t(e), areaPos, elemIndex) || areaPos < 0 || size_t(areaPos) >= loads.size())
         throw ECEInvalidValue("TFPSolver.GetFVOfPlate: AreaElemIndex");
-      const TVector9 f = GetFpLocV(s.Elements->Elems[e], *loads[size_t(areaPos)], elemIndex, used[size_t(areaPos)]);
+      const TVector9 f = GetFpLocV(s.Elements->Elems[e], *loads[size_t(areaPos)], elemIndex,
+                                   pointLoadElems[size_t(areaPos)]);
       const std::array<int32_t, 3>& nodes = s.Elements->Nodes[e];
       for (size_t c = 0; c < 3; ++c)
         for (size_t k = 0; k < 3; ++k) fv[3 * size_t(nodes[c]) + k] += f[3 * c + k];

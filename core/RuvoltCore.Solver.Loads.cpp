@@ -95,7 +95,7 @@ bool clipToTriangle(const TLPoint (&V)[3], const TLPoint& N1, const TLPoint& N2,
   const double area2 = ax[1] * ay[2] - ay[1] * ax[2];
   double size = 0;
   for (int k = 0; k < 3; ++k) size = std::fmax(size, std::hypot(ax[(k + 1) % 3] - ax[k], ay[(k + 1) % 3] - ay[k]));
-  if (!(std::fabs(area2) > 1e-12 * size * size)) return false;
+  if (common::IsFlatTriangle(V[0], V[1], V[2])) return false;
   const double turn = area2 > 0 ? 1 : -1;
   // The segment's ends were given where the plan lies: their rounding there counts, not only the triangle's size.
   const double tolerance = common::GeoTolerance(size, common::GeoScaleOf({V[0], V[1], V[2], N1, N2}));

@@ -146,12 +146,12 @@ TEST(FEPlateElement, LoadVectors) {
 
   // A force at the middle node, shared by six elements, counts once and wholly on that node.
   loads->GetPointLoadList()->AddNew(500001.5, 6000001.5, 5e5, 0, 0);
-  std::vector<char> used;
+  const std::vector<int32_t> owners = GetPointLoadElems(*mesh, *loads);
   double sum = 0, atNode = 0;
   const int32_t centre = plate.Grid.Node(1, 1);
   for (int32_t e = 0; e < mesh->GetElemCount(); ++e) {
     const TFPElement elem = elemOf(e);
-    const TVector9 f = GetFpLocV_PointLoad(elem, *loads, used);
+    const TVector9 f = GetFpLocV_PointLoad(elem, *loads, e, owners);
     const TMeshElem m = mesh->GetElem(e);
     const int32_t nodes[3] = {m.Point1Index, m.Point2Index, m.Point3Index};
     for (size_t c = 0; c < 3; ++c) {

@@ -177,6 +177,46 @@ TEST(ResultsMesh, ClearEmptyElemsDropsOnlyDegenerateTriangles) {
   EXPECT_EQ(mesh->GetElemCount(), 3);
 }
 
+// A triangle is empty by the shared flatness test, relative to its size: a sound triangle of 1 µm sides (area
+// 5e-13 m²) stays, and a row of three nodes on a slanted line at the site, straight only up to rounding (its
+// Heron area there is well above 1e-12 m²), goes.
+TEST(ResultsMesh, ClearEmptyElemsKeepsASmallSoundTriangleAndDropsARowAtTheSite) {
+  auto small = makeMesh({{0, 0}, {1e-6, 0}, {0, 1e-6}, {1, 1}}, {{0, 1, 2}, {1, 3, 2}});
+  small->ClearEmptyElems();
+  EXPECT_EQ(small->GetElemCount(), 2);
+  int32_t dropped = 0, rows = 0;
+  for (int k = 0; k < 20; ++k) {
+    const double x0 = 512345.678, y0 = 6012345.912, turn = 0.1 + 0.07 * k;
+    const TLPoint a{x0, y0}, b{x0 + 17 * std::cos(turn), y0 + 17 * std::sin(turn)};
+    const TLPoint c{a.X + 0.37 * (b.X - a.X), a.Y + 0.37 * (b.Y - a.Y)};
+    auto mesh = makeMesh({a, b, c, {x0, y0 + 20}}, {{0, 1, 3}, {0, 2, 1}});
+    rows += 1;
+    mesh->ClearEmptyElems();
+    dropped += mesh->GetElemCount() == 1;
+  }
+  EXPECT_EQ(dropped, rows);
+}
+
+// A point that a snap puts on a side of a triangle at the site (a combination of the side's ends) lies off it
+// by rounding; the search finds the triangle by the shared tests, not by an exact sign.
+TEST(ResultsMesh, ElemIndexByPointFindsAPointSnappedOnASideAtTheSite) {
+  std::mt19937 random(8603);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int32_t found = 0, total = 0;
+  for (int k = 0; k < 200; ++k) {
+    const double x0 = 512345.678, y0 = 6012345.912, turn = 2 * M_PI * unit(random);
+    const TLPoint a{x0 + 3 * std::cos(turn), y0 + 3 * std::sin(turn)};
+    const TLPoint b{x0 + 5 * std::cos(turn + 2.1), y0 + 5 * std::sin(turn + 2.1)};
+    const TLPoint c{x0 + 4 * std::cos(turn + 4.0), y0 + 4 * std::sin(turn + 4.0)};
+    auto mesh = makeMesh({a, b, c}, {{0, 1, 2}});
+    const double t = unit(random);
+    const TLPoint p{a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y)};
+    ++total;
+    found += mesh->GetElemIndexByPoint(p.X, p.Y) == 0;
+  }
+  EXPECT_EQ(found, total);
+}
+
 TEST(ResultsMesh, ElemsOfNodeAndElemInPolygon) {
   auto mesh = makeMesh({{0, 0}, {1, 0}, {0, 1}, {1, 1}, {3, 3}}, {{0, 1, 2}, {1, 3, 2}, {3, 4, 1}});
   IPtr<IMeshElemList> ofNode1 = mesh->GetElemsOfNode(1);

@@ -358,6 +358,33 @@ TEST(LoadsPieces, WallLoadKeepsItsForceAtSiteCoordinates) {
   }
 }
 
+// A line load along a row of three mesh nodes that is straight only up to the rounding of site coordinates: the
+// triangle of the row has no inside and takes no piece, so the two sound triangles along the load carry it once.
+// With its own flatness test (2A against 1e-12 of the size squared) the row took a piece of the whole load.
+TEST(LoadsPieces, FlatTriangleOfARowAtTheSiteTakesNoPieceOfALoadAlongIt) {
+  std::mt19937 random(8602);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (const auto& [x0, y0] : {std::pair{0.0, 0.0}, std::pair{512345.678, 6012345.912}})
+    for (int k = 0; k < 24; ++k) {
+      const double turn = k == 0 ? M_PI / 4 : 2 * M_PI * unit(random), length = 4 + 8 * unit(random);
+      const TLPoint a{x0 + 1.3, y0 + 0.7}, b{a.X + length * std::cos(turn), a.Y + length * std::sin(turn)};
+      // Points of the row as a snap puts them, and two off it on either side.
+      const auto at = [&](double T) { return TLPoint{a.X + T * (b.X - a.X), a.Y + T * (b.Y - a.Y)}; };
+      const auto off = [&](double T, double D) {
+        const TLPoint p = at(T);
+        return TLPoint{p.X - D * std::sin(turn), p.Y + D * std::cos(turn)};
+      };
+      TLoadsMesh mesh;
+      mesh.Points = {a, at(0.5), off(0.25, 2), at(0.7), b, off(0.75, -2)};
+      mesh.Elems = {TMeshElem::Make(0, 1, 2), TMeshElem::Make(1, 3, 4), TMeshElem::Make(1, 4, 5)};
+      const double realLength = std::hypot(b.X - a.X, b.Y - a.Y), expected = 10e3 * realLength;
+      const std::vector<TLinearLoadPiece> pieces = ElemLinearLoadByScan(mesh, a, b, 10e3, 10e3, realLength);
+      SCOPED_TRACE("turn " + std::to_string(turn) + " at " + std::to_string(x0));
+      EXPECT_NEAR(piecesForce(pieces), expected, 1e-9 * expected);
+      for (const TLinearLoadPiece& p : pieces) EXPECT_NE(p.ElemID, 1);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // The stage on meshed plates
 
