@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -173,13 +174,16 @@ void BM_SoilFoundationStop(benchmark::State& State) {
   State.counters["threads"] = common::GetWorkerCount();
 }
 
-void solveArguments(benchmark::internal::Benchmark* B) {
+// Each first argument with 1, 2, 4 and 8 threads up to the machine's cores, one iteration each.
+void withThreads(benchmark::internal::Benchmark* B, std::initializer_list<int64_t> Firsts) {
   const int32_t cores = int32_t(std::max(1u, std::thread::hardware_concurrency()));
-  for (int64_t size : {0, 1})
+  for (int64_t first : Firsts)
     for (int64_t p : {1, 2, 4, 8})
-      if (p <= cores) B->Args({size, p});
+      if (p <= cores) B->Args({first, p});
   B->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 }
+
+void solveArguments(benchmark::internal::Benchmark* B) { withThreads(B, {0, 1}); }
 
 // The soil stage of a conditional foundation on a jet field of Side × Side columns of 0.2 m spread over the B1k
 // raft (2 500 and 10 000 columns): the jet stage and the nodes' virtual boreholes with jet layers are made
@@ -220,13 +224,7 @@ void BM_SoilStageJetColumns(benchmark::State& State) {
   common::SetWorkerCount(0);
 }
 
-void jetColumnArguments(benchmark::internal::Benchmark* B) {
-  const int32_t cores = int32_t(std::max(1u, std::thread::hardware_concurrency()));
-  for (int64_t side : {50, 100})
-    for (int64_t p : {1, 2, 4, 8})
-      if (p <= cores) B->Args({side, p});
-  B->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-}
+void jetColumnArguments(benchmark::internal::Benchmark* B) { withThreads(B, {50, 100}); }
 
 }  // namespace
 

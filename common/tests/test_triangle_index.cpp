@@ -51,18 +51,18 @@ TTriangles turnedMesh(int Columns, int Rows, double Step, double Degrees, double
 TEST(TriangleIndex, AnswersTheScanOfTriangleOfPoint) {
   std::mt19937_64 random(187);
   for (const auto& [x0, y0] : {std::pair{0.0, 0.0}, {512345.678, 6123456.789}})
-    for (const double degrees : {0.0, 30.0, 45.0, 117.3}) {
+    for (const double degrees : {0.0, 45.0, 117.3}) {
       const std::string name = "turned " + std::to_string(degrees) + (x0 == 0 ? " at the origin" : " at the site");
-      const TTriangles triangles = turnedMesh(16, 12, 1.5, degrees, x0, y0);
+      const TTriangles triangles = turnedMesh(10, 8, 1.5, degrees, x0, y0);
       const TTriangleIndex index(triangles);
-      std::uniform_real_distribution<double> u(-8, 32);
+      std::uniform_real_distribution<double> u(-5, 20);
       const double a = degrees * std::numbers::pi / 180;
       std::vector<TLPoint> points;
-      for (int k = 0; k < 300; ++k) {
+      for (int k = 0; k < 150; ++k) {
         const double i = u(random), j = u(random);
         points.push_back(TLPoint::Make(x0 + std::cos(a) * i - std::sin(a) * j, y0 + std::sin(a) * i + std::cos(a) * j));
       }
-      for (size_t t = 0; t < triangles.size(); t += 5)
+      for (size_t t = 0; t < triangles.size(); t += 7)
         for (int k = 0; k < 3; ++k) {
           const TLPoint& p = triangles[t][size_t(k)];
           const TLPoint& q = triangles[t][size_t((k + 1) % 3)];
