@@ -3,6 +3,7 @@
 // and the driver's whole Execute, timed for 1, 2, 4 and 8 worker threads up to the machine's cores. Each run
 // also gives the SHA-256 of the canonical results text; a run whose text differs from the single-threaded run of
 // its job is reported as an error, so the figures come with the proof that the thread count changes nothing.
+// The CPU column is the whole process's CPU time (every thread), beside the wall time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -62,6 +63,7 @@ const bool Registered = [] {
       benchmark::RegisterBenchmark(name.c_str(), calc, variant, threads)
           ->Iterations(1)
           ->Unit(benchmark::kSecond)
+          ->MeasureProcessCPUTime()
           ->UseRealTime();
     }
   return true;

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -22,6 +24,7 @@
 
 #include "BareKernel.h"
 #include "Common.WorkerPool.h"
+#include "RuvoltCore.Solver.Jet.h"
 #include "RuvoltCore.Solver.Soil.Foundation.h"
 #include "RuvoltCore.Solver.Stress.Snapshot.h"
 #include "RuvoltCore.Solver.Stress.h"
@@ -171,15 +174,60 @@ void BM_SoilFoundationStop(benchmark::State& State) {
   State.counters["threads"] = common::GetWorkerCount();
 }
 
-void solveArguments(benchmark::internal::Benchmark* B) {
+// Each first argument with 1, 2, 4 and 8 threads up to the machine's cores, one iteration each.
+void withThreads(benchmark::internal::Benchmark* B, std::initializer_list<int64_t> Firsts) {
   const int32_t cores = int32_t(std::max(1u, std::thread::hardware_concurrency()));
-  for (int64_t size : {0, 1})
+  for (int64_t first : Firsts)
     for (int64_t p : {1, 2, 4, 8})
-      if (p <= cores) B->Args({size, p});
+      if (p <= cores) B->Args({first, p});
   B->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 }
+
+void solveArguments(benchmark::internal::Benchmark* B) { withThreads(B, {0, 1}); }
+
+// The soil stage of a conditional foundation on a jet field of Side × Side columns of 0.2 m spread over the B1k
+// raft (2 500 and 10 000 columns): the jet stage and the nodes' virtual boreholes with jet layers are made
+// first, then one SolvePlate is timed. Every node asks the field for its column three times per jet layer.
+// "cpu_s" is the process's CPU time over the solve (all threads), "wall_s" its wall time.
+void BM_SoilStageJetColumns(benchmark::State& State) {
+  const auto side = int32_t(State.range(0));
+  const auto threads = int32_t(State.range(1));
+  common::SetWorkerCount(threads);
+  const IPtr<IRuvoltProjectExt> project = bench::MakeSyntheticProject(
+      bench::TSyntheticSize::B1k, bench::TSyntheticVariant::JETCF, pctSingle, bench::TSyntheticPileGrid{side, side});
+  const IPtr<IJetField> field = project->GetModel()->GetJetFields()->GetItem(0);
+  for (int32_t s = 0; s < field->GetJetSoilCount(); ++s) field->GetJetSoil(s)->SetDiameter(0.2);
+  bench::RunPreprocess(project);
+  const IPtr<IResultsEditable> results = Supports<IResultsEditable>(project->GetResults());
+  common::Make<TSolverJet>(project->GetModel(), project->GetCalculatedData(), project->GetSettings())->FillJet(results);
+  bench::FillSyntheticStressInputs(project);
+  const auto stress = common::Make<TSolverStress>(project->GetModel(), project->GetResults(), project->GetSettings());
+  const auto solver = common::Make<TSolverSoilFoundation>(project->GetModel(), results, project->GetCalculatedData(),
+                                                          project->GetSettings(), stress);
+  double wall = 0, cpu = 0;
+  for (auto _ : State) {
+    const std::clock_t cpuStart = std::clock();
+    const auto start = TClock::now();
+    if (!solver->SolvePlate(0, false)) State.SkipWithError("the solve stopped");
+    wall = secondsSince(start);
+    cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  }
+  double settlement = 0;
+  const IPtr<IResultsSoil> soil = project->GetResults()->GetArea(0)->GetSoil();
+  for (int32_t j = 0; j < soil->GetSoilNodeCount(); ++j) if (const auto node = soil->GetSoilNode(j)) settlement += node->GetSettlement();
+  State.counters["columns"] = field->GetPileCount();
+  State.counters["nodes"] = soil->GetSoilNodeCount();
+  State.counters["threads"] = threads;
+  State.counters["wall_s"] = wall;
+  State.counters["cpu_s"] = cpu;
+  State.counters["sum_s_mm"] = settlement * 1e3;
+  common::SetWorkerCount(0);
+}
+
+void jetColumnArguments(benchmark::internal::Benchmark* B) { withThreads(B, {50, 100}); }
 
 }  // namespace
 
 BENCHMARK(BM_SoilFoundationSolve)->Apply(solveArguments);
+BENCHMARK(BM_SoilStageJetColumns)->Apply(jetColumnArguments);
 BENCHMARK(BM_SoilFoundationStop)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

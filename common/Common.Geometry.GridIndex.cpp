@@ -237,17 +237,8 @@ void TGridIndex::QueryUnordered(const TGridBox& Box, std::vector<int32_t>& Ids) 
 }
 
 void TGridIndex::QueryIn(int32_t Level, const TGridBox& Box, std::vector<int32_t>& Ids) {
-  const TLevel& level = FLevels[size_t(Level)];
-  const TRange r = RangeOf(level, Box);
-  for (int32_t cy = r.Y0; cy <= r.Y1; ++cy)
-    for (int32_t cx = r.X0; cx <= r.X1; ++cx) {
-      const size_t c = size_t(cy) * size_t(level.NX) + size_t(cx);
-      if (!level.Start.empty())
-        for (int32_t k = level.Start[c]; k < level.Start[c + 1]; ++k) Take(level.Packed[size_t(k)], Ids);
-      if (!level.Items.empty())
-        for (const int32_t id : level.Items[c]) Take(id, Ids);
-      if (level.Sub[c] >= 0) QueryIn(level.Sub[c], Box, Ids);
-    }
+  auto take = [&](int32_t Id) { Take(Id, Ids); };
+  VisitIn(Level, Box, take);
 }
 
 double TGridIndex::CellAt(double X, double Y) const {

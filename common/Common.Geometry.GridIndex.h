@@ -67,6 +67,19 @@ class TGridIndex {
   // answers costs more than finding them).
   void QueryUnordered(const TGridBox& Box, std::vector<int32_t>& Ids);
 
+  // Calls Visit(id) for every item that Query would answer, in no particular order and an item entered in
+  // several cells possibly more than once. It only reads the index, so that threads may ask one index at the
+  // same time (Query keeps its marks in the index).
+  template <class Visit>
+  void ForEachCandidate(const TGridBox& Box, Visit&& visit) const {
+    if (Box.HasNaN()) {
+      for (int32_t id = 0; id < FIdLimit; ++id) visit(id);
+      return;
+    }
+    for (const int32_t id : FEverywhere) visit(id);
+    if (!FLevels.empty() && Box.XMin <= Box.XMax && Box.YMin <= Box.YMax) VisitIn(0, Box, visit);
+  }
+
   // The box of the laid-out points (inverted when there were none); the width of the top cells; the width of
   // the smallest cell at a point.
   const TGridBox& Bounds() const { return FBounds; }
@@ -99,6 +112,20 @@ class TGridIndex {
   bool Route(int32_t Level, const TGridBox& Box, bool IsTop, Put&& put);
   void ReserveIds(int32_t Limit);
   void QueryIn(int32_t Level, const TGridBox& Box, std::vector<int32_t>& Ids);
+  template <class Visit>
+  void VisitIn(int32_t Level, const TGridBox& Box, Visit& visit) const {
+    const TLevel& level = FLevels[size_t(Level)];
+    const TRange r = RangeOf(level, Box);
+    for (int32_t cy = r.Y0; cy <= r.Y1; ++cy)
+      for (int32_t cx = r.X0; cx <= r.X1; ++cx) {
+        const size_t c = size_t(cy) * size_t(level.NX) + size_t(cx);
+        if (!level.Start.empty())
+          for (int32_t k = level.Start[c]; k < level.Start[c + 1]; ++k) visit(level.Packed[size_t(k)]);
+        if (!level.Items.empty())
+          for (const int32_t id : level.Items[c]) visit(id);
+        if (level.Sub[c] >= 0) VisitIn(level.Sub[c], Box, visit);
+      }
+  }
   void Take(int32_t Id, std::vector<int32_t>& Ids) {
     if (FStamp[size_t(Id)] != FStampValue) {
       FStamp[size_t(Id)] = FStampValue;

@@ -190,6 +190,7 @@ TBoreholeData::~TBoreholeData() {
 
 void TBoreholeData::Notify(const IPtr<IInterface>&, TNotifyType, int32_t, int32_t, int32_t, void*) {
   FIsDataChanged = true;
+  FJetGeneration.fetch_add(1, std::memory_order_relaxed);
 }
 
 IPtr<IBoreholeList> TBoreholeData::Boreholes() {
@@ -583,44 +584,36 @@ std::vector<int32_t> TBoreholeData::GetJetFieldIDsAt(double X, double Y) {
   return result;
 }
 
-int32_t TBoreholeData::GetJetTriangleIndexAt(const IPtr<IJetField>& JF, const IPtr<IResultsJetField>& RJF, double X,
-                                             double Y) {
-  if (!IsInJetFieldOutline(JF->GetField(), X, Y)) return -1;
-  // The first triangle that holds the point, its sides included, else the nearest (the outline is wider than
-  // the columns' triangles), by the shared tests that the displayed fields use too.
-  const auto corners = [&](int32_t I, TLPoint& A, TLPoint& B, TLPoint& C) {
-    const TLTriangle t = RJF->GetTriangle(I);
-    A = RJF->GetPoint(t.Point1ID);
-    B = RJF->GetPoint(t.Point2ID);
-    C = RJF->GetPoint(t.Point3ID);
+const TJetFieldLookup& TBoreholeData::JetLookup(int32_t JetFieldIndex, const IPtr<IJetField>& JF,
+                                                const IPtr<IResultsJetField>& RJF) {
+  const auto isCurrent = [&](const TJetLookups* Lookups) {
+    return Lookups && Lookups->Generation == FJetGeneration.load(std::memory_order_relaxed) &&
+           size_t(JetFieldIndex) < Lookups->Fields.size() && Lookups->Fields[size_t(JetFieldIndex)] &&
+           Lookups->Fields[size_t(JetFieldIndex)]->IsOf(JF.get(), RJF.get());
   };
-  return TriangleOfPoint(RJF->GetTriangleCount(), corners, TLPoint::Make(X, Y));
-}
-
-int32_t TBoreholeData::GetNearestPileIndex(const IPtr<IJetField>& JF, double X, double Y) {
-  int32_t result = -1;
-  double best = NaN;
-  for (int32_t i = 0; i < JF->GetPileCount(); ++i) {
-    auto p = JF->GetPilePoint(i);
-    const double dx = X - p->GetX(), dy = Y - p->GetY(), d = dx * dx + dy * dy;
-    if (result < 0 || d < best) {
-      result = i;
-      best = d;
-    }
+  const TJetLookups* lookups = FJetLookups.load(std::memory_order_acquire);
+  if (isCurrent(lookups)) return *lookups->Fields[size_t(JetFieldIndex)];
+  std::lock_guard lock(FJetLookupsMutex);
+  lookups = FJetLookups.load(std::memory_order_acquire);
+  if (isCurrent(lookups)) return *lookups->Fields[size_t(JetFieldIndex)];
+  auto made = std::make_unique<TJetLookups>();
+  made->Generation = FJetGeneration.load(std::memory_order_relaxed);
+  const auto soilIndexOf = [this](const IPtr<ISoil>& Soil) { return SoilIndexOf(Soil); };
+  const int32_t count = FJetFields ? FJetFields->GetCount() : 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const IPtr<IJetField> field = FJetFields->GetItem(i);
+    const IPtr<IResultsJetField> prepared =
+        FResJetFields && i < FResJetFields->GetCount() ? FResJetFields->GetItem(i) : IPtr<IResultsJetField>();
+    made->Fields.push_back(field && prepared ? std::make_unique<TJetFieldLookup>(field, prepared, soilIndexOf)
+                                             : nullptr);
   }
-  return result;
-}
-
-int32_t TBoreholeData::GetPileIndexAt(const IPtr<IJetField>& JF, double X, double Y) {
-  return IsInJetFieldOutline(JF->GetField(), X, Y) ? GetNearestPileIndex(JF, X, Y) : -1;
-}
-
-int32_t TBoreholeData::GetSoilIndexAtPileBorehole(const IPtr<IResultsJetField>& RJF, int32_t PileIndex, double Z) {
-  auto b = RJF->GetPileBorehole(PileIndex);
-  if (!b) return -1;
-  auto layers = b->GetSoilLayers();
-  const int32_t li = layers->GetIndexByH(b->GetPosition()->GetZ() - Z);
-  return li < 0 ? -1 : SoilIndexOf(layers->GetItem(li)->GetSoil());
+  // The caller's pair is the list's pair of this moment, so the new lookups hold it.
+  if (!isCurrent(made.get())) invalid("JetLookup", "JetFields, ResJetFields");
+  // A reader may still hold the lookups replaced now; the ones before them are nobody's any more.
+  if (FJetLookupsKept.size() > 1) FJetLookupsKept.erase(FJetLookupsKept.begin(), FJetLookupsKept.end() - 1);
+  FJetLookupsKept.push_back(std::move(made));
+  FJetLookups.store(FJetLookupsKept.back().get(), std::memory_order_release);
+  return *FJetLookupsKept.back()->Fields[size_t(JetFieldIndex)];
 }
 
 TBoreholeData::TJetPlace TBoreholeData::LocateJet(int32_t JetFieldIndex, double X, double Y, const char* Operation) {
@@ -631,34 +624,35 @@ TBoreholeData::TJetPlace TBoreholeData::LocateJet(int32_t JetFieldIndex, double 
   if (!place.JF) invalid(Operation, "Assigned(JF)");
   place.RJF = FResJetFields->GetItem(JetFieldIndex);
   if (!place.RJF) invalid(Operation, "Assigned(RJF)");
-  if (place.RJF->GetIsComplex())
-    place.TriangleIndex = GetJetTriangleIndexAt(place.JF, place.RJF, X, Y);
+  place.Lookup = &JetLookup(JetFieldIndex, place.JF, place.RJF);
+  if (place.Lookup->IsComplex())
+    place.TriangleIndex = place.Lookup->TriangleAt(X, Y);
   else
-    place.PileIndex = GetPileIndexAt(place.JF, X, Y);
+    place.PileIndex = place.Lookup->ColumnAt(X, Y);
   return place;
 }
 
 double TBoreholeData::CellAreaAt(const TJetPlace& Place) {
-  if (Place.RJF->GetIsComplex()) return GetTriangleCellAreaOfJetField(Place.ID, Place.TriangleIndex);
-  return Place.PileIndex < 0 ? NaN : Place.JF->GetCellArea(Place.PileIndex);
+  if (Place.Lookup->IsComplex()) return GetTriangleCellAreaOfJetField(Place.ID, Place.TriangleIndex);
+  return Place.PileIndex < 0 ? NaN : Place.Lookup->CellArea(Place.PileIndex);
 }
 
 double TBoreholeData::PileAreaAt(const TJetPlace& Place, double Z) {
-  if (Place.RJF->GetIsComplex()) return GetTrianglePileAreaOfJetField(Place.ID, Place.TriangleIndex, Z);
+  if (Place.Lookup->IsComplex()) return GetTrianglePileAreaOfJetField(Place.ID, Place.TriangleIndex, Z);
   if (Place.PileIndex < 0) return NaN;
-  const int32_t s = GetSoilIndexAtPileBorehole(Place.RJF, Place.PileIndex, Z);
-  return s < 0 ? NaN : Place.JF->GetPileArea(s);
+  const int32_t s = Place.Lookup->SoilIndexAtColumn(Place.PileIndex, Z);
+  return s < 0 ? NaN : Place.Lookup->PileArea(s);
 }
 
 double TBoreholeData::DefModAt(const TJetPlace& Place, double Z) {
-  if (Place.RJF->GetIsComplex()) return GetTriangleDefModOfJetField(Place.ID, Place.TriangleIndex, Z);
+  if (Place.Lookup->IsComplex()) return GetTriangleDefModOfJetField(Place.ID, Place.TriangleIndex, Z);
   if (Place.PileIndex < 0) return NaN;
-  const int32_t s = GetSoilIndexAtPileBorehole(Place.RJF, Place.PileIndex, Z);
-  return s < 0 ? NaN : Place.JF->GetJetSoil(s)->GetDefMod();
+  const int32_t s = Place.Lookup->SoilIndexAtColumn(Place.PileIndex, Z);
+  return s < 0 ? NaN : Place.Lookup->JetDefMod(s);
 }
 
 double TBoreholeData::DefModPileAvgAt(const TJetPlace& Place, double Z) {
-  if (Place.RJF->GetIsComplex()) return GetTriangleDefModPileAvgOfJetField(Place.ID, Place.TriangleIndex, Z);
+  if (Place.Lookup->IsComplex()) return GetTriangleDefModPileAvgOfJetField(Place.ID, Place.TriangleIndex, Z);
   return DefModAt(Place, Z);
 }
 
@@ -685,15 +679,16 @@ double TBoreholeData::GetTriangleCellAreaOfJetField(int32_t JetFieldIndex, int32
   return 2 * rjf->GetTriangleCellArea(TriangleIndex);
 }
 
-void TBoreholeData::TriangleFields(int32_t JetFieldIndex, const char* Operation, IPtr<IJetField>& JF,
-                                   IPtr<IResultsJetField>& RJF) {
-  JF = FJetFields ? FJetFields->GetItem(JetFieldIndex) : IPtr<IJetField>();
-  if (!JF) invalid(Operation, "Assigned(JF)");
+const TJetFieldLookup& TBoreholeData::TriangleFields(int32_t JetFieldIndex, const char* Operation,
+                                                     IPtr<IResultsJetField>& RJF) {
+  const IPtr<IJetField> jf = FJetFields ? FJetFields->GetItem(JetFieldIndex) : IPtr<IJetField>();
+  if (!jf) invalid(Operation, "Assigned(JF)");
   RJF = FResJetFields ? FResJetFields->GetItem(JetFieldIndex) : IPtr<IResultsJetField>();
   if (!RJF) invalid(Operation, "Assigned(RJF)");
+  return JetLookup(JetFieldIndex, jf, RJF);
 }
 
-bool TBoreholeData::TriangleShares(const IPtr<IJetField>& JF, const IPtr<IResultsJetField>& RJF,
+bool TBoreholeData::TriangleShares(const TJetFieldLookup& Lookup, const IPtr<IResultsJetField>& RJF,
                                    int32_t TriangleIndex, double Z, double (&Shares)[3], double (&JetMods)[3],
                                    double& SoilMod) {
   const TLTriangle t = RJF->GetTriangle(TriangleIndex);
@@ -701,19 +696,14 @@ bool TBoreholeData::TriangleShares(const IPtr<IJetField>& JF, const IPtr<IResult
   const double cellArea = RJF->GetTriangleCellArea(TriangleIndex);
   SoilMod = NaN;
   for (int k = 0; k < 3; ++k) {
-    auto b = RJF->GetPileBorehole(vertices[k]);
-    if (!b) return false;
-    auto layers = b->GetSoilLayers();
-    const int32_t li = layers->GetIndexByH(b->GetPosition()->GetZ() - Z);
-    if (li < 0) return false;
-    auto soil = layers->GetItem(li)->GetSoil();
-    const int32_t s = SoilIndexOf(soil);
+    double soilMod = NaN;
+    const int32_t s = Lookup.SoilIndexAtColumn(vertices[k], Z, &soilMod);
     if (s < 0) return false;
     const TLTriangleValue areas = RJF->GetTrianglePileArea(s, TriangleIndex);
     const double area = k == 0 ? areas.Value1 : k == 1 ? areas.Value2 : areas.Value3;
     Shares[k] = area / cellArea;
-    JetMods[k] = JF ? JF->GetJetSoil(s)->GetDefMod() : NaN;
-    if (k == 0 || soil->GetDefMod() < SoilMod) SoilMod = soil->GetDefMod();
+    JetMods[k] = Lookup.JetDefMod(s);
+    if (k == 0 || soilMod < SoilMod) SoilMod = soilMod;
   }
   const double sum = Shares[0] + Shares[1] + Shares[2];
   if (compareValue(sum, 1) == 1)
@@ -723,14 +713,13 @@ bool TBoreholeData::TriangleShares(const IPtr<IJetField>& JF, const IPtr<IResult
 
 double TBoreholeData::GetTrianglePileAreaOfJetField(int32_t JetFieldIndex, int32_t TriangleIndex, double Z) {
   if (TriangleIndex == -1) return NaN;
-  IPtr<IJetField> jf;
   IPtr<IResultsJetField> rjf;
-  TriangleFields(JetFieldIndex, "GetPileAreaOfJetField", jf, rjf);
+  const TJetFieldLookup& lookup = TriangleFields(JetFieldIndex, "GetPileAreaOfJetField", rjf);
   const TLTriangle t = rjf->GetTriangle(TriangleIndex);
   double sum = 0;
   int k = 0;
   for (int32_t vertex : {t.Point1ID, t.Point2ID, t.Point3ID}) {
-    const int32_t s = GetSoilIndexAtPileBorehole(rjf, vertex, Z);
+    const int32_t s = lookup.SoilIndexAtColumn(vertex, Z);
     if (s < 0) return NaN;
     const TLTriangleValue areas = rjf->GetTrianglePileArea(s, TriangleIndex);
     sum += k == 0 ? areas.Value1 : k == 1 ? areas.Value2 : areas.Value3;
@@ -741,21 +730,19 @@ double TBoreholeData::GetTrianglePileAreaOfJetField(int32_t JetFieldIndex, int32
 
 double TBoreholeData::GetTriangleDefModOfJetField(int32_t JetFieldIndex, int32_t TriangleIndex, double Z) {
   if (TriangleIndex == -1) return NaN;
-  IPtr<IJetField> jf;
   IPtr<IResultsJetField> rjf;
-  TriangleFields(JetFieldIndex, "GetDefModOfJetField", jf, rjf);
+  const TJetFieldLookup& lookup = TriangleFields(JetFieldIndex, "GetDefModOfJetField", rjf);
   double r[3], e[3], es;
-  if (!TriangleShares(jf, rjf, TriangleIndex, Z, r, e, es)) return NaN;
+  if (!TriangleShares(lookup, rjf, TriangleIndex, Z, r, e, es)) return NaN;
   return r[0] * e[0] + r[1] * e[1] + r[2] * e[2] + (1 - r[0] - r[1] - r[2]) * es;
 }
 
 double TBoreholeData::GetTriangleDefModPileAvgOfJetField(int32_t JetFieldIndex, int32_t TriangleIndex, double Z) {
   if (TriangleIndex == -1) return NaN;
-  IPtr<IJetField> jf;
   IPtr<IResultsJetField> rjf;
-  TriangleFields(JetFieldIndex, "GetDefModOfJetField", jf, rjf);
+  const TJetFieldLookup& lookup = TriangleFields(JetFieldIndex, "GetDefModOfJetField", rjf);
   double r[3], e[3], es;
-  if (!TriangleShares(jf, rjf, TriangleIndex, Z, r, e, es)) return NaN;
+  if (!TriangleShares(lookup, rjf, TriangleIndex, Z, r, e, es)) return NaN;
   // All three shares 0 gives 0 / 0 = NaN: such a field adds nothing to a layer (its share is 0).
   return (r[0] * e[0] + r[1] * e[1] + r[2] * e[2]) / (r[0] + r[1] + r[2]);
 }

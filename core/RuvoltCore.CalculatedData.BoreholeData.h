@@ -2,14 +2,17 @@
 // line, the boreholes' triangulation as a read-only mesh, and the split of its flat triangles.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "Common.Geometry.Light.h"
 #include "Common.Math.ConvexHull.h"
 #include "Common.Math.Geometry.h"
 #include "Common.Math.Triangulation.Delaunay.h"
+#include "RuvoltCore.CalculatedData.JetLookup.h"
 #include "RuvoltCore.Lib.h"
 #include "RuvoltCore.SourceData.Geology.h"
 
@@ -144,9 +147,19 @@ class TBoreholeData : public common::TInterfacedObject,
     int32_t ID = -1;  // jet-field index
     IPtr<IJetField> JF;
     IPtr<IResultsJetField> RJF;
+    const TJetFieldLookup* Lookup = nullptr;  // what the queries read of JF and RJF
     int32_t TriangleIndex = -1;  // complex fields
     int32_t PileIndex = -1;      // other fields
   };
+  // The lookups of every jet field that has a prepared field, taken at one state of the fields.
+  struct TJetLookups {
+    uint64_t Generation = 0;
+    std::vector<std::unique_ptr<const TJetFieldLookup>> Fields;  // nil where a field was missing
+  };
+  // The lookup of jet field JetFieldIndex made from JF and RJF. Taken once for all fields, the first time a
+  // query needs it after an event or after the prepared fields were replaced (a new calculation), and then
+  // only read, by any number of threads.
+  const TJetFieldLookup& JetLookup(int32_t JetFieldIndex, const IPtr<IJetField>& JF, const IPtr<IResultsJetField>& RJF);
   // Model and prepared field JetFieldIndex with the point's triangle or pile; the three failures of a point
   // query (Operation names it in their texts) when the prepared fields, the field or its preparation is missing.
   TJetPlace LocateJet(int32_t JetFieldIndex, double X, double Y, const char* Operation);
@@ -154,20 +167,16 @@ class TBoreholeData : public common::TInterfacedObject,
   double PileAreaAt(const TJetPlace& Place, double Z);
   double DefModAt(const TJetPlace& Place, double Z);
   double DefModPileAvgAt(const TJetPlace& Place, double Z);
-  // Model and prepared field JetFieldIndex for a triangle query; Operation names it in the failures' texts.
-  void TriangleFields(int32_t JetFieldIndex, const char* Operation, IPtr<IJetField>& JF,
-                      IPtr<IResultsJetField>& RJF);
+  // Prepared field JetFieldIndex and the lookup of the field for a triangle query; Operation names it in the
+  // failures' texts.
+  const TJetFieldLookup& TriangleFields(int32_t JetFieldIndex, const char* Operation, IPtr<IResultsJetField>& RJF);
   // The pile shares and jet moduli at the three vertices of a prepared triangle at level Z; false when a
   // vertex has no layer or soil there.
-  bool TriangleShares(const IPtr<IJetField>& JF, const IPtr<IResultsJetField>& RJF, int32_t TriangleIndex,
+  bool TriangleShares(const TJetFieldLookup& Lookup, const IPtr<IResultsJetField>& RJF, int32_t TriangleIndex,
                       double Z, double (&Shares)[3], double (&JetMods)[3], double& SoilMod);
 
   int32_t SoilIndexOf(const IPtr<ISoil>& Soil);
   std::vector<int32_t> GetJetFieldIDsAt(double X, double Y);
-  int32_t GetJetTriangleIndexAt(const IPtr<IJetField>& JF, const IPtr<IResultsJetField>& RJF, double X, double Y);
-  int32_t GetNearestPileIndex(const IPtr<IJetField>& JF, double X, double Y);
-  int32_t GetPileIndexAt(const IPtr<IJetField>& JF, double X, double Y);
-  int32_t GetSoilIndexAtPileBorehole(const IPtr<IResultsJetField>& RJF, int32_t PileIndex, double Z);
   // Depths below B's top where a layer of B or of the pile boreholes around it ends or a field begins or
   // ends, ascending without repeats; empty when a complex field has no triangle for the point.
   std::vector<double> GetHeightsOfSoilAndJets(const IPtr<IBorehole>& B, const std::vector<TJetPlace>& Places);
@@ -191,6 +200,12 @@ class TBoreholeData : public common::TInterfacedObject,
   std::vector<int32_t> FConvexHullPointIDs;
   IPtr<ISoilLayerList> FUnifiedSoilLayerList;
   bool FIsDataChanged = true;
+  // The present jet lookups, published whole; the one before stays alive for a reader that still holds it.
+  std::atomic<const TJetLookups*> FJetLookups{nullptr};
+  std::vector<std::unique_ptr<TJetLookups>> FJetLookupsKept;
+  std::mutex FJetLookupsMutex;
+  // Counts the events: lookups of an older count are taken again.
+  std::atomic<uint64_t> FJetGeneration{0};
 };
 
 }  // namespace core

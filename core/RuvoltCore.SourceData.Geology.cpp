@@ -299,16 +299,29 @@ IPtr<ISoilLayer> TSoilLayer::Clone() { return Make<TSoilLayer>(FNotifier, FSoil,
 // ---------------------------------------------------------------------------------------------------------
 // TSoilLayerList
 
-int32_t TSoilLayerList::GetIndexByH(double h) {
-  const int32_t count = GetCount();
-  if (std::isnan(h) || compareValue(h, 0) == -1 || count == 0) return -1;
+namespace {
+
+// The layer of depth h among Count layers whose thicknesses LAt(i) gives.
+template <class LAt>
+int32_t layerIndexByH(int32_t Count, LAt&& lAt, double h) {
+  if (std::isnan(h) || compareValue(h, 0) == -1 || Count == 0) return -1;
   double top = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    const double L = GetItem(i)->GetL();
+  for (int32_t i = 0; i < Count; ++i) {
+    const double L = lAt(i);
     if (layerHoldsDepth(top, L, h)) return i;
     top += L;
   }
-  return count - 1;
+  return Count - 1;
+}
+
+}  // namespace
+
+int32_t SoilLayerIndexByH(const std::vector<double>& Thicknesses, double H) {
+  return layerIndexByH(int32_t(Thicknesses.size()), [&](int32_t I) { return Thicknesses[size_t(I)]; }, H);
+}
+
+int32_t TSoilLayerList::GetIndexByH(double h) {
+  return layerIndexByH(GetCount(), [this](int32_t I) { return GetItem(I)->GetL(); }, h);
 }
 
 IPtr<ISoilLayer> TSoilLayerList::CreateNewEmpty() { return TSoilLayer::CreateEmpty(FNotifier); }

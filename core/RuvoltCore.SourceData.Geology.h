@@ -193,6 +193,9 @@ class TSoilLayer : public TCoreModelObject, public virtual ISoilLayer {
   double FL;
 };
 
+// What ISoilLayerList::GetIndexByH gives for layers of these thicknesses, top down.
+int32_t SoilLayerIndexByH(const std::vector<double>& Thicknesses, double H);
+
 class TSoilLayerList : public common::TNotifiableList<ISoilLayer>, public virtual ISoilLayerList {
  public:
   using TNotifiableList::TNotifiableList;

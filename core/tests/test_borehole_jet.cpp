@@ -205,6 +205,25 @@ TEST_F(BoreholeJetTest, PointQueriesOfAFieldWithoutTriangles) {
   EXPECT_TRUE(std::isnan(Data->GetPileAreaOfJetFieldAt(0, 0.5, 0.5, 101)));
 }
 
+// The queries read the fields as they are now, not as the first query found them: a new preparation (the next
+// calculation) whose columns have no boreholes yet, then the outline moved away from the point.
+TEST_F(BoreholeJetTest, QueriesFollowANewPreparationAndAMovedOutline) {
+  const IPtr<IJetField> field = AddField(3, 0.25, 100e6);
+  EXPECT_NEAR(Data->GetPileAreaOfJetFieldAt(0, 0.5, 0.5, 98), 1, 1e-12);
+  const IPtr<IResultsJetField> first = Prepared->GetItem(0);
+  std::vector<TLPoint> piles;
+  for (int32_t i = 0; i < first->GetPointCount(); ++i) piles.push_back(first->GetPoint(i));
+  Prepared->Clear();
+  auto again = Supports<IResultsJetFieldEditable>(Prepared->AddNew());
+  again->SetSourceJetField(field);
+  again->SetData(piles.data(), int32_t(piles.size()), nullptr, 0, Soils->GetCount());
+  EXPECT_TRUE(std::isnan(Data->GetPileAreaOfJetFieldAt(0, 0.5, 0.5, 98)));
+  EXPECT_EQ(Data->GetCellAreaOfJetFieldAt(0, 0.5, 0.5), 4);
+  auto outline = field->GetField()->GetPoints();
+  for (int32_t k = 0; k < outline->GetCount(); ++k) outline->GetItem(k)->SetX(outline->GetItem(k)->GetX() + 100);
+  EXPECT_TRUE(std::isnan(Data->GetCellAreaOfJetFieldAt(0, 0.5, 0.5)));
+}
+
 // A prepared complex field: two triangles over four column centres with their own areas.
 struct ComplexJetTest : BoreholeJetTest {
   IPtr<IJetField> Field;
