@@ -133,6 +133,27 @@ bool IsFlatTriangle(const TLPoint& A, const TLPoint& B, const TLPoint& C, double
   return IsPointOnSegment(A, B, C, Scale) || IsPointOnSegment(B, C, A, Scale) || IsPointOnSegment(C, A, B, Scale);
 }
 
+bool IsSoundTriangle(const TLPoint& A, const TLPoint& B, const TLPoint& C) {
+  // The sine of the least angle is twice the area over the product of the two longer sides.
+  const double ab = std::hypot(B.X - A.X, B.Y - A.Y), bc = std::hypot(C.X - B.X, C.Y - B.Y),
+               ca = std::hypot(A.X - C.X, A.Y - C.Y);
+  const double shortest = std::fmin(ab, std::fmin(bc, ca));
+  const double longer = shortest == ab ? bc * ca : (shortest == bc ? ab * ca : ab * bc);
+  const double twiceArea = (B.X - A.X) * (C.Y - A.Y) - (B.Y - A.Y) * (C.X - A.X);
+  return twiceArea > GeoShapeTolerance * longer;
+}
+
+int32_t CircleSide(const TLPoint& A, const TLPoint& B, const TLPoint& C, const TLPoint& D) {
+  const double adx = A.X - D.X, ady = A.Y - D.Y, bdx = B.X - D.X, bdy = B.Y - D.Y, cdx = C.X - D.X, cdy = C.Y - D.Y;
+  const double alift = adx * adx + ady * ady, blift = bdx * bdx + bdy * bdy, clift = cdx * cdx + cdy * cdy;
+  const double det = alift * (bdx * cdy - bdy * cdx) + blift * (cdx * ady - cdy * adx) + clift * (adx * bdy - ady * bdx);
+  const double magnitude = alift * (std::fabs(bdx * cdy) + std::fabs(bdy * cdx)) +
+                           blift * (std::fabs(cdx * ady) + std::fabs(cdy * adx)) +
+                           clift * (std::fabs(adx * bdy) + std::fabs(ady * bdx));
+  if (!(std::fabs(det) > GeoShapeTolerance * magnitude)) return 0;
+  return det > 0 ? 1 : -1;
+}
+
 double TriangleDistance(const TLPoint& A, const TLPoint& B, const TLPoint& C, const TLPoint& P, double Scale) {
   if (!isFinite(A) || !isFinite(B) || !isFinite(C) || !isFinite(P)) return NAN;
   if (PlaceOfPoint({A, B, C}, P, Scale) != ppOutside) return 0;

@@ -62,6 +62,18 @@ bool IsPieceInside(const std::vector<TLPoint>& Piece, const std::vector<TLPoint>
 // axes, which is straight only up to rounding, or a repeated point). NaN corners make no triangle either.
 bool IsFlatTriangle(const TLPoint& A, const TLPoint& B, const TLPoint& C, double Scale = 0);
 
+// The share of a mesh's own sizes below which its shapes count as degenerate: far beyond the rounding that
+// turning a mesh or moving it to site coordinates brings into its nodes, so that a mesh decides alike wherever it
+// is drawn.
+constexpr double GeoShapeTolerance = 1e-6;
+
+// The triangle A, B, C turns counter-clockwise, and the sine of each of its angles passes GeoShapeTolerance.
+bool IsSoundTriangle(const TLPoint& A, const TLPoint& B, const TLPoint& C);
+
+// Where D lies against the circle through the counter-clockwise triangle A, B, C: +1 inside, -1 outside, 0 on
+// it within GeoShapeTolerance of the test's own magnitude. Computed relative to D.
+int32_t CircleSide(const TLPoint& A, const TLPoint& B, const TLPoint& C, const TLPoint& D);
+
 // The distance from P to the triangle A, B, C: 0 where PlaceOfPoint puts P in it or on a side, else the distance
 // to its nearest side; NaN for NaN corners.
 double TriangleDistance(const TLPoint& A, const TLPoint& B, const TLPoint& C, const TLPoint& P, double Scale = 0);

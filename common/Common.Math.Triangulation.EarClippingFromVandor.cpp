@@ -6,18 +6,19 @@
 #include <limits>
 #include <memory>
 
+#include "Common.Geometry.Predicates.h"
+#include "Common.Math.Triangulation.Flips.h"
 #include "Unit_CommonExceptions.h"
 
 namespace common {
 
 namespace {
 
-// Below this squared distance a special vertex takes over an inner node instead of making a new one.
-constexpr double kSnapDist2 = 0.1;
+// A free inner node nearer to a special vertex than this share of the mesh's size about it gives way: the
+// vertex's node takes its place, and no short side is left between them.
+constexpr double kGiveWayShare = 0.5;
 // Area coordinates at most this far from 0 put a special vertex on the opposite edge.
 constexpr double kNearEdge = 0.1;
-// The least sine of a sound triangle's angle: beyond the rounding of site coordinates in the mesher's frame.
-constexpr double kLeastSine = 1e-6;
 // Area coordinates down to minus this still count as inside the triangle (a point on a side by rounding).
 constexpr double kInsideTolerance = 1e-9;
 // A special vertex this close to a node (relative to the triangle's size) stands on it.
@@ -40,13 +41,24 @@ double doubleArea(const TMeshCoord& A, const TMeshCoord& B, const TMeshCoord& C)
   return (B.X - A.X) * (C.Y - A.Y) - (B.Y - A.Y) * (C.X - A.X);
 }
 
-// A triangle turning counter-clockwise by more than rounding: its doubled area against the product of two sides
-// (the sine of the angle at A), beyond the rounding of site coordinates in the mesher's frame. With 1e-12 a node
-// moved onto a pile of a grid that lies on the line of two other nodes made a triangle turning either way by
-// 1e-10, and the pile took the node at one place and a node of its own at another.
-bool isCounterClockwise(const TMeshCoord& A, const TMeshCoord& B, const TMeshCoord& C) {
-  const double ab = std::hypot(B.X - A.X, B.Y - A.Y), ac = std::hypot(C.X - A.X, C.Y - A.Y);
-  return doubleArea(A, B, C) > kLeastSine * ab * ac;
+// A triangle turning counter-clockwise with no angle lost to rounding (the shared predicate).
+bool isSoundTriangle(const TMeshCoord& A, const TMeshCoord& B, const TMeshCoord& C) {
+  return IsSoundTriangle(TLPoint::Make(A.X, A.Y), TLPoint::Make(B.X, B.Y), TLPoint::Make(C.X, C.Y));
+}
+
+// The mesh's size at every node: the mean length of the sides that meet there (0 for a node on no triangle).
+std::vector<double> nodeSizes(const AMeshCoords& Nodes, const AIJK& Triangles) {
+  std::vector<double> sum(Nodes.size(), 0.0), count(Nodes.size(), 0.0);
+  for (const TIJK& e : Triangles) {
+    const int32_t c[3] = {e.I, e.J, e.K};
+    for (int k = 0; k < 3; ++k) {
+      const TMeshCoord &p = Nodes[size_t(c[k])], &q = Nodes[size_t(c[(k + 1) % 3])];
+      const double length = std::hypot(q.X - p.X, q.Y - p.Y);
+      for (const int32_t n : {c[k], c[(k + 1) % 3]}) sum[size_t(n)] += length, count[size_t(n)] += 1;
+    }
+  }
+  for (size_t n = 0; n < sum.size(); ++n) sum[n] = count[n] > 0 ? sum[n] / count[n] : 0;
+  return sum;
 }
 
 }  // namespace
@@ -58,7 +70,29 @@ bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
   const auto cornersOf = [&](size_t t) {
     return std::array<int32_t, 3>{IJK[t].I, IJK[t].J, IJK[t].K};
   };
-  const auto hasNode = [](const TIJK& e, int32_t n) { return e.I == n || e.J == n || e.K == n; };
+  // Each vertex gets a node by splitting the triangle (or the two triangles at the side) it lies in; the sides
+  // round it are then flipped to the Delaunay rule, and the free inner nodes too close to it are taken out, so
+  // that however many vertices fall into one triangle the triangles round them stay thick.
+  TMeshFlips flips(MeshCoordsXY, IJK, boundaryCount);
+  std::vector<double> sizes = nodeSizes(MeshCoordsXY, IJK);
+  std::vector<bool> isTaken(MeshCoordsXY.size(), false);
+  const auto giveWay = [&](int32_t G) {
+    std::vector<int32_t> kept;
+    for (;;) {
+      // The nearest free inner node within the share of its size (the first of equals in the ring's order).
+      int32_t nearest = -1;
+      double least = std::numeric_limits<double>::infinity();
+      const TMeshCoord& pg = MeshCoordsXY[size_t(G)];
+      for (const int32_t n : flips.NeighboursOf(G)) {
+        if (n < boundaryCount || isTaken[size_t(n)] || std::find(kept.begin(), kept.end(), n) != kept.end()) continue;
+        const TMeshCoord& p = MeshCoordsXY[size_t(n)];
+        const double d = std::hypot(p.X - pg.X, p.Y - pg.Y);
+        if (d < kGiveWayShare * sizes[size_t(n)] && d < least) least = d, nearest = n;
+      }
+      if (nearest < 0) return;
+      if (!flips.RemoveNode(nearest)) kept.push_back(nearest);
+    }
+  };
   for (size_t v = 0; v < SpecialVertices.size(); ++v) {
     const TMeshCoord vertex{SpecialVertices[v].X, SpecialVertices[v].Y};
     // The triangle that holds the vertex: the first one that holds it strictly inside, else the first one it
@@ -71,6 +105,7 @@ bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
     int32_t onSide = -1;
     std::array<double, 3> onSideL{};
     for (size_t t = 0; t < IJK.size(); ++t) {
+      if (flips.IsDead(int32_t(t))) continue;
       const std::array<int32_t, 3> c = cornersOf(t);
       const TMeshCoord &a = MeshCoordsXY[size_t(c[0])], &b = MeshCoordsXY[size_t(c[1])], &cc = MeshCoordsXY[size_t(c[2])];
       const double whole = doubleArea(a, b, cc);
@@ -107,78 +142,48 @@ bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
     const int32_t closest = int32_t(std::min_element(dist2, dist2 + 3) - dist2);
     if (std::sqrt(dist2[closest]) <= kSamePointShare * size) {
       FSpecialVertexIDs[v] = corners[size_t(closest)];
-      continue;
-    }
-
-    // An inner node close by moves onto the vertex, nearest first, when every triangle around it keeps
-    // turning the same way. Boundary nodes never move, and neither does a node that an earlier special vertex
-    // took: moving it would take it away from that vertex.
-    int32_t order[3] = {0, 1, 2};
-    std::sort(order, order + 3, [&](int32_t x, int32_t y) { return dist2[x] < dist2[y] || (dist2[x] == dist2[y] && x < y); });
-    int32_t snapped = -1;
-    for (const int32_t k : order) {
-      const int32_t node = corners[size_t(k)];
-      if (!(dist2[k] < kSnapDist2) || node < boundaryCount) continue;
-      if (std::find(FSpecialVertexIDs.begin(), FSpecialVertexIDs.begin() + std::ptrdiff_t(v), node) !=
-          FSpecialVertexIDs.begin() + std::ptrdiff_t(v))
-        continue;
-      bool isSound = true;
-      for (size_t t = 0; t < IJK.size() && isSound; ++t) {
-        const TIJK& e = IJK[t];
-        if (!hasNode(e, node)) continue;
-        const auto at = [&](int32_t n) { return n == node ? vertex : MeshCoordsXY[size_t(n)]; };
-        isSound = isCounterClockwise(at(e.I), at(e.J), at(e.K));
-      }
-      if (!isSound) continue;
-      MeshCoordsXY[size_t(node)] = vertex;
-      snapped = node;
-      break;
-    }
-    if (snapped >= 0) {
-      FSpecialVertexIDs[v] = snapped;
+      isTaken[size_t(corners[size_t(closest)])] = true;
+      giveWay(corners[size_t(closest)]);
       continue;
     }
 
     // A new node: on (or near) the nearest side it splits the two triangles at that side, inside it splits
     // its triangle. (h, l): that side, m: the opposite corner; (h, l, m) turns like (a, b, c).
     const int32_t side = int32_t(std::min_element(l.begin(), l.end()) - l.begin());
-    const int32_t h = corners[size_t((side + 1) % 3)], lo = corners[size_t((side + 2) % 3)], m = corners[size_t(side)];
+    const int32_t h = corners[size_t((side + 1) % 3)], lo = corners[size_t((side + 2) % 3)];
     const bool isOnSide = l[size_t(side)] <= kInsideTolerance;
-    int32_t j = -1;
-    if (l[size_t(side)] <= kNearEdge)
-      for (size_t t = 0; t < IJK.size() && j < 0; ++t)
-        if (int32_t(t) != i && hasNode(IJK[t], h) && hasNode(IJK[t], lo)) j = int32_t(t);
-    const int32_t g = int32_t(MeshCoordsXY.size());
-    MeshCoordsXY.push_back(vertex);
-    int32_t o = -1;
-    if (j >= 0) {
-      const TIJK& e = IJK[size_t(j)];
-      o = (e.I != h && e.I != lo) ? e.I : ((e.J != h && e.J != lo) ? e.J : e.K);
-      const TMeshCoord &ph = MeshCoordsXY[size_t(h)], &pl = MeshCoordsXY[size_t(lo)], &po = MeshCoordsXY[size_t(o)];
+    bool isAtSide = isOnSide;
+    if (!isOnSide && l[size_t(side)] <= kNearEdge) {
       // The fan over the ring h, o, l, m needs the new node to see o: off the side, the quadrangle may not be
       // convex there.
-      if (!isOnSide && !(isCounterClockwise(ph, po, vertex) && isCounterClockwise(po, pl, vertex))) j = -1;
+      const int32_t o = flips.ApexAcross(i, side);
+      isAtSide = o >= 0 && isSoundTriangle(MeshCoordsXY[size_t(h)], MeshCoordsXY[size_t(o)], vertex) &&
+                 isSoundTriangle(MeshCoordsXY[size_t(o)], MeshCoordsXY[size_t(lo)], vertex);
     }
-    if (j >= 0) {
-      // The fan around g over the ring h, o, l, m, each triangle counter-clockwise.
-      IJK[size_t(i)] = TIJK{m, h, g};
-      IJK[size_t(j)] = TIJK{h, o, g};
-      IJK.push_back(TIJK{lo, m, g});
-      IJK.push_back(TIJK{o, lo, g});
-    } else if (isOnSide) {
-      // On a side of the boundary: the triangle splits in two, with no flat triangle along that side.
-      IJK[size_t(i)] = TIJK{m, h, g};
-      IJK.push_back(TIJK{lo, m, g});
-    } else {
-      IJK[size_t(i)] = TIJK{a, b, g};
-      IJK.push_back(TIJK{b, c, g});
-      IJK.push_back(TIJK{c, a, g});
-    }
+    const int32_t g = int32_t(MeshCoordsXY.size());
+    MeshCoordsXY.push_back(vertex);
+    sizes.push_back((sizes[size_t(a)] + sizes[size_t(b)] + sizes[size_t(c)]) / 3);
+    isTaken.push_back(true);
+    if (isAtSide)
+      flips.SplitSide(i, side, g);
+    else
+      flips.SplitTriangle(i, g);
+    flips.FlipAround(g);
     FSpecialVertexIDs[v] = g;
+    giveWay(g);
   }
+  // The mesh round the piles keeps the Delaunay rule; then the nodes are numbered without the removed ones.
+  flips.MakeDelaunay();
+  const std::vector<int32_t> map = flips.Compact();
+  for (int32_t& id : FSpecialVertexIDs) id = map[size_t(id)];
   FIsNodeIgnoreds.assign(MeshCoordsXY.size(), false);
   for (const int32_t id : FSpecialVertexIDs) FIsNodeIgnoreds[size_t(id)] = true;
   return true;
+}
+
+void TMyContourWithSpecialVertices::RestoreDelaunay() {
+  TMeshFlips flips(MeshCoordsXY, IJK, ConstantContour.Count());
+  flips.MakeDelaunay();
 }
 
 void TMyContourWithSpecialVertices::Optimization() { SmoothInnerNodes(FIsNodeIgnoreds); }
@@ -212,7 +217,10 @@ void TTriangulatorEarClippingFromVandor::Calc() {
   if (contour.Mesh(true)) {
     if (!FSpecialVertices.empty()) {
       if (contour.AddSpecialVertices(FSpecialVertices)) {
-        for (int pass = 0; pass < 3; ++pass) contour.Optimization();
+        for (int pass = 0; pass < 3; ++pass) {
+          contour.Optimization();
+          contour.RestoreDelaunay();
+        }
         FSpecialVertexIDs = contour.SpecialVertexIDs();
       } else {
         // A special vertex on no triangle of the polygon: no mesh rather than a pile on a node elsewhere.

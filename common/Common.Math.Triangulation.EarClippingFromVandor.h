@@ -16,11 +16,14 @@ namespace common {
 // smoothing.
 class TMyContourWithSpecialVertices : public TMyContour {
  public:
-  // Each point inside a triangle or on its sides either takes over a nearby inner node (only where every
-  // triangle around that node keeps turning the same way) or splits its triangle (or the two triangles at the
-  // nearest side when it lies near one); every triangle made stays counter-clockwise. False for a point that
-  // lies on no triangle (see FailedVertex): the mesh is then left unfinished and must not be used.
+  // Each point inside a triangle or on its sides takes the node it stands on, or splits its triangle (or the
+  // two triangles at the nearest side when it lies near one); the sides round it are flipped to the Delaunay
+  // rule (never a side of the outline), and the free inner nodes nearer to it than half the mesh's size there
+  // are taken out. Every triangle made stays counter-clockwise. False for a point that lies on no triangle
+  // (see FailedVertex): the mesh is then left unfinished and must not be used.
   bool AddSpecialVertices(const std::vector<TPoint2D>& SpecialVertices);
+  // Flips the sides of the mesh to the Delaunay rule again (after smoothing has moved its nodes).
+  void RestoreDelaunay();
   // The index of the special vertex that the last AddSpecialVertices could not place, or -1.
   int32_t FailedVertex() const { return FFailedVertex; }
   // The smoothing pass that leaves the nodes of special vertices where they are.

@@ -1176,7 +1176,11 @@ TEST_F(TSpecialVertexFixture, TrianglesAroundSpecialVertexAreCounterClockwise) {
   std::vector<int32_t> ids;
   const std::vector<TTriangle> with = MeshWith(vertices, ids);
   expectSoundMesh(with, 36, "square with special vertices on edges", FSides.ModifiedPoints().size());
-  EXPECT_EQ(with.size(), without.size() + 2 * vertices.size());
+  // Every node stands on triangles (inner nodes that gave way to a vertex are gone, not left unconnected): a
+  // triangulated polygon with c nodes on its outline and n in all has 2n - c - 2 triangles.
+  const size_t c = FSides.ModifiedPoints().size(), n = with[0].Points->size();
+  EXPECT_EQ(with.size(), 2 * n - c - 2);
+  EXPECT_EQ(without.size(), 2 * without[0].Points->size() - c - 2);
   ASSERT_EQ(ids.size(), vertices.size());
   for (size_t v = 0; v < vertices.size(); ++v) {
     EXPECT_TRUE((*with[0].Points)[size_t(ids[v])].IsEqual(vertices[v])) << v;

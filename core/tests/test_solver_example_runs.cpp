@@ -2,10 +2,20 @@
 // files use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
 
+#include "Common.Geometry.Predicates.h"
+#include "Common.Math.Triangulation.EarClippingFromVandor.h"
+#include "Common.Math.Triangulation.WithSideSettings.h"
 #include "ExampleProjects.h"
+#include "ModelTransform.h"
 #include "RuvoltCore.Project.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Solver.h"
@@ -314,6 +324,248 @@ TEST(ExampleRuns, RigidPlateStoresTheReactionOfItsLastSolveNotThePressureThatWen
     if (c.Base == OnRock) {
       EXPECT_EQ(highest, 0);  // the soil takes nothing there
     }
+  }
+}
+
+}  // namespace
+}  // namespace core::test
+
+namespace core::test {
+namespace {
+
+using common::TLPoint;
+using common::TPoint2D;
+
+// ---- Piled rafts of ordinary pile layouts ----
+
+// The raft of the examples, and an irregular raft with a reflex corner and slanted sides.
+const std::vector<TLPoint> RaftOutline = {{0, 0}, {30, 0}, {30, 18}, {0, 18}};
+const std::vector<TLPoint> IrregularOutline = {{0, 0}, {26, 0}, {27, 8.5}, {16.3, 9.1}, {13.7, 19.6}, {-1.2, 15.4}};
+
+// p turned by Degrees about the origin and moved by (X0, Y0); long double inside, so only the last rounding stays.
+TLPoint placed(const TLPoint& P, double Degrees, double X0, double Y0) {
+  const long double a = Degrees * std::numbers::pi_v<long double> / 180, c = std::cos(a), s = std::sin(a);
+  return TLPoint::Make(double(X0 + c * P.X - s * P.Y), double(Y0 + s * P.X + c * P.Y));
+}
+
+double distanceToOutline(const std::vector<TLPoint>& Ring, const TLPoint& P) {
+  double least = std::numeric_limits<double>::infinity();
+  for (size_t k = 0; k < Ring.size(); ++k) {
+    const TLPoint &a = Ring[k], &b = Ring[(k + 1) % Ring.size()];
+    const double ux = b.X - a.X, uy = b.Y - a.Y;
+    const double t = std::clamp(((P.X - a.X) * ux + (P.Y - a.Y) * uy) / (ux * ux + uy * uy), 0.0, 1.0);
+    least = std::min(least, std::hypot(P.X - a.X - t * ux, P.Y - a.Y - t * uy));
+  }
+  return least;
+}
+
+// Piles of 0.3 m kept one diameter clear of the outline (in the outline's own frame).
+constexpr double PileClearance = 0.3;
+
+bool isPileSite(const std::vector<TLPoint>& Ring, const TLPoint& P) {
+  return common::PlaceOfPoint(Ring, P) == common::ppInside && distanceToOutline(Ring, P) >= PileClearance;
+}
+
+// A grid of Sx × Sy centred in the outline's box; Staggered shifts every second row by Sx/2.
+std::vector<TLPoint> gridPiles(const std::vector<TLPoint>& Ring, double Sx, double Sy, bool Staggered) {
+  double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (const TLPoint& p : Ring) x0 = std::min(x0, p.X), y0 = std::min(y0, p.Y), x1 = std::max(x1, p.X), y1 = std::max(y1, p.Y);
+  const int nx = int((x1 - x0) / Sx), ny = int((y1 - y0) / Sy);
+  const double sx = x0 + (x1 - x0 - (nx - 1) * Sx) / 2, sy = y0 + (y1 - y0 - (ny - 1) * Sy) / 2;
+  std::vector<TLPoint> piles;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const TLPoint p = TLPoint::Make(sx + i * Sx + (Staggered && j % 2 ? Sx / 2 : 0), sy + j * Sy);
+      if (isPileSite(Ring, p)) piles.push_back(p);
+    }
+  return piles;
+}
+
+// Piles thrown at random (a fixed sequence) and kept when no kept pile stands nearer than Spacing.
+std::vector<TLPoint> randomPiles(const std::vector<TLPoint>& Ring, double Spacing, uint32_t Seed) {
+  double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (const TLPoint& p : Ring) x0 = std::min(x0, p.X), y0 = std::min(y0, p.Y), x1 = std::max(x1, p.X), y1 = std::max(y1, p.Y);
+  uint64_t state = Seed * 2654435761u + 1;
+  const auto next = [&] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return double(state >> 11) / double(1ull << 53);
+  };
+  std::vector<TLPoint> piles;
+  for (int k = 0; k < 6000; ++k) {
+    const TLPoint p = TLPoint::Make(x0 + next() * (x1 - x0), y0 + next() * (y1 - y0));
+    if (!isPileSite(Ring, p)) continue;
+    bool isApart = true;
+    for (const TLPoint& q : piles) isApart = isApart && std::hypot(p.X - q.X, p.Y - q.Y) >= Spacing;
+    if (isApart) piles.push_back(p);
+  }
+  return piles;
+}
+
+struct TLayout {
+  std::string Name;
+  std::vector<TLPoint> Piles;
+};
+
+std::vector<TLayout> pileLayouts(const std::vector<TLPoint>& Ring, bool IsWide) {
+  std::vector<TLayout> layouts;
+  const auto grid = [&](double Sx, double Sy) {
+    layouts.push_back({"grid " + std::to_string(Sx) + " x " + std::to_string(Sy), gridPiles(Ring, Sx, Sy, false)});
+  };
+  const auto staggered = [&](double S) {
+    layouts.push_back({"staggered " + std::to_string(S), gridPiles(Ring, S, S * std::sqrt(3.0) / 2, true)});
+  };
+  grid(1.3, 0.9);
+  staggered(0.9);
+  layouts.push_back({"random 0.9", randomPiles(Ring, 0.9, 9)});
+  if (IsWide) {
+    grid(0.9, 0.9);
+    grid(1.0, 1.2);
+    grid(1.8, 1.2);
+    staggered(1.5);
+  }
+  return layouts;
+}
+
+// The triangles that meet at a pile node: the worst area over the square of the longest side (0.433 for an
+// equilateral triangle, below 0.01 a sliver that the plate's solve cannot bear).
+struct TPileMesh {
+  bool IsMeshed = false;
+  size_t OffNode = 0, Shared = 0, Clockwise = 0;
+  double Covered = 0, Worst = INFINITY;
+};
+
+TPileMesh meshPiles(const std::vector<TLPoint>& Ring, const std::vector<TLPoint>& Piles, double Side) {
+  // The calculation's frame: the lowest, leftmost corner of the plate's box.
+  double ox = INFINITY, oy = INFINITY;
+  for (const TLPoint& p : Ring) ox = std::min(ox, p.X), oy = std::min(oy, p.Y);
+  std::vector<TPoint2D> ring, piles;
+  for (const TLPoint& p : Ring) ring.push_back(TPoint2D::Make(p.X - ox, p.Y - oy));
+  for (const TLPoint& p : Piles) piles.push_back(TPoint2D::Make(p.X - ox, p.Y - oy));
+  common::TTriangulatorWithSideSettings sides;
+  auto owned = std::make_unique<common::TTriangulatorEarClippingFromVandor>();
+  common::TTriangulatorEarClippingFromVandor* inner = owned.get();
+  inner->SetSpecialVertices(piles);
+  sides.SetInnerTriangulator(std::move(owned));
+  sides.SetSideSize(Side);
+  sides.SetPoints(ring);
+  const std::vector<common::TTriangle> triangles = sides.GetTriangles();
+  TPileMesh r;
+  r.IsMeshed = !triangles.empty() && !inner->IsFailed() && inner->SpecialVertexIDs().size() == piles.size();
+  if (!r.IsMeshed) return r;
+  const std::vector<TPoint2D>& nodes = *triangles[0].Points;
+  const std::vector<int32_t>& ids = inner->SpecialVertexIDs();
+  std::vector<bool> isPile(nodes.size(), false);
+  for (size_t v = 0; v < piles.size(); ++v) {
+    r.OffNode += !(nodes[size_t(ids[v])].X == piles[v].X && nodes[size_t(ids[v])].Y == piles[v].Y);
+    r.Shared += isPile[size_t(ids[v])];
+    isPile[size_t(ids[v])] = true;
+  }
+  for (const common::TTriangle& t : triangles) {
+    const TPoint2D a = t.GetPoint1(), b = t.GetPoint2(), c = t.GetPoint3();
+    const double area = ((b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X)) / 2;
+    r.Covered += std::fabs(area);
+    r.Clockwise += area <= 0;
+    if (!isPile[size_t(t.Point1ID)] && !isPile[size_t(t.Point2ID)] && !isPile[size_t(t.Point3ID)]) continue;
+    const double longest = std::max({(b - a).Length(), (c - b).Length(), (a - c).Length()});
+    r.Worst = std::min(r.Worst, std::fabs(area) / (longest * longest));
+  }
+  return r;
+}
+
+double ringArea(const std::vector<TLPoint>& Ring) {
+  double s = 0;
+  for (size_t k = 0; k < Ring.size(); ++k)
+    s += (Ring[k].X - Ring[0].X) * (Ring[(k + 1) % Ring.size()].Y - Ring[0].Y) -
+         (Ring[(k + 1) % Ring.size()].X - Ring[0].X) * (Ring[k].Y - Ring[0].Y);
+  return std::fabs(s) / 2;
+}
+
+// Each pile node split the triangle it fell in, so several piles in one triangle left slivers round them: the
+// raft of the examples under a 1.3 × 0.9 m grid of 0.3 m piles was refused at mesh sides 2 and 1.5 m («Сетка
+// плиты 1 вокруг свай вырождена»; 12 of 28 grids of 0.9–1.8 × 0.9–1.2 m at sides 1.5 and 2 m), while 3, 1, 0.7
+// and 0.5 m passed. Grids, staggered grids and random layouts with a least spacing, on that raft and on an
+// irregular one turned by odd angles, at the origin and at the site, at every mesh side from 1 to 3 m: every
+// pile stands on a node of its own and no triangle round a pile is thinner than 0.03 (measured 0.053 here, and
+// 0.042 over 260 such meshes, at a pile 0.3 m from a 3 m side of the outline; before, every one of them had
+// slivers, down to 1e-5 and 0).
+TEST(PiledRafts, OrdinaryPileLayoutsMeshWithoutSliversAtAnyMeshSide) {
+  struct TPlace {
+    const char* Name;
+    const std::vector<TLPoint>* Outline;
+    double Degrees, X0, Y0;
+    bool IsWide;  // every layout, or a few
+  };
+  const TPlace places[] = {{"raft at the origin", &RaftOutline, 0, 0, 0, true},
+                           {"raft at the site", &RaftOutline, 0, 512600, 6012700, false},
+                           {"irregular raft turned 17° at the site", &IrregularOutline, 17, 512345.678, 6012345.912, true},
+                           {"irregular raft turned 45° at the origin", &IrregularOutline, 45, 0, 0, false}};
+  double worst = INFINITY;
+  std::string worstCase;
+  size_t count = 0;
+  for (const TPlace& place : places)
+    for (const TLayout& layout : pileLayouts(*place.Outline, place.IsWide)) {
+      std::vector<TLPoint> ring, piles;
+      for (const TLPoint& p : *place.Outline) ring.push_back(placed(p, place.Degrees, place.X0, place.Y0));
+      for (const TLPoint& p : layout.Piles) piles.push_back(placed(p, place.Degrees, place.X0, place.Y0));
+      for (const double side : {1.0, 1.5, 2.0, 3.0}) {
+        const std::string name = std::string(place.Name) + ", " + layout.Name + ", side " + std::to_string(side);
+        const TPileMesh m = meshPiles(ring, piles, side);
+        ++count;
+        ASSERT_TRUE(m.IsMeshed) << name;
+        EXPECT_EQ(m.OffNode, 0u) << name;
+        EXPECT_EQ(m.Shared, 0u) << name;
+        EXPECT_EQ(m.Clockwise, 0u) << name;
+        EXPECT_NEAR(m.Covered, ringArea(*place.Outline), 1e-9 * ringArea(*place.Outline)) << name;
+        EXPECT_GT(m.Worst, 0.03) << name << ": " << layout.Piles.size() << " piles";
+        if (m.Worst < worst) worst = m.Worst, worstCase = name;
+      }
+    }
+  std::printf("%zu meshes; the thinnest triangle round a pile: %.3f (%s)\n", count, worst, worstCase.c_str());
+}
+
+// A part of the raft of the examples, W × D m under its own weight and the useful load only, on 0.3 m piles in
+// layouts whose mesh used to be refused, one also turned by 17° at the site: the calculation is valid, every
+// pile acts, and the pile forces with the soil carry the raft's load.
+TEST(PiledRafts, RaftOnLayoutsThatWereRefusedCalculatesAndCarriesItsLoad) {
+  struct TCase {
+    const char* Name;
+    double W, D, Sx, Sy, Side, Degrees;
+  };
+  // Refused before with «Сетка плиты 1 вокруг свай вырождена» (the worst triangle 5e-5 of the square of its long
+  // side); the turned one is the first turned by 17° about the raft's corner and moved.
+  const TCase cases[] = {{"15 x 12 m, piles 0.9 x 0.9 m, side 2 m", 15, 12, 0.9, 0.9, 2, 0},
+                         {"20 x 12 m, piles 1.1 x 0.9 m, side 1.5 m", 20, 12, 1.1, 0.9, 1.5, 0},
+                         {"15 x 12 m, piles 0.9 x 0.9 m, side 2 m, turned 17°", 15, 12, 0.9, 0.9, 2, 17}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<TLPoint> outline = {{0, 0}, {c.W, 0}, {c.W, c.D}, {0, c.D}};
+    const std::vector<TLPoint> layout = gridPiles(outline, c.Sx, c.Sy, false);
+    TExampleRun run([&](const IPtr<IRuvoltProjectExt>& P) {
+      examples::BuildRaftExample(P, examples::TRaftVariant::StandingPiles);
+      P->GetSettings()->GetMesh()->SetSideSize(c.Side);
+      const auto model = P->GetModel();
+      const auto ring = model->GetPlates()->GetItem(0)->GetPolygons()->GetItem(0)->GetPoints();
+      const double x0 = ring->GetItem(0)->GetX(), y0 = ring->GetItem(0)->GetY();
+      for (int32_t k = 0; k < ring->GetCount(); ++k) ring->GetItem(k)->SetData(x0 + outline[size_t(k)].X, y0 + outline[size_t(k)].Y);
+      model->GetLoads()->GetPointLoads()->DeleteRange(0, model->GetLoads()->GetPointLoads()->GetCount());
+      model->GetLoads()->GetLinearLoads()->DeleteRange(0, model->GetLoads()->GetLinearLoads()->GetCount());
+      const auto field = model->GetJetFields()->GetItem(0);
+      const auto piles = Supports<IJetFieldIrregular>(field)->GetPilePointList();
+      piles->DeleteRange(0, piles->GetCount());
+      for (const TLPoint& p : layout) piles->AddNew(x0 + p.X, y0 + p.Y);
+      for (int32_t i = 0; i < field->GetJetSoilCount(); ++i) field->GetJetSoil(i)->SetDiameter(0.3);
+      if (c.Degrees != 0) TransformModel(model, TPlaneTransform{c.Degrees * M_PI / 180, x0, y0, 1234.5, -2345.6});
+    });
+    run.Run();
+    ASSERT_EQ(run.Solver->GetErrorText(), "");
+    ASSERT_EQ(run.Results->GetCalcResult(), crValid);
+    EXPECT_EQ(run.Results->GetArea(0)->GetData()->GetPileCount(), int32_t(layout.size()));
+    const double load = run.Results->GetPlate(0)->GetPreCalc()->GetFz0();
+    const TCarried carried = carriedLoad(run.Results);
+    EXPECT_GT(carried.Piles, 0.1 * load);
+    EXPECT_NEAR(carried.Piles + carried.Soil, load, 0.005 * load) << "piles " << carried.Piles << ", soil " << carried.Soil;
+    std::printf("%s: %zu piles carry %.1f %% of %.0f kN, the soil %.1f %%\n", c.Name, layout.size(),
+                100 * carried.Piles / load, load / 1e3, 100 * carried.Soil / load);
   }
 }
 

@@ -166,16 +166,19 @@ TEST(UserErrorMessages, AFailedBalanceIsShownInItsOwnWords) {
 
 namespace core::test {
 
-// A pile group standing densely for the mesh side leaves sliver triangles around the pile nodes; the plate's
-// solve then misses its balance (or meets a zero pivot), and the user read «Плита ни на что не опирается»
-// though the plate stands on 800 piles. The refusal names the degenerate mesh and its plate. (The same group
-// calculates with a 4 m side; that run is left out to keep the test short.)
+// Piles standing far closer than the mesh side leave sliver triangles around their nodes; the plate's solve
+// then misses its balance (or meets a zero pivot), and the user read «Плита ни на что не опирается» though the
+// plate stands on 800 piles. The refusal names the degenerate mesh and its plate. (A dense grid of single piles
+// meshes soundly at any side now; here every pile of the grid has a twin 2 mm away.)
 TEST(UserErrorMessages, DensePileGroupWasRefusedAsRestingOnNothing) {
   const auto run = [](double SideSize) {
     const IPtr<IRuvoltProjectExt> project = bench::MakeSyntheticProject(
-        bench::TSyntheticSize::B1k, bench::TSyntheticVariant::P200, pctSingle, bench::TSyntheticPileGrid{40, 20});
+        bench::TSyntheticSize::B1k, bench::TSyntheticVariant::P200, pctSingle, bench::TSyntheticPileGrid{20, 20});
     project->GetSettings()->GetMesh()->SetSideSize(SideSize);
     const auto field = project->GetModel()->GetJetFields()->GetItem(0);
+    const auto piles = Supports<IJetFieldIrregular>(field)->GetPilePointList();
+    for (int32_t i = piles->GetCount() - 1; i >= 0; --i)
+      piles->AddNew(piles->GetItem(i)->GetX() + 0.002, piles->GetItem(i)->GetY() + 0.001);
     for (int32_t i = 0; i < field->GetJetSoilCount(); ++i) field->GetJetSoil(i)->SetDiameter(0.25);
     return messageOf(project);
   };
