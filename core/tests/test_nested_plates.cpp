@@ -1,0 +1,247 @@
+// A plate inside another plate, with every plate model for either plate and either plate listed first, at the
+// origin and turned at the site: the overlap is the first plate's, as the calculation's areas are, so the loads
+// over the inner plate go to the inner plate when it is listed first and to the outer one when it is listed
+// second. The run is valid, the plates carry every load (each what lies on the part it holds, by construction),
+// the soil and the plates' pressures carry what the plates carry, and each plate's settlement is the soil's.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Common.Geometry.Classes.Polygon.h"
+#include "RuvoltCore.Results.InnerTypes.h"
+#include "RuvoltCore.Solver.h"
+#include "RuvoltCore.Solver.Stress.h"
+#include "SyntheticProject.h"
+
+namespace core::test {
+namespace {
+
+using bench::TSyntheticSize;
+using bench::TSyntheticVariant;
+using common::IPtr;
+using common::Make;
+using common::Supports;
+using common::TLPoint;
+
+struct TXY {
+  double X, Y;
+};
+
+// The outer plate: an irregular pentagon about the origin of its frame; the inner one: a 4 × 3 m rectangle.
+const std::vector<TXY> Outer{{-7, -5}, {6.5, -5.5}, {8, 2}, {1, 6}, {-6.5, 4.5}};
+const std::vector<TXY> Inner{{-3, -2}, {1, -2}, {1, 1}, {-3, 1}};
+constexpr double InnerArea = 12;
+const double OuterArea = [] {
+  double sum = 0;
+  for (size_t i = 0; i < Outer.size(); ++i) {
+    const TXY &a = Outer[i], &b = Outer[(i + 1) % Outer.size()];
+    sum += a.X * b.Y - b.X * a.Y;
+  }
+  return sum / 2;
+}();
+
+// What the loads put on the inner plate's place and on the rest of the outer plate (kN·10³ = N).
+struct TShares {
+  double OverInner = 0, OnOuterOwn = 0;
+};
+
+enum TLoadSet { lsEvery, lsOuterOwnOnly, lsPlateLoadsOnly };
+
+struct TLoadDef {
+  std::vector<std::pair<TXY, double>> Points;
+  struct TWall {
+    TXY A, B;
+    double Q;
+  };
+  std::vector<TWall> Walls;
+  std::vector<std::pair<std::vector<TXY>, double>> Areas;
+  double OuterPressure = 0, InnerPressure = 0;
+  TShares Shares;
+};
+
+TLoadDef loadsOf(TLoadSet Set) {
+  TLoadDef d;
+  if (Set != lsPlateLoadsOnly) {
+    // On the outer plate's own part.
+    d.Points.push_back({{4, -3}, 200e3});
+    d.Walls.push_back({{3, -4}, {5, 1}, 40e3});
+    d.Areas.push_back({{{-6, 2}, {-3, 2}, {-3, 4}, {-6, 4}}, 10e3});
+    d.Shares.OnOuterOwn += 200e3 + 40e3 * std::hypot(2, 5) + 10e3 * 6;
+  }
+  if (Set == lsEvery) {
+    // Over the inner plate: a column, a wall inside it and one through its side (3 m of 5 inside), an area
+    // load inside it and one over its side (2 m² of 4 inside).
+    d.Points.push_back({{-1, -0.5}, 300e3});
+    d.Walls.push_back({{-2.5, 0.5}, {0.5, -1.5}, 50e3});
+    d.Walls.push_back({{-5, -1.5}, {0, -1.5}, 30e3});
+    d.Areas.push_back({{{-2.5, -1.5}, {-1.5, -1.5}, {-1.5, 0}, {-2.5, 0}}, 20e3});
+    d.Areas.push_back({{{-1, 0}, {3, 0}, {3, 0.5}, {-1, 0.5}}, 25e3});
+    d.Shares.OverInner += 300e3 + 50e3 * std::hypot(3, 2) + 30e3 * 3 + 20e3 * 1.5 + 25e3 * 1;
+    d.Shares.OnOuterOwn += 30e3 * 2 + 25e3 * 1;
+  }
+  if (Set != lsOuterOwnOnly) {
+    d.OuterPressure = 15e3;
+    d.InnerPressure = 25e3;
+    d.Shares.OverInner += (15e3 + 25e3) * InnerArea;
+    d.Shares.OnOuterOwn += 15e3 * (OuterArea - InnerArea);
+  }
+  return d;
+}
+
+const char* typeName(TPlateType Type) { return Type == ptRigid ? "rigid" : Type == ptFlexible ? "flexible" : "FE"; }
+
+// The nested plates on the synthetic raft's geology, turned by Turn about the frame's origin and put at
+// Origin + (30, 20), calculated.
+struct TNestedRun {
+  IPtr<IRuvoltProjectExt> Project;
+  IPtr<IInnerResults> Results;
+  IPtr<TSolver> Solver;
+  std::string Failure;
+  int32_t OuterIndex, InnerIndex;
+
+  TNestedRun(TPlateType OuterType, TPlateType InnerType, bool IsInnerFirst, const TLoadDef& Loads, double Turn,
+             const TLPoint& Origin)
+      : Project(bench::MakeSyntheticProject(TSyntheticSize::B1k, TSyntheticVariant::FE)),
+        Results(Supports<IInnerResults>(Project->GetResults())),
+        OuterIndex(IsInnerFirst ? 1 : 0),
+        InnerIndex(IsInnerFirst ? 0 : 1) {
+    const auto model = Project->GetModel();
+    const auto settings = Project->GetSettings();
+    settings->GetMesh()->SetSideSize(2.5);
+    model->GetPlates()->Clear();
+    const auto loads = model->GetLoads();
+    loads->GetPointLoads()->Clear();
+    loads->GetLinearLoads()->Clear();
+    loads->GetAreaLoads()->Clear();
+    loads->GetPlateLoads()->Clear();
+    for (const auto& borehole : model->GetGeology()->GetBoreholes()->ToArray()) {
+      borehole->GetPosition()->SetX(borehole->GetPosition()->GetX() + Origin.X);
+      borehole->GetPosition()->SetY(borehole->GetPosition()->GetY() + Origin.Y);
+    }
+    const double c = std::cos(Turn), s = std::sin(Turn);
+    const auto at = [&](const TXY& P) {
+      return TXY{Origin.X + 30 + P.X * c - P.Y * s, Origin.Y + 20 + P.X * s + P.Y * c};
+    };
+    std::vector<IPtr<IPlate>> plates(2);
+    for (int32_t k = 0; k < 2; ++k) {
+      const bool isInner = k == InnerIndex;
+      const auto plate = model->GetPlates()->AddNew();
+      plate->SetZ(-2);
+      plate->SetPlateType(isInner ? InnerType : OuterType);
+      plate->SetDefMod(3e10);
+      plate->SetNu(0.2);
+      plate->SetThickness(0.6);
+      const auto outline = plate->GetPolygons()->AddNew()->GetPoints();
+      for (const TXY& p : isInner ? Inner : Outer) outline->AddNew(at(p).X, at(p).Y);
+      const double pressure = isInner ? Loads.InnerPressure : Loads.OuterPressure;
+      if (pressure != 0) loads->GetPlateLoads()->AddNew(plate, pressure);
+    }
+    for (const auto& [p, f] : Loads.Points) loads->GetPointLoads()->AddNew(at(p).X, at(p).Y, f, 0, 0);
+    for (const auto& w : Loads.Walls)
+      loads->GetLinearLoads()->AddNew(at(w.A).X, at(w.A).Y, w.Q, 0, 0, at(w.B).X, at(w.B).Y, w.Q, 0, 0);
+    for (const auto& [ring, value] : Loads.Areas) {
+      const IPtr<common::IKVPolygon> polygon = Make<common::TKVPolygon>();
+      for (const TXY& p : ring) polygon->GetPoints()->AddNew(at(p).X, at(p).Y);
+      loads->GetAreaLoads()->AddNew(polygon, -2, value);
+    }
+    const auto calculated = Project->GetCalculatedData();
+    Solver = Make<TSolver>(model, Results, settings, calculated,
+                           TSolver::MakeParts(model, Results, settings, calculated,
+                                              Make<TSolverStress>(model, Results, settings)));
+    Solver->Check();
+    if (const auto events = Results->GetEvents(); events && events->GetErrorCount() > 0) {
+      Failure = "scheme check: " + Results->GetResultsManager()->GetErrorText();
+      return;
+    }
+    try {
+      Solver->Execute();
+      if (!Results->GetIsValid()) Failure = "not valid: " + Solver->GetErrorText();
+    } catch (const std::exception& e) {
+      Failure = e.what();
+    }
+  }
+
+  IPtr<IResultsPlatePreCalc> Pre(int32_t Index) { return Results->GetPlate(Index)->GetPreCalc(); }
+
+  // The contact pressure of the plate's last iteration over its mesh (N).
+  double Reaction(int32_t Index) {
+    const IPtr<IResultsArea> area = Results->GetArea(Pre(Index)->GetAreaID(0));
+    const IPtr<IResultsMesh> mesh = area->GetMesh();
+    const IPtr<IResultsAreaData> data = area->GetData();
+    double sum = 0;
+    for (int32_t e = 0; e < mesh->GetElemCount(); ++e) {
+      const TMeshElem t = mesh->GetElem(e);
+      const TLPoint a = mesh->GetPoint(t.Point1Index), b = mesh->GetPoint(t.Point2Index),
+                    d = mesh->GetPoint(t.Point3Index);
+      const double area2 = std::fabs((b.X - a.X) * (d.Y - a.Y) - (b.Y - a.Y) * (d.X - a.X));
+      sum += area2 / 6 * (data->GetP(t.Point1Index) + data->GetP(t.Point2Index) + data->GetP(t.Point3Index));
+    }
+    return sum;
+  }
+};
+
+struct TPlacement {
+  double Turn;
+  TLPoint Origin;
+};
+const TPlacement AtTheOrigin{0, {0, 0}};
+const TPlacement TurnedAtTheSite{37 * M_PI / 180, {512345.678, 6012345.912}};
+
+struct TNestedCase {
+  TLoadSet Loads;
+  TPlacement Placement;
+};
+
+std::string nameOf(TPlateType Outer, TPlateType Inner, bool IsInnerFirst, const TNestedCase& Case) {
+  return std::string("outer ") + typeName(Outer) + ", inner " + typeName(Inner) +
+         (IsInnerFirst ? " listed first" : " listed second") + ", loads " + std::to_string(Case.Loads) + ", at " +
+         std::to_string(Case.Placement.Origin.X) + " turned " + std::to_string(Case.Placement.Turn);
+}
+
+TEST(NestedPlates, PlateInsideAPlateCalculatesWithEveryPlateModel) {
+  const TNestedCase cases[] = {{lsEvery, AtTheOrigin},
+                               {lsEvery, TurnedAtTheSite},
+                               {lsOuterOwnOnly, TurnedAtTheSite},
+                               {lsPlateLoadsOnly, AtTheOrigin}};
+  for (const TNestedCase& one : cases)
+    for (const TPlateType outer : {ptRigid, ptFiniteElement, ptFlexible})
+      for (const TPlateType inner : {ptRigid, ptFiniteElement, ptFlexible})
+        for (const bool isInnerFirst : {true, false}) {
+          const std::string name = nameOf(outer, inner, isInnerFirst, one);
+          SCOPED_TRACE(name);
+          const TLoadDef loads = loadsOf(one.Loads);
+          TNestedRun run(outer, inner, isInnerFirst, loads, one.Placement.Turn, one.Placement.Origin);
+          ASSERT_EQ(run.Failure, "");
+          // The first plate holds the overlap and carries what lies on it.
+          const double total = loads.Shares.OverInner + loads.Shares.OnOuterOwn;
+          const double onInner = isInnerFirst ? loads.Shares.OverInner : 0;
+          EXPECT_NEAR(run.Pre(run.InnerIndex)->GetFz0() / total, onInner / total, 1e-7);
+          EXPECT_NEAR(run.Pre(run.OuterIndex)->GetFz0() / total, (total - onInner) / total, 1e-7);
+          const IPtr<IResultsManager> manager = run.Results->GetResultsManager();
+          for (const int32_t q : {run.InnerIndex, run.OuterIndex}) {
+            const IPtr<IResultsPlateAreaSummary> summary = manager->GetPlateSummary(q);
+            if (q == run.InnerIndex && !isInnerFirst) {
+              // Held by the outer plate: nothing of its own, and the user is told so.
+              EXPECT_TRUE(!summary || std::isnan(summary->GetSpAvg())) << q;
+              const std::string text = manager->GetWarningText();
+              EXPECT_NE(text.find("Плита 2 лежит внутри плиты 1 и рассчитана в её составе"), std::string::npos) << text;
+              continue;
+            }
+            ASSERT_TRUE(summary) << q;
+            // Each plate settles with the soil under it.
+            const double sp = summary->GetSpAvg(), sg = summary->GetSgAvg();
+            EXPECT_GT(sg, 0) << q;
+            EXPECT_NEAR(sp / sg, 1, 0.3) << q << ": plate " << sp * 1e3 << " mm, soil " << sg * 1e3 << " mm";
+            // The plate's pressure on the soil carries its load.
+            const double f = run.Pre(q)->GetFz0();
+            if (f > 0) {
+              EXPECT_NEAR(run.Reaction(q) / f, 1, 0.05) << q;
+            }
+          }
+        }
+}
+
+}  // namespace
+}  // namespace core::test
