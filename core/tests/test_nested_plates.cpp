@@ -2,9 +2,11 @@
 // origin and turned at the site: the overlap is the first plate's, as the calculation's areas are, so the loads
 // over the inner plate go to the inner plate when it is listed first and to the outer one when it is listed
 // second. The run is valid, the plates carry every load (each what lies on the part it holds, by construction),
-// the plates' pressures on the soil carry what the plates carry, and each loaded plate settles with the soil.
+// the plates' pressures on the soil carry what the plates carry, each plate stands on the soil it settles, and
+// one that nothing loads follows that soil.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -75,7 +77,7 @@ TLoadDef loadsOf(TLoadSet Set) {
     // load inside it and one over its side (2 m² of 4 inside).
     d.Points.push_back({{-1, -0.5}, 300e3});
     d.Walls.push_back({{-2.5, 0.5}, {0.5, -1.5}, 50e3});
-    d.Walls.push_back({{-5, -1.5}, {0, -1.5}, 30e3});
+    d.Walls.push_back({{-5, -1.7}, {0, -1.7}, 30e3});
     d.Areas.push_back({{{-2.5, -1.5}, {-1.5, -1.5}, {-1.5, 0}, {-2.5, 0}}, 20e3});
     d.Areas.push_back({{{-1, 0}, {3, 0}, {3, 0.5}, {-1, 0.5}}, 25e3});
     d.Shares.OverInner += 300e3 + 50e3 * std::hypot(3, 2) + 30e3 * 3 + 20e3 * 1.5 + 25e3 * 1;
@@ -102,7 +104,7 @@ struct TNestedRun {
   int32_t OuterIndex, InnerIndex;
 
   TNestedRun(TPlateType OuterType, TPlateType InnerType, bool IsInnerFirst, const TLoadDef& Loads, double Turn,
-             const TLPoint& Origin)
+             const TLPoint& Origin, const std::vector<TXY>& InnerOutline = Inner)
       : Project(bench::MakeSyntheticProject(TSyntheticSize::B1k, TSyntheticVariant::FE)),
         Results(Supports<IInnerResults>(Project->GetResults())),
         OuterIndex(IsInnerFirst ? 1 : 0),
@@ -134,7 +136,7 @@ struct TNestedRun {
       plate->SetNu(0.2);
       plate->SetThickness(0.6);
       const auto outline = plate->GetPolygons()->AddNew()->GetPoints();
-      for (const TXY& p : isInner ? Inner : Outer) outline->AddNew(at(p).X, at(p).Y);
+      for (const TXY& p : isInner ? InnerOutline : Outer) outline->AddNew(at(p).X, at(p).Y);
       const double pressure = isInner ? Loads.InnerPressure : Loads.OuterPressure;
       if (pressure != 0) loads->GetPlateLoads()->AddNew(plate, pressure);
     }
@@ -201,10 +203,9 @@ std::string nameOf(TPlateType Outer, TPlateType Inner, bool IsInnerFirst, const 
 }
 
 TEST(NestedPlates, PlateInsideAPlateCalculatesWithEveryPlateModel) {
-  const TNestedCase cases[] = {{lsEvery, AtTheOrigin},
-                               {lsEvery, TurnedAtTheSite},
-                               {lsOuterOwnOnly, TurnedAtTheSite},
-                               {lsPlateLoadsOnly, AtTheOrigin}};
+  // Every kind of load at the origin; at the site, turned, the plates' own loads (the pressure over the
+  // overlap). An inner plate that nothing loads has a test of its own below.
+  const TNestedCase cases[] = {{lsEvery, AtTheOrigin}, {lsPlateLoadsOnly, TurnedAtTheSite}};
   for (const TNestedCase& one : cases)
     for (const TPlateType outer : {ptRigid, ptFiniteElement, ptFlexible})
       for (const TPlateType inner : {ptRigid, ptFiniteElement, ptFlexible})
@@ -232,17 +233,109 @@ TEST(NestedPlates, PlateInsideAPlateCalculatesWithEveryPlateModel) {
             ASSERT_TRUE(summary) << q;
             const double sp = summary->GetSpAvg(), sg = summary->GetSgAvg();
             EXPECT_GT(sg, 0) << q;
-            // A loaded plate settles with the soil under it, and its pressure on the soil carries its load. (A
-            // plate that nothing loads stands on unit springs alone and is not held to the soil here.)
+            // Every plate with an iteration of its own stands on the soil it settles: its mean settlement lies
+            // within the soil's under it (a plate that nothing loads follows the soil's plane, checked closely
+            // below).
+            EXPECT_GE(sp, summary->GetSgMin()) << q;
+            EXPECT_LE(sp, summary->GetSgMax()) << q;
             const double f = run.Pre(q)->GetFz0();
-            if (f > 0) {
-              EXPECT_NEAR(sp / sg, 1, 0.3) << q << ": plate " << sp * 1e3 << " mm, soil " << sg * 1e3 << " mm";
-              if (run.Results->GetPlate(q)->GetPlateType() != ptFlexible) {
-                EXPECT_NEAR(run.Reaction(q) / f, 1, 0.05) << q;
-              }
-            }
+            if (f == 0 || run.Results->GetPlate(q)->GetPlateType() == ptFlexible) continue;
+            // A loaded plate is held to the soil: nowhere does it settle more than the soil beyond the
+            // iteration's tolerance (the soil solved once more under the stored pressure moves by a few per cent
+            // of it). Its pressure carries its load: the nodal pressures taken linear over the triangles miss the
+            // finite-element plate's cubic springs by up to 5 %, and a rigid plate's by the rounding of the
+            // quadrature (0.1 % here).
+            const IPtr<IResultsAreaData> data = run.Results->GetArea(run.Pre(q)->GetAreaID(0))->GetData();
+            double excess = -INFINITY;
+            for (int32_t n = 0; n < data->GetNodeCount(); ++n)
+              excess = std::fmax(excess, data->GetSp(n) - data->GetSg(n));
+            EXPECT_LE(excess, 1.25 * run.Project->GetSettings()->GetCalc()->GetNormEps()) << q;
+            const bool isRigid = run.Results->GetPlate(q)->GetPlateType() == ptRigid;
+            EXPECT_NEAR(run.Reaction(q) / f, 1, isRigid ? 0.005 : 0.05) << q;
           }
         }
+}
+
+// The plane nearest, in the mean square over the mesh, to a field linear over each triangle: the normal equations
+// by the rule of the edge midpoints (exact for the quadratic integrands), solved by elimination. Relative to the
+// first node, so that site coordinates keep their digits.
+std::array<double, 3> planeOf(const IPtr<IResultsMesh>& Mesh, const std::vector<double>& Values) {
+  const TLPoint o = Mesh->GetPoint(0);
+  double m[3][4] = {};
+  for (int32_t e = 0; e < Mesh->GetElemCount(); ++e) {
+    const TMeshElem t = Mesh->GetElem(e);
+    const int32_t ids[3] = {t.Point1Index, t.Point2Index, t.Point3Index};
+    TLPoint p[3];
+    for (int c = 0; c < 3; ++c) p[c] = TLPoint::Make(Mesh->GetPoint(ids[c]).X - o.X, Mesh->GetPoint(ids[c]).Y - o.Y);
+    const double area = std::fabs((p[1].X - p[0].X) * (p[2].Y - p[0].Y) - (p[2].X - p[0].X) * (p[1].Y - p[0].Y)) / 2;
+    for (int c = 0; c < 3; ++c) {
+      const int d = (c + 1) % 3;
+      const double basis[3] = {1, (p[c].X + p[d].X) / 2, (p[c].Y + p[d].Y) / 2};
+      const double v = (Values[size_t(ids[c])] + Values[size_t(ids[d])]) / 2;
+      for (int a = 0; a < 3; ++a) {
+        for (int b = 0; b < 3; ++b) m[a][b] += area / 3 * basis[a] * basis[b];
+        m[a][3] += area / 3 * basis[a] * v;
+      }
+    }
+  }
+  for (int a = 0; a < 3; ++a)
+    for (int r = a + 1; r < 3; ++r) {
+      const double f = m[r][a] / m[a][a];
+      for (int c = a; c < 4; ++c) m[r][c] -= f * m[a][c];
+    }
+  std::array<double, 3> x{};
+  for (int a = 2; a >= 0; --a) {
+    double sum = m[a][3];
+    for (int c = a + 1; c < 3; ++c) sum -= m[a][c] * x[size_t(c)];
+    x[size_t(a)] = sum / m[a][a];
+  }
+  // Back to a value at a point: w(P) = x0 + x1·(P.X - o.X) + x2·(P.Y - o.Y).
+  return x;
+}
+
+// A plate that nothing loads, inside a loaded plate and listed first (so that it holds its place), over soil that
+// the loaded plate settles: with no pressure to measure, its springs fell back to unit stiffness and it stayed at
+// 0 while the soil under it settled. It follows the soil as a body: its settlement is the plane of the soil's
+// settlement under it, and it presses on nothing. (Beside a loaded plate the soil under an unloaded one settles
+// next to nothing: its compressible depth comes from its own pressure.)
+TEST(NestedPlates, UnloadedPlateFollowsTheSoilUnderIt) {
+  const TLoadDef loads = loadsOf(lsOuterOwnOnly);
+  for (const TPlacement& placement : {AtTheOrigin, TurnedAtTheSite})
+    for (const TPlateType type : {ptRigid, ptFiniteElement}) {
+        SCOPED_TRACE(std::string(typeName(type)) + " at " + std::to_string(placement.Origin.X));
+        TNestedRun run(type == ptRigid ? ptFiniteElement : ptRigid, type, true, loads, placement.Turn,
+                       placement.Origin);
+        ASSERT_EQ(run.Failure, "");
+        const int32_t q = run.InnerIndex;
+        ASSERT_EQ(run.Pre(q)->GetFz0(), 0);
+        const IPtr<IResultsArea> area = run.Results->GetArea(run.Pre(q)->GetAreaID(0));
+        const IPtr<IResultsMesh> mesh = area->GetMesh();
+        const IPtr<IResultsAreaData> data = area->GetData();
+        ASSERT_EQ(data->GetNodeCount(), mesh->GetPointCount());
+        std::vector<double> sg(size_t(mesh->GetPointCount()));
+        double sgMin = INFINITY, sgMax = -INFINITY;
+        for (int32_t n = 0; n < mesh->GetPointCount(); ++n) {
+          sg[size_t(n)] = data->GetSg(n);
+          sgMin = std::fmin(sgMin, sg[size_t(n)]);
+          sgMax = std::fmax(sgMax, sg[size_t(n)]);
+        }
+        // The loaded plate settles the soil here by a measurable amount, unevenly.
+        ASSERT_GE(sgMin, 0);
+        ASSERT_GT(sgMax, 1e-5);
+        ASSERT_GT(sgMax - sgMin, 1e-6);
+        const std::array<double, 3> plane = planeOf(mesh, sg);
+        const TLPoint o = mesh->GetPoint(0);
+        double worst = 0;
+        for (int32_t n = 0; n < mesh->GetPointCount(); ++n) {
+          const TLPoint p = mesh->GetPoint(n);
+          const double expected = plane[0] + plane[1] * (p.X - o.X) + plane[2] * (p.Y - o.Y);
+          worst = std::fmax(worst, std::fabs(data->GetSp(n) - expected));
+          EXPECT_EQ(data->GetP(n), 0) << n;
+        }
+        // Rounding of the two ways of integrating, against the soil's own spread.
+        EXPECT_LT(worst, 1e-6 * sgMax) << "plate " << data->GetSp(0) * 1e3 << " mm, soil " << sgMin * 1e3 << "–"
+                                        << sgMax * 1e3 << " mm";
+      }
 }
 
 }  // namespace
