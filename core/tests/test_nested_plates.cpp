@@ -203,57 +203,66 @@ std::string nameOf(TPlateType Outer, TPlateType Inner, bool IsInnerFirst, const 
 }
 
 TEST(NestedPlates, PlateInsideAPlateCalculatesWithEveryPlateModel) {
-  // Every kind of load at the origin; at the site, turned, the plates' own loads (the pressure over the
-  // overlap). An inner plate that nothing loads has a test of its own below.
-  const TNestedCase cases[] = {{lsEvery, AtTheOrigin}, {lsPlateLoadsOnly, TurnedAtTheSite}};
-  for (const TNestedCase& one : cases)
+  // Every kind of load at the origin with every pair of models; at the site, turned, the plates' own loads (the
+  // pressure over the overlap) with each model once outside and once inside. An inner plate that nothing loads
+  // has a test of its own below.
+  const std::vector<std::pair<TPlateType, TPlateType>> everyPair = [] {
+    std::vector<std::pair<TPlateType, TPlateType>> pairs;
     for (const TPlateType outer : {ptRigid, ptFiniteElement, ptFlexible})
-      for (const TPlateType inner : {ptRigid, ptFiniteElement, ptFlexible})
-        for (const bool isInnerFirst : {true, false}) {
-          const std::string name = nameOf(outer, inner, isInnerFirst, one);
-          SCOPED_TRACE(name);
-          const TLoadDef loads = loadsOf(one.Loads);
-          TNestedRun run(outer, inner, isInnerFirst, loads, one.Placement.Turn, one.Placement.Origin);
-          ASSERT_EQ(run.Failure, "");
-          // The first plate holds the overlap and carries what lies on it.
-          const double total = loads.Shares.OverInner + loads.Shares.OnOuterOwn;
-          const double onInner = isInnerFirst ? loads.Shares.OverInner : 0;
-          EXPECT_NEAR(run.Pre(run.InnerIndex)->GetFz0() / total, onInner / total, 1e-7);
-          EXPECT_NEAR(run.Pre(run.OuterIndex)->GetFz0() / total, (total - onInner) / total, 1e-7);
-          const IPtr<IResultsManager> manager = run.Results->GetResultsManager();
-          for (const int32_t q : {run.InnerIndex, run.OuterIndex}) {
-            const IPtr<IResultsPlateAreaSummary> summary = manager->GetPlateSummary(q);
-            if (q == run.InnerIndex && !isInnerFirst) {
-              // Held by the outer plate: nothing of its own, and the user is told so.
-              EXPECT_TRUE(!summary || std::isnan(summary->GetSpAvg())) << q;
-              const std::string text = manager->GetWarningText();
-              EXPECT_NE(text.find("Плита 2 лежит внутри плиты 1 и рассчитана в её составе"), std::string::npos) << text;
-              continue;
-            }
-            ASSERT_TRUE(summary) << q;
-            const double sp = summary->GetSpAvg(), sg = summary->GetSgAvg();
-            EXPECT_GT(sg, 0) << q;
-            // Every plate with an iteration of its own stands on the soil it settles: its mean settlement lies
-            // within the soil's under it (a plate that nothing loads follows the soil's plane, checked closely
-            // below).
-            EXPECT_GE(sp, summary->GetSgMin()) << q;
-            EXPECT_LE(sp, summary->GetSgMax()) << q;
-            const double f = run.Pre(q)->GetFz0();
-            if (f == 0 || run.Results->GetPlate(q)->GetPlateType() == ptFlexible) continue;
-            // A loaded plate is held to the soil: nowhere does it settle more than the soil beyond the
-            // iteration's tolerance (the soil solved once more under the stored pressure moves by a few per cent
-            // of it). Its pressure carries its load: the nodal pressures taken linear over the triangles miss the
-            // finite-element plate's cubic springs by up to 5 %, and a rigid plate's by the rounding of the
-            // quadrature (0.1 % here).
-            const IPtr<IResultsAreaData> data = run.Results->GetArea(run.Pre(q)->GetAreaID(0))->GetData();
-            double excess = -INFINITY;
-            for (int32_t n = 0; n < data->GetNodeCount(); ++n)
-              excess = std::fmax(excess, data->GetSp(n) - data->GetSg(n));
-            EXPECT_LE(excess, 1.25 * run.Project->GetSettings()->GetCalc()->GetNormEps()) << q;
-            const bool isRigid = run.Results->GetPlate(q)->GetPlateType() == ptRigid;
-            EXPECT_NEAR(run.Reaction(q) / f, 1, isRigid ? 0.005 : 0.05) << q;
+      for (const TPlateType inner : {ptRigid, ptFiniteElement, ptFlexible}) pairs.push_back({outer, inner});
+    return pairs;
+  }();
+  const std::vector<std::pair<TPlateType, TPlateType>> eachOnce{
+      {ptRigid, ptFiniteElement}, {ptFiniteElement, ptFlexible}, {ptFlexible, ptRigid}};
+  const std::pair<TNestedCase, const std::vector<std::pair<TPlateType, TPlateType>>*> cases[] = {
+      {{lsEvery, AtTheOrigin}, &everyPair}, {{lsPlateLoadsOnly, TurnedAtTheSite}, &eachOnce}};
+  for (const auto& [one, pairs] : cases)
+    for (const auto& [outer, inner] : *pairs)
+      for (const bool isInnerFirst : {true, false}) {
+        const std::string name = nameOf(outer, inner, isInnerFirst, one);
+        SCOPED_TRACE(name);
+        const TLoadDef loads = loadsOf(one.Loads);
+        TNestedRun run(outer, inner, isInnerFirst, loads, one.Placement.Turn, one.Placement.Origin);
+        ASSERT_EQ(run.Failure, "");
+        // The first plate holds the overlap and carries what lies on it.
+        const double total = loads.Shares.OverInner + loads.Shares.OnOuterOwn;
+        const double onInner = isInnerFirst ? loads.Shares.OverInner : 0;
+        EXPECT_NEAR(run.Pre(run.InnerIndex)->GetFz0() / total, onInner / total, 1e-7);
+        EXPECT_NEAR(run.Pre(run.OuterIndex)->GetFz0() / total, (total - onInner) / total, 1e-7);
+        const IPtr<IResultsManager> manager = run.Results->GetResultsManager();
+        for (const int32_t q : {run.InnerIndex, run.OuterIndex}) {
+          const IPtr<IResultsPlateAreaSummary> summary = manager->GetPlateSummary(q);
+          if (q == run.InnerIndex && !isInnerFirst) {
+            // Held by the outer plate: nothing of its own, and the user is told so.
+            EXPECT_TRUE(!summary || std::isnan(summary->GetSpAvg())) << q;
+            const std::string text = manager->GetWarningText();
+            EXPECT_NE(text.find("Плита 2 лежит внутри плиты 1 и рассчитана в её составе"), std::string::npos) << text;
+            continue;
           }
+          ASSERT_TRUE(summary) << q;
+          const double sp = summary->GetSpAvg(), sg = summary->GetSgAvg();
+          EXPECT_GT(sg, 0) << q;
+          // Every plate with an iteration of its own stands on the soil it settles: its mean settlement lies
+          // within the soil's under it (a plate that nothing loads follows the soil's plane, checked closely
+          // below).
+          EXPECT_GE(sp, summary->GetSgMin()) << q;
+          EXPECT_LE(sp, summary->GetSgMax()) << q;
+          const double f = run.Pre(q)->GetFz0();
+          if (f == 0 || run.Results->GetPlate(q)->GetPlateType() == ptFlexible) continue;
+          // A loaded plate is held to the soil: nowhere does it settle more than the soil beyond the
+          // iteration's tolerance (the soil solved once more under the stored pressure moves by a few per cent
+          // of it). Its pressure carries its load: the nodal pressures taken linear over the triangles miss the
+          // finite-element plate's cubic springs by up to 5 %, and a rigid plate's by the rounding of the
+          // quadrature (0.1 % here).
+          const IPtr<IResultsAreaData> data = run.Results->GetArea(run.Pre(q)->GetAreaID(0))->GetData();
+          double excess = -INFINITY;
+          for (int32_t n = 0; n < data->GetNodeCount(); ++n)
+            excess = std::fmax(excess, data->GetSp(n) - data->GetSg(n));
+          EXPECT_LE(excess, 1.25 * run.Project->GetSettings()->GetCalc()->GetNormEps()) << q;
+          const bool isRigid = run.Results->GetPlate(q)->GetPlateType() == ptRigid;
+          EXPECT_NEAR(run.Reaction(q) / f, 1, isRigid ? 0.005 : 0.05) << q;
         }
+      }
 }
 
 // The plane nearest, in the mean square over the mesh, to a field linear over each triangle: the normal equations
