@@ -603,11 +603,12 @@ IPtr<IKVPolygonList> TPolygonCrossSolver::Solve(const IPtr<IKVPolygonList>& Sour
         const IPtr<IKVPoint> a = innerPoints->GetItem(side), b = innerPoints->GetItem((side + 1) % innerPoints->GetCount());
         IPtr<IKVPoint> crossA, crossB;
         double bestA = Inf, bestB = Inf;
+        // A crossing at a vertex of the outline counts: the line may leave the container through its corner.
         for (size_t k = 0; k < outline.size(); ++k) {
           const TXY& c = outline[k];
           const TXY& d = outline[(k + 1) % outline.size()];
           IPtr<IKVPoint> cross = PointHelper()->GetCross(a->GetX(), a->GetY(), b->GetX(), b->GetY(), c.X, c.Y, d.X,
-                                                         d.Y, true, true, 0);
+                                                         d.Y, false, true, 0);
           if (!cross || !TFloatHelper::SmartInRange(cross->GetX(), c.X, d.X, true, 0) ||
               !TFloatHelper::SmartInRange(cross->GetY(), c.Y, d.Y, true, 0))
             continue;

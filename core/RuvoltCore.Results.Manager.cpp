@@ -176,6 +176,8 @@ IPtr<IResultsPlateAreaSummary> TResultsManager::GetPlateSummary(int32_t PlateInd
   // A plate index beyond the result plates (results being repaired) has no resultants.
   IPtr<IResultsPlate> plate;
   if (PlateIndex >= 0 && PlateIndex < results->GetPlateCount()) plate = results->GetPlate(PlateIndex);
+  // A plate that another plate carries has no iteration of its own.
+  if (area->GetSubDataCount() == 0) return GetFallbackSummary(results, PlateIndex, plate);
   auto data = area->GetData();
   if (data->GetNodeCount() <= 0) return GetFallbackSummary(results, PlateIndex, plate);
   const auto nodeCount = size_t(data->GetNodeCount());

@@ -982,7 +982,32 @@ void TFPSolver::SettleSoilUnderStoredPressure() {
       sgA[n] = noSoil ? NaN : sgs[p][n];
       hcA[n] = hcs[p][n];
     }
+    if (!IsFollowingSoil(p)) continue;
+    // The plane of the soil's settlement under the plate, which the plate takes as a body: no bending, no
+    // pressure (the element results of the solve at rest stand for it).
+    const IPtr<IResultsPlatePreCalc> preCalc = FSystems[p]->Plate->GetPreCalc();
+    const double xc = preCalc->GetXc(), yc = preCalc->GetYc();
+    TPlaneFit fit(xc, yc);
+    const TVector3 u = fit.Add(FSystems[p]->Mesh, sgs[p]) ? fit.Plane() : TVector3{NaN, NaN, NaN};
+    if (!std::all_of(u.begin(), u.end(), [](double v) { return std::isfinite(v); })) continue;
+    for (size_t n = 0; n < size_t(data->GetNodeCount()) && n < size_t(FSystems[p]->NodeCount); ++n) {
+      const common::TLPoint pt = FSystems[p]->Mesh->GetPoint(int32_t(n));
+      data->GetSpArray()[n] = u[0] - (pt.Y - yc) * u[1] + (pt.X - xc) * u[2];
+      data->GetFiXArray()[n] = u[1];
+      data->GetFiYArray()[n] = u[2];
+    }
   }
+}
+
+bool TFPSolver::IsFollowingSoil(size_t PlateIndex) {
+  const TPlateSystem& s = *FSystems[PlateIndex];
+  const auto isNought = [](double v) { return !std::isnan(v) && std::fabs(v) <= 1e-12; };
+  if (!FIsSoilEnableds[PlateIndex] || !s.PileLinks.empty()) return false;
+  if (!std::all_of(FFV0s[PlateIndex].begin(), FFV0s[PlateIndex].end(), isNought)) return false;
+  if (!std::all_of(FForces[PlateIndex].begin(), FForces[PlateIndex].end(), isNought)) return false;
+  if (std::any_of(s.Fixed.begin(), s.Fixed.end(), [](bool f) { return f; })) return false;
+  const IPtr<IResultsPileList> piles = s.Plate->GetPiles();
+  return !piles || piles->GetCount() == 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------

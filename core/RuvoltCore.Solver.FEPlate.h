@@ -98,6 +98,10 @@ class TFPSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
   void RestorePrevious(const TFPIterData& Prev);
   // Solves the soil once more under the stored state's contact pressure and stores its settlements.
   void SettleSoilUnderStoredPressure();
+  // A plate that no load, pile or boundary condition acts on, carried by the soil: it takes no pressure and
+  // follows the soil that its neighbours settle (the springs of the iteration, with no pressure to measure,
+  // left it at rest).
+  bool IsFollowingSoil(size_t PlateIndex);
 
   // Ends the run unless the soil springs, the piles (forces summing to PileForces, their magnitudes to
   // PileMagnitude) and the supports of a stored state carry the plate's load.

@@ -277,15 +277,31 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
   if (!polygons) return false;
 
   // 5. Rigid plates whole. The copies take copies of the plate's vertices, so that nothing done to the
-  // result reaches the model.
+  // result reaches the model. A plate holds only the pieces that no plate before it covers: where an earlier
+  // plate lies on it, it keeps the pieces it holds instead of its outlines. Only the pieces of the overlay are
+  // asked (they never cross an outline); the outlines put in are not.
+  const int32_t pieceCount = polygons->GetCount();
+  bool hasRigid = false;
+  for (int32_t i = 0; i < plateCount && !hasRigid; ++i) hasRigid = FPlateData->GetPlateType(i) == ptRigid;
+  std::vector<int32_t> holders(size_t(pieceCount), -1);
+  for (int32_t j = 0; j < pieceCount && hasRigid; ++j) holders[size_t(j)] = PlateIndexOfPolygon(polygons->GetItem(j));
+  std::vector<bool> isReplaced(size_t(pieceCount), false);
+  std::vector<IPtr<IKVPolygon>> wholes;
   for (int32_t i = 0; i < plateCount; ++i) {
     const IPtr<IPlate> plate = plates->GetItem(i);
     if (!plate || FPlateData->GetPlateType(i) != ptRigid) continue;
-    for (int32_t j = polygons->GetCount() - 1; j >= 0; --j)
-      if (isPieceOnPlate(RingOf(polygons->GetItem(j)), plate)) polygons->Delete(j);
+    bool isCoveredInPart = false;
+    for (int32_t j = 0; j < pieceCount && !isCoveredInPart; ++j)
+      isCoveredInPart = holders[size_t(j)] != i && isPieceOnPlate(RingOf(polygons->GetItem(j)), plate);
+    if (isCoveredInPart) continue;
+    for (int32_t j = 0; j < pieceCount; ++j)
+      if (holders[size_t(j)] == i) isReplaced[size_t(j)] = true;
     for (const IPtr<IKVPolygon>& polygon : plate->GetPolygons()->ToArray())
-      if (polygon) polygons->Add(polygon->Clone(true));
+      if (polygon) wholes.push_back(polygon->Clone(true));
   }
+  for (int32_t j = pieceCount - 1; j >= 0; --j)
+    if (isReplaced[size_t(j)]) polygons->Delete(j);
+  for (const IPtr<IKVPolygon>& polygon : wholes) polygons->Add(polygon);
 
   // 6. Shared points.
   PolygonHelper()->MakePointsUnique(polygons, UniquePointsEps);

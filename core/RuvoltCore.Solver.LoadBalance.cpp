@@ -70,25 +70,49 @@ bool hasSideAlong(const std::vector<TLPoint>& Ring, const TLPoint& P, const TLPo
   return false;
 }
 
-// Adds the boundary integrals of the pieces of Ring's sides that belong to the common part with Other.
-void addSidesIn(const std::vector<TLPoint>& Ring, const std::vector<TLPoint>& Other, bool IsSharedSideCounted,
-                double Scale, double& Area, double& Sx, double& Sy) {
-  const size_t n = Ring.size();
+// Adds the boundary integrals of the pieces of the sides of Rings[K] that bound the region inside every ring
+// flagged in IsOut as false and outside every ring flagged true (all counter-clockwise). A piece on a side of an
+// earlier ring is that ring's to count. On either side of a piece, a ring whose side the piece runs along holds
+// that side's inside when its own inside lies there.
+void addBoundingSides(const std::vector<std::vector<TLPoint>>& Rings, const std::vector<bool>& IsOut, size_t K,
+                      double Scale, double& Area, double& Sx, double& Sy) {
+  const std::vector<TLPoint>& ring = Rings[K];
+  const size_t n = ring.size();
   for (size_t k = 0; k < n; ++k) {
-    const TLPoint& a = Ring[k];
-    const TLPoint& b = Ring[(k + 1) % n];
-    const std::vector<double> ts = cutsAlong(a, b, Other, Scale);
+    const TLPoint& a = ring[k];
+    const TLPoint& b = ring[(k + 1) % n];
+    std::vector<double> ts{0.0, 1.0};
+    for (size_t r = 0; r < Rings.size(); ++r)
+      if (r != K) {
+        const std::vector<double> cuts = cutsAlong(a, b, Rings[r], Scale);
+        ts.insert(ts.end(), cuts.begin(), cuts.end());
+      }
+    std::sort(ts.begin(), ts.end());
     for (size_t j = 0; j + 1 < ts.size(); ++j) {
       if (!(ts[j + 1] > ts[j])) continue;
       const auto at = [&](double t) { return TLPoint::Make(a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y)); };
       const TLPoint p = at(ts[j]), q = at(ts[j + 1]), m = at((ts[j] + ts[j + 1]) / 2);
-      const common::TPointPlace place = common::PlaceOfPoint(Other, m, Scale);
-      const bool isIn = place == common::ppInside ||
-                        (place == common::ppBoundary && IsSharedSideCounted && hasSideAlong(Other, m, a, b, Scale));
-      if (!isIn) continue;
-      Area += cross(p.X, p.Y, q.X, q.Y) / 2;
-      Sy += (q.Y - p.Y) * (p.X * p.X + p.X * q.X + q.X * q.X) / 6;
-      Sx -= (q.X - p.X) * (p.Y * p.Y + p.Y * q.Y + q.Y * q.Y) / 6;
+      bool isLeft = !IsOut[K], isRight = IsOut[K], isCounted = true;
+      for (size_t r = 0; r < Rings.size() && isCounted; ++r) {
+        if (r == K) continue;
+        bool isLeftIn = false, isRightIn = false;
+        switch (common::PlaceOfPoint(Rings[r], m, Scale)) {
+          case common::ppInside: isLeftIn = isRightIn = true; break;
+          case common::ppBoundary:
+            isLeftIn = hasSideAlong(Rings[r], m, a, b, Scale);
+            isRightIn = hasSideAlong(Rings[r], m, b, a, Scale);
+            isCounted = r > K || !(isLeftIn || isRightIn);
+            break;
+          default: break;
+        }
+        isLeft = isLeft && isLeftIn != IsOut[r];
+        isRight = isRight && isRightIn != IsOut[r];
+      }
+      if (!isCounted || isLeft == isRight) continue;
+      const double sign = isLeft ? 1 : -1;
+      Area += sign * cross(p.X, p.Y, q.X, q.Y) / 2;
+      Sy += sign * (q.Y - p.Y) * (p.X * p.X + p.X * q.X + q.X * q.X) / 6;
+      Sx -= sign * (q.X - p.X) * (p.Y * p.Y + p.Y * q.Y + q.Y * q.Y) / 6;
     }
   }
 }
@@ -101,9 +125,59 @@ std::vector<std::vector<TLPoint>> ringsOf(const IPtr<IPlate>& Plate) {
   return result;
 }
 
-bool isOnRings(const std::vector<std::vector<TLPoint>>& Rings, const TLPoint& P, double Scale) {
-  return std::any_of(Rings.begin(), Rings.end(),
-                     [&](const std::vector<TLPoint>& r) { return common::PlaceOfPoint(r, P, Scale) != common::ppOutside; });
+// Where P lies against a plate's polygons: inside one, else on the outline of one, else outside.
+common::TPointPlace placeOnRings(const std::vector<std::vector<TLPoint>>& Rings, const TLPoint& P, double Scale) {
+  common::TPointPlace result = common::ppOutside;
+  for (const std::vector<TLPoint>& ring : Rings) {
+    const common::TPointPlace place = common::PlaceOfPoint(ring, P, Scale);
+    if (place == common::ppInside) return place;
+    if (place == common::ppBoundary) result = place;
+  }
+  return result;
+}
+
+struct TBox {
+  double X1 = INFINITY, Y1 = INFINITY, X2 = -INFINITY, Y2 = -INFINITY;
+  explicit TBox(const std::vector<TLPoint>& Ring) {
+    for (const TLPoint& p : Ring)
+      X1 = std::fmin(X1, p.X), Y1 = std::fmin(Y1, p.Y), X2 = std::fmax(X2, p.X), Y2 = std::fmax(Y2, p.Y);
+  }
+  // Boxes apart: the rings have no area in common (touching ones have none either).
+  bool IsApart(const TBox& Other) const { return X1 > Other.X2 || X2 < Other.X1 || Y1 > Other.Y2 || Y2 < Other.Y1; }
+};
+
+// The area and the static moments (relative to Origin) of the part of the plane inside every ring of Ins and
+// outside every ring of Outs, by the boundary integrals over the pieces of their sides that bound it.
+void partOfRings(const std::vector<const std::vector<TLPoint>*>& Ins,
+                 const std::vector<const std::vector<TLPoint>*>& Outs, const TLPoint& Origin, double& Area,
+                 double& Sx, double& Sy) {
+  Area = Sx = Sy = 0;
+  std::vector<std::vector<TLPoint>> rings;
+  std::vector<TBox> boxes;
+  std::vector<bool> isOut;
+  double scale = 0;
+  for (const std::vector<TLPoint>* ring : Ins) {
+    if (ring->size() < 3) return;
+    rings.push_back(localCounterClockwise(*ring, Origin));
+    boxes.emplace_back(rings.back());
+    if (boxes.front().IsApart(boxes.back())) return;
+    isOut.push_back(false);
+    scale = std::fmax(scale, common::GeoScaleOf(*ring));
+  }
+  if (rings.empty()) return;
+  const size_t inCount = rings.size();
+  for (const std::vector<TLPoint>* ring : Outs) {
+    if (ring->size() < 3) continue;
+    std::vector<TLPoint> local = localCounterClockwise(*ring, Origin);
+    const TBox box(local);
+    if (std::any_of(boxes.begin(), boxes.begin() + std::ptrdiff_t(inCount), [&](const TBox& In) { return In.IsApart(box); }))
+      continue;
+    rings.push_back(std::move(local));
+    boxes.push_back(box);
+    isOut.push_back(true);
+    scale = std::fmax(scale, common::GeoScaleOf(*ring));
+  }
+  for (size_t k = 0; k < rings.size(); ++k) addBoundingSides(rings, isOut, k, scale, Area, Sx, Sy);
 }
 
 // A box of the plane, in the frame of a plate's centroid.
@@ -168,20 +242,39 @@ TPlateOutlines::TPlateOutlines(const IPtr<IModel>& Model) {
 }
 
 double TPlateOutlines::ShareAt(int32_t Index, const TLPoint& P) const {
-  if (!isOnRings(Rings[size_t(Index)], P, Scale)) return 0;
+  // A plate holds the points of its outline that lie strictly inside no plate before it in model order: the
+  // overlap of two plates is the first one's, as the calculation's areas are.
+  bool isHeld = false, isInsideEarlier = false;
   int32_t count = 0;
-  for (const auto& rings : Rings) count += isOnRings(rings, P, Scale) ? 1 : 0;
-  return count > 0 ? 1.0 / count : 0;
+  for (size_t i = 0; i < Rings.size(); ++i) {
+    const common::TPointPlace place = placeOnRings(Rings[i], P, Scale);
+    if (place != common::ppOutside && !isInsideEarlier) {
+      ++count;
+      isHeld = isHeld || int32_t(i) == Index;
+    }
+    isInsideEarlier = isInsideEarlier || place == common::ppInside;
+  }
+  return isHeld ? 1.0 / count : 0;
+}
+
+void TPlateOutlines::HeldPartOf(int32_t Index, const std::vector<TLPoint>* Ring, const TLPoint& Origin,
+                                double& Area, double& Sx, double& Sy) const {
+  Area = Sx = Sy = 0;
+  std::vector<const std::vector<TLPoint>*> earlier;
+  for (size_t i = 0; i < size_t(Index) && i < Rings.size(); ++i)
+    for (const auto& ring : Rings[i]) earlier.push_back(&ring);
+  for (const auto& own : Rings[size_t(Index)]) {
+    std::vector<const std::vector<TLPoint>*> ins{&own};
+    if (Ring) ins.push_back(Ring);
+    double a = 0, sx = 0, sy = 0;
+    partOfRings(ins, earlier, Origin, a, sx, sy);
+    Area += a, Sx += sx, Sy += sy;
+  }
 }
 
 void CommonPartOfRings(const std::vector<TLPoint>& A, const std::vector<TLPoint>& B, const TLPoint& Origin,
                        double& Area, double& Sx, double& Sy) {
-  Area = Sx = Sy = 0;
-  if (A.size() < 3 || B.size() < 3) return;
-  const double scale = std::fmax(common::GeoScaleOf(A), common::GeoScaleOf(B));
-  const std::vector<TLPoint> a = localCounterClockwise(A, Origin), b = localCounterClockwise(B, Origin);
-  addSidesIn(a, b, true, scale, Area, Sx, Sy);
-  addSidesIn(b, a, false, scale, Area, Sx, Sy);
+  partOfRings({&A, &B}, {}, Origin, Area, Sx, Sy);
 }
 
 TLoadResultant SourceLoadsOnPlate(const IPtr<IModel>& Model, const TPlateOutlines& Outlines, int32_t PlateIndex,
@@ -221,11 +314,13 @@ TLoadResultant SourceLoadsOnPlate(const IPtr<IModel>& Model, const TPlateOutline
     const TLPoint b = TLPoint::Make(n2->GetPoint()->GetX(), n2->GetPoint()->GetY());
     const double length = std::hypot(b.X - a.X, b.Y - a.Y);
     if (!(length > 0)) continue;
+    // Cut where the plate's outline, or that of a plate before it that holds a part of it, crosses the load.
     std::vector<double> ts{0.0, 1.0};
-    for (const auto& ring : rings.Rings[size_t(PlateIndex)]) {
-      const std::vector<double> cuts = cutsAlong(a, b, ring, rings.Scale);
-      ts.insert(ts.end(), cuts.begin(), cuts.end());
-    }
+    for (size_t i = 0; i <= size_t(PlateIndex); ++i)
+      for (const auto& ring : rings.Rings[i]) {
+        const std::vector<double> cuts = cutsAlong(a, b, ring, rings.Scale);
+        ts.insert(ts.end(), cuts.begin(), cuts.end());
+      }
     std::sort(ts.begin(), ts.end());
     const auto at = [&](double t, double (IPointLoad::*Value)()) {
       return (1 - t) * ((*n1).*Value)() + t * ((*n2).*Value)();
@@ -251,19 +346,27 @@ TLoadResultant SourceLoadsOnPlate(const IPtr<IModel>& Model, const TPlateOutline
   }
 
   const TLPoint centre = TLPoint::Make(Xc, Yc);
-  const auto addPressure = [&](double Pressure, const std::vector<TLPoint>& Ring) {
-    for (const auto& plateRing : rings.Rings[size_t(PlateIndex)]) {
-      double area = 0, sx = 0, sy = 0;
-      CommonPartOfRings(Ring, plateRing, centre, area, sx, sy);
-      add(Pressure * area, -Pressure * sx, Pressure * sy);
-    }
+  // A pressure over Ring acts on the part of it that the plate holds (nullptr: the plate's whole held part).
+  const auto addPressure = [&](double Pressure, const std::vector<TLPoint>* Ring) {
+    double area = 0, sx = 0, sy = 0;
+    rings.HeldPartOf(PlateIndex, Ring, centre, area, sx, sy);
+    add(Pressure * area, -Pressure * sx, Pressure * sy);
   };
   for (const IPtr<IAreaLoad>& load : loads->GetAreaLoads()->ToArray())
-    if (load && load->GetPolygon()) addPressure(load->GetValue(), common::RingOf(load->GetPolygon()));
-  const IPtr<IPlate> plate = plates->GetItem(PlateIndex);
-  if (const IPtr<IPlateLoad> plateLoad = loads->GetPlateLoads()->ItemByPlate(plate))
-    if (std::fabs(plateLoad->GetPressure()) > 1e-12)
-      for (const auto& ring : rings.Rings[size_t(PlateIndex)]) addPressure(plateLoad->GetPressure(), ring);
+    if (load && load->GetPolygon()) {
+      const std::vector<TLPoint> ring = common::RingOf(load->GetPolygon());
+      addPressure(load->GetValue(), &ring);
+    }
+  // A plate's own load covers its outline; where another plate holds a part of it, that plate carries the part.
+  for (int32_t j = 0; j < plates->GetCount() && size_t(j) < rings.Rings.size(); ++j) {
+    const IPtr<IPlate> plate = plates->GetItem(j);
+    const IPtr<IPlateLoad> plateLoad = plate ? loads->GetPlateLoads()->ItemByPlate(plate) : nullptr;
+    if (!plateLoad || !(std::fabs(plateLoad->GetPressure()) > 1e-12)) continue;
+    if (j == PlateIndex)
+      addPressure(plateLoad->GetPressure(), nullptr);
+    else
+      for (const auto& ring : rings.Rings[size_t(j)]) addPressure(plateLoad->GetPressure(), &ring);
+  }
   return r;
 }
 

@@ -23,8 +23,14 @@ struct TPlateOutlines {
   double Scale = 0;
 
   explicit TPlateOutlines(const IPtr<IModel>& Model);
-  // The share of a load at P that plate Index carries: 1 / the number of plates it lies on, 0 off this plate.
+  // A plate holds the part of its outline that no plate before it in model order covers, as the calculation's
+  // areas do. The share of a load at P that plate Index carries: 1 / the number of plates holding P (more than
+  // one only on the outlines between them), 0 where this plate does not hold it.
   double ShareAt(int32_t Index, const common::TLPoint& P) const;
+  // The area and the static moments (Sx = ∫y, Sy = ∫x, relative to Origin) of the part of Ring that plate Index
+  // holds; of its whole held part for a nil Ring.
+  void HeldPartOf(int32_t Index, const std::vector<common::TLPoint>* Ring, const common::TLPoint& Origin,
+                  double& Area, double& Sx, double& Sy) const;
 };
 
 // The relative tolerance of the load balances. Site coordinates carry about 1e-9 m of rounding, which a wall cut
@@ -47,9 +53,9 @@ constexpr double SnapBandWidth = 2;
 void CommonPartOfRings(const std::vector<common::TLPoint>& A, const std::vector<common::TLPoint>& B,
                        const common::TLPoint& Origin, double& Area, double& Sx, double& Sy);
 
-// What the model's loads put on plate PlateIndex, about (Xc, Yc): point loads and pieces of linear loads inside
-// the plate or on its outline (shared equally by the plates whose outline they lie on), the parts of area loads
-// over the plate, and the plate's own loads.
+// What the model's loads put on plate PlateIndex, about (Xc, Yc): point loads and pieces of linear loads on the
+// part the plate holds (shared equally by the plates whose outline they lie on), the parts of area loads and of
+// the plates' own loads over that part.
 TLoadResultant SourceLoadsOnPlate(const IPtr<IModel>& Model, const TPlateOutlines& Outlines, int32_t PlateIndex,
                                   double Xc, double Yc);
 

@@ -832,32 +832,36 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
       double Z, Value, PieceArea;
     };
     std::vector<TSource> sources;
-    for (int32_t l = 0; AreaLoads && l < AreaLoads->GetCount(); ++l) {
-      const IPtr<IAreaLoad> load = AreaLoads->GetItem(l);
-      const IPtr<common::IKVPolygon> outline = load->GetPolygon();
+    // The pieces of a pressure over Outline that lie on this area.
+    const auto addOutlineLoad = [&](const IPtr<common::IKVPolygon>& Outline, double Z, double Value) {
       // Outlines whose boxes lie apart (beyond the overlay's tolerance) have no piece in common.
       double x1, y1, x2, y2;
-      if (!outline->GetBounds(x1, y1, x2, y2)) continue;
+      if (!Outline || !Outline->GetBounds(x1, y1, x2, y2)) return;
       const double margin = 2 * eps + 1e-9 * (1 + std::fabs(gx1) + std::fabs(gy1));
-      if (x1 > gx2 + margin || x2 < gx1 - margin || y1 > gy2 + margin || y2 < gy1 - margin) continue;
+      if (x1 > gx2 + margin || x2 < gx1 - margin || y1 > gy2 + margin || y2 < gy1 - margin) return;
       const IPtr<common::IKVPolygonList> cutSources = Make<common::TKVPolygonList>(nullptr);
-      cutSources->Add(outline);
+      cutSources->Add(Outline);
       for (int32_t g = 0; g < geometry->GetPolygonCount(); ++g) cutSources->Add(geometry->GetPolygon(g));
       const IPtr<common::IKVPolygonList> cut = common::PolygonHelper()->CrossPolygons(cutSources, nullptr, eps);
-      TSource source{common::RingOf(outline), load->GetZ(), load->GetValue(), 0};
+      TSource source{common::RingOf(Outline), Z, Value, 0};
       for (int32_t k = 0; cut && k < cut->GetCount(); ++k) {
         const IPtr<common::IKVPolygon> piece = cut->GetItem(k);
-        // A piece belongs to the load and to this area when a point strictly inside it does (its vertices say
-        // nothing: a piece across a notch has every vertex on the load).
+        // A piece belongs to this area when a point strictly inside it does, and to the load when most of it
+        // lies under the load's outline (its vertices say nothing: a piece across a notch has every vertex on
+        // the load, and a notch narrower than the snap is closed in the pieces).
         const std::vector<common::TLPoint> ring = common::RingOf(piece);
         bool isInArea = false;
         for (int32_t g = 0; g < geometry->GetPolygonCount() && !isInArea; ++g)
           isInArea = common::IsPieceInside(ring, common::RingOf(geometry->GetPolygon(g)));
         if (!isInArea || !isMostlyUnder(ring, source.Outline)) continue;
-        areaLoads->AddNew(piece, load->GetZ(), load->GetValue());
+        areaLoads->AddNew(piece, Z, Value);
         source.PieceArea += piece->GetArea();
       }
       if (source.PieceArea > 0) sources.push_back(std::move(source));
+    };
+    for (int32_t l = 0; AreaLoads && l < AreaLoads->GetCount(); ++l) {
+      const IPtr<IAreaLoad> load = AreaLoads->GetItem(l);
+      addOutlineLoad(load->GetPolygon(), load->GetZ(), load->GetValue());
     }
     const int32_t plateIndex = geometry->GetPlateIndex();
     if (plateIndex != -1) {
@@ -869,6 +873,15 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
           source.PieceArea += geometry->GetPolygon(g)->GetArea();
         }
         sources.push_back(std::move(source));
+      }
+      // Another plate's own load over a part of its outline that this plate holds (the overlap of two plates
+      // is the first one's) acts on this plate.
+      for (int32_t j = 0; j < FModel->GetPlates()->GetCount(); ++j) {
+        const IPtr<IPlate> other = FModel->GetPlates()->GetItem(j);
+        const IPtr<IPlateLoad> otherLoad = j == plateIndex || !other ? nullptr : plateLoads->ItemByPlate(other);
+        if (!otherLoad || isZero(otherLoad->GetPressure())) continue;
+        for (const IPtr<common::IKVPolygon>& outline : other->GetPolygons()->ToArray())
+          addOutlineLoad(outline, PlateZ(j), otherLoad->GetPressure());
       }
     }
 

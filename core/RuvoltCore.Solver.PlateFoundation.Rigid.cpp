@@ -662,7 +662,7 @@ void TPFSolver::Restore(const TIterData& Previous) {
 void TPFSolver::SettleSoilUnderStoredPressure() {
   if (!FSolverSoilFoundation) return;
   const TIterData& last = FIterDatas[0];
-  const TDoubleArray3 sps = GetSps(last.UVs);
+  TDoubleArray3 sps = GetSps(last.UVs);
   TPFSolverNorm::CheckLengthOfArrays(sps, last.Ks);
   TDoubleArray3 ps = sps;
   for (size_t k = 0; k < ps.size(); ++k)
@@ -678,7 +678,22 @@ void TPFSolver::SettleSoilUnderStoredPressure() {
     return;
   }
   const TDoubleArray3 hcs = GetHcs();
-  for (size_t k = 0; k < FPlateAreaIDs.size(); ++k)
+  for (size_t k = 0; k < FPlateAreaIDs.size(); ++k) {
+    if (IsFollowingSoil(k)) {
+      // The plane of the soil's settlement under the plate, which the plate takes as a body.
+      TPlaneFit fit(FPlateDatas[k].Xc, FPlateDatas[k].Yc);
+      bool isFitted = true;
+      for (size_t j = 0; j < FPlateAreaIDs[k].size() && isFitted; ++j)
+        isFitted = fit.Add(meshOf(Area(FPlateAreaIDs[k][j])), sgs[k][j]);
+      const TVector3 u = fit.Plane();
+      if (isFitted && std::all_of(u.begin(), u.end(), [](double v) { return std::isfinite(v); })) {
+        sps[k] = GetSps(std::vector<TVector3>(FPlateAreaIDs.size(), u))[k];
+        const IPtr<IResultsPlateEditable> plate = ResultsPlate(k);
+        plate->SetUz0(u[0]);
+        plate->SetFiX(u[1]);
+        plate->SetFiY(u[2]);
+      }
+    }
     for (size_t j = 0; j < FPlateAreaIDs[k].size(); ++j) {
       const IPtr<IResultsArea> area = Area(FPlateAreaIDs[k][j]);
       const int32_t count = area->GetSubDataCount();
@@ -690,6 +705,16 @@ void TPFSolver::SettleSoilUnderStoredPressure() {
       std::copy_n(ps[k][j].begin(), nodeCount, data->GetPArray());
       std::copy_n(hcs[k][j].begin(), nodeCount, data->GetHcArray());
     }
+  }
+}
+
+bool TPFSolver::IsFollowingSoil(size_t PlateIDIndex) {
+  if (!FIsSoilEnableds[PlateIDIndex]) return false;
+  const TVector3& f = FFV0s[PlateIDIndex];
+  if (!std::all_of(f.begin(), f.end(), [](double v) { return !std::isnan(v) && common::isZero(v); })) return false;
+  for (int32_t a : FPlateAreaIDs[PlateIDIndex])
+    if (const IPtr<IResultsPileList> piles = Area(a)->GetPiles(); piles && piles->GetCount() > 0) return false;
+  return true;
 }
 
 }  // namespace core

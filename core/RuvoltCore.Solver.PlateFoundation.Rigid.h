@@ -65,6 +65,10 @@ class TPFSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
   // Stores the last solve's settlement field and the contact pressure of its springs, and the soil solved once
   // more under that pressure.
   void SettleSoilUnderStoredPressure();
+  // A plate that no load, pile or boundary condition acts on, carried by the soil: it takes no pressure and
+  // follows the soil that its neighbours settle (the springs of the iteration, with no pressure to measure,
+  // left it at rest).
+  bool IsFollowingSoil(size_t PlateIDIndex);
 
   IPtr<IResultsArea> Area(int32_t AreaIndex);
   IPtr<IResultsPlateEditable> ResultsPlate(size_t PlateIDIndex);

@@ -9,6 +9,7 @@
 #include <limits>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "Common.Interfaces.h"
 #include "Common.Stop.h"
@@ -86,6 +87,25 @@ TRecord RunRelaxationPass(double& Coef, bool IsPCoef, double PrevUCoef, double N
 // The outcome of two plate groups solved one after the other: the iteration limit outweighs a stop, a stop a
 // converged run, and any run a group that did not run.
 TCalcResult CombineCalcResults(TCalcResult A, TCalcResult B);
+
+// The plane w = Uz - (y - Yc)·FiX + (x - Xc)·FiY (the kinematics of a rigid plate, and the node rotations of a
+// finite-element one) nearest in the mean square over the plate to a field given at the nodes of its mesh and
+// linear over each triangle. A plate that nothing loads and nothing holds follows the soil under it this way:
+// it moves as a body and takes no pressure and no internal force.
+class TPlaneFit {
+ public:
+  TPlaneFit(double Xc, double Yc) : FXc(Xc), FYc(Yc) {}
+  // The triangles of Mesh with the field's values at its nodes (one per node); False, with nothing added, when
+  // a value is not a number or missing.
+  bool Add(const IPtr<IResultsMesh>& Mesh, const std::vector<double>& Values);
+  // (Uz, FiX, FiY); NaN for no area.
+  TVector3 Plane() const;
+
+ private:
+  double FXc, FYc;
+  TMatrix3x3 FM{};
+  TVector3 FR{};
+};
 
 // The step text of a plate's soil solve: which plate (of how many in the group) and which iteration.
 std::string SoilSolveStepText(const std::string& PlateName, int32_t Ordinal, int32_t Count, int32_t IterIndex);

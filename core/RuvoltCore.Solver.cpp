@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "Common.Geometry.Predicates.h"
 #include "Common.Math.Types.h"
 #include "Common.Notifier.Classes.h"
 #include "RuvoltCore.CalculatedData.BoreholeData.h"
@@ -415,11 +416,40 @@ bool TSolver::DoPlates() {
     pre->SetAreaIDCount(areaIndex < 0 ? 0 : 1);
     if (areaIndex >= 0) pre->SetAreaID(0, areaIndex);
     plate->UnionAreasToPlate(FResults);
-    FPlateIDs[size_t(type)].push_back(q);
+    // A plate wholly inside a plate before it holds no area: that plate carries its place and its loads, and
+    // there is nothing of its own to solve.
+    const bool isHolding =
+        areaIndex >= 0 && FResults->GetArea(areaIndex)->GetMesh()->GetPointCount() > 0;
+    if (isHolding)
+      FPlateIDs[size_t(type)].push_back(q);
+    else
+      NoteCoveredPlate(q);
   }
   for (int32_t t = 0; t < 3; ++t) FGroupSizes[size_t(t)].store(int32_t(FPlateIDs[size_t(t)].size()));
   FResults->AddElement(rePlates);
   return true;
+}
+
+void TSolver::NoteCoveredPlate(int32_t PlateIndex) {
+  const IPtr<IPlateList> plates = FModel->GetPlates();
+  const IPtr<IPlate> plate = plates->GetItem(PlateIndex);
+  // The plate before it that holds it: the first whose outline holds a point strictly inside its outline.
+  const std::vector<IPtr<common::IKVPolygon>> own = plate->GetPolygons()->ToArray();
+  std::string text = fmt::format("Плита {} перекрыта плитами, стоящими в списке раньше неё, и рассчитана в их составе.",
+                                 plate->GetID());
+  bool isFound = false;
+  for (int32_t p = 0; p < PlateIndex && !isFound && !own.empty() && own.front(); ++p)
+    for (const IPtr<common::IKVPolygon>& polygon : plates->GetItem(p)->GetPolygons()->ToArray())
+      if (polygon && common::IsPieceInside(common::RingOf(own.front()), common::RingOf(polygon))) {
+        const int32_t holder = plates->GetItem(p)->GetID();
+        text = fmt::format("Плита {} лежит внутри плиты {} и рассчитана в её составе: нагрузки плиты {} несёт плита {}.",
+                           plate->GetID(), holder, plate->GetID(), holder);
+        isFound = true;
+        break;
+      }
+  if (!FResults->GetEvents()) FResults->SetEvents(Make<TSCEventList>());
+  FResults->GetEvents()->Add(
+      Make<TSCTextEvent>(scecWarning, scetValueInvalid, Make<common::TModelObjectList>(), text));
 }
 
 bool TSolver::DoBoundaryConditions() {

@@ -138,6 +138,8 @@ class TSolver : public common::TInterfacedObject,
   // outside every plate never negative, and a warning naming the loads left outside. OnPlates: the sum of the
   // plates' Fz0.
   void CheckLoadBalances(double OnPlates);
+  // Tells the user that plate PlateIndex lies inside plates before it, which carry it.
+  void NoteCoveredPlate(int32_t PlateIndex);
   void FillOneHcForPlates();
   IPtr<IResultsFieldManagerEditable> FieldManager();
 

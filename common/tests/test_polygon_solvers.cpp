@@ -200,6 +200,11 @@ std::vector<TOverlayCase> overlayCases() {
       {"nested", {rectangle(0, 0, 10, 10), rectangle(4, 4, 6, 6)}, {}},
       {"nested twice", {rectangle(0, 0, 10, 10), rectangle(2, 2, 8, 8), rectangle(4, 4, 5, 5)}, {}},
       {"nested touching", {rectangle(0, 0, 10, 10), rectangle(0, 4, 3, 6)}, {}},
+      // The line of the inner polygon's first side leaves the container through a vertex: the bridge ends
+      // there (it used to find no crossing on either side of the vertex, and the hole was not cut out).
+      {"nested, bridge through a vertex",
+       {{{0, 0}, {13.5, -0.5}, {15, 7}, {8, 11}, {0.5, 9.5}}, rectangle(1, 7, 4, 9)},
+       {}},
       {"identical", {rectangle(0, 0, 2, 2), rectangle(0, 0, 2, 2)}, {}},
       {"concave with notch", {{{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 4}, {0, 4}}}, {{4, 1, 1, 4}}},
       {"concave overlapped", {{{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 4}, {0, 4}}, rectangle(0.5, 0.5, 3, 3)}, {}},
