@@ -137,13 +137,23 @@ common::TPointPlace placeOnRings(const std::vector<std::vector<TLPoint>>& Rings,
 }
 
 struct TBox {
-  double X1 = INFINITY, Y1 = INFINITY, X2 = -INFINITY, Y2 = -INFINITY;
-  explicit TBox(const std::vector<TLPoint>& Ring) {
-    for (const TLPoint& p : Ring)
-      X1 = std::fmin(X1, p.X), Y1 = std::fmin(Y1, p.Y), X2 = std::fmax(X2, p.X), Y2 = std::fmax(Y2, p.Y);
+  double XMin = INFINITY, YMin = INFINITY, XMax = -INFINITY, YMax = -INFINITY;
+  static TBox Of(const std::vector<TLPoint>& Ring) {
+    TBox box;
+    for (const TLPoint& p : Ring) box.Add(p.X, p.Y);
+    return box;
+  }
+  void Add(double X, double Y) {
+    XMin = std::fmin(XMin, X), YMin = std::fmin(YMin, Y), XMax = std::fmax(XMax, X), YMax = std::fmax(YMax, Y);
+  }
+  TBox Grown(double By) const { return {XMin - By, YMin - By, XMax + By, YMax + By}; }
+  bool Meets(const TBox& Other) const {
+    return XMin <= Other.XMax && Other.XMin <= XMax && YMin <= Other.YMax && Other.YMin <= YMax;
   }
   // Boxes apart: the rings have no area in common (touching ones have none either).
-  bool IsApart(const TBox& Other) const { return X1 > Other.X2 || X2 < Other.X1 || Y1 > Other.Y2 || Y2 < Other.Y1; }
+  bool IsApart(const TBox& Other) const {
+    return XMin > Other.XMax || XMax < Other.XMin || YMin > Other.YMax || YMax < Other.YMin;
+  }
 };
 
 // The area and the static moments (relative to Origin) of the part of the plane inside every ring of Ins and
@@ -159,7 +169,7 @@ void partOfRings(const std::vector<const std::vector<TLPoint>*>& Ins,
   for (const std::vector<TLPoint>* ring : Ins) {
     if (ring->size() < 3) return;
     rings.push_back(localCounterClockwise(*ring, Origin));
-    boxes.emplace_back(rings.back());
+    boxes.push_back(TBox::Of(rings.back()));
     if (boxes.front().IsApart(boxes.back())) return;
     isOut.push_back(false);
     scale = std::fmax(scale, common::GeoScaleOf(*ring));
@@ -169,7 +179,7 @@ void partOfRings(const std::vector<const std::vector<TLPoint>*>& Ins,
   for (const std::vector<TLPoint>* ring : Outs) {
     if (ring->size() < 3) continue;
     std::vector<TLPoint> local = localCounterClockwise(*ring, Origin);
-    const TBox box(local);
+    const TBox box = TBox::Of(local);
     if (std::any_of(boxes.begin(), boxes.begin() + std::ptrdiff_t(inCount), [&](const TBox& In) { return In.IsApart(box); }))
       continue;
     rings.push_back(std::move(local));
@@ -181,16 +191,6 @@ void partOfRings(const std::vector<const std::vector<TLPoint>*>& Ins,
 }
 
 // A box of the plane, in the frame of a plate's centroid.
-struct TBox {
-  double XMin = INFINITY, YMin = INFINITY, XMax = -INFINITY, YMax = -INFINITY;
-  void Add(double X, double Y) {
-    XMin = std::fmin(XMin, X), YMin = std::fmin(YMin, Y), XMax = std::fmax(XMax, X), YMax = std::fmax(YMax, Y);
-  }
-  TBox Grown(double By) const { return {XMin - By, YMin - By, XMax + By, YMax + By}; }
-  bool Meets(const TBox& Other) const {
-    return XMin <= Other.XMax && Other.XMin <= XMax && YMin <= Other.YMax && Other.YMin <= YMax;
-  }
-};
 
 // The length of the segment (Ax, Ay)–(Bx, By) inside Box (clipped by its four sides).
 double lengthInBox(double Ax, double Ay, double Bx, double By, const TBox& Box) {
