@@ -14,16 +14,13 @@
 #include "RuvoltCore.Solver.LoadBalance.h"
 #include "RuvoltCore.Solver.h"
 #include "RuvoltCore.Solver.Stress.h"
-#include "SyntheticProject.h"
+#include "SyntheticRun.h"
 
 namespace core::test {
 namespace {
 
-using bench::TSyntheticSize;
-using bench::TSyntheticVariant;
 using common::IPtr;
 using common::Make;
-using common::Supports;
 using common::TLPoint;
 
 using LD = long double;
@@ -183,24 +180,11 @@ IPtr<common::IKVPolygon> polygonOf(const std::vector<TXY>& Ring, const TLPoint& 
 
 // The case built on the synthetic raft's geology, moved by Offset (the plate's centre stands at the middle of
 // the boreholes), with its stages run through the loads.
-struct TPlacedRun {
-  IPtr<IRuvoltProjectExt> Project;
-  IPtr<IInnerResults> Results;
-  IPtr<TSolver> Solver;
-  std::string Failure;
-
+struct TPlacedRun : TSyntheticRun {
   TPlacedRun(const TLoadCase& Case, TPlateType Type, const TLPoint& Origin)
-      : Project(bench::MakeSyntheticProject(TSyntheticSize::B1k, TSyntheticVariant::FE)),
-        Results(Supports<IInnerResults>(Project->GetResults())) {
+      : TSyntheticRun(2.5) {
     const auto model = Project->GetModel();
-    const auto settings = Project->GetSettings();
-    settings->GetMesh()->SetSideSize(2.5);
-    model->GetPlates()->Clear();
     const auto loads = model->GetLoads();
-    loads->GetPointLoads()->Clear();
-    loads->GetLinearLoads()->Clear();
-    loads->GetAreaLoads()->Clear();
-    loads->GetPlateLoads()->Clear();
     // The boreholes stand from (0, 0) to (60, 40): the plate's centre at (30, 20) of their frame.
     const TLPoint centre = TLPoint::Make(Origin.X + 30, Origin.Y + 20);
     for (const auto& borehole : model->GetGeology()->GetBoreholes()->ToArray()) {
@@ -222,23 +206,7 @@ struct TPlacedRun {
       loads->GetLinearLoads()->AddNew(double(w.A.X) + centre.X, double(w.A.Y) + centre.Y, w.Q, 0, 0,
                                       double(w.B.X) + centre.X, double(w.B.Y) + centre.Y, w.Q, 0, 0);
     for (const auto& a : Case.Areas) loads->GetAreaLoads()->AddNew(polygonOf(a.Ring, centre), -2, a.P);
-    const auto calculated = Project->GetCalculatedData();
-    Solver = Make<TSolver>(model, Results, settings, calculated,
-                           TSolver::MakeParts(model, Results, settings, calculated,
-                                              Make<TSolverStress>(model, Results, settings)));
-    Solver->Check();
-    const auto events = Results->GetEvents();
-    if (events && events->GetErrorCount() > 0) {
-      Failure = "scheme check: " + Results->GetResultsManager()->GetErrorText();
-      return;
-    }
-    try {
-      for (const TResultsElement member : {reRoundValues, reGeometry, reMesh, rePlates, reBoundaryConditions, reJet,
-                                           reGeology, reLoads})
-        if (!Solver->RunOneStage(member)) Failure = "stage " + std::to_string(member) + ": " + Solver->GetErrorText();
-    } catch (const std::exception& e) {
-      Failure = e.what();
-    }
+    RunThroughTheLoads();
   }
   IPtr<IResultsPlatePreCalc> Pre() { return Results->GetPlate(0)->GetPreCalc(); }
 };

@@ -16,16 +16,13 @@
 #include "RuvoltCore.Solver.LoadBalance.h"
 #include "RuvoltCore.Solver.Stress.h"
 #include "RuvoltCore.Solver.h"
-#include "SyntheticProject.h"
+#include "SyntheticRun.h"
 
 namespace core::test {
 namespace {
 
-using bench::TSyntheticSize;
-using bench::TSyntheticVariant;
 using common::IPtr;
 using common::Make;
-using common::Supports;
 
 struct TXY {
   double X, Y;
@@ -74,24 +71,11 @@ const TFrame Frames[] = {
 };
 
 // The model drawn in Frame on the synthetic raft's geology, its stages run through the loads.
-struct TSnapRun {
-  IPtr<IRuvoltProjectExt> Project;
-  IPtr<IInnerResults> Results;
-  IPtr<TSolver> Solver;
-  std::string Failure;
-
+struct TSnapRun : TSyntheticRun {
   TSnapRun(const TSnapModel& Model, TPlateType Type, const TPlaneTransform& Frame)
-      : Project(bench::MakeSyntheticProject(TSyntheticSize::B1k, TSyntheticVariant::FE)),
-        Results(Supports<IInnerResults>(Project->GetResults())) {
+      : TSyntheticRun(2.5) {
     const auto model = Project->GetModel();
-    const auto settings = Project->GetSettings();
-    settings->GetMesh()->SetSideSize(2.5);
-    model->GetPlates()->Clear();
     const auto loads = model->GetLoads();
-    loads->GetPointLoads()->Clear();
-    loads->GetLinearLoads()->Clear();
-    loads->GetAreaLoads()->Clear();
-    loads->GetPlateLoads()->Clear();
     for (const auto& p : Model.Plates) {
       const auto plate = model->GetPlates()->AddNew();
       plate->SetZ(-2);
@@ -112,23 +96,7 @@ struct TSnapRun {
       loads->GetAreaLoads()->AddNew(polygon, -2, a.P);
     }
     TransformModel(model, Frame);
-    const auto calculated = Project->GetCalculatedData();
-    Solver = Make<TSolver>(model, Results, settings, calculated,
-                           TSolver::MakeParts(model, Results, settings, calculated,
-                                              Make<TSolverStress>(model, Results, settings)));
-    Solver->Check();
-    const auto events = Results->GetEvents();
-    if (events && events->GetErrorCount() > 0) {
-      Failure = "scheme check: " + Results->GetResultsManager()->GetErrorText();
-      return;
-    }
-    try {
-      for (const TResultsElement member : {reRoundValues, reGeometry, reMesh, rePlates, reBoundaryConditions, reJet,
-                                           reGeology, reLoads})
-        if (!Solver->RunOneStage(member)) Failure = "stage " + std::to_string(member) + ": " + Solver->GetErrorText();
-    } catch (const std::exception& e) {
-      Failure = e.what();
-    }
+    RunThroughTheLoads();
   }
   IPtr<IResultsPlatePreCalc> Pre(int32_t Plate) { return Results->GetPlate(Plate)->GetPreCalc(); }
 };
