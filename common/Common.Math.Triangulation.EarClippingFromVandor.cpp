@@ -16,7 +16,7 @@ namespace {
 
 // A free inner node nearer to a special vertex than this share of the mesh's size about it gives way: the
 // vertex's node takes its place, and no short side is left between them.
-constexpr double kGiveWayShare = 0.25;
+constexpr double kGiveWayShare = 0.5;
 // Area coordinates at most this far from 0 put a special vertex on the opposite edge.
 constexpr double kNearEdge = 0.1;
 // Area coordinates down to minus this still count as inside the triangle (a point on a side by rounding).
