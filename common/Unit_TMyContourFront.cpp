@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Common.Geometry.Predicates.h"
 #include "Unit_TMyContour.h"
 
 namespace common {
@@ -34,6 +35,14 @@ double distance(double X1, double Y1, double X2, double Y2) {
 bool ContourPointInTriangle(const TMyContourPoint& P, const TMyContourPoint& A, const TMyContourPoint& B,
                             const TMyContourPoint& C, double& Dist) {
   if (samePoint(P, A) || samePoint(P, B) || samePoint(P, C)) return false;
+  // A vertex on a side of the triangle is in it: a turned outline puts a vertex that lies on the side as drawn
+  // a rounding off it, and an ear cut over it folded the front onto itself (the mesh then ran away).
+  const TLPoint p = TLPoint::Make(P.X, P.Y), a = TLPoint::Make(A.X, A.Y), b = TLPoint::Make(B.X, B.Y),
+                c = TLPoint::Make(C.X, C.Y);
+  if (IsPointOnSegment(p, a, b) || IsPointOnSegment(p, b, c) || IsPointOnSegment(p, c, a)) {
+    Dist = distance(A.X, A.Y, P.X, P.Y);
+    return true;
+  }
   const bool ccw = crossProduct(B.X - A.X, B.Y - A.Y, C.X - A.X, C.Y - A.Y) > 0;
   const TMyContourPoint corners[3] = {A, ccw ? B : C, ccw ? C : B};
   for (int i = 0; i < 3; ++i) {
@@ -566,7 +575,11 @@ class TIndexedFront final : public TMyContourFront {
         if (ContourPointInTriangle(FSides[size_t(i)].EndPoint(), a, b, c, dist)) return true;
       return false;
     }
-    const double margin = 1e-12 * l[2] / sinMin;
+    // The vertices on its sides too, within the shared tolerance (see ContourPointInTriangle).
+    const double scale = std::fmax(std::fmax(std::fabs(a.X), std::fabs(a.Y)),
+                                   std::fmax(std::fmax(std::fabs(b.X), std::fabs(b.Y)),
+                                             std::fmax(std::fabs(c.X), std::fabs(c.Y))));
+    const double margin = 1e-12 * l[2] / sinMin + GeoTolerance(l[2], 2 * scale);
     const TBox box{std::nextafter(std::fmin(a.X, std::fmin(b.X, c.X)) - margin, -kInfinity),
                    std::nextafter(std::fmin(a.Y, std::fmin(b.Y, c.Y)) - margin, -kInfinity),
                    std::nextafter(std::fmax(a.X, std::fmax(b.X, c.X)) + margin, kInfinity),

@@ -914,6 +914,15 @@ struct TPolygonCase {
   TPoints SpecialVertices;
 };
 
+// The case turned by Degrees about Centre (rounding puts the points that lie on a side as drawn a little off it).
+TPolygonCase turnedAbout(double Degrees, const TPoint2D& Centre, TPolygonCase Case) {
+  const double c = std::cos(Degrees * std::numbers::pi / 180), s = std::sin(Degrees * std::numbers::pi / 180);
+  Case.Name += ", turned by " + std::to_string(Degrees);
+  for (TPoint2D& p : Case.Ring) p = TPoint2D{Centre.X + p.X * c - p.Y * s, Centre.Y + p.X * s + p.Y * c};
+  for (TPoint2D& p : Case.SpecialVertices) p = TPoint2D{Centre.X + p.X * c - p.Y * s, Centre.Y + p.X * s + p.Y * c};
+  return Case;
+}
+
 std::vector<TPolygonCase> polygonCases() {
   return {
       {"unit square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 0.25, {}},
@@ -927,6 +936,11 @@ std::vector<TPolygonCase> polygonCases() {
        0.4, {}},
       {"square with piles", {{0, 0}, {6, 0}, {6, 6}, {0, 6}}, 1, {{3, 3}, {1.3, 4.1}, {4.7, 1.6}, {5.5, 3.2}}},
       {"L shape with piles", {{0, 0}, {8, 0}, {8, 2}, {2, 2}, {2, 8}, {0, 8}}, 0.8, {{1, 1}, {5, 1}, {1, 6}, {0, 0}}},
+      turnedAbout(37, {7, 8},
+                  {"L shape with vertices along its sides",
+                   {{1, 1}, {-3, 1}, {-3, 0}, {-2.5, 0}, {-1.5, 0}, {-1, 0}, {-1, 0.5}, {1, 0.5}},
+                   2.5,
+                   {}}),
   };
 }
 

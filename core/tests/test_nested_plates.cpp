@@ -190,6 +190,8 @@ struct TPlacement {
 };
 const TPlacement AtTheOrigin{0, {0, 0}};
 const TPlacement TurnedAtTheSite{37 * M_PI / 180, {512345.678, 6012345.912}};
+const TPlacement TurnedBy45AtTheSite{45 * M_PI / 180, TurnedAtTheSite.Origin};
+const TPlacement TurnedBy30AtTheSite{30 * M_PI / 180, TurnedAtTheSite.Origin};
 
 struct TNestedCase {
   TLoadSet Loads;
@@ -204,8 +206,10 @@ std::string nameOf(TPlateType Outer, TPlateType Inner, bool IsInnerFirst, const 
 
 TEST(NestedPlates, PlateInsideAPlateCalculatesWithEveryPlateModel) {
   // Every kind of load at the origin with every pair of models; at the site, turned, the plates' own loads (the
-  // pressure over the overlap) with each model once outside and once inside. An inner plate that nothing loads
-  // has a test of its own below.
+  // pressure over the overlap) and every kind of load with each model once outside and once inside, and every
+  // kind of load turned by other angles. Turned, the pieces of the inner plate cut by the loads have vertices
+  // that lie on their sides as drawn a rounding off them, and the mesher folded its front over them
+  // ("TMyContour.Mesh: ElementCount"). An inner plate that nothing loads has a test of its own below.
   const std::vector<std::pair<TPlateType, TPlateType>> everyPair = [] {
     std::vector<std::pair<TPlateType, TPlateType>> pairs;
     for (const TPlateType outer : {ptRigid, ptFiniteElement, ptFlexible})
@@ -214,8 +218,14 @@ TEST(NestedPlates, PlateInsideAPlateCalculatesWithEveryPlateModel) {
   }();
   const std::vector<std::pair<TPlateType, TPlateType>> eachOnce{
       {ptRigid, ptFiniteElement}, {ptFiniteElement, ptFlexible}, {ptFlexible, ptRigid}};
+  const std::vector<std::pair<TPlateType, TPlateType>> flexibleOutside{{ptFlexible, ptFiniteElement},
+                                                                       {ptFlexible, ptRigid}};
   const std::pair<TNestedCase, const std::vector<std::pair<TPlateType, TPlateType>>*> cases[] = {
-      {{lsEvery, AtTheOrigin}, &everyPair}, {{lsPlateLoadsOnly, TurnedAtTheSite}, &eachOnce}};
+      {{lsEvery, AtTheOrigin}, &everyPair},
+      {{lsPlateLoadsOnly, TurnedAtTheSite}, &eachOnce},
+      {{lsEvery, TurnedAtTheSite}, &eachOnce},
+      {{lsEvery, TurnedBy45AtTheSite}, &flexibleOutside},
+      {{lsEvery, TurnedBy30AtTheSite}, &flexibleOutside}};
   for (const auto& [one, pairs] : cases)
     for (const auto& [outer, inner] : *pairs)
       for (const bool isInnerFirst : {true, false}) {
