@@ -15,16 +15,13 @@
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Solver.h"
 #include "RuvoltCore.Solver.Stress.h"
-#include "SyntheticProject.h"
+#include "SyntheticRun.h"
 
 namespace core::test {
 namespace {
 
-using bench::TSyntheticSize;
-using bench::TSyntheticVariant;
 using common::IPtr;
 using common::Make;
-using common::Supports;
 using common::TLPoint;
 
 struct TXY {
@@ -96,28 +93,16 @@ const char* typeName(TPlateType Type) { return Type == ptRigid ? "rigid" : Type 
 
 // The nested plates on the synthetic raft's geology, turned by Turn about the frame's origin and put at
 // Origin + (30, 20), calculated.
-struct TNestedRun {
-  IPtr<IRuvoltProjectExt> Project;
-  IPtr<IInnerResults> Results;
-  IPtr<TSolver> Solver;
-  std::string Failure;
+struct TNestedRun : TSyntheticRun {
   int32_t OuterIndex, InnerIndex;
 
   TNestedRun(TPlateType OuterType, TPlateType InnerType, bool IsInnerFirst, const TLoadDef& Loads, double Turn,
              const TLPoint& Origin, const std::vector<TXY>& InnerOutline = Inner)
-      : Project(bench::MakeSyntheticProject(TSyntheticSize::B1k, TSyntheticVariant::FE)),
-        Results(Supports<IInnerResults>(Project->GetResults())),
+      : TSyntheticRun(2.5),
         OuterIndex(IsInnerFirst ? 1 : 0),
         InnerIndex(IsInnerFirst ? 0 : 1) {
     const auto model = Project->GetModel();
-    const auto settings = Project->GetSettings();
-    settings->GetMesh()->SetSideSize(2.5);
-    model->GetPlates()->Clear();
     const auto loads = model->GetLoads();
-    loads->GetPointLoads()->Clear();
-    loads->GetLinearLoads()->Clear();
-    loads->GetAreaLoads()->Clear();
-    loads->GetPlateLoads()->Clear();
     for (const auto& borehole : model->GetGeology()->GetBoreholes()->ToArray()) {
       borehole->GetPosition()->SetX(borehole->GetPosition()->GetX() + Origin.X);
       borehole->GetPosition()->SetY(borehole->GetPosition()->GetY() + Origin.Y);
@@ -148,21 +133,7 @@ struct TNestedRun {
       for (const TXY& p : ring) polygon->GetPoints()->AddNew(at(p).X, at(p).Y);
       loads->GetAreaLoads()->AddNew(polygon, -2, value);
     }
-    const auto calculated = Project->GetCalculatedData();
-    Solver = Make<TSolver>(model, Results, settings, calculated,
-                           TSolver::MakeParts(model, Results, settings, calculated,
-                                              Make<TSolverStress>(model, Results, settings)));
-    Solver->Check();
-    if (const auto events = Results->GetEvents(); events && events->GetErrorCount() > 0) {
-      Failure = "scheme check: " + Results->GetResultsManager()->GetErrorText();
-      return;
-    }
-    try {
-      Solver->Execute();
-      if (!Results->GetIsValid()) Failure = "not valid: " + Solver->GetErrorText();
-    } catch (const std::exception& e) {
-      Failure = e.what();
-    }
+    Execute();
   }
 
   IPtr<IResultsPlatePreCalc> Pre(int32_t Index) { return Results->GetPlate(Index)->GetPreCalc(); }
