@@ -563,6 +563,17 @@ bool missesAPoint(const std::vector<TTriIndices>& Tris, const std::vector<TPoint
   return false;
 }
 
+// The first of each set of equal points, in the caller's order, with its index there.
+void distinctPoints(const std::vector<TPoint2D>& Points, std::vector<int32_t>& Original,
+                    std::vector<TPoint2D>& Distinct) {
+  const std::vector<int32_t> first = FirstOfEqualPoints(Points);
+  for (int32_t i = 0; i < int32_t(Points.size()); ++i)
+    if (first[size_t(i)] == i) {
+      Original.push_back(i);
+      Distinct.push_back(Points[size_t(i)]);
+    }
+}
+
 }  // namespace
 
 void TTriangulatorDelaunay_Incremental::Calc() {
@@ -582,12 +593,7 @@ void TTriangulatorDelaunay_Incremental::Calc() {
   std::vector<int32_t> original;  // index of the calculation -> the caller's index
   std::vector<TPoint2D> p;
   if (isGrid) {
-    const std::vector<int32_t> first = FirstOfEqualPoints(points);
-    for (int32_t i = 0; i < n; ++i)
-      if (first[size_t(i)] == i) {
-        original.push_back(i);
-        p.push_back(points[size_t(i)]);
-      }
+    distinctPoints(points, original, p);
     if (p.size() < 3) return;
   } else {
     original.resize(size_t(n));
@@ -658,12 +664,7 @@ void TTriangulatorDelaunay_Exact::Calc() {
   }
   std::vector<int32_t> original;  // index of the mesh -> the caller's index
   std::vector<TPoint2D> p;
-  const std::vector<int32_t> first = FirstOfEqualPoints(points);
-  for (int32_t i = 0; i < n; ++i)
-    if (first[size_t(i)] == i) {
-      original.push_back(i);
-      p.push_back(points[size_t(i)]);
-    }
+  distinctPoints(points, original, p);
   if (p.size() < 3) return;
   TDelaunayMesh mesh;
   if (!mesh.Build(p, FStop)) {

@@ -190,8 +190,6 @@ void partOfRings(const std::vector<const std::vector<TLPoint>*>& Ins,
   for (size_t k = 0; k < rings.size(); ++k) addBoundingSides(rings, isOut, k, scale, Area, Sx, Sy);
 }
 
-// A box of the plane, in the frame of a plate's centroid.
-
 // The length of the segment (Ax, Ay)–(Bx, By) inside Box (clipped by its four sides).
 double lengthInBox(double Ax, double Ay, double Bx, double By, const TBox& Box) {
   double t1 = 0, t2 = 1;
