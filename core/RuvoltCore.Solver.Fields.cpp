@@ -30,6 +30,7 @@ struct TAreaLayout {
   std::vector<double> NodeWeights;  // the areas of the triangles at each node
   int32_t NodeCount = 0;
   int32_t PileCount = 0;
+  bool IsOnPlate = false;  // the area is a piece of a plate, not of the ground outside every plate
   std::vector<double> JetPileCoefs;  // per node, empty when no node has one
   std::vector<double> JetSoilCoefs;
 };
@@ -113,12 +114,14 @@ TElemGetter elemGetterOf(TResultsFieldType Type) {
 struct TNodeFieldSource {
   TResultsFieldType Type;
   TNodeGetter Getter;
+  bool IsPlateOnly = false;  // the areas outside every plate show nothing in it
 };
 
-// The node fields in their filling order.
+// The node fields in their filling order. The plate settlement is the plates' own: the soil solver fills the
+// array of an area outside every plate with the ground's settlement, which the soil settlement field shows.
 constexpr TNodeFieldSource NodeFields[] = {
     {rftSurfaceLoad, &IResultsAreaData::GetP}, {rftS, &IResultsAreaData::GetSg},
-    {rftSPlate, &IResultsAreaData::GetSp},     {rftSef, &IResultsAreaData::GetSpfef},
+    {rftSPlate, &IResultsAreaData::GetSp, true}, {rftSef, &IResultsAreaData::GetSpfef},
     {rftSp, &IResultsAreaData::GetSpfp},       {rftSc, &IResultsAreaData::GetSpfc},
     {rftCoSR, &IResultsAreaData::GetKg},       {rftFiX, &IResultsAreaData::GetFiX},
     {rftFiY, &IResultsAreaData::GetFiY}};
@@ -392,6 +395,8 @@ void TSolverFields::Refresh(const IPtr<IResultsFieldManagerEditable>& FieldManag
     const IPtr<IResultsArea>& area = areas[size_t(a)];
     const IPtr<IResultsMesh> mesh = area ? area->GetMesh() : nullptr;
     if (!mesh) continue;
+    const IPtr<IResultsGeometry> geometry = area->GetGeometry();
+    al.IsOnPlate = geometry && geometry->GetPlateIndex() >= 0;
     al.NodeCount = mesh->GetPointCount();
     al.Elems.assign(mesh->GetElemArray(), mesh->GetElemArray() + mesh->GetElemCount());
     al.ElemAreas.resize(al.Elems.size());
@@ -466,9 +471,11 @@ void TSolverFields::Refresh(const IPtr<IResultsFieldManagerEditable>& FieldManag
 
     for (const TNodeFieldSource& source : NodeFields) {
       const TNodeGetter getter = source.Getter;
+      const bool isPlateOnly = source.IsPlateOnly;
       fieldOf(*FieldManager, i, source.Type, E, false)
-          ->SetValuesProducer([shared, datas, getter](IResultsField2DEditable& Field) {
+          ->SetValuesProducer([shared, datas, getter, isPlateOnly](IResultsField2DEditable& Field) {
             writeCorners(Field, *shared, [&](size_t A, size_t Elem, int32_t K) {
+              if (isPlateOnly && !(*shared)[A].IsOnPlate) return NaN;
               return nodeValue((*datas)[A].get(), getter, cornerNode((*shared)[A].Elems[Elem], K));
             });
           });

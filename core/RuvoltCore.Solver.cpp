@@ -13,6 +13,7 @@
 #include "Common.Math.Types.h"
 #include "Common.Notifier.Classes.h"
 #include "RuvoltCore.CalculatedData.BoreholeData.h"
+#include "RuvoltCore.OutsideLoads.h"
 #include "RuvoltCore.Results.Loads.h"
 #include "RuvoltCore.SchemeChecker.Core.h"
 #include "RuvoltCore.SchemeChecker.Event.h"
@@ -530,13 +531,13 @@ void TSolver::CheckLoadBalances(double OnPlates) {
   const TLoadResultant total = SourceLoadsTotal(FModel);
   const double outside = total.F - OnPlates;
   if (total.F >= total.Magnitude * (1 - LoadBalanceTolerance)) CheckOutsideLoad(outside, total.Magnitude, snapForce);
-  // Loads outside every plate are left out of the calculation: the user is told, the run goes on.
-  if (std::fabs(outside) > LoadBalanceTolerance * std::fmax(total.Magnitude, 1e3) + snapForce) {
+  // Loads outside every plate load the ground, not a plate; what of them the soil cannot take is left out. The
+  // user is told, the run goes on.
+  const double tolerance = LoadBalanceTolerance * std::fmax(total.Magnitude, 1e3) + snapForce;
+  for (const std::string& text : OutsideLoadTexts(outside, total.F, OutsideLoadPartsOf(FResults), tolerance)) {
     if (!FResults->GetEvents()) FResults->SetEvents(Make<TSCEventList>());
-    FResults->GetEvents()->Add(Make<TSCTextEvent>(
-        scecWarning, scetValueInvalid, Make<common::TModelObjectList>(),
-        fmt::format("Нагрузки вне плит (в расчете не учтены): {:.1f} кН из {:.1f} кН.", outside / 1e3,
-                    total.F / 1e3)));
+    FResults->GetEvents()->Add(
+        Make<TSCTextEvent>(scecWarning, scetValueInvalid, Make<common::TModelObjectList>(), text));
   }
 }
 

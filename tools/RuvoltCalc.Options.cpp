@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <filesystem>
 #include <system_error>
@@ -31,7 +34,36 @@ bool isSameFile(const std::string& A, const std::string& B) {
   return fs::equivalent(A, B, code) && !code;
 }
 
+// The file an open descriptor writes to and the file a name reaches (links followed) are one file.
+bool isDescriptorFile(const std::string& Name, int Descriptor) {
+  struct stat named {}, open {};
+  if (::stat(Name.c_str(), &named) != 0 || ::fstat(Descriptor, &open) != 0) return false;
+  return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
 }  // namespace
+
+bool CheckCalcOutputs(const TCalcOptions& Options, std::string& Error) {
+  struct TOutput {
+    const char* Option;
+    const std::string& Name;
+  };
+  const TOutput outputs[] = {{"--nodes", Options.NodesFile}, {"--save", Options.SaveFile}};
+  for (const TOutput& output : outputs) {
+    if (output.Name.empty()) continue;
+    // The output is written to a file beside it and renamed over it: the stream's file would lose what the
+    // program has printed and will print.
+    if (isDescriptorFile(output.Name, STDOUT_FILENO))
+      return failWith(Error, fmt::format("Параметр {} задаёт стандартный вывод программы («{}»): её сообщения "
+                                         "были бы затёрты. Задайте отдельный файл",
+                                         output.Option, output.Name));
+    if (isDescriptorFile(output.Name, STDERR_FILENO))
+      return failWith(Error, fmt::format("Параметр {} задаёт стандартный поток ошибок программы («{}»): её "
+                                         "сообщения были бы затёрты. Задайте отдельный файл",
+                                         output.Option, output.Name));
+  }
+  return true;
+}
 
 bool ParseCalcOptions(int argc, const char* const* argv, TCalcOptions& Options, std::string& Error) {
   Options = {};
@@ -69,6 +101,11 @@ bool ParseCalcOptions(int argc, const char* const* argv, TCalcOptions& Options, 
     }
   }
   if (Options.ProjectFile.empty()) return failWith(Error, "Не задан файл проекта");
+  // The project read would be replaced by its own node table.
+  if (!Options.NodesFile.empty() && isSameFile(Options.NodesFile, Options.ProjectFile))
+    return failWith(Error, fmt::format("Параметр --nodes задаёт файл проекта «{}»: проект был бы заменён таблицей "
+                                       "узлов. Задайте отдельный файл",
+                                       Options.ProjectFile));
   // The project would be written and then replaced by the node table, both with success.
   if (!Options.SaveFile.empty() && !Options.NodesFile.empty() && isSameFile(Options.SaveFile, Options.NodesFile))
     return failWith(Error, fmt::format("Параметры --save и --nodes задают один и тот же файл «{}»", Options.SaveFile));

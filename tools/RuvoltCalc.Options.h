@@ -18,8 +18,12 @@ struct TCalcOptions {
 extern const char* const CalcUsage;
 
 // False with one Russian line in Error (the fault, then the usage) for anything but one project file and the
-// known options, each given once, or for one file named by both --save and --nodes. --help anywhere asks for the
-// usage alone.
+// known options, each given once, for one file named by both --save and --nodes, or for a node file that is the
+// project file (by any path to it). --help anywhere asks for the usage alone.
 bool ParseCalcOptions(int argc, const char* const* argv, TCalcOptions& Options, std::string& Error);
+
+// False with one Russian line in Error (the fault, then the usage) for an output file that is the program's own
+// standard output or standard error (by any path to it).
+bool CheckCalcOutputs(const TCalcOptions& Options, std::string& Error);
 
 }  // namespace tools

@@ -229,10 +229,10 @@ TEST_F(ScriptedCalculationTest, HintsNeitherStopNorAsk) {
 
 // The window never kept a lost load silent: what a valid run found is told after it, without the question.
 TEST_F(ScriptedCalculationTest, LoadsOutsidePlatesAreToldAfterAValidRun) {
-  Project->Solver->RunFinding = "Нагрузки вне плит (в расчете не учтены): 250.0 кН из 350.0 кН.";
+  Project->Solver->RunFinding = "Нагрузки вне плит (передаются на грунт, а не на плиты): 250.0 кН из 350.0 кН.";
   RunProcess(2, Context);
   ASSERT_EQ(Boxes.size(), 1u);
-  EXPECT_EQ(Boxes[0].Text, "Нагрузки вне плит (в расчете не учтены): 250.0 кН из 350.0 кН.");
+  EXPECT_EQ(Boxes[0].Text, "Нагрузки вне плит (передаются на грунт, а не на плиты): 250.0 кН из 350.0 кН.");
   EXPECT_EQ(Boxes[0].Buttons, TMsgDlgButtons({mbOK}));
 }
 

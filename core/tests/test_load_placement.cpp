@@ -361,15 +361,21 @@ TEST(LoadFaults, LoadsOutsidePlatesAreNamedInTheMessages) {
   TLoadCase c = caseOf({{-6, -5}, {6, -5}, {6, 5}, {-6, 5}});
   c.Points.push_back({{0, 0}, 100e3});
   c.Points.push_back({{20, 0}, 250e3});
+  // Pulling the ground up beside the plate: the soil takes no tension, so this one alone is left out.
+  c.Points.push_back({{-20, 0}, -50e3});
   TPlacedRun run(c, ptFiniteElement, Site);
   ASSERT_EQ(run.Failure, "");
   const std::string text = run.Results->GetResultsManager()->GetWarningText();
-  EXPECT_NE(text.find("Нагрузки вне плит (в расчете не учтены): 250.0 кН из 350.0 кН."), std::string::npos) << text;
+  const std::string onGround = "Нагрузки вне плит (передаются на грунт, а не на плиты): 250.0 кН из 300.0 кН.";
+  const std::string upward = "Нагрузки вне плит, направленные вверх (в расчете не учтены): 50.0 кН.";
+  EXPECT_NE(text.find(onGround), std::string::npos) << text;
+  EXPECT_NE(text.find(upward), std::string::npos) << text;
   // Once the calculation is done and valid, the finding is told, not asked about.
   run.Solver->Execute();
   ASSERT_TRUE(run.Results->GetIsValid()) << run.Solver->GetErrorText();
   const std::string after = run.Results->GetResultsManager()->GetWarningText();
-  EXPECT_NE(after.find("Нагрузки вне плит (в расчете не учтены): 250.0 кН из 350.0 кН."), std::string::npos) << after;
+  EXPECT_NE(after.find(onGround), std::string::npos) << after;
+  EXPECT_NE(after.find(upward), std::string::npos) << after;
   EXPECT_EQ(after.find("Всё равно продолжить расчёт?"), std::string::npos) << after;
 }
 

@@ -88,8 +88,8 @@ TEST_F(SolverFieldsTest, WithoutIterationsTheManagerStaysAsItWas) {
 // Area 0 stores two iterations, area 1 three: the third iteration of area 0 repeats its last one; node fields
 // show each corner's node value, element fields the element's values; mesh points follow the triangles.
 TEST_F(SolverFieldsTest, LayoutAndAreasWithFewerIterations) {
-  auto a0 = addArea(Results, makeMesh(SquarePoints, SquareElems));
-  auto a1 = addArea(Results, makeMesh({{5, 5}, {6, 5}, {5, 6}}, {{0, 1, 2}}));
+  auto a0 = addArea(Results, makeMesh(SquarePoints, SquareElems), 0);
+  auto a1 = addArea(Results, makeMesh({{5, 5}, {6, 5}, {5, 6}}, {{0, 1, 2}}), 1);
   AddIteration(a0, 10);
   AddIteration(a0, 20);
   for (double base : {100, 200, 300}) AddIteration(a1, base);
@@ -115,13 +115,23 @@ TEST_F(SolverFieldsTest, LayoutAndAreasWithFewerIterations) {
 
 // The values are made at the first read and hold what they read: clearing the results does not change them.
 TEST_F(SolverFieldsTest, FieldsSurviveClearingTheResults) {
-  auto a0 = addArea(Results, makeMesh(SquarePoints, SquareElems));
+  auto a0 = addArea(Results, makeMesh(SquarePoints, SquareElems), 0);
   AddIteration(a0, 10);
   Fields->Refresh(Manager, Results);
   Results->Clear(true);
   a0.reset();
   expectSame(Values(0, rftSPlate), {10, 11, 12, 11, 13, 12});
   expectSame(Values(0, rftSurfaceLoad), {10000, 11000, 12000, 11000, 13000, 12000});
+}
+
+// The soil solver writes the ground's settlement into the plate settlement array of an area outside every plate:
+// the plate settlement field leaves that area out, the other node fields show it.
+TEST_F(SolverFieldsTest, PlateSettlementLeavesOutTheAreasOutsideEveryPlate) {
+  AddIteration(addArea(Results, makeMesh(SquarePoints, SquareElems), 0), 10);
+  AddIteration(addArea(Results, makeMesh({{5, 5}, {6, 5}, {5, 6}}, {{0, 1, 2}})), 100);
+  Fields->Refresh(Manager, Results);
+  expectSame(Values(0, rftSPlate), {10, 11, 12, 11, 13, 12, NaN, NaN, NaN});
+  expectSame(Values(0, rftSurfaceLoad), {10000, 11000, 12000, 11000, 13000, 12000, 100000, 101000, 102000});
 }
 
 // Node 0 is shared by a triangle of area 1 carrying 0 and one of area 3 carrying 4: its flat value is

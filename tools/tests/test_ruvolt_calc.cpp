@@ -18,6 +18,7 @@
 
 #include <fmt/format.h>
 
+#include "Common.Geometry.Classes.Polygon.h"
 #include "ExampleProjects.h"
 #include "ProjectFixture.h"
 #include "RuvoltCalc.Options.h"
@@ -130,7 +131,47 @@ TEST(RuvoltCalc, APointLoadOutsideEveryPlateIsShownOnALineOfItsOwn) {
   WriteFile(folder.File("beside.rvpx"), text);
   run = runTool({"--threads", "2", folder.File("beside.rvpx")}, folder);
   ASSERT_EQ(run.Code, 0) << run.Err;
-  EXPECT_NE(run.Out.find("Нагрузки вне плит (в расчете не учтены): 3000.0 кН из "), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("Нагрузки вне плит (передаются на грунт, а не на плиты): 3000.0 кН из "), std::string::npos)
+      << run.Out;
+}
+
+// An area load half beside the flexible plate, a column pulling up beside it and one with a moment: the outer half
+// of the area load is an area of its own that settles, and the column loads the soil under the plate. The output
+// said all of it was left out of the calculation; it says the ground takes them, and names apart only what the
+// soil cannot take: the upward pull and the moments.
+TEST(RuvoltCalc, LoadsBesideThePlatesAreSaidToLoadTheGround) {
+  TempFolder folder;
+  const double x0 = examples::FlexibleX0, y0 = examples::FlexibleY0;
+  const std::string file = savedProject(folder, "beside.rvpx", [&](const IPtr<core::IRuvoltProject>& Project) {
+    examples::BuildFlexibleExample(Project);
+    Project->GetSettings()->GetMesh()->SetSideSize(1.0);
+    const auto loads = Project->GetModel()->GetLoads();
+    // 4 × 4 m at 100 kPa, the plate's edge x0 + 12 through its middle: 800 kN on the plate, 800 kN beside it.
+    const auto square = common::Make<common::TKVPolygon>();
+    for (const auto& [dx, dy] : {std::pair{10.0, 2.0}, {14.0, 2.0}, {14.0, 6.0}, {10.0, 6.0}})
+      square->GetPoints()->AddNew(x0 + dx, y0 + dy);
+    loads->GetAreaLoads()->AddNew(square, examples::FlexibleTop, 100e3);
+    loads->GetPointLoads()->AddNew(x0 + 20, y0 + 4, -200e3, 0, 0);
+    loads->GetPointLoads()->AddNew(x0 - 6, y0 + 4, 100e3, 50e3, 0);
+  });
+  const TRun run = runTool({"--threads", "2", "--nodes", folder.File("nodes.csv"), file}, folder);
+  ASSERT_EQ(run.Code, 0) << run.Err;
+  // 150 kPa over 96 m², 1600 kN, −200 kN and 100 kN; beside the plate 800 + 100 kN press down.
+  EXPECT_NE(run.Out.find("Нагрузки вне плит (передаются на грунт, а не на плиты): 900.0 кН из 15900.0 кН"),
+            std::string::npos)
+      << run.Out;
+  EXPECT_NE(run.Out.find("Нагрузки вне плит, направленные вверх (в расчете не учтены): 200.0 кН."), std::string::npos)
+      << run.Out;
+  EXPECT_NE(run.Out.find("Моменты нагрузок вне плит (в расчете не учтены)."), std::string::npos) << run.Out;
+  EXPECT_EQ(run.Out.find("Нагрузки вне плит (в расчете не учтены)"), std::string::npos) << run.Out;
+  // The ground beside the plate settles under its half of the area load.
+  int32_t beside = 0;
+  for (const auto& row : readNodes(folder.File("nodes.csv")))
+    if (row[0] >= 1) {
+      ++beside;
+      EXPECT_GT(row[4], 1e-4) << "node " << row[1];
+    }
+  EXPECT_GT(beside, 0);
 }
 
 // The flexible example's plate made a triangle of 48 m² at site coordinates: the nodes the mesher puts on its
@@ -408,6 +449,53 @@ TEST(RuvoltCalc, NodesWriterRefusesWhatTheProjectSaveRefuses) {
     EXPECT_NE(run.Err.find("задают один и тот же файл"), std::string::npos) << run.Err;
     EXPECT_FALSE(std::filesystem::exists(folder.File("same.rvpx")));
   }
+}
+
+// `--nodes p.rvpx p.rvpx` replaced the project by its node table with success, and a node file reached through
+// /dev/stdout was renamed over the file the output went to, losing the report. An output that is the project
+// (by any path to it) or the program's own output or error stream is a bad argument: nothing is calculated or
+// written.
+TEST(RuvoltCalc, AnOutputOverTheProjectOrTheOwnStreamsIsRefused) {
+  TempFolder folder;
+  const std::string project = folder.File("p.rvpx");
+  const std::string text = ReadFile(ExamplesDir + "/flexible.rvpx");
+  WriteFile(project, text);
+  const std::string name = std::filesystem::path(folder.Path).filename().string();
+  ASSERT_EQ(::link(project.c_str(), folder.File("hard.rvpx").c_str()), 0);
+  ASSERT_EQ(::symlink("p.rvpx", folder.File("soft.csv").c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/stdout", folder.File("out.csv").c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/stderr", folder.File("err.csv").c_str()), 0);
+  struct TCase {
+    std::vector<std::string> Args;
+    std::string Text;
+  };
+  const std::string overProject = "задаёт файл проекта";
+  const TCase cases[] = {
+      {{"--nodes", project, project}, overProject},
+      {{"--nodes", folder.Path + "/./p.rvpx", project}, overProject},
+      {{"--nodes", folder.Path + "/../" + name + "/p.rvpx", project}, overProject},
+      {{"--nodes", folder.File("hard.rvpx"), project}, overProject},
+      {{"--nodes", folder.File("soft.csv"), project}, overProject},
+      {{"--nodes", folder.File("out.csv"), project}, "задаёт стандартный вывод программы"},
+      {{"--nodes", folder.File("stdout.txt"), project}, "задаёт стандартный вывод программы"},
+      {{"--save", folder.File("out.csv"), project}, "задаёт стандартный вывод программы"},
+      {{"--nodes", folder.File("err.csv"), project}, "задаёт стандартный поток ошибок программы"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.Args));
+    const TRun run = runTool(c.Args, folder);
+    EXPECT_EQ(run.Code, 2);
+    EXPECT_NE(run.Err.find(c.Text), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Out.find("area;node;"), std::string::npos) << run.Out.substr(0, 200);
+    EXPECT_TRUE(ReadFile(project) == text) << "the project was overwritten";
+    EXPECT_FALSE(std::filesystem::is_symlink(project));
+    EXPECT_EQ(std::filesystem::hard_link_count(project), 2u);
+  }
+  // The project saved over itself stays allowed.
+  tools::TCalcOptions options;
+  std::string error;
+  const char* argv[] = {"RuvoltCalc", "--save", project.c_str(), project.c_str()};
+  EXPECT_TRUE(tools::ParseCalcOptions(4, argv, options, error)) << error;
+  EXPECT_TRUE(tools::CheckCalcOutputs(options, error)) << error;
 }
 
 // --help answered with exit code 2 and a usage that did not say a drawing can be given.
