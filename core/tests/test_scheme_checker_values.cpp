@@ -289,7 +289,10 @@ TEST_F(ValuesCheck, ValuesWithoutPhysicalSenseAreRefusedNamingObjectAndValue) {
       EXPECT_TRUE(texts.empty()) << c.Name << ": " << (texts.empty() ? "" : texts[0]);
       continue;
     }
-    ASSERT_EQ(texts.size(), 1u) << c.Name;
+    if (texts.size() != 1u) {
+      ADD_FAILURE() << c.Name << ": " << texts.size() << " findings";
+      continue;
+    }
     EXPECT_EQ(texts[0].rfind(c.Text, 0), 0u) << c.Name << ": " << texts[0];
     // A setting is the project's; any other finding selects its object.
     const auto events = Run<TSCElementValues>();
