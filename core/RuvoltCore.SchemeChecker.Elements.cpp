@@ -425,7 +425,9 @@ IPtr<ISchemeCheckerEventList> TSCElementJetInvalid::Check() {
       const IPtr<IJetSoil> jetSoil = field->GetJetSoil(i);
       if (jetSoil && (std::isnan(jetSoil->GetDiameter()) || std::isnan(jetSoil->GetDefMod()))) objs->Add(jetSoil);
     }
-    if (objs->GetCount() > 1 || field->GetPileCount() == 0) AddEvent(result, scecError, scetJetInvalid, objs);
+    // A field left without columns for having too many is refused by the value check, naming its step.
+    if (objs->GetCount() > 1 || (field->GetPileCount() == 0 && !IsJetFieldOverfull(*field)))
+      AddEvent(result, scecError, scetJetInvalid, objs);
   }
 
   if (method != jcmMGSU) {

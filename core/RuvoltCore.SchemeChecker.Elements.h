@@ -57,13 +57,17 @@ class TSCElementPlateForce : public TSCElement {
 // Values the calculation cannot use, each said with its object: the settings' tolerances, steps and counts;
 // plates without a plate (no area, vertices or level that are not numbers) and finite-element plates whose
 // thickness, modulus or Poisson ratio cannot bend; soils of the boreholes with a modulus or Poisson ratio
-// outside their physical range; borehole layers of negative thickness; loads that are not numbers. A model
-// without plates is refused as such.
+// outside their physical range; borehole layers of negative thickness or without soil; loads and prescribed
+// displacements that are not numbers or beyond their bounds. A model without plates is refused as such.
 class TSCElementValues : public TSCElement {
  public:
   using TSCElement::TSCElement;
   IPtr<ISchemeCheckerEventList> Check() override;
 };
+
+// A regular jet field whose step would lay out more columns than the calculation holds: it is given none, and
+// the value check refuses it naming its step.
+bool IsJetFieldOverfull(IJetField& Field);
 
 // Ground-water ranges that overlap within one borehole.
 class TSCElementWaterLayers : public TSCElement {

@@ -121,8 +121,9 @@ std::string jetSoilFaultsOf(const TObjects& Objs) {
 // A field refused also for having no column says that too, so that the user learns every fault at once.
 std::string noColumnsText(const TObjects& Objs) {
   const auto field = objectCount(Objs) > 0 ? common::Supports<IJetField>(Objs->GetItem(0)) : nullptr;
-  return field && field->GetPileCount() == 0 ? "; в контуре поля нет ни одной колонны (проверьте контур и шаг)"
-                                             : std::string();
+  return field && field->GetPileCount() == 0 && !IsJetFieldOverfull(*field)
+             ? "; в контуре поля нет ни одной колонны (проверьте контур и шаг)"
+             : std::string();
 }
 
 // The deepest borehole of a finding with its bottom level: "3 (забой на отметке 80.00 м)".

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Common.Geometry.Predicates.h"
+#include "Common.Math.ConvexHull.h"
 #include "Common.Notifier.Classes.h"
 #include "RuvoltCore.CalculatedData.PileData.h"
 #include "RuvoltCore.SchemeChecker.Elements.h"
@@ -100,6 +101,56 @@ std::string pointFault(const IPtr<common::IKVPoint>& Point) {
 
 // A force, moment, intensity or pressure: a number within the physical bound.
 bool isLoadValue(double Value) { return std::isfinite(Value) && std::fabs(Value) <= cLoadLimit; }
+
+// The largest convergence tolerance that still means convergence, by what the norm measures, with its words;
+// none for a norm that measures nothing.
+struct TNormEpsBound {
+  double Max;
+  const char* What;
+};
+TNormEpsBound normEpsBound(TCalcNormType Type) {
+  switch (Type) {
+    case cntDiffSAbs:
+    case cntDiffSAbsOriginal:
+      // Settlements are reported and compared with their limits to the millimetre: plate and soil apart by more
+      // than that have not met.
+      return {0.001, "для разности перемещений плиты и грунта допустимо не больше 0.001 м"};
+    case cntDiffSRel:
+    case cntSLAUDiffRel:
+      return {0.05, "для относительной разности допустимо не больше 0.05"};
+    case cntSmartSLAUDiffAbs:
+    case cntSLAUDiffAbs:
+    case cntSLAUForceDiffAbs:
+      // Column loads are 1e5-1e7 N: a residual of 10 kN is a load of its own.
+      return {1e4, "для невязки сил допустимо не больше 10000 Н"};
+    case cntNone:
+      break;
+  }
+  return {std::numeric_limits<double>::infinity(), ""};
+}
+
+// The width of a plate as the settlement method takes it: the shorter side of the rectangle of the plate's area
+// with the proportions of its smallest enclosing rectangle. NaN for a plate without area.
+double plateWidth(IPlate& Plate) {
+  std::vector<common::TPoint2D> points;
+  if (const auto all = Plate.GetAllPoints())
+    for (const auto& p : all->ToArray())
+      if (p) points.push_back(common::TPoint2D::Make(p->GetX(), p->GetY()));
+  const common::TEnclosingRectangle box = common::SmallestEnclosingRectangle(points);
+  const double area = Plate.GetArea(), boxArea = box.Width * box.Length;
+  if (!(area > 0) || !(boxArea > 0)) return std::numeric_limits<double>::quiet_NaN();
+  return std::min(box.Width, box.Length) * std::sqrt(std::min(1.0, area / boxArea));
+}
+
+// Unit weights of soils and rocks lie within 10-30 kN/m³ (peat to basalt); a value beyond 40 kN/m³ is a slip of
+// units (a density in kg/m³ typed as a weight), not a soil.
+constexpr double cMaxSoilWeight = 40e3;  // N/m³
+// Void ratios run from about 0.1 (dense gravel) to 15-25 (peat); below 0 the pores would have negative volume.
+constexpr double cMaxVoidRatio = 30;
+// Prescribed displacements and rotations of a plate's edge: the plate is computed for small displacements, and
+// the limits of settlement (0.1-0.2 m) and tilt (0.002-0.008) lie far below these bounds.
+constexpr double cMaxBCDisplacement = 1;  // m
+constexpr double cMaxBCRotation = 0.1;    // rad
 
 // What is wrong with an outline, in words, or empty.
 std::string outlineFault(const IPtr<common::IKVPolygon>& Polygon) {
@@ -194,16 +245,43 @@ TPlateType typeOf(ISettings& Settings, IPlate& Plate) {
 
 }  // namespace
 
+bool IsJetFieldOverfull(IJetField& Field) {
+  const auto regular = common::Supports<IJetFieldRegular>(&Field);
+  if (!regular || regular->GetPileCount() > 0) return false;
+  const double step = regular->GetStep(), diameter = Field.GetJetSoilList()->GetMaxDiameter();
+  const IPtr<common::IKVPolygon> outline = Field.GetField();
+  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  if (!(std::isfinite(step) && step > 0) || !outline || !outline->GetBounds(xMin, yMin, xMax, yMax) ||
+      !std::isfinite(xMin + yMin + xMax + yMax))
+    return false;
+  // A grid too large to walk (-1) holds more columns still.
+  const int32_t count = TPileData::CountPilePoints(outline, step, std::isnan(diameter) ? step / 2 : diameter,
+                                                   regular->GetConfigurationType() == ctQuad);
+  return count < 0 || count > kMaxJetColumns;
+}
+
 IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
   TFindings findings;
 
-  for (const TSettingRange& range : SettingRanges) {
+  for (const TSettingRange& fileRange : SettingRanges) {
+    const TSettingRange& range = CalcSettingRange(fileRange);
     const double value = settingValue(*FSettings, range);
     if (!IsInSettingRange(range, value))
       findings.Add(nullptr, fmt::format("Настройки расчёта: {} ({}) равно {}, а допустимо {}. Исправьте настройку.",
                                         range.Caption, range.Attribute, numberText(value),
                                         SettingRangeText(range)));
   }
+  // A tolerance coarser than what the norm can tell apart stops the iterations at once and calls any state
+  // converged.
+  if (const double eps = FSettings->GetCalc()->GetNormEps(); std::isfinite(eps) && eps > 0) {
+    const TNormEpsBound bound = normEpsBound(FSettings->GetCalc()->GetNormType());
+    if (eps > bound.Max)
+      findings.Add(nullptr, fmt::format("Настройки расчёта: точность сходимости итераций (NormEps) равна {}, а {}. "
+                                        "Исправьте настройку.",
+                                        numberText(eps), bound.What));
+  }
+  const auto meshSettings = FSettings->GetMesh();
+  const double sideSize = meshSettings->GetMeshMethod() == mmSideSize ? meshSettings->GetSideSize() : 0;
 
   const std::vector<IPtr<IPlate>> plates = FModel->GetPlates()->ToArray();
   if (plates.empty()) findings.AddNoPlates();
@@ -221,6 +299,15 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
     if (!(std::isfinite(thickness) && thickness >= 0 && thickness <= cPlateThicknessLimit))
       findings.Add(plate, fmt::format("{}: толщина {} м, а она должна быть от 0 до {:g} м. Задайте толщину плиты.",
                                       name, numberText(thickness), cPlateThicknessLimit));
+    // A mesh side longer than the plate is wide leaves the plate undivided across its width, down to its corners
+    // alone: such a plate neither bends nor feels the soil between its edges (the raft of 18 m settled by half
+    // with a side of 1e6 m). Finer meshes are the engineer's choice of accuracy.
+    if (const double width = plateWidth(*plate);
+        std::isfinite(sideSize) && sideSize > 0 && width > 0 && sideSize > width * (1 + 1e-9))
+      findings.Add(plate, fmt::format("{}: размер стороны треугольника сетки (SideSize) {} м больше ширины плиты "
+                                      "({:.3g} м), и сетка не делит плиту поперёк. Задайте в настройках сетки размер "
+                                      "не больше ширины плиты.",
+                                      name, numberText(sideSize), width));
     if (typeOf(*FSettings, *plate) != ptFiniteElement) continue;
     // A plate without bending stiffness (D = 0) gives settlements that mean nothing.
     if (thickness == 0)
@@ -265,16 +352,21 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
                                            "отметки уровня.",
                                            name, k + 1, numberText(water[k]->GetZ1()), numberText(water[k]->GetZ2())));
     const auto layers = borehole->GetSoilLayers()->ToArray();
+    if (layers.empty())
+      findings.Add(borehole, name + ": нет ни одного слоя грунта. Задайте слои скважины.");
     for (size_t k = 0; k < layers.size(); ++k) {
       const auto& layer = layers[k];
       if (!layer) continue;
       const double l = layer->GetL();
-      if (std::isinf(l) || l < 0)
+      if (!(std::isfinite(l) && l >= 0))
         findings.Add(borehole, fmt::format("{}: слой {} имеет толщину {} м, а толщина слоя должна быть числом не "
                                            "меньше 0. Исправьте слои скважины.",
                                            name, k + 1, numberText(l)));
       const IPtr<ISoil> soil = layer->GetSoil();
-      if (!soil) continue;
+      if (!soil) {
+        findings.Add(borehole, fmt::format("{}: у слоя {} не задан грунт. Задайте грунт слоя.", name, k + 1));
+        continue;
+      }
       IInterface* identity = common::Identity(soil);
       if (std::find(seen.begin(), seen.end(), identity) != seen.end()) continue;
       seen.push_back(identity);
@@ -287,10 +379,19 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
         findings.Add(soil, fmt::format("{}: коэффициент Пуассона {}, а он должен быть не меньше 0 и меньше 0,5. "
                                        "Задайте коэффициент Пуассона грунта.",
                                        soilName, numberText(soil->GetNu())));
-      if (!std::isnan(soil->GetG()) && !isPositive(soil->GetG()))
-        findings.Add(soil, fmt::format("{}: удельный вес {} кН/м³, а он должен быть больше 0. Задайте удельный вес "
-                                       "грунта.",
-                                       soilName, numberText(soil->GetG() / 1e3)));
+      const auto weightFault = [&](double Weight, const char* What) {
+        if (!std::isnan(Weight) && !(isPositive(Weight) && Weight <= cMaxSoilWeight))
+          findings.Add(soil, fmt::format("{}: {} {} кН/м³, а он должен быть больше 0 и не больше {:g} кН/м³. Задайте "
+                                         "{} грунта.",
+                                         soilName, What, numberText(Weight / 1e3), cMaxSoilWeight / 1e3, What));
+      };
+      weightFault(soil->GetG(), "удельный вес");
+      if (FSettings->GetSoil()->GetWeightSatType() == wstManual)
+        weightFault(soil->GetGSat(), "удельный вес в водонасыщенном состоянии");
+      if (const double e = soil->GetE(); !std::isnan(e) && !(std::isfinite(e) && e >= 0 && e <= cMaxVoidRatio))
+        findings.Add(soil, fmt::format("{}: коэффициент пористости {}, а он должен быть от 0 до {:g}. Задайте "
+                                       "коэффициент пористости грунта.",
+                                       soilName, numberText(e), cMaxVoidRatio));
     }
   }
 
@@ -339,6 +440,26 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
                                      "числом.",
                                      load->GetID(), numberText(load->GetPressure()), loadBound));
 
+  // Prescribed displacements of plate edges, when they take part, bounded as loads are.
+  if (FSettings->GetPlate()->GetIsBCEnabled())
+    for (const auto& line : FModel->GetBoundaryConditions()->GetLines()->ToArray()) {
+      if (!line) continue;
+      const struct {
+        TBoundaryConditionType Type;
+        const char* Text;
+        double Max;
+        const char* Unit;
+      } kinds[] = {{bctUZ, "перемещение UZ", cMaxBCDisplacement, "м"},
+                   {bctFiX, "поворот FiX", cMaxBCRotation, "рад"},
+                   {bctFiY, "поворот FiY", cMaxBCRotation, "рад"}};
+      for (const auto& kind : kinds)
+        if (const double value = line->GetValue(kind.Type);
+            !std::isnan(value) && !(std::isfinite(value) && std::fabs(value) <= kind.Max))
+          findings.Add(line, fmt::format("Граничное условие {}: {} равно {} {}, а оно должно быть не больше {:g} {} по "
+                                         "модулю. Исправьте граничное условие.",
+                                         line->GetID(), kind.Text, numberText(value), kind.Unit, kind.Max, kind.Unit));
+    }
+
   checkJetFields(*FModel, findings);
   // Jet fields of more columns than the calculation holds: a regular one was given none (its step is far too
   // small for its outline), an irregular one is not triangulated.
@@ -346,13 +467,10 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
     if (!field) continue;
     const std::string name = fmt::format("Поле струйной цементации {}", field->GetID());
     if (const auto regular = common::Supports<IJetFieldRegular>(field)) {
-      if (regular->GetPileCount() > 0) continue;
-      const double step = regular->GetStep(), diameter = field->GetJetSoilList()->GetMaxDiameter();
-      if (TPileData::CountPilePoints(field->GetField(), step, std::isnan(diameter) ? step / 2 : diameter,
-                                     regular->GetConfigurationType() == ctQuad) > kMaxJetColumns)
+      if (IsJetFieldOverfull(*field))
         findings.Add(field, fmt::format("{}: шаг {} м даёт больше {} столбов, а расчёт вмещает не больше {} столбов "
                                         "в поле. Увеличьте шаг поля.",
-                                        name, numberText(step), kMaxJetColumns, kMaxJetColumns));
+                                        name, numberText(regular->GetStep()), kMaxJetColumns, kMaxJetColumns));
     } else if (field->GetPileCount() > kMaxJetColumns) {
       findings.Add(field, fmt::format("{}: {} столбов, а расчёт вмещает не больше {} столбов в поле. Разделите поле "
                                       "или уменьшите число столбов.",

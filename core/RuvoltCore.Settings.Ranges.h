@@ -52,6 +52,35 @@ inline constexpr TSettingRange SettingRanges[] = {
     {"SoilMethod", "LowE", "модуль деформации слабого грунта", 0, cRangeHuge, true, true},
 };
 
+// What the calculation can be asked to do, and the physical sense of the values it reads. The file may hold
+// wider values (a project is opened and mended in the program); the scheme check refuses a calculation beyond
+// these, naming the value.
+// Iterations: the relaxation of plate and soil converges geometrically within tens of steps; a scheme that has
+// not converged in 1000 oscillates or diverges, and more steps only cost time.
+inline constexpr int32_t cMaxIterCountLimit = 1000;
+// The step of the layerwise summation, m: the summation table of a node walks at most 1000 m in at most
+// 100 000 rows, so that a step under 1 cm could not reach the bottom of the walk (and changes the settlement by
+// nothing measurable); over 5 m the table describes a compressible thickness of 10-30 m in 2-6 rows and passes
+// over whole soil layers.
+inline constexpr double cMinDh = 0.01;
+inline constexpr double cMaxDh = 5;
+
+inline constexpr TSettingRange CalcSettingRanges[] = {
+    {"Calc", "MaxIterCount", "максимальное число итераций", 0, cMaxIterCountLimit, true, false},
+    {"SoilMethod", "Dh", "шаг послойного суммирования, м", cMinDh, cMaxDh, true, true},
+    // The modulus of reloading is never below the modulus of deformation; measured ratios lie within 2-10
+    // (5 where none was measured).
+    {"SoilMethod", "ECoef", "отношение модуля повторного нагружения к модулю деформации", 1, 20, true, true},
+};
+
+// The range the calculation puts on a value of the file's table: its physical one where it has one.
+inline const TSettingRange& CalcSettingRange(const TSettingRange& FileRange) {
+  for (const TSettingRange& r : CalcSettingRanges)
+    if (std::strcmp(r.Element, FileRange.Element) == 0 && std::strcmp(r.Attribute, FileRange.Attribute) == 0)
+      return r;
+  return FileRange;
+}
+
 // The range of a value, or nullptr when the calculation puts no bound on it.
 inline const TSettingRange* FindSettingRange(const char* Element, const char* Attribute) {
   for (const TSettingRange& r : SettingRanges)

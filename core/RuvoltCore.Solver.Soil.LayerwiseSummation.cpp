@@ -10,6 +10,7 @@
 #include "Common.Math.ConvexHull.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Results.Soil.LayerwiseSummation.h"
+#include "RuvoltCore.Settings.Ranges.h"
 #include "RuvoltCore.Solver.Soil.Settings.h"
 #include "Unit_CommonExceptions.h"
 
@@ -62,6 +63,9 @@ bool greaterOrSame(double A, double B) { return A > B || same(A, B); }
 [[noreturn]] void raise(const std::string& Text) { throw common::ECEInvalidValue(Text); }
 
 const char* const LSClassName = "TSolverSoilLayerwiseSummation";
+
+// The least step the scheme check lets through walks the whole depth within the row bound.
+static_assert(cMinDh * TSolverSoilLayerwiseSummation::MaxRecCount >= TSolverSoilLayerwiseSummation::MaxWalkDepth);
 
 }  // namespace
 

@@ -40,6 +40,20 @@ struct ValuesCheck : SchemeCheckerFixture {
     EXPECT_EQ(texts.size(), 1u);
     return texts.empty() ? std::string() : texts[0];
   }
+  // A fresh sound project in place of the one a case spoiled.
+  void Rebuild() {
+    Project = common::Make<TProject>();
+    Model = Project->GetModel();
+    Settings = Project->GetSettings();
+    Calculated = Project->GetCalculatedData();
+    Geology = Model->GetGeology();
+    Plates = Model->GetPlates();
+    Loads = Model->GetLoads();
+    JetFields = Model->GetJetFields();
+    Settings->GetSoil()->SetWeightSatType(wstManual);
+    AddSoundGeology();
+    Plate = AddPlate(Rect(500010, 6000020, 500022.5, 6000031), 100);
+  }
 };
 
 // Setters of the values by their place in the project file.
@@ -167,6 +181,125 @@ TEST_F(ValuesCheck, HostileValuesAreRefusedNamingTheirObject) {
   EXPECT_EQ(OneText().rfind("Нагрузка по площади", 0), 0u) << OneText();
 }
 
+// Values inside what the file may hold ran "valid" with absurd settlements (a tolerance of 1e300 stopped after
+// one step, a mesh side of 1e6 m left the plate's corners alone, a unit weight of 1e300 settled 2.91 mm in place
+// of 8.09), ran without end (a summation step of 1e-9 m, 1e9 iterations), or failed naming an inner routine (a
+// layer of NaN thickness or without soil, a borehole without layers, ECoef 1e-300 as a plate resting on nothing).
+// Each is refused naming its object and its value; the bounds themselves still calculate.
+TEST_F(ValuesCheck, ValuesWithoutPhysicalSenseAreRefusedNamingObjectAndValue) {
+  struct TCase {
+    const char* Name;
+    std::function<void(ValuesCheck&)> Spoil;
+    std::string Text;  // the finding's beginning; empty: no finding
+  };
+  const auto setting = [](const char* Key, double Value) {
+    return [Key, Value](ValuesCheck& f) { Setters().at(Key)(*f.Settings, Value); };
+  };
+  const auto bySide = [](double Side) {
+    return [Side](ValuesCheck& f) {
+      f.Settings->GetMesh()->SetMeshMethod(mmSideSize);
+      f.Settings->GetMesh()->SetSideSize(Side);
+    };
+  };
+  const auto soil = [](std::function<void(ISoil&)> Set) {
+    return [Set](ValuesCheck& f) { Set(*f.Geology->GetSoils()->GetItem(0)); };
+  };
+  const auto layer = [](std::function<void(ISoilLayer&)> Set) {
+    return [Set](ValuesCheck& f) { Set(*f.Geology->GetBoreholes()->GetItem(0)->GetSoilLayers()->GetItem(0)); };
+  };
+  const auto condition = [](TBoundaryConditionType Type, double Value) {
+    return [Type, Value](ValuesCheck& f) {
+      f.Model->GetBoundaryConditions()->GetLines()->AddNew(0, 0, 0, 1)->SetValue(Type, Value);
+    };
+  };
+  const std::string settings = "Настройки расчёта: ";
+  const TCase cases[] = {
+      {"NormEps 1e300", setting("Calc.NormEps", 1e300),
+       settings + "точность сходимости итераций (NormEps) равна 1e+300, а для разности перемещений плиты и грунта "
+                  "допустимо не больше 0.001 м."},
+      {"NormEps 1.5 mm", setting("Calc.NormEps", 0.0015), settings + "точность сходимости итераций (NormEps) равна 0.0015"},
+      {"NormEps 1 mm", setting("Calc.NormEps", 0.001), ""},
+      {"NormEps 0.5 relative",
+       [](ValuesCheck& f) {
+         f.Settings->GetCalc()->ApplyDefaultSettingsFor(cntDiffSRel);
+         f.Settings->GetCalc()->SetNormEps(0.5);
+       },
+       settings + "точность сходимости итераций (NormEps) равна 0.5, а для относительной разности допустимо не "
+                  "больше 0.05."},
+      {"NormEps 1e6 N",
+       [](ValuesCheck& f) {
+         f.Settings->GetCalc()->ApplyDefaultSettingsFor(cntSLAUDiffAbs);
+         f.Settings->GetCalc()->SetNormEps(1e6);
+       },
+       settings + "точность сходимости итераций (NormEps) равна 1e+06, а для невязки сил допустимо не больше 10000 Н."},
+      {"NormEps 1e300 without a norm", [](ValuesCheck& f) {
+         f.Settings->GetCalc()->SetNormType(cntNone);
+         f.Settings->GetCalc()->SetNormEps(1e300);
+       }, ""},
+      {"MaxIterCount 1e9", setting("Calc.MaxIterCount", 1e9),
+       settings + "максимальное число итераций (MaxIterCount) равно 1e+09, а допустимо от 0 до 1000."},
+      {"MaxIterCount 1000", setting("Calc.MaxIterCount", 1000), ""},
+      {"Dh 1e-4", setting("SoilMethod.Dh", 1e-4),
+       settings + "шаг послойного суммирования, м (Dh) равно 0.0001, а допустимо от 0.01 до 5 или не задано."},
+      {"Dh 1e-9", setting("SoilMethod.Dh", 1e-9), settings + "шаг послойного суммирования, м (Dh) равно 1e-09"},
+      {"Dh 6", setting("SoilMethod.Dh", 6), settings + "шаг послойного суммирования, м (Dh) равно 6"},
+      {"Dh 0.01", setting("SoilMethod.Dh", 0.01), ""},
+      {"Dh 5", setting("SoilMethod.Dh", 5), ""},
+      {"ECoef 1e-300", setting("SoilMethod.ECoef", 1e-300),
+       settings + "отношение модуля повторного нагружения к модулю деформации (ECoef) равно 1e-300, а допустимо от 1 "
+                  "до 20 или не задано."},
+      {"ECoef 1", setting("SoilMethod.ECoef", 1), ""},
+      {"SideSize 1e6", bySide(1e6),
+       "Плита 1: размер стороны треугольника сетки (SideSize) 1e+06 м больше ширины плиты (11 м), и сетка не делит "
+       "плиту поперёк. Задайте в настройках сетки размер не больше ширины плиты."},
+      {"SideSize 11.01", bySide(11.01), "Плита 1: размер стороны треугольника сетки (SideSize) 11.01 м"},
+      {"SideSize 11", bySide(11), ""},
+      {"SideSize 1e6 unused", setting("Mesh.SideSize", 1e6), ""},
+      {"unit weight 1e300", soil([](ISoil& s) { s.SetG(1e300); }),
+       "Грунт 1: удельный вес 1e+297 кН/м³, а он должен быть больше 0 и не больше 40 кН/м³."},
+      {"saturated unit weight 41 kN", soil([](ISoil& s) { s.SetGSat(41e3); }),
+       "Грунт 1: удельный вес в водонасыщенном состоянии 41 кН/м³"},
+      {"unit weight 40 kN", soil([](ISoil& s) { s.SetG(40e3); }), ""},
+      {"void ratio -0.5", soil([](ISoil& s) { s.SetE(-0.5); }),
+       "Грунт 1: коэффициент пористости -0.5, а он должен быть от 0 до 30."},
+      {"void ratio 0", soil([](ISoil& s) { s.SetE(0); }), ""},
+      {"layer NaN thick", layer([](ISoilLayer& l) { l.SetL(NaN); }),
+       "Скважина 1: слой 1 имеет толщину «не число» м, а толщина слоя должна быть числом не меньше 0."},
+      {"layer without soil", layer([](ISoilLayer& l) { l.SetSoil(nullptr); }),
+       "Скважина 1: у слоя 1 не задан грунт. Задайте грунт слоя."},
+      {"borehole without layers", [](ValuesCheck& f) { f.Geology->GetBoreholes()->GetItem(0)->GetSoilLayers()->Clear(); },
+       "Скважина 1: нет ни одного слоя грунта. Задайте слои скважины."},
+      {"UZ 1e308", condition(bctUZ, 1e308),
+       "Граничное условие 1: перемещение UZ равно 1e+308 м, а оно должно быть не больше 1 м по модулю."},
+      {"FiY infinite", condition(bctFiY, -Inf), "Граничное условие 1: поворот FiY равно «минус бесконечность» рад"},
+      {"UZ -1 m, FiX 0.1", [&](ValuesCheck& f) {
+         condition(bctUZ, -1)(f);
+         f.Model->GetBoundaryConditions()->GetLines()->GetItem(0)->SetValue(bctFiX, 0.1);
+       }, ""},
+      {"UZ 1e308 switched off", [&](ValuesCheck& f) {
+         condition(bctUZ, 1e308)(f);
+         f.Settings->GetPlate()->SetIsBCEnabled(false);
+       }, ""},
+  };
+  for (const TCase& c : cases) {
+    Rebuild();
+    c.Spoil(*this);
+    const auto texts = Texts();
+    if (c.Text.empty()) {
+      EXPECT_TRUE(texts.empty()) << c.Name << ": " << (texts.empty() ? "" : texts[0]);
+      continue;
+    }
+    if (texts.size() != 1u) {
+      ADD_FAILURE() << c.Name << ": " << texts.size() << " findings";
+      continue;
+    }
+    EXPECT_EQ(texts[0].rfind(c.Text, 0), 0u) << c.Name << ": " << texts[0];
+    // A setting is the project's; any other finding selects its object.
+    const auto events = Run<TSCElementValues>();
+    EXPECT_EQ(ObjectsOf(events->GetItem(0)).size(), c.Text.rfind(settings, 0) == 0 ? 0u : 1u) << c.Name;
+  }
+}
+
 // A regular jet field with a step of 0.01 m (4.48 M columns, under the walk's bound) was laid out at open, took
 // minutes and gigabytes, and ran. A field of more columns than the calculation holds gets none and is refused
 // naming the field and its step.
@@ -184,6 +317,16 @@ TEST_F(ValuesCheck, JetFieldOfMoreColumnsThanTheCalculationHoldsIsRefusedNamingI
   EXPECT_EQ(OneText(), "Поле струйной цементации " + std::to_string(field->GetID()) +
                            ": шаг 0.01 м даёт больше 100000 столбов, а расчёт вмещает не больше 100000 столбов в "
                            "поле. Увеличьте шаг поля.");
+  // A step whose grid is too large even to walk opened the whole check with «no column in the outline».
+  field->SetStep(0.001);
+  EXPECT_EQ(field->GetPileCount(), 0);
+  const std::string all = TSCMessager().GetTextByEvents("", "", RunChecker());
+  EXPECT_EQ(all.find("ни одной колонны"), std::string::npos) << all;
+  EXPECT_NE(all.find("Поле струйной цементации " + std::to_string(field->GetID()) +
+                     ": шаг 0.001 м даёт больше 100000 столбов, а расчёт вмещает не больше 100000 столбов в поле. "
+                     "Увеличьте шаг поля."),
+            std::string::npos)
+      << all;
   field->SetStep(0.04);  // about 86 000 columns: held
   EXPECT_GT(field->GetPileCount(), 80000);
   EXPECT_LE(field->GetPileCount(), kMaxJetColumns);

@@ -95,6 +95,13 @@ const std::vector<THostileCase>& Cases() {
        "атрибут ShadingIndex: «NaN» не является целым числом"},
       {"enumeration out of range", [] { return edit("PlateType=\"2\" DefMod", "PlateType=\"3\" DefMod"); },
        "атрибут PlateType: число 3 вне допустимых пределов 0 .. 2"},
+      // The colour scale took any count of ranges; its control offers 1 to 48.
+      {"no colour ranges", [] { return edit("RangeCount=\"7\"", "RangeCount=\"0\""); },
+       "атрибут RangeCount: число 0 вне допустимых пределов 1 .. 48"},
+      {"negative colour ranges", [] { return edit("RangeCount=\"7\"", "RangeCount=\"-12\""); },
+       "атрибут RangeCount: число -12 вне допустимых пределов 1 .. 48"},
+      {"1e9 colour ranges", [] { return edit("RangeCount=\"7\"", "RangeCount=\"1000000000\""); },
+       "атрибут RangeCount: число 1000000000 вне допустимых пределов 1 .. 48"},
       {"count -1", [] { return edit("<Vertices Count=\"6\">", "<Vertices Count=\"-1\">"); },
        "число -1 вне допустимых пределов"},
       {"count 2^31", [] { return edit("<Vertices Count=\"6\">", "<Vertices Count=\"2147483648\">"); },

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -17,9 +18,11 @@ using namespace outside::test;
 
 namespace {
 
-void roundTrip(const TempFolder& Folder) {
+void roundTrip(const TempFolder& Folder,
+               const std::function<void(const IPtr<core::IRuvoltProject>&)>& Change = nullptr) {
   const auto original = NewProject();
   FillEveryProperty(original);
+  if (Change) Change(original);
   const auto saver = NewSaverLoader();
   const std::string first = Folder.File("first.rvpx");
   ASSERT_TRUE(saver->Save(first, original)) << saver->GetErrorText();
@@ -37,6 +40,30 @@ void roundTrip(const TempFolder& Folder) {
 TEST(ProjectFileRoundTrip, EveryPropertyComesBackAndSavesToTheSameBytes) {
   TempFolder folder;
   roundTrip(folder);
+}
+
+// Values that the calculation refuses as without physical sense open and save as they were, so that nothing the
+// user wrote is lost before he mends it.
+TEST(ProjectFileRoundTrip, ValuesTheCalculationRefusesComeBackUnchanged) {
+  TempFolder folder;
+  roundTrip(folder, [](const IPtr<core::IRuvoltProject>& Project) {
+    using namespace core;
+    const auto settings = Project->GetSettings();
+    settings->GetCalc()->SetNormEps(1e300);
+    settings->GetCalc()->SetMaxIterCount(1000000000);
+    settings->GetMesh()->SetSideSize(1e6);
+    settings->GetSoil()->GetSP22()->SetDh(1e-9);
+    settings->GetSoil()->GetSP22()->SetECoef(1e-300);
+    const auto geology = Project->GetModel()->GetGeology();
+    ASSERT_GT(geology->GetSoils()->GetCount(), 0);
+    geology->GetSoils()->GetItem(0)->SetG(1e300);
+    geology->GetSoils()->GetItem(0)->SetE(-0.5);
+    ASSERT_GT(geology->GetBoreholes()->GetCount(), 0);
+    geology->GetBoreholes()->GetItem(0)->GetSoilLayers()->GetItem(0)->SetL(NaN);
+    const auto lines = Project->GetModel()->GetBoundaryConditions()->GetLines();
+    ASSERT_GT(lines->GetCount(), 0);
+    lines->GetItem(0)->SetValue(core::bctUZ, 1e308);
+  });
 }
 
 // Qt sets the C locale from the user's; with a Russian one, printf and strtod use a decimal comma.
