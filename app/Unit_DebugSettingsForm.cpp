@@ -23,6 +23,7 @@
 #include "App.MessageBoxes.h"
 #include "Common.Helper.Control.h"
 #include "Common.Helper.WrapCheckBox.h"
+#include "RuvoltCore.Settings.Ranges.h"
 #include "Unit_CommonExceptions.h"
 #include "Unit_EditorBases.h"
 #include "Unit_InputController.h"
@@ -87,6 +88,13 @@ std::string checkAbove(const QLineEdit* Edit, double Bound, bool IsStrict) {
   const double value = readReal(Edit);
   if (std::isfinite(value) && (IsStrict ? value > Bound : value >= Bound)) return {};
   return IsStrict ? "ожидается число больше нуля" : "ожидается число не меньше нуля";
+}
+
+// The overlays' tolerance: a file or a scheme with a larger one is refused, so the dialog does not take it either.
+std::string checkCrossEps(const QLineEdit* Edit) {
+  const double value = readReal(Edit);
+  if (std::isfinite(value) && value >= 0 && value <= core::cCrossPolygonsEpsLimit) return {};
+  return fmt::format("ожидается число не меньше нуля и не больше {:g} см", core::cCrossPolygonsEpsLimit * 100);
 }
 
 std::string checkWhole(const QLineEdit* Edit, int64_t Min, int64_t Max) {
@@ -707,7 +715,7 @@ void TfrmDebugSettings::buildLinks() {
   link(edtCalcCrossPolygonsEps, "Eps пересечения полигонов",
        [=, this] { SetCalcCrossPolygonsEps(calc()->GetCrossPolygonsEps()); },
        [=, this] { calc()->SetCrossPolygonsEps(GetCalcCrossPolygonsEps()); },
-       [this] { return checkAbove(edtCalcCrossPolygonsEps, 0, false); });
+       [this] { return checkCrossEps(edtCalcCrossPolygonsEps); });
   check(chbCalcIsRoundValues, [=] { return calc()->GetIsRoundValues(); },
         [=](bool v) { calc()->SetIsRoundValues(v); });
   link(edtCalcRoundValuesDigits, "Кол-во цифр",

@@ -31,6 +31,10 @@ inline constexpr double cCoordinateLimit = 1e8;      // |x|, |y| and levels, m (
 inline constexpr double cLoadLimit = 1e12;           // forces N, moments N·m, intensities N/m, pressures Pa
 inline constexpr double cPlateThicknessLimit = 100;  // m
 inline constexpr int32_t cMaxSoilLayerCount = 1000;  // soil layers of one borehole
+// The overlays merge points closer than CrossPolygonsEps, so a plate narrower than it would vanish: 1 cm is ten
+// times the default and heals a drawing's millimetre gaps, and lies far below the smallest footing (a few
+// decimetres).
+inline constexpr double cCrossPolygonsEpsLimit = 0.01;  // m
 
 inline bool IsInCoordinateLimit(double Value) { return std::isfinite(Value) && std::fabs(Value) <= cCoordinateLimit; }
 
@@ -41,7 +45,7 @@ inline constexpr TSettingRange SettingRanges[] = {
     {"Calc", "NormEps", "точность сходимости итераций", 0, cRangeHuge, false, false},
     {"Calc", "NormEpsForAM", "точность подбора коэффициента релаксации", 0, cRangeHuge, true, false},
     {"Calc", "MaxIterCount", "максимальное число итераций", 0, 2147483647.0, true, false},
-    {"Calc", "CrossPolygonsEps", "точность пересечения многоугольников, м", 0, cRangeHuge, true, false},
+    {"Calc", "CrossPolygonsEps", "точность пересечения многоугольников, м", 0, cCrossPolygonsEpsLimit, true, false},
     {"Calc", "RoundValuesDigits", "число знаков округления исходных данных", 0, 15, true, false},
     {"SoilMethod", "MinHc", "минимальная мощность сжимаемой толщи, м", 0, cRangeHuge, true, true},
     {"SoilMethod", "KCoef", "коэффициент K нижней границы сжимаемой толщи", 0, cRangeHuge, false, true},

@@ -10,6 +10,10 @@
 #include <initializer_list>
 #include <limits>
 
+#include "Common.Geometry.Classes.Polygon.h"
+#include "Common.Geometry.Classes.PolygonHelper.h"
+#include "Common.Geometry.Classes.h"
+#include "Common.Helper.Float.h"
 #include "RuvoltCore.Settings.Ranges.h"
 #include "RuvoltSaverLoader.Settings.h"
 #include "RuvoltSaverLoader.Text.h"
@@ -459,7 +463,7 @@ class TReader {
   std::vector<int32_t> IndexList(pugi::xml_node Node, size_t VertexCount);
   void Polygon(pugi::xml_node Node, size_t VertexCount, bool IsFill, TPolygonRec& Polygon);
   void Node(TElem& Elem, const char* Suffix, TLoadNodeRec& Rec);
-  void CheckPlateOutlines(pugi::xml_node Node, const TPlateRec& Plate);
+  void CheckPlateOutlines(pugi::xml_node Node, const TPlateRec& Plate, double Eps);
   template <class Rec>
   void CheckIDs(pugi::xml_node Node, const std::vector<Rec>& Items, const char* What);
 
@@ -848,7 +852,7 @@ void TReader::Plates(pugi::xml_node Node, TProjectData& Data) {
       p.Shape.Polygons.push_back(std::move(polygon));
     }
     CheckIDs(n, p.Shape.Polygons, "многоугольников плиты");
-    CheckPlateOutlines(n, p);
+    CheckPlateOutlines(n, p, CrossPolygonsEpsOf(Data.Settings));
     Data.Plates.push_back(std::move(p));
   }
   CheckIDs(Node, Data.Plates, "плит");
@@ -856,7 +860,7 @@ void TReader::Plates(pugi::xml_node Node, TProjectData& Data) {
 
 // The opening rebuilds every plate from its outlines and leaves out an outline that bounds no area: such a plate
 // (and its load) would vanish at the next save. It is refused here, naming the plate, while the file is intact.
-void TReader::CheckPlateOutlines(pugi::xml_node Node, const TPlateRec& Plate) {
+void TReader::CheckPlateOutlines(pugi::xml_node Node, const TPlateRec& Plate, double Eps) {
   const std::string name = fmt::format("плита {}", Plate.ID);
   if (Plate.Shape.Polygons.empty()) Fail(Node, name + ": контур не задан");
   // Vertices are numbered as the polygons' index lists number them, from 0.
@@ -891,6 +895,34 @@ void TReader::CheckPlateOutlines(pugi::xml_node Node, const TPlateRec& Plate) {
     if (isFlat)
       Fail(Node, fmt::format("{} не ограничивает площадь (все вершины на одной прямой или в одной точке)", polygon));
   }
+  // The rebuild overlays the outlines and merges points equal within Eps: an outline narrower than that folds into
+  // a line or a point and leaves no piece. Each is overlaid as the rebuild overlays it (a plate with an outline
+  // that crosses itself against its veto is not overlaid at all) and is refused when it keeps less than half its
+  // area; merging moves the sides of a sound outline by no more than Eps.
+  std::vector<common::IPtr<common::IKVPolygon>> outlines;
+  bool isOverlaid = true;
+  for (const TPolygonRec& rec : Plate.Shape.Polygons) {
+    const auto outline = common::Make<common::TKVPolygon>();
+    outline->SetIsAllowSelfCrossing(true);
+    for (int32_t index : rec.Vertices) {
+      const TVertexRec& v = Plate.Shape.Vertices[size_t(index)];
+      outline->GetPoints()->AddNew(v.X, v.Y);
+    }
+    isOverlaid = isOverlaid && (rec.IsAllowSelfCrossing || !common::PointHelper()->IsSelfCrossingPolygon(outline->GetPoints()));
+    outlines.push_back(outline);
+  }
+  for (size_t k = 0; k < outlines.size() && isOverlaid; ++k) {
+    const auto alone = common::Make<common::TKVPolygonList>();
+    alone->Add(outlines[k]->Clone(nullptr, true));
+    double kept = 0;
+    if (const auto pieces = common::PolygonHelper()->CrossPolygons(alone, nullptr, Eps))
+      for (const auto& piece : pieces->ToArray())
+        if (piece) kept += piece->GetArea();
+    if (!(kept > 0) || kept < 0.5 * outlines[k]->GetArea())
+      Fail(Node, fmt::format("{}: многоугольник {} уже допуска совмещения точек CrossPolygonsEps = {} м: при "
+                             "построении плиты он стянулся бы в линию или точку",
+                             name, k + 1, RealToText(Eps)));
+  }
 }
 
 void TReader::BCLines(pugi::xml_node Node, TProjectData& Data) {
@@ -901,7 +933,8 @@ void TReader::BCLines(pugi::xml_node Node, TProjectData& Data) {
     CheckChildren(n, {});
     TBCLineRec l;
     e.Object(l);
-    // The model takes any indices and leaves a line that names nothing inactive.
+    // A line on no plate (-1) is inactive and may keep any indices; a line on a plate names one of its sides, or
+    // the opening would detach it without a word.
     l.PlateIndex = static_cast<int32_t>(e.Int("PlateIndex", IntMin, IntMax));
     l.PolygonIndex = static_cast<int32_t>(e.Int("PolygonIndex", IntMin, IntMax));
     l.Point1Index = static_cast<int32_t>(e.Int("Point1Index", IntMin, IntMax));
@@ -909,6 +942,8 @@ void TReader::BCLines(pugi::xml_node Node, TProjectData& Data) {
     l.Values[0] = e.Real("UZ");
     l.Values[1] = e.Real("FiX");
     l.Values[2] = e.Real("FiY");
+    if (const std::string fault = BCLineFault(Data, l); !fault.empty())
+      Fail(n, fmt::format("граничное условие {}: {}", l.ID, fault));
     Data.BCLines.push_back(std::move(l));
   }
   CheckIDs(Node, Data.BCLines, "граничных условий");
@@ -972,7 +1007,9 @@ void TReader::Loads(pugi::xml_node Node, TProjectData& Data) {
     CheckChildren(n, {});
     TPlateLoadRec l;
     e.Object(l);
-    l.Plate = static_cast<int32_t>(e.Int("Plate", -1, static_cast<int64_t>(Data.Plates.size()) - 1));
+    // A load on no plate acts on nothing, and the opening would drop it.
+    if (Data.Plates.empty()) Fail(n, "атрибут Plate: в файле нет плит, а нагрузка на плиту задана");
+    l.Plate = static_cast<int32_t>(e.Int("Plate", 0, static_cast<int64_t>(Data.Plates.size()) - 1));
     l.Pressure = e.Real("Pressure");
     Data.PlateLoads.push_back(std::move(l));
   }
@@ -1187,6 +1224,43 @@ std::string WriteProjectXml(const TProjectData& Data) { return TWriter().Write(D
 TProjectData ReadProjectXml(std::string& Buffer) {
   BringXmlTextToUtf8(Buffer);
   return TReader(Buffer).Read();
+}
+
+double CrossPolygonsEpsOf(const TSettingsRec& Settings) {
+  const auto& table = SettingsTable();
+  for (size_t i = 0; i < table.size() && i < Settings.Values.size(); ++i)
+    if (std::strcmp(table[i].Element, "Calc") == 0 && std::strcmp(table[i].Attribute, "CrossPolygonsEps") == 0)
+      return Settings.Values[i].Real;
+  return 0;
+}
+
+std::string BCLineFault(const TProjectData& Data, const TBCLineRec& Line) {
+  if (Line.PlateIndex == -1) return {};
+  const auto outOfRange = [](const char* Attribute, int64_t Value, int64_t Min, size_t Count) {
+    return fmt::format("атрибут {}: число {} вне допустимых пределов {} .. {}", Attribute, Value, Min,
+                       static_cast<int64_t>(Count) - 1);
+  };
+  if (Line.PlateIndex < 0 || size_t(Line.PlateIndex) >= Data.Plates.size())
+    return outOfRange("PlateIndex", Line.PlateIndex, -1, Data.Plates.size());
+  const TShapeRec& shape = Data.Plates[size_t(Line.PlateIndex)].Shape;
+  if (Line.PolygonIndex < 0 || size_t(Line.PolygonIndex) >= shape.Polygons.size())
+    return outOfRange("PolygonIndex", Line.PolygonIndex, 0, shape.Polygons.size());
+  const std::vector<int32_t>& vertices = shape.Polygons[size_t(Line.PolygonIndex)].Vertices;
+  const size_t n = vertices.size();
+  if (Line.Point1Index < 0 || size_t(Line.Point1Index) >= n) return outOfRange("Point1Index", Line.Point1Index, 0, n);
+  if (Line.Point2Index < 0 || size_t(Line.Point2Index) >= n) return outOfRange("Point2Index", Line.Point2Index, 0, n);
+  const std::string side = fmt::format("вершины {} и {} многоугольника {} плиты {}", Line.Point1Index,
+                                       Line.Point2Index, Line.PolygonIndex, Line.PlateIndex);
+  const size_t i = size_t(Line.Point1Index), j = size_t(Line.Point2Index);
+  if (i == j || (j != (i + 1) % n && i != (j + 1) % n))
+    return fmt::format("атрибуты Point1Index и Point2Index: {} не соседние, это не сторона многоугольника", side);
+  // The rebuild merges points equal within the tolerance along both axes; a side whose ends merge is gone.
+  const double eps = CrossPolygonsEpsOf(Data.Settings);
+  const TVertexRec &a = shape.Vertices[size_t(vertices[i])], &b = shape.Vertices[size_t(vertices[j])];
+  if (common::TFloatHelper::SameValue(a.X, b.X, eps) && common::TFloatHelper::SameValue(a.Y, b.Y, eps))
+    return fmt::format("сторона, которую образуют {}, не длиннее допуска совмещения точек CrossPolygonsEps = {} м",
+                       side, RealToText(eps));
+  return {};
 }
 
 }  // namespace outside

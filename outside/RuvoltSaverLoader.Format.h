@@ -33,4 +33,13 @@ std::string WriteProjectXml(const TProjectData& Data);
 // wrong and where.
 TProjectData ReadProjectXml(std::string& Buffer);
 
+// The calculation setting CrossPolygonsEps of the settings' values: the tolerance within which the opening's
+// rebuild of the plates merges points.
+double CrossPolygonsEpsOf(const TSettingsRec& Settings);
+
+// Why a boundary-condition line names no side of a plate of Data (a plate, one of its polygons and two
+// neighbouring vertices of it that the rebuild's merging keeps apart), for the user; empty when it names one, and
+// for a line on no plate (PlateIndex -1).
+std::string BCLineFault(const TProjectData& Data, const TBCLineRec& Line);
+
 }  // namespace outside

@@ -175,6 +175,9 @@ void takePlates(TProjectData& Data, const IPtr<IModel>& Model, std::unordered_ma
     rec.Values[0] = l->GetValue(bctUZ);
     rec.Values[1] = l->GetValue(bctFiX);
     rec.Values[2] = l->GetValue(bctFiY);
+    // A line whose side is gone (its polygon or vertex was deleted) is written on no plate, as the opening would
+    // take it; its values stay. Written as it stands, the file would be refused.
+    if (!BCLineFault(Data, rec).empty()) rec.PlateIndex = -1;
     Data.BCLines.push_back(std::move(rec));
   }
 }
@@ -213,9 +216,11 @@ void takeLoads(TProjectData& Data, const IPtr<ILoadCollection>& Loads,
     const auto l = plates->GetItem(i);
     TPlateLoadRec rec;
     takeObject(rec, l);
+    // A load on no plate of the list acts on nothing and the opening drops it: it is not written.
     const IPtr<IPlate> plate = l->GetPlate();
     const auto found = plate ? PlateIndex.find(Identity(plate)) : PlateIndex.end();
-    rec.Plate = found == PlateIndex.end() ? -1 : found->second;
+    if (found == PlateIndex.end()) continue;
+    rec.Plate = found->second;
     rec.Pressure = l->GetPressure();
     Data.PlateLoads.push_back(std::move(rec));
   }

@@ -386,6 +386,8 @@ TEST_F(DebugSettingsForm, ClosingRefusesBadValuesAndWritesNothing) {
       {Form.edtMeshApproxCount, "0", "Количество"},        {Form.edtSoilDh, "", "Шаг в грунте"},
       {Form.edtCalcNormEps, "-1", "Eps"},                  {Form.edtCalcNormEpsForAM, "abc", "Eps автометода"},
       {Form.edtCalcCrossPolygonsEps, "-0,1", "Eps пересечения полигонов"},
+      // A merging of points wider than 1 cm would fold a footing away; the project file refuses it.
+      {Form.edtCalcCrossPolygonsEps, "0,5", "Eps пересечения полигонов"},
       {Form.edtCalcRoundValuesDigits, "16", "Кол-во цифр"},
   };
   for (const TCase& c : cases) {

@@ -178,7 +178,7 @@ inline void FillEveryProperty(const IPtr<core::IRuvoltProject>& Project) {
   area->SetName("склад");
   area->GetPolygon()->SetName("контур");
   loads->GetPlateLoads()->AddNew(p1, -12000.5)->SetName("полезная");
-  loads->GetPlateLoads()->AddNew(nullptr, NaN);
+  loads->GetPlateLoads()->AddNew(p2, NaN);
 
   const auto jets = model->GetJetFields();
   const auto regular = jets->AddNewRegular();

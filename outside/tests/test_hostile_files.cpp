@@ -7,13 +7,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <numbers>
 #include <random>
 
 #include <fmt/format.h>
 
 #include "ProjectFixture.h"
+#include "RuvoltCore.Project.h"
 #include "RuvoltCore.Settings.Ranges.h"
 #include "RuvoltSaverLoader.Format.h"
 #include "RuvoltSaverLoader.Project.h"
@@ -117,7 +121,35 @@ const std::vector<THostileCase>& Cases() {
       {"soil index out of range", [] { return edit("Soil=\"1\" L=\"NaN\"", "Soil=\"2\" L=\"NaN\""); },
        "число 2 вне допустимых пределов -1 .. 1"},
       {"plate index out of range", [] { return edit("Plate=\"0\"", "Plate=\"2\""); },
-       "число 2 вне допустимых пределов -1 .. 1"},
+       "число 2 вне допустимых пределов 0 .. 1"},
+      // Objects the opening dropped without a word: a condition that names no side of a plate, a load on no plate,
+      // a plate narrower than the overlay's merging of points, and a merging wider than a footing.
+      {"condition on a plate past the last", [] { return edit("PlateIndex=\"0\"", "PlateIndex=\"5\""); },
+       "граничное условие 1: атрибут PlateIndex: число 5 вне допустимых пределов -1 .. 1 (строка 60"},
+      {"condition on a plate index below -1", [] { return edit("PlateIndex=\"-1\"", "PlateIndex=\"-2\""); },
+       "граничное условие 2: атрибут PlateIndex: число -2 вне допустимых пределов -1 .. 1 (строка 61"},
+      {"condition on a missing polygon", [] { return edit("PolygonIndex=\"1\"", "PolygonIndex=\"4\""); },
+       "граничное условие 1: атрибут PolygonIndex: число 4 вне допустимых пределов 0 .. 1"},
+      {"condition at a missing vertex", [] { return edit("Point2Index=\"3\"", "Point2Index=\"9\""); },
+       "граничное условие 1: атрибут Point2Index: число 9 вне допустимых пределов 0 .. 3"},
+      {"condition between vertices that bound no side",
+       [] { return edit("Point1Index=\"2\" Point2Index=\"3\"", "Point1Index=\"1\" Point2Index=\"3\""); },
+       "вершины 1 и 3 многоугольника 1 плиты 0 не соседние, это не сторона многоугольника"},
+      {"condition on a side shorter than the merging of points",
+       [] { return edit("4 512360.3 6012350.2", "4 512350.101 6012350.2"); },
+       "сторона, которую образуют вершины 2 и 3 многоугольника 1 плиты 0, не длиннее допуска совмещения точек "
+       "CrossPolygonsEps = 0.0021 м"},
+      {"plate load on no plate", [] { return edit("Plate=\"0\"", "Plate=\"-1\""); },
+       "атрибут Plate: число -1 вне допустимых пределов 0 .. 1"},
+      {"plate narrower than the merging of points",
+       [] { return edit("2 512375.5 6012340\n3 512370 6012344.25", "2 512370.002 6012340\n3 512370 6012340.002"); },
+       "плита 2: многоугольник 1 уже допуска совмещения точек CrossPolygonsEps = 0.0021 м"},
+      {"sliver plate 10 m by 1e-9 m",
+       [] { return edit("2 512375.5 6012340\n3 512370 6012344.25", "2 512380 6012340\n3 512380 6012340.000000001"); },
+       "плита 2: многоугольник 1 уже допуска совмещения точек"},
+      {"merging of points wider than a footing",
+       [] { return edit("CrossPolygonsEps=\"0.0021\"", "CrossPolygonsEps=\"0.5\""); },
+       "атрибут CrossPolygonsEps"},
       {"duplicate IDs", [] { return edit("<Soil ID=\"2\"", "<Soil ID=\"1\""); }, "ID 1 повторяется среди грунтов"},
       {"ID at the integer limit", [] { return edit("<Soil ID=\"2\"", "<Soil ID=\"2147483647\""); },
        "вне допустимых пределов -1 .. 2147483646"},
@@ -228,6 +260,159 @@ TEST_F(ProjectFileHostile, AFileOverTheSizeCapIsNotRead) {
   EXPECT_NE(loader->GetErrorText().find("не открывается"), std::string::npos) << loader->GetErrorText();
   EXPECT_FALSE(loader->Load(Folder.Path, Project));
   EXPECT_EQ(SavedText(Project, Folder), Before);
+}
+
+// The text of Name as the program opens and saves it again (the real project: the loader, then the rebuild of
+// the plates); empty with the reason in Reason when the opening refuses it.
+std::string openedAndSaved(const std::string& Name, const TempFolder& Folder, std::string& Reason) {
+  const auto project = Make<core::TProject>();
+  project->SetSaverLoaderLibrary(SAVERLOADER_MODULE_PATH, "CreateSaverLoader");
+  if (!project->OpenFromFile(Name)) {
+    Reason = project->GetFailureReason();
+    return {};
+  }
+  return SavedText(project, Folder);
+}
+
+TProjectData dataOf(std::string Text) { return ReadProjectXml(Text); }
+
+// The two ends of the side a condition names, in a fixed order.
+std::pair<std::pair<double, double>, std::pair<double, double>> sideOf(const TProjectData& Data, const TBCLineRec& L) {
+  const TShapeRec& shape = Data.Plates.at(size_t(L.PlateIndex)).Shape;
+  const auto& polygon = shape.Polygons.at(size_t(L.PolygonIndex)).Vertices;
+  const auto at = [&](int32_t i) {
+    const TVertexRec& v = shape.Vertices.at(size_t(polygon.at(size_t(i))));
+    return std::make_pair(v.X, v.Y);
+  };
+  return std::minmax(at(L.Point1Index), at(L.Point2Index));
+}
+
+// What the opening must keep of a file: every plate with its load, and every condition on its side.
+void expectNothingLost(const TProjectData& File, const TProjectData& Saved, const std::string& Name) {
+  ASSERT_EQ(Saved.Plates.size(), File.Plates.size()) << Name;
+  ASSERT_EQ(Saved.PlateLoads.size(), File.PlateLoads.size()) << Name;
+  for (size_t i = 0; i < File.PlateLoads.size(); ++i) {
+    EXPECT_EQ(Saved.PlateLoads[i].Plate, File.PlateLoads[i].Plate) << Name;
+    EXPECT_EQ(Saved.PlateLoads[i].Pressure, File.PlateLoads[i].Pressure) << Name;
+  }
+  ASSERT_EQ(Saved.BCLines.size(), File.BCLines.size()) << Name;
+  for (size_t i = 0; i < File.BCLines.size(); ++i) {
+    const TBCLineRec &was = File.BCLines[i], &is = Saved.BCLines[i];
+    ASSERT_EQ(is.PlateIndex, was.PlateIndex) << Name << ": condition " << was.ID;
+    for (int k = 0; k < 3; ++k)
+      EXPECT_TRUE(std::isnan(is.Values[k]) ? std::isnan(was.Values[k]) : is.Values[k] == was.Values[k]) << Name;
+    if (was.PlateIndex >= 0) {
+      EXPECT_EQ(sideOf(Saved, is), sideOf(File, was)) << Name << ": condition " << was.ID;
+    }
+  }
+}
+
+// The shipped examples, and the raft with a condition on each side of its plate, open and save again with every
+// plate, load and condition kept; none is refused.
+TEST(ProjectFileOpenAndSave, TheExamplesAndARaftWithConditionsLoseNothing) {
+  TempFolder folder;
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& entry : std::filesystem::directory_iterator(RV_EXAMPLES_DIR)) {
+    if (entry.path().extension() == ".rvpx") files.emplace_back(entry.path().filename().string(), ReadFile(entry.path()));
+  }
+  ASSERT_GE(files.size(), 6u);
+  std::string raft = ReadFile(std::string(RV_EXAMPLES_DIR) + "/raft.rvpx");
+  std::string lines = "<BoundaryConditions>\n";
+  for (int i = 0; i < 4; ++i)
+    lines += fmt::format("  <Line ID=\"{}\" Name=\"\" PlateIndex=\"0\" PolygonIndex=\"0\" Point1Index=\"{}\" "
+                         "Point2Index=\"{}\" UZ=\"{}\" FiX=\"NaN\" FiY=\"{}\" />\n",
+                         i + 1, (i + 1) % 4, i, i % 2 ? "NaN" : "0", i == 3 ? "0" : "NaN");
+  lines += " </BoundaryConditions>";
+  const size_t at = raft.find("<BoundaryConditions />");
+  ASSERT_NE(at, std::string::npos);
+  files.emplace_back("raft with conditions", raft.replace(at, std::strlen("<BoundaryConditions />"), lines));
+  for (const auto& [name, text] : files) {
+    const std::string file = folder.File("open.rvpx");
+    WriteFile(file, text);
+    std::string reason;
+    const std::string saved = openedAndSaved(file, folder, reason);
+    ASSERT_FALSE(saved.empty()) << name << ": " << reason;
+    expectNothingLost(dataOf(text), dataOf(saved), name);
+  }
+}
+
+// A footing narrower than the overlay's merging of points, or a sliver, vanished on open with its load while the
+// run went on as valid. Footings about that merging's size, turned by odd angles, at the origin and on site: each
+// file is refused naming the plate and the tolerance, or opens and saves again with both plates and both loads.
+TEST(ProjectFileOpenAndSave, AFootingOrASliverNarrowerThanTheMergingOfPointsIsRefusedOrKept) {
+  TempFolder folder;
+  const double eps = core::cCrossPolygonsEpsLimit;
+  struct TShape {
+    double W, H, Eps;
+    int Expect;  // 1 opens, -1 refused, 0 either
+  };
+  const std::vector<TShape> shapes = {{0.4 * eps, 0.4 * eps, eps, -1}, {0.9 * eps, 0.9 * eps, eps, -1},
+                                      {1.2 * eps, 1.2 * eps, eps, 0},  {1.6 * eps, 1.6 * eps, eps, 0},
+                                      {3 * eps, 3 * eps, eps, 1},      {0.4, 0.4, eps, 1},
+                                      {10, 1e-9, 0.001, -1},           {10, 2e-3, 0.001, 1}};
+  int refused = 0, opened = 0;
+  for (const auto& [ox, oy] : {std::pair{0.0, 0.0}, std::pair{512345.5, 6012345.25}})
+    for (const double degrees : {0.0, 17.0, 45.0})
+      for (const TShape& shape : shapes) {
+        const auto project = NewProject();
+        project->GetSettings()->GetCalc()->SetCrossPolygonsEps(shape.Eps);
+        const auto plates = project->GetModel()->GetPlates();
+        const auto square = [&](double X, double Y, double W, double H) {
+          const double a = degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
+          const auto plate = plates->AddNew();
+          const auto points = plate->GetPolygons()->AddNew()->GetPoints();
+          for (const auto& [u, v] : {std::pair{0.0, 0.0}, {W, 0.0}, {W, H}, {0.0, H}})
+            points->AddNew(ox + X + c * u - s * v, oy + Y + s * u + c * v);
+          return plate;
+        };
+        project->GetModel()->GetLoads()->GetPlateLoads()->AddNew(square(0, 0, 10, 8), 20000);
+        project->GetModel()->GetLoads()->GetPlateLoads()->AddNew(square(20, 3, shape.W, shape.H), 150000);
+        const std::string name = fmt::format("{} x {} m, snap {} m, {}°, at {} {}", shape.W, shape.H, shape.Eps,
+                                             degrees, ox, oy);
+        const std::string text = SavedText(project, folder);
+        const std::string file = folder.File("footing.rvpx");
+        WriteFile(file, text);
+        std::string reason;
+        const std::string saved = openedAndSaved(file, folder, reason);
+        if (saved.empty()) {
+          ++refused;
+          EXPECT_NE(shape.Expect, 1) << name << ": " << reason;
+          EXPECT_NE(reason.find("плита 2: многоугольник 1 уже допуска совмещения точек CrossPolygonsEps"),
+                    std::string::npos)
+              << name << ": " << reason;
+          continue;
+        }
+        ++opened;
+        EXPECT_NE(shape.Expect, -1) << name;
+        expectNothingLost(dataOf(text), dataOf(saved), name);
+      }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(opened, 0);
+}
+
+// A project may hold a load on no plate, or a condition whose polygon or vertex was deleted since: the file it
+// saves opens again, without the load (which acts on nothing) and with the condition on no plate, its values kept.
+TEST(ProjectFileOpenAndSave, ALoadOnNoPlateAndAConditionOnAGoneSideSaveAFileThatOpens) {
+  TempFolder folder;
+  const auto project = NewProject();
+  FillEveryProperty(project);
+  const auto model = project->GetModel();
+  model->GetLoads()->GetPlateLoads()->AddNew(nullptr, 5000);
+  const auto stale = model->GetBoundaryConditions()->GetLines()->AddNew(0, 1, 3, 4);
+  stale->SetValue(core::bctUZ, 0.002);
+  const std::string file = folder.File("stale.rvpx");
+  WriteFile(file, SavedText(project, folder));
+  const auto loaded = NewProject();
+  const auto loader = NewSaverLoader();
+  ASSERT_TRUE(loader->Load(file, loaded)) << loader->GetErrorText();
+  const auto plateLoads = loaded->GetModel()->GetLoads()->GetPlateLoads();
+  EXPECT_EQ(plateLoads->GetCount(), model->GetLoads()->GetPlateLoads()->GetCount() - 1);
+  for (int32_t i = 0; i < plateLoads->GetCount(); ++i) EXPECT_TRUE(plateLoads->GetItem(i)->GetPlate());
+  const auto lines = loaded->GetModel()->GetBoundaryConditions()->GetLines();
+  ASSERT_EQ(lines->GetCount(), 3);
+  EXPECT_EQ(lines->GetItem(0)->GetPlateIndex(), 0);
+  EXPECT_EQ(lines->GetItem(2)->GetPlateIndex(), -1);
+  EXPECT_EQ(lines->GetItem(2)->GetValue(core::bctUZ), 0.002);
 }
 
 // Thousands of random damages of the example (fixed seed): every one is read and checked, and filled into a
