@@ -524,7 +524,7 @@ TEST_F(MeshTest, OutlineOfManyShortSidesMeshesNoFinerThanTheSideSize) {
   for (const int32_t count : counts) EXPECT_LE(std::abs(count - counts.front()), counts.front() / 5);
 }
 
-// Two polygons of an area share a run of many short sides (an arc); both cut it alike, so the merged mesh has no
+// Polygons of an area share a run of many short sides (an arc); they cut it alike, so the merged mesh has no
 // seam: the edges of a single triangle are the outer square's 24 m and nothing more, and the triangles cover it.
 TEST_F(MeshTest, RunSharedByTwoPolygonsIsCutAlikeInBoth) {
   Settings->GetMesh()->SetSideSize(1.5);
@@ -535,11 +535,13 @@ TEST_F(MeshTest, RunSharedByTwoPolygonsIsCutAlikeInBoth) {
       return XY{x0 + X * std::cos(turn) - Y * std::sin(turn), y0 + X * std::sin(turn) + Y * std::cos(turn)};
     };
     std::vector<XY> arc;
-    for (int i = 0; i <= 400; ++i) arc.push_back(at(5 * std::cos(i * std::numbers::pi / 800), 5 * std::sin(i * std::numbers::pi / 800)));
-    std::vector<XY> sector{at(0, 0)}, rest{at(6, 0), at(6, 6), at(0, 6)};
-    sector.insert(sector.end(), arc.begin(), arc.end());
+    for (int i = 0; i <= 399; ++i) arc.push_back(at(5 * std::cos(i * std::numbers::pi / 798), 5 * std::sin(i * std::numbers::pi / 798)));
+    // The arc bounds the rest whole, and two sectors that meet at its 30th degree: there the rest runs on smoothly.
+    std::vector<XY> first{at(0, 0)}, second{at(0, 0)}, rest{at(6, 0), at(6, 6), at(0, 6)};
+    first.insert(first.end(), arc.begin(), arc.begin() + 134);
+    second.insert(second.end(), arc.begin() + 133, arc.end());
     rest.insert(rest.end(), arc.rbegin(), arc.rend());
-    SetAreas({{rest, sector}});
+    SetAreas({{rest, second, first}});
     ASSERT_TRUE(Mesher->FillMesh(Results));
     const IPtr<IResultsMesh> mesh = Mesh(0);
     EXPECT_LT(mesh->GetPointCount(), 120);
