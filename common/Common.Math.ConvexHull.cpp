@@ -14,6 +14,39 @@ namespace {
 
 constexpr size_t kMaxIterCount = 10000;
 
+// The corners of the convex hull counter-clockwise from the lowest point (the rightmost of equally low ones),
+// points on its sides left out: Andrew's monotone chain, n log n however many points lie on the hull (an outline
+// drawn as a circle of thousands of vertices). Turns are taken relative to the set's first point.
+std::vector<TPoint2D> hullCorners(const std::vector<TPoint2D>& Points) {
+  std::vector<TPoint2D> p = Points;
+  std::sort(p.begin(), p.end(), [](const TPoint2D& A, const TPoint2D& B) { return A.X < B.X || (A.X == B.X && A.Y < B.Y); });
+  p.erase(std::unique(p.begin(), p.end(), [](const TPoint2D& A, const TPoint2D& B) { return A.X == B.X && A.Y == B.Y; }),
+          p.end());
+  if (p.size() < 3) return p;
+  const TPoint2D o = Points.front();
+  const auto cross = [&o](const TPoint2D& A, const TPoint2D& B, const TPoint2D& C) {
+    const long double ax = (long double)A.X - o.X, ay = (long double)A.Y - o.Y;
+    return ((long double)B.X - o.X - ax) * ((long double)C.Y - o.Y - ay) -
+           ((long double)B.Y - o.Y - ay) * ((long double)C.X - o.X - ax);
+  };
+  std::vector<TPoint2D> hull(2 * p.size());
+  size_t k = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    while (k >= 2 && cross(hull[k - 2], hull[k - 1], p[i]) <= 0) --k;
+    hull[k++] = p[i];
+  }
+  for (size_t i = p.size() - 1, t = k + 1; i-- > 0;) {
+    while (k >= t && cross(hull[k - 2], hull[k - 1], p[i]) <= 0) --k;
+    hull[k++] = p[i];
+  }
+  hull.resize(k - 1);
+  size_t start = 0;
+  for (size_t i = 1; i < hull.size(); ++i)
+    if (hull[i].Y < hull[start].Y || (hull[i].Y == hull[start].Y && hull[i].X > hull[start].X)) start = i;
+  std::rotate(hull.begin(), hull.begin() + std::ptrdiff_t(start), hull.end());
+  return hull;
+}
+
 }  // namespace
 
 void TConvexHullCalculator::SetPoints(const TPoint2DArrayRef& Value) {
@@ -105,14 +138,10 @@ TEnclosingRectangle SmallestEnclosingRectangle(const std::vector<TPoint2D>& Poin
   for (const TPoint2D& p : Points)
     if (std::isfinite(p.X) && std::isfinite(p.Y)) finite.push_back(p);
   if (finite.empty()) return result;
-  TConvexHullCalculator_GiftWrapping calculator;
-  calculator.SetPoints(finite);
-  const std::vector<int32_t>& indices = calculator.GetCHIndices();
   // The hull counter-clockwise, relative to its first point.
-  const TPoint2D origin = finite[size_t(indices.front())];
-  std::vector<TPoint2D> q;
-  q.reserve(indices.size());
-  for (int32_t i : indices) q.push_back(finite[size_t(i)] - origin);
+  std::vector<TPoint2D> q = hullCorners(finite);
+  const TPoint2D origin = q.front();
+  for (TPoint2D& p : q) p = p - origin;
   const size_t n = q.size();
   auto next = [n](size_t K) { return (K + 1) % n; };
   // For each hull side: the extent along it (from the point of least to the point of largest projection) and

@@ -15,6 +15,7 @@
 #include "RuvoltCore.Lib.Editable.h"
 #include "RuvoltCore.Results.Mesh.h"
 #include "RuvoltCore.Solver.Checks.h"
+#include "RuvoltCore.Solver.Mesh.Outline.h"
 #include "RuvoltCore.Solver.Geometry.h"
 #include "Unit_CommonExceptions.h"
 
@@ -354,11 +355,32 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
     FTriangulatorEarClipping->SetSpecialVertices(special);
     FTriangulatorEarClipping->SetStop(FStop);
   }
-  FTriangulator->SetPoints(points);
-  const std::vector<TTriangle> triangles = FTriangulator->GetTriangles();
+  // An outline of many short sides is meshed through its coarser form, unless a pile would fall outside it or
+  // the mesher fails on it.
+  TMeshOutline outline;
+  if (!isSmall) {
+    outline = CoarsenOutline(points, FSideSizes[size_t(AreaIndex)], AnchorsOf(AreaIndex, PolygonIndex));
+    if (outline.IsChanged) {
+      std::vector<TLPoint> ring;
+      for (const TPoint2D& p : outline.Points) ring.push_back(TLPoint::Make(p.X, p.Y));
+      for (const TPoint2D& p : FTriangulatorEarClipping->SpecialVertices())
+        if (PlaceOfPoint(ring, TLPoint::Make(p.X, p.Y)) == ppOutside) outline = TMeshOutline();
+    }
+  }
+  FTriangulator->SetPoints(outline.IsChanged ? outline.Points : points);
+  std::vector<TTriangle> triangles = FTriangulator->GetTriangles();
   if (!isSmall && FTriangulatorEarClipping->IsStopped()) {
     FIsStoppedNow = true;
     return mesh;
+  }
+  if (outline.IsChanged && triangles.empty()) {
+    outline = TMeshOutline();
+    FTriangulator->SetPoints(points);
+    triangles = FTriangulator->GetTriangles();
+    if (FTriangulatorEarClipping->IsStopped()) {
+      FIsStoppedNow = true;
+      return mesh;
+    }
   }
   const std::string where =
       "TSolverMesh.FillMesh: Areas[" + std::to_string(AreaIndex) + "].Polygons[" + std::to_string(PolygonIndex) + "]";
@@ -416,6 +438,15 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
     const int32_t n = int32_t(points.size());
     for (int32_t k = 0; k < n; ++k) {
       TPolygonMesh::TSide side{PolygonIndex, k, k + 1 < n ? k + 1 : 0, {}};
+      if (outline.IsChanged) {
+        // The nodes from the one at or before the side's first vertex on to the one at or after its second.
+        const int32_t last = initial[size_t(outline.After[size_t(side.Point2Index)])];
+        int32_t v = initial[size_t(outline.Before[size_t(k)])];
+        side.Nodes.push_back(v);
+        while (v != last && side.Nodes.size() <= c) side.Nodes.push_back(v = v + 1 < int32_t(c) ? v + 1 : 0);
+        mesh.Sides.push_back(std::move(side));
+        continue;
+      }
       const int32_t first = initial[size_t(k)];
       if (k + 1 < n) {
         const int32_t last = initial[size_t(k + 1)];
@@ -452,6 +483,31 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
   return mesh;
 }
 
+std::vector<bool> TSolverMesh::AnchorsOf(int32_t AreaIndex, int32_t PolygonIndex) {
+  const auto pointsOf = [this](int32_t Area, int32_t Polygon) {
+    return FResults->GetArea(Area)->GetGeometry()->GetPolygon(Polygon)->GetPoints()->ToArray();
+  };
+  if (!FIsVertexOwnersMade) {
+    FVertexOwners.clear();
+    for (int32_t i = 0; i < FResults->GetAreaCount(); ++i)
+      for (int32_t j = 0; j < FResults->GetArea(i)->GetGeometry()->GetPolygonCount(); ++j)
+        for (const IPtr<IKVPoint>& p : pointsOf(i, j)) {
+          std::vector<int64_t>& owners = FVertexOwners[{p->GetX(), p->GetY()}];
+          const int64_t id = int64_t(i) << 32 | int64_t(j);
+          if (owners.empty() || owners.back() != id) owners.push_back(id);
+        }
+    FIsVertexOwnersMade = true;
+  }
+  const std::vector<IPtr<IKVPoint>> points = pointsOf(AreaIndex, PolygonIndex);
+  const size_t n = points.size();
+  std::vector<const std::vector<int64_t>*> owners(n);
+  for (size_t k = 0; k < n; ++k) owners[k] = &FVertexOwners[{points[k]->GetX(), points[k]->GetY()}];
+  std::vector<bool> result(n, false);
+  for (size_t k = 0; k < n && n > 1; ++k)
+    result[k] = *owners[k] != *owners[(k + n - 1) % n] || *owners[k] != *owners[(k + 1) % n];
+  return result;
+}
+
 void TSolverMesh::CalculateOrigin() {
   if (CalcFrameOrigin(FModel, FOriginX, FOriginY)) return;
   // No plate: the areas' own corner.
@@ -474,6 +530,7 @@ bool TSolverMesh::FillMesh(const IPtr<IResults>&) {
   CalculateSmallPolygons();
   CheckElemCount();
   FIsStoppedNow = false;
+  FIsVertexOwnersMade = false;
   std::vector<IPtr<IResultsMesh>> meshes;
   for (int32_t i = 0; i < FResults->GetAreaCount(); ++i) {
     const IPtr<IResultsGeometry> geometry = FResults->GetArea(i)->GetGeometry();

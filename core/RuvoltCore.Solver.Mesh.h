@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -79,6 +81,9 @@ class TSolverMesh : public common::TInterfacedObject, public virtual ISolverMesh
   void CalculateSideSizes();
   void CalculateSmallPolygons();
   void CheckElemCount();
+  // Per vertex of the polygon: True where the polygons that hold the vertex differ from those that hold one of
+  // its neighbours (a run shared with another polygon begins or ends there), so that both cut the run alike.
+  std::vector<bool> AnchorsOf(int32_t AreaIndex, int32_t PolygonIndex);
   // The calculation's local frame: the lower-left corner of the plates' box (of the areas' without plates).
   void CalculateOrigin();
 
@@ -97,6 +102,9 @@ class TSolverMesh : public common::TInterfacedObject, public virtual ISolverMesh
   // For each special vertex a polygon mesh reports, in report order: its index in the area geometry.
   std::vector<int32_t> FSpecialOwners;
   double FOriginX = 0, FOriginY = 0;
+  // The polygons (area << 32 | polygon) that hold each vertex, made once per FillMesh.
+  std::map<std::pair<double, double>, std::vector<int64_t>> FVertexOwners;
+  bool FIsVertexOwnersMade = false;
 };
 
 }  // namespace core

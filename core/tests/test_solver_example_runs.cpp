@@ -569,5 +569,35 @@ TEST(PiledRafts, RaftOnLayoutsThatWereRefusedCalculatesAndCarriesItsLoad) {
   }
 }
 
+
+// The rigid example's plate as a circle of radius 5 m drawn with 100 or with 2 000 vertices (a round tank taken
+// from a drawing): both drawings mesh at the mesh side, carry the load on the drawn area, and settle and tilt
+// alike.
+TEST(ExampleRuns, RoundPlateDrawnWithManyVerticesSettlesAsOneDrawnWithFew) {
+  const double cx = 512405, cy = 6012505, r = 5;
+  double settlement[2], tilt[2];
+  const int32_t counts[2] = {100, 2000};
+  for (int k = 0; k < 2; ++k) {
+    const int32_t n = counts[k];
+    TExampleRun run([&](const IPtr<IRuvoltProjectExt>& P) {
+      examples::BuildRigidExample(P);
+      const auto outline = P->GetModel()->GetPlates()->GetItem(0)->GetPolygons()->GetItem(0)->GetPoints();
+      outline->Clear();
+      for (int32_t i = 0; i < n; ++i)
+        outline->AddNew(cx + r * std::cos(2 * std::numbers::pi * i / n), cy + r * std::sin(2 * std::numbers::pi * i / n));
+    });
+    run.Run();
+    ASSERT_EQ(run.Solver->GetErrorText(), "");
+    ASSERT_EQ(run.Results->GetCalcResult(), crValid);
+    const double area = n * r * r * std::sin(2 * std::numbers::pi / n) / 2;
+    EXPECT_NEAR(run.Results->GetPlate(0)->GetPreCalc()->GetFz0(), 60e3 * area + 3e6, 1e-6 * (60e3 * area + 3e6));
+    EXPECT_LT(run.Results->GetArea(0)->GetMesh()->GetPointCount(), 300);
+    settlement[k] = run.Results->GetPlate(0)->GetUz0();
+    tilt[k] = run.Results->GetPlate(0)->GetFiY();
+  }
+  EXPECT_NEAR(settlement[1], settlement[0], 0.01 * std::fabs(settlement[0]));
+  EXPECT_NEAR(tilt[1], tilt[0], 0.02 * std::fabs(tilt[0]));
+}
+
 }  // namespace
 }  // namespace core::test

@@ -7,9 +7,11 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numbers>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Common.Geometry.Classes.Polygon.h"
@@ -440,6 +442,126 @@ TEST_F(MeshTest, RandomPolygonsCoefficientsSumToInteriorAnglesAndTrianglesToTheA
 }
 
 // (The angles come from arccos, which loses about 1e-8 near a straight angle: hence the tolerance above.)
+
+// A smooth outline as a drawing gives it: n vertices on r(t) = R (1 + 0.15 cos(3t + 0.4) + 0.05 sin 5t), turned
+// by Turn about its centre (X0, Y0).
+std::vector<XY> smoothOutline(int N, double X0, double Y0, double R, double Turn) {
+  std::vector<XY> result;
+  for (int i = 0; i < N; ++i) {
+    const double t = 2 * std::numbers::pi * i / N;
+    const double r = R * (1 + 0.15 * std::cos(3 * t + 0.4) + 0.05 * std::sin(5 * t));
+    result.push_back({X0 + r * std::cos(t + Turn), Y0 + r * std::sin(t + Turn)});
+  }
+  return result;
+}
+
+double perimeter(const std::vector<XY>& P) {
+  double s = 0;
+  for (size_t k = 0; k < P.size(); ++k) s += std::hypot(P[(k + 1) % P.size()].X - P[k].X, P[(k + 1) % P.size()].Y - P[k].Y);
+  return s;
+}
+
+// Distance from (X, Y) to the nearest side of the closed outline, worked out from the side's first point.
+double outlineDistance(const std::vector<XY>& P, double X, double Y) {
+  double best = std::numeric_limits<double>::infinity();
+  for (size_t k = 0; k < P.size(); ++k) {
+    const XY &a = P[k], &b = P[(k + 1) % P.size()];
+    const double ux = b.X - a.X, uy = b.Y - a.Y, px = X - a.X, py = Y - a.Y;
+    const double t = std::clamp((px * ux + py * uy) / (ux * ux + uy * uy), 0.0, 1.0);
+    best = std::min(best, std::hypot(px - t * ux, py - t * uy));
+  }
+  return best;
+}
+
+// The nodes of a smooth outline drawn with many short sides follow the mesh side, not the drawing: their count is
+// bounded by the area and the perimeter over the side size, the triangles still cover the drawn area, the contour
+// nodes stay near the drawn outline, and the sides' nodes run along the contour.
+TEST_F(MeshTest, OutlineOfManyShortSidesMeshesNoFinerThanTheSideSize) {
+  const double s = 1.2;
+  Settings->GetMesh()->SetSideSize(s);
+  struct TCase {
+    int N;
+    double X0, Y0, Turn;
+  };
+  const TCase cases[] = {{100, 0, 0, 0},         {100, 512310, 6012410, 0.3017},   {700, 0, 0, std::numbers::pi / 4},
+                         {3000, 512310, 6012410, 0}, {3000, 0, 0, 1.1}};
+  std::vector<int32_t> counts;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.N) + " vertices at " + std::to_string(c.X0) + ", turned " + std::to_string(c.Turn));
+    const std::vector<XY> outline = smoothOutline(c.N, c.X0, c.Y0, 5, c.Turn);
+    SetAreas({{outline}});
+    ASSERT_TRUE(Mesher->FillMesh(Results));
+    const IPtr<IResultsMesh> mesh = Mesh(0);
+    const double area = double(shoelace(outline)), length = perimeter(outline);
+    const double bound = 2 * area / (std::sqrt(3.0) / 4 * s * s) + 4 * length / s + 16;
+    EXPECT_LE(mesh->GetPointCount(), bound);
+    counts.push_back(mesh->GetPointCount());
+    long double covered = 0;
+    for (int32_t e = 0; e < mesh->GetElemCount(); ++e) covered += triangleArea(mesh, mesh->GetElem(e));
+    EXPECT_NEAR(double(covered), area, 1e-9 * area);
+    ASSERT_EQ(mesh->GetSideCount(), c.N);
+    std::vector<bool> isOnSide(size_t(mesh->GetPointCount()), false);
+    for (int32_t k = 0; k < c.N; ++k) {
+      const IPtr<IResultsMeshSide> side = mesh->GetSide(k);
+      ASSERT_GE(side->GetNodeCount(), 2) << "side " << k;
+      for (int32_t j = 0; j < side->GetNodeCount(); ++j) {
+        const TLPoint p = mesh->GetPoint(side->GetNodeIndex(j));
+        isOnSide[size_t(side->GetNodeIndex(j))] = true;
+        if (j > 0) {
+          const TLPoint q = mesh->GetPoint(side->GetNodeIndex(j - 1));
+          EXPECT_LE(std::hypot(p.X - q.X, p.Y - q.Y), s) << "side " << k << " node " << j;
+        }
+      }
+    }
+    for (int32_t i = 0; i < mesh->GetPointCount(); ++i) {
+      EXPECT_EQ(isOnSide[size_t(i)], mesh->GetSurfaceCoef(i) < 1) << "node " << i;
+      if (isOnSide[size_t(i)]) {
+        EXPECT_LE(outlineDistance(outline, mesh->GetPoint(i).X, mesh->GetPoint(i).Y), s / 4) << i;
+      }
+    }
+  }
+  // Drawn with 100 or with 3 000 vertices, the outline meshes alike.
+  for (const int32_t count : counts) EXPECT_LE(std::abs(count - counts.front()), counts.front() / 5);
+}
+
+// Polygons of an area share a run of many short sides (an arc); they cut it alike, so the merged mesh has no
+// seam: the edges of a single triangle are the outer square's 24 m and nothing more, and the triangles cover it.
+TEST_F(MeshTest, RunSharedByTwoPolygonsIsCutAlikeInBoth) {
+  Settings->GetMesh()->SetSideSize(1.5);
+  for (const auto& [x0, y0, turn] : {std::tuple{0.0, 0.0, 0.0}, std::tuple{512310.0, 6012410.0, std::numbers::pi / 4},
+                                     std::tuple{512310.0, 6012410.0, 0.2113}}) {
+    SCOPED_TRACE(std::to_string(x0) + " turned " + std::to_string(turn));
+    const auto at = [&](double X, double Y) {
+      return XY{x0 + X * std::cos(turn) - Y * std::sin(turn), y0 + X * std::sin(turn) + Y * std::cos(turn)};
+    };
+    std::vector<XY> arc;
+    for (int i = 0; i <= 399; ++i) arc.push_back(at(5 * std::cos(i * std::numbers::pi / 798), 5 * std::sin(i * std::numbers::pi / 798)));
+    // The arc bounds the rest whole, and two sectors that meet at its 30th degree: there the rest runs on smoothly.
+    std::vector<XY> first{at(0, 0)}, second{at(0, 0)}, rest{at(6, 0), at(6, 6), at(0, 6)};
+    first.insert(first.end(), arc.begin(), arc.begin() + 134);
+    second.insert(second.end(), arc.begin() + 133, arc.end());
+    rest.insert(rest.end(), arc.rbegin(), arc.rend());
+    SetAreas({{rest, second, first}});
+    ASSERT_TRUE(Mesher->FillMesh(Results));
+    const IPtr<IResultsMesh> mesh = Mesh(0);
+    EXPECT_LT(mesh->GetPointCount(), 120);
+    std::map<std::pair<int32_t, int32_t>, int> uses;
+    long double covered = 0;
+    for (int32_t e = 0; e < mesh->GetElemCount(); ++e) {
+      const TMeshElem t = mesh->GetElem(e);
+      covered += triangleArea(mesh, t);
+      const int32_t v[3] = {t.Point1Index, t.Point2Index, t.Point3Index};
+      for (int k = 0; k < 3; ++k) ++uses[{std::min(v[k], v[(k + 1) % 3]), std::max(v[k], v[(k + 1) % 3])}];
+    }
+    double single = 0;
+    for (const auto& [edge, count] : uses)
+      if (count == 1)
+        single += std::hypot(mesh->GetPoint(edge.first).X - mesh->GetPoint(edge.second).X,
+                             mesh->GetPoint(edge.first).Y - mesh->GetPoint(edge.second).Y);
+    EXPECT_NEAR(single, 24, 1e-9);
+    EXPECT_NEAR(double(covered), 36, 36e-9);
+  }
+}
 
 // Random polygon meshes whose points fall on a coarse lattice (so many are shared), some moved by less than
 // the equality tolerance.

@@ -1,0 +1,110 @@
+// A round plate drawn with many vertices (a tank or a column footing taken from a drawing): the rigid example's
+// plate replaced by a circle of radius 5 m given by n vertices, at the example's own mesh setting (about 100
+// triangles over the plate, a mesh side of 1.35 m). BM_RoundPlateMesh times the scheme check and the mesh;
+// BM_RoundPlateCalc the whole calculation. Counters: the mesh's nodes and triangles, the run's peak resident set
+// (the process's high-water mark is reset before each run) and, for the calculation, the rigid plate's settlement at its centre of load.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <string>
+
+#include "ExampleProjects.h"
+#include "RuvoltCore.Project.h"
+#include "RuvoltCore.Results.InnerTypes.h"
+#include "RuvoltCore.Solver.h"
+
+namespace {
+
+using namespace core;
+using common::IPtr;
+using common::Make;
+using common::Supports;
+
+// The process's peak resident set since the last reset, MB.
+double peakRssMB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  return 0;
+}
+
+void resetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+struct TRoundRun {
+  IPtr<IRuvoltProjectExt> Project = Make<TProject>();
+  IPtr<IInnerResults> Results;
+  IPtr<TSolver> Solver;
+
+  explicit TRoundRun(int32_t VertexCount) {
+    examples::BuildRigidExample(Project);
+    const auto outline = Project->GetModel()->GetPlates()->GetItem(0)->GetPolygons()->GetItem(0)->GetPoints();
+    outline->Clear();
+    const double cx = 512405, cy = 6012505, r = 5;
+    for (int32_t i = 0; i < VertexCount; ++i) {
+      const double a = 2 * std::numbers::pi * i / VertexCount;
+      outline->AddNew(cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    Results = Supports<IInnerResults>(Project->GetResults());
+    const auto model = Project->GetModel();
+    const auto settings = Project->GetSettings();
+    const auto calculated = Project->GetCalculatedData();
+    Solver = Make<TSolver>(model, Results, settings, calculated, TSolver::MakeParts(model, Results, settings, calculated));
+  }
+};
+
+void report(benchmark::State& State, const TRoundRun& Run, double PeakMB) {
+  const auto mesh = Run.Results->GetArea(0)->GetMesh();
+  State.counters["nodes"] = mesh->GetPointCount();
+  State.counters["triangles"] = mesh->GetElemCount();
+  State.counters["peak_MB"] = PeakMB;
+}
+
+void roundPlateMesh(benchmark::State& State) {
+  const int32_t n = int32_t(State.range(0));
+  double peak = 0;
+  std::unique_ptr<TRoundRun> run;
+  for (auto _ : State) {
+    State.PauseTiming();
+    run.reset();
+    resetPeakRss();
+    run = std::make_unique<TRoundRun>(n);
+    State.ResumeTiming();
+    run->Solver->Check();
+    run->Solver->CreateMesh();
+    peak = peakRssMB();
+  }
+  if (!run->Solver->GetErrorText().empty()) State.SkipWithError(run->Solver->GetErrorText().c_str());
+  else report(State, *run, peak);
+}
+
+void roundPlateCalc(benchmark::State& State) {
+  const int32_t n = int32_t(State.range(0));
+  double peak = 0;
+  std::unique_ptr<TRoundRun> run;
+  for (auto _ : State) {
+    State.PauseTiming();
+    run.reset();
+    resetPeakRss();
+    run = std::make_unique<TRoundRun>(n);
+    State.ResumeTiming();
+    run->Solver->Check();
+    run->Solver->Execute();
+    peak = peakRssMB();
+  }
+  if (run->Results->GetCalcResult() != crValid) {
+    State.SkipWithError(("the calculation did not end valid: " + run->Solver->GetErrorText()).c_str());
+    return;
+  }
+  report(State, *run, peak);
+  State.counters["uz0_mm"] = 1000 * run->Results->GetPlate(0)->GetUz0();
+}
+
+BENCHMARK(roundPlateMesh)->Name("BM_RoundPlateMesh")->Arg(100)->Arg(500)->Arg(2000)->Arg(10000)->Iterations(1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(roundPlateCalc)->Name("BM_RoundPlateCalc")->Arg(100)->Arg(500)->Arg(2000)->Arg(10000)->Iterations(1)
+    ->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
