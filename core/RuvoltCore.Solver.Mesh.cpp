@@ -43,6 +43,21 @@ bool isClockwise(const std::vector<TLPoint>& Contour) {
   return (p.X - mm.X) * (n.Y - mm.Y) - (p.Y - mm.Y) * (n.X - mm.X) > 0;
 }
 
+// The vertex a polygon's contour is meshed from: the start of its longest side (sides within the shape
+// tolerance of it count as longest), the first listed of such starts. The contour mesher settles some equal
+// choices by the contour's order, so the same outline listed from another vertex meshed otherwise; a start
+// chosen by the outline's own shape is the same however the outline is listed, moved or turned (only an
+// outline with several longest sides, a rectangle, keeps the listed order among their starts).
+size_t startVertexOf(const std::vector<TPoint2D>& Points) {
+  const size_t n = Points.size();
+  std::vector<double> lengths(n);
+  double longest = 0;
+  for (size_t i = 0; i < n; ++i) longest = std::fmax(longest, lengths[i] = (Points[(i + 1) % n] - Points[i]).Length());
+  for (size_t i = 0; i < n; ++i)
+    if (!(lengths[i] < longest - GeoShapeTolerance * longest)) return i;
+  return 0;
+}
+
 // Equal points of one mesh found through a grid whose cells are wider than the equality tolerance, so that
 // equal points always lie in neighbouring cells. Nearly every point has a cell of its own, so the cells sit in
 // one open-addressed table, each with a chain of its points through FNext: a mesh of 10^5 points makes no
@@ -332,6 +347,9 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
   std::vector<TPoint2D> points;
   for (const IPtr<IKVPoint>& p : polygon->GetPoints()->ToArray()) points.push_back(local(p->GetX(), p->GetY()));
   if (points.size() < 3) return mesh;
+  // Meshed from a vertex chosen by its place; the nodes are numbered back from the polygon's own first vertex.
+  const size_t start = startVertexOf(points);
+  std::rotate(points.begin(), points.begin() + std::ptrdiff_t(start), points.end());
 
   // 1. The inner triangulator and its special vertices: only those inside this polygon, so that each pile
   // point gets its node from the polygon that holds it.
@@ -390,7 +408,16 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
     isReversed = isReversed && shared[k].X == contour[c - 1 - k].X && shared[k].Y == contour[c - 1 - k].Y;
   }
   if (!isDirect && !isReversed) throw ECEInvalidValue(where + ": ModifiedPoints");
-  auto node = [&](int32_t Index) { return isDirect || size_t(Index) >= c ? Index : int32_t(c) - 1 - Index; };
+  // The contour node of the polygon's first vertex, counted from the vertex the contour began with.
+  const int32_t n = int32_t(points.size());
+  const std::vector<int32_t>& initial = FTriangulator->InitialPointIndices();
+  if (initial.size() != size_t(n)) throw ECEInvalidValue(where + ": InitialPointIndices");
+  const int32_t shift = (int32_t(c) - initial[size_t((n - int32_t(start)) % n)]) % int32_t(c);
+  const auto contourNode = [&](int32_t Index) { return (Index + shift) % int32_t(c); };
+  auto node = [&](int32_t Index) {
+    if (size_t(Index) >= c) return Index;
+    return contourNode(isDirect ? Index : int32_t(c) - 1 - Index);
+  };
   mesh.Points.resize(shared.size());
   for (size_t k = 0; k < shared.size(); ++k)
     mesh.Points[size_t(node(int32_t(k)))] = TLPoint::Make(shared[k].X + FOriginX, shared[k].Y + FOriginY);
@@ -412,13 +439,13 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
 
   // 3. Sides, with the nodes on each.
   if (FProjectSettings->GetPlate()->GetIsBCEnabled()) {
-    const std::vector<int32_t>& initial = FTriangulator->InitialPointIndices();
-    const int32_t n = int32_t(points.size());
+    // The contour node of each of the polygon's own vertices.
+    const auto vertexNode = [&](int32_t K) { return contourNode(initial[size_t((K - int32_t(start) + n) % n)]); };
     for (int32_t k = 0; k < n; ++k) {
       TPolygonMesh::TSide side{PolygonIndex, k, k + 1 < n ? k + 1 : 0, {}};
-      const int32_t first = initial[size_t(k)];
+      const int32_t first = vertexNode(k);
       if (k + 1 < n) {
-        const int32_t last = initial[size_t(k + 1)];
+        const int32_t last = vertexNode(k + 1);
         if (last < first) throw ECEInvalidValue("TSolverMesh.FillAreaMeshBySides: CurrNode1Index > CurrNode2Index");
         for (int32_t v = first; v <= last; ++v) side.Nodes.push_back(v);
       } else {
