@@ -5,6 +5,7 @@
 #include <memory>
 #include <numbers>
 
+#include "Common.Geometry.Predicates.h"
 #include "Common.Math.Types.h"
 #include "Unit_CommonExceptions.h"
 
@@ -149,7 +150,8 @@ TEnclosingRectangle SmallestEnclosingRectangle(const std::vector<TPoint2D>& Poin
   // forward round the hull, so each pointer only advances.
   size_t most = 0, least = 0, farthest = 0;
   bool isFirst = true;
-  double bestArea = 0;
+  std::vector<TEnclosingRectangle> candidates;
+  candidates.reserve(n);
   for (size_t i = 0; i < n; ++i) {
     const TPoint2D d = q[next(i)] - q[i];
     const double length = d.Length();
@@ -169,15 +171,23 @@ TEnclosingRectangle SmallestEnclosingRectangle(const std::vector<TPoint2D>& Poin
       for (size_t steps = 0; steps < n && away(next(farthest)) > away(farthest); ++steps) farthest = next(farthest);
     }
     const double extent = along(most) - along(least), depth = away(farthest);
-    const double area = extent * depth;
-    if (isFirst || area < bestArea) {
-      bestArea = area;
-      result.Length = std::fmax(extent, depth);
-      result.Width = std::fmin(extent, depth);
-      result.Direction = extent >= depth ? u : v;
-    }
+    candidates.push_back({std::fmin(extent, depth), std::fmax(extent, depth), extent >= depth ? u : v});
     isFirst = false;
   }
+  // Several sides may give the least area (each side of a triangle without an obtuse angle does): which of them
+  // comes out least would follow the rounding of the turned or moved coordinates. Of the rectangles whose area
+  // is the least one within the shape tolerance, the narrowest is taken, so the choice is the shape's own.
+  double leastArea = 0;
+  for (size_t k = 0; k < candidates.size(); ++k)
+    if (k == 0 || candidates[k].Width * candidates[k].Length < leastArea)
+      leastArea = candidates[k].Width * candidates[k].Length;
+  const double areaLimit = leastArea + GeoShapeTolerance * leastArea;
+  bool isTaken = false;
+  for (const TEnclosingRectangle& candidate : candidates)
+    if (candidate.Width * candidate.Length <= areaLimit && (!isTaken || candidate.Width < result.Width)) {
+      result = candidate;
+      isTaken = true;
+    }
   return result;
 }
 

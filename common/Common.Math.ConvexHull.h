@@ -47,9 +47,10 @@ class TConvexHullCalculator_GiftWrapping : public TConvexHullCalculator {
 };
 
 // The enclosing rectangle of least area of a point set: a side of it runs along a side of the convex hull, so
-// rotating calipers over the hull find it. Width <= Length; Direction is the unit vector along Length. The
-// result does not depend on how the set is turned or where it lies (the arithmetic is relative to a hull
-// point). Under two distinct points all is 0; collinear points give Width 0.
+// rotating calipers over the hull find it. Width <= Length; Direction is the unit vector along Length. Of
+// rectangles of one least area (within GeoShapeTolerance), the narrowest. The sides do not depend on how the
+// set is turned or where it lies (the arithmetic is relative to a hull point); Direction may, between
+// rectangles of the same sides. Under two distinct points all is 0; collinear points give Width 0.
 struct TEnclosingRectangle {
   double Width = 0;
   double Length = 0;

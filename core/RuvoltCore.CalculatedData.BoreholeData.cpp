@@ -45,12 +45,41 @@ double triangleDelta(const TTriangle& Triangle) {
   return TMatrixHelper::Determinant(d);
 }
 
+// Which diagonal of the convex quadrilateral A, C, B, D (A–B its present diagonal) the boreholes on one circle
+// take, by their positions alone: the diagonal from the counter-clockwise end of its longest side (for a
+// rectangle with its long side along x, the one from the lower-right corner), which stays with the same corners
+// however the site is turned, moved or listed. Where longest sides (within the shape tolerance) point at both
+// diagonals, as a square's do, the diagonal that does not hold the least corner by x, then by y (each within
+// the tolerance of the coordinates). True for A–B.
+bool isDiagonalTaken(const TPoint2D& A, const TPoint2D& B, const TPoint2D& C, const TPoint2D& D) {
+  // Counter-clockwise: A, then C or D, then B. Even indices are A–B's ends.
+  const TPoint2D c = C - A, b = B - A;
+  const bool isCFirst = c.X * b.Y - c.Y * b.X > 0;
+  const TPoint2D ring[4] = {A, isCFirst ? C : D, B, isCFirst ? D : C};
+  double lengths[4], longest = 0;
+  for (int k = 0; k < 4; ++k) longest = std::max(longest, lengths[k] = (ring[(k + 1) % 4] - ring[k]).Length());
+  bool toEven = false, toOdd = false;
+  for (int k = 0; k < 4; ++k)
+    if (!(lengths[k] < longest - GeoShapeTolerance * longest)) ((k + 1) % 2 == 0 ? toEven : toOdd) = true;
+  if (toEven != toOdd) return toEven;
+  const double scale = std::max({std::fabs(A.X), std::fabs(A.Y), std::fabs(B.X), std::fabs(B.Y), std::fabs(C.X),
+                                 std::fabs(C.Y), std::fabs(D.X), std::fabs(D.Y)});
+  const double tolerance = GeoTolerance(longest, scale);
+  int least = 0;
+  for (int k = 1; k < 4; ++k) {
+    const TPoint2D& p = ring[k];
+    const TPoint2D& q = ring[least];
+    if (p.X < q.X - tolerance || (!(p.X > q.X + tolerance) && p.Y < q.Y - tolerance)) least = k;
+  }
+  return least % 2 == 1;
+}
+
 // Four boreholes on one circle (the corners of a rectangle, the usual layout) have two Delaunay triangulations,
-// and which diagonal the triangulator takes follows the rounding of the coordinates: the same site turned and
-// drawn elsewhere interpolated its layers over the other diagonal (the raft turned 17° at the site settled
-// 2.6 % more). Each such pair of triangles gets the diagonal that does not hold the pair's first borehole, which
-// does not depend on where or how the site is drawn. The circle test is relative to a corner and tolerates the
-// rounding of the set's coordinates.
+// and which diagonal the triangulator takes follows the rounding of the coordinates and the order of the
+// boreholes: the same site turned and drawn elsewhere interpolated its layers over the other diagonal (the raft
+// turned 17° at the site settled 2.6 % more), and so did the raft with its boreholes listed from another one.
+// Each such pair of triangles gets the diagonal isDiagonalTaken chooses by the corners' positions. The circle
+// test is relative to a corner and tolerates the rounding of the set's coordinates.
 void settleCocircularDiagonals(std::vector<TTriangle>& Triangles, const std::vector<TPoint2D>& P) {
   double largest = 0;
   for (const TPoint2D& p : P) largest = std::max({largest, std::fabs(p.X), std::fabs(p.Y)});
@@ -80,7 +109,7 @@ void settleCocircularDiagonals(std::vector<TTriangle>& Triangles, const std::vec
       if (owners.size() != 2 || isTouched[owners[0]] || isTouched[owners[1]]) continue;
       const auto [a, b] = edge;
       const int32_t c = thirdOf(Triangles[owners[0]], a, b), d = thirdOf(Triangles[owners[1]], a, b);
-      if (c < 0 || d < 0 || c == d || std::min({a, b, c, d}) == std::min(c, d)) continue;
+      if (c < 0 || d < 0 || c == d) continue;
       // A convex quadrilateral: each diagonal separates the other's ends beyond the noise.
       const TPoint2D& pa = P[size_t(a)];
       double span = 0;
@@ -95,6 +124,7 @@ void settleCocircularDiagonals(std::vector<TTriangle>& Triangles, const std::vec
       const double uu = u.X * u.X + u.Y * u.Y, vv = v.X * v.X + v.Y * v.Y, ww = w.X * w.X + w.Y * w.Y;
       const double det = u.X * (v.Y * ww - vv * w.Y) - u.Y * (v.X * ww - vv * w.X) + uu * (v.X * w.Y - v.Y * w.X);
       if (!(std::fabs(det) <= 32 * noise * span * span * span)) continue;
+      if (isDiagonalTaken(pa, P[size_t(b)], P[size_t(c)], P[size_t(d)])) continue;
       // The new triangles turn as the old ones did.
       const bool isCounterClockwise = Triangles[owners[0]].GetDeterminant() > 0;
       const auto& points = Triangles[owners[0]].Points;

@@ -44,6 +44,21 @@ bool isClockwise(const std::vector<TLPoint>& Contour) {
   return (p.X - mm.X) * (n.Y - mm.Y) - (p.Y - mm.Y) * (n.X - mm.X) > 0;
 }
 
+// The vertex a polygon's contour is meshed from: the start of its longest side (sides within the shape
+// tolerance of it count as longest), the first listed of such starts. The contour mesher settles some equal
+// choices by the contour's order, so the same outline listed from another vertex meshed otherwise; a start
+// chosen by the outline's own shape is the same however the outline is listed, moved or turned (only an
+// outline with several longest sides, a rectangle, keeps the listed order among their starts).
+size_t startVertexOf(const std::vector<TPoint2D>& Points) {
+  const size_t n = Points.size();
+  std::vector<double> lengths(n);
+  double longest = 0;
+  for (size_t i = 0; i < n; ++i) longest = std::fmax(longest, lengths[i] = (Points[(i + 1) % n] - Points[i]).Length());
+  for (size_t i = 0; i < n; ++i)
+    if (!(lengths[i] < longest - GeoShapeTolerance * longest)) return i;
+  return 0;
+}
+
 // Equal points of one mesh found through a grid whose cells are wider than the equality tolerance, so that
 // equal points always lie in neighbouring cells. Nearly every point has a cell of its own, so the cells sit in
 // one open-addressed table, each with a chain of its points through FNext: a mesh of 10^5 points makes no
@@ -333,6 +348,9 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
   std::vector<TPoint2D> points;
   for (const IPtr<IKVPoint>& p : polygon->GetPoints()->ToArray()) points.push_back(local(p->GetX(), p->GetY()));
   if (points.size() < 3) return mesh;
+  // Meshed from a vertex chosen by its place; the nodes are numbered back from the polygon's own first vertex.
+  const size_t start = startVertexOf(points);
+  std::rotate(points.begin(), points.begin() + std::ptrdiff_t(start), points.end());
 
   // 1. The inner triangulator and its special vertices: only those inside this polygon, so that each pile
   // point gets its node from the polygon that holds it.
@@ -359,7 +377,10 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
   // the mesher fails on it.
   TMeshOutline outline;
   if (!isSmall) {
-    outline = CoarsenOutline(points, FSideSizes[size_t(AreaIndex)], AnchorsOf(AreaIndex, PolygonIndex));
+    // The anchors are the polygon's own vertices: turned to the start the points were turned to.
+    std::vector<bool> anchors = AnchorsOf(AreaIndex, PolygonIndex);
+    if (anchors.size() == points.size()) std::rotate(anchors.begin(), anchors.begin() + std::ptrdiff_t(start), anchors.end());
+    outline = CoarsenOutline(points, FSideSizes[size_t(AreaIndex)], anchors);
     if (outline.IsChanged) {
       std::vector<TLPoint> ring;
       for (const TPoint2D& p : outline.Points) ring.push_back(TLPoint::Make(p.X, p.Y));
@@ -412,7 +433,19 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
     isReversed = isReversed && shared[k].X == contour[c - 1 - k].X && shared[k].Y == contour[c - 1 - k].Y;
   }
   if (!isDirect && !isReversed) throw ECEInvalidValue(where + ": ModifiedPoints");
-  auto node = [&](int32_t Index) { return isDirect || size_t(Index) >= c ? Index : int32_t(c) - 1 - Index; };
+  // The contour node of the polygon's first vertex, counted from the vertex the contour began with.
+  // A coarser outline meshes its own points: a drawn vertex then stands for the outline point at or before it.
+  const int32_t n = int32_t(points.size());
+  const std::vector<int32_t>& initial = FTriangulator->InitialPointIndices();
+  if (initial.size() != (outline.IsChanged ? outline.Points.size() : size_t(n)))
+    throw ECEInvalidValue(where + ": InitialPointIndices");
+  const auto meshedBefore = [&](int32_t Turned) { return outline.IsChanged ? outline.Before[size_t(Turned)] : Turned; };
+  const int32_t shift = (int32_t(c) - initial[size_t(meshedBefore((n - int32_t(start)) % n))]) % int32_t(c);
+  const auto contourNode = [&](int32_t Index) { return (Index + shift) % int32_t(c); };
+  auto node = [&](int32_t Index) {
+    if (size_t(Index) >= c) return Index;
+    return contourNode(isDirect ? Index : int32_t(c) - 1 - Index);
+  };
   mesh.Points.resize(shared.size());
   for (size_t k = 0; k < shared.size(); ++k)
     mesh.Points[size_t(node(int32_t(k)))] = TLPoint::Make(shared[k].X + FOriginX, shared[k].Y + FOriginY);
@@ -434,22 +467,23 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
 
   // 3. Sides, with the nodes on each.
   if (FProjectSettings->GetPlate()->GetIsBCEnabled()) {
-    const std::vector<int32_t>& initial = FTriangulator->InitialPointIndices();
-    const int32_t n = int32_t(points.size());
+    // The contour node of each of the polygon's own vertices.
+    const auto vertexNode = [&](int32_t K) { return contourNode(initial[size_t((K - int32_t(start) + n) % n)]); };
     for (int32_t k = 0; k < n; ++k) {
       TPolygonMesh::TSide side{PolygonIndex, k, k + 1 < n ? k + 1 : 0, {}};
       if (outline.IsChanged) {
         // The nodes from the one at or before the side's first vertex on to the one at or after its second.
-        const int32_t last = initial[size_t(outline.After[size_t(side.Point2Index)])];
-        int32_t v = initial[size_t(outline.Before[size_t(k)])];
+        const int32_t turned = (k - int32_t(start) + n) % n;
+        const int32_t last = contourNode(initial[size_t(outline.After[size_t((turned + 1) % n)])]);
+        int32_t v = contourNode(initial[size_t(outline.Before[size_t(turned)])]);
         side.Nodes.push_back(v);
         while (v != last && side.Nodes.size() <= c) side.Nodes.push_back(v = v + 1 < int32_t(c) ? v + 1 : 0);
         mesh.Sides.push_back(std::move(side));
         continue;
       }
-      const int32_t first = initial[size_t(k)];
+      const int32_t first = vertexNode(k);
       if (k + 1 < n) {
-        const int32_t last = initial[size_t(k + 1)];
+        const int32_t last = vertexNode(k + 1);
         if (last < first) throw ECEInvalidValue("TSolverMesh.FillAreaMeshBySides: CurrNode1Index > CurrNode2Index");
         for (int32_t v = first; v <= last; ++v) side.Nodes.push_back(v);
       } else {

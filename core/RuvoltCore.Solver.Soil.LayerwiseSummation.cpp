@@ -33,9 +33,10 @@ bool sameFine(double A, double B) { return sameWithin(A, B, 1e-16); }
 bool isZero(double A) { return std::fabs(A) <= 1e-12; }
 
 // The foundation width b of a plate: the shorter side of the rectangle with the plate's area and the proportions
-// of its smallest enclosing rectangle, so that a plate drawn turned has the width it has drawn along the axes.
-// Where the axis-parallel box is that rectangle (a rectangle or an L shape drawn along the axes), the figure is
-// the box's, computed as it always was.
+// of its smallest enclosing rectangle (the narrowest of equal ones), so that a plate drawn turned has the width
+// it has drawn along the axes. Where the axis-parallel box is that rectangle (a rectangle or an L shape drawn
+// along the axes), the figure is the box's, computed as it always was; a box of the least area that is not the
+// narrowest (a right triangle with its legs along the axes) is not.
 double plateFoundationWidth(IInnerPlate& Plate, double& Scale) {
   const double boxX = Plate.GetWidthX(), boxY = Plate.GetWidthY(), box = boxX * boxY;
   std::vector<common::TPoint2D> points;
@@ -49,7 +50,9 @@ double plateFoundationWidth(IInnerPlate& Plate, double& Scale) {
       }
   const common::TEnclosingRectangle smallest = common::SmallestEnclosingRectangle(points);
   const double area = smallest.Width * smallest.Length;
-  const bool isBox = !(area > 0) || !(area < box * (1 - 1e-9));
+  const bool isBox = !(area > 0) || (!(area < box - common::GeoShapeTolerance * box) &&
+                                      !(std::fabs(std::min(boxX, boxY) - smallest.Width) >
+                                        common::GeoShapeTolerance * std::max(boxX, boxY)));
   const double x = isBox ? boxX : smallest.Length, y = isBox ? boxY : smallest.Width, product = x * y;
   const double factor = product > 0 ? std::sqrt(Plate.GetArea() / product) : 0;
   return std::min(x * factor, y * factor);

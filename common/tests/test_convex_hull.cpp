@@ -176,6 +176,9 @@ TEST(SmallestEnclosingRectangle, SidesDoNotDependOnTurnOrPlace) {
       {"L 10 × 10 without a 5 × 5 corner", {{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10}, {0, 10}}, 10, 10},
       {"rectangle with points on its sides", {{0, 0}, {6, 0}, {12, 0}, {12, 8}, {0, 8}, {0, 3}}, 8, 12},
       {"trapezoid", {{0, 0}, {20, 0}, {16, 6}, {4, 6}}, 6, 20},
+      // Each side of these triangles bounds a rectangle of the least area: the narrowest is the one.
+      {"right triangle 12 × 9", {{0, 0}, {12, 0}, {0, 9}}, 7.2, 15},
+      {"acute triangle", {{0, 0}, {14, 0}, {5, 11}}, 154 / std::hypot(9.0, 11.0), std::hypot(9.0, 11.0)},
   };
   for (const TShape& shape : shapes)
     for (const double degrees : {0.0, 17.0, 45.0, 90.0, 233.0})

@@ -2,6 +2,7 @@
 // sections along a line, the borehole mesh and the split of flat triangles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -238,6 +239,63 @@ TEST_F(BoreholeDataTest, GridOfRectanglesTakesTheSameDiagonalsWhereverItIsDrawn)
         expectNear(values[k], reference[k], 1e-7, std::to_string(degrees) + "°, origin " + std::to_string(ox) +
                                                       ", point " + std::to_string(k));
     }
+}
+
+// Four boreholes on one circle, listed in each of their 24 orders: the diagonal they take followed the order
+// (the raft's boreholes listed from the second settled 1 % more), so the values between them did. They are the
+// same in every order, wherever the four are drawn, and, where one pair of sides is the longest (a rectangle,
+// an irregular quadrilateral on a circle), however they are turned; a square keeps its diagonal where it is moved.
+TEST_F(BoreholeDataTest, BoreholesInEveryOrderTakeTheSameDiagonal) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<double, double>> Corners;
+    bool IsTurnedAlike;
+  };
+  std::vector<TCase> cases = {{"rectangle 36 x 24", {{0, 0}, {36, 0}, {36, 24}, {0, 24}}, true},
+                              {"square 20 x 20", {{0, 0}, {20, 0}, {20, 20}, {0, 20}}, false}};
+  TCase onCircle{"irregular on a circle", {}, true};
+  for (const double degrees : {10.0, 95.0, 172.0, 251.0})
+    onCircle.Corners.push_back(
+        {15 * std::cos(degrees * std::numbers::pi / 180), 15 * std::sin(degrees * std::numbers::pi / 180)});
+  cases.push_back(onCircle);
+  const double tops[4] = {135.2, 135.0, 134.7, 134.9};
+  const std::vector<double> layers[4] = {{1.5, 5.0}, {1.2, 5.6}, {1.0, 4.8}, {1.4, 5.2}};
+  for (const TCase& shape : cases) {
+    double minU = 1e300, maxU = -1e300, minV = 1e300, maxV = -1e300;
+    for (const auto& [u, v] : shape.Corners) {
+      minU = std::min(minU, u), maxU = std::max(maxU, u), minV = std::min(minV, v), maxV = std::max(maxV, v);
+    }
+    std::vector<std::vector<double>> reference;
+    for (const double degrees : {0.0, 17.0, 45.0})
+      for (auto [ox, oy] : {std::pair{0.0, 0.0}, {512600.3, 6012700.7}}) {
+        const double angle = degrees * std::numbers::pi / 180, c = std::cos(angle), s = std::sin(angle);
+        auto at = [&](double U, double V) { return std::pair{ox + U * c - V * s, oy + U * s + V * c}; };
+        std::vector<std::vector<double>> drawn;
+        int order[4] = {0, 1, 2, 3};
+        do {
+          Boreholes->Clear();
+          for (const int k : order) {
+            const auto [x, y] = at(shape.Corners[size_t(k)].first, shape.Corners[size_t(k)].second);
+            AddBorehole(x, y, tops[k], layers[k], {{132.8 - 0.1 * k, 120, 0}});
+          }
+          std::vector<std::vector<double>> values;
+          for (int i = 1; i < 5; ++i)
+            for (int j = 1; j < 5; ++j) {
+              const auto [x, y] = at(minU + (maxU - minU) * i / 5, minV + (maxV - minV) * j / 5);
+              values.push_back(At(x, y));
+            }
+          if (drawn.empty()) drawn = values;
+          const std::string name = std::string(shape.Name) + ", " + std::to_string(degrees) + "°, origin " +
+                                   std::to_string(ox) + ", order " + std::to_string(order[0]) +
+                                   std::to_string(order[1]) + std::to_string(order[2]) + std::to_string(order[3]);
+          for (size_t k = 0; k < values.size(); ++k) expectNear(values[k], drawn[k], 1e-9, name);
+          if (shape.IsTurnedAlike || degrees == 0) {
+            if (reference.empty()) reference = values;
+            for (size_t k = 0; k < values.size(); ++k) expectNear(values[k], reference[k], 1e-7, name + ", as drawn first");
+          }
+        } while (std::next_permutation(order, order + 4) && !HasFailure());
+      }
+  }
 }
 
 // Beyond a slanted side of the hull of four boreholes (a square turned by 17° at site coordinates) a point takes

@@ -2,10 +2,12 @@
 // functions of the depth below the node's borehole top.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -57,6 +59,8 @@ struct SoilColumn : ::testing::Test {
   IPtr<TSolverSoilLayerwiseSummation_SP_22_13330_2011> Solver;
   // Where a point of the drawing lies: the plate, its node and the borehole may be turned and moved together.
   std::function<common::TLPoint(double, double)> Place = [](double X, double Y) { return common::TLPoint{X, Y}; };
+  // The plate's outline before Place.
+  std::vector<std::pair<double, double>> Outline = {{0.0, 0.0}, {20.0, 0.0}, {20.0, 20.0}, {0.0, 20.0}};
 
   void Build(const std::vector<TLayerSpec>& Layers, bool WithPlate = true) {
     auto soils = Model->GetGeology()->GetSoils();
@@ -72,7 +76,7 @@ struct SoilColumn : ::testing::Test {
       auto plate = Model->GetPlates()->AddNew();
       plate->SetZ(Stress->Top);
       auto outline = plate->GetPolygons()->AddNew()->GetPoints();
-      for (const auto& [x, y] : {std::pair{0.0, 0.0}, {20.0, 0.0}, {20.0, 20.0}, {0.0, 20.0}}) {
+      for (const auto& [x, y] : Outline) {
         const common::TLPoint p = Place(x, y);
         outline->AddNew(p.X, p.Y);
       }
@@ -264,6 +268,58 @@ TEST(LayerwiseSummationTurned, DepthOnALayerBoundaryOrARowIsNotMovedByTheRoundin
     }
   }
   EXPECT_GT(below, 0);
+}
+
+// Each side of a triangle without an obtuse angle bounds an enclosing rectangle of twice its area: the one taken
+// followed the rounding of the drawing, so the same triangle turned or moved to the site took another width
+// and its minimum depth (which governs here) moved with it. The width is the narrowest of those rectangles at
+// the triangle's area: min over the sides s of min(s, 2A/s), times sqrt(1/2).
+TEST(LayerwiseSummationTurned, TriangleTakesOneWidthOfItsEqualRectanglesHoweverItIsDrawn) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<double, double>> Corners;
+  } const triangles[] = {
+      {"equilateral 20 m", {{0, 0}, {20, 0}, {10, 10 * std::sqrt(3.0)}}},
+      {"right 12 x 9 m", {{0, 0}, {12, 0}, {0, 9}}},
+      {"acute 14 x 11 m", {{0, 0}, {14, 0}, {5, 11}}},
+      {"right 10 x 5 m drawn slanted", {{0, 0}, {8, 6}, {-3, 4}}},
+  };
+  for (const TCase& triangle : triangles) {
+    SCOPED_TRACE(triangle.Name);
+    const auto& c = triangle.Corners;
+    const auto side = [&](size_t K) {
+      return std::hypot(c[(K + 1) % 3].first - c[K].first, c[(K + 1) % 3].second - c[K].second);
+    };
+    const double area = std::fabs((c[1].first - c[0].first) * (c[2].second - c[0].second) -
+                                  (c[2].first - c[0].first) * (c[1].second - c[0].second)) / 2;
+    double narrowest = std::numeric_limits<double>::infinity();
+    for (size_t k = 0; k < 3; ++k) narrowest = std::min({narrowest, side(k), 2 * area / side(k)});
+    const double expected = narrowest * std::sqrt(0.5);
+    double reference = NaN;
+    for (const double degrees : {0.0, 17.0, 30.0, 45.0, 90.0, 151.0, 233.0})
+      for (const bool isAtSite : {false, true}) {
+        SCOPED_TRACE(std::to_string(degrees) + (isAtSite ? "°, at the site" : "°"));
+        struct TColumn : SoilColumn {
+          void TestBody() override {}
+        } column;
+        column.Stress->P = [](double) { return 10000.0; };  // the ratio is met at 1 m: Hmin = b/2 governs
+        const double angle = degrees * std::numbers::pi / 180, cs = std::cos(angle), sn = std::sin(angle);
+        const double x0 = isAtSite ? 512345.678 : 0, y0 = isAtSite ? 6012345.912 : 0;
+        column.Place = [=](double X, double Y) {
+          return common::TLPoint{x0 + cs * X - sn * Y, y0 + sn * X + cs * Y};
+        };
+        column.Outline = triangle.Corners;
+        column.Build({{1e7, 40}});
+        const auto node = column.SolveNode();
+        ASSERT_TRUE(node->GetIsValid());
+        EXPECT_NEAR(column.Solver->GetFoundationWidth(), expected, 1e-9 * expected);
+        EXPECT_EQ(node->GetHcData()->GetHcCondition(), lshcHmin);
+        EXPECT_NEAR(node->GetHcData()->GetHc(), TSolverSoilLayerwiseSummation_SP_22_13330_2011::MinHcOfWidth(expected),
+                    1e-6);
+        if (std::isnan(reference)) reference = node->GetSettlement();
+        EXPECT_NEAR(node->GetSettlement(), reference, 1e-4 * reference);
+      }
+  }
 }
 
 TEST_F(SoilColumn, ImposedThicknessOnlyWithOneThicknessPerPlate) {
