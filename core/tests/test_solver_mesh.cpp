@@ -17,6 +17,7 @@
 #include "RuvoltCore.CalculatedData.PlateData.h"
 #include "RuvoltCore.Results.h"
 #include "RuvoltCore.Settings.h"
+#include "RuvoltCore.Solver.Checks.h"
 #include "RuvoltCore.Solver.Geometry.h"
 #include "RuvoltCore.Solver.Mesh.h"
 #include "RuvoltCore.SourceData.Model.h"
@@ -350,8 +351,12 @@ TEST_F(MeshTest, MeshSettingsAreCheckedBeforeAnythingIsMeshed) {
               "Величина TSolverMesh.FillMesh: SideSize задана некорректно") << size;
   }
   Settings->GetMesh()->SetSideSize(0.05);  // about 9e6 triangles
-  EXPECT_EQ(invalidText([&] { Mesher->FillMesh(Results); }),
-            "Величина TSolverMesh.FillMesh: ElemCount задана некорректно");
+  try {
+    Mesher->FillMesh(Results);
+    ADD_FAILURE() << "a mesh of 9e6 triangles must be refused";
+  } catch (const ECalcBalance& e) {
+    EXPECT_NE(std::string(e.what()).find("TSolverMesh.FillMesh: ElemCount"), std::string::npos) << e.what();
+  }
   EXPECT_EQ(Mesh(0)->GetPointCount(), 0);
 }
 
@@ -379,6 +384,17 @@ TEST_F(MeshTest, StopAtAGivenStepEndsMeshingWithinTheNextCheck) {
   // The 40 x 40 square of side 1 takes thousands of steps: the contour mesher asked every few hundred.
   EXPECT_GT(never.Asked, 5);
   EXPECT_GT(Mesh(0)->GetElemCount(), 2000);
+}
+
+// A plate with a corner 7e7 m away, meshed at the side its whole area asks, took the contour mesher a good part of
+// a second per step, and the stop, asked every 256 steps, went unheard for minutes. The mesher asks before every
+// step now: at least once per two triangles (a step cuts one or two).
+TEST_F(MeshTest, FarCornerMeshWasDeafToTheStopForHundredsOfSteps) {
+  SetAreas({{Rect(0, 0, 40, 40)}});
+  TStopAt never(1 << 30);
+  Mesher->SetStop(&never);
+  ASSERT_TRUE(Mesher->FillMesh(Results));
+  EXPECT_GE(2 * int64_t(never.Asked), int64_t(Mesh(0)->GetElemCount()));
 }
 
 // A random simple (star-shaped) polygon around (X0, Y0).
