@@ -386,6 +386,37 @@ TEST_F(MeshTest, StopAtAGivenStepEndsMeshingWithinTheNextCheck) {
   EXPECT_GT(Mesh(0)->GetElemCount(), 2000);
 }
 
+// The estimate the bound is checked on against meshes actually made (a square, a strip, a plate turned by 45°
+// at the site), and the ordinary large raft it must admit: 100 x 60 m at a 0.5 m side.
+TEST_F(MeshTest, MeshEstimateFollowsRealMeshesAndAdmitsALargeRaft) {
+  struct TCase {
+    std::vector<XY> Ring;
+    double Side;
+  };
+  const double c = std::sqrt(0.5);
+  const std::vector<TCase> cases = {
+      {Rect(0, 0, 20, 20), 0.5},
+      {Rect(0, 0, 60, 0.9), 0.3},
+      {{{512000, 6012000}, {512000 + 15 * c, 6012000 + 15 * c}, {512000, 6012000 + 30 * c}, {512000 - 15 * c, 6012000 + 15 * c}},
+       0.4},
+  };
+  for (const TCase& k : cases) {
+    SetAreas({{k.Ring}});
+    Settings->GetMesh()->SetSideSize(k.Side);
+    ASSERT_TRUE(Mesher->FillMesh(Results));
+    std::vector<TLPoint> ring;
+    for (const XY& p : k.Ring) ring.push_back(TLPoint::Make(p.X, p.Y));
+    const auto size = TSolverMesh::EstimatePolygonMesh(
+        ring, Results->GetArea(0)->GetGeometry()->GetPolygon(0)->GetArea(), k.Side, false);
+    EXPECT_NEAR(size.Elems, Mesh(0)->GetElemCount(), 0.15 * Mesh(0)->GetElemCount()) << k.Side;
+    EXPECT_NEAR(size.Nodes, Mesh(0)->GetPointCount(), 0.15 * Mesh(0)->GetPointCount()) << k.Side;
+  }
+  const auto raft = TSolverMesh::EstimatePolygonMesh(
+      {TLPoint::Make(0, 0), TLPoint::Make(100, 0), TLPoint::Make(100, 60), TLPoint::Make(0, 60)}, 6000, 0.5, false);
+  EXPECT_LT(raft.Elems, TSolverMesh::MaxElemCount / 10);
+  EXPECT_LT(TSolverMesh::MemoryOf(raft), TSolverMesh::MaxMeshMemory / 5);
+}
+
 // A plate with a corner 7e7 m away, meshed at the side its whole area asks, took the contour mesher a good part of
 // a second per step, and the stop, asked every 256 steps, went unheard for minutes. The mesher asks before every
 // step now: at least once per two triangles (a step cuts one or two).
