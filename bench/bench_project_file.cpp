@@ -1,13 +1,19 @@
 // Saving and opening a project file with 5 000 point loads and an underlay of 10^6 segments at site coordinates
-// (each segment with ends of its own, as a drawing's lines come in).
+// (each segment with ends of its own, as a drawing's lines come in); and opening files of 10^4, 4·10^4 and
+// 1.6·10^5 point or linear loads as the project opens them (each load subscribes to the notifier, so what the
+// project does with its subscribers around the loading is in the figure).
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "ProjectDouble.h"
+#include "RuvoltCore.Project.h"
 #include "RuvoltSaverLoader.Project.h"
 #include "RuvoltSaverLoader.SaverLoader.h"
 
@@ -74,7 +80,64 @@ void loadProject(benchmark::State& state) {
   std::remove(name.c_str());
 }
 
+// A file of Count point loads (Kind 0) or linear loads (Kind 1) on a grid at site coordinates. The loads are
+// written into the text of an empty project's file: adding them one by one to a project would cost more than the
+// open that is measured.
+std::string writeLoads(int64_t Kind, int64_t Count) {
+  const std::string name = fileName() + "_loads";
+  common::Make<outside::TProjectSaverLoader>()->Save(name, common::Make<outside::test::TProjectDouble>());
+  std::ifstream in(name);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string empty = Kind == 0 ? "<PointLoads />" : "<LinearLoads />";
+  std::string loads = Kind == 0 ? "<PointLoads>\n" : "<LinearLoads>\n";
+  for (int64_t i = 0; i < Count; ++i) {
+    const double x = 512000 + 0.5 * double(i % 400), y = 6012000 + 0.5 * double(i / 400);
+    if (Kind == 0)
+      loads += fmt::format("<PointLoad ID=\"{}\" Name=\"\" X=\"{}\" Y=\"{}\" ForceZ=\"{}\" MomentX=\"0\" MomentY=\"0\" />\n",
+                           i + 1, x, y, -1000 * (1 + i % 7));
+    else
+      loads += fmt::format("<LinearLoad ID=\"{}\" Name=\"\" X1=\"{}\" Y1=\"{}\" ForceZ1=\"-1000\" MomentX1=\"0\" "
+                           "MomentY1=\"0\" X2=\"{}\" Y2=\"{}\" ForceZ2=\"-2000\" MomentX2=\"0\" MomentY2=\"0\" />\n",
+                           i + 1, x, y, x + 0.25, y + 0.25);
+  }
+  loads += Kind == 0 ? "</PointLoads>" : "</LinearLoads>";
+  const size_t at = text.find(empty);
+  if (at == std::string::npos) return {};
+  text.replace(at, empty.size(), loads);
+  std::ofstream(name, std::ios::trunc) << text;
+  return name;
+}
+
+// Opening as the project does it: the notification locked around the loading and the repair.
+void openLoads(benchmark::State& state) {
+  const std::string name = writeLoads(state.range(0), state.range(1));
+  if (name.empty()) {
+    state.SkipWithError("no empty load list in the file of an empty project");
+    return;
+  }
+  const auto loader = common::Make<outside::TProjectSaverLoader>();
+  for (auto _ : state) {
+    state.PauseTiming();
+    IPtr<core::TProject> project = common::Make<core::TProject>();
+    state.ResumeTiming();
+    project->LockNotification();
+    if (!loader->Load(name, IPtr<core::IRuvoltProject>(project))) state.SkipWithError(loader->GetErrorText().c_str());
+    project->Repaire();
+    project->UnlockNotification();
+    state.PauseTiming();
+    project.reset();
+    state.ResumeTiming();
+  }
+  state.SetLabel(state.range(0) == 0 ? "point loads" : "linear loads");
+  std::remove(name.c_str());
+}
+
 }  // namespace
 
+BENCHMARK(openLoads)
+    ->ArgsProduct({{0, 1}, {10000, 40000, 160000}})
+    ->ArgNames({"linear", "loads"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(saveProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(loadProject)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -227,11 +227,13 @@ void TPolygonCrossSolver::SplitPlain() {
   while (changed) {
     changed = false;
     const size_t count = FLines.size();
-    for (size_t i = 0; i + 1 < count && !changed; ++i)
+    for (size_t i = 0; i + 1 < count && !changed; ++i) {
+      if (IsStopNow()) return;
       for (size_t j = i + 1; j < FLines.size() && !changed; ++j) {
         touched.clear();
         changed = ProcessPair(i, j, touched);
       }
+    }
   }
 }
 
@@ -292,7 +294,7 @@ void TPolygonCrossSolver::SplitIndexed() {
   size_t passCount = FLines.size();  // the edge count at the start of the pass
   TPair from{0, 0};                  // the pass goes on at this pair
   std::vector<size_t> touched;
-  while (true) {
+  while (!IsStopNow()) {
     // The next unscanned pair: rows advance until one has a partner.
     while (row.empty() && rowEdge + 1 < FLines.size()) {
       ++rowEdge;
@@ -508,7 +510,7 @@ void TPolygonCrossSolver::TraceFaces() {
 
   size_t startNode = 0;  // no node before it has a free directed edge left (entries and nodes only die)
   const size_t attempts = 2 * FLines.size() + 1;
-  for (size_t attempt = 0; attempt < attempts; ++attempt) {
+  for (size_t attempt = 0; attempt < attempts && !IsStopNow(); ++attempt) {
     int32_t a = -1, b = -1;
     for (; startNode < nodeCount && a < 0; ++startNode) {
       if (dead(int32_t(startNode))) continue;
@@ -551,6 +553,7 @@ void TPolygonCrossSolver::TraceFaces() {
 IPtr<IKVPolygonList> TPolygonCrossSolver::Solve(const IPtr<IKVPolygonList>& SourcePolygons,
                                                 const IPtr<IKVLineList>& AddLines) {
   // A solver may be asked again: nothing of an earlier run is kept.
+  FIsStopped = false;
   FLines.clear();
   FEdgeCount.clear();
   FPolygons.clear();
@@ -580,7 +583,7 @@ IPtr<IKVPolygonList> TPolygonCrossSolver::Solve(const IPtr<IKVPolygonList>& Sour
   // Bridges: a polygon nested in another without touching its outline is joined to it by the first side's
   // line, extended both ways to the container's outline.
   if (SourcePolygons && SourcePolygons->GetCount() > 0) {
-    for (size_t i = 0; i < workCount; ++i)
+    for (size_t i = 0; i < workCount && !IsStopNow(); ++i)
       for (size_t j = i + 1; j < workCount; ++j) {
         // Containment needs the inner box within the container's box.
         if (!IsPlainSearch() && !workBoxes[i].HoldsBox(workBoxes[j]) && !workBoxes[j].HoldsBox(workBoxes[i]))
@@ -705,9 +708,10 @@ IPtr<IKVPolygonList> TPolygonCrossSolver::Solve(const IPtr<IKVPolygonList>& Sour
     SplitPlain();
   else
     SplitIndexed();
+  if (IsStopNow()) return nullptr;
   CleanUp();
   TraceFaces();
-  if (FPolygons.empty()) return nullptr;
+  if (FPolygons.empty() || FIsStopped) return nullptr;
 
   IPtr<IKVPolygonList> result = Make<TKVPolygonList>();
   const std::vector<IPtr<IKVPoint>> nodes = FPoints->ToArray();

@@ -11,6 +11,7 @@
 #include "Common.Geometry.GridIndex.h"
 #include "Common.Geometry.InnerTypes.h"
 #include "Common.Geometry.Light.h"
+#include "Common.Stop.h"
 
 namespace common {
 
@@ -29,6 +30,10 @@ class TPolygonCrossSolver {
   // polygons to their containers are appended to AddLines when it is given. The source polygons and their
   // points stay unchanged.
   IPtr<IKVPolygonList> Solve(const IPtr<IKVPolygonList>& SourcePolygons, const IPtr<IKVLineList>& AddLines);
+  // Asked between the pairs of polygons and of edges and between the faces; a stop makes Solve answer nil, and
+  // IsStopped tells it from an overlay without faces. Not owned; nil never stops.
+  void SetStop(const TStopQuery* Value) { FStop = Value; }
+  bool IsStopped() const { return FIsStopped; }
 
   // Diagnostics of the graph.
   std::string LineAsText(int32_t Index);
@@ -79,6 +84,10 @@ class TPolygonCrossSolver {
   std::vector<std::vector<int32_t>> FNeighbors;
   std::vector<std::vector<int32_t>> FPolygons;
   double FEps = 0;
+  const TStopQuery* FStop = nullptr;
+  bool FIsStopped = false;
+  // Sets IsStopped when the stop query says stop.
+  bool IsStopNow() { return FIsStopped = FIsStopped || (FStop && FStop->IsStopNow()); }
 
   // Working data of one Solve: node coordinates, the node grid, the count of slots holding each undirected
   // edge, and the box margin within which two edges can cross.

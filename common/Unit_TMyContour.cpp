@@ -359,8 +359,9 @@ bool TMyContour::MeshStep(TMyContourFront& Front) {
 
 bool TMyContour::MeshSteps(TMyContourFront& Front, int32_t TimeLimitSecs) {
   const auto start = std::chrono::steady_clock::now();
-  for (int64_t step = 0;; ++step) {
-    if (FStop && step % StopCheckStepCount == 0 && FStop->IsStopNow()) {
+  for (;;) {
+    // Asked before every step: one step of a long front can take a good part of a second.
+    if (FStop && FStop->IsStopNow()) {
       FIsStopped = true;
       return false;
     }

@@ -40,11 +40,10 @@ class TMyContour {
   double GetQuality() const;
 
   uint32_t ElementCount() const { return FElementCount; }
-  // Asked every StopCheckStepCount steps of a full mesh; nil never stops. Not owned.
+  // Asked before every step of a full mesh; nil never stops. Not owned.
   void SetStop(const TStopQuery* Value) { FStop = Value; }
   // The last full mesh ended because it was told to stop (its result is then False, with no fail message).
   bool IsStopped() const { return FIsStopped; }
-  static constexpr int32_t StopCheckStepCount = 256;
   // Why the last call of Mesh returned False for a failure; empty after a success.
   const std::string& FailMessage() const { return FFailMessage; }
 

@@ -1,5 +1,8 @@
 #include "RuvoltCore.Project.h"
 
+#include <unordered_set>
+#include <vector>
+
 #include "Common.DLL.Loader.h"
 #include "Common.Notifier.Classes.h"
 #include "Common.WorkerPool.h"
@@ -110,15 +113,30 @@ void TProject::UnlockNotification() {
   if (!FAllSubscribers) throw common::EInvalidOp("TProject.UnlockNotification: model was not locked");
   const IPtr<ISubscriberList> current = FNotifier->GetSubscribers();
   const IPtr<ISubscriberList> all = FAllSubscribers;
+  // The lists are compared through sets of the objects they hold: an opened project brings one subscriber per
+  // load, and a search of a list per entry would make the open quadratic in the number of loads.
+  const auto identitiesOf = [](const std::vector<IPtr<ISubscriber>>& Items, std::unordered_set<const void*>& Set) {
+    for (const IPtr<ISubscriber>& s : Items)
+      if (s) Set.insert(common::Identity(s));
+  };
+  const std::vector<IPtr<ISubscriber>> newcomers = current->ToArray();
+  std::unordered_set<const void*> staying;
+  identitiesOf(newcomers, staying);
+  identitiesOf(FOuterSubscribers->ToArray(), staying);
   // A saved entry stays while it is still subscribed (the core's own objects) or still registered (the
   // program's listeners): one that left during the lock, or died, does not come back.
-  for (int32_t i = all->GetCount() - 1; i >= 0; --i) {
-    const IPtr<ISubscriber> s = all->GetItem(i);
-    if (!s || !(current->Contains(s) || FOuterSubscribers->Contains(s))) all->Delete(i);
+  std::vector<IPtr<ISubscriber>> kept = all->ToArray();
+  const size_t savedCount = kept.size();
+  std::erase_if(kept, [&](const IPtr<ISubscriber>& s) { return !s || !staying.contains(common::Identity(s)); });
+  if (kept.size() != savedCount) {
+    all->Clear();
+    all->AddRange(kept);
   }
-  // Then the newcomers, in the order they came.
-  for (int32_t i = 0; i < current->GetCount(); ++i)
-    if (const IPtr<ISubscriber> s = current->GetItem(i); s && !all->Contains(s)) all->Add(s);
+  // Then the newcomers, in the order they came, each once.
+  std::unordered_set<const void*> present;
+  identitiesOf(kept, present);
+  for (const IPtr<ISubscriber>& s : newcomers)
+    if (s && present.insert(common::Identity(s)).second) all->Add(s);
   FNotifier->SetSubscribers(all);
   FAllSubscribers.reset();
   FIsAllowChange = true;

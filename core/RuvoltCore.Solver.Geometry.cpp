@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Common.Geometry.Classes.Polygon.h"
+#include "Common.Geometry.Classes.PolygonCrossSolver.h"
 #include "Common.Geometry.Classes.PolygonHelper.h"
 #include "Common.Geometry.Classes.h"
 #include "Common.Geometry.Predicates.h"
@@ -273,7 +274,10 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
 
   // 4. Overlay.
   const double crossEps = overlayEpsBetweenPlates(plates, FSettings->GetCalc()->GetCrossPolygonsEps());
-  const IPtr<IKVPolygonList> polygons = PolygonHelper()->CrossPolygons(sources, lines, crossEps);
+  TPolygonCrossSolver overlay;
+  overlay.SetEps(crossEps);
+  overlay.SetStop(FStop);
+  const IPtr<IKVPolygonList> polygons = overlay.Solve(sources, lines);
   if (!polygons) return false;
 
   // 5. Rigid plates whole. The copies take copies of the plate's vertices, so that nothing done to the

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Common.Stop.h"
 #include "RuvoltCore.Lib.h"
 #include "RuvoltCore.Solver.InnerTypes.h"
 
@@ -22,7 +23,10 @@ class TSolverGeometry : public common::TInterfacedObject, public virtual ISolver
 
   // Results must have the writable view. A plate vertex, area-load vertex or linear-load node with a
   // coordinate that is not finite raises ECEInvalidValue naming it, before anything is built.
+  // False when the stop query said stop during the overlay.
   bool FillGeometry(const IPtr<IResults>& Results) override;
+  // Not owned; nil never stops.
+  void SetStop(const common::TStopQuery* Value) { FStop = Value; }
 
   // The model's linear loads cut where they cross the sides of rigid plates: new objects, the model's
   // loads untouched. A load that crosses nothing is cloned.
@@ -37,6 +41,7 @@ class TSolverGeometry : public common::TInterfacedObject, public virtual ISolver
   IPtr<IModel> FModel;
   IPtr<ISettings> FSettings;
   IPtr<IPlateData> FPlateData;
+  const common::TStopQuery* FStop = nullptr;
 };
 
 }  // namespace core

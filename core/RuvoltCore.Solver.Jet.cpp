@@ -33,7 +33,8 @@ bool TSolverJet::IsComplex(const IPtr<IJetField>& Field) {
 void TSolverJet::FillJet(const IPtr<IResultsEditable>& Results) {
   const IPtr<IJetFieldList> fields = FModel->GetJetFields();
   const IPtr<IBoreholeData> boreholeData = FCalculatedData->GetBoreholeData();
-  for (int32_t f = 0; f < fields->GetCount(); ++f) {
+  FIsStopped = false;
+  for (int32_t f = 0; f < fields->GetCount() && !IsStopNow(); ++f) {
     const IPtr<IJetField> field = fields->GetItem(f);
     const IPtr<IResultsJetFieldEditable> result =
         Supports<IResultsJetFieldEditable>(Results->GetJetFieldList()->AddNew());
@@ -54,14 +55,16 @@ void TSolverJet::FillJet(const IPtr<IResultsEditable>& Results) {
     std::vector<common::TTriangle> triangles;
     if (!points.empty()) {
       if (const IPtr<IInnerJetField> inner = Supports<IInnerJetField>(field)) {
-        for (const common::TLTriangle& t : inner->GetPileTriangles(*local))
+        for (const common::TLTriangle& t : inner->GetPileTriangles(*local, FStop))
           triangles.push_back(common::TTriangle::Make(local, t.Point1ID, t.Point2ID, t.Point3ID));
       } else {
         common::TTriangulatorDelaunay_Exact triangulator;
         triangulator.SetPoints(local);
+        triangulator.SetStop(FStop);
         triangles = triangulator.GetTriangles();
       }
     }
+    if (IsStopNow()) return;
     // Three columns of one row make no cell: a row turned off the axes is straight only up to the rounding of
     // the site coordinates, and the triangulator joins it into a triangle of no area, whose column shares would
     // fall on no cell (a point near it would take infinitely much column). Taken out alone, it left its middle
@@ -77,6 +80,7 @@ void TSolverJet::FillJet(const IPtr<IResultsEditable>& Results) {
     result->SetData(points.data(), int32_t(points.size()), indices.data(), int32_t(indices.size()), soilCount);
 
     for (size_t t = 0; t < indices.size(); ++t) {
+      if (t % 1024 == 0 && IsStopNow()) return;
       const common::TTriangle triangle = common::TTriangle::Make(local, indices[t].Point1ID, indices[t].Point2ID,
                                                                  indices[t].Point3ID);
       result->SetTriangleCellArea(int32_t(t), triangle.GetArea());
@@ -88,8 +92,10 @@ void TSolverJet::FillJet(const IPtr<IResultsEditable>& Results) {
             common::TLTriangleValue::Make(angles[0] * a / cTwoPi, angles[1] * a / cTwoPi, angles[2] * a / cTwoPi));
       }
     }
-    for (size_t i = 0; i < points.size(); ++i)
+    for (size_t i = 0; i < points.size(); ++i) {
+      if (i % 64 == 0 && IsStopNow()) return;
       result->SetPileBorehole(int32_t(i), boreholeData->CreateVirtualBorehole(points[i].X, points[i].Y, false));
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 // section in each triangle corner and the virtual borehole at each column.
 #pragma once
 
+#include "Common.Stop.h"
 #include "RuvoltCore.Solver.InnerTypes.h"
 
 namespace core {
@@ -14,7 +15,11 @@ class TSolverJet : public common::TInterfacedObject, public virtual ISolverJet {
   RV_INTERFACES(TInterfacedObject, ISolverJet)
 
   // Appends one results jet field per model jet field, in model order.
+  // Ends early, with the fields made so far, when the stop query says stop (IsStopped tells).
   void FillJet(const IPtr<IResultsEditable>& Results) override;
+  // Not owned; nil never stops.
+  void SetStop(const common::TStopQuery* Value) { FStop = Value; }
+  bool IsStopped() const { return FIsStopped; }
 
   // Whether the field's values vary with the borehole under each column (see the jet model types).
   bool IsComplex(const IPtr<IJetField>& Field);
@@ -23,6 +28,9 @@ class TSolverJet : public common::TInterfacedObject, public virtual ISolverJet {
   IPtr<IModel> FModel;
   IPtr<ICalculatedData> FCalculatedData;
   IPtr<ISettings> FSettings;
+  const common::TStopQuery* FStop = nullptr;
+  bool FIsStopped = false;
+  bool IsStopNow() { return FIsStopped = FIsStopped || (FStop && FStop->IsStopNow()); }
 };
 
 }  // namespace core

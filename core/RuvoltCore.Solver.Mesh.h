@@ -52,7 +52,8 @@ class TSolverMesh : public common::TInterfacedObject, public virtual ISolverMesh
   // Side sizes and small polygons, then every area's mesh; the meshes are stored only when all are made.
   // False, with no mesh stored, when the stop query says stop (asked between polygons and inside the
   // contour mesher). A side size that is not a positive finite number, or sizes that would give more than
-  // MaxElemCount triangles, raise ECEInvalidValue before anything is meshed; so does a polygon with area
+  // MaxElemCount triangles or MaxMeshMemory bytes (ECalcBalance naming the plate of the largest mesh and
+  // its figures), raise before anything is meshed; so does a polygon with area
   // whose triangulation fails or gives no triangle (with the mesher's reason).
   bool FillMesh(const IPtr<IResults>& Results) override;
   // Not owned; nil never stops.
@@ -72,15 +73,31 @@ class TSolverMesh : public common::TInterfacedObject, public virtual ISolverMesh
   const std::vector<double>& GetSideSizes() const { return FSideSizes; }
   const std::vector<std::vector<bool>>& GetIsSmallPolygons() const { return FIsSmallPolygones; }
 
-  // A bound on the triangles of all areas together, far above real meshes.
+  // The mesh of one polygon as the side triangulator and the contour mesher will make it, about: triangles and
+  // nodes (a small polygon keeps its own vertices).
+  struct TMeshSize {
+    double Elems = 0;
+    double Nodes = 0;
+  };
+  static TMeshSize EstimatePolygonMesh(const std::vector<common::TLPoint>& Ring, double Area, double SideSize,
+                                       bool IsSmall);
+  // What the calculation keeps for a mesh of that size, in bytes: a node with its two triangles, its soil node,
+  // virtual borehole, stress levels and settlement table took about 30 kB (the raft example at a 0.3 m mesh,
+  // 7 000 nodes, peaked at 215 MB).
+  static double MemoryOf(const TMeshSize& Size);
+  // Bounds on the triangles and the memory of all areas together. 6 GB are 200 000 nodes: twice the largest
+  // synthetic raft of the benchmarks and seven times a 100 x 60 m raft at a 0.5 m mesh; the soil stage, whose
+  // work grows with the square of the nodes, would already take hours on such a mesh.
   static constexpr double MaxElemCount = 2e6;
+  static constexpr double BytesPerNode = 30e3;
+  static constexpr double MaxMeshMemory = 6e9;
 
  private:
   // Whether the piles of plate PlateIndex (-1: outside the plates) become nodes of its mesh.
   bool IsPileNodes(int32_t PlateIndex);
   void CalculateSideSizes();
   void CalculateSmallPolygons();
-  void CheckElemCount();
+  void CheckMeshSize();
   // Per vertex of the polygon: True where the polygons that hold the vertex differ from those that hold one of
   // its neighbours (a run shared with another polygon begins or ends there), so that both cut the run alike.
   std::vector<bool> AnchorsOf(int32_t AreaIndex, int32_t PolygonIndex);

@@ -58,12 +58,14 @@ TSolverParts TSolver::MakeParts(const IPtr<IModel>& AModel, const IPtr<IInnerRes
   parts.BoreholeData = Make<TBoreholeData>(notifierOf(AModel), AModel->GetGeology(), AModel->GetJetFields(),
                                            AResults->GetJetFieldList(), ASettings);
   parts.Rounder = Make<TSolverRounder>(ASettings);
-  parts.Geometry = Make<TSolverGeometry>(AModel, ASettings, ACalculatedData->GetPlateData());
+  auto geometry = Make<TSolverGeometry>(AModel, ASettings, ACalculatedData->GetPlateData());
+  parts.Geometry = geometry;
   parts.Stress = AStress ? AStress : IPtr<ISolverStress>(Make<TSolverStress>(AModel, AResults, ASettings));
   auto mesh = Make<TSolverMesh>(AModel, AResults, ASettings, ASettings->GetMesh());
   parts.Mesh = mesh;
   parts.BC = Make<TSolverBoundaryConditions>(ASettings);
-  parts.Jet = Make<TSolverJet>(AModel, ACalculatedData, ASettings);
+  auto jet = Make<TSolverJet>(AModel, ACalculatedData, ASettings);
+  parts.Jet = jet;
   // The loads stage takes the load triangles of finite-element areas from a finite-element solver of its own.
   const IPtr<TFPSolver> fillLoad = Make<TFPSolver>(AModel, AResults, nullptr, ASettings, ASettings->GetDebug(),
                                                    ASettings->GetCalc());
@@ -88,12 +90,17 @@ TSolverParts TSolver::MakeParts(const IPtr<IModel>& AModel, const IPtr<IInnerRes
     result->SetStop(*stopOfPiles);
     return result;
   };
-  // Raw pointers: the driver owns all five for as long as it lives.
+  // Raw pointers: the driver owns all seven for as long as it lives.
+  TSolverGeometry* geometryStage = geometry.get();
+  TSolverJet* jetStage = jet.get();
   TSolverMesh* meshStage = mesh.get();
   TSolverLoads* loadsStage = loads.get();
   TSolverPlateFoundationBase* solvers[] = {soil.get(), rigid.get(), fe.get()};
-  parts.SetStop = [meshStage, loadsStage, solvers, stopOfPiles](const common::TStopQuery* Stop) {
+  parts.SetStop = [geometryStage, jetStage, meshStage, loadsStage, solvers,
+                   stopOfPiles](const common::TStopQuery* Stop) {
     *stopOfPiles = Stop;
+    geometryStage->SetStop(Stop);
+    jetStage->SetStop(Stop);
     meshStage->SetStop(Stop);
     loadsStage->SetStop(Stop);
     for (auto* solver : solvers) solver->SetStopQuery(Stop);

@@ -47,8 +47,8 @@ struct TSolverParts {
   IPtr<ISchemeChecker> SchemeChecker;
   // The jet-pile solver of one calculation.
   std::function<IPtr<ISolverPile>()> MakeJetPiles;
-  // Hands the driver's stop request to the meshing and loads stages and the plate solvers (which pass it on to
-  // the pool).
+  // Hands the driver's stop request to the geometry (overlay), meshing, jet and loads stages and the plate
+  // solvers (which pass it on to the pool).
   std::function<void(const common::TStopQuery* Stop)> SetStop;
 };
 

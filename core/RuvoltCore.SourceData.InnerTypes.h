@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Common.Math.Geometry.h"
+#include "Common.Stop.h"
 #include "RuvoltCore.Lib.h"
 
 namespace core {
@@ -85,8 +86,10 @@ struct IInnerJetField : virtual IJetField {
   virtual void RefreshPiles() = 0;
   // The Delaunay triangles (pile indices, before any mending) of the centres Local: every pile centre in pile
   // order relative to the first. Made once while Local stays the same bit for bit, whoever asks (the open, the
-  // scheme check, the calculation); safe to ask from any thread.
-  virtual std::vector<common::TLTriangle> GetPileTriangles(const std::vector<common::TPoint2D>& Local) = 0;
+  // scheme check, the calculation); safe to ask from any thread. A stop (Stop may be nil) gives no triangles and
+  // keeps nothing.
+  virtual std::vector<common::TLTriangle> GetPileTriangles(const std::vector<common::TPoint2D>& Local,
+                                                           const common::TStopQuery* Stop = nullptr) = 0;
 };
 
 // ---------------------------------------------------------------------------------------------------------

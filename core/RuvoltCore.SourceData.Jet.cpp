@@ -397,7 +397,7 @@ void TJetField::CalcTriangles() {
   PeelThinHullTriangles(FTriangles);
 }
 
-std::vector<TLTriangle> TJetField::GetPileTriangles(const std::vector<TPoint2D>& Local) {
+std::vector<TLTriangle> TJetField::GetPileTriangles(const std::vector<TPoint2D>& Local, const TStopQuery* Stop) {
   // The same centres bit for bit (NaN included) give the same triangles: any change of a column, a step or an
   // outline that moves a centre makes them anew.
   const auto isSame = [&] {
@@ -408,9 +408,11 @@ std::vector<TLTriangle> TJetField::GetPileTriangles(const std::vector<TPoint2D>&
   if (isSame()) return FTriangulation;
   TTriangulatorDelaunay_Exact triangulator;
   triangulator.SetPoints(Local);
+  triangulator.SetStop(Stop);
   std::vector<TLTriangle> triangles;
   for (const TTriangle& t : triangulator.GetTriangles())
     triangles.push_back(TLTriangle::Make(t.Point1ID, t.Point2ID, t.Point3ID));
+  if (triangulator.IsStopped()) return {};
   FTriangulatedPoints = Local;
   FTriangulation = triangles;
   FIsTriangulated = true;

@@ -112,7 +112,8 @@ class TJetField : public common::TGeometricObject, public virtual common::ISubsc
   double GetStressSoilCoeffAt(int32_t SoilIndex, double X, double Y) override;
   IPtr<ISimpleMeshData> GetMeshData() override;
   void RefreshPiles() override;
-  std::vector<common::TLTriangle> GetPileTriangles(const std::vector<common::TPoint2D>& Local) override;
+  std::vector<common::TLTriangle> GetPileTriangles(const std::vector<common::TPoint2D>& Local,
+                                                   const common::TStopQuery* Stop = nullptr) override;
   // How many times the field has triangulated its centres (for the tests).
   int64_t GetTriangulationCount();
 

@@ -716,3 +716,53 @@ TEST(PolygonContourSolver, DepthFirstGroupsMatchThePathEnumeration) {
     ASSERT_EQ(TPolygonContourSolver::GetLineGroups(lines, nodes), expected) << "run " << run;
   }
 }
+
+namespace {
+
+// Says stop at its StopAt-th question and counts the questions.
+struct TStopAtQuestion final : TStopQuery {
+  explicit TStopAtQuestion(int64_t N) : StopAt(N) {}
+  bool IsStopNow() const override { return ++Asked >= StopAt; }
+  int64_t StopAt;
+  mutable int64_t Asked = 0;
+};
+
+// The overlay of a plate crossed by a grid of linear loads, at the site: 40 x 40 lines make 1 681 pieces.
+IPtr<IKVPolygonList> overlayOfGrid(TPolygonCrossSolver& Solver) {
+  const double x0 = 512345.25, y0 = 6012345.75, size = 100;
+  IPtr<IKVLineList> lines = Make<TKVLineList>();
+  for (int k = 1; k <= 40; ++k) {
+    const double t = size * k / 41;
+    lines->AddNew(x0 + t, y0 - 1, x0 + t, y0 + size + 1);
+    lines->AddNew(x0 - 1, y0 + t, x0 + size + 1, y0 + t);
+  }
+  Solver.SetEps(0.001);
+  return Solver.Solve(makePolygons({{{x0, y0}, {x0 + size, y0}, {x0 + size, y0 + size}, {x0, y0 + size}}}), lines);
+}
+
+}  // namespace
+
+// The overlay of the calculation's geometry never asked for the stop: a plate crossed by thousands of linear loads
+// kept a stopped calculation running until its overlay was done. It asks between pairs of edges and between
+// faces now, and a stop gives no pieces.
+TEST(PolygonCrossSolver, OverlayOfManyLoadsWasDeafToTheStop) {
+  TPolygonCrossSolver solver;
+  TStopAtQuestion never(int64_t(1) << 40);
+  solver.SetStop(&never);
+  const IPtr<IKVPolygonList> pieces = overlayOfGrid(solver);
+  ASSERT_TRUE(pieces);
+  EXPECT_EQ(pieces->GetCount(), 41 * 41);
+  EXPECT_FALSE(solver.IsStopped());
+  // Asked at least once per piece traced (and per pair of crossing edges split before that).
+  EXPECT_GE(never.Asked, 41 * 41);
+  for (const int64_t at : {int64_t(1), int64_t(100), never.Asked / 2, never.Asked}) {
+    TStopAtQuestion stop(at);
+    solver.SetStop(&stop);
+    EXPECT_FALSE(overlayOfGrid(solver)) << at;
+    EXPECT_TRUE(solver.IsStopped()) << at;
+    EXPECT_EQ(stop.Asked, at) << "no question after the one that said stop";
+  }
+  solver.SetStop(nullptr);
+  ASSERT_TRUE(overlayOfGrid(solver));
+  EXPECT_FALSE(solver.IsStopped());
+}

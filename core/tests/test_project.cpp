@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -234,6 +235,59 @@ TEST_F(ProjectTest, SubscribersRegisteredOrGoneWhileLocked) {
   EXPECT_EQ(innerStays->Events, stays->Events);
   EXPECT_EQ(unregistered->Events, 0);
   EXPECT_EQ(innerLeaves->Events, 0);
+}
+
+// The subscriber lists that an unlock gives back, against the list-searching way it was first written (each
+// saved entry looked up in the current and the registered lists, each newcomer in the saved list): random
+// subscriptions, departures, registrations and deaths during the lock, duplicates included.
+TEST_F(ProjectTest, UnlockGivesTheSameSubscribersAsTheSearchingWay) {
+  using common::ISubscriberList;
+  const auto searchingUnlock = [](const IPtr<ISubscriberList>& All, const IPtr<ISubscriberList>& Current,
+                                  const IPtr<ISubscriberList>& Outer) {
+    for (int32_t i = All->GetCount() - 1; i >= 0; --i) {
+      const IPtr<ISubscriber> s = All->GetItem(i);
+      if (!s || !(Current->Contains(s) || Outer->Contains(s))) All->Delete(i);
+    }
+    for (int32_t i = 0; i < Current->GetCount(); ++i)
+      if (const IPtr<ISubscriber> s = Current->GetItem(i); s && !All->Contains(s)) All->Add(s);
+  };
+  const auto identities = [](const IPtr<ISubscriberList>& List) {
+    std::vector<const void*> result;
+    for (const IPtr<ISubscriber>& s : List->ToArray()) result.push_back(s ? common::Identity(s) : nullptr);
+    return result;
+  };
+  std::mt19937 random(91);
+  for (int scenario = 0; scenario < 300; ++scenario) {
+    std::vector<IPtr<TListener>> pool;
+    for (int k = 0; k < 8; ++k) pool.push_back(Make<TListener>());
+    const auto outer = Make<common::TSubscriberList>();  // what the project keeps as registered
+    const auto pick = [&]() -> IPtr<TListener>& { return pool[random() % pool.size()]; };
+    // One random step: an inner subscription (twice at times), a departure, a registration or its end, a death.
+    const auto step = [&](bool IsLocked) {
+      IPtr<TListener>& l = pick();
+      if (!l) return;
+      switch (random() % (IsLocked ? 5 : 3)) {
+        case 0: Notifier->GetSubscribers()->Add(asSubscriber(l)); break;
+        case 1: Project->RegNotifyFunc(asSubscriber(l)); outer->Add(asSubscriber(l)); break;
+        case 2: Project->UnRegNotifyFunc(asSubscriber(l)); outer->Remove(asSubscriber(l)); break;
+        case 3: Notifier->GetSubscribers()->Remove(asSubscriber(l)); break;
+        default: l.reset();
+      }
+    };
+    for (int k = 0; k < 10; ++k) step(false);
+    const IPtr<ISubscriberList> saved = Notifier->GetSubscribers();
+    Project->LockNotification();
+    for (int k = 0; k < 12; ++k) step(true);
+    const auto expected = Make<common::TSubscriberList>();
+    for (const IPtr<ISubscriber>& s : saved->ToArray()) expected->Add(s);
+    searchingUnlock(expected, Notifier->GetSubscribers(), outer);
+    Project->UnlockNotification();
+    ASSERT_EQ(identities(Notifier->GetSubscribers()), identities(expected)) << "scenario " << scenario;
+    for (const IPtr<ISubscriber>& s : outer->ToArray())
+      if (s) Project->UnRegNotifyFunc(s);
+    for (const IPtr<TListener>& l : pool)
+      if (l) while (Notifier->GetSubscribers()->Remove(asSubscriber(l)) >= 0) {}
+  }
 }
 
 // Project, model and plates leave the subscribers when they go, the project first; the notifier never keeps the

@@ -9,6 +9,8 @@
 #include "PileProjectFixture.h"
 #include "RuvoltCore.Solver.Fields.h"
 #include "RuvoltCore.Solver.Jet.h"
+#include "RuvoltCore.Solver.h"
+#include "Common.Stop.h"
 #include "RuvoltCore.SourceData.Jet.h"
 
 using namespace core;
@@ -205,6 +207,64 @@ TEST_F(SolverJetTest, FieldIsTriangulatedOnceWhileItsColumnsStay) {
   EXPECT_EQ(jet->GetTriangulationCount(), 2);
   Solver->FillJet(Results);
   EXPECT_EQ(jet->GetTriangulationCount(), 2);
+}
+
+// Says stop at its StopAt-th question and counts the questions.
+struct TStopAtQuestion final : common::TStopQuery {
+  explicit TStopAtQuestion(int N) : StopAt(N) {}
+  bool IsStopNow() const override { return ++Asked >= StopAt; }
+  int StopAt;
+  mutable int Asked = 0;
+};
+
+// The jet stage triangulated a field and made a borehole at every column without asking for the stop: a field of
+// many columns kept a stopped calculation running. A stop during the triangulation keeps no triangles (the next
+// run makes them in full), and the driver hands its stop to the jet stage and to the overlay of the geometry.
+TEST_F(SolverJetTest, JetFieldsAndOverlayWereDeafToTheStop) {
+  std::vector<TXY> points;
+  for (int j = 0; j < 30; ++j)
+    for (int i = 0; i < 30; ++i) points.push_back({500000.3 + 1.1 * i + 0.01 * (j % 3), 6000000.7 + 1.3 * j});
+  auto field = AddJetField(points, 99, 8, 0.5, 1e9);
+  auto* jet = dynamic_cast<TJetField*>(field.get());
+  ASSERT_NE(jet, nullptr);
+  // Centres the field has not triangulated yet, more than the triangulator takes between two questions.
+  std::vector<common::TPoint2D> local;
+  for (int j = 0; j < 80; ++j)
+    for (int i = 0; i < 80; ++i) local.push_back(common::TPoint2D::Make(1.1 * i + 0.01 * (j % 3), 1.3 * j));
+  const int64_t made = jet->GetTriangulationCount();
+  TStopAtQuestion atOnce(1);
+  EXPECT_TRUE(jet->GetPileTriangles(local, &atOnce).empty());
+  EXPECT_EQ(atOnce.Asked, 1);
+  EXPECT_EQ(jet->GetTriangulationCount(), made) << "a stopped triangulation is not kept";
+  EXPECT_GE(jet->GetPileTriangles(local).size(), size_t(2 * 79 * 79));
+  // The first question is the field loop's, the next ones come between the columns.
+  TStopAtQuestion stop(2);
+  Solver->SetStop(&stop);
+  Solver->FillJet(Results);
+  EXPECT_TRUE(Solver->IsStopped());
+  EXPECT_EQ(stop.Asked, 2);
+  Results->Clear(true);
+  TStopAtQuestion never(1 << 30);
+  Solver->SetStop(&never);
+  Solver->FillJet(Results);
+  EXPECT_FALSE(Solver->IsStopped());
+  ASSERT_EQ(Results->GetJetFieldCount(), 1);
+  EXPECT_EQ(Results->GetJetField(0)->GetTriangleCount(), 2 * 29 * 29);
+  EXPECT_TRUE(Results->GetJetField(0)->GetPileBorehole(899));
+  // Between the columns' boreholes too, not only once per field.
+  EXPECT_GE(never.Asked, 900 / 64);
+
+  AddModelPlate(500000, 6000000, 500040, 6000040);
+  Results->Clear(true);
+  TSolverParts parts = TSolver::MakeParts(Model, Results, Settings, CalculatedData);
+  common::TStopFlag flag;
+  flag.RequestStop();
+  parts.SetStop(&flag);
+  EXPECT_FALSE(parts.Geometry->FillGeometry(Results)) << "the overlay hears the driver's stop";
+  parts.Jet->FillJet(Results);
+  EXPECT_EQ(Results->GetJetFieldCount(), 0) << "the jet stage hears the driver's stop";
+  parts.SetStop(nullptr);
+  EXPECT_TRUE(parts.Geometry->FillGeometry(Results));
 }
 
 }  // namespace

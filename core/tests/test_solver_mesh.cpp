@@ -19,6 +19,7 @@
 #include "RuvoltCore.CalculatedData.PlateData.h"
 #include "RuvoltCore.Results.h"
 #include "RuvoltCore.Settings.h"
+#include "RuvoltCore.Solver.Checks.h"
 #include "RuvoltCore.Solver.Geometry.h"
 #include "RuvoltCore.Solver.Mesh.h"
 #include "RuvoltCore.SourceData.Model.h"
@@ -352,8 +353,12 @@ TEST_F(MeshTest, MeshSettingsAreCheckedBeforeAnythingIsMeshed) {
               "Величина TSolverMesh.FillMesh: SideSize задана некорректно") << size;
   }
   Settings->GetMesh()->SetSideSize(0.05);  // about 9e6 triangles
-  EXPECT_EQ(invalidText([&] { Mesher->FillMesh(Results); }),
-            "Величина TSolverMesh.FillMesh: ElemCount задана некорректно");
+  try {
+    Mesher->FillMesh(Results);
+    ADD_FAILURE() << "a mesh of 9e6 triangles must be refused";
+  } catch (const ECalcBalance& e) {
+    EXPECT_NE(std::string(e.what()).find("TSolverMesh.FillMesh: ElemCount"), std::string::npos) << e.what();
+  }
   EXPECT_EQ(Mesh(0)->GetPointCount(), 0);
 }
 
@@ -381,6 +386,48 @@ TEST_F(MeshTest, StopAtAGivenStepEndsMeshingWithinTheNextCheck) {
   // The 40 x 40 square of side 1 takes thousands of steps: the contour mesher asked every few hundred.
   EXPECT_GT(never.Asked, 5);
   EXPECT_GT(Mesh(0)->GetElemCount(), 2000);
+}
+
+// The estimate the bound is checked on against meshes actually made (a square, a strip, a plate turned by 45°
+// at the site), and the ordinary large raft it must admit: 100 x 60 m at a 0.5 m side.
+TEST_F(MeshTest, MeshEstimateFollowsRealMeshesAndAdmitsALargeRaft) {
+  struct TCase {
+    std::vector<XY> Ring;
+    double Side;
+  };
+  const double c = std::sqrt(0.5);
+  const std::vector<TCase> cases = {
+      {Rect(0, 0, 20, 20), 0.5},
+      {Rect(0, 0, 60, 0.9), 0.3},
+      {{{512000, 6012000}, {512000 + 15 * c, 6012000 + 15 * c}, {512000, 6012000 + 30 * c}, {512000 - 15 * c, 6012000 + 15 * c}},
+       0.4},
+  };
+  for (const TCase& k : cases) {
+    SetAreas({{k.Ring}});
+    Settings->GetMesh()->SetSideSize(k.Side);
+    ASSERT_TRUE(Mesher->FillMesh(Results));
+    std::vector<TLPoint> ring;
+    for (const XY& p : k.Ring) ring.push_back(TLPoint::Make(p.X, p.Y));
+    const auto size = TSolverMesh::EstimatePolygonMesh(
+        ring, Results->GetArea(0)->GetGeometry()->GetPolygon(0)->GetArea(), k.Side, false);
+    EXPECT_NEAR(size.Elems, Mesh(0)->GetElemCount(), 0.15 * Mesh(0)->GetElemCount()) << k.Side;
+    EXPECT_NEAR(size.Nodes, Mesh(0)->GetPointCount(), 0.15 * Mesh(0)->GetPointCount()) << k.Side;
+  }
+  const auto raft = TSolverMesh::EstimatePolygonMesh(
+      {TLPoint::Make(0, 0), TLPoint::Make(100, 0), TLPoint::Make(100, 60), TLPoint::Make(0, 60)}, 6000, 0.5, false);
+  EXPECT_LT(raft.Elems, TSolverMesh::MaxElemCount / 10);
+  EXPECT_LT(TSolverMesh::MemoryOf(raft), TSolverMesh::MaxMeshMemory / 5);
+}
+
+// A plate with a corner 7e7 m away, meshed at the side its whole area asks, took the contour mesher a good part of
+// a second per step, and the stop, asked every 256 steps, went unheard for minutes. The mesher asks before every
+// step now: at least once per two triangles (a step cuts one or two).
+TEST_F(MeshTest, FarCornerMeshWasDeafToTheStopForHundredsOfSteps) {
+  SetAreas({{Rect(0, 0, 40, 40)}});
+  TStopAt never(1 << 30);
+  Mesher->SetStop(&never);
+  ASSERT_TRUE(Mesher->FillMesh(Results));
+  EXPECT_GE(2 * int64_t(never.Asked), int64_t(Mesh(0)->GetElemCount()));
 }
 
 // A random simple (star-shaped) polygon around (X0, Y0).

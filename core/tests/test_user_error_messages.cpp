@@ -10,6 +10,8 @@
 #include <limits>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "RuvoltCore.Lib.Extended.h"
 #include "RuvoltCore.UserMessages.h"
 #include "SyntheticProject.h"
@@ -117,7 +119,7 @@ TEST(UserErrorMessages, EveryErrorAUserCanCauseNamesItsObject) {
          P.GetSettings()->GetMesh()->SetSideSize(0.001);
          return std::string("настройках сетки");
        },
-       {"Сетка плиты получается слишком мелкой", "Подробности: ", "TSolverMesh.FillMesh: ElemCount"}},
+       {"Сетка плиты ", " получилась бы из ", "Подробности: ", "TSolverMesh.FillMesh: ElemCount"}},
       {"no plate",
        [](IRuvoltProjectExt& P) {
          P.GetModel()->GetPlates()->Clear();
@@ -149,6 +151,55 @@ TEST(UserErrorMessages, EveryErrorAUserCanCauseNamesItsObject) {
       bench::MakeSyntheticProject(bench::TSyntheticSize::B1k, bench::TSyntheticVariant::FE);
   sound->GetSettings()->GetMesh()->SetSideSize(8.0);
   EXPECT_EQ(messageOf(sound), "");
+}
+
+// A plate with a corner far away, or hundreds of kilometres wide, at the user's mesh side: the calculation ran on
+// with «Расчёт осадки: 0%» and no word. It is refused before anything is meshed, with the plate named and the
+// size of the mesh it would have: the side triangulator's pieces of the outline plus the inside filled with
+// equilateral triangles, c + 2·A/(√3/2·s²) triangles.
+TEST(UserErrorMessages, FarOrHugePlateRanOnWithoutAWord) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<double, double>> Corners;  // relative to the plate's first corner
+    double Side;
+  };
+  const std::vector<TCase> cases = {
+      {"corner at (5e7, 5e7)", {{0, 0}, {10, 0}, {5e7, 5e7}, {0, 10}}, 0.5},
+      {"plate of 507 km", {{0, 0}, {507e3, 0}, {507e3, 507e3}, {0, 507e3}}, 2.0},
+      {"the same turned by 45 degrees", {{0, 0}, {358503.0, 358503.0}, {0, 717006.0}, {-358503.0, 358503.0}}, 2.0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const IPtr<IRuvoltProjectExt> project =
+        bench::MakeSyntheticProject(bench::TSyntheticSize::B1k, bench::TSyntheticVariant::FE);
+    project->GetSettings()->GetMesh()->SetMeshMethod(mmSideSize);
+    project->GetSettings()->GetMesh()->SetSideSize(c.Side);
+    const IPtr<IPlate> plate = firstPlate(*project);
+    plate->SetName("Резервуар");
+    const IPtr<common::IKVPointList> points = plate->GetPolygons()->GetItem(0)->GetPoints();
+    const double x0 = points->GetItem(0)->GetX(), y0 = points->GetItem(0)->GetY();
+    points->Clear();
+    for (const auto& [dx, dy] : c.Corners) points->AddNew(x0 + dx, y0 + dy);
+    double area = 0, contour = 0;
+    for (size_t k = 0; k < c.Corners.size(); ++k) {
+      const auto& [ax, ay] = c.Corners[k];
+      const auto& [bx, by] = c.Corners[(k + 1) % c.Corners.size()];
+      area += (ax * by - bx * ay) / 2;
+      contour += std::trunc(std::hypot(bx - ax, by - ay) / c.Side) + 1;
+    }
+    const double elems = contour + 2 * std::fabs(area) / (std::sqrt(3.0) / 2 * c.Side * c.Side);
+    const IPtr<ISolver> solver = Supports<ISolver>(project->GetSolverExecutor());
+    solver->Check();
+    project->GetSolverExecutor()->Execute();
+    const std::string text = solver->GetErrorText();
+    EXPECT_NE(text.find(fmt::format("Сетка плиты {} «Резервуар» получилась бы из {:.1e} треугольников",
+                                    plate->GetID(), elems)),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("не более 2000000 треугольников"), std::string::npos) << text;
+    EXPECT_FALSE(project->GetResults()->GetIsValid());
+    if (std::getenv("RV_PRINT_MESSAGES")) std::printf("%s:\n%s\n\n", c.Name, text.c_str());
+  }
 }
 
 // A failed balance says what is wrong and where itself: no general sentence stands before it.
