@@ -65,9 +65,10 @@ struct TUnitScale {
   double operator()(double Value) const { return Value * Mul / Div; }
 };
 
-// $INSUNITS: 1 inches, 2 feet, 4 millimetres, 5 centimetres, 6 metres. None, unitless (0) and every other code:
-// millimetres, the unit of building drawings.
-TUnitScale unitScale(const IPtr<dxf::IDXFHeader>& Header) {
+// $INSUNITS: 1 inches, 2 feet, 4 millimetres, 5 centimetres, 6 metres, 7 kilometres, 14 decimetres. None, unitless
+// (0) and every other code name no unit the import knows: the asker, or millimetres, the unit of building
+// drawings, decides.
+int32_t unitCode(const IPtr<dxf::IDXFHeader>& Header) {
   int32_t code = 0;
   if (const auto var = Header ? Header->GetVarByName("$INSUNITS") : nullptr)
     if (const auto key = var->GetKeyByGroupCode(70)) {
@@ -77,13 +78,36 @@ TUnitScale unitScale(const IPtr<dxf::IDXFHeader>& Header) {
         code = 0;  // not a number: as if none were given
       }
     }
-  switch (code) {
+  return code;
+}
+
+bool isKnownUnit(int32_t Code) { return Code == 1 || Code == 2 || (Code >= 4 && Code <= 7) || Code == 14; }
+
+TUnitScale unitScale(int32_t Code) {
+  switch (Code) {
     case 1: return {254, 10000};
     case 2: return {3048, 10000};
     case 5: return {1, 100};
     case 6: return {1, 1};
+    case 7: return {1000, 1};
+    case 14: return {1, 10};
     default: return {1, 1000};
   }
+}
+
+// The unit of a drawing that names none: the asker's choice, or millimetres without one; Note says which.
+TUnitScale unknownUnitScale(const std::string& FileName, const IPtr<core::IDrawingUnitAsker>& Asker,
+                            std::string& Note) {
+  const std::string name = std::filesystem::path(FileName).filename().string();
+  core::TDrawingUnit unit = core::duMillimetres;
+  if (Asker) {
+    unit = Asker->AskDrawingUnit(FileName);
+    if (unit == core::duNone) throw TImportError{DxfImportCancelledText};
+  }
+  const bool isMetres = unit == core::duMetres;
+  Note = fmt::format("Чертёж «{}» не указывает единицы длины: {} в {}.", name,
+                     Asker ? "по выбору пользователя он прочитан" : "он прочитан", isMetres ? "метрах" : "миллиметрах");
+  return unitScale(isMetres ? core::duMetres : core::duMillimetres);
 }
 
 bool isFinite(double Value) { return std::isfinite(Value); }
@@ -414,7 +438,8 @@ int32_t nextGroupID(const IPtr<core::IAuxGeometryCollection>& Groups) {
   return result + 1;
 }
 
-void importDxf(const IPtr<core::IRuvoltProject>& Project, const std::string& FileName) {
+void importDxf(const IPtr<core::IRuvoltProject>& Project, const std::string& FileName,
+               const IPtr<core::IDrawingUnitAsker>& Asker, std::string& UnitNote) {
   if (!Project) throw TImportError{"нет проекта"};
   const IPtr<dxf::ICadrin> cadrin = createCadrin();
   // Each stage lets go of what the next does not need, so that no two large stages are held at once: the
@@ -431,9 +456,10 @@ void importDxf(const IPtr<core::IRuvoltProject>& Project, const std::string& Fil
     }
     const IPtr<dxf::IDXFLayerList> layerTable = data->GetLayerList();
     checkImportMemory(data->GetGeometry(), layerTable);
+    const int32_t unit = unitCode(data->GetHeader());
+    scale = isKnownUnit(unit) ? unitScale(unit) : unknownUnitScale(FileName, Asker, UnitNote);
     TTakenEntities taken = takeCirclesAndTexts(data->GetGeometry());
     IPtr<dxf::IExtGeometry> ext = data->GetExtGeometry();
-    scale = unitScale(data->GetHeader());
     data = nullptr;
     releaseFreedMemory();
     ext->DeleteDuplicates();
@@ -478,13 +504,17 @@ bool IsDxfFileName(const std::string& FileName) {
 
 void SetDxfReaderLibraryForTests(const std::string& Path) { readerLibrary() = Path; }
 
-std::string ImportDxf(const IPtr<core::IRuvoltProject>& Project, const std::string& FileName) {
+std::string ImportDxf(const IPtr<core::IRuvoltProject>& Project, const std::string& FileName,
+                      const IPtr<core::IDrawingUnitAsker>& Asker, std::string* UnitNote) {
+  if (UnitNote) UnitNote->clear();
   std::string reason;
+  std::string note;
   try {
-    importDxf(Project, FileName);
+    importDxf(Project, FileName, Asker, note);
+    if (UnitNote) *UnitNote = note;
     return {};
   } catch (const TImportError& e) {
-    if (e.Text == DxfNothingToImportText) return e.Text;
+    if (e.Text == DxfNothingToImportText || e.Text == DxfImportCancelledText) return e.Text;
     reason = e.Text;
   } catch (const std::bad_alloc&) {
     reason = "не хватило памяти";
