@@ -32,6 +32,7 @@ class TProject : public common::TKorvaneProject,
 
   // Handed to the saver/loader of each open; the note is the last open's.
   void SetDrawingUnitAsker(const IPtr<IDrawingUnitAsker>& Asker) override { FDrawingUnitAsker = Asker; }
+  IPtr<IDrawingUnitAsker> GetDrawingUnitAsker() override { return FDrawingUnitAsker; }
   std::string GetDrawingUnitNote() override { return FDrawingUnitNote; }
 
   bool GetModified() override { return FModified; }

@@ -28,6 +28,7 @@ class TProjectSaverLoader : public common::TInterfacedObject,
 
   // Who chooses the unit of a drawing that names none, and what the last Load took.
   void SetDrawingUnitAsker(const common::IPtr<core::IDrawingUnitAsker>& Asker) override { FAsker = Asker; }
+  common::IPtr<core::IDrawingUnitAsker> GetDrawingUnitAsker() override { return FAsker; }
   std::string GetDrawingUnitNote() override { return FUnitNote; }
 
  private:
