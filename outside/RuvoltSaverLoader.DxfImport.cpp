@@ -386,9 +386,10 @@ constexpr int64_t ImportMemory = int64_t(2) << 30;
 // measures (BM_ImportMemory: about 440 bytes a short LINE, 510 a one-letter TEXT, 340 a polyline vertex) and the
 // objects' sizes, with a quarter or more to spare: a free point, a LINE (two ends and a segment), a polyline vertex
 // (a point and a segment), a circle, a text (and each byte of its string), a solid (an outline of four corners), a
-// layer the elements use.
+// layer the elements use. A layer that holds something is an underlay layer with lists of its own: BM_ImportManyLayers
+// measures 3 230 bytes a line on a layer of its own against 490 on a shared one, so 2 740 a layer.
 constexpr int64_t PointBytes = 400, LineBytes = 600, VertexBytes = 500, CircleBytes = 400, TextBytes = 650,
-                  SolidBytes = 1400, LayerBytes = 1000;
+                  SolidBytes = 1400, LayerBytes = 3600;
 
 // Refuses, before anything is built, a drawing whose underlay would take more than ImportMemory.
 void checkImportMemory(const IPtr<dxf::IDXFGeometry>& Flat, const IPtr<dxf::IDXFLayerList>& Table) {
