@@ -1,5 +1,7 @@
 #include "Unit_Creators.h"
 
+#include <filesystem>
+
 #include "App.MessageBoxes.h"
 #include "RuvoltGraphics.Lib.h"
 #include "RuvoltSaverLoader.Lib.h"
@@ -46,6 +48,18 @@ common::IPtr<editor::IPlateScene> TSceneCreator::CreateField2DScene() {
   return BindOut<scenes::IField2DScene>("Scenova.dll", "CreateField2DScene");
 }
 
+core::TDrawingUnit TDrawingUnitQuestion::AskDrawingUnit(const std::string& FileName) {
+  const std::string name = std::filesystem::path(FileName).filename().string();
+  const TMsgDlgBtn answer = MessageBoxes().ShowBox(
+      "Импорт чертежа DXF",
+      "Чертёж «" + name + "» не указывает единицы длины.\nОн начерчен в миллиметрах?\n\n"
+      "Да — в миллиметрах (как чертежи зданий), Нет — в метрах (как планы участков), Отмена — не импортировать.",
+      mtConfirmation, {mbYes, mbNo, mbCancel});
+  FIsCancelled = answer != mbYes && answer != mbNo;
+  if (FIsCancelled) return core::duNone;
+  return answer == mbYes ? core::duMillimetres : core::duMetres;
+}
+
 void TDXFLoader::LoadDXF(TProjectContainer* ProjectContainer, const TMessager& Messager) {
   if (!ProjectContainer || !ProjectContainer->GetProject()) return;
   const auto project = ProjectContainer->GetProject();
@@ -64,7 +78,10 @@ void TDXFLoader::LoadDXF(TProjectContainer* ProjectContainer, const TMessager& M
   const auto saverLoader = BindOut<core::IProjectSaverLoader>("RuvoltSaverLoader.dll", "CreateSaverLoader");
   if (!saverLoader) return;
   saverLoader->SetTempDir(project->GetTempDir());
-  if (!saverLoader->Load(fileName, project)) {
+  const auto question = common::Make<TDrawingUnitQuestion>();
+  if (const auto drawings = common::Supports<core::IDrawingUnits>(saverLoader))
+    drawings->SetDrawingUnitAsker(common::IPtr<core::IDrawingUnitAsker>(question.get()));
+  if (!saverLoader->Load(fileName, project) && !question->GetIsCancelled()) {
     const std::string reason = saverLoader->GetErrorText();
     Messager.ShowMessageCF(reason.empty() ? "Ошибка импорта чертежа DXF" : "Ошибка импорта чертежа DXF\n" + reason,
                            mtError);

@@ -3,6 +3,7 @@
 
 #include "Common.Interfaces.h"
 #include "Common.Painter.h"
+#include "RuvoltSaverLoader.Lib.h"
 #include "Unit_BaseScene.h"
 #include "Unit_Containers.h"
 #include "Unit_KorvaneApplication.h"
@@ -21,6 +22,19 @@ class TSceneCreator {
  public:
   // A new 2D-field scene of the scene library, or nothing.
   static common::IPtr<editor::IPlateScene> CreateField2DScene();
+};
+
+// Asks the user in which unit a drawing that names none is drawn: millimetres (building drawings) or metres
+// (site plans); Cancel leaves the drawing out.
+class TDrawingUnitQuestion : public common::TInterfacedObject, public virtual core::IDrawingUnitAsker {
+ public:
+  RV_INTERFACES(TInterfacedObject, core::IDrawingUnitAsker)
+  core::TDrawingUnit AskDrawingUnit(const std::string& FileName) override;
+  // The user cancelled the last question.
+  bool GetIsCancelled() const { return FIsCancelled; }
+
+ private:
+  bool FIsCancelled = false;
 };
 
 class TDXFLoader {

@@ -13,6 +13,7 @@
 #include "Common.DLL.Loader.h"
 #include "RuvoltCore.Lib.Errors.h"
 #include "RuvoltCore.Lib.Extended.h"
+#include "Unit_Creators.h"
 #include "Unit_DllLoader.h"
 #include "Unit_ReportGraphics.h"
 
@@ -264,6 +265,10 @@ void TProjectManager::OpenProjectAs(const std::string& FileNameArg) {
   if (!FProject) return;
   bool opened = false;
   std::string reason;
+  // A drawing that names no unit of length asks for it while it is read.
+  const auto unitQuestion = common::Make<TDrawingUnitQuestion>();
+  const auto drawings = common::Supports<core::IDrawingUnits>(FProject);
+  if (drawings) drawings->SetDrawingUnitAsker(common::IPtr<core::IDrawingUnitAsker>(unitQuestion.get()));
   try {
     const TBusyCursor busy;
     // By name, a file of a plug-in's type is read by that plug-in too, so that a failure has its reason.
@@ -283,11 +288,13 @@ void TProjectManager::OpenProjectAs(const std::string& FileNameArg) {
   } catch (...) {
     reason = "неизвестная ошибка";
   }
+  if (drawings) drawings->SetDrawingUnitAsker(nullptr);
   if (!opened) {
-    // Never a half-read project: a fresh empty one takes its place.
+    // Never a half-read project: a fresh empty one takes its place. A drawing the user chose not to read in
+    // any unit needs no message.
     DropProject();
     EnsureProject(false);
-    ShowError(withReason(OpenErrorText, reason));
+    if (!unitQuestion->GetIsCancelled()) ShowError(withReason(OpenErrorText, reason));
   } else if (IsDrawingFileName(fileName)) {
     // A drawing is imported into a new project, which must not take the drawing's name: the first save asks
     // where to save instead of writing the project over the drawing.

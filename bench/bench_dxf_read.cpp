@@ -219,6 +219,47 @@ void BM_ImportMemory(benchmark::State& State) {
 }
 BENCHMARK(BM_ImportMemory)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The import of a drawing of Arg0 short LINEs, each on a layer of its own (Arg2 = 1) or all on one (Arg2 = 0), the
+// layers named in the layer table (Arg1 = 1) or only by the entities (Arg1 = 0). The lines lie apart, as in a real
+// drawing, so that no two are duplicates. Counters as above, with the peak per line; an admitted drawing must peak
+// below the import's cap of 2 GB. Each case in its own process (--benchmark_filter='BM_ImportManyLayers/833000/0/1/').
+void BM_ImportManyLayers(benchmark::State& State) {
+  const std::string path = "/tmp/bench_dxf_layers_" + std::to_string(::getpid()) + ".dxf";
+  const int lines = int(State.range(0));
+  const bool isLayerEach = State.range(2) != 0;
+  size_t fileSize = 0;
+  {
+    std::string s = State.range(1) ? layersTable(isLayerEach ? lines : 1) : std::string();
+    pair(s, 0, "SECTION"), pair(s, 2, "ENTITIES");
+    for (int i = 0; i < lines; ++i)
+      pair(s, 0, "LINE"), pair(s, 8, "L" + std::to_string(isLayerEach ? i : 0)), pair(s, 10, std::to_string(i % 1000)),
+          pair(s, 20, std::to_string(i / 1000)), pair(s, 30, "0"), pair(s, 11, std::to_string(i % 1000 + 1)),
+          pair(s, 21, std::to_string(i / 1000 + 1)), pair(s, 31, "0");
+    pair(s, 0, "ENDSEC"), pair(s, 0, "EOF");
+    std::ofstream(path, std::ios::binary) << s;
+    fileSize = s.size();
+  }
+  const size_t before = statusValue("VmRSS:");
+  outside::SetDxfReaderLibraryForTests(CADRIN_MODULE_PATH);
+  std::string error;
+  for (auto _ : State) {
+    auto project = common::Make<core::TProject>();
+    error = outside::ImportDxf(common::IPtr<core::IRuvoltProject>(static_cast<core::IRuvoltProject*>(project.get())), path);
+  }
+  std::remove(path.c_str());
+  const double peak = double(statusValue("VmHWM:") - before);
+  State.SetLabel(error);
+  State.counters["file_MB"] = double(fileSize) / (1 << 20);
+  State.counters["peak_MB"] = peak / (1 << 20);
+  State.counters["peak_per_line"] = peak / lines;
+  State.counters["refused"] = error.empty() ? 0 : 1;
+}
+BENCHMARK(BM_ImportManyLayers)
+    ->ArgsProduct({{100000, 400000, 480000, 833000, 1300000}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+
 void BM_LinkEntities(benchmark::State& State) {
   const int layers = int(State.range(0));
   std::string s = layersTable(layers);

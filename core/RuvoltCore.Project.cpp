@@ -217,11 +217,15 @@ void TProject::FinishOpen() {
 
 bool TProject::DoOpenFromFile(const std::string& FileName) {
   FFailureReason.clear();
+  FDrawingUnitNote.clear();
   LockNotification();
   bool result = false;
   try {
     if (const IPtr<IProjectSaverLoader> loader = CreateSaverLoader()) {
+      const IPtr<IDrawingUnits> drawings = Supports<IDrawingUnits>(loader);
+      if (drawings) drawings->SetDrawingUnitAsker(FDrawingUnitAsker);
       result = loader->Load(FileName, IPtr<IRuvoltProject>(static_cast<IRuvoltProject*>(this)));
+      if (drawings) FDrawingUnitNote = drawings->GetDrawingUnitNote();
       if (!result) ReportFailure(loader);
       Repaire();
     }

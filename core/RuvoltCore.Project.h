@@ -21,12 +21,19 @@ class TRepairer;
 class TProject : public common::TKorvaneProject,
                  public virtual common::ISubscriber,
                  public virtual IRuvoltProjectExt,
-                 public virtual IProjectFailureReason {
+                 public virtual IProjectFailureReason,
+                 public virtual IDrawingUnits {
  public:
   TProject();
-  RV_INTERFACES(TKorvaneProject, common::ISubscriber, IRuvoltProject, IRuvoltProjectExt, IProjectFailureReason)
+  RV_INTERFACES(TKorvaneProject, common::ISubscriber, IRuvoltProject, IRuvoltProjectExt, IProjectFailureReason,
+                IDrawingUnits)
 
   std::string GetFailureReason() override { return FFailureReason; }
+
+  // Handed to the saver/loader of each open; the note is the last open's.
+  void SetDrawingUnitAsker(const IPtr<IDrawingUnitAsker>& Asker) override { FDrawingUnitAsker = Asker; }
+  IPtr<IDrawingUnitAsker> GetDrawingUnitAsker() override { return FDrawingUnitAsker; }
+  std::string GetDrawingUnitNote() override { return FDrawingUnitNote; }
 
   bool GetModified() override { return FModified; }
   void SetModified(bool Value) override { FModified = Value; }
@@ -75,6 +82,8 @@ class TProject : public common::TKorvaneProject,
 
  private:
   std::string FFailureReason;
+  IPtr<IDrawingUnitAsker> FDrawingUnitAsker;
+  std::string FDrawingUnitNote;
   // A new saver/loader with the project's temporary folder; nil, with the loader's text sent to the reporter,
   // when the library or its export cannot be had.
   IPtr<IProjectSaverLoader> CreateSaverLoader();

@@ -18,6 +18,26 @@ struct IProjectSaverLoader : virtual common::IInterface {
   virtual std::string GetErrorText() = 0;
 };
 
+// The unit of length of a drawing whose header names none ($INSUNITS absent or unitless), as a $INSUNITS code.
+enum TDrawingUnit : int32_t { duNone = 0, duMillimetres = 4, duMetres = 6 };
+
+// Answers the unit of a drawing that names none: duMillimetres, duMetres, or duNone to leave the drawing out.
+struct IDrawingUnitAsker : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{4B7E2C19-86D3-4A5F-B0E1-7C93D2A6F548}");
+  virtual TDrawingUnit AskDrawingUnit(const std::string& FileName) = 0;
+};
+
+// The side of a saver/loader, or of a project that opens files through one, that reads drawings. Without an
+// asker a drawing that names no unit is read in millimetres.
+struct IDrawingUnits : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{A1D95F63-2E07-4C8B-9B54-E68F0C1A7D32}");
+  virtual void SetDrawingUnitAsker(const IPtr<IDrawingUnitAsker>& Asker) = 0;
+  virtual IPtr<IDrawingUnitAsker> GetDrawingUnitAsker() = 0;
+  // After a drawing was read: which unit was taken for a drawing that names none (a Russian sentence); empty
+  // when the drawing names its unit and after anything else.
+  virtual std::string GetDrawingUnitNote() = 0;
+};
+
 // The export: stores a new saver/loader in *Result with one reference that the caller takes over (nil when
 // none could be made).
 using TCreateSaverLoaderProc = void (*)(IProjectSaverLoader** Result);

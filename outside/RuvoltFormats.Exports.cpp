@@ -63,6 +63,10 @@ class TRuvoltFormats : public common::TInterfacedObject, public virtual outside:
       return false;
     }
     saverLoader->SetTempDir(FTempDir);
+    // A drawing that names no unit asks whom the project asks.
+    if (const auto fromProject = Supports<core::IDrawingUnits>(Project))
+      if (const auto toLoader = Supports<core::IDrawingUnits>(saverLoader))
+        toLoader->SetDrawingUnitAsker(fromProject->GetDrawingUnitAsker());
     const bool result = IsLoad ? saverLoader->Load(FileName, project) : saverLoader->Save(FileName, project);
     if (!result) FErrorText = saverLoader->GetErrorText();
     return result;

@@ -65,9 +65,10 @@ struct TUnitScale {
   double operator()(double Value) const { return Value * Mul / Div; }
 };
 
-// $INSUNITS: 1 inches, 2 feet, 4 millimetres, 5 centimetres, 6 metres. None, unitless (0) and every other code:
-// millimetres, the unit of building drawings.
-TUnitScale unitScale(const IPtr<dxf::IDXFHeader>& Header) {
+// $INSUNITS: 1 inches, 2 feet, 4 millimetres, 5 centimetres, 6 metres, 7 kilometres, 14 decimetres. None, unitless
+// (0) and every other code name no unit the import knows: the asker, or millimetres, the unit of building
+// drawings, decides.
+int32_t unitCode(const IPtr<dxf::IDXFHeader>& Header) {
   int32_t code = 0;
   if (const auto var = Header ? Header->GetVarByName("$INSUNITS") : nullptr)
     if (const auto key = var->GetKeyByGroupCode(70)) {
@@ -77,13 +78,36 @@ TUnitScale unitScale(const IPtr<dxf::IDXFHeader>& Header) {
         code = 0;  // not a number: as if none were given
       }
     }
-  switch (code) {
+  return code;
+}
+
+bool isKnownUnit(int32_t Code) { return Code == 1 || Code == 2 || (Code >= 4 && Code <= 7) || Code == 14; }
+
+TUnitScale unitScale(int32_t Code) {
+  switch (Code) {
     case 1: return {254, 10000};
     case 2: return {3048, 10000};
     case 5: return {1, 100};
     case 6: return {1, 1};
+    case 7: return {1000, 1};
+    case 14: return {1, 10};
     default: return {1, 1000};
   }
+}
+
+// The unit of a drawing that names none: the asker's choice, or millimetres without one; Note says which.
+TUnitScale unknownUnitScale(const std::string& FileName, const IPtr<core::IDrawingUnitAsker>& Asker,
+                            std::string& Note) {
+  const std::string name = std::filesystem::path(FileName).filename().string();
+  core::TDrawingUnit unit = core::duMillimetres;
+  if (Asker) {
+    unit = Asker->AskDrawingUnit(FileName);
+    if (unit == core::duNone) throw TImportError{DxfImportCancelledText};
+  }
+  const bool isMetres = unit == core::duMetres;
+  Note = fmt::format("Чертёж «{}» не указывает единицы длины: {} в {}.", name,
+                     Asker ? "по выбору пользователя он прочитан" : "он прочитан", isMetres ? "метрах" : "миллиметрах");
+  return unitScale(isMetres ? core::duMetres : core::duMillimetres);
 }
 
 bool isFinite(double Value) { return std::isfinite(Value); }
@@ -362,9 +386,10 @@ constexpr int64_t ImportMemory = int64_t(2) << 30;
 // measures (BM_ImportMemory: about 440 bytes a short LINE, 510 a one-letter TEXT, 340 a polyline vertex) and the
 // objects' sizes, with a quarter or more to spare: a free point, a LINE (two ends and a segment), a polyline vertex
 // (a point and a segment), a circle, a text (and each byte of its string), a solid (an outline of four corners), a
-// layer the elements use.
+// layer the elements use. A layer that holds something is an underlay layer with lists of its own: BM_ImportManyLayers
+// measures 3 230 bytes a line on a layer of its own against 490 on a shared one, so 2 740 a layer.
 constexpr int64_t PointBytes = 400, LineBytes = 600, VertexBytes = 500, CircleBytes = 400, TextBytes = 650,
-                  SolidBytes = 1400, LayerBytes = 1000;
+                  SolidBytes = 1400, LayerBytes = 3600;
 
 // Refuses, before anything is built, a drawing whose underlay would take more than ImportMemory.
 void checkImportMemory(const IPtr<dxf::IDXFGeometry>& Flat, const IPtr<dxf::IDXFLayerList>& Table) {
@@ -414,7 +439,8 @@ int32_t nextGroupID(const IPtr<core::IAuxGeometryCollection>& Groups) {
   return result + 1;
 }
 
-void importDxf(const IPtr<core::IRuvoltProject>& Project, const std::string& FileName) {
+void importDxf(const IPtr<core::IRuvoltProject>& Project, const std::string& FileName,
+               const IPtr<core::IDrawingUnitAsker>& Asker, std::string& UnitNote) {
   if (!Project) throw TImportError{"нет проекта"};
   const IPtr<dxf::ICadrin> cadrin = createCadrin();
   // Each stage lets go of what the next does not need, so that no two large stages are held at once: the
@@ -431,9 +457,10 @@ void importDxf(const IPtr<core::IRuvoltProject>& Project, const std::string& Fil
     }
     const IPtr<dxf::IDXFLayerList> layerTable = data->GetLayerList();
     checkImportMemory(data->GetGeometry(), layerTable);
+    const int32_t unit = unitCode(data->GetHeader());
+    scale = isKnownUnit(unit) ? unitScale(unit) : unknownUnitScale(FileName, Asker, UnitNote);
     TTakenEntities taken = takeCirclesAndTexts(data->GetGeometry());
     IPtr<dxf::IExtGeometry> ext = data->GetExtGeometry();
-    scale = unitScale(data->GetHeader());
     data = nullptr;
     releaseFreedMemory();
     ext->DeleteDuplicates();
@@ -478,13 +505,17 @@ bool IsDxfFileName(const std::string& FileName) {
 
 void SetDxfReaderLibraryForTests(const std::string& Path) { readerLibrary() = Path; }
 
-std::string ImportDxf(const IPtr<core::IRuvoltProject>& Project, const std::string& FileName) {
+std::string ImportDxf(const IPtr<core::IRuvoltProject>& Project, const std::string& FileName,
+                      const IPtr<core::IDrawingUnitAsker>& Asker, std::string* UnitNote) {
+  if (UnitNote) UnitNote->clear();
   std::string reason;
+  std::string note;
   try {
-    importDxf(Project, FileName);
+    importDxf(Project, FileName, Asker, note);
+    if (UnitNote) *UnitNote = note;
     return {};
   } catch (const TImportError& e) {
-    if (e.Text == DxfNothingToImportText) return e.Text;
+    if (e.Text == DxfNothingToImportText || e.Text == DxfImportCancelledText) return e.Text;
     reason = e.Text;
   } catch (const std::bad_alloc&) {
     reason = "не хватило памяти";

@@ -5,11 +5,15 @@
 #include <string>
 
 #include "RuvoltCore.Lib.h"
+#include "RuvoltSaverLoader.Lib.h"
 
 namespace outside {
 
 // The text that answers when the drawing holds nothing to show.
 inline const std::string DxfNothingToImportText = "В файле DXF нет элементов для подложки.";
+
+// The text that answers when the asker left a drawing that names no unit out.
+inline const std::string DxfImportCancelledText = "Импорт чертежа отменён.";
 
 // True for a name ending in ".dxf", in any letter case.
 bool IsDxfFileName(const std::string& FileName);
@@ -20,9 +24,12 @@ bool IsDxfFileName(const std::string& FileName);
 //
 // The group is built with the project's notifier while that notifier is locked and its events dropped; the
 // project hears one event, the addition of the group to its collection. Coordinates are converted to metres by
-// the drawing's $INSUNITS (none or unitless: millimetres). Elements that are not visible are left out unless
-// the project's DXF settings ask to show them.
-std::string ImportDxf(const common::IPtr<core::IRuvoltProject>& Project, const std::string& FileName);
+// the drawing's $INSUNITS. A drawing that names no unit the import knows is read in the unit Asker answers (none:
+// nothing is imported, DxfImportCancelledText), or in millimetres without an asker; *UnitNote then says which unit
+// was taken, and is emptied otherwise. Elements that are not visible are left out unless the project's DXF
+// settings ask to show them.
+std::string ImportDxf(const common::IPtr<core::IRuvoltProject>& Project, const std::string& FileName,
+                      const common::IPtr<core::IDrawingUnitAsker>& Asker = {}, std::string* UnitNote = nullptr);
 
 // Where the reader library is looked for: "Cadrin.so" in the program's folder by default. Tests put another
 // path here; an empty one restores the default.

@@ -31,9 +31,10 @@ bool TProjectSaverLoader::Save(const std::string& FileName, const common::IPtr<c
 
 bool TProjectSaverLoader::Load(const std::string& FileName, const common::IPtr<core::IRuvoltProject>& Project) {
   FErrorText.clear();
+  FUnitNote.clear();
   // A drawing is imported into the open project instead of replacing it.
   if (IsDxfFileName(FileName)) {
-    FErrorText = ImportDxf(Project, FileName);
+    FErrorText = ImportDxf(Project, FileName, FAsker, &FUnitNote);
     return FErrorText.empty();
   }
   std::string reason;

@@ -8,9 +8,11 @@
 
 namespace outside {
 
-class TProjectSaverLoader : public common::TInterfacedObject, public virtual core::IProjectSaverLoader {
+class TProjectSaverLoader : public common::TInterfacedObject,
+                            public virtual core::IProjectSaverLoader,
+                            public virtual core::IDrawingUnits {
  public:
-  RV_INTERFACES(TInterfacedObject, core::IProjectSaverLoader)
+  RV_INTERFACES(TInterfacedObject, core::IProjectSaverLoader, core::IDrawingUnits)
 
   int32_t GetFormatVersion() override;
   // The temporary folder of the project; the file format needs none.
@@ -24,7 +26,14 @@ class TProjectSaverLoader : public common::TInterfacedObject, public virtual cor
   bool Load(const std::string& FileName, const common::IPtr<core::IRuvoltProject>& Project) override;
   std::string GetErrorText() override { return FErrorText; }
 
+  // Who chooses the unit of a drawing that names none, and what the last Load took.
+  void SetDrawingUnitAsker(const common::IPtr<core::IDrawingUnitAsker>& Asker) override { FAsker = Asker; }
+  common::IPtr<core::IDrawingUnitAsker> GetDrawingUnitAsker() override { return FAsker; }
+  std::string GetDrawingUnitNote() override { return FUnitNote; }
+
  private:
+  common::IPtr<core::IDrawingUnitAsker> FAsker;
+  std::string FUnitNote;
   std::string FTempDir;
   std::string FErrorText;
 };

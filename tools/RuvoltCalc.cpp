@@ -25,6 +25,7 @@
 #include "RuvoltCore.Lib.Extended.h"
 #include "RuvoltCore.OutsideLoads.h"
 #include "RuvoltCore.UserMessages.h"
+#include "RuvoltSaverLoader.Lib.h"
 #include "RuvoltSaverLoader.File.h"
 #include "Unit_ExecutorController.h"
 
@@ -288,6 +289,9 @@ int run(const tools::TCalcOptions& Options) {
   if (!isOpen)
     return fail(reason.empty() ? fmt::format("Не удалось открыть проект «{}».", Options.ProjectFile) : reason);
   fmt::print("Проект {}\n", Options.ProjectFile);
+  // A drawing without a unit of length was read in millimetres: the user must see what was assumed.
+  if (const IPtr<core::IDrawingUnits> drawings = Supports<core::IDrawingUnits>(project))
+    if (const std::string note = drawings->GetDrawingUnitNote(); !note.empty()) fmt::print("{}\n", note);
 
   const IPtr<common::IExecutorController> executor = project->GetSolverExecutor();
   const IPtr<ISolver> solver = Supports<ISolver>(executor);

@@ -177,7 +177,40 @@ TEST_F(DXFImportTest, ADrawingAddsAnUnderlayGroup) {
   Choose(std::string(RV_DXF_TEST_DATA_DIR) + "/drawing_r12.dxf");
   TDXFLoader::LoadDXF(&Projects, Messager);
   EXPECT_EQ(Groups->GetGroupCount(), 1);
-  EXPECT_TRUE(Boxes.Shown.empty());
+  // The drawing names no unit: the question, answered with its first button, millimetres, and nothing else.
+  ASSERT_EQ(Boxes.Shown.size(), 1u);
+  EXPECT_EQ(Boxes.Shown[0].Text.rfind("Чертёж «drawing_r12.dxf» не указывает единицы длины.", 0), 0u);
+}
+
+// A site plan in metres without $INSUNITS was read in millimetres without a word and landed at a thousandth of
+// its size. The window asks: millimetres, metres, or nothing imported and nothing said.
+TEST_F(DXFImportTest, DrawingWithoutUnitsWasReadInMillimetresWithoutAWord) {
+  const auto firstX = [&] {
+    const auto group = Groups->GetItem(Groups->GetCount() - 1);
+    return group->GetItem(1)->GetPoints()->GetItem(0)->GetX();  // the piles layer's POINT
+  };
+  const std::string drawing = std::string(RV_DXF_TEST_DATA_DIR) + "/drawing_r12.dxf";
+  Choose(drawing);
+  Boxes.Boxes->Answers.push_back(mbYes);
+  TDXFLoader::LoadDXF(&Projects, Messager);
+  ASSERT_EQ(Groups->GetCount(), 1);
+  const double inMillimetres = firstX();
+  Choose(drawing);
+  Boxes.Boxes->Answers.push_back(mbNo);
+  TDXFLoader::LoadDXF(&Projects, Messager);
+  ASSERT_EQ(Groups->GetCount(), 2);
+  EXPECT_NE(inMillimetres, 0);
+  EXPECT_DOUBLE_EQ(firstX(), inMillimetres * 1000);
+  ASSERT_EQ(Boxes.Shown.size(), 2u);
+  EXPECT_EQ(Boxes.Shown[1].DlgType, mtConfirmation);
+  EXPECT_TRUE(Boxes.Shown[1].Buttons.Contains(mbCancel));
+
+  Boxes.Shown.clear();
+  Choose(drawing);
+  Boxes.Boxes->Answers.push_back(mbCancel);
+  TDXFLoader::LoadDXF(&Projects, Messager);
+  EXPECT_EQ(Groups->GetCount(), 2);
+  EXPECT_EQ(Boxes.Shown.size(), 1u);  // the question alone: no error follows a cancel
 }
 
 TEST_F(DXFImportTest, ADamagedDrawingShowsTheReason) {
@@ -223,7 +256,7 @@ TEST_F(DXFImportTest, ImportOfAnotherFileIsRefusedAndKeepsTheModel) {
   Boxes.Shown.clear();
   Choose(upper);
   TDXFLoader::LoadDXF(&Projects, Messager);
-  EXPECT_TRUE(Boxes.Shown.empty());
+  EXPECT_EQ(Boxes.Shown.size(), 1u);  // the unit question alone
   EXPECT_EQ(Groups->GetGroupCount(), 1);
 }
 

@@ -199,7 +199,10 @@ TEST_F(ProjectManagerTest, OpenedDrawingIsNotOverwrittenBySave) {
     } else {
       Manager->OpenProjectAs(drawing);
     }
-    EXPECT_TRUE(Boxes.Shown.empty()) << fromDialog;
+    // The drawing names no unit of length: the one box is the question, answered with millimetres.
+    ASSERT_EQ(Boxes.Shown.size(), 1u) << fromDialog;
+    EXPECT_EQ(Boxes.Shown[0].Text.rfind("Чертёж «plan.dxf» не указывает единицы длины.", 0), 0u);
+    Boxes.Shown.clear();
     ASSERT_EQ(Project()->GetAuxData()->GetGeometryCollection()->GetGroupCount(), 1) << fromDialog;
     EXPECT_FALSE(Project()->HasName()) << fromDialog;
     EXPECT_TRUE(Project()->GetModified()) << fromDialog;

@@ -406,26 +406,88 @@ TEST_F(DxfImport, ManyElementsArriveWholeWhileTheImportDropsItsQueuedEvents) {
   EXPECT_FALSE(Log->Events.empty());
 }
 
+// The header's text for a drawing of Units ($INSUNITS's value; nullptr: none) and a POINT at (1000, -2000).
+std::string pointDrawing(const char* Units) {
+  TPairList header = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}};
+  if (Units) header.insert(header.end(), {{9, "$INSUNITS"}, {70, Units}});
+  header.push_back({0, "ENDSEC"});
+  return dxf::testing::pairsText(header) +
+         entitiesDrawing({{0, "POINT"}, {8, "0"}, {10, "1000"}, {20, "-2000"}, {30, "0"}});
+}
+
+// Answers the unit question with a set answer and counts the questions.
+class TUnitAnswer : public common::TInterfacedObject, public virtual core::IDrawingUnitAsker {
+ public:
+  RV_INTERFACES(TInterfacedObject, core::IDrawingUnitAsker)
+  explicit TUnitAnswer(core::TDrawingUnit AAnswer) : Answer(AAnswer) {}
+  core::TDrawingUnit AskDrawingUnit(const std::string& FileName) override {
+    Asked.push_back(FileName);
+    return Answer;
+  }
+  core::TDrawingUnit Answer;
+  std::vector<std::string> Asked;
+};
+
 TEST_F(DxfImport, InsUnitsScaleToMetres) {
   struct TCase {
     const char* Units;  // nullptr: no $INSUNITS
     double X;           // where a POINT at X = 1000 lands
+    bool IsNamed;       // the drawing names a unit the import knows
   };
-  const TCase cases[] = {{nullptr, 1.0}, {"0", 1.0}, {"4", 1.0}, {"5", 10.0}, {"6", 1000.0},
-                         {"1", 25.4},    {"2", 304.8}, {"3", 1.0}, {"x", 1.0}};
+  const TCase cases[] = {{nullptr, 1.0, false}, {"0", 1.0, false},    {"4", 1.0, true},      {"5", 10.0, true},
+                         {"6", 1000.0, true},   {"1", 25.4, true},    {"2", 304.8, true},    {"7", 1e6, true},
+                         {"14", 100.0, true},   {"3", 1.0, false},    {"x", 1.0, false}};
+  const auto units = common::Supports<core::IDrawingUnits>(Loader);
+  ASSERT_TRUE(units);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Units ? c.Units : "none");
     Groups()->Clear();
-    TPairList header = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}};
-    if (c.Units) header.insert(header.end(), {{9, "$INSUNITS"}, {70, c.Units}});
-    header.push_back({0, "ENDSEC"});
-    const std::string entities =
-        entitiesDrawing({{0, "POINT"}, {8, "0"}, {10, "1000"}, {20, "-2000"}, {30, "0"}});
-    ASSERT_TRUE(LoadText(dxf::testing::pairsText(header) + entities)) << Loader->GetErrorText();
+    ASSERT_TRUE(LoadText(pointDrawing(c.Units), "план.dxf")) << Loader->GetErrorText();
     const auto point = Groups()->GetItem(0)->GetItem(0)->GetPoints()->GetItem(0);
     EXPECT_EQ(point->GetX(), c.X);
     EXPECT_EQ(point->GetY(), -2 * c.X);
+    // Without an asker a drawing that names no unit is read in millimetres, and the note says so.
+    EXPECT_EQ(units->GetDrawingUnitNote(),
+              c.IsNamed ? "" : "Чертёж «план.dxf» не указывает единицы длины: он прочитан в миллиметрах.");
   }
+}
+
+// A site plan drawn in metres without $INSUNITS landed at a thousandth of its size. The asker is asked for a
+// drawing that names no unit only, its answer scales the drawing, and no answer leaves the project as it was.
+TEST_F(DxfImport, DrawingWithoutUnitsWasReadInMillimetresWithoutAWord) {
+  const auto units = common::Supports<core::IDrawingUnits>(Loader);
+  ASSERT_TRUE(units);
+  struct TCase {
+    const char* Units;
+    core::TDrawingUnit Answer;
+    double X;  // where the POINT at 1000 lands; 0: nothing is imported
+    const char* Note;
+  };
+  const TCase cases[] = {
+      {nullptr, core::duMetres, 1000.0, "Чертёж «план.dxf» не указывает единицы длины: по выбору пользователя он прочитан в метрах."},
+      {"0", core::duMillimetres, 1.0, "Чертёж «план.dxf» не указывает единицы длины: по выбору пользователя он прочитан в миллиметрах."},
+      {nullptr, core::duNone, 0, ""},
+      {"6", core::duNone, 1000.0, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Units ? c.Units : "none") + " " + std::to_string(int(c.Answer)));
+    Groups()->Clear();
+    Log->Events.clear();
+    const auto answer = Make<TUnitAnswer>(c.Answer);
+    units->SetDrawingUnitAsker(IPtr<core::IDrawingUnitAsker>(answer.get()));
+    const bool loaded = LoadText(pointDrawing(c.Units), "план.dxf");
+    EXPECT_EQ(answer->Asked.size(), c.Units && std::string(c.Units) == "6" ? 0u : 1u);
+    EXPECT_EQ(units->GetDrawingUnitNote(), c.Note);
+    if (c.X == 0) {
+      EXPECT_FALSE(loaded);
+      EXPECT_EQ(Loader->GetErrorText(), outside::DxfImportCancelledText);
+      EXPECT_EQ(Groups()->GetCount(), 0);
+      EXPECT_TRUE(Log->Events.empty());
+      continue;
+    }
+    ASSERT_TRUE(loaded) << Loader->GetErrorText();
+    EXPECT_EQ(Groups()->GetItem(0)->GetItem(0)->GetPoints()->GetItem(0)->GetX(), c.X);
+  }
+  units->SetDrawingUnitAsker(nullptr);
 }
 
 // Layer A is on, B is switched off (negative colour); A also holds a circle flagged invisible; C is named only by

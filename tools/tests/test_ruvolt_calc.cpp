@@ -510,6 +510,24 @@ TEST(RuvoltCalc, HelpExitsWithZeroAndTheUsageNamesDrawings) {
   EXPECT_NE(std::string(tools::CalcUsage).find(".dxf"), std::string::npos);
 }
 
+// A drawing that names no unit of length was read in millimetres without a word: the tool says what it took.
+TEST(RuvoltCalc, ADrawingWithoutUnitsSaysItWasReadInMillimetres) {
+  TempFolder folder;
+  const auto drawing = [&](const std::string& Name, const std::string& Header) {
+    WriteFile(folder.File(Name), "0\nSECTION\n2\nHEADER\n" + Header +
+                                     "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1000\n21\n0\n"
+                                     "0\nENDSEC\n0\nEOF\n");
+    return folder.File(Name);
+  };
+  const TRun none = runTool({drawing("план.dxf", "")}, folder);
+  EXPECT_NE(none.Out.find("\nЧертёж «план.dxf» не указывает единицы длины: он прочитан в миллиметрах.\n"),
+            std::string::npos)
+      << none.Out;
+  const TRun metres = runTool({drawing("участок.dxf", "9\n$INSUNITS\n70\n6\n")}, folder);
+  EXPECT_NE(metres.Out.find("Проект "), std::string::npos) << metres.Out << metres.Err;
+  EXPECT_EQ(metres.Out.find("единицы длины"), std::string::npos) << metres.Out;
+}
+
 // Ctrl+C after the first progress line: the calculation stops, says so, and writes nothing.
 TEST(RuvoltCalc, InterruptStopsTheCalculation) {
   TempFolder folder;

@@ -426,9 +426,9 @@ TEST(ProgramEndToEnd, ADrawingOpenedFromTheCommandLineIsNeverOverwrittenBySave) 
   EXPECT_TRUE(QFile::exists(QString::fromStdString(saved)));
   EXPECT_EQ(titleBefore.find("plan.dxf"), std::string::npos) << titleBefore;
   EXPECT_NE(titleAfter.find("plan.rvpx"), std::string::npos) << titleAfter;
-  std::string texts;
-  for (const test::TShownBox& box : boxes.Shown) texts += box.Text + "\n";
-  EXPECT_EQ(texts, "");
+  // The drawing names no unit of length: the one box is the question, answered with millimetres.
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text.rfind("Чертёж «plan.dxf» не указывает единицы длины.", 0), 0u) << boxes.Shown[0].Text;
 }
 
 // The running program's window, pack and project, the window at its test size.
