@@ -140,7 +140,6 @@ void TPFSolver::Prepare(const int32_t* PlateIDs, int32_t Count) {
     FFV0s[k] = {preCalc->GetFz0(), preCalc->GetMx0(), preCalc->GetMy0()};
   }
   FP0s = GetInitialPs();
-  FLastFVs = FFV0s;
 }
 
 TDoubleArray3 TPFSolver::GetInitialPs() {
@@ -277,7 +276,6 @@ TDoubleArray3 TPFSolver::GetSps(const std::vector<TVector3>& U) {
 
 TIterData TPFSolver::Iterate(const std::vector<TVector3>& U, const TIterData& Previous, bool IsFull) {
   const bool isPreviousEmpty = Previous.IsEmpty();
-  FLastFVs = isPreviousEmpty ? FFV0s : Previous.FVs;
   std::vector<TVector3> u = U;
   if (!TFloatHelper::SameValue(FSettings.UCoef, 1.0) && !isPreviousEmpty && !Previous.OldUVs.empty()) {
     if (U.size() != Previous.OldUVs.size()) throw ECEInvalidValue("TPFSolver.AddByCoef: Length(A) <> Length(B)");
@@ -315,7 +313,10 @@ TIterData TPFSolver::Iterate(const std::vector<TVector3>& U, const TIterData& Pr
     kms = Previous.KMs;
     hcs = Previous.Hcs;
   }
-  const std::vector<TVector3> fvs = IsFull ? FLastFVs : GetFVByPs(ps);
+  // A full iteration solves against the plate's load. Handed on from the inner iterations of the complex scheme,
+  // the resultant of their pressures drifted from it by what the pressure linear between the nodes misses in
+  // each of them, and the run stored a pressure that did not carry the load.
+  const std::vector<TVector3> fvs = IsFull ? FFV0s : GetFVByPs(ps);
   if (kms.size() != fvs.size()) throw ECEInvalidValue("TPFSolver.GetUVs: Length(KMs) <> Length(FVs)");
   std::vector<TVector3> uvs(kms.size()), addFVs(kms.size());
   for (size_t k = 0; k < kms.size(); ++k) {
@@ -780,15 +781,18 @@ void TPFSolver::CheckStoredPressureBalance() {
           const TMeshElem elem = mesh->GetElem(e);
           const TTriangleField p = fieldOf(mesh, elem, d, ps), kf = fieldOf(mesh, elem, d, ks),
                                s = fieldOf(mesh, elem, d, ss), ksf = fieldOf(mesh, elem, d, kss);
-          const auto sAt = [&](double L1, double L2) { return TTriangleField::At(s.V, L1, L2); };
-          carried[0] += p.Integrate(timGauss3, [](double, double) { return 1.0; });
-          carried[1] -= p.Integrate(timGauss4, [&](double l1, double l2) { return p.Y(l1, l2); });
-          carried[2] += p.Integrate(timGauss4, [&](double l1, double l2) { return p.X(l1, l2); });
-          miss[0] += std::fabs(kf.Integrate(timGauss4, sAt) - ksf.Integrate(timGauss3, [](double, double) { return 1.0; }));
-          miss[1] += std::fabs(kf.Integrate(timGauss4, [&](double l1, double l2) { return sAt(l1, l2) * p.Y(l1, l2); }) -
-                               ksf.Integrate(timGauss4, [&](double l1, double l2) { return p.Y(l1, l2); }));
-          miss[2] += std::fabs(kf.Integrate(timGauss4, [&](double l1, double l2) { return sAt(l1, l2) * p.X(l1, l2); }) -
-                               ksf.Integrate(timGauss4, [&](double l1, double l2) { return p.X(l1, l2); }));
+          // The weights of the three resultants: 1, -(y - Yc) and x - Xc.
+          const auto weight = [&](size_t W, double L1, double L2) {
+            return W == 0 ? 1.0 : W == 1 ? -p.Y(L1, L2) : p.X(L1, L2);
+          };
+          for (size_t w = 0; w < 3; ++w) {
+            const auto by = [&](double L1, double L2) { return weight(w, L1, L2); };
+            const auto bySettlement = [&](double L1, double L2) {
+              return TTriangleField::At(s.V, L1, L2) * weight(w, L1, L2);
+            };
+            carried[w] += p.Integrate(w == 0 ? timGauss3 : timGauss4, by);
+            miss[w] += std::fabs(kf.Integrate(timGauss4, bySettlement) - ksf.Integrate(timGauss4, by));
+          }
         }
       }
       if (!isPiles) continue;

@@ -95,7 +95,6 @@ class TPFSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
   std::vector<bool> FIsSoilEnableds;
   bool FHasSoilEnabled = false;
   std::vector<TIterData> FIterDatas;
-  std::vector<TVector3> FLastFVs;
   std::vector<TVector3> FFV0s;
   TDoubleArray3 FP0s;
   std::unique_ptr<TPFSolverLogger> FLogger;

@@ -271,6 +271,19 @@ TEST_F(RigidPlateTest, SlopedSoilConvergesOnTheSecondPass) {
       << firstText;
 }
 
+// The complex scheme's inner iterations solve against the resultant of their own pressures, which the pressure
+// linear between the nodes moves a little each time; its full iterations handed that on, and a run on a soil
+// stiffer to one side ended on a force that was not the plate's load.
+TEST_F(RigidPlateTest, ComplexSchemeEndsOnThePlatesLoad) {
+  UseSlopedSoil();
+  Settings->GetCalc()->SetCalcMethod(cmComplex);
+  Solve();
+  EXPECT_EQ(Results->GetCalcResult(), crValid);
+  EXPECT_NEAR(Plate->GetFz(), 20e6, 1e-3);
+  EXPECT_NEAR(Plate->GetMx(), 0, 1e-3);
+  EXPECT_NEAR(Plate->GetMy(), 0, 1e-3);
+}
+
 TEST_F(RigidPlateTest, StopInTheFirstPassWritesIt) {
   Soil->OnSolve = [&](int32_t) { Solver->Stop(); };
   Solve();
