@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "SyntheticRun.h"
@@ -106,34 +107,32 @@ struct TLiftOffCase {
 const TPlacement AtTheOrigin{0, {0, 0}};
 const TPlacement TurnedAtTheSite{37 * M_PI / 180, {512345.678, 6012345.912}};
 
-struct RigidPlateLiftOff : ::testing::TestWithParam<TLiftOffCase> {};
+struct RigidPlateLiftOff : ::testing::TestWithParam<std::tuple<TLiftOffCase, TCalcMethod>> {};
 
 TEST_P(RigidPlateLiftOff, LiftedPlateIsRefusedOrItsPressureCarriesTheLoadAndMoments) {
-  const TLiftOffCase& c = GetParam();
-  for (const TCalcMethod method : {cmSimple, cmUMethod, cmPMethod}) {
-    SCOPED_TRACE(std::string(c.Load.Name) + ", mesh " + std::to_string(c.SideSize) + " m, scheme " +
-                 schemeName(method));
-    TLiftOffRun run(c.SideSize, method, c.Load, c.Placement);
-    if (!run.Failure.empty()) {
-      EXPECT_NE(run.Failure.find("Давление плиты 1 на основание не уравновешивает её нагрузку"), std::string::npos)
-          << run.Failure;
-      EXPECT_NE(run.Failure.find("Плита отрывается от грунта в "), std::string::npos) << run.Failure;
-      continue;
-    }
-    const auto pre = run.Results->GetPlate(0)->GetPreCalc();
-    const double f0 = pre->GetFz0(), size = std::sqrt(pre->GetArea());
-    ASSERT_NEAR(f0, 2.7e6 + c.Load.F, 1e-3);
-    const TStored stored = storedOf(run);
-    // The linear pressure between the nodes misses the solve's springs along the edge of the lifted part, a
-    // strip as wide as a triangle: 2.5 % of the load per metre of side, its moments about a third of that at
-    // the plate's size. Springs left pulling at the nodes held 119 % of the load here.
-    EXPECT_NEAR(stored.F / f0, 1, 0.025 * c.SideSize);
-    EXPECT_NEAR(stored.Mx / (f0 * size), pre->GetMx0() / (f0 * size), 0.007 * c.SideSize);
-    EXPECT_NEAR(stored.My / (f0 * size), pre->GetMy0() / (f0 * size), 0.007 * c.SideSize);
-    // Converged: no node lifted off the soil still holds the plate down (a released node keeps a unit spring).
-    if (run.Results->GetCalcResult() == crValid) {
-      EXPECT_GE(stored.MostPull, -1e-3 * f0 / pre->GetArea());
-    }
+  const auto& [c, method] = GetParam();
+  SCOPED_TRACE(std::string(c.Load.Name) + ", mesh " + std::to_string(c.SideSize) + " m, scheme " +
+               schemeName(method));
+  TLiftOffRun run(c.SideSize, method, c.Load, c.Placement);
+  if (!run.Failure.empty()) {
+    EXPECT_NE(run.Failure.find("Давление плиты 1 на основание не уравновешивает её нагрузку"), std::string::npos)
+        << run.Failure;
+    EXPECT_NE(run.Failure.find("Плита отрывается от грунта в "), std::string::npos) << run.Failure;
+    return;
+  }
+  const auto pre = run.Results->GetPlate(0)->GetPreCalc();
+  const double f0 = pre->GetFz0(), size = std::sqrt(pre->GetArea());
+  ASSERT_NEAR(f0, 2.7e6 + c.Load.F, 1e-3);
+  const TStored stored = storedOf(run);
+  // The linear pressure between the nodes misses the solve's springs along the edge of the lifted part, a strip
+  // as wide as a triangle: 2.5 % of the load per metre of side, its moments about a third of that at the plate's
+  // size. Springs left pulling at the nodes held 119 % of the load here.
+  EXPECT_NEAR(stored.F / f0, 1, 0.025 * c.SideSize);
+  EXPECT_NEAR(stored.Mx / (f0 * size), pre->GetMx0() / (f0 * size), 0.007 * c.SideSize);
+  EXPECT_NEAR(stored.My / (f0 * size), pre->GetMy0() / (f0 * size), 0.007 * c.SideSize);
+  // Converged: no node lifted off the soil still holds the plate down (a released node keeps a unit spring).
+  if (run.Results->GetCalcResult() == crValid) {
+    EXPECT_GE(stored.MostPull, -1e-3 * f0 / pre->GetArea());
   }
 }
 
@@ -141,10 +140,11 @@ const TLoadCase EccentricColumn{"5 MN column 1 m from a corner", 1, 1, 5e6};
 const TLoadCase CornerLoad{"1.6 MN on a corner", 0, 0, 1.6e6};
 
 INSTANTIATE_TEST_SUITE_P(EccentricColumnAndCornerLoad, RigidPlateLiftOff,
-                         ::testing::Values(TLiftOffCase{EccentricColumn, 2.5, AtTheOrigin},
-                                           TLiftOffCase{EccentricColumn, 3.3, TurnedAtTheSite},
-                                           TLiftOffCase{CornerLoad, 2.5, AtTheOrigin},
-                                           TLiftOffCase{CornerLoad, 3.3, TurnedAtTheSite}));
+                         ::testing::Combine(::testing::Values(TLiftOffCase{EccentricColumn, 2.5, AtTheOrigin},
+                                                              TLiftOffCase{EccentricColumn, 3.3, TurnedAtTheSite},
+                                                              TLiftOffCase{CornerLoad, 2.5, AtTheOrigin},
+                                                              TLiftOffCase{CornerLoad, 3.3, TurnedAtTheSite}),
+                                            ::testing::Values(cmSimple, cmUMethod, cmPMethod)));
 
 }  // namespace
 }  // namespace core::test
