@@ -498,6 +498,34 @@ void CheckPlateLoadBalance(const TLoadResultant& Assigned, const TLoadResultant&
                                        Snap.M));
 }
 
+void CheckPlatePressureBalance(const std::array<double, 3>& Carried, const std::array<double, 3>& Load,
+                               const std::array<double, 3>& Tolerance, int64_t LiftedCount, int64_t NodeCount,
+                               const std::string& AreaName) {
+  bool isBalanced[3];
+  for (size_t i = 0; i < 3; ++i) isBalanced[i] = std::fabs(Carried[i] - Load[i]) <= Tolerance[i];
+  if (isBalanced[0] && isBalanced[1] && isBalanced[2]) return;
+  std::string text = fmt::format("Давление {} на основание не уравновешивает её нагрузку: ", AreaName);
+  if (!isBalanced[0]) {
+    const TFigureTexts f = FiguresWithDifference(Load[0] / 1e3, Carried[0] / 1e3);
+    text += fmt::format("грунт и сваи несут {} кН, а нагрузка на плиту {} кН (разница {} кН).", f.B, f.A,
+                        f.Difference);
+  } else {
+    const TFigureTexts x = FiguresWithDifference(Load[1] / 1e3, Carried[1] / 1e3);
+    const TFigureTexts y = FiguresWithDifference(Load[2] / 1e3, Carried[2] / 1e3);
+    text += fmt::format("момент реакции грунта и свай (Mx {}, My {} кН·м) не равен моменту нагрузки (Mx {}, My {} "
+                        "кН·м; разница Mx {}, My {} кН·м).",
+                        x.B, y.B, x.A, y.A, x.Difference, y.Difference);
+  }
+  if (LiftedCount > 0)
+    text += fmt::format(" Плита отрывается от грунта в {} узлах сетки из {}, а грунт не воспринимает растяжения.",
+                        LiftedCount, NodeCount);
+  throw ECalcBalance(text + " Расчёт остановлен.",
+                     fmt::format("CheckPlatePressureBalance: carried ({}, {}, {}), load ({}, {}, {}), tolerance ({}, "
+                                 "{}, {})",
+                                 Carried[0], Carried[1], Carried[2], Load[0], Load[1], Load[2], Tolerance[0],
+                                 Tolerance[1], Tolerance[2]));
+}
+
 void CheckOutsideLoad(double Outside, double Magnitude, double SnapForce) {
   if (!(Outside < -LoadBalanceTolerance * Magnitude - SnapForce)) return;
   const TFigureTexts f = FiguresWithDifference(0, -Outside / 1e3);

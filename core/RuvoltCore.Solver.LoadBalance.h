@@ -2,6 +2,7 @@
 // the overlay, the areas or the mesh), and the balances that hold the calculation's assigned loads to them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -75,6 +76,13 @@ TLoadResultant SourceLoadsTotal(const IPtr<IModel>& Model);
 // AreaName, with the difference.
 void CheckPlateLoadBalance(const TLoadResultant& Assigned, const TLoadResultant& Source, double Size,
                            const std::string& AreaName, const TSnapTolerance& Snap = {});
+
+// What a plate's contact pressure and its piles carry (Carried: Fz, Mx, My about its centroid) balances its
+// load (Load) within Tolerance, entry by entry. LiftedCount of its NodeCount mesh nodes are lifted off the soil;
+// the message says so when there are any. Throws ECalcBalance naming AreaName, with the difference.
+void CheckPlatePressureBalance(const std::array<double, 3>& Carried, const std::array<double, 3>& Load,
+                               const std::array<double, 3>& Tolerance, int64_t LiftedCount, int64_t NodeCount,
+                               const std::string& AreaName);
 
 // The loads outside every plate (the total less what the plates carry) are never negative beyond the tolerance
 // of Magnitude and what the snap may move onto the plates (SnapForce), when no load pulls upwards. Throws

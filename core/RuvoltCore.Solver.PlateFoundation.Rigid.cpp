@@ -11,6 +11,8 @@
 #include "Common.Math.Types.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Results.Loads.h"
+#include "RuvoltCore.Solver.Checks.h"
+#include "RuvoltCore.Solver.LoadBalance.h"
 #include "RuvoltCore.Solver.PlateFoundation.SLAU.h"
 #include "Unit_CommonExceptions.h"
 
@@ -27,6 +29,8 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Inf = std::numeric_limits<double>::infinity();
 // Iteration records kept, newest first.
 constexpr size_t cKeptIterDatas = 4;
+// A spring that pulls by less than this share of its plate's mean pressure counts as released.
+constexpr double cTensileSpringShare = 1e-9;
 
 // Zero within 1e-12; a NaN counts as zero too.
 bool isZeroOrNaN(double Value) { return std::isnan(Value) || common::isZero(Value); }
@@ -136,7 +140,6 @@ void TPFSolver::Prepare(const int32_t* PlateIDs, int32_t Count) {
     FFV0s[k] = {preCalc->GetFz0(), preCalc->GetMx0(), preCalc->GetMy0()};
   }
   FP0s = GetInitialPs();
-  FLastFVs = FFV0s;
 }
 
 TDoubleArray3 TPFSolver::GetInitialPs() {
@@ -166,19 +169,22 @@ bool TPFSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
   TIterData current = DefaultIterData();
   std::vector<TVector3> u;
   int32_t i = 0;
-  bool isCycled = false, isNothingKept = false;
+  bool isCycled = false, isNothingKept = false, isTensile = false;
   const bool isSinglePass = FProjectSettings->GetSoil()->GetIsSetCoSRToMin() ||
                             !(FProjectSettings->GetPlate()->GetIsSoilEnabled() && FHasSoilEnabled);
   const int32_t minPasses = FProjectSettings->GetModel()->GetPileCountType() == pctCluster ? 2 : 0;
   while (true) {
     if (isSinglePass && i >= 1) break;
-    if (i >= minPasses && ((!std::isnan(n) && eps >= n) || IsTerminated() || FIsLimitReached)) break;
+    if (i >= minPasses && ((!std::isnan(n) && eps >= n && !isTensile) || IsTerminated() || FIsLimitReached)) break;
     const TIterData previous = current;
     SaveSoils();
     FIsSoilCut = false;
     FIterIndex = i;
     current = RunScheme(isSinglePass ? cmSimple : FSettingsCalc->GetCalcMethod(), u, previous, n);
     n = GetNorm(previous, current, normType);
+    // The norms compare where the plate presses; a node it lifts while its spring still pulls is released by
+    // the next pass, so this one is no solution yet.
+    isTensile = HasTensileSpring(current);
     u = current.UVs;
     FIterDatas.insert(FIterDatas.begin(), current);
     if (FIterDatas.size() > cKeptIterDatas) FIterDatas.resize(cKeptIterDatas);
@@ -197,14 +203,16 @@ bool TPFSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
     if (i == FSettingsCalc->GetMaxIterCount()) {
       // The limit ends the loop; the run counts as not converged only when this pass did not converge.
       FIsLimitReached = true;
-      isCycled = !(n <= eps);  // a NaN norm or tolerance never converges
+      isCycled = !(n <= eps) || isTensile;  // a NaN norm or tolerance never converges
     }
     SetProgress(p);
     SetStepData(GetStepText(i, previous, current));
     ++i;
   }
   FPassCount = i;
-  if (!isNothingKept && !IsTerminated() && !FIterDatas.empty()) SettleSoilUnderStoredPressure();
+  // A run at the iteration limit is reported as not converged; its last pass is no solution to hold to it.
+  if (!isNothingKept && !IsTerminated() && !FIterDatas.empty() && SettleSoilUnderStoredPressure() && !isCycled)
+    CheckStoredPressureBalance();
   const IPtr<IResultsEditable> results = Supports<IResultsEditable>(FResults);
   if (results) StoreCalcResult(*results, isCycled);
   SetStepData(std::string());
@@ -268,7 +276,6 @@ TDoubleArray3 TPFSolver::GetSps(const std::vector<TVector3>& U) {
 
 TIterData TPFSolver::Iterate(const std::vector<TVector3>& U, const TIterData& Previous, bool IsFull) {
   const bool isPreviousEmpty = Previous.IsEmpty();
-  FLastFVs = isPreviousEmpty ? FFV0s : Previous.FVs;
   std::vector<TVector3> u = U;
   if (!TFloatHelper::SameValue(FSettings.UCoef, 1.0) && !isPreviousEmpty && !Previous.OldUVs.empty()) {
     if (U.size() != Previous.OldUVs.size()) throw ECEInvalidValue("TPFSolver.AddByCoef: Length(A) <> Length(B)");
@@ -284,10 +291,14 @@ TIterData TPFSolver::Iterate(const std::vector<TVector3>& U, const TIterData& Pr
     TPFSolverNorm::CheckLengthOfArrays(sps, Previous.Ps);
     ps = sps;
     const double pc = FSettings.PCoef;
+    // The soil takes no tension: where the plate lifts off a node, the node is released at once. Relaxing its
+    // pressure towards the one before kept a spring there that held the plate down.
     for (size_t k = 0; k < ps.size(); ++k)
       for (size_t a = 0; a < ps[k].size(); ++a)
-        for (size_t p = 0; p < ps[k][a].size(); ++p)
-          ps[k][a][p] = pc * maxOf(Previous.Ks[k][a][p] * sps[k][a][p], 0) + (1 - pc) * Previous.Ps[k][a][p];
+        for (size_t p = 0; p < ps[k][a].size(); ++p) {
+          const double spring = maxOf(Previous.Ks[k][a][p] * sps[k][a][p], 0);
+          ps[k][a][p] = spring > 0 ? pc * spring + (1 - pc) * Previous.Ps[k][a][p] : 0;
+        }
   }
   TDoubleArray3 sgs, ks, hcs;
   std::vector<TMatrix3x3> kms;
@@ -302,7 +313,10 @@ TIterData TPFSolver::Iterate(const std::vector<TVector3>& U, const TIterData& Pr
     kms = Previous.KMs;
     hcs = Previous.Hcs;
   }
-  const std::vector<TVector3> fvs = IsFull ? FLastFVs : GetFVByPs(ps);
+  // A full iteration solves against the plate's load. Handed on from the inner iterations of the complex scheme,
+  // the resultant of their pressures drifted from it by what the pressure linear between the nodes misses in
+  // each of them, and the run stored a pressure that did not carry the load.
+  const std::vector<TVector3> fvs = IsFull ? FFV0s : GetFVByPs(ps);
   if (kms.size() != fvs.size()) throw ECEInvalidValue("TPFSolver.GetUVs: Length(KMs) <> Length(FVs)");
   std::vector<TVector3> uvs(kms.size()), addFVs(kms.size());
   for (size_t k = 0; k < kms.size(); ++k) {
@@ -659,8 +673,8 @@ void TPFSolver::Restore(const TIterData& Previous) {
 // would give), and the soil solved once more under it; with the pile forces that pressure carries the load and
 // its moments. The bed coefficients stay those the solve stood on. A stop during this solve keeps the last
 // pass's soil and surface load.
-void TPFSolver::SettleSoilUnderStoredPressure() {
-  if (!FSolverSoilFoundation) return;
+bool TPFSolver::SettleSoilUnderStoredPressure() {
+  if (!FSolverSoilFoundation) return false;
   const TIterData& last = FIterDatas[0];
   TDoubleArray3 sps = GetSps(last.UVs);
   TPFSolverNorm::CheckLengthOfArrays(sps, last.Ks);
@@ -675,7 +689,7 @@ void TPFSolver::SettleSoilUnderStoredPressure() {
   if (FIsSoilCut) {
     SetPs(last.Ps, false);
     RestoreSavedSoils();
-    return;
+    return false;
   }
   const TDoubleArray3 hcs = GetHcs();
   for (size_t k = 0; k < FPlateAreaIDs.size(); ++k) {
@@ -705,6 +719,100 @@ void TPFSolver::SettleSoilUnderStoredPressure() {
       std::copy_n(ps[k][j].begin(), nodeCount, data->GetPArray());
       std::copy_n(hcs[k][j].begin(), nodeCount, data->GetHcArray());
     }
+  }
+  return true;
+}
+
+bool TPFSolver::HasTensileSpring(const TIterData& Record) {
+  if (Record.IsEmpty()) return false;
+  const TDoubleArray3 sps = GetSps(Record.UVs);
+  TPFSolverNorm::CheckLengthOfArrays(sps, Record.Ks);
+  TPFSolverNorm::CheckLengthOfArrays(sps, Record.Ps);
+  for (size_t k = 0; k < sps.size(); ++k) {
+    if (!FIsSoilEnableds[k]) continue;
+    // A spring that pulls by less than this share of the plate's mean pressure is rounding.
+    const double limit = cTensileSpringShare * std::fabs(FFV0s[k][0] / FPlateDatas[k].Area);
+    for (size_t j = 0; j < sps[k].size(); ++j)
+      for (size_t p = 0; p < sps[k][j].size(); ++p)
+        if (Record.Ps[k][j][p] > 0 && Record.Ks[k][j][p] * sps[k][j][p] < -limit) return true;
+  }
+  return false;
+}
+
+// The stored pressure, linear between the nodes, is checked by the quadratures that gave the solve its
+// resultants. The solve's springs are the bed coefficient linear between the nodes times the settlement's
+// plane, which the pressure K·s taken linear between the nodes misses by a term of the mesh's size in each
+// triangle: that much, summed over the triangles, is the discretisation's share of the tolerance. A spring left
+// pulling at a node is no part of it.
+void TPFSolver::CheckStoredPressureBalance() {
+  using common::timGauss3;
+  using common::timGauss4;
+  const TJetCalcMethod method = FProjectSettings->GetModel()->GetJetCalcMethod();
+  const bool isPiles = (method == jcmRigidStanding || method == jcmPile) && FSolverJetPiles;
+  const auto isFinite = [](const TVector3& V) {
+    return std::all_of(V.begin(), V.end(), [](double v) { return std::isfinite(v); });
+  };
+  for (size_t k = 0; k < FPlateAreaIDs.size(); ++k) {
+    const TVector3& load = FFV0s[k];
+    const TPreCalcPlateData& d = FPlateDatas[k];
+    if (!isFinite(load) || !std::isfinite(d.Xc) || !std::isfinite(d.Yc)) continue;
+    TVector3 carried{}, miss{};
+    double pileMagnitude = 0;
+    int64_t lifted = 0, nodes = 0;
+    for (int32_t a : FPlateAreaIDs[k]) {
+      const IPtr<IResultsArea> area = Area(a);
+      const IPtr<IResultsMesh> mesh = meshOf(area);
+      const int32_t count = area->GetSubDataCount();
+      const IPtr<IResultsAreaData> data = count > 0 ? area->GetSubData(count - 1) : nullptr;
+      if (!data || data->GetNodeCount() != mesh->GetPointCount())
+        throw ECEInvalidValue("TPFSolver.CheckStoredPressureBalance: Data");
+      const size_t n = size_t(data->GetNodeCount());
+      nodes += int64_t(n);
+      if (FIsSoilEnableds[k]) {
+        TDoubleArray ps(n), ks(n), ss(n), kss(n);
+        for (size_t p = 0; p < n; ++p) {
+          ps[p] = data->GetP(int32_t(p));
+          ks[p] = data->GetKg(int32_t(p));
+          ss[p] = data->GetSp(int32_t(p));
+          kss[p] = ks[p] * ss[p];
+          if (ss[p] < 0) ++lifted;
+        }
+        for (int32_t e = 0; e < mesh->GetElemCount(); ++e) {
+          const TMeshElem elem = mesh->GetElem(e);
+          const TTriangleField p = fieldOf(mesh, elem, d, ps), kf = fieldOf(mesh, elem, d, ks),
+                               s = fieldOf(mesh, elem, d, ss), ksf = fieldOf(mesh, elem, d, kss);
+          // The weights of the three resultants: 1, -(y - Yc) and x - Xc.
+          const auto weight = [&](size_t W, double L1, double L2) {
+            return W == 0 ? 1.0 : W == 1 ? -p.Y(L1, L2) : p.X(L1, L2);
+          };
+          for (size_t w = 0; w < 3; ++w) {
+            const auto by = [&](double L1, double L2) { return weight(w, L1, L2); };
+            const auto bySettlement = [&](double L1, double L2) {
+              return TTriangleField::At(s.V, L1, L2) * weight(w, L1, L2);
+            };
+            carried[w] += p.Integrate(w == 0 ? timGauss3 : timGauss4, by);
+            miss[w] += std::fabs(kf.Integrate(timGauss4, bySettlement) - ksf.Integrate(timGauss4, by));
+          }
+        }
+      }
+      if (!isPiles) continue;
+      const IPtr<IResultsPileList> piles = area->GetPiles();
+      for (int32_t i = 0; i < piles->GetCount() && i < data->GetPileCount(); ++i) {
+        const IPtr<common::IKVPoint3d> at = piles->GetItem(i)->GetPile()->GetPosition();
+        const double f = data->GetPileF(i);
+        carried[0] += f;
+        carried[1] -= f * (at->GetY() - d.Yc);
+        carried[2] += f * (at->GetX() - d.Xc);
+        pileMagnitude += std::fabs(f);
+      }
+    }
+    // The rounding of the solve and of the sums, as in the balance of a plate on piles.
+    const double size = std::sqrt(std::fabs(d.Area));
+    const double scale = std::fabs(carried[0]) + pileMagnitude + std::fabs(load[0]) +
+                         (std::fabs(load[1]) + std::fabs(load[2])) / (size > 0 ? size : 1);
+    const TVector3 tolerance{PileBalanceTolerance * scale + miss[0], PileBalanceTolerance * scale * size + miss[1],
+                             PileBalanceTolerance * scale * size + miss[2]};
+    CheckPlatePressureBalance(carried, load, tolerance, lifted, nodes, AreaNameOf(FModel, FPlateIndices[k]));
   }
 }
 

@@ -64,7 +64,13 @@ class TPFSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
   void Restore(const TIterData& Previous);
   // Stores the last solve's settlement field and the contact pressure of its springs, and the soil solved once
   // more under that pressure.
-  void SettleSoilUnderStoredPressure();
+  // False when it did not run or a stop cut it.
+  bool SettleSoilUnderStoredPressure();
+  // Whether a node that pressed on the soil in Record's solve is lifted by it with its spring still pulling.
+  bool HasTensileSpring(const TIterData& Record);
+  // The stored contact pressure and the piles' forces carry each plate's load and both its moments, within
+  // what the linear pressure between the nodes misses of the solve's springs; throws ECalcBalance.
+  void CheckStoredPressureBalance();
   // A plate that no load, pile or boundary condition acts on, carried by the soil: it takes no pressure and
   // follows the soil that its neighbours settle (the springs of the iteration, with no pressure to measure,
   // left it at rest).
@@ -89,7 +95,6 @@ class TPFSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
   std::vector<bool> FIsSoilEnableds;
   bool FHasSoilEnabled = false;
   std::vector<TIterData> FIterDatas;
-  std::vector<TVector3> FLastFVs;
   std::vector<TVector3> FFV0s;
   TDoubleArray3 FP0s;
   std::unique_ptr<TPFSolverLogger> FLogger;

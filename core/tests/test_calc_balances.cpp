@@ -1,6 +1,6 @@
 // The balances every calculation checks on its own data, each fed a sound input and a broken one: a mesh with a
 // hole or a fold, an area load left without some of its elements, a pile beside its node, a load vector that
-// lost a load.
+// lost a load, a plate's contact pressure that does not carry its load or its moments.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RuvoltCore.Solver.Checks.h"
+#include "RuvoltCore.Solver.LoadBalance.h"
 
 using namespace core;
 using common::TLPoint;
@@ -75,6 +76,26 @@ TEST(CalcBalances, LoadVectorThatLostALoadFailsTheBalance) {
   const std::string text = failureOf([&] { CheckLoadVectorBalance(vector, 1e6, "плиты 2"); });
   EXPECT_TRUE(startsWith(text, "Нагрузки плиты 2 перенесены на сетку не полностью: сетка несёт 900 кН из 1000 кН."))
       << text;
+}
+
+TEST(CalcBalances, ContactPressureThatMissesTheLoadOrItsMomentsFailsTheBalance) {
+  const std::array<double, 3> load{7.7e6, 4e7, -7e7}, tolerance{1e3, 2e4, 2e4};
+  const auto check = [&](const std::array<double, 3>& Carried, int64_t Lifted) {
+    return failureOf([&] { CheckPlatePressureBalance(Carried, load, tolerance, Lifted, 285, "плиты 1"); });
+  };
+  EXPECT_EQ(check({7.7e6 + 900, 4e7 - 1.9e4, -7e7 + 1.9e4}, 47), "");
+  // Springs left pulling at lifted nodes: the pressure carried 117 % of the load.
+  const std::string force = check({9.0504e6, 3.8392e7, -6.6566e7}, 47);
+  EXPECT_TRUE(startsWith(force, "Давление плиты 1 на основание не уравновешивает её нагрузку: грунт и сваи несут 9050.4 "
+                                "кН, а нагрузка на плиту 7700.0 кН (разница 1350.4 кН). Плита отрывается от грунта в 47 "
+                                "узлах сетки из 285, а грунт не воспринимает растяжения. Расчёт остановлен."))
+      << force;
+  EXPECT_NE(force.find("CheckPlatePressureBalance"), std::string::npos) << force;
+  const std::string moment = check({7.7e6, 4.1e7, -7e7}, 0);
+  EXPECT_TRUE(startsWith(moment, "Давление плиты 1 на основание не уравновешивает её нагрузку: момент реакции грунта и "
+                                 "свай (Mx 41000.0, My -70000.0 кН·м) не равен моменту нагрузки (Mx 40000.0, My "
+                                 "-70000.0 кН·м; разница Mx 1000.0, My 0.0 кН·м). Расчёт остановлен."))
+      << moment;
 }
 
 }  // namespace

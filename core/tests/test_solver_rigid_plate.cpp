@@ -271,6 +271,21 @@ TEST_F(RigidPlateTest, SlopedSoilConvergesOnTheSecondPass) {
       << firstText;
 }
 
+// The complex scheme's inner iterations solve against the resultant of their own pressures, which the pressure
+// linear between the nodes moves a little each time; its full iterations handed that on, and a run on a soil
+// stiffer to one side ended as converged on 18 967 kN of the plate's 20 000 kN. Its full iterations solve
+// against the load: the stored solve carries it (here the inner iterations keep pulling away from it, and the
+// run ends at the limit as not converged).
+TEST_F(RigidPlateTest, ComplexSchemeEndsOnThePlatesLoad) {
+  UseSlopedSoil();
+  Settings->GetCalc()->SetCalcMethod(cmComplex);
+  Settings->GetCalc()->SetMaxIterCount(20);
+  Solve();
+  EXPECT_NEAR(Plate->GetFz(), 20e6, 1e-3);
+  EXPECT_NEAR(Plate->GetMx(), 0, 1e-3);
+  EXPECT_NEAR(Plate->GetMy(), 0, 1e-3);
+}
+
 TEST_F(RigidPlateTest, StopInTheFirstPassWritesIt) {
   Soil->OnSolve = [&](int32_t) { Solver->Stop(); };
   Solve();
