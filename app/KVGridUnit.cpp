@@ -648,8 +648,13 @@ void TKVGrid::PaintCell(QPainter* Painter, const QStyleOptionViewItem& Option, c
     if (flags & Qt::AlignVCenter) y += (textRect.height() - block) / 2;
     else if (flags & Qt::AlignBottom) y += textRect.height() - block;
     const int lineFlags = (flags & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine;
+    const QFontMetrics metrics(wrapped.Font);
     for (const QString& line : wrapped.Lines) {
-      Painter->drawText(QRect(textRect.left(), y, textRect.width(), spacing), lineFlags, line);
+      // A word still wider at the least size ends in an ellipsis: shortened visibly, never cut silently.
+      const QString shown = metrics.horizontalAdvance(line) > textRect.width()
+                                ? metrics.elidedText(line, Qt::ElideRight, textRect.width())
+                                : line;
+      Painter->drawText(QRect(textRect.left(), y, textRect.width(), spacing), lineFlags, shown);
       y += spacing;
     }
   } else

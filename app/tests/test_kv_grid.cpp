@@ -480,10 +480,20 @@ TEST(KVGrid, NarrowColumnsBreakNeitherNumbersNorWords) {
       grid.render(&recorder);
       const QStringList lines = recorder.Lines();
       ASSERT_FALSE(lines.isEmpty()) << text.toStdString();
-      // The lines are the text's words in order, each word whole on one line.
-      EXPECT_EQ(lines.join(u' ').toStdString(), text.simplified().toStdString()) << columnWidth << " pixels";
-      // A cell as narrow as a few characters still shows the words, not a column of single letters.
-      EXPECT_LE(lines.size(), text.split(u' ').size()) << text.toStdString();
+      // The lines are the text's words in order, each on one line: whole, or, where not even the least size
+      // holds it, its beginning and an ellipsis; the next line goes on with the next word.
+      const QStringList words = text.simplified().split(u' ');
+      qsizetype next = 0;
+      for (const QString& line : lines)
+        for (const QString& drawn : line.split(u' ')) {
+          ASSERT_LT(next, words.size()) << line.toStdString();
+          const QString& word = words[next++];
+          const bool whole = drawn == word;
+          const bool shortened = drawn.endsWith(QChar(0x2026)) && word.startsWith(drawn.chopped(1));
+          EXPECT_TRUE(whole || shortened) << "\"" << drawn.toStdString() << "\" of \"" << word.toStdString() << "\" in "
+                                          << columnWidth << " pixels";
+        }
+      EXPECT_EQ(next, words.size()) << text.toStdString() << " in " << columnWidth << " pixels";
     }
   }
   // The picture of a narrow vertex grid with site coordinates, for the eye.
