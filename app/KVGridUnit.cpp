@@ -8,9 +8,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <QTextLayout>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
@@ -546,23 +546,45 @@ bool TKVGrid::IsCellWrapped(int32_t ACol, int32_t ARow, const QRect& TextRect) c
   return QFontMetrics(CellFont(ACol, ARow)).horizontalAdvance(qText(CellText(ACol, ARow))) > TextRect.width();
 }
 
-QTextOption TKVGrid::WrapOption(Qt::Alignment Alignment) {
-  QTextOption option(Alignment);
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  return option;
-}
-
-int32_t TKVGrid::WrappedHeight(const QFont& Font, int32_t Width, const QString& Text) {
-  QTextLayout layout(Text, Font);
-  layout.setTextOption(WrapOption(Qt::AlignLeft));
-  int32_t lines = 0;
-  layout.beginLayout();
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(Width);
-    ++lines;
+TKVGrid::TCellLines TKVGrid::WrappedLines(int32_t ACol, int32_t ARow, int32_t Width) const {
+  TCellLines result{CellFont(ACol, ARow), {}};
+  const QStringList words = qText(CellText(ACol, ARow)).split(QRegularExpression(QStringLiteral("\\s+")),
+                                                                Qt::SkipEmptyParts);
+  if (words.isEmpty() || Width <= 0) return result;
+  // Lines of whole words in the column's font; a word wider than the column stands on a line of its own.
+  const QFontMetrics metrics(result.Font);
+  QString line;
+  for (const QString& word : words) {
+    const QString joined = line.isEmpty() ? word : line + u' ' + word;
+    if (line.isEmpty() || metrics.horizontalAdvance(joined) <= Width) {
+      line = joined;
+    } else {
+      result.Lines.push_back(line);
+      line = word;
+    }
   }
-  layout.endLayout();
-  return std::max(lines, 1) * QFontMetrics(Font).lineSpacing();
+  result.Lines.push_back(line);
+  // Such a word is drawn smaller until its line fits: in steps of a tenth of the size, down to a readable least.
+  const auto widest = [&](const QFont& Font) {
+    const QFontMetrics m(Font);
+    int32_t w = 0;
+    for (const QString& l : result.Lines) w = std::max(w, int32_t(m.horizontalAdvance(l)));
+    return w;
+  };
+  constexpr double leastPoints = 5;
+  constexpr int32_t leastPixels = 7;
+  if (const double points = result.Font.pointSizeF(); points > 0) {
+    for (double size = points; widest(result.Font) > Width && size > leastPoints;) {
+      size = std::max(leastPoints, size - std::max(0.5, points / 10));
+      result.Font.setPointSizeF(size);
+    }
+  } else if (const int32_t pixels = result.Font.pixelSize(); pixels > 0) {
+    for (int32_t size = pixels; widest(result.Font) > Width && size > leastPixels;) {
+      size = std::max(leastPixels, size - std::max(1, pixels / 10));
+      result.Font.setPixelSize(size);
+    }
+  }
+  return result;
 }
 
 void TKVGrid::FitRowHeights() {
@@ -573,7 +595,9 @@ void TKVGrid::FitRowHeights() {
       const QRect cell(0, 0, columnWidth(c), height);
       const QRect text = HeaderTextRect(c, r, cell);
       if (text.width() <= 0 || !IsCellWrapped(c, r, text)) continue;
-      const int32_t needed = WrappedHeight(CellFont(c, r), text.width(), qText(CellText(c, r)));
+      // Whole lines of the column's own font, also where a smaller one is drawn.
+      const int32_t lines = int32_t(WrappedLines(c, r, text.width()).Lines.size());
+      const int32_t needed = std::max(lines, 1) * QFontMetrics(CellFont(c, r)).lineSpacing();
       height = std::max(height, needed + (cell.height() - text.height()) + 2);
     }
     if (rowHeight(r) != height) setRowHeight(r, height);
@@ -615,8 +639,24 @@ void TKVGrid::PaintCell(QPainter* Painter, const QStyleOptionViewItem& Option, c
   const QRect textRect = rect.adjusted(margins.left(), margins.top(), -margins.right(), -margins.bottom());
   const int flags = painters::DrawTextFlagsToQt(format);
   if (IsCellWrapped(col, row, textRect)) {
-    const Qt::Alignment alignment(flags & (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask));
-    Painter->drawText(QRectF(textRect), qText(CellText(col, row)), WrapOption(alignment));
+    // Line by line, as the row's height was fitted: centred as a block where the cell centres its text.
+    const TCellLines wrapped = WrappedLines(col, row, textRect.width());
+    Painter->setFont(wrapped.Font);
+    const int32_t spacing = QFontMetrics(wrapped.Font).lineSpacing();
+    const int32_t block = int32_t(wrapped.Lines.size()) * spacing;
+    int32_t y = textRect.top();
+    if (flags & Qt::AlignVCenter) y += (textRect.height() - block) / 2;
+    else if (flags & Qt::AlignBottom) y += textRect.height() - block;
+    const int lineFlags = (flags & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine;
+    const QFontMetrics metrics(wrapped.Font);
+    for (const QString& line : wrapped.Lines) {
+      // A word still wider at the least size ends in an ellipsis: shortened visibly, never cut silently.
+      const QString shown = metrics.horizontalAdvance(line) > textRect.width()
+                                ? metrics.elidedText(line, Qt::ElideRight, textRect.width())
+                                : line;
+      Painter->drawText(QRect(textRect.left(), y, textRect.width(), spacing), lineFlags, shown);
+      y += spacing;
+    }
   } else
     Painter->drawText(textRect, flags, qText(CellText(col, row)));
   if (Option.state.testFlag(QStyle::State_HasFocus) && !fixed) {

@@ -4,8 +4,9 @@
 #pragma once
 
 #include <QComboBox>
+#include <QFont>
 #include <QPointer>
-#include <QTextOption>
+#include <QStringList>
 #include <QTableView>
 #include <cstdint>
 #include <string>
@@ -120,15 +121,18 @@ class TKVGrid : public QTableView {
   void RefreshCounts();
   void KeepCurrentOutsideFixed();
   void ApplyColWidths();
-  // A cell (a header, a row's caption, a name) whose text is wider than its column wraps it, between words and
-  // inside a word only where the word alone is wider: its row grows to the lines it takes.
+  // A cell (a header, a row's caption, a name) whose text is wider than its column wraps it between words only:
+  // its row grows to the lines it takes. A word or a number wider than the column alone is never broken (a
+  // number in pieces reads as two numbers): the cell's font is made smaller until it fits.
+  struct TCellLines {
+    QFont Font;
+    QStringList Lines;
+  };
   bool IsCellWrapped(int32_t ACol, int32_t ARow, const QRect& TextRect) const;
+  TCellLines WrappedLines(int32_t ACol, int32_t ARow, int32_t Width) const;
   void FitRowHeights();
   QRect HeaderTextRect(int32_t ACol, int32_t ARow, const QRect& CellRect) const;
   QFont CellFont(int32_t ACol, int32_t ARow) const;
-  static QTextOption WrapOption(Qt::Alignment Alignment);
-  // The height of Text wrapped as a cell wraps it to Width, in whole lines of the font.
-  static int32_t WrappedHeight(const QFont& Font, int32_t Width, const QString& Text);
   void PaintCell(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const;
   // The text the in-place editor starts with: the edit cell's text, read from the adapter for a new cell.
   QString PrepareEditText(int32_t ACol, int32_t ARow);

@@ -151,8 +151,8 @@ void TEditorForm::imageMouseMove(int32_t X, int32_t Y, int32_t Shift, bool Middl
   double x = 0, y = 0;
   if (FInfroStructPack->CursorBinder->GetCrossOn()) FInfroStructPack->CursorBinder->GetGriddedCoords(x, y);
   else FInfroStructPack->CursorBinder->GetTrueCoords(x, y);
-  FStatusPanels[0]->setText(qs("  X = " + common::TDoubleStrConverter::DoubleToStr(x, 2)));
-  FStatusPanels[1]->setText(qs("  Y = " + common::TDoubleStrConverter::DoubleToStr(y, 2)));
+  FStatusPanels[0]->setText(qs("  X = " + common::TDoubleStrConverter::CoordToStr(x)));
+  FStatusPanels[1]->setText(qs("  Y = " + common::TDoubleStrConverter::CoordToStr(y)));
 }
 
 void TEditorForm::imageMouseUp(Qt::MouseButton Button, int32_t X, int32_t Y, int32_t Shift) {

@@ -315,10 +315,10 @@ void TEditorForm::createLayout() {
     FStatusPanels[i] = new QLabel(texts[i], statusRow);
     FStatusPanels[i]->setFrameShape(QFrame::StyledPanel);
     int32_t width = widths[i];
-    // Site coordinates have up to seven digits before the comma: a coordinate panel holds the widest text it
-    // can show in its own font, so that no digit is cut off.
+    // Site coordinates have up to seven digits before the comma and three after it: a coordinate panel holds
+    // the widest text it can show in its own font, so that no digit is cut off.
     if (i < 2)
-      width = std::max(width + 30, FStatusPanels[i]->fontMetrics().horizontalAdvance(qs("  Y = -0000000,00")) +
+      width = std::max(width + 30, FStatusPanels[i]->fontMetrics().horizontalAdvance(qs("  Y = -0000000,000")) +
                                        2 * FStatusPanels[i]->frameWidth() +
                                        FStatusPanels[i]->fontMetrics().horizontalAdvance(QLatin1Char('x')));
     FStatusPanels[i]->setFixedWidth(width);

@@ -484,8 +484,9 @@ bool TPlateProjectManager::LoadFromFile(const std::string& FileName, int32_t Fil
     FLastErrorText = "Формат файла не найден";
   }
   project->UnlockNotification();
-  DelegateToProject->ProjectBecomeSaved();
+  // Marked saved before the window is told, which shows the mark it reads.
   project->SetModified(false);
+  DelegateToProject->ProjectBecomeSaved();
   return result;
 }
 
@@ -495,8 +496,8 @@ bool TPlateProjectManager::SaveToFile(const std::string& FileName, int32_t Filte
   // Only a successful save marks the project as saved.
   const bool result = RunFormat(FindFormat(FilterIndex, false), FileName, false);
   if (result) {
-    DelegateToProject->ProjectBecomeSaved();
     project->SetModified(false);
+    DelegateToProject->ProjectBecomeSaved();
   }
   return result;
 }

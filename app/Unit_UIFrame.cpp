@@ -367,6 +367,8 @@ void TfrmUIComp::CreateJetPanels() {
   btnEditIrregJetField->setIconSize(QSize(28, 28));
   btnEditIrregJetField->setText(qs("Колонны"));
   btnEditIrregJetField->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  // As wide as its word needs where the font's word is wider than the square: the caption is never cut.
+  btnEditIrregJetField->setFixedWidth(std::max(55, btnEditIrregJetField->sizeHint().width()));
   coords->addWidget(drwgrdIrrJetCoords);
   coords->addWidget(btnEditIrregJetField, 0, Qt::AlignTop);
   drwgrdIrrJetLayers = addLayersGroup(irr, gbIrrJetLayers, "gbIrrJetLayers", btnIrrJetFieldCloneLayerData,

@@ -22,6 +22,12 @@ std::string TDoubleStrConverter::DoubleToStr(double Value, int32_t Digits) {
   return FloatToStrF(Value, ffFixed, 8, Digits);
 }
 
+std::string TDoubleStrConverter::CoordToStr(double Value) {
+  if (std::isnan(Value)) return "";
+  // Fifteen significant digits hold any coordinate of the plan to the millimetre.
+  return FloatToStrF(Value, ffFixed, 15, CoordDigits);
+}
+
 double TDoubleStrConverter::StrToDoubleDef(const std::string& Text, double Default) {
   double value = NaN;
   return TextToFloat(Text, value) ? value : Default;

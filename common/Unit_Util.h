@@ -16,6 +16,10 @@ struct TDoubleStrConverter {
   // "" for NaN; otherwise fixed-point text with precision 8 and Digits decimals (exponent form when the
   // integer part has more than 8 digits).
   static std::string DoubleToStr(double Value, int32_t Digits);
+  // A plan coordinate in metres: "" for NaN, otherwise fixed-point text with CoordDigits decimals (millimetres)
+  // and every integer digit, so that site coordinates of seven digits keep their decimals.
+  static constexpr int32_t CoordDigits = 3;
+  static std::string CoordToStr(double Value);
   // Default for an empty text or a text that is not a number.
   static double StrToDoubleDef(const std::string& Text, double Default);
   // Empty text: NaN and true; not a number: NaN and false; otherwise the number and true. Never throws.

@@ -204,15 +204,16 @@ bool TProject::DoSaveToFile(const std::string& FileName) {
     if (!result) ReportFailure(saver);
   }
   if (!result) return false;
-  if (const auto& delegate = GetDelegate()) delegate->ProjectBecomeSaved();
+  // Saved first, then told: whoever is told reads the project as saved (the window drops its " *").
   FModified = false;
+  if (const auto& delegate = GetDelegate()) delegate->ProjectBecomeSaved();
   return true;
 }
 
 void TProject::FinishOpen() {
   UnlockNotification();
-  if (const auto& delegate = GetDelegate()) delegate->ProjectBecomeSaved();
   FModified = false;
+  if (const auto& delegate = GetDelegate()) delegate->ProjectBecomeSaved();
 }
 
 bool TProject::DoOpenFromFile(const std::string& FileName) {

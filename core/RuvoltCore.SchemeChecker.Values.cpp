@@ -12,6 +12,7 @@
 
 #include "Common.Geometry.Predicates.h"
 #include "Common.Math.ConvexHull.h"
+#include "Common.Math.Types.h"
 #include "Common.Notifier.Classes.h"
 #include "RuvoltCore.CalculatedData.PileData.h"
 #include "RuvoltCore.SchemeChecker.Elements.h"
@@ -220,6 +221,10 @@ void checkJetFields(IModel& Model, TFindings& Findings) {
       Findings.Add(field, fmt::format("{}: отметка верха {} м, длина {} м, а они должны быть числами, длина не меньше "
                                       "0. Исправьте поле.",
                                       name, numberText(top), numberText(length)));
+    } else if (common::isZero(length)) {
+      // The pile stage takes a column's stiffness from its length: a column of no length has none.
+      Findings.Add(field, fmt::format("{}: длина колонн {} м, а она должна быть больше 0. Задайте длину колонн поля.",
+                                      name, numberText(length)));
     } else if (std::isfinite(explored) && top - length < explored - 1e-6) {
       // Below the logs there is no soil the calculation knows: a column there rests on a guess.
       Findings.Add(field, fmt::format("{}: низ колонн на отметке {:.3f} м при длине {} м лежит ниже самой глубокой "

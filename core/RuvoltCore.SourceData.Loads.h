@@ -16,8 +16,8 @@ namespace core {
 struct TLoadCaptionFormats {
   std::string Force;          // "%.1f кН": a point load without moments
   std::string ForceZ;         // "F = %.1f кН"
-  std::string MomentX;        // "Mx = %.1f кНм"
-  std::string MomentY;        // "My = %.1f кНм"
+  std::string MomentX;        // "Mx = %.1f кН·м"
+  std::string MomentY;        // "My = %.1f кН·м"
   std::string Linear;         // "q1 = %.1f | q2 = %.1f кН/м"
   std::string UniformLinear;  // "%.1f кН/м"
   std::string Pressure;       // "%.1f кПа"

@@ -76,12 +76,41 @@ void TPointObjectCreatorEventHandler::Escape(bool& Processed) {
   TObjNavigatorEventHandler::Escape(Processed);
 }
 
+double NewBoreholeTop(const IPtr<core::IModel>& Model, double X, double Y) {
+  const auto boreholes = Model->GetGeology()->GetBoreholes();
+  double top = std::numeric_limits<double>::quiet_NaN(), nearest = HUGE_VAL;
+  for (int32_t i = 0; i < boreholes->GetCount(); ++i) {
+    const auto p = boreholes->GetItem(i)->GetPosition();
+    const double d = std::hypot(p->GetX() - X, p->GetY() - Y), z = p->GetZ();
+    if (!std::isfinite(d) || !std::isfinite(z)) continue;
+    // At an equal distance (to a billionth of it) the higher top: the choice follows the levels, not the list.
+    const double tie = 1e-9 * std::max(d, nearest == HUGE_VAL ? d : nearest);
+    if (d < nearest - tie || (std::fabs(d - nearest) <= tie && z > top)) {
+      nearest = std::min(d, nearest);
+      top = z;
+    }
+  }
+  if (std::isfinite(top)) return top;
+  // No borehole yet: the base of the plate over the point (the highest of those over it), else the highest base.
+  double over = std::numeric_limits<double>::quiet_NaN();
+  for (const auto& plate : Model->GetPlates()->ToArray()) {
+    const double z = plate ? plate->GetZ() : std::numeric_limits<double>::quiet_NaN();
+    if (!std::isfinite(z)) continue;
+    if (!(z <= top)) top = z;
+    if (!(z <= over) && plate->IsContainPoint(X, Y)) over = z;
+  }
+  return std::isfinite(over) ? over : top;
+}
+
 bool TBoreHoleCreatorEventHandler::CreatePointObject(int32_t& ObjectID, TObjectType& ObjectType, double X, double Y) {
   ObjectID = -1;
   ObjectType = otBoreHole;
   const auto model = modelOf(FInfroStructPack);
   if (!model) return false;
-  ObjectID = model->GetGeology()->GetBoreholes()->AddNew(X, Y)->GetID();
+  const double top = NewBoreholeTop(model, X, Y);
+  const auto borehole = model->GetGeology()->GetBoreholes()->AddNew(X, Y);
+  if (std::isfinite(top)) borehole->GetPosition()->SetZ(top);
+  ObjectID = borehole->GetID();
   return true;
 }
 
@@ -290,12 +319,17 @@ void TPolygonObjCreatorEventHandler::ProcessNotification() {
 }
 
 bool TPlateCreatorEventHandler::isOutOfSight(IPlateScene& Scene, const IPtr<core::IPlate>& Plate, bool AnyVertex) {
+  return Plate && isOutOfSight(Scene, Plate->GetAllPoints(), AnyVertex);
+}
+
+bool TPlateCreatorEventHandler::isOutOfSight(IPlateScene& Scene, const IPtr<common::IKVPointList>& Points,
+                                             bool AnyVertex) {
   const auto graph = Scene.GetGraph();
-  if (!graph) return false;
+  if (!graph || !Points) return false;
   const int32_t x1 = graph->GetViewportX1(), y1 = graph->GetViewportY1(), x2 = graph->GetViewportX2(),
                 y2 = graph->GetViewportY2();
   int32_t outside = 0, count = 0;
-  for (const auto& p : Plate->GetAllPoints()->ToArray()) {
+  for (const auto& p : Points->ToArray()) {
     if (!p) continue;
     int32_t xe = 0, ye = 0;
     Scene.RealToScreen(p->GetX(), p->GetY(), xe, ye);
@@ -330,7 +364,12 @@ bool TPlgnLoadCreatorEventHandler::CreatePolygonObject(int32_t& ObjectID) {
   list->Delete(list->GetCount() - 1);
   const auto areas = m->GetLoads()->GetAreaLoads();
   const auto clone = FContour->Clone(areas->GetNotifier(), true);
-  ObjectID = areas->AddNew(clone, std::numeric_limits<double>::quiet_NaN(), 0)->GetID();
+  const auto load = areas->AddNew(clone, std::numeric_limits<double>::quiet_NaN(), 0);
+  ObjectID = load->GetID();
+  // A load typed by coordinates may reach out of the view: a load not wholly in sight is brought into view.
+  if (const auto scene = mainScene(); scene && load->GetPolygon() &&
+                                      TPlateCreatorEventHandler::isOutOfSight(*scene.get(), load->GetPolygon()->GetPoints(), true))
+    scene->Fit();
   return true;
 }
 

@@ -30,6 +30,11 @@ class TPointObjectCreatorEventHandler : public TObjNavigatorEventHandler {
   virtual bool CreatePointObject(int32_t& ObjectID, TObjectType& ObjectType, double X, double Y) = 0;
 };
 
+// The top (wellhead level) of a borehole made at (X, Y): that of the nearest borehole (the ground there; the
+// higher at an equal distance); without boreholes the base level of the plate over the point (the highest of
+// several), else the highest base of any plate; else NaN (the model's own default stays).
+double NewBoreholeTop(const common::IPtr<core::IModel>& Model, double X, double Y);
+
 class TBoreHoleCreatorEventHandler : public TPointObjectCreatorEventHandler {
  public:
   using TPointObjectCreatorEventHandler::TPointObjectCreatorEventHandler;
@@ -101,6 +106,7 @@ class TPlateCreatorEventHandler : public TPolygonObjCreatorEventHandler {
   TObjectType CreatedObjectType() const override { return otPlate; }
   // Whether Plate lies out of Scene's view: any vertex outside (AnyVertex), or every one.
   static bool isOutOfSight(IPlateScene& Scene, const IPtr<core::IPlate>& Plate, bool AnyVertex);
+  static bool isOutOfSight(IPlateScene& Scene, const IPtr<common::IKVPointList>& Points, bool AnyVertex);
 };
 
 class TPlgnLoadCreatorEventHandler : public TPolygonObjCreatorEventHandler {

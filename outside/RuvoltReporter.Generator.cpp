@@ -313,7 +313,7 @@ std::string FreeReportFileName(const std::string& Folder, const std::string& Bas
 }
 
 TRuvoltReportGenerator::TRuvoltReportGenerator()
-    : FOpener([](const QUrl& Url) { QDesktopServices::openUrl(Url); }), FCommitter(commitNoReplace) {}
+    : FOpener([](const QUrl& Url) { return QDesktopServices::openUrl(Url); }), FCommitter(commitNoReplace) {}
 
 std::string TRuvoltReportGenerator::GetReportFileName() {
   std::lock_guard lock(FMutex);
@@ -519,7 +519,14 @@ void TRuvoltReportGenerator::Execute() {
       FReportFileName = target;
     }
     const QUrl url = QUrl::fromLocalFile(QString::fromStdString(target));
-    if (FOpener) postToGui([opener = FOpener, url] { opener(url); });
+    if (FOpener)
+      postToGui([opener = FOpener, url, target] {
+        // The report is there all the same: the user is told where, and that it must be opened by hand.
+        if (!opener(url))
+          common::ReportError("Отчет сохранен: " + target +
+                              "\nОткрыть его не удалось: не найдена программа для просмотра файлов PDF. "
+                              "Откройте файл вручную.");
+      });
   } catch (const TStopped&) {
   } catch (const std::exception& e) {
     fail(e.what());

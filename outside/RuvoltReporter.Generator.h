@@ -79,7 +79,8 @@ class TRuvoltReportGenerator : public common::TInterfacedObject,
  public:
   RV_INTERFACES(common::TInterfacedObject, IRuvoltReportGenerator, common::IExecutorController)
 
-  using TOpener = std::function<void(const QUrl& Url)>;
+  // Opens the finished file for the user; False when nothing could open it (no program for PDF files).
+  using TOpener = std::function<bool(const QUrl& Url)>;
   // Puts the finished file in its place without overwriting anything: False with a reason when it cannot.
   using TCommitter = std::function<bool(const std::string& TempFile, const std::string& Target, std::string& Error)>;
 
@@ -100,7 +101,8 @@ class TRuvoltReportGenerator : public common::TInterfacedObject,
   void Terminate() override { FIsTerminated.store(true); }
 
   // Ours, for the program and the tests: who opens the finished file (default QDesktopServices::openUrl),
-  // called on the GUI thread; and how the file is put in place.
+  // called on the GUI thread, a file it cannot open being said in an error box; and how the file is put in
+  // place.
   void SetOpener(TOpener Opener) { FOpener = std::move(Opener); }
   void SetCommitter(TCommitter Committer) { FCommitter = std::move(Committer); }
   // Called on the worker after each block is made, with its index.

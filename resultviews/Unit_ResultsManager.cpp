@@ -48,9 +48,13 @@ void TResultsManager::repaintMainScene() {
     FInfroStructPack->MainSceneContainer->Scene->Repaint();
 }
 
-void TResultsManager::fitMainScene() {
-  if (FInfroStructPack->MainSceneContainer && FInfroStructPack->MainSceneContainer->Scene)
-    FInfroStructPack->MainSceneContainer->Scene->Fit();
+void TResultsManager::makeRoomForLegends() {
+  if (!FInfroStructPack->MainSceneContainer || !FInfroStructPack->MainSceneContainer->Scene) return;
+  const auto& scene = FInfroStructPack->MainSceneContainer->Scene;
+  if (const auto room = common::Supports<editor::ILegendRoom>(scene))
+    room->MakeRoomForLegends();
+  else
+    scene->Fit();
 }
 
 void TResultsManager::CreateFieldScene() {
@@ -70,9 +74,9 @@ void TResultsManager::Activate() {
   if (FInfroStructPack->VisioSupplier) FInfroStructPack->VisioSupplier->ActivateSet(vsResReport, FCommunicator.get());
   FField2DScene->Activate();
   if (GetFieldDataType() == dtUnknown) SetFieldDataType(dtSettlement);
-  // The field's legend takes a strip at the plan's right edge: the plan is fitted anew, with the strip left free,
-  // so that the legend covers neither the plate nor its captions.
-  fitMainScene();
+  // The field's legend takes a strip at the plan's right edge: the user's view stays, unless the legend would
+  // cover the model shown whole; then the plan is fitted anew with the strip left free.
+  makeRoomForLegends();
   if (TVisioSupplierBase* visio = FInfroStructPack->VisioSupplier) {
     visio->SetFieldResultsTypeButtonState(GetFieldDataType(), true);
     visio->SetPileFieldResultsTypeButtonState(GetPileFieldDataType(), true);

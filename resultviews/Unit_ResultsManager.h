@@ -57,7 +57,7 @@ class TResultsManager : public editor::TResultsManagerBase {
   void CreateFieldScene();
   void repaintMainScene();
   // Fits the plan to the model (and repaints it).
-  void fitMainScene();
+  void makeRoomForLegends();
   void fieldTypeChanged();
 
   bool FActive = false;

@@ -487,12 +487,7 @@ bool TModelScene::IsPointInCircle(int32_t xe, int32_t ye, double xc, double yc, 
 // ---------------------------------------------------------------------------------------------------------
 // Fit
 
-void TModelScene::FitToRealBox() {
-  if (!FSelfGraph) return;
-  TRealBox box;
-  box.Initialize();
-  box.SetMargin(5.0);
-  box.SetExpandCoef(0.1);
+void TModelScene::accountModel(TRealBox& box) {
   const auto project = FProjectContainer.GetProject();
   const auto model = FProjectContainer.GetModel();
   if (project && model) {
@@ -536,17 +531,29 @@ void TModelScene::FitToRealBox() {
                     [&](const IPtr<core::IAuxGeometryGroup>& g) { accountPolygon(box, g->GetBound()); });
     });
   }
+}
+
+double TModelScene::legendReserve() {
+  int32_t legendColumns = 0;
+  for (int32_t i = 0; i < GetChildrenCount(); ++i)
+    if (const auto legends = Supports<editor::ILegendScene>(GetChild(i)))
+      legendColumns += legends->GetLegendColumnCount();
+  return legendColumns > 0 ? double(legendColumns) * common::ColorLegendColumnWidth + common::ColorLegendMargin : 0;
+}
+
+void TModelScene::FitToRealBox() {
+  if (!FSelfGraph) return;
+  TRealBox box;
+  box.Initialize();
+  box.SetMargin(5.0);
+  box.SetExpandCoef(0.1);
+  accountModel(box);
   double minX = 0, minY = 0, maxX = 0, maxY = 0;
   box.GetRealBox(minX, minY, maxX, maxY);
   // Colour legends of the scenes below this one stand at the viewport's right edge: the model is fitted into the
   // viewport less a strip as wide as the legends, so that they cover neither the drawing nor its captions. A
   // viewport too narrow to give up the strip keeps the whole width.
-  int32_t legendColumns = 0;
-  for (int32_t i = 0; i < GetChildrenCount(); ++i)
-    if (const auto legends = Supports<editor::ILegendScene>(GetChild(i)))
-      legendColumns += legends->GetLegendColumnCount();
-  const double reserve =
-      legendColumns > 0 ? double(legendColumns) * common::ColorLegendColumnWidth + common::ColorLegendMargin : 0;
+  const double reserve = legendReserve();
   const double w = double(FSelfGraph->GetViewportX2()) - FSelfGraph->GetViewportX1();
   const double h = double(FSelfGraph->GetViewportY2()) - FSelfGraph->GetViewportY1();
   const double ew = maxX - minX, eh = maxY - minY;
@@ -561,6 +568,33 @@ void TModelScene::FitToRealBox() {
     maxY = cy + h / (2 * s);
   }
   FSelfGraph->SetRealRect(minX, maxY, maxX, minY);
+}
+
+void TModelScene::MakeRoomForLegends() {
+  if (!FSelfGraph) return;
+  const double reserve = legendReserve();
+  TRealBox box;
+  box.Initialize();
+  box.SetMargin(0);
+  box.SetExpandCoef(0);
+  accountModel(box);
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  box.GetRealBox(minX, minY, maxX, maxY);
+  const double x1 = FSelfGraph->PhysToScreenX(minX), x2 = FSelfGraph->PhysToScreenX(maxX);
+  const double y1 = FSelfGraph->PhysToScreenY(maxY), y2 = FSelfGraph->PhysToScreenY(minY);
+  const double vx1 = FSelfGraph->GetViewportX1(), vx2 = FSelfGraph->GetViewportX2();
+  const double vy1 = FSelfGraph->GetViewportY1(), vy2 = FSelfGraph->GetViewportY2();
+  // The user's view is kept, unless it shows the whole model and the legends' strip at the right edge would
+  // cover a part of it: then the model is fitted anew beside the strip. A view into a part of the model (or
+  // beside it) is the user's choice and stays as it is.
+  constexpr double pixel = 1;
+  const bool whole = std::min(x1, x2) >= vx1 - pixel && std::max(x1, x2) <= vx2 + pixel &&
+                     std::min(y1, y2) >= vy1 - pixel && std::max(y1, y2) <= vy2 + pixel;
+  const bool covered = reserve > 0 && std::max(x1, x2) > vx2 - reserve;
+  if (whole && covered)
+    Fit();
+  else
+    Repaint();
 }
 
 }  // namespace scenes

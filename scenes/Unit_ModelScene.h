@@ -13,9 +13,11 @@
 
 namespace scenes {
 
-class TModelScene : public editor::TBaseScene, public virtual IModelScene {
+class TRealBox;
+
+class TModelScene : public editor::TBaseScene, public virtual IModelScene, public virtual editor::ILegendRoom {
  public:
-  RV_INTERFACES(editor::TBaseScene, IModelScene)
+  RV_INTERFACES(editor::TBaseScene, IModelScene, editor::ILegendRoom)
   TModelScene();
 
   void SetProject(const IPtr<core::IRuvoltProject>& Project) override;
@@ -25,6 +27,7 @@ class TModelScene : public editor::TBaseScene, public virtual IModelScene {
   IPtr<IBoxSelectnSearcher> GetBoxSelectnSearcher() override { return FBoxSelectnSearcher; }
   IPtr<IModelSceneSettings> GetSettings() override { return FSettings; }
   bool IsPointInCircle(int32_t xe, int32_t ye, double xc, double yc, double Rad) override;
+  void MakeRoomForLegends() override;
 
  protected:
   ~TModelScene() override;
@@ -32,6 +35,10 @@ class TModelScene : public editor::TBaseScene, public virtual IModelScene {
   void FitToRealBox() override;
 
  private:
+  // Widens Box by every drawn object of the model: boreholes, plates, loads, jet fields and underlays.
+  void accountModel(TRealBox& Box);
+  // The width in pixels of the legend columns the child scenes draw at the viewport's right edge; 0 without.
+  double legendReserve();
   bool visible(TModelObjType Kind) { return FSettings->GetObjectVisible(Kind); }
   bool captioned(TModelObjType Kind) { return FSettings->GetObjectCaptionVisible(Kind); }
   // Pixels per model unit of the painter being drawn into; 0 when that is not a finite positive number.

@@ -240,8 +240,8 @@ TEST_F(EditorForm, MovesReachThePipeOncePerPixelAndTheStatusBarShowsTheCrossCoor
   TFormRig rig;
   QWidget* plan = rig.Form->ImageBox();
   TFormRig::mouse(plan, QEvent::MouseMove, Qt::NoButton, {250, 400});
-  EXPECT_EQ(rig.Form->StatusText(0), "  X = 2,50");
-  EXPECT_EQ(rig.Form->StatusText(1), "  Y = -4,00");
+  EXPECT_EQ(rig.Form->StatusText(0), "  X = 2,500");
+  EXPECT_EQ(rig.Form->StatusText(1), "  Y = -4,000");
   TFormRig::mouse(plan, QEvent::MouseMove, Qt::NoButton, {250, 400});
   EXPECT_EQ(rig.Log, (std::vector<std::string>{"MouseMoveTo(250,400,0)"}));
 
@@ -249,12 +249,12 @@ TEST_F(EditorForm, MovesReachThePipeOncePerPixelAndTheStatusBarShowsTheCrossCoor
   rig.Cursor.SetCrossOn(true);
   rig.Snap.SetActive(true);
   TFormRig::mouse(plan, QEvent::MouseMove, Qt::NoButton, {152, 248});
-  EXPECT_EQ(rig.Form->StatusText(0), "  X = 1,50");
-  EXPECT_EQ(rig.Form->StatusText(1), "  Y = -2,50");
+  EXPECT_EQ(rig.Form->StatusText(0), "  X = 1,500");
+  EXPECT_EQ(rig.Form->StatusText(1), "  Y = -2,500");
   // Without the cross the true point is shown, snapped or not.
   rig.Cursor.SetCrossOn(false);
   TFormRig::mouse(plan, QEvent::MouseMove, Qt::NoButton, {153, 248});
-  EXPECT_EQ(rig.Form->StatusText(0), "  X = 1,53");
+  EXPECT_EQ(rig.Form->StatusText(0), "  X = 1,530");
 }
 
 TEST_F(EditorForm, EscapeAndDeleteReachTheEditor) {

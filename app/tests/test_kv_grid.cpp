@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -10,6 +13,7 @@
 #include <QStyleFactory>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -382,6 +386,132 @@ TEST(KVGrid, EditableComboTakesATypedName) {
   EXPECT_FALSE(combo->isVisible());
   EXPECT_EQ(w.Adapter->Writes.back(), TWrite(1, 2, "Суглинок"));
   EXPECT_EQ(combo->count(), 3);  // a typed name is not added to the choices
+}
+
+
+// A paint device that keeps the texts drawn on it, each run of text with its place: what a reader sees, apart
+// from the fonts that draw it.
+class TTextRecorder : public QPaintDevice {
+ public:
+  struct TItem {
+    QPointF At;
+    QString Text;
+  };
+  explicit TTextRecorder(QSize Size) : FSize(Size), FEngine(this) {}
+  QPaintEngine* paintEngine() const override { return &FEngine; }
+  std::vector<TItem> Items;
+
+  // The lines drawn: runs on one baseline joined left to right, lines from the top.
+  QStringList Lines() const {
+    std::map<int, std::map<double, QString>> rows;
+    for (const TItem& item : Items)
+      if (!item.Text.trimmed().isEmpty()) rows[int(std::lround(item.At.y()))][item.At.x()] += item.Text;
+    QStringList lines;
+    for (const auto& [y, runs] : rows) {
+      QString line;
+      for (const auto& [x, text] : runs) line += text;
+      lines.push_back(line.trimmed());
+    }
+    return lines;
+  }
+
+ protected:
+  int metric(PaintDeviceMetric Metric) const override {
+    switch (Metric) {
+      case PdmWidth: return FSize.width();
+      case PdmHeight: return FSize.height();
+      case PdmWidthMM: return FSize.width() * 254 / 960;
+      case PdmHeightMM: return FSize.height() * 254 / 960;
+      case PdmNumColors: return 1 << 24;
+      case PdmDepth: return 32;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY: return 96;
+      case PdmDevicePixelRatio: return 1;
+      case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+      default: return 0;
+    }
+  }
+
+ private:
+  class TEngine : public QPaintEngine {
+   public:
+    explicit TEngine(TTextRecorder* Owner) : QPaintEngine(AllFeatures), FOwner(Owner) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState& State) override {
+      if (State.state() & DirtyTransform) FTransform = State.transform();
+    }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    // The base's two polygon forms call each other: one of them ends the chain.
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF& At, const QTextItem& Item) override {
+      FOwner->Items.push_back({FTransform.map(At), Item.text()});
+    }
+    Type type() const override { return User; }
+
+   private:
+    TTextRecorder* FOwner;
+    QTransform FTransform;
+  };
+  QSize FSize;
+  mutable TEngine FEngine;
+};
+
+// Narrow columns broke numbers and words anywhere ("6012335.1" over "0", "УГВот" over "н,м", "тугопластичны"
+// over "й"): a cell breaks its text between words only, and a number or a word is drawn whole.
+TEST(KVGrid, NarrowColumnsBreakNeitherNumbersNorWords) {
+  const QStringList texts = {"6012335.10", "-512330.125", "УГВотн,м", "Суглинок тугопластичный",
+                             "X-координата вершины, м", "Песок средней крупности, насыщенный водой"};
+  for (const int columnWidth : {28, 45, 70}) {
+    for (const QString& text : texts) {
+      TKVGrid grid;
+      auto adapter = Make<TRecordingAdapter>();
+      adapter->Cols = 2;
+      adapter->Rows = 2;
+      adapter->Shares = {0.5, 0.5};
+      adapter->Cells[{1, 1}] = text.toStdString();
+      grid.SetData(adapter);
+      grid.resize(2 * columnWidth + grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid) + 2, 300);
+      grid.show();
+      QCoreApplication::processEvents();
+      TTextRecorder recorder(grid.size());
+      grid.render(&recorder);
+      const QStringList lines = recorder.Lines();
+      ASSERT_FALSE(lines.isEmpty()) << text.toStdString();
+      // The lines are the text's words in order, each on one line: whole, or, where not even the least size
+      // holds it, its beginning and an ellipsis; the next line goes on with the next word.
+      const QStringList words = text.simplified().split(u' ');
+      qsizetype next = 0;
+      for (const QString& line : lines)
+        for (const QString& drawn : line.split(u' ')) {
+          ASSERT_LT(next, words.size()) << line.toStdString();
+          const QString& word = words[next++];
+          const bool whole = drawn == word;
+          const bool shortened = drawn.endsWith(QChar(0x2026)) && word.startsWith(drawn.chopped(1));
+          EXPECT_TRUE(whole || shortened) << "\"" << drawn.toStdString() << "\" of \"" << word.toStdString() << "\" in "
+                                          << columnWidth << " pixels";
+        }
+      EXPECT_EQ(next, words.size()) << text.toStdString() << " in " << columnWidth << " pixels";
+    }
+  }
+  // The picture of a narrow vertex grid with site coordinates, for the eye.
+  TKVGrid grid;
+  auto adapter = Make<TRecordingAdapter>();
+  adapter->Cols = 3;
+  adapter->Rows = 4;
+  adapter->Shares = {0.2, 0.4, 0.4};
+  adapter->Cells = {{{0, 0}, "№"}, {{1, 0}, "X-координата, м"}, {{2, 0}, "УГВотн,м"}, {{0, 1}, "1"},
+                    {{1, 1}, "512630.122"}, {{2, 1}, "6012335.100"}, {{0, 2}, "2"}, {{1, 2}, "512646.500"},
+                    {{2, 2}, "6012709.122"}, {{0, 3}, "3"}, {{1, 3}, "Суглинок тугопластичный"}, {{2, 3}, "6012700.760"}};
+  grid.SetData(adapter);
+  grid.SetFixedRows(1);
+  grid.resize(150, 200);
+  grid.show();
+  QCoreApplication::processEvents();
+  QDir().mkpath(RV_SCREENSHOT_DIR);
+  grid.grab().save(RV_SCREENSHOT_DIR "/grid_narrow_columns.png");
 }
 
 // The soils table's shares (computed and entered saturated weight) plus a column without a share.

@@ -251,7 +251,8 @@ TEST(UIFrame, GridsPagesAndOtherControls) {
   EXPECT_EQ(frame.cbbJetScheme->itemText(1), "Треугольник");
   EXPECT_EQ(frame.cbbJetScheme->currentText(), "Квадрат");
 
-  EXPECT_EQ(frame.btnEditIrregJetField->size(), QSize(55, 55));
+  EXPECT_EQ(frame.btnEditIrregJetField->height(), 55);
+  EXPECT_GE(frame.btnEditIrregJetField->width(), 55);
   // At least 30 x 29; wider where the epure's symbol needs it.
   for (QToolButton* b : frame.pnlResDiagramsInstr->findChildren<QToolButton*>()) {
     EXPECT_GE(b->width(), 30);
@@ -286,6 +287,8 @@ TEST(UIFrame, IrregularJetPlacementToggleHasIconAndHint) {
   ASSERT_FALSE(button->icon().isNull());
   EXPECT_EQ(button->text(), "Колонны");
   EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+  // The caption read "Ко…ны" in a square too narrow for it: the button is as wide as its word needs.
+  EXPECT_GE(button->width(), button->sizeHint().width());
   EXPECT_FALSE(button->toolTip().isEmpty());
   // The picture is no blank: it holds several colours.
   const QImage icon = button->icon().pixmap(QSize(28, 28)).toImage();

@@ -76,6 +76,29 @@ TEST_P(NumberTexts, DoubleToStrAndBack) {
   EXPECT_EQ(TDoubleStrConverter::StrToDoubleDef(T("0,25"), 5), 0.25);
 }
 
+// Eight significant digits showed Y = 6012330.76 as 6012330.8: a coordinate keeps every integer digit and its
+// millimetres, and its text reads back to the value rounded to the millimetre, at the origin and at the site.
+TEST_P(NumberTexts, CoordinatesKeepTheirMillimetresAtTheSite) {
+  EXPECT_EQ(TDoubleStrConverter::CoordToStr(NaN), "");
+  EXPECT_EQ(TDoubleStrConverter::CoordToStr(6012330.76), T("6012330,760"));
+  EXPECT_EQ(TDoubleStrConverter::CoordToStr(6012335.122), T("6012335,122"));
+  EXPECT_EQ(TDoubleStrConverter::CoordToStr(-512330.0005), T("-512330,001"));
+  EXPECT_EQ(TDoubleStrConverter::CoordToStr(-0.0004), T("0,000"));
+  uint64_t state = 0x9E3779B97F4A7C15u;
+  const auto next = [&] {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return double(state >> 11) / double(1ull << 53);
+  };
+  for (const double base : {0.0, 5.0e5, 6.0e6, -6.0e6, 9.9e7})
+    for (int32_t i = 0; i < 200; ++i) {
+      const double millimetres = std::round((base + (next() - 0.5) * 2000) * 1000);
+      const double value = millimetres / 1000;
+      const std::string text = TDoubleStrConverter::CoordToStr(value);
+      EXPECT_EQ(std::llround(TDoubleStrConverter::StrToDouble(text) * 1000), std::llround(millimetres)) << text;
+      EXPECT_EQ(text.size() - text.find(GetParam().Decimal), 4u) << text;
+    }
+}
+
 TEST_P(NumberTexts, ShownValuesWithTheStartSettings) {
   struct TCase {
     double Value;

@@ -151,11 +151,11 @@ TEST_F(LoadTest, PointLoadCaptions) {
       {0, 0, 0, "0.0 кН"},
       {NaN, NaN, NaN, "0.0 кН"},
       {12345, 0, 0, "12.3 кН"},
-      {0, 1500, 0, "Mx = 1.5 кНм"},
-      {10000, 1500, -2500, "F = 10.0 кН | Mx = 1.5 кНм | My = -2.5 кНм"},
-      {5000, NaN, 2000, "F = 5.0 кН | My = 2.0 кНм"},
+      {0, 1500, 0, "Mx = 1.5 кН·м"},
+      {10000, 1500, -2500, "F = 10.0 кН | Mx = 1.5 кН·м | My = -2.5 кН·м"},
+      {5000, NaN, 2000, "F = 5.0 кН | My = 2.0 кН·м"},
       {0, 1e-10, 0, "0.0 кН"},       // 1e-13 kN·m counts as zero
-      {0, 1e-8, 0, "Mx = 0.0 кНм"},  // 1e-11 kN·m does not
+      {0, 1e-8, 0, "Mx = 0.0 кН·м"},  // 1e-11 kN·m does not
   };
   for (const Row& r : rows) {
     IPtr<IPointLoad> load = Make<TPointLoad>(nullptr, 0, 0, r.F, r.Mx, r.My);
@@ -166,12 +166,12 @@ TEST_F(LoadTest, PointLoadCaptions) {
   IPtr<IPointLoad> load = list->AddNew(1, 2, 1500, 0, -2000);
   load->SetName("ignored");
   EXPECT_EQ(load->GetTypeName(), "Сосредоточенная нагрузка");
-  EXPECT_EQ(load->GetShortCaption(), "F = 1.5 кН | My = -2.0 кНм");
-  EXPECT_EQ(load->GetFullCaption(), "2: F = 1.5 кН | My = -2.0 кНм");
+  EXPECT_EQ(load->GetShortCaption(), "F = 1.5 кН | My = -2.0 кН·м");
+  EXPECT_EQ(load->GetFullCaption(), "2: F = 1.5 кН | My = -2.0 кН·м");
   EXPECT_EQ(load->AsText(), "(Point=(X=1.00; Y=2.00); F=1500.0; Mx=0.0; My=-2000.0)");
 
   TSeparator comma(',');
-  EXPECT_EQ(Make<TPointLoad>(nullptr, 0, 0, 0, 1500, 0)->GetShortCaption(), "Mx = 1,5 кНм");
+  EXPECT_EQ(Make<TPointLoad>(nullptr, 0, 0, 0, 1500, 0)->GetShortCaption(), "Mx = 1,5 кН·м");
 }
 
 TEST_F(LoadTest, PointLoadHitTests) {

@@ -300,6 +300,28 @@ TEST_F(ValuesCheck, ValuesWithoutPhysicalSenseAreRefusedNamingObjectAndValue) {
   }
 }
 
+// A jet length of 0 passed the check and stopped the calculation at the pile stage with the internal
+// "TSolverPile.CalcK: Pile.Length". The check follows that stage's rule and names the field and the length;
+// a short length above 0 passes, for both kinds of field.
+TEST_F(ValuesCheck, AJetFieldOfNoLengthIsRefusedNamingItBeforeThePileStage) {
+  const auto regular = JetFields->AddNewRegular();
+  for (const auto& [x, y] : std::vector<std::pair<double, double>>{
+           {500010, 6000020}, {500022.5, 6000020}, {500022.5, 6000031}, {500010, 6000031}})
+    regular->GetField()->GetPoints()->AddNew(x, y);
+  regular->SetStep(1.2);
+  const auto irregular = JetFields->AddNewIrregular();
+  irregular->GetPilePointList()->AddNew(500011.5, 6000021.5);
+  for (const IPtr<IJetField>& field : {IPtr<IJetField>(regular), IPtr<IJetField>(irregular)}) {
+    ASSERT_TRUE(Texts().empty());
+    field->SetLength(0);
+    EXPECT_EQ(OneText(), "Поле Jet " + std::to_string(field->GetID()) +
+                             ": длина колонн 0 м, а она должна быть больше 0. Задайте длину колонн поля.");
+    field->SetLength(0.01);
+    EXPECT_TRUE(Texts().empty());
+    field->SetLength(6);
+  }
+}
+
 // A regular jet field with a step of 0.01 m (4.48 M columns, under the walk's bound) was laid out at open, took
 // minutes and gigabytes, and ran. A field of more columns than the calculation holds gets none and is refused
 // naming the field and its step.

@@ -371,8 +371,8 @@ void TBoreHoleEdtController::ShowPosition() {
   const auto& borehole = FBoreHoleContainer.BoreHole;
   if (!borehole) return;
   const auto position = borehole->GetPosition();
-  FUIFrame->edtHoleX->setText(Num(position->GetX(), 2));
-  FUIFrame->edtHoleY->setText(Num(position->GetY(), 2));
+  FUIFrame->edtHoleX->setText(CoordNum(position->GetX()));
+  FUIFrame->edtHoleY->setText(CoordNum(position->GetY()));
   FUIFrame->edtHoleZ->setText(Num(position->GetZ(), 2));
 }
 
@@ -424,8 +424,10 @@ void TBoreHoleEdtController::ApplyEditValue(QLineEdit* Edit) {
   if (Edit == FUIFrame->edtHoleCaption) {
     borehole->SetName(Edit->text().toStdString());
   } else {
-    const double value = EditValue(Edit, NaN);
     const auto position = borehole->GetPosition();
+    const double value = Edit == FUIFrame->edtHoleX   ? CoordValue(Edit, position->GetX())
+                         : Edit == FUIFrame->edtHoleY ? CoordValue(Edit, position->GetY())
+                                                      : EditValue(Edit, NaN);
     if (std::isnan(value)) {
       ShowPosition();
       return;

@@ -242,8 +242,8 @@ void TScalingDataController::ProcessNotification() {
   auto* communicator = dynamic_cast<TScaleCommunicator*>(FCommunicator);
   if (!communicator || communicator->GetNotification() != ntGUIRefresh) return;
   if (communicator->GetStage() == 0) {
-    FUIFrame->edtScaleXEnter->setText(Num(communicator->GetPoint().x, 2));
-    FUIFrame->edtScaleYEnter->setText(Num(communicator->GetPoint().y, 2));
+    FUIFrame->edtScaleXEnter->setText(CoordNum(communicator->GetPoint().x));
+    FUIFrame->edtScaleYEnter->setText(CoordNum(communicator->GetPoint().y));
   }
   ShowStage();
 }
@@ -288,8 +288,8 @@ void TRotateDataController::ProcessNotification() {
   auto* communicator = dynamic_cast<TScaleCommunicator*>(FCommunicator);
   if (!communicator || communicator->GetNotification() != ntGUIRefresh) return;
   if (communicator->GetStage() == 0) {
-    FUIFrame->edtRotXEnter->setText(Num(communicator->GetPoint().x, 2));
-    FUIFrame->edtRotYEnter->setText(Num(communicator->GetPoint().y, 2));
+    FUIFrame->edtRotXEnter->setText(CoordNum(communicator->GetPoint().x));
+    FUIFrame->edtRotYEnter->setText(CoordNum(communicator->GetPoint().y));
   } else if (communicator->GetStage() == 1) {
     FUIFrame->edtRotAngle->setText(Num(RadToNormalizedDeg(communicator->GetScale()), 0));
   }

@@ -6,7 +6,10 @@
 #include <QComboBox>
 #include <QToolButton>
 
+#include "App.MessageBoxes.h"
+#include "Common.Math.Types.h"
 #include "KVGridUnit.h"
+#include "Unit_CommonExceptions.h"
 #include "Unit_InputController_Grids.h"
 #include "Unit_UIFrame.h"
 #include "Unit_Util.h"
@@ -223,7 +226,7 @@ void TJetEdtController::ApplyEditValue(QLineEdit* Edit) {
   if (Edit == FUIFrame->edtJetDepth) {
     FJetField->SetZTop(value);
   } else if (Edit == FUIFrame->edtJetLength) {
-    FJetField->SetLength(value);
+    ApplyLength(Edit, value);
   } else if (Edit == FUIFrame->edtJetStep) {
     if (const auto regular = common::Supports<core::IJetFieldRegular>(FJetField)) {
       regular->SetStep(value);
@@ -231,6 +234,20 @@ void TJetEdtController::ApplyEditValue(QLineEdit* Edit) {
       RefreshJetCount();
     }
   }
+}
+
+void TJetEdtController::ApplyLength(QLineEdit* Edit, double Value) {
+  if (std::isnan(Value) || (Value > 0 && !common::isZero(Value))) {
+    FJetField->SetLength(Value);
+    return;
+  }
+  const std::string typed = Edit->text().trimmed().toStdString();
+  // The kept length is shown before the box: the box takes the focus, and the edit commits what it shows.
+  Edit->setText(Num(FJetField->GetLength(), 2));
+  app::MessageBoxes().ShowBox(common::ApplicationCaption(),
+                              "Поле Jet " + std::to_string(FJetField->GetID()) + ": длина колонн " + typed +
+                                  " м не принята, она должна быть больше 0 м. Длина осталась прежней.",
+                              app::mtWarning, {app::mbOK});
 }
 
 void TJetEdtController::SchemeChanged(int Index) {
@@ -353,7 +370,7 @@ void TIrregularJetEdtController::ApplyEditValue(QLineEdit* Edit) {
   if (Edit == FUIFrame->edtIrrJetDepth)
     FJetField->SetZTop(value);
   else if (Edit == FUIFrame->edtIrrJetLength)
-    FJetField->SetLength(value);
+    ApplyLength(Edit, value);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -79,6 +79,9 @@ class TJetEdtController : public TObjEdtControllerBase {
   // The plan shows the change.
   void RePaint();
   void SchemeChanged(int Index);
+  // Sets the columns' length typed into Edit. A length that is not above 0 leaves no column to calculate: it is
+  // refused with a message naming the field and the value, and the edit shows the length kept.
+  void ApplyLength(QLineEdit* Edit, double Value);
 
   TPointListContainer FPointListContainer;
   common::IPtr<core::IJetField> FJetField;

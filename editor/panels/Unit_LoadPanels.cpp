@@ -14,6 +14,8 @@ QString Num(double Value, int32_t Digits) {
   return QString::fromStdString(common::TDoubleStrConverter::DoubleToStr(Value, Digits));
 }
 
+QString CoordNum(double Value) { return QString::fromStdString(common::TDoubleStrConverter::CoordToStr(Value)); }
+
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -80,7 +82,7 @@ std::string TPolygonGridAdapter::GetData(int32_t ACol, int32_t ARow) {
   if (ACol == 0) return std::to_string(ARow);
   const auto point = list->GetItem(ARow - 1);
   if (!point) return {};
-  return common::TDoubleStrConverter::DoubleToStr(ACol == 1 ? point->GetX() : point->GetY(), 2);
+  return common::TDoubleStrConverter::CoordToStr(ACol == 1 ? point->GetX() : point->GetY());
 }
 
 void TPolygonGridAdapter::SetData(int32_t ACol, int32_t ARow, const std::string& Value) {
@@ -192,8 +194,8 @@ void TPntLoadEdtController::RefreshData() {
   }
   if (!FPointLoad) return;
   const auto point = FPointLoad->GetPoint();
-  FUIFrame->edtLoadX->setText(Num(point->GetX(), 2));
-  FUIFrame->edtLoadY->setText(Num(point->GetY(), 2));
+  FUIFrame->edtLoadX->setText(CoordNum(point->GetX()));
+  FUIFrame->edtLoadY->setText(CoordNum(point->GetY()));
   FUIFrame->edtLoadValue->setText(Num(FromSI(FPointLoad->GetForceZ()), 2));
   FUIFrame->edtLoadMx->setText(Num(FromSI(FPointLoad->GetMomentX()), 2));
   FUIFrame->edtLoadMy->setText(Num(FromSI(FPointLoad->GetMomentY()), 2));
@@ -202,10 +204,11 @@ void TPntLoadEdtController::RefreshData() {
 void TPntLoadEdtController::ApplyEditValue(QLineEdit* Edit) {
   if (!FSelfCommunicator || !FPointLoad) return;
   const double value = EditValue(Edit, NaN);
+  const auto point = FPointLoad->GetPoint();
   if (Edit == FUIFrame->edtLoadX)
-    FPointLoad->GetPoint()->SetX(value);
+    point->SetX(CoordValue(Edit, point->GetX()));
   else if (Edit == FUIFrame->edtLoadY)
-    FPointLoad->GetPoint()->SetY(value);
+    point->SetY(CoordValue(Edit, point->GetY()));
   else if (Edit == FUIFrame->edtLoadValue)
     FPointLoad->SetForceZ(ToSI(value));
   else if (Edit == FUIFrame->edtLoadMx)
@@ -269,10 +272,10 @@ void TLineLoadEdtController::RefreshData() {
   }
   if (!FLinearLoad) return;
   const auto node1 = FLinearLoad->GetLoadNode1(), node2 = FLinearLoad->GetLoadNode2();
-  FUIFrame->edtLineLoadX1->setText(Num(node1->GetPoint()->GetX(), 2));
-  FUIFrame->edtLineLoadY1->setText(Num(node1->GetPoint()->GetY(), 2));
-  FUIFrame->edtLineLoadX2->setText(Num(node2->GetPoint()->GetX(), 2));
-  FUIFrame->edtLineLoadY2->setText(Num(node2->GetPoint()->GetY(), 2));
+  FUIFrame->edtLineLoadX1->setText(CoordNum(node1->GetPoint()->GetX()));
+  FUIFrame->edtLineLoadY1->setText(CoordNum(node1->GetPoint()->GetY()));
+  FUIFrame->edtLineLoadX2->setText(CoordNum(node2->GetPoint()->GetX()));
+  FUIFrame->edtLineLoadY2->setText(CoordNum(node2->GetPoint()->GetY()));
   FUIFrame->edtLineLoadF1->setText(Num(FromSI(node1->GetForceZ()), 2));
   FUIFrame->edtLineLoadF2->setText(Num(FromSI(node2->GetForceZ()), 2));
 }
@@ -281,14 +284,15 @@ void TLineLoadEdtController::ApplyEditValue(QLineEdit* Edit) {
   if (!FSelfCommunicator || !FLinearLoad) return;
   const double value = EditValue(Edit, NaN);
   const auto node1 = FLinearLoad->GetLoadNode1(), node2 = FLinearLoad->GetLoadNode2();
+  const auto p1 = node1->GetPoint(), p2 = node2->GetPoint();
   if (Edit == FUIFrame->edtLineLoadX1)
-    node1->GetPoint()->SetX(value);
+    p1->SetX(CoordValue(Edit, p1->GetX()));
   else if (Edit == FUIFrame->edtLineLoadY1)
-    node1->GetPoint()->SetY(value);
+    p1->SetY(CoordValue(Edit, p1->GetY()));
   else if (Edit == FUIFrame->edtLineLoadX2)
-    node2->GetPoint()->SetX(value);
+    p2->SetX(CoordValue(Edit, p2->GetX()));
   else if (Edit == FUIFrame->edtLineLoadY2)
-    node2->GetPoint()->SetY(value);
+    p2->SetY(CoordValue(Edit, p2->GetY()));
   else if (Edit == FUIFrame->edtLineLoadF1)
     node1->SetForceZ(ToSI(value));
   else if (Edit == FUIFrame->edtLineLoadF2)

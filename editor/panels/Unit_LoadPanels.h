@@ -131,6 +131,8 @@ class TPlgnLoadEdtController : public TObjEdtControllerBase {
 
 // A value as the panels show it: fixed point with Digits decimals in the program's number format, empty for NaN.
 QString Num(double Value, int32_t Digits);
+// A plan coordinate as the panels show it: every integer digit and the millimetres, empty for NaN.
+QString CoordNum(double Value);
 // The input rules of the panels' edits: signed or non-negative decimals.
 app::TicOptions Signed();
 app::TicOptions NonNegative();

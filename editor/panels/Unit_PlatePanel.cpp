@@ -34,7 +34,7 @@ std::string TPlateGridAdapter::GetData(int32_t ACol, int32_t ARow) {
   if (!FPoints || ARow > FPoints->GetCount()) return {};
   if (ACol == 0) return std::to_string(ARow);
   const auto point = FPoints->GetItem(ARow - 1);
-  return point ? common::TDoubleStrConverter::DoubleToStr(ACol == 1 ? point->GetX() : point->GetY(), 2)
+  return point ? common::TDoubleStrConverter::CoordToStr(ACol == 1 ? point->GetX() : point->GetY())
                : std::string();
 }
 

@@ -165,6 +165,13 @@ double TPropEdtController::EditValue(const QLineEdit* Edit, double Default) {
   return common::TDoubleStrConverter::StrToDoubleDef(Edit->text().trimmed().toStdString(), Default);
 }
 
+double TPropEdtController::CoordValue(const QLineEdit* Edit, double Current) {
+  if (Edit && !std::isnan(Current) &&
+      Edit->text().trimmed().toStdString() == common::TDoubleStrConverter::CoordToStr(Current))
+    return Current;
+  return EditValue(Edit, std::nan(""));
+}
+
 void TPropEdtController::HookEdits() {
   UnhookEdits();
   for (QLineEdit* edit : GetEdits())

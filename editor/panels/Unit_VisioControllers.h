@@ -119,6 +119,9 @@ class TPropEdtController : public TDataInputController {
   TObjDataCommunicator* ObjDataCommunicator() const;
   // The number in an edit, Default for an empty or unparsable text; never raises.
   static double EditValue(const QLineEdit* Edit, double Default);
+  // A coordinate in an edit: Current itself while the edit still shows it (its text rounds Current to the
+  // millimetre, and committing an untouched edit must not move the object), else as EditValue with NaN.
+  static double CoordValue(const QLineEdit* Edit, double Current);
   void ApplyFocusedEdit();
 
  private:

@@ -60,6 +60,14 @@ struct ILegendScene : virtual common::IInterface {
   virtual int32_t GetLegendColumnCount() = 0;
 };
 
+// A plan that gives room to the legends of its child scenes (a result field shown after a calculation).
+struct ILegendRoom : virtual common::IInterface {
+  static constexpr common::TGUID IID = common::guid("{DCD9C15A-E468-402D-BFA9-6B42DFA9BD19}");
+  // Keeps the view as the user left it, unless the legends would cover a part of a wholly shown model: then
+  // the model is fitted beside them. Repaints in either case.
+  virtual void MakeRoomForLegends() = 0;
+};
+
 // Rounds a screen coordinate to the nearest integer, halves to even, and keeps it within ±2147483647 (NaN
 // goes to the upper bound), so a far model point never wraps around.
 int32_t RoundToScreen(double Value);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <tuple>
 
 #include "EditorCoreFixture.h"
 #include "Unit_JetFieldDefaults.h"
@@ -253,6 +254,75 @@ TEST(PolygonCreators, NewRegularJetFieldTakesThePlateBaseAndSoilDefaults) {
   ApplyJetFieldDefaults(f.model, field);
   EXPECT_EQ(field->GetJetSoil(0)->GetDiameter(), 0.8);
   EXPECT_EQ(field->GetZTop(), 133);
+}
+
+// An area load typed with a vertex out of sight stayed partly out of view. A load not wholly in sight is
+// brought into view; one typed in sight leaves the view as it was.
+TEST(PolygonCreators, AnAreaLoadTypedPartlyOutOfViewIsBroughtIntoView) {
+  EditorCoreFixture f;
+  f.editor->ActivateState(esPlgnLoads);
+  auto* communicator = static_cast<TObjDataCommunicator*>(f.editor->GetState(esPlgnLoads)->GetCommunicator());
+  const auto type = [&](const Points& Vertices) {
+    for (auto [x, y] : Vertices) {
+      communicator->SetPoint(TdPoint::Make(x, y));
+      communicator->Notify(ntGetPointData);
+    }
+    communicator->Notify(ntFixObject);
+  };
+  int32_t xe = 0, ye = 0;
+  f.scene->RealToScreen(20, 10, xe, ye);
+  const std::pair<int32_t, int32_t> before{xe, ye};
+  type({{20, 10}, {30, 10}, {30, 20}});
+  f.scene->RealToScreen(20, 10, xe, ye);
+  EXPECT_EQ(std::make_pair(xe, ye), before) << "a load in sight keeps the view";
+  type({{20, 10}, {30, 10}, {512330, 6012320}});
+  const auto areas = f.loads()->GetAreaLoads();
+  ASSERT_EQ(areas->GetCount(), 2);
+  for (const auto& p : areas->GetItem(1)->GetPolygon()->GetPoints()->ToArray()) {
+    f.scene->RealToScreen(p->GetX(), p->GetY(), xe, ye);
+    EXPECT_TRUE(xe >= 0 && xe <= 1000 && ye >= 0 && ye <= 500) << p->GetX() << " " << p->GetY() << ": " << xe << " " << ye;
+  }
+}
+
+// A new borehole's top stood at 100 while the plate stood at 147.5, so its layers lay 47.5 m too low. Its top is
+// the top of the nearest borehole (the higher of two as near, whatever their order), and without boreholes the
+// base of the plate over it, else the highest plate base; with neither, the model's own default.
+TEST(PointCreators, ANewBoreholeTakesItsTopFromTheModel) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::tuple<double, double, double>> Holes;  // x, y, top
+    std::pair<double, double> Click;
+    double Top;  // NaN: the model's default
+  };
+  const TCase cases[] = {
+      {"inside a plate", {}, {20, 10}, 147.5},
+      {"beside the plates", {}, {80, 30}, 150},
+      {"near the first hole", {{30, 30, 150.2}, {90, 30, 149}}, {40, 30}, 150.2},
+      {"near the second hole", {{30, 30, 150.2}, {90, 30, 149}}, {80, 30}, 149},
+      {"between two holes", {{30, 30, 149}, {90, 30, 150.2}}, {60, 30}, 150.2},
+      {"between two holes listed the other way", {{90, 30, 150.2}, {30, 30, 149}}, {60, 30}, 150.2},
+      {"no plate, no hole", {}, {20, 10}, nan},
+  };
+  for (const TCase& c : cases) {
+    EditorCoreFixture f;
+    if (!std::isnan(c.Top) || !c.Holes.empty()) {
+      for (const auto& [outline, z] : {std::pair{Points{{0, 0}, {50, 0}, {50, 40}, {0, 40}}, 147.5},
+                                       std::pair{Points{{100, 0}, {120, 0}, {120, 20}}, 150.0}}) {
+        const auto polygons = Make<common::TKVPolygonList>();
+        const auto polygon = polygons->AddNew();
+        for (auto [x, y] : outline) polygon->GetPoints()->AddNew(x, y);
+        f.model->GetPlates()->AddNew(polygons)->SetZ(z);
+      }
+    }
+    const auto holes = f.model->GetGeology()->GetBoreholes();
+    for (auto [x, y, z] : c.Holes) holes->AddNew(x, y)->GetPosition()->SetZ(z);
+    f.editor->ActivateState(esBoreHoles);
+    f.click(c.Click.first, c.Click.second);
+    ASSERT_EQ(holes->GetCount(), int32_t(c.Holes.size()) + 1) << c.Name;
+    const double top = holes->GetItem(holes->GetCount() - 1)->GetPosition()->GetZ();
+    // Without plates and holes the top is that of a borehole the model makes itself.
+    EXPECT_EQ(top, std::isnan(c.Top) ? holes->AddNew(5, 5)->GetPosition()->GetZ() : c.Top) << c.Name;
+  }
 }
 
 TEST(LineLoadCreator, TwoClicksMakeALoadWithZeroForcesAndASecondClickOnTheFirstPointNothing) {

@@ -40,6 +40,7 @@ struct TRig {
   IPtr<TRuvoltReportGenerator> Generator = Make<TRuvoltReportGenerator>();
   std::vector<QUrl> Opened;
   std::vector<bool> OpenedOnGuiThread;
+  bool Opens = true;  // what the opener answers: False as without a program for PDF files
 
   explicit TRig(const IPtr<core::IRuvoltProjectExt>& AProject) : Project(AProject) {
     test::SetUpGraphics(*Graphics, Project);
@@ -52,6 +53,7 @@ struct TRig {
     Generator->SetOpener([this](const QUrl& Url) {
       Opened.push_back(Url);
       OpenedOnGuiThread.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
+      return Opens;
     });
   }
   void Run() {
@@ -210,6 +212,31 @@ TEST(ReportFile, APdfOfThePlannedPagesBesideTheProjectAndASecondRunBeside) {
   EXPECT_EQ(readFile(first), pdf);
   // Nothing but the two reports is left in the folder.
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+}
+
+// A report that no program could open (no viewer of PDF files) was written and nothing was said: the user is
+// told where the file is and that it must be opened by hand; opened, nothing is said.
+TEST(ReportFile, AReportNoProgramCanOpenIsSaidWithItsPlace) {
+  QTemporaryDir dir;
+  const std::string folder = dir.path().toStdString();
+  const auto project = test::MakeTwoPlateProject(false, false);
+  nameProject(project, folder);
+  std::vector<std::string> reported;
+  const auto previous = common::SetFatalReporter([&](const std::string&, const std::string& Text) {
+    reported.push_back(Text);
+  });
+  TRig rig(project);
+  rig.Run();
+  EXPECT_TRUE(reported.empty());
+  rig.Opens = false;
+  rig.Run();
+  common::SetFatalReporter(previous);
+  const std::string second = folder + "/house - отчет (2).pdf";
+  ASSERT_EQ(rig.Generator->GetReportFileName(), second);
+  EXPECT_EQ(rig.Generator->GetErrorText(), "");
+  EXPECT_EQ(reported, std::vector<std::string>{"Отчет сохранен: " + second +
+                                               "\nОткрыть его не удалось: не найдена программа для просмотра "
+                                               "файлов PDF. Откройте файл вручную."});
 }
 
 // The summary's title and a plate's name never stand alone at a page's foot: with any amount of text before

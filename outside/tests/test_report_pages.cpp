@@ -212,7 +212,7 @@ struct TSampleReport {
     const auto generator = Make<TRuvoltReportGenerator>();
     generator->SetProject(Project);
     generator->SetReportGraphics(graphics);
-    generator->SetOpener([](const QUrl&) {});
+    generator->SetOpener([](const QUrl&) { return true; });
     generator->Execute();
     EXPECT_EQ(generator->GetErrorText(), "");
     Pdf = generator->GetReportFileName();

@@ -281,8 +281,8 @@ void TResDiagramsController::RefreshData() {
   if (!valid) return;
   const editor::TdPoint& p = communicator->GetPoint();
   FUIFrame->pnlResDiagramsTitle->setText(QString::fromStdString(
-      "Координаты точки, м: x = " + common::TDoubleStrConverter::DoubleToStr(p.x, 2) +
-      "; y = " + common::TDoubleStrConverter::DoubleToStr(p.y, 2)));
+      "Координаты точки, м: x = " + common::TDoubleStrConverter::CoordToStr(p.x) +
+      "; y = " + common::TDoubleStrConverter::CoordToStr(p.y)));
   FResPntEpuresSceneSettings->SetPoint(p.x, p.y);
   FScene->Repaint();
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QTimer>
 
 #include "App.Program.h"
+#include "Common.FormatSettings.h"
 #include "Common.Geometry.Classes.Polygon.h"
 #include "Common.Helper.PaintBox.h"
 #include "Grunta.Lib.h"
@@ -28,10 +30,12 @@
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
 #include "Unit_BaseScene.h"
+#include "Unit_Binders.h"
 #include "Unit_Containers.h"
 #include "Unit_DllLoader.h"
 #include "Unit_EditorForm.Main.h"
 #include "Unit_EditorStates.h"
+#include "KVGridUnit.h"
 #include "Unit_ProcessControlForm.h"
 #include "Unit_ResultsManager.h"
 
@@ -683,6 +687,158 @@ TEST(ProgramEndToEnd, ABoreholeWithoutSoilInAnEmptyProjectLabelsEachLevelOnce) {
     if (auto* form = editor::TProgramForms::MainForm()) form->Close();
   };
   EXPECT_EQ(RunProgram(options), 0);
+}
+
+
+// Runs Body in the program started on a copy of the raft example; the close query, if any, is answered "No".
+void withRaftRunning(test::TDataHomeGuard& DataHome, const std::function<void(TRun&, const QString&)>& Body) {
+  const QString name = QString::fromStdString(DataHome.Path()) + "/raft.rvpx";
+  QFile::remove(name);
+  EXPECT_TRUE(QFile::copy(RV_EXAMPLES_DIR "/raft.rvpx", name));
+  QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner);
+  TDllLoader::Destroy();
+  TProgramRunOptions options;
+  options.CommandLine = std::vector<std::string>{name.toStdString()};
+  TRun run;
+  options.WhenRunning = [&] {
+    [&] {
+      bindRun(run);
+      ASSERT_TRUE(run.Project);
+      Body(run, name);
+    }();
+    run.Project = nullptr;
+    if (auto* form = editor::TProgramForms::MainForm()) form->Close();
+  };
+  EXPECT_EQ(RunProgram(options), 0);
+}
+
+// The first Ctrl+S after a change of the plate model (and after a change and a calculation) kept the " *" of
+// the title: the window was told of the save before the project was marked saved.
+TEST(ProgramEndToEnd, TheFirstSaveAfterAChangeClearsTheMarkOfTheTitle) {
+  test::TDataHomeGuard dataHome;
+  test::TBoxesGuard boxes;
+  boxes.Boxes->Answers = {mbNo, mbNo};
+  withRaftRunning(dataHome, [&](TRun& Run, const QString& Name) {
+    const auto endsWithMark = [&] { return Run.Form->windowTitle().endsWith(" *"); };
+    ASSERT_FALSE(endsWithMark()) << Run.Form->windowTitle().toStdString();
+    for (const char* model : {"actRigidPlates", "actFiniteStiffnessPlates"}) {
+      Run.Form->Action(model)->trigger();
+      ASSERT_TRUE(endsWithMark()) << model;
+      if (std::string(model) == "actFiniteStiffnessPlates") {
+        Run.Form->Action("actCalc")->trigger();
+        ASSERT_TRUE(Run.Project->GetResults()->GetIsValid());
+      }
+      const std::string before = fileText(Name);
+      Run.Form->Action("actSaveProject")->trigger();
+      EXPECT_FALSE(Run.Project->GetModified()) << model;
+      EXPECT_FALSE(endsWithMark()) << model << ": " << Run.Form->windowTitle().toStdString();
+      EXPECT_NE(fileText(Name), before) << model;
+      // A second save writes the same bytes and leaves the title as it is.
+      const std::string saved = fileText(Name);
+      const QString title = Run.Form->windowTitle();
+      Run.Form->Action("actSaveProject")->trigger();
+      EXPECT_EQ(fileText(Name), saved);
+      EXPECT_EQ(Run.Form->windowTitle(), title);
+    }
+  });
+  std::string texts;
+  for (const test::TShownBox& box : boxes.Shown) texts += box.Text + "\n";
+  EXPECT_EQ(texts, "");
+}
+
+// The model rectangle the plan shows.
+struct TView {
+  double X1, Y1, X2, Y2;
+};
+TView viewOf(const IPtr<common::IBasePainter>& Graph) {
+  return {Graph->ScreenToPhysX(Graph->GetViewportX1()), Graph->ScreenToPhysY(Graph->GetViewportY2()),
+          Graph->ScreenToPhysX(Graph->GetViewportX2()), Graph->ScreenToPhysY(Graph->GetViewportY1())};
+}
+
+// Every calculation fitted the plan anew and threw away the user's zoom. The view a user zoomed in or out
+// stays through a calculation; only the view that shows the whole model under the legend's strip is fitted
+// again, with the model beside the legend.
+TEST(ProgramEndToEnd, ACalculationKeepsTheUsersViewAndMakesRoomForTheLegendOnlyWhenItCoversTheModel) {
+  test::TDataHomeGuard dataHome;
+  test::TBoxesGuard boxes;
+  boxes.Boxes->Answers = {mbNo, mbNo};
+  withRaftRunning(dataHome, [&](TRun& Run, const QString&) {
+    const IPtr<common::IBasePainter> graph = Run.PlanGraph();
+    const IPtr<core::IPlate> plate = Run.Project->GetModel()->GetPlates()->GetItem(0);
+    // Opened, the plan is fitted to the whole width: the first calculation's legend would cover the plate, so
+    // the plate is fitted beside it.
+    Run.Form->Action("actCalc")->trigger();
+    ASSERT_TRUE(Run.Project->GetResults()->GetIsValid());
+    shot(Run.Form->ImageBox(), "program_view_first_calculation.png");
+    const double strip = common::ColorLegendColumnWidth + common::ColorLegendMargin;
+    EXPECT_LE(graph->PhysToScreenX(512630), graph->GetViewportX2() - strip + 1);
+
+    struct TCase {
+      const char* Name;
+      double Koef;  // above 1 shows more of the model
+      double Dx;    // pan in pixels before the calculation
+    };
+    for (const TCase& c : {TCase{"zoomed_in", 0.25, 0}, TCase{"zoomed_out", 12.0, 0}, TCase{"panned", 1.0, 90}}) {
+      const common::TLPoint centre = centroidOf(plate);
+      const QPoint at = screenOf(graph, centre.X, centre.Y);
+      Run.Pack->MainSceneContainer->Scene->Scale(at.x(), at.y(), c.Koef);
+      if (c.Dx != 0) Run.Pack->MainSceneContainer->Scene->MoveSceneBy(int32_t(c.Dx), 0);
+      const TView before = viewOf(graph);
+      // A change makes the results invalid, so that the calculation shows the field anew.
+      Run.Form->Action(c.Koef < 1 ? "actRigidPlates" : "actFiniteStiffnessPlates")->trigger();
+      Run.Form->Action("actCalc")->trigger();
+      ASSERT_TRUE(Run.Project->GetResults()->GetIsValid()) << c.Name;
+      shot(Run.Form->ImageBox(), (std::string("program_view_") + c.Name + ".png").c_str());
+      const TView after = viewOf(graph);
+      const double tolerance = 1e-9 * 6e6;
+      EXPECT_NEAR(after.X1, before.X1, tolerance) << c.Name;
+      EXPECT_NEAR(after.Y1, before.Y1, tolerance) << c.Name;
+      EXPECT_NEAR(after.X2, before.X2, tolerance) << c.Name;
+      EXPECT_NEAR(after.Y2, before.Y2, tolerance) << c.Name;
+    }
+  });
+}
+
+// The number a shown coordinate text should have: three decimals in the program's number format.
+std::string millimetres(double Value) {
+  std::string text = QString::number(Value, 'f', 3).toStdString();
+  std::replace(text.begin(), text.end(), '.', common::FormatSettings().DecimalSeparator);
+  return text;
+}
+
+// Site coordinates of seven integer digits showed eight significant digits (6012700.76 as 6012700.8): the
+// status bar shows the cursor's coordinates to the millimetre, on a vertex it snaps to and anywhere else.
+TEST(ProgramEndToEnd, SiteCoordinatesAreShownToTheMillimetreInTheStatusBar) {
+  test::TDataHomeGuard dataHome;
+  test::TBoxesGuard boxes;
+  boxes.Boxes->Answers = {mbNo, mbNo};
+  withRaftRunning(dataHome, [&](TRun& Run, const QString&) {
+    const IPtr<core::IModel> model = Run.Project->GetModel();
+    const IPtr<common::IKVPoint> vertex = model->GetPlates()->GetItem(0)->GetAllContourPoints()->GetItem(1);
+    vertex->SetX(512630.122);
+    vertex->SetY(6012700.76);
+    Run.Pack->MainSceneContainer->Scene->Fit();
+    QApplication::processEvents();
+    const IPtr<common::IBasePainter> graph = Run.PlanGraph();
+
+    // The status bar over the plan, wherever the cursor stands: the coordinates the cursor gives, to the mm.
+    for (const QPoint at : {screenOf(graph, 512630.122, 6012700.76), QPoint(37, 41)}) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(Run.Form->ImageBox()->mapToGlobal(at)),
+                       Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(Run.Form->ImageBox(), &move);
+      double x = 0, y = 0;
+      if (Run.Pack->CursorBinder->GetCrossOn())
+        Run.Pack->CursorBinder->GetGriddedCoords(x, y);
+      else
+        Run.Pack->CursorBinder->GetTrueCoords(x, y);
+      std::vector<std::string> shown;
+      for (QLabel* l : Run.Form->statusBar()->findChildren<QLabel*>())
+        if (l->text().startsWith("  X = ") || l->text().startsWith("  Y = ")) shown.push_back(l->text().toStdString());
+      std::sort(shown.begin(), shown.end());
+      EXPECT_EQ(shown, (std::vector<std::string>{"  X = " + millimetres(x), "  Y = " + millimetres(y)}));
+      if (at.x() != 37) shot(Run.Form, "program_site_coordinates.png");
+    }
+  });
 }
 
 }  // namespace

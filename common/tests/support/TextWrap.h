@@ -1,6 +1,6 @@
 // How many lines a text takes in a width when it is broken between words only, as a reader expects of a name
-// (a word wider than the width alone is broken within it, a line per width): the tests' own measure of a
-// wrapped cell or caption, apart from the code that wraps it.
+// or a number (a word wider than the width stands alone on its line, never broken within it): the tests' own
+// measure of a wrapped cell or caption, apart from the code that wraps it.
 #pragma once
 
 #include <QFontMetrics>
@@ -20,12 +20,6 @@ inline int WordWrappedLines(const QFontMetrics& Metrics, int Width, const QStrin
     }
     if (!line.isEmpty()) ++lines;
     line = word;
-    while (line.size() > 1 && Metrics.horizontalAdvance(line) > Width) {
-      qsizetype fits = line.size() - 1;
-      while (fits > 1 && Metrics.horizontalAdvance(line.left(fits)) > Width) --fits;
-      ++lines;
-      line = line.mid(fits);
-    }
   }
   return lines + (line.isEmpty() ? 0 : 1);
 }

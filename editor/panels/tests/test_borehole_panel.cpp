@@ -103,7 +103,7 @@ class BoreHolePanel : public ::testing::Test {
 TEST_F(BoreHolePanel, ShowsWellheadSoilsAndWater) {
   open(Hole);
   EXPECT_TRUE(Frame.pnlBoreHole->isVisible());
-  EXPECT_EQ(Frame.edtHoleX->text(), "3.00");
+  EXPECT_EQ(Frame.edtHoleX->text(), "3.000");
   EXPECT_EQ(Frame.edtHoleZ->text(), "100.00");
   ASSERT_EQ(soils()->GetRowCount(), 3);
   EXPECT_EQ(row(soils(), 0), "Тип грунта|Zотн, м|Zабс, м|H, м");
@@ -154,7 +154,7 @@ TEST_F(BoreHolePanel, EmptyOrBadWellheadAndCellsChangeNothing) {
     Ctrl->ApplyEditValue(edit);
     EXPECT_TRUE(Logger.Seen.empty());
   }
-  EXPECT_EQ(Frame.edtHoleX->text(), "3.00") << "the stored value is shown again";
+  EXPECT_EQ(Frame.edtHoleX->text(), "3.000") << "the stored value is shown again";
   EXPECT_DOUBLE_EQ(Hole->GetPosition()->GetX(), 3);
   EXPECT_DOUBLE_EQ(Hole->GetPosition()->GetZ(), 100);
   for (int32_t col = 1; col <= 3; ++col) soils()->SetData(col, 1, "");

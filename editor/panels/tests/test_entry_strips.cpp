@@ -197,7 +197,7 @@ TEST_F(EntryStrips, ScaleStripFollowsTheStageAndDropsAVoidFactor) {
 
   ScaleComm.SetPoint(TdPoint::Make(10, 20));
   ScaleComm.Notify(ntGUIRefresh);
-  EXPECT_EQ(Frame.edtScaleXEnter->text(), Num(10, 2));
+  EXPECT_EQ(Frame.edtScaleXEnter->text(), CoordNum(10));
   enter(Frame.edtScaleYEnter, "5");
   ASSERT_EQ(seen(ScaleLog, ntGetDataFromGUI), 1);
   EXPECT_DOUBLE_EQ(ScaleComm.GetPoint().x, 10);

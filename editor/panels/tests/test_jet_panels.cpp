@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "App.MessageBoxes.h"
 #include "FakeMainForm.h"
 #include "KVGridUnit.h"
 #include "Unit_Util.h"
@@ -251,5 +253,51 @@ TEST_F(JetPanels, SchemeStepAndEntries) {
   EXPECT_EQ(cell(Frame.drwgrdJetLayers, 4, 1), "");
 }
 
+
+// The texts of the boxes shown while it lives, each answered OK.
+class TShownTexts : public app::IMessageBoxes {
+ public:
+  explicit TShownTexts(std::vector<std::string>& Texts) : FTexts(Texts) {}
+  app::TMsgDlgBtn ShowBox(const std::string&, const std::string& Text, app::TMsgDlgType, app::TMsgDlgButtons) override {
+    FTexts.push_back(Text);
+    return app::mbOK;
+  }
+  bool AskFileName(app::TFileDialogKind, const std::string&, const std::string&, const std::string&,
+                   std::string&) override {
+    return false;
+  }
+
+ private:
+  std::vector<std::string>& FTexts;
+};
+
+// A jet length of 0 was taken and the calculation then stopped with "TSolverPile.CalcK: Pile.Length". A length
+// that is not above 0 is refused where it is typed, in both panels, with a message naming the field and what
+// was typed; the edit shows the length kept. An empty entry still stores NaN, which the check refuses.
+TEST_F(JetPanels, AJetLengthOfZeroIsRefusedWhereItIsTyped) {
+  std::vector<std::string> shown;
+  auto previous = app::SetMessageBoxes(std::make_unique<TShownTexts>(shown));
+  for (const auto& [field, edit] : {std::pair{IPtr<core::IJetField>(Regular), Frame.edtJetLength},
+                                    std::pair{IPtr<core::IJetField>(Irregular), Frame.edtIrrJetLength}}) {
+    auto scope = open(idOf(field));
+    field->SetLength(9);
+    scope->RefreshData();
+    for (const QString typed : {"0", "0.000"}) {
+      shown.clear();
+      type(edit, typed);
+      EXPECT_EQ(field->GetLength(), 9) << typed.toStdString();
+      EXPECT_EQ(edit->text(), "9.00");
+      ASSERT_EQ(shown.size(), 1u) << typed.toStdString();
+      EXPECT_EQ(shown[0], "Поле Jet " + std::to_string(idOf(field)) + ": длина колонн " + typed.toStdString() +
+                              " м не принята, она должна быть больше 0 м. Длина осталась прежней.");
+    }
+    shown.clear();
+    type(edit, "0.5");
+    EXPECT_EQ(field->GetLength(), 0.5);
+    EXPECT_TRUE(shown.empty());
+    scope->DeActivate();
+  }
+  app::SetMessageBoxes(std::move(previous));
+}
 }  // namespace
 }  // namespace editor

@@ -123,7 +123,7 @@ TEST_F(LoadPanels, PointLoadUnitsInBothSeparators) {
     ctrl->DeActivate();
   }
   auto ctrl = open<TPntLoadEdtController>(otPntLoad, idOf(Force));
-  EXPECT_EQ(Frame.edtLoadX->text(), "1.00");
+  EXPECT_EQ(Frame.edtLoadX->text(), "1.000");
   EXPECT_EQ(Frame.edtLoadMx->text(), "2.00") << "N·m shown as kN·m";
   EXPECT_EQ(Frame.edtLoadMy->text(), "-3.00");
 }
@@ -183,7 +183,7 @@ TEST_F(LoadPanels, LineLoadShowsAndStoresBothNodes) {
   auto ctrl = open<TLineLoadEdtController>(otLineLoad, idOf(Line));
   EXPECT_EQ(Frame.edtLineLoadF1->text(), "5.00");
   EXPECT_EQ(Frame.edtLineLoadF2->text(), "7.00") << "N/m shown as kN/m";
-  EXPECT_EQ(Frame.edtLineLoadX2->text(), "4.00");
+  EXPECT_EQ(Frame.edtLineLoadX2->text(), "4.000");
   type(Frame.edtLineLoadF1, "2.5");
   QTest::keyClick(Frame.edtLineLoadF1, Qt::Key_Return);
   type(Frame.edtLineLoadY2, "-1.5");
@@ -223,6 +223,45 @@ TEST_F(LoadPanels, AreaPressureInKPaAndBadTextIgnored) {
   EXPECT_TRUE(Logger.Seen.empty()) << "the area pressure sends nothing";
 }
 
+// Site coordinates of seven integer digits showed eight significant digits (6012330.76 as 6012330.8), and an
+// untouched edit that had the focus wrote its rounded text back at the next refresh, moving the load. They show
+// to the millimetre in both separators; an untouched edit leaves the stored value; a typed one is kept as typed.
+TEST_F(LoadPanels, SiteCoordinatesShowTheirMillimetresAndAnUntouchedEditMovesNothing) {
+  for (const char separator : {'.', ','}) {
+    TSeparator guard(separator);
+    const auto text = [&](const char* Pattern) {
+      QString t = Pattern;
+      return t.replace('.', QChar(separator));
+    };
+    Force->GetPoint()->SetX(512330.1226);
+    Force->GetPoint()->SetY(6012330.76);
+    auto ctrl = open<TPntLoadEdtController>(otPntLoad, idOf(Force));
+    EXPECT_EQ(Frame.edtLoadX->text(), text("512330.123"));
+    EXPECT_EQ(Frame.edtLoadY->text(), text("6012330.760"));
+    Frame.edtLoadX->setFocus();
+    QApplication::processEvents();
+    ctrl->RefreshData();
+    EXPECT_EQ(Force->GetPoint()->GetX(), 512330.1226) << "the focused, untouched edit moved the load";
+    type(Frame.edtLoadY, text("6012335.1225"));
+    QTest::keyClick(Frame.edtLoadY, Qt::Key_Return);
+    EXPECT_EQ(Force->GetPoint()->GetY(), 6012335.1225);
+    ctrl->RefreshData();
+    ctrl->RefreshData();
+    EXPECT_EQ(Force->GetPoint()->GetY(), 6012335.1225);
+    ctrl->DeActivate();
+
+    Line->GetLoadNode2()->GetPoint()->SetY(6012335.122);
+    auto line = open<TLineLoadEdtController>(otLineLoad, idOf(Line));
+    EXPECT_EQ(Frame.edtLineLoadY2->text(), text("6012335.122"));
+    line->DeActivate();
+
+    Area->GetPolygon()->GetPoints()->GetItem(2)->SetY(6012330.76);
+    auto area = open<TPlgnLoadEdtController>(otPlgnLoad, idOf(Area));
+    EXPECT_EQ(Frame.drwgrdPlgnLoadPnts->Data()->GetData(2, 3), text("6012330.760").toStdString());
+    area->DeActivate();
+  }
+}
+
 TEST_F(LoadPanels, VertexGridEditsAndPasteAppendsUndefinedVertices) {
   auto ctrl = open<TPlgnLoadEdtController>(otPlgnLoad, idOf(Area));
   app::TKVGrid* grid = Frame.drwgrdPlgnLoadPnts;
@@ -230,7 +269,7 @@ TEST_F(LoadPanels, VertexGridEditsAndPasteAppendsUndefinedVertices) {
   ASSERT_TRUE(adapter);
   EXPECT_EQ(adapter->GetRowCount(), 4);
   EXPECT_EQ(adapter->GetData(0, 3), "3");
-  EXPECT_EQ(adapter->GetData(2, 3), "3.00");
+  EXPECT_EQ(adapter->GetData(2, 3), "3.000");
   EXPECT_EQ(adapter->GetData(1, 0), "X, м");
   EXPECT_FALSE(adapter->GetCanEditCell(0, 1));
   EXPECT_TRUE(adapter->GetCanEditCell(2, 3));

@@ -172,6 +172,25 @@ TEST_F(PlatePanel, MovingAVertexUpdatesAreaAndTotalLoadAtOnce) {
   EXPECT_EQ(Plate->GetAllContourPoints()->GetCount(), 4) << "the grid adds no vertex";
 }
 
+// A plate at site coordinates showed Y = 6012330.76 as 6012330.80 (eight significant digits) while its area was
+// that of .76. Every vertex shows to the millimetre; a typed coordinate is stored as typed.
+TEST_F(PlatePanel, SiteCoordinatesShowTheirMillimetresAndATypedOneIsKept) {
+  const auto site = addPlate({{{512330.25, 6012300.5}, {512352.122, 6012300.5}, {512352.122, 6012330.76},
+                               {512330.25, 6012330.76}}});
+  auto ctrl = open(site->GetID());
+  const auto adapter = Frame.drwgrdPlatePnts->Data();
+  ASSERT_TRUE(adapter);
+  std::vector<std::string> rows;
+  for (int32_t row = 1; row <= 4; ++row) rows.push_back(adapter->GetData(1, row) + " " + adapter->GetData(2, row));
+  // In the core's own orientation of the outline.
+  EXPECT_EQ(rows, (std::vector<std::string>{"512330.250 6012300.500", "512330.250 6012330.760",
+                                            "512352.122 6012330.760", "512352.122 6012300.500"}));
+  EXPECT_EQ(Frame.edtPlateArea->text(), Num(21.872 * 30.26, 2));
+  adapter->SetData(2, 3, "6012330.7615");
+  EXPECT_EQ(site->GetAllContourPoints()->GetItem(2)->GetY(), 6012330.7615);
+  EXPECT_EQ(adapter->GetData(2, 3), "6012330.762");
+}
+
 TEST_F(PlatePanel, TwoContoursNumberedThrough) {
   const auto two = addPlate({{{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{5, 0}, {8, 0}, {8, 3}}});
   auto ctrl = open(two->GetID());
@@ -187,8 +206,8 @@ TEST_F(PlatePanel, TwoContoursNumberedThrough) {
   for (int32_t c = 0; c < contours->GetCount(); ++c) {
     const auto points = contours->GetItem(c)->GetPoints();
     for (int32_t i = 0; i < points->GetCount(); ++i)
-      expected.push_back(std::to_string(expected.size() + 1) + ":" + Num(points->GetItem(i)->GetX(), 2).toStdString() +
-                         "," + Num(points->GetItem(i)->GetY(), 2).toStdString());
+      expected.push_back(std::to_string(expected.size() + 1) + ":" + CoordNum(points->GetItem(i)->GetX()).toStdString() +
+                         "," + CoordNum(points->GetItem(i)->GetY()).toStdString());
   }
   EXPECT_EQ(rows, expected);
   EXPECT_EQ(rows[4].substr(0, 2), "5:");

@@ -185,7 +185,7 @@ TEST_F(ResDiagramsTest, AValidPointGivesTheTitleAndRepaintsWithThatPoint) {
   const int32_t before = PaintCount();
   Pick(10, 5);
   EXPECT_TRUE(Frame->pnlResDiagrams->isVisible());
-  EXPECT_EQ(Frame->pnlResDiagramsTitle->text(), QString::fromUtf8("Координаты точки, м: x = 10.00; y = 5.00"));
+  EXPECT_EQ(Frame->pnlResDiagramsTitle->text(), QString::fromUtf8("Координаты точки, м: x = 10.000; y = 5.000"));
   EXPECT_EQ(Diagrams->GetSettings()->X(), 10.0);
   EXPECT_EQ(Diagrams->GetSettings()->Y(), 5.0);
   EXPECT_GT(PaintCount(), before);
@@ -193,7 +193,7 @@ TEST_F(ResDiagramsTest, AValidPointGivesTheTitleAndRepaintsWithThatPoint) {
   common::FormatSettings().DecimalSeparator = ',';
   Pick(1.5, 2);
   common::FormatSettings().DecimalSeparator = old;
-  EXPECT_EQ(Frame->pnlResDiagramsTitle->text(), QString::fromUtf8("Координаты точки, м: x = 1,50; y = 2,00"));
+  EXPECT_EQ(Frame->pnlResDiagramsTitle->text(), QString::fromUtf8("Координаты точки, м: x = 1,500; y = 2,000"));
 }
 
 TEST_F(ResDiagramsTest, ButtonsFollowTheFlagsAndToggleTheirEpures) {
