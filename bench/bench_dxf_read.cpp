@@ -144,6 +144,24 @@ void BM_ReadShortValues(benchmark::State& State) {
 }
 BENCHMARK(BM_ReadShortValues)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Imports the drawing at Path into a new project in each iteration and removes the file; the label is the import's
+// refusal, and the counters the file's size, the growth of the peak resident size and whether it was refused.
+void importCounted(benchmark::State& State, const std::string& Path, size_t FileSize) {
+  const size_t before = statusValue("VmRSS:");
+  outside::SetDxfReaderLibraryForTests(CADRIN_MODULE_PATH);
+  std::string error;
+  for (auto _ : State) {
+    auto project = common::Make<core::TProject>();
+    error = outside::ImportDxf(common::IPtr<core::IRuvoltProject>(static_cast<core::IRuvoltProject*>(project.get())), Path);
+  }
+  std::remove(Path.c_str());
+  const double peak = double(statusValue("VmHWM:") - before);
+  State.SetLabel(error);
+  State.counters["file_MB"] = double(FileSize) / (1 << 20);
+  State.counters["peak_MB"] = peak / (1 << 20);
+  State.counters["refused"] = error.empty() ? 0 : 1;
+}
+
 // The import into a project of a drawing that costs much memory per byte of file, Arg = the kind:
 //   0: short LINEs (small whole numbers, no Z pairs), 20 MB;
 //   1: one-letter TEXTs, 20 MB;
@@ -202,20 +220,8 @@ void BM_ImportMemory(benchmark::State& State) {
     std::ofstream(path, std::ios::binary) << s;
     fileSize = s.size();
   }
-  const size_t before = statusValue("VmRSS:");
-  outside::SetDxfReaderLibraryForTests(CADRIN_MODULE_PATH);
-  std::string error;
-  for (auto _ : State) {
-    auto project = common::Make<core::TProject>();
-    error = outside::ImportDxf(common::IPtr<core::IRuvoltProject>(static_cast<core::IRuvoltProject*>(project.get())), path);
-  }
-  std::remove(path.c_str());
-  const double peak = double(statusValue("VmHWM:") - before);
-  State.SetLabel(error);
-  State.counters["file_MB"] = double(fileSize) / (1 << 20);
-  State.counters["peak_MB"] = peak / (1 << 20);
-  State.counters["peak_over_file"] = peak / double(fileSize);
-  State.counters["refused"] = error.empty() ? 0 : 1;
+  importCounted(State, path, fileSize);
+  State.counters["peak_over_file"] = State.counters["peak_MB"] * (1 << 20) / double(fileSize);
 }
 BENCHMARK(BM_ImportMemory)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -239,20 +245,8 @@ void BM_ImportManyLayers(benchmark::State& State) {
     std::ofstream(path, std::ios::binary) << s;
     fileSize = s.size();
   }
-  const size_t before = statusValue("VmRSS:");
-  outside::SetDxfReaderLibraryForTests(CADRIN_MODULE_PATH);
-  std::string error;
-  for (auto _ : State) {
-    auto project = common::Make<core::TProject>();
-    error = outside::ImportDxf(common::IPtr<core::IRuvoltProject>(static_cast<core::IRuvoltProject*>(project.get())), path);
-  }
-  std::remove(path.c_str());
-  const double peak = double(statusValue("VmHWM:") - before);
-  State.SetLabel(error);
-  State.counters["file_MB"] = double(fileSize) / (1 << 20);
-  State.counters["peak_MB"] = peak / (1 << 20);
-  State.counters["peak_per_line"] = peak / lines;
-  State.counters["refused"] = error.empty() ? 0 : 1;
+  importCounted(State, path, fileSize);
+  State.counters["peak_per_line"] = State.counters["peak_MB"] * (1 << 20) / lines;
 }
 BENCHMARK(BM_ImportManyLayers)
     ->ArgsProduct({{100000, 400000, 480000, 833000, 1300000}, {0, 1}, {0, 1}})

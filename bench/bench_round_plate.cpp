@@ -62,9 +62,10 @@ void report(benchmark::State& State, const TRoundRun& Run, double PeakMB) {
   State.counters["peak_MB"] = PeakMB;
 }
 
-void roundPlateMesh(benchmark::State& State) {
+// Runs Step on a fresh round plate in each iteration, the plate made outside the timing; answers the last run and
+// the peak resident size of its step.
+std::unique_ptr<TRoundRun> runRoundPlate(benchmark::State& State, void (*Step)(TRoundRun&), double& Peak) {
   const int32_t n = int32_t(State.range(0));
-  double peak = 0;
   std::unique_ptr<TRoundRun> run;
   for (auto _ : State) {
     State.PauseTiming();
@@ -73,27 +74,22 @@ void roundPlateMesh(benchmark::State& State) {
     run = std::make_unique<TRoundRun>(n);
     State.ResumeTiming();
     run->Solver->Check();
-    run->Solver->CreateMesh();
-    peak = peakRssMB();
+    Step(*run);
+    Peak = peakRssMB();
   }
+  return run;
+}
+
+void roundPlateMesh(benchmark::State& State) {
+  double peak = 0;
+  const auto run = runRoundPlate(State, [](TRoundRun& Run) { Run.Solver->CreateMesh(); }, peak);
   if (!run->Solver->GetErrorText().empty()) State.SkipWithError(run->Solver->GetErrorText().c_str());
   else report(State, *run, peak);
 }
 
 void roundPlateCalc(benchmark::State& State) {
-  const int32_t n = int32_t(State.range(0));
   double peak = 0;
-  std::unique_ptr<TRoundRun> run;
-  for (auto _ : State) {
-    State.PauseTiming();
-    run.reset();
-    resetPeakRss();
-    run = std::make_unique<TRoundRun>(n);
-    State.ResumeTiming();
-    run->Solver->Check();
-    run->Solver->Execute();
-    peak = peakRssMB();
-  }
+  const auto run = runRoundPlate(State, [](TRoundRun& Run) { Run.Solver->Execute(); }, peak);
   if (run->Results->GetCalcResult() != crValid) {
     State.SkipWithError(("the calculation did not end valid: " + run->Solver->GetErrorText()).c_str());
     return;
