@@ -105,7 +105,10 @@ void roundPlateCalc(benchmark::State& State) {
 // A strip plate turned by 41.6° at a mesh side of 1 m, cut into about n outline pieces (length n / 2 m), its
 // width given in thousandths of the side: 2000 is a sound strip two triangles wide, 10 a sliver far narrower
 // than the side (a plate with one corner drawn far away at the example's own mesh setting). BM_StripPlateMesh
-// times the scheme check and the mesh.
+// times the scheme check and the mesh. A strip narrower than a quarter of the side is refused beyond 400 outline
+// pieces (the run then ends with the refusal as its error): before that bound, on 8 cores at a load of 5 to 13,
+// such a strip took 1.1 to 2.0 s at 100 pieces, 3.7 s at 200 and 98 to 111 s at 1 000 (a tenth of the side wide
+// and less alike), where a strip a quarter of the side wide took 0.15 s at 1 000 and a sound one 16 s at 40 000.
 struct TStripRun : TRoundRun {
   TStripRun(int32_t PieceCount, int32_t WidthPerMille) : TRoundRun(3) {
     const auto outline = Project->GetModel()->GetPlates()->GetItem(0)->GetPolygons()->GetItem(0)->GetPoints();
