@@ -108,7 +108,8 @@ void roundPlateCalc(benchmark::State& State) {
 // times the scheme check and the mesh. A strip narrower than a quarter of the side is refused beyond 400 outline
 // pieces (the run then ends with the refusal as its error): before that bound, on 8 cores at a load of 5 to 13,
 // such a strip took 1.1 to 2.0 s at 100 pieces, 3.7 s at 200 and 98 to 111 s at 1 000 (a tenth of the side wide
-// and less alike), where a strip a quarter of the side wide took 0.15 s at 1 000 and a sound one 16 s at 40 000.
+// and less alike) and 0.21 of the side wide over 60 s at 1 000, where a strip 0.22 of the side wide took 0.14 s at
+// 1 000 and 0.6 s at 5 000, a quarter of it 0.15 s at 1 000, and a sound one 16 to 20 s at 40 000.
 struct TStripRun : TRoundRun {
   TStripRun(int32_t PieceCount, int32_t WidthPerMille) : TRoundRun(3) {
     const auto outline = Project->GetModel()->GetPlates()->GetItem(0)->GetPolygons()->GetItem(0)->GetPoints();
@@ -146,7 +147,7 @@ BENCHMARK(roundPlateMesh)->Name("BM_RoundPlateMesh")->Arg(100)->Arg(500)->Arg(20
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(roundPlateCalc)->Name("BM_RoundPlateCalc")->Arg(100)->Arg(500)->Arg(2000)->Arg(10000)->Iterations(1)
     ->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(stripPlateMesh)->Name("BM_StripPlateMesh")->ArgsProduct({{100, 200, 1000, 5000, 20000, 40000}, {2000, 300, 250, 200, 10}})
+BENCHMARK(stripPlateMesh)->Name("BM_StripPlateMesh")->ArgsProduct({{100, 200, 1000, 5000, 20000, 40000}, {2000, 300, 250, 220, 210, 200, 10}})
     ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
