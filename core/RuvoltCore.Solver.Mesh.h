@@ -91,6 +91,15 @@ class TSolverMesh : public common::TInterfacedObject, public virtual ISolverMesh
   static constexpr double MaxElemCount = 2e6;
   static constexpr double BytesPerNode = 30e3;
   static constexpr double MaxMeshMemory = 6e9;
+  // A polygon narrower on average (twice its area over its perimeter) than a quarter of the side: the contour
+  // mesher puts its trial nodes outside it, and every size probe from there that meets no side turns through a
+  // full circle over all the outline's sides, so its time grows with the square of the outline pieces (a strip a
+  // fifth of the side wide: 100 pieces 2 s, 200 pieces 4 s, 1 000 pieces 100 s; a plate with a corner 7e7 m away
+  // at the side its area asks, 40 000 pieces, hours). The step is sharp: a straight strip 0.22 of the side wide
+  // meshes 1 000 pieces in 0.15 s, one 0.21 wide took over a minute; the quarter keeps a margin for outlines whose
+  // width varies. Such a polygon is meshed only up to the bound on its pieces (at 400, about 15 s by that growth).
+  static constexpr double NarrowWidthRatio = 0.25;
+  static constexpr double MaxNarrowOutlinePieces = 400;
 
  private:
   // Whether the piles of plate PlateIndex (-1: outside the plates) become nodes of its mesh.

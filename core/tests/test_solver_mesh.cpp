@@ -362,6 +362,48 @@ TEST_F(MeshTest, MeshSettingsAreCheckedBeforeAnythingIsMeshed) {
   EXPECT_EQ(Mesh(0)->GetPointCount(), 0);
 }
 
+// A plate far narrower than the mesh side took the contour mesher a time growing with the square of its outline's
+// pieces (a corner 7e7 m away: hours); such an outline is refused beyond a bound before anything is meshed. The
+// pieces are counted on the outline as it is meshed: a thin curved strip drawn with vertices 5 cm apart is meshed
+// through its coarser form of pieces up to two sides long, and is admitted when that form is short enough, at the
+// origin and at the site. (The stop, asked first once the checks are passed, keeps the admitted one from meshing.)
+TEST_F(MeshTest, NarrowOutlineOfTooManyPiecesIsRefusedAsItWouldBeMeshed) {
+  const auto arcStrip = [](double X0, double Y0, double Length) {
+    const double r = 100, width = 0.15, a0 = 37 * std::numbers::pi / 180;
+    const int n = int(Length / 0.05);
+    std::vector<XY> outline;
+    for (int k = 0; k <= n; ++k) {
+      const double a = a0 + Length / r * k / n;
+      outline.push_back({X0 + r * std::cos(a), Y0 + r * std::sin(a)});
+    }
+    for (int k = n; k >= 0; --k) {
+      const double a = a0 + Length / r * k / n;
+      outline.push_back({X0 + (r + width) * std::cos(a), Y0 + (r + width) * std::sin(a)});
+    }
+    return outline;
+  };
+  for (const XY origin : {XY{0, 0}, XY{5e5, 6e6}})
+    for (const double length : {80.0, 250.0}) {
+      SCOPED_TRACE(::testing::Message() << origin.X << " " << length);
+      SetAreas({{arcStrip(origin.X, origin.Y, length)}});
+      TStopAt now(1);
+      Mesher->SetStop(&now);
+      std::string refusal;
+      try {
+        EXPECT_FALSE(Mesher->FillMesh(Results));
+      } catch (const ECalcBalance& e) {
+        refusal = e.what();
+      }
+      if (length < 100) {
+        EXPECT_EQ(refusal, "");
+        EXPECT_EQ(now.Asked, 1);
+      } else {
+        EXPECT_NE(refusal.find("TSolverMesh.FillMesh: narrow outline of "), std::string::npos) << refusal;
+      }
+      Mesher->SetStop(nullptr);
+    }
+}
+
 TEST_F(MeshTest, FailedTriangulationFailsTheStageWithTheMeshersReason) {
   // The second repeats a vertex: a side of zero length, which the contour mesher refuses.
   SetAreas({{Rect(0, 0, 3, 3)}, {{{0, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}}}});

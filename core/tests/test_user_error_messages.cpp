@@ -3,16 +3,23 @@
 // calculation's own text as the detail where there is one.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <limits>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
+#include "ExampleProjects.h"
 #include "RuvoltCore.Lib.Extended.h"
+#include "RuvoltCore.Project.h"
 #include "RuvoltCore.UserMessages.h"
 #include "SyntheticProject.h"
 
@@ -197,6 +204,76 @@ TEST(UserErrorMessages, FarOrHugePlateRanOnWithoutAWord) {
               std::string::npos)
         << text;
     EXPECT_NE(text.find("не более 2000000 треугольников"), std::string::npos) << text;
+    EXPECT_FALSE(project->GetResults()->GetIsValid());
+    if (std::getenv("RV_PRINT_MESSAGES")) std::printf("%s:\n%s\n\n", c.Name, text.c_str());
+  }
+
+  // The rigid example's plate with one corner at (5e7, 5e7), at the example's own mesh setting (a side from the
+  // plate's area and about 100 triangles): a sliver a few metres wide and 66 000 km long, whose outline a side of
+  // about 3.3 km cuts into some 40 000 pieces. Its triangles passed the bound, and the contour mesher, which puts
+  // its trial nodes outside so narrow a plate, worked on it for hours. It is refused before meshing, with the plate
+  // named and the pieces of its outline: trunc(side / s) + 1 a side. (A run that is not refused is stopped after a
+  // while, so that the fault fails the test rather than hangs it; the refusal comes at once.) The same holds for a
+  // strip narrower than a quarter of the side, turned by 45° at the site, at the user's own side.
+  struct TNarrowCase {
+    const char* Name;
+    std::vector<std::pair<double, double>> Corners;  // absolute; empty: the example's own, one corner far away
+    double Side;                                     // 0: the example's own mesh setting
+  };
+  const double h = 0.2 * std::sqrt(0.5), l = 600 * std::sqrt(0.5);
+  const std::vector<TNarrowCase> narrowCases = {
+      {"corner at (5e7, 5e7), side from the area", {}, 0},
+      {"strip 600 x 0.2 m at a 1 m side, turned by 45 degrees",
+       {{512400, 6012500}, {512400 + l, 6012500 + l}, {512400 + l - h, 6012500 + l + h}, {512400 - h, 6012500 + h}},
+       1.0},
+  };
+  for (const TNarrowCase& c : narrowCases) {
+    SCOPED_TRACE(c.Name);
+    const IPtr<IRuvoltProjectExt> project = common::Make<TProject>();
+    examples::BuildRigidExample(project);
+    const IPtr<IPlate> plate = firstPlate(*project);
+    const IPtr<common::IKVPointList> points = plate->GetPolygons()->GetItem(0)->GetPoints();
+    if (c.Corners.empty()) {
+      points->GetItem(2)->SetX(5e7);
+      points->GetItem(2)->SetY(5e7);
+    } else {
+      points->Clear();
+      for (const auto& [x, y] : c.Corners) points->AddNew(x, y);
+    }
+    if (c.Side > 0) {
+      project->GetSettings()->GetMesh()->SetMeshMethod(mmSideSize);
+      project->GetSettings()->GetMesh()->SetSideSize(c.Side);
+    }
+    double area = 0;
+    std::vector<std::pair<double, double>> ring;
+    for (const IPtr<common::IKVPoint>& p : points->ToArray()) ring.emplace_back(p->GetX() - 512400, p->GetY() - 6012500);
+    for (size_t k = 0; k < ring.size(); ++k)
+      area += (ring[k].first * ring[(k + 1) % ring.size()].second - ring[(k + 1) % ring.size()].first * ring[k].second) / 2;
+    const double side = c.Side > 0 ? c.Side
+                                   : std::sqrt(4 * std::fabs(area) /
+                                               (std::sqrt(3.0) * project->GetSettings()->GetMesh()->GetApproxCount()));
+    double pieces = 0;
+    for (size_t k = 0; k < ring.size(); ++k)
+      pieces += std::trunc(std::hypot(ring[(k + 1) % ring.size()].first - ring[k].first,
+                                      ring[(k + 1) % ring.size()].second - ring[k].second) /
+                           side) +
+                1;
+    const IPtr<ISolver> solver = Supports<ISolver>(project->GetSolverExecutor());
+    solver->Check();
+    std::atomic<bool> isDone{false};
+    std::thread guard([&] {
+      for (int k = 0; k < 600 && !isDone; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (!isDone) project->GetSolverExecutor()->Terminate();
+    });
+    project->GetSolverExecutor()->Execute();
+    isDone = true;
+    guard.join();
+    const std::string text = solver->GetErrorText();
+    EXPECT_NE(text.find(fmt::format("Контур сетки плиты {} «Жёсткий ростверк» получился бы из {:.0f} отрезков",
+                                    plate->GetID(), pieces)),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("не более чем из 400 отрезков"), std::string::npos) << text;
     EXPECT_FALSE(project->GetResults()->GetIsValid());
     if (std::getenv("RV_PRINT_MESSAGES")) std::printf("%s:\n%s\n\n", c.Name, text.c_str());
   }
