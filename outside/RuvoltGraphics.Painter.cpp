@@ -406,7 +406,7 @@ void TRuvoltPainter::DrawScreenCircle(double X, double Y, double Radius) {
 void TRuvoltPainter::FlushLoadCaptions() {
   std::vector<TPendingCaption> pending;
   pending.swap(FPendingLoadCaptions);
-  for (const TPendingCaption& c : pending) DrawCaptionAtPixel(c.Text, c.SX, c.SY, clLoad, TPlacing::Movable);
+  for (const TPendingCaption& c : pending) DrawCaptionAtPixel(c.Text, c.SX, c.SY, clLoad, TPlacing::NearArrow);
 }
 
 void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, double SY, uint32_t Color,
@@ -418,7 +418,8 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
   TScreenSpace screen(FPainter, FScreenScaler);
   const double w = FPainter->GetTextWidth(Text), h = FPainter->GetTextHeight(Text);
   // A movable label keeps LabelGap pixels from the labels beside it, so that two of them never read as one text.
-  const double gap = Placing == TPlacing::Movable ? LabelGap : 0;
+  const bool movable = Placing == TPlacing::Movable || Placing == TPlacing::NearArrow;
+  const double gap = movable ? LabelGap : 0;
   // The left edge of the first and the right edge of the last label that the text would cover at (Left, Top);
   // NaN when it covers none.
   const auto covered = [&](double Left, double Top) {
@@ -430,7 +431,7 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
       }
     };
     for (const auto& r : FLabels) take(r, gap);
-    if (Placing == TPlacing::Movable)
+    if (movable)
       for (const auto& r : FArrows) take(r, 0);
     return span;
   };
@@ -445,16 +446,36 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
     const bool cut = x2 > x1 && y2 > y1 && (left < x1 || left + w > x2 || top < y1 || top + h > y2);
     if (cut || !free(left, top)) return;
   }
-  if (Placing == TPlacing::Movable && measured) {
+  if (movable && measured) {
     // A label that would run out of the picture's right or top edge is moved in, as far as the picture is
     // wide and high (at the top only while the point it names, a caption's offset below it, is inside); one
     // line down or up is taken only inside the picture.
     const double x1 = GetViewportX1(), x2 = GetViewportX2(), y1 = GetViewportY1(), y2 = GetViewportY2();
     const bool sized = x2 > x1 && y2 - y1 > h;
-    if (x2 > x1 && left + w > x2) left = std::max(x1, x2 - w - 1);
+    if (Placing == TPlacing::Movable && x2 > x1 && left + w > x2) left = std::max(x1, x2 - w - 1);
     if (sized && top < y1 && top + TextOffset + 2 * FontSize >= y1) top = y1;
     const auto inside = [&](double Top) { return !sized || (Top >= y1 && Top + h <= y2); };
-    if (!free(left, top)) {
+    if (Placing == TPlacing::NearArrow) {
+      // A point load's caption stays next to its arrow: right of it, left of it (its right edge as far left of
+      // the arrow as its left edge was right), then a text line lower or higher, up to CaptionReachLines lines;
+      // the nearest free place inside the picture is taken. Pushed along its line past the captions beside it
+      // or into the picture at its right edge, it would name another load's arrow.
+      const double asked = top, mirrored = SX - 2 * TextOffset - w;
+      const auto fits = [&](double Left, double Top) {
+        return inside(Top) && (x2 <= x1 || (Left >= x1 && Left + w <= x2)) && free(Left, Top);
+      };
+      bool placed = false;
+      for (int32_t lines = 0; lines <= CaptionReachLines && !placed; ++lines)
+        for (const double candidate : {left, mirrored}) {
+          for (const int32_t sign : {1, -1})
+            if (!placed && (lines > 0 || sign > 0) && fits(candidate, asked + sign * lines * h)) {
+              left = candidate;
+              top = asked + sign * lines * h;
+              placed = true;
+            }
+        }
+      if (!placed) return;
+    } else if (!free(left, top)) {
       const double asked = top;
       if (inside(asked + h) && free(left, asked + h)) {
         top = asked + h;

@@ -42,6 +42,8 @@ inline constexpr int32_t AreaLoadAlpha = 64;
 // they read over a result field's bands, and keep this many pixels from the labels beside them.
 inline constexpr int32_t CaptionBoxAlpha = 224;
 inline constexpr double LabelGap = 6;
+// A point load's caption that would cover another label moves at most this many text lines up or down.
+inline constexpr int32_t CaptionReachLines = 3;
 inline constexpr int32_t WaterAlpha = 96;
 
 // Symbol sizes in pixels (half sizes: a symbol spans 2 Size + 1 pixels).
@@ -229,6 +231,8 @@ class TRuvoltPainter : public painters::TBasePainter, public virtual common::IRu
                // and top edges, and where it would cover a label or stand closer than LabelGap beside one, moved
                // one text line down or up, or else right of the labels it would cover; left out when none of
                // these places is free inside the picture
+    NearArrow,  // a point load's: as Movable, but it stays next to its arrow, right or left of it and at most
+                // CaptionReachLines text lines up or down; left out when no such place is free
     IfFree     // a ruler's: on a background box of its own, left out where it would cover a label or the
                // picture's edge would cut it
   };

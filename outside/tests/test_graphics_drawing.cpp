@@ -665,6 +665,58 @@ TEST(RuvoltDrawing, PointLoadCaptionsKeepOffTheArrowsOfTheLoadsBesideThem) {
   }
 }
 
+// Column loads 6 m apart, at the scale of a 1024 x 700 window zoomed out (5 pixels a metre) and of a large one:
+// the captions of crowded loads were pushed along their line past every caption beside them, far from their
+// arrows, and one at the picture's right edge was pushed into the picture. Each caption written stands next to
+// its own arrow: its near edge TextOffset pixels right or left of the shaft, at most CaptionReachLines text lines
+// above or below the arrow's top; none covers another or an arrow.
+TEST(RuvoltDrawing, CrowdedLoadCaptionsStayNextToTheirArrows) {
+  for (const double scale : {5.0, 20.0}) {
+    SCOPED_TRACE(scale);
+    auto p = planPainter(760, 620, 0, 620 / scale, 760 / scale, 0);
+    std::map<std::string, TLPoint> loads;
+    int32_t n = 0;
+    for (const double y : {6.0, 12.0, 18.0})
+      for (const double x : {6.0, 12.0, 18.0, 24.0}) {
+        const std::string text = n == 5 ? "F = 1600.0 кН | Mx = 60.0 кНм" : std::to_string(1600 + n) + ".0 кН";
+        loads[text] = {x, y};
+        p->DrawPointLoad(text, x, y);
+        ++n;
+      }
+    // A load a metre from the picture's right edge: its caption goes left of its arrow, not into the picture
+    // over the loads beside it.
+    const std::string edge = "F = 900.0 кН | Mx = 30.0 кНм";
+    loads[edge] = {760 / scale - 1, 18};
+    p->DrawPointLoad(edge, 760 / scale - 1, 18);
+    p->EndPaint();
+    const auto& texts = p->Canvas->Texts;
+    ASSERT_FALSE(texts.empty());
+    // Where the loads stand closer than their captions are wide, some are left out, never most of them.
+    EXPECT_GE(2 * texts.size(), loads.size());
+    if (scale > 10) {
+      EXPECT_EQ(texts.size(), loads.size());
+    }
+    expectTextsApart(p);
+    const double h = textHeightPx(p, "F"), e = 0.5;
+    for (const auto& t : texts) {
+      ASSERT_EQ(loads.count(t.Text), 1u) << t.Text;
+      const TLPoint load = loads[t.Text];
+      const double ax = std::nearbyint(p->PhysToScreenX(load.X));
+      const double top = std::nearbyint(p->PhysToScreenY(load.Y)) - PointLoadLength;
+      const double w = textWidthPx(p, t.Text);
+      const bool beside = std::fabs(t.X - (ax + TextOffset)) <= e || std::fabs(t.X + w - (ax - TextOffset)) <= e;
+      EXPECT_TRUE(beside) << "«" << t.Text << "» at x " << t.X << " (" << w << " wide), its arrow at " << ax;
+      EXPECT_LE(std::fabs(t.Y - top), CaptionReachLines * h + e) << "«" << t.Text << "» at y " << t.Y;
+      for (const auto& [other, at] : loads) {
+        const double bx = std::nearbyint(p->PhysToScreenX(at.X)), by = std::nearbyint(p->PhysToScreenY(at.Y));
+        EXPECT_TRUE(t.X + w <= bx - 4 + e || bx + 4 <= t.X + e || t.Y + h <= by - PointLoadLength + e ||
+                    by <= t.Y + e)
+            << "«" << t.Text << "» on the arrow of «" << other << "»";
+      }
+    }
+  }
+}
+
 // A line load's caption stands clear of its epure: the arrows rise up to LineLoadEpurePixels above the line, so
 // over the whole width of the text the line lies at least that far below the text's bottom, for a level line,
 // lines rising either way and a steep one; the caption still starts right of the line's middle.
