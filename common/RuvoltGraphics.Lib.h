@@ -130,6 +130,16 @@ struct IRuvoltPainter : virtual IBasePainter {
   virtual bool GetGridParams(int32_t MinStepX, int32_t MinStepY, double& X0, double& Y0, double& DX, double& DY) = 0;
 };
 
+// Offered by a plan painter beside IRuvoltPainter (asked for with Supports): points of the picture that the
+// point loads' captions keep off where they can, as the places where a result field takes its largest and
+// smallest value, so that a caption does not hide the field's extreme. They hold for the picture being painted
+// and are forgotten when the next one begins.
+struct IRuvoltPainterKeepOff : virtual IInterface {
+  static constexpr TGUID IID = guid("{6F0D3A52-8E41-4C7B-9B25-1D7C0E4A93F6}");
+  // Count points in model units.
+  virtual void KeepCaptionsOff(const TLPoint* Points, int32_t Count) = 0;
+};
+
 // The plan painter library's one export: a new painter, with one reference for the caller, through the out
 // reference (left null when none can be made); the second argument is 0.
 using TCreateRuvoltPainterProc = void (*)(IRuvoltPainter** Painter, int32_t Reserved);

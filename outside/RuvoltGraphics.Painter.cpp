@@ -309,6 +309,17 @@ QImage* TRuvoltPainter::RasterImage() {
 
 double TRuvoltPainter::Scale() { return std::fabs(PhysToScreenDX(1.0)); }
 
+void TRuvoltPainter::KeepCaptionsOff(const TLPoint* Points, int32_t Count) {
+  if (!Points || Count <= 0) return;
+  const double x1 = GetViewportX1(), x2 = GetViewportX2(), y1 = GetViewportY1(), y2 = GetViewportY2();
+  for (int32_t i = 0; i < Count; ++i) {
+    if (!finite2(Points[i].X, Points[i].Y)) continue;
+    const double sx = PhysToScreenX(Points[i].X), sy = PhysToScreenY(Points[i].Y);
+    // Only what the picture shows can be hidden by a caption.
+    if (finite2(sx, sy) && sx >= x1 && sx <= x2 && sy >= y1 && sy <= y2) FKeepOff.push_back({sx, sy});
+  }
+}
+
 bool TRuvoltPainter::GetGridParams(int32_t MinStepX, int32_t MinStepY, double& X0, double& Y0, double& DX, double& DY) {
   const double w = double(GetViewportX2()) - GetViewportX1(), h = double(GetViewportY2()) - GetViewportY1();
   if (!(w > 0) || !(h > 0)) return false;
@@ -464,16 +475,29 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
       const auto fits = [&](double Left, double Top) {
         return inside(Top) && (x2 <= x1 || (Left >= x1 && Left + w <= x2)) && free(Left, Top);
       };
+      // A place that would hide a point to keep off (a field's extreme) is taken only when no other is free.
+      const auto clearOfKeepOff = [&](double Left, double Top) {
+        for (const auto& k : FKeepOff)
+          if (Left - 1 - KeepOffPixels < k[0] && k[0] < Left + w + 1 + KeepOffPixels && Top - KeepOffPixels < k[1] &&
+              k[1] < Top + h + KeepOffPixels)
+            return false;
+        return true;
+      };
       bool placed = false;
-      for (int32_t lines = 0; lines <= CaptionReachLines && !placed; ++lines)
-        for (const double candidate : {left, mirrored}) {
-          for (const int32_t sign : {1, -1})
-            if (!placed && (lines > 0 || sign > 0) && fits(candidate, asked + sign * lines * h)) {
-              left = candidate;
-              top = asked + sign * lines * h;
-              placed = true;
+      for (const bool keepOff : {true, false}) {
+        if (placed || (!keepOff && FKeepOff.empty())) break;
+        for (int32_t lines = 0; lines <= CaptionReachLines && !placed; ++lines)
+          for (const double candidate : {left, mirrored})
+            for (const int32_t sign : {1, -1}) {
+              const double t = asked + sign * lines * h;
+              if (!placed && (lines > 0 || sign > 0) && fits(candidate, t) &&
+                  (!keepOff || clearOfKeepOff(candidate, t))) {
+                left = candidate;
+                top = t;
+                placed = true;
+              }
             }
-        }
+      }
       if (!placed) return;
     } else if (!free(left, top)) {
       const double asked = top;

@@ -44,6 +44,9 @@ inline constexpr int32_t CaptionBoxAlpha = 224;
 inline constexpr double LabelGap = 6;
 // A point load's caption that would cover another label moves at most this many text lines up or down.
 inline constexpr int32_t CaptionReachLines = 3;
+// A point load's caption keeps at least this many pixels from a point it is asked to keep off (a result field's
+// extreme) where a place next to its arrow allows it.
+inline constexpr double KeepOffPixels = 4;
 inline constexpr int32_t WaterAlpha = 96;
 
 // Symbol sizes in pixels (half sizes: a symbol spans 2 Size + 1 pixels).
@@ -107,9 +110,11 @@ double ShoelaceArea(const common::TLPoint* Points, int32_t Count);
 // sign.
 std::string FormatNumber(double Value, int32_t Digits);
 
-class TRuvoltPainter : public painters::TBasePainter, public virtual common::IRuvoltPainter {
+class TRuvoltPainter : public painters::TBasePainter,
+                       public virtual common::IRuvoltPainter,
+                       public virtual common::IRuvoltPainterKeepOff {
  public:
-  RV_INTERFACES(TBasePainter, common::IRuvoltPainter)
+  RV_INTERFACES(TBasePainter, common::IRuvoltPainter, common::IRuvoltPainterKeepOff)
   TRuvoltPainter() = default;
   ~TRuvoltPainter() override;
 
@@ -122,6 +127,7 @@ class TRuvoltPainter : public painters::TBasePainter, public virtual common::IRu
     FLabels.clear();
     FArrows.clear();
     FPendingLoadCaptions.clear();
+    FKeepOff.clear();
     TBasePainter::BeginPaint();
   }
   void EndPaint() override {
@@ -181,6 +187,7 @@ class TRuvoltPainter : public painters::TBasePainter, public virtual common::IRu
   void DrawMeshTriangle(double X1, double Y1, double X2, double Y2, double X3, double Y3) override;
   void DrawResultMeshTriangle(double X1, double Y1, double X2, double Y2, double X3, double Y3) override;
   bool GetGridParams(int32_t MinStepX, int32_t MinStepY, double& X0, double& Y0, double& DX, double& DY) override;
+  void KeepCaptionsOff(const common::TLPoint* Points, int32_t Count) override;
 
   const IPtr<grunta::IGruntaLib>& GruntaLib() const { return FGruntaLib; }
 
@@ -232,7 +239,8 @@ class TRuvoltPainter : public painters::TBasePainter, public virtual common::IRu
                // one text line down or up, or else right of the labels it would cover; left out when none of
                // these places is free inside the picture
     NearArrow,  // a point load's: as Movable, but it stays next to its arrow, right or left of it and at most
-                // CaptionReachLines text lines up or down; left out when no such place is free
+                // CaptionReachLines text lines up or down, in the nearest place that also keeps KeepOffPixels
+                // from the points to keep off, else the nearest free one; left out when no such place is free
     IfFree     // a ruler's: on a background box of its own, left out where it would cover a label or the
                // picture's edge would cut it
   };
@@ -278,6 +286,8 @@ class TRuvoltPainter : public painters::TBasePainter, public virtual common::IRu
     double SX = 0, SY = 0;
   };
   std::vector<TPendingCaption> FPendingLoadCaptions;
+  // The pixels inside the picture that point loads' captions keep off where they can (KeepCaptionsOff).
+  std::vector<std::array<double, 2>> FKeepOff;
   void FlushLoadCaptions();
 };
 

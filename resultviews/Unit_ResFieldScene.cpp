@@ -1,5 +1,10 @@
 #include "Unit_ResFieldScene.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include "Common.Graphics.Field2D.Calculator.h"
 
 namespace resultviews {
@@ -38,6 +43,27 @@ bool legendDataOf(TSceneSettings* SceneSettings, TLegend& Data) {
   Data.TitleText = colorData->GetTitle();
   if (!Data.MeasureUnit.empty()) Data.TitleText += ", " + Data.MeasureUnit;
   return true;
+}
+
+// The distinct points where the field takes its largest and its smallest finite value; none for a field of one
+// value, which has no extreme to show.
+std::vector<common::TLPoint> extremePointsOf(const IPtr<common::IField2DData>& Data) {
+  std::vector<common::TLPoint> out;
+  const common::TLPoint* points = Data ? Data->GetPointArray() : nullptr;
+  const double* values = Data ? Data->GetValueArray() : nullptr;
+  const int32_t count = Data ? 3 * std::max(Data->GetTriangleCount(), 0) : 0;
+  if (!points || !values || count == 0) return out;
+  double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+  for (int32_t i = 0; i < count; ++i)
+    if (std::isfinite(values[i])) lo = std::min(lo, values[i]), hi = std::max(hi, values[i]);
+  if (!(lo < hi)) return out;
+  for (int32_t i = 0; i < count; ++i) {
+    if (values[i] != lo && values[i] != hi) continue;
+    const common::TLPoint p = points[i];
+    const auto same = [&](const common::TLPoint& q) { return q.X == p.X && q.Y == p.Y; };
+    if (std::none_of(out.begin(), out.end(), same)) out.push_back(p);
+  }
+  return out;
 }
 
 }  // namespace
@@ -145,6 +171,15 @@ void TResFieldScene::DrawField() {
       if (colorData->GetLineCount() > 0)
         FCurrentGraph->DrawColoredSegments(colorData->GetLinePointArray(), colorData->GetLineColorArray(),
                                            colorData->GetLineCount());
+      // The loads' captions, written later in the picture, keep off the field's largest and smallest values.
+      if (const IPtr<common::IRuvoltPainterKeepOff> keepOff = Supports<common::IRuvoltPainterKeepOff>(Graph)) {
+        const int32_t index = manager->GetCurrIndex();
+        const auto sources = manager->GetSourceDatas();
+        if (sources && index >= 0 && index < sources->GetCount()) {
+          const std::vector<common::TLPoint> extremes = extremePointsOf(sources->GetItem(index));
+          if (!extremes.empty()) keepOff->KeepCaptionsOff(extremes.data(), int32_t(extremes.size()));
+        }
+      }
     }
   }
   // In the two triangle modes the mesh edges always lie over the field; in isoline mode only on request.

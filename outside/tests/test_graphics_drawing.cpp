@@ -717,6 +717,65 @@ TEST(RuvoltDrawing, CrowdedLoadCaptionsStayNextToTheirArrows) {
   }
 }
 
+// A column load with the field's largest value a little right of and above its arrow, at the scale of a
+// 1024 x 700 window (5 pixels a metre) and of a large one, at the origin and at the site: the caption's box
+// covered the field's maximum. Told where the field's extremes lie, the caption stands next to its arrow (as
+// above) and keeps KeepOffPixels from each of them; where every place next to the arrow would hide one, the
+// caption is still written.
+TEST(RuvoltDrawing, LoadCaptionKeepsOffTheFieldsMaximum) {
+  const std::string text = "F = 1600.0 кН | Mx = 60.0 кН·м";
+  for (const TLPoint origin : {TLPoint{0, 0}, TLPoint{5e5, 6e6}})
+    for (const double scale : {5.0, 20.0})
+      // The maximum's offset from the arrow's point, in pixels (right, up): under the caption's first place,
+      // and under it and the place a line lower.
+      for (const TLPoint offset : {TLPoint{20, 18}, TLPoint{60, 14}, TLPoint{9, 24}, TLPoint{40, 5}}) {
+        SCOPED_TRACE(testing::Message() << origin.X << " " << scale << " " << offset.X << "," << offset.Y);
+        auto p = planPainter(760, 620, origin.X, origin.Y + 620 / scale, origin.X + 760 / scale, origin.Y);
+        const TLPoint load{origin.X + 60 / scale, origin.Y + 60 / scale};
+        const TLPoint top{load.X + offset.X / scale, load.Y + offset.Y / scale};
+        // The field: a fan of triangles around its maximum, red there, blue at the rim.
+        std::vector<TLPoint> corners;
+        std::vector<uint32_t> colours;
+        const double r = 40 / scale;
+        for (int32_t k = 0; k < 7; ++k) {
+          const double a1 = 0.9 * k, a2 = 0.9 * (k + 1);
+          corners.insert(corners.end(), {top,
+                                         {top.X + r * std::cos(a1), top.Y + r * std::sin(a1)},
+                                         {top.X + r * std::cos(a2), top.Y + r * std::sin(a2)}});
+          colours.insert(colours.end(), {0x0000FFu, 0xFF0000u, 0xFF0000u});
+        }
+        p->DrawColoredTriangles(corners.data(), colours.data(), int32_t(colours.size() / 3));
+        const IPtr<common::IRuvoltPainterKeepOff> keepOff = common::Supports<common::IRuvoltPainterKeepOff>(p);
+        ASSERT_TRUE(keepOff);
+        keepOff->KeepCaptionsOff(&top, 1);
+        p->DrawPointLoad(text, load.X, load.Y);
+        p->EndPaint();
+        ASSERT_EQ(textsOf(p), std::vector<std::string>{text});
+        const auto& t = p->Canvas->Texts[0];
+        const double w = textWidthPx(p, text), h = textHeightPx(p, "F"), e = 0.5;
+        const double ax = std::nearbyint(p->PhysToScreenX(load.X)), ay = std::nearbyint(p->PhysToScreenY(load.Y));
+        const double mx = p->PhysToScreenX(top.X), my = p->PhysToScreenY(top.Y);
+        const bool beside = std::fabs(t.X - (ax + TextOffset)) <= e || std::fabs(t.X + w - (ax - TextOffset)) <= e;
+        EXPECT_TRUE(beside) << t.X;
+        EXPECT_LE(std::fabs(t.Y - (ay - PointLoadLength)), CaptionReachLines * h + e) << t.Y;
+        const bool clear = t.X + w + 1 + KeepOffPixels <= mx + e || mx + e <= t.X - 1 - KeepOffPixels ||
+                           t.Y + h + KeepOffPixels <= my + e || my + e <= t.Y - KeepOffPixels;
+        EXPECT_TRUE(clear) << "caption at " << t.X << ", " << t.Y << " (" << w << " x " << h << "), maximum at " << mx
+                           << ", " << my;
+      }
+  // Points to keep off all round the arrow: no place is clear of them, the caption takes its first free place.
+  auto p = planPainter(760, 620, 0, 124, 152, 0);
+  std::vector<TLPoint> everywhere;
+  for (double x = 0; x <= 152; x += 0.5)
+    for (double y = 0; y <= 124; y += 0.5) everywhere.push_back({x, y});
+  common::Supports<common::IRuvoltPainterKeepOff>(p)->KeepCaptionsOff(everywhere.data(), int32_t(everywhere.size()));
+  p->DrawPointLoad(text, 60, 60);
+  p->EndPaint();
+  ASSERT_EQ(textsOf(p), std::vector<std::string>{text});
+  EXPECT_NEAR(p->Canvas->Texts[0].X, std::nearbyint(p->PhysToScreenX(60)) + TextOffset, 0.5);
+  EXPECT_NEAR(p->Canvas->Texts[0].Y, std::nearbyint(p->PhysToScreenY(60)) - PointLoadLength, 0.5);
+}
+
 // A line load's caption stands clear of its epure: the arrows rise up to LineLoadEpurePixels above the line, so
 // over the whole width of the text the line lies at least that far below the text's bottom, for a level line,
 // lines rising either way and a steep one; the caption still starts right of the line's middle.

@@ -3,6 +3,7 @@
 // holds the field's value there. The picture is written to the build folder for a look.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -95,6 +96,49 @@ void paintAndProbe(int32_t Cells) {
 // triangles inside.
 TEST(ResFieldPicture, IsolineBandsShowTheColourOfTheFieldsBand) {
   for (const int32_t cells : {4, 7}) paintAndProbe(cells);
+}
+
+// A field peaked 4 m right of and 3 m above a column load at the site, painted with the load by the real plan
+// painter at the scale of a 1024 x 700 window (5 pixels a metre): the load's caption covered the field's red
+// maximum. Its box now leaves the maximum's pixel clear. The picture is written to the build folder for a look.
+TEST(ResFieldPicture, LoadCaptionLeavesTheFieldsMaximumInSight) {
+  test::TResultsProject P;
+  const double x0 = 5e5, y0 = 6e6;
+  TGridSquare square(12);
+  for (auto* points : {&square.Nodes, &square.Corners})
+    for (auto& p : *points) p = {x0 + 60 * p.X, y0 + 60 * p.Y};
+  P.AddArea(square.Nodes, square.Elems);
+  P.SetFieldPoints(square.Corners);
+  const TLPoint peak{x0 + 25, y0 + 30}, load{peak.X - 4, peak.Y - 3};
+  std::vector<double> settlement;
+  for (const auto& p : square.Corners) settlement.push_back(0.03 - 0.0004 * std::hypot(p.X - peak.X, p.Y - peak.Y));
+  P.SetField(0, core::rftS, settlement);
+  P.Project->GetSettings()->GetMesh()->SetIsVisible(false);
+  P.fields()->GetField2DSettings()->SetCalculationType(common::f2dctTriangle);
+  TResFieldSceneSettings fields(&P.Container);
+  TResPileFieldSceneSettings piles(&P.Container);
+  fields.SetResFieldDataType(fdtSettlement);
+  const auto scene = Make<TResFieldScene>(&fields, &piles);
+  const auto painter = outside::test::planPainter(760, 620, x0 - 10, y0 + 114, x0 + 142, y0 - 10);
+  const std::string text = "F = 1600.0 кН | Mx = 60.0 кН·м";
+  for (int32_t layer = 0; layer < editor::SceneLayerTypeCount; ++layer) {
+    scene->PaintTo(painter, editor::TSceneLayerType(layer));
+    // The plan's loads are drawn in the pass of thin lines, after the field.
+    if (layer == editor::sltThins) painter->DrawPointLoad(text, load.X, load.Y);
+  }
+  painter->EndPaint();
+  const QImage& image = outside::test::surface(painter);
+  image.save(QString::fromStdString(std::string(RV_TEST_OUTPUT_DIR) + "/res_field_load_caption.png"));
+  const auto& texts = painter->Canvas->Texts;
+  const auto caption = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.Text == text; });
+  ASSERT_NE(caption, texts.end());
+  const double k = std::fabs(painter->PhysToScreenDX(1));
+  const double w = std::fabs(painter->Canvas->GetTextWidth(text) * k);
+  const double h = std::fabs(painter->Canvas->GetTextHeight(text) * k);
+  const double mx = painter->PhysToScreenX(peak.X), my = painter->PhysToScreenY(peak.Y);
+  const bool clear = caption->X + w + 1 <= mx || mx <= caption->X - 1 || caption->Y + h <= my || my <= caption->Y;
+  EXPECT_TRUE(clear) << "caption at " << caption->X << ", " << caption->Y << " (" << w << " x " << h
+                     << "), maximum at " << mx << ", " << my;
 }
 
 }  // namespace

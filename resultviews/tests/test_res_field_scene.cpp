@@ -2,6 +2,7 @@
 // mesh, the field and pile drawing, and the legend records and titles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -186,6 +187,49 @@ TEST_F(ResFieldScene, LegendCallsComeEvenWithoutBands) {
   paint();
   EXPECT_EQ(last("DrawColorLegend").Args, std::vector<double>{0});
   EXPECT_EQ(last("DrawLegendTitles").Args, std::vector<double>{0});
+}
+
+// A painter that is also told which points the loads' captions should keep off.
+class TKeepOffPainter : public TLegendPainter, public virtual common::IRuvoltPainterKeepOff {
+ public:
+  RV_INTERFACES(TLegendPainter, common::IRuvoltPainterKeepOff)
+  std::vector<std::vector<TLPoint>> KeptOff;
+  void KeepCaptionsOff(const TLPoint* Points, int32_t Count) override {
+    KeptOff.emplace_back(Points, Points + Count);
+  }
+};
+
+// The captions of the loads covered the field's red maximum: the painter was never told where it lies. The
+// field pass names the points of the field's largest and smallest value, each once (the smallest stands at two
+// corners of the same node); a field of one value names none.
+TEST_F(ResFieldScene, FieldPassTellsThePainterWhereTheFieldsExtremesLie) {
+  const auto sorted = [](std::vector<TLPoint> Points) {
+    std::sort(Points.begin(), Points.end(), [](const TLPoint& A, const TLPoint& B) {
+      return A.X < B.X || (A.X == B.X && A.Y < B.Y);
+    });
+    return Points;
+  };
+  const auto painter = Make<TKeepOffPainter>();
+  Fields.SetResFieldDataType(fdtSettlement);
+  Scene->PaintTo(painter, editor::slt2DFields);
+  ASSERT_EQ(painter->KeptOff.size(), 1u);
+  const std::vector<TLPoint> expected{{0, 0}, {3, 0}};
+  const auto& got = sorted(painter->KeptOff[0]);
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].X, expected[i].X);
+    EXPECT_EQ(got[i].Y, expected[i].Y);
+  }
+  // Other passes name nothing.
+  for (const auto layer : {editor::sltAll, editor::sltBulks, editor::sltThins, editor::sltLegends})
+    Scene->PaintTo(painter, layer);
+  EXPECT_EQ(painter->KeptOff.size(), 1u);
+  painter->KeptOff.clear();
+  P.SetField(0, core::rftS, std::vector<double>(9, 0.02));
+  Fields.Clear();
+  Fields.SetResFieldDataType(fdtSettlement);
+  Scene->PaintTo(painter, editor::slt2DFields);
+  EXPECT_TRUE(painter->KeptOff.empty());
 }
 
 TEST_F(ResFieldScene, NothingWithoutThePlanPainterOrWhenInactive) {
