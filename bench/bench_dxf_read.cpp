@@ -10,26 +10,12 @@
 #include <functional>
 #include <string>
 
+#include "support/ProcessMemory.h"
 #include "Core.Classes.Reader.h"
 #include "RuvoltCore.Project.h"
 #include "RuvoltSaverLoader.DxfImport.h"
 
 namespace {
-
-// The process's peak and current resident sizes in bytes (from /proc/self/status).
-size_t statusValue(const char* Name) {
-  std::ifstream in("/proc/self/status");
-  std::string key;
-  size_t kb = 0;
-  while (in >> key) {
-    if (key == Name) {
-      in >> kb;
-      return kb * 1024;
-    }
-    in.ignore(1 << 12, '\n');
-  }
-  return 0;
-}
 
 void pair(std::string& S, int Code, const std::string& Value) {
   S += std::to_string(Code);
@@ -74,7 +60,7 @@ std::string drawing(size_t Bytes) {
 
 void BM_OpenDrawing(benchmark::State& State) {
   const std::string text = drawing(size_t(State.range(0)) << 20);
-  const size_t before = statusValue("VmRSS:");
+  const size_t before = bench::ProcStatusBytes("VmRSS:");
   for (auto _ : State) {
     auto reader = common::Make<dxf::TDXFReader>();
     if (!reader->OpenBytes(text)) State.SkipWithError(reader->GetLastErrorText().c_str());
@@ -82,7 +68,7 @@ void BM_OpenDrawing(benchmark::State& State) {
   }
   State.counters["file_MB"] = double(text.size()) / (1 << 20);
   // Peak growth over the resident size before reading; the peak is process-wide, so the 10 MB case runs first.
-  State.counters["peak_over_file"] = double(statusValue("VmHWM:") - before) / double(text.size());
+  State.counters["peak_over_file"] = double(bench::ProcStatusBytes("VmHWM:") - before) / double(text.size());
 }
 BENCHMARK(BM_OpenDrawing)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -97,7 +83,7 @@ void BM_ReadFile(benchmark::State& State) {
     std::ofstream(path, std::ios::binary) << text;
     fileSize = text.size();
   }
-  const size_t before = statusValue("VmRSS:");
+  const size_t before = bench::ProcStatusBytes("VmRSS:");
   outside::SetDxfReaderLibraryForTests(CADRIN_MODULE_PATH);
   for (auto _ : State) {
     if (State.range(1) == 0) {
@@ -113,7 +99,7 @@ void BM_ReadFile(benchmark::State& State) {
   }
   std::remove(path.c_str());
   State.counters["file_MB"] = double(fileSize) / (1 << 20);
-  State.counters["peak_over_file"] = double(statusValue("VmHWM:") - before) / double(fileSize);
+  State.counters["peak_over_file"] = double(bench::ProcStatusBytes("VmHWM:") - before) / double(fileSize);
 }
 BENCHMARK(BM_ReadFile)->Args({50, 0})->Args({50, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -132,7 +118,7 @@ void BM_ReadShortValues(benchmark::State& State) {
     std::ofstream(path, std::ios::binary) << s;
     fileSize = s.size();
   }
-  const size_t before = statusValue("VmRSS:");
+  const size_t before = bench::ProcStatusBytes("VmRSS:");
   for (auto _ : State) {
     auto reader = common::Make<dxf::TDXFReader>();
     if (!reader->Open(path)) State.SkipWithError(reader->GetLastErrorText().c_str());
@@ -140,14 +126,14 @@ void BM_ReadShortValues(benchmark::State& State) {
   }
   std::remove(path.c_str());
   State.counters["file_MB"] = double(fileSize) / (1 << 20);
-  State.counters["peak_over_file"] = double(statusValue("VmHWM:") - before) / double(fileSize);
+  State.counters["peak_over_file"] = double(bench::ProcStatusBytes("VmHWM:") - before) / double(fileSize);
 }
 BENCHMARK(BM_ReadShortValues)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Imports the drawing at Path into a new project in each iteration and removes the file; the label is the import's
 // refusal, and the counters the file's size, the growth of the peak resident size and whether it was refused.
 void importCounted(benchmark::State& State, const std::string& Path, size_t FileSize) {
-  const size_t before = statusValue("VmRSS:");
+  const size_t before = bench::ProcStatusBytes("VmRSS:");
   outside::SetDxfReaderLibraryForTests(CADRIN_MODULE_PATH);
   std::string error;
   for (auto _ : State) {
@@ -155,7 +141,7 @@ void importCounted(benchmark::State& State, const std::string& Path, size_t File
     error = outside::ImportDxf(common::IPtr<core::IRuvoltProject>(static_cast<core::IRuvoltProject*>(project.get())), Path);
   }
   std::remove(Path.c_str());
-  const double peak = double(statusValue("VmHWM:") - before);
+  const double peak = double(bench::ProcStatusBytes("VmHWM:") - before);
   State.SetLabel(error);
   State.counters["file_MB"] = double(FileSize) / (1 << 20);
   State.counters["peak_MB"] = peak / (1 << 20);

@@ -16,6 +16,7 @@
 #include <Eigen/SparseCholesky>
 #include <Eigen/SparseLU>
 
+#include "support/ProcessMemory.h"
 #include "Common.Math.SLAU.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Solver.FEPlate.h"
@@ -29,14 +30,7 @@ using common::Supports;
 
 enum TPiles { pilesNone, pilesSingle, pilesCluster };
 
-// Peak resident set of the process, MB.
-double peakRssMB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
-  return 0;
-}
+using bench::PeakRssMB;
 
 struct TCase {
   IPtr<IRuvoltProjectExt> Project;
@@ -110,7 +104,7 @@ void BM_FEPlateIterate(benchmark::State& State) {
   State.counters["nodes"] = c.Nodes;
   State.counters["analyses"] = c.Solver->GetAnalysisCount();
   State.counters["ldlt"] = c.Solver->GetIsSymmetricSolves()[0] ? 1 : 0;
-  State.counters["peakRSS_MB"] = peakRssMB();
+  State.counters["peakRSS_MB"] = PeakRssMB();
 }
 
 // The factorisation and solve of the same matrix by the sparse library alone, analysis outside the loop.
@@ -174,7 +168,7 @@ void BM_FEPlatePileGroup(benchmark::State& State) {
     benchmark::DoNotOptimize(inverse.data());
   }
   TCase c = makeCase(bench::TSyntheticSize::B10k, pilesCluster, grid);
-  const double setupMB = peakRssMB();
+  const double setupMB = PeakRssMB();
   double plateS = 0;
   for (auto _ : State) {
     t0 = cpuSeconds();
@@ -188,7 +182,7 @@ void BM_FEPlatePileGroup(benchmark::State& State) {
   State.counters["plate_s"] = plateS;
   State.counters["ratio"] = plateS / inverseS;
   State.counters["setup_peakRSS_MB"] = setupMB;
-  State.counters["peakRSS_MB"] = peakRssMB();
+  State.counters["peakRSS_MB"] = PeakRssMB();
 }
 
 BENCHMARK(BM_FEPlateIterate)->Apply(arguments);

@@ -10,6 +10,7 @@
 #include <numbers>
 #include <string>
 
+#include "support/ProcessMemory.h"
 #include "ExampleProjects.h"
 #include "RuvoltCore.Project.h"
 #include "RuvoltCore.Results.InnerTypes.h"
@@ -22,16 +23,8 @@ using common::IPtr;
 using common::Make;
 using common::Supports;
 
-// The process's peak resident set since the last reset, MB.
-double peakRssMB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
-  return 0;
-}
-
-void resetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using bench::PeakRssMB;
+using bench::ResetPeakRss;
 
 struct TRoundRun {
   IPtr<IRuvoltProjectExt> Project = Make<TProject>();
@@ -70,12 +63,12 @@ std::unique_ptr<TRoundRun> runRoundPlate(benchmark::State& State, void (*Step)(T
   for (auto _ : State) {
     State.PauseTiming();
     run.reset();
-    resetPeakRss();
+    ResetPeakRss();
     run = std::make_unique<TRoundRun>(n);
     State.ResumeTiming();
     run->Solver->Check();
     Step(*run);
-    Peak = peakRssMB();
+    Peak = PeakRssMB();
   }
   return run;
 }
