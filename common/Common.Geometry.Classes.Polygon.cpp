@@ -464,11 +464,11 @@ bool TPolygonRules::IsPointInPolygon(const IPtr<IKVPointList>& Points, double X,
     const double ax = a.X - X, ay = a.Y - Y, bx = b.X - X, by = b.Y - Y;
     const double lengths = std::hypot(ax, ay) * std::hypot(bx, by);
     const double cross = ax * by - bx * ay;
-    // A zero length means the point is on this vertex, which only a negative Eps lets through: no angle.
-    if (lengths > 0 && !std::isnan(lengths) && cross != 0) {
-      const long double angle = ArcCos_s((long double)((ax * bx + ay * by) / lengths));
-      sum += cross > 0 ? angle : -angle;
-    }
+    // A zero length means the point is on this vertex, which only a negative Eps lets through: no angle. The
+    // angle from both its sine and cosine: from the cosine alone a side seen under a small angle (an outline
+    // of thousands of short sides) lost half the digits, and their sum missed the full turn.
+    if (lengths > 0 && !std::isnan(lengths) && cross != 0)
+      sum += std::atan2((long double)cross, (long double)ax * bx + (long double)ay * by);
     if (!onSide) {
       const double dx = b.X - a.X, dy = b.Y - a.Y, qx = X - a.X, qy = Y - a.Y;
       const double q = std::hypot(qx, qy), d = std::hypot(dx, dy);

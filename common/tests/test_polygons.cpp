@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <random>
 
 #include "Common.FormatSettings.h"
@@ -210,6 +211,37 @@ TEST(Polygon, PointInPolygonRule) {
   IPtr<IKVPointList> broken = makePolygon({{0, 0}, {4, 0}, {NaN, 2}, {4, 4}, {0, 4}})->GetPoints();
   EXPECT_FALSE(PolygonHelper()->IsPointInPolygon(broken, 1, 1, 0));
   EXPECT_TRUE(PolygonHelper()->IsPointInPolygon(broken, 4, 4, 0));
+}
+
+// A raft whose side is drawn as a comb of thousands of teeth: each tooth is seen from the middle under an angle of
+// a few 1e-7, whose cosine kept only half its digits, and the angles summed over 10 000 sides missed the full turn
+// by far more than the tolerance: the middle of the raft was outside it. The turn is counted exactly now: the
+// middle is inside, a point between two teeth outside, at the origin and at the site, turned.
+TEST(Polygon, PointInPolygonOfThousandsOfShortSides) {
+  for (const int32_t teeth : {100, 4000, 5000, 20000})
+    for (const double degrees : {0.0, 23.7})
+      for (const double x0 : {0.0, 512345.678}) {
+        SCOPED_TRACE(::testing::Message() << teeth << " teeth, " << degrees << "° at " << x0);
+        const double a = degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
+        const auto placed = [&](double X, double Y) { return TLPoint::Make(x0 + c * X - s * Y, 6e6 + s * X + c * Y); };
+        // 30 × 18 m, the bottom side a comb of 2 mm teeth over its whole length.
+        const double pitch = 30.0 / teeth;
+        TCoords ring;
+        for (int32_t k = 0; k < teeth; ++k) {
+          const TLPoint base = placed(k * pitch, 0), tip = placed(k * pitch + pitch / 2, -0.002);
+          ring.push_back({base.X, base.Y});
+          ring.push_back({tip.X, tip.Y});
+        }
+        for (const auto& [x, y] : {std::pair{30.0, 0.0}, {30.0, 18.0}, {0.0, 18.0}}) {
+          const TLPoint p = placed(x, y);
+          ring.push_back({p.X, p.Y});
+        }
+        const IPtr<IKVPointList> points = makePolygon(ring)->GetPoints();
+        const TLPoint middle = placed(15, 9), gap = placed(7 * pitch, -0.001), beyond = placed(15, 18.5);
+        EXPECT_TRUE(PolygonHelper()->IsPointInPolygon(points, middle.X, middle.Y, 0));
+        EXPECT_FALSE(PolygonHelper()->IsPointInPolygon(points, gap.X, gap.Y, 0));
+        EXPECT_FALSE(PolygonHelper()->IsPointInPolygon(points, beyond.X, beyond.Y, 0));
+      }
 }
 
 TEST(Polygon, EqualAssignAndClone) {
