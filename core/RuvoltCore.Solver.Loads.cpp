@@ -157,6 +157,98 @@ bool elemPieceOf(const TLoadsMesh& Mesh, size_t j, const TLPoint& N1, const TLPo
   return pieceInTriangle(v, N1, N2, F1, F2, Rec);
 }
 
+// The area coordinates of P in triangle j, relative to its first corner; false for a triangle of no area. A point
+// outside the triangle gets coordinates past [0, 1], which the triangle's linear functions carry on to.
+bool areaCoordinatesOf(const TLoadsMesh& Mesh, size_t j, const TLPoint& P, common::TBaricentricCoordinates& B) {
+  const TMeshElem& e = Mesh.Elems[j];
+  const TLPoint v0 = Mesh.Points[size_t(e.Point1Index)], v1 = Mesh.Points[size_t(e.Point2Index)],
+                v2 = Mesh.Points[size_t(e.Point3Index)];
+  const common::TTriangle corners = common::TTriangle::Make(
+      TPoint2D::Make(0, 0), TPoint2D::Make(v1.X - v0.X, v1.Y - v0.Y), TPoint2D::Make(v2.X - v0.X, v2.Y - v0.Y));
+  return corners.GetBaricenticCoordinates(P.X - v0.X, P.Y - v0.Y, B.L1, B.L2, B.L3);
+}
+
+// Moves end 1 or 2 of a piece of load N1–N2 (intensities F1, F2) to parameter T along the load.
+void moveEndOf(const TLoadsMesh& Mesh, TLinearLoadPiece& Rec, int32_t End, double T, const TLPoint& N1,
+               const TLPoint& N2, double F1, double F2) {
+  const TLPoint p = TLPoint::Make(N1.X + T * (N2.X - N1.X), N1.Y + T * (N2.Y - N1.Y));
+  common::TBaricentricCoordinates b{};
+  if (!areaCoordinatesOf(Mesh, size_t(Rec.ElemID), p, b)) return;
+  (End == 1 ? Rec.CrossP1 : Rec.CrossP2) = p;
+  (End == 1 ? Rec.CrossB1 : Rec.CrossB2) = b;
+  (End == 1 ? Rec.Value1 : Rec.Value2) = F1 * (1 - T) + F2 * T;
+  Rec.Len = std::hypot(Rec.CrossP2.X - Rec.CrossP1.X, Rec.CrossP2.Y - Rec.CrossP1.Y);
+}
+
+// The distance from P to triangle j (0 inside).
+double distanceToElem(const TLoadsMesh& Mesh, size_t j, const TLPoint& P) {
+  const TMeshElem& e = Mesh.Elems[j];
+  const TLPoint v[3] = {Mesh.Points[size_t(e.Point1Index)], Mesh.Points[size_t(e.Point2Index)],
+                        Mesh.Points[size_t(e.Point3Index)]};
+  common::TBaricentricCoordinates b{};
+  if (areaCoordinatesOf(Mesh, j, P, b) && b.L1 >= 0 && b.L2 >= 0 && b.L3 >= 0) return 0;
+  double result = std::numeric_limits<double>::infinity();
+  for (int k = 0; k < 3; ++k) {
+    const TLPoint a = v[k], c = v[(k + 1) % 3];
+    const double dx = c.X - a.X, dy = c.Y - a.Y, l2 = dx * dx + dy * dy;
+    const double t = l2 > 0 ? std::clamp(((P.X - a.X) * dx + (P.Y - a.Y) * dy) / l2, 0.0, 1.0) : 0;
+    result = std::fmin(result, std::hypot(P.X - (a.X + t * dx), P.Y - (a.Y + t * dy)));
+  }
+  return result;
+}
+
+// A piece of a plate's load lies inside the plate's outline, but the mesh's outline may cut inside it: an outline
+// of many short sides is meshed through a coarser form, whose sides are chords of the drawn ones. The parts of
+// load N1–N2 that no triangle holds are carried by the triangle of the piece they continue, whose record is
+// stretched over them: its area coordinates, linear along the load, go on past its sides, so that the force and
+// its moments stay where they were drawn. A load that meets no triangle at all goes to the nearest one.
+void carryUncovered(const TLoadsMesh& Mesh, std::vector<TLinearLoadPiece>& Recs, const TLPoint& N1, const TLPoint& N2,
+                    double F1, double F2) {
+  const double dx = N2.X - N1.X, dy = N2.Y - N1.Y, length2 = dx * dx + dy * dy, length = std::sqrt(length2);
+  if (!(length > 0) || Mesh.Elems.empty()) return;
+  const double gap = common::GeoTolerance(length, common::GeoScaleOf({N1, N2})) / length;
+  const auto along = [&](const TLPoint& P) { return ((P.X - N1.X) * dx + (P.Y - N1.Y) * dy) / length2; };
+  if (Recs.empty()) {
+    const TLPoint middle = TLPoint::Make(N1.X + dx / 2, N1.Y + dy / 2);
+    size_t nearest = 0;
+    double best = std::numeric_limits<double>::infinity();
+    for (size_t j = 0; j < Mesh.Elems.size(); ++j)
+      if (const double d = distanceToElem(Mesh, j, middle); d < best) best = d, nearest = j;
+    TLinearLoadPiece rec{};
+    rec.ElemID = int32_t(nearest);
+    rec.Bound = -1;
+    moveEndOf(Mesh, rec, 1, 0, N1, N2, F1, F2);
+    moveEndOf(Mesh, rec, 2, 1, N1, N2, F1, F2);
+    if (rec.Len > 0) Recs.push_back(rec);
+    return;
+  }
+  // The pieces' spans along the load, in order of their starts.
+  std::vector<std::pair<double, double>> spans;
+  for (const TLinearLoadPiece& r : Recs) spans.push_back({along(r.CrossP1), along(r.CrossP2)});
+  std::vector<size_t> order(Recs.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t A, size_t B) { return spans[A].first < spans[B].first; });
+  // Every piece whose span ends (or, at the load's start, begins) at the gap is stretched: two pieces along a
+  // side shared by two triangles are halved later, so both take the gap.
+  const auto stretch = [&](double From, double To) {
+    bool isDone = false;
+    for (size_t i = 0; i < Recs.size(); ++i)
+      if (std::fabs(spans[i].second - From) <= gap) {
+        moveEndOf(Mesh, Recs[i], 2, To, N1, N2, F1, F2);
+        isDone = true;
+      }
+    if (isDone) return;
+    for (size_t i = 0; i < Recs.size(); ++i)
+      if (std::fabs(spans[i].first - To) <= gap) moveEndOf(Mesh, Recs[i], 1, From, N1, N2, F1, F2);
+  };
+  double reach = 0;
+  for (const size_t i : order) {
+    if (spans[i].first > reach + gap) stretch(reach, spans[i].first);
+    reach = std::fmax(reach, spans[i].second);
+  }
+  if (reach < 1 - gap) stretch(reach, 1);
+}
+
 // Halves, once, every piece lying along a side that another piece of the same load lies along too (a side
 // shared by two triangles).
 void halveSharedSides(const TLoadsMesh& Mesh, std::vector<TLinearLoadPiece>& Recs) {
@@ -215,6 +307,7 @@ std::vector<TLinearLoadPiece> ElemLinearLoadByScan(const TLoadsMesh& Mesh, const
   TLinearLoadPiece rec{};
   for (size_t j = 0; j < Mesh.Elems.size(); ++j)
     if (elemPieceOf(Mesh, j, N1, N2, F1, F2, rec)) recs.push_back(rec);
+  carryUncovered(Mesh, recs, N1, N2, F1, F2);
   return recs;
 }
 
@@ -250,6 +343,7 @@ std::vector<TLinearLoadPiece> TLoadsMeshIndex::ElemLinearLoad(const TLPoint& N1,
   SegmentCandidates(N1, N2, FIds);
   for (int32_t j : FIds)
     if (elemPieceOf(FMesh, size_t(j), N1, N2, F1, F2, rec)) recs.push_back(rec);
+  carryUncovered(FMesh, recs, N1, N2, F1, F2);
   return recs;
 }
 
@@ -645,18 +739,9 @@ void TSolverLoads::FillSimpleLoads_SurfaceLinearLoads_OneLoad(
   const IPtr<IPointLoad> node1 = LinearLoad->GetLoadNode1(), node2 = LinearLoad->GetLoadNode2();
   const TLPoint p1 = TLPoint::Make(node1->GetPoint()->GetX(), node1->GetPoint()->GetY());
   const TLPoint p2 = TLPoint::Make(node2->GetPoint()->GetX(), node2->GetPoint()->GetY());
-  std::vector<int32_t> candidates;
-  index.SegmentCandidates(p1, p2, candidates);
-  std::vector<TLinearLoadPiece> pieces;
-  for (int32_t i : candidates) {
-    const TMeshElem& e = mesh.Elems[size_t(i)];
-    const TLPoint v1 = mesh.Points[size_t(e.Point1Index)], v2 = mesh.Points[size_t(e.Point2Index)],
-                  v3 = mesh.Points[size_t(e.Point3Index)];
-    TLinearLoadPiece piece{};
-    if (!GetIntersectionOfTriangleAndLine(v1, v2, v3, p1, p2, node1->GetForceZ(), node2->GetForceZ(), piece)) continue;
-    piece.ElemID = i;
-    pieces.push_back(piece);
-  }
+  // The same pieces as the element linear loads, a part past the mesh's outline included.
+  std::vector<TLinearLoadPiece> pieces =
+      index.ElemLinearLoad(p1, p2, node1->GetForceZ(), node2->GetForceZ(), LinearLoad->GetLength());
   // A load along a side shared by two triangles gives each of them half.
   halveSharedSides(mesh, pieces);
   for (const TLinearLoadPiece& piece : pieces) {

@@ -4,7 +4,9 @@
 // calculation's own tests; the site copies must agree with the origin copy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -377,6 +379,82 @@ TEST(LoadFaults, LoadsOutsidePlatesAreNamedInTheMessages) {
   EXPECT_NE(after.find(onGround), std::string::npos) << after;
   EXPECT_NE(after.find(upward), std::string::npos) << after;
   EXPECT_EQ(after.find("Всё равно продолжить расчёт?"), std::string::npos) << after;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Walls across a finely drawn outline
+
+// An ellipse of semi-axes 15.5 and 9.5 m drawn with Count vertices (the first at an odd angle), and the four walls
+// of the raft example, 29.4 × 17.4 m, crossing its outline near the ends; the whole turned by Degrees.
+TLoadCase ellipseWithWalls(int32_t Count, double Degrees) {
+  const LD turn = Degrees * std::numbers::pi_v<LD> / 180, c = std::cos(turn), s = std::sin(turn);
+  const auto turned = [&](LD X, LD Y) { return TXY{LD(double(c * X - s * Y)), LD(double(s * X + c * Y))}; };
+  TLoadCase result;
+  for (int32_t k = 0; k < Count; ++k) {
+    const LD a = 2 * std::numbers::pi_v<LD> * k / Count + 0.1234L;
+    result.Plate.push_back(turned(15.5L * std::cos(a), 9.5L * std::sin(a)));
+  }
+  const TXY corners[4] = {turned(-14.7L, -8.7L), turned(14.7L, -8.7L), turned(14.7L, 8.7L), turned(-14.7L, 8.7L)};
+  for (int32_t k = 0; k < 4; ++k) result.Walls.push_back({corners[k], corners[(k + 1) % 4], 110e3});
+  return result;
+}
+
+// The length of segment A–B inside the convex ring, clipped by its sides' half-planes in long double.
+LD lengthInside(const std::vector<TXY>& Ring, const TXY& A, const TXY& B) {
+  LD t0 = 0, t1 = 1;
+  const LD turn = ringArea(Ring) > 0 && cross(Ring[0], Ring[1], Ring[2]) < 0 ? -1 : 1;
+  for (size_t i = 0; i < Ring.size() && t0 < t1; ++i) {
+    const TXY &p = Ring[i], &q = Ring[(i + 1) % Ring.size()];
+    const LD f0 = turn * cross(p, q, A), f1 = turn * cross(p, q, B);  // inside where positive
+    if (f0 < 0 && f1 < 0) return 0;
+    if (f0 < 0) t0 = std::max(t0, f0 / (f0 - f1));
+    if (f1 < 0) t1 = std::min(t1, f0 / (f0 - f1));
+  }
+  return t1 > t0 ? (t1 - t0) * std::hypot(B.X - A.X, B.Y - A.Y) : 0;
+}
+
+// A wall crossing a round raft drawn with hundreds or thousands of vertices lost a part of itself between the
+// plate's share of the wall and the mesh's triangles («Нагрузки плиты 1 перенесены на сетку не полностью: сетка
+// несёт 26108.4 кН из 26114.7 кН» with 256 vertices, and again with 2 000 and 10 000). For any count of vertices,
+// turned or not, at the origin and at the site: the plate gets the walls' parts inside its outline, and the
+// triangles carry every piece the plate got.
+TEST(WallsAcrossAFineOutline, ThePlateGetsThePartsInsideAndItsTrianglesCarryThem) {
+  for (const int32_t count : {8, 37, 256, 999, 2000, 10000})
+    for (const double degrees : {0.0, 17.3})
+      for (const TLPoint& site : {TLPoint{0, 0}, Site}) {
+        SCOPED_TRACE(::testing::Message() << count << " vertices, " << degrees << "° at " << site.X);
+        const TLoadCase c = ellipseWithWalls(count, degrees);
+        LD inside = 0;
+        for (const auto& w : c.Walls) inside += LD(w.Q) * lengthInside(c.Plate, w.A, w.B);
+        TPlacedRun run(c, ptFiniteElement, site);
+        ASSERT_EQ(run.Failure, "");
+        EXPECT_NEAR(run.Pre()->GetFz0() / double(inside), 1, 1e-8);
+        for (int32_t a = 0; a < run.Results->GetAreaCount(); ++a) {
+          const auto loads = run.Results->GetArea(a)->GetSimpleLoad();
+          for (int32_t l = 0; l < loads->GetLinearLoadCount(); ++l) {
+            const auto wall = loads->GetLinearLoad(l);
+            const double given = (wall->GetLoadNode1()->GetForceZ() + wall->GetLoadNode2()->GetForceZ()) / 2 *
+                                 wall->GetLength();
+            const auto pieces = loads->GetElemLinearLoad(l);
+            double carried = 0;
+            for (int32_t k = 0; k < pieces->GetElemCount(); ++k)
+              carried += (pieces->GetForce1(k) + pieces->GetForce2(k)) / 2 * pieces->GetLength(k);
+            EXPECT_NEAR(carried, given, 1e-9 * 110e3 * 30) << "area " << a << ", wall piece " << l;
+          }
+        }
+      }
+}
+
+// The whole calculation of such rafts, finite-element and flexible, turned at the site: valid, the walls carried.
+TEST(WallsAcrossAFineOutline, TheCalculationOfARoundRaftWithWallsIsValid) {
+  for (const int32_t count : {256, 2000})
+    for (const TPlateType type : {ptFiniteElement, ptFlexible}) {
+      SCOPED_TRACE(::testing::Message() << count << " vertices, plate type " << type);
+      TPlacedRun run(ellipseWithWalls(count, 17.3), type, Site);
+      ASSERT_EQ(run.Failure, "");
+      run.Execute();
+      EXPECT_EQ(run.Failure, "");
+    }
 }
 
 TEST(LoadFaults, BrokenBalancesStopTheRun) {
