@@ -73,6 +73,8 @@ void TSolverJet::FillJet(const IPtr<IResultsEditable>& Results) {
     // Columns a hair inside a row on the edge close it with slivers, whose column shares would fall on no area and
     // which the points outside the triangles beside them would take.
     common::PeelThinHullTriangles(triangles);
+    // A layout no wider than a column is one row, whose columns share the row's outline: it has no cells.
+    if (Supports<IJetFieldIrregular>(field) && field->GetTriangleCount() == 0) triangles.clear();
     std::vector<common::TLTriangle> indices;
     for (const common::TTriangle& t : triangles)
       indices.push_back(common::TLTriangle::Make(t.Point1ID, t.Point2ID, t.Point3ID));

@@ -574,9 +574,64 @@ double TJetFieldIrregular::GetCellArea(int32_t PileIndex) {
   return FIsComplex ? TJetField::GetCellArea(PileIndex) : FCellAreaAvg;
 }
 
+// A layout no wider than a column is one row whatever its triangles: a column a hair off the row would make a
+// "complex" field of slivers whose cells, and with them the widened outline, shrink to nothing. Such a row has
+// no cells of its own; its columns share the row's outline.
 void TJetFieldIrregular::CalcField() {
   CalcHullField();
-  if (!FField || isZero(GetAllMeshArea())) CalcDegenerateField();
+  int32_t minIndex, maxIndex;
+  TLPoint u;
+  if (FField && !isZero(GetAllMeshArea()) && !IsPilesOnLine(minIndex, maxIndex, u)) return;
+  FIsComplex = false;
+  FTriangles.clear();
+  FTriangleCellAreas.clear();
+  FTrianglePileAreas.clear();
+  FCellAreas.clear();
+  CalcDegenerateField();
+}
+
+double TJetFieldIrregular::RowMargin() {
+  const double d = GetMaxDiameter();
+  return std::isnan(d) || isZero(d) ? 1.0 : d;
+}
+
+TJetFieldIrregular::TRow TJetFieldIrregular::RowOf(const std::vector<TPoint2D>& Valid,
+                                                   const std::vector<int32_t>& Indices) {
+  TRow row;
+  const TPoint2D origin = Valid.front();
+  const auto farthestFrom = [&](const TPoint2D& From) {
+    size_t best = 0;
+    double bestLength = -1;
+    for (size_t i = 0; i < Valid.size(); ++i)
+      if (const double l = (Valid[i] - From).Length(); l > bestLength) bestLength = l, best = i;
+    return best;
+  };
+  // The direction of the layout's longest extent (the two columns farthest apart), turned to run from the first
+  // centre towards the next one that differs from it, so that a straight row keeps its order along the line.
+  const TPoint2D a = Valid[farthestFrom(origin)], b = Valid[farthestFrom(a)];
+  TPoint2D v = b - a;
+  if (!(v.Length() > 0)) {
+    row.Direction = TLPoint::Make(1, 0);
+  } else {
+    for (const TPoint2D& p : Valid)
+      if (const TPoint2D w = p - origin; w.Length() > 0) {
+        if (v * w < 0) v = v * -1.0;
+        break;
+      }
+    row.Direction = TLPoint::Make(v.X / v.Length(), v.Y / v.Length());
+  }
+  row.MinIndex = row.MaxIndex = Indices.front();
+  for (size_t i = 0; i < Valid.size(); ++i) {
+    const double dx = Valid[i].X - origin.X, dy = Valid[i].Y - origin.Y;
+    // Coordinates in the frame turned onto the line: along it and across it (to the right of it).
+    const double along = dx * row.Direction.X + dy * row.Direction.Y;
+    const double across = dx * row.Direction.Y - dy * row.Direction.X;
+    if (along < row.AlongMin) row.AlongMin = along, row.MinIndex = Indices[i];
+    if (along > row.AlongMax) row.AlongMax = along, row.MaxIndex = Indices[i];
+    row.AcrossMin = std::fmin(row.AcrossMin, across);
+    row.AcrossMax = std::fmax(row.AcrossMax, across);
+  }
+  return row;
 }
 
 void TJetFieldIrregular::CalcHullField() {
@@ -614,8 +669,7 @@ void TJetFieldIrregular::CalcDegenerateField() {
     FField = nullptr;
     return;
   }
-  double d = GetMaxDiameter();
-  if (std::isnan(d) || isZero(d)) d = 1.0;
+  const double d = RowMargin();
   IPtr<IKVPolygon> outline = Make<TKVPolygon>(nullptr);
   const IPtr<IKVPointList> points = outline->GetPoints();
   if (valid.size() == 1) {
@@ -628,21 +682,18 @@ void TJetFieldIrregular::CalcDegenerateField() {
     FCellAreaAvg = 4 * d * d;
     return;
   }
-  int32_t minIndex, maxIndex;
-  TLPoint u;
-  if (!IsPilesOnLine(minIndex, maxIndex, u)) return;
-  const IPtr<IKVPoint> p1 = FPilePointList->GetItem(minIndex), p2 = FPilePointList->GetItem(maxIndex);
-  const double sx = p1->GetX() - d * u.X, sy = p1->GetY() - d * u.Y;
-  const double ex = p2->GetX() + d * u.X, ey = p2->GetY() + d * u.Y;
-  const double nx = u.Y, ny = -u.X;
-  points->AddNew(sx + d * nx, sy + d * ny);
-  points->AddNew(sx - d * nx, sy - d * ny);
-  points->AddNew(ex - d * nx, ey - d * ny);
-  points->AddNew(ex + d * nx, ey + d * ny);
+  // More columns: the band around their row, d beyond the outermost columns along and across it; for a straight
+  // row the rectangle of half width d whose ends lie d beyond the first and the last column. A bend of the row
+  // widens the band by as much, so that the outline and the cells follow the columns continuously.
+  const TRow row = RowOf(valid, indices);
+  const TLPoint u = row.Direction, n = TLPoint::Make(u.Y, -u.X);
+  const TPoint2D origin = valid.front();
+  const double s = row.AlongMin - d, e = row.AlongMax + d, left = row.AcrossMin - d, right = row.AcrossMax + d;
+  for (const auto& [along, across] : {std::pair{s, right}, {s, left}, {e, left}, {e, right}})
+    points->AddNew(origin.X + along * u.X + across * n.X, origin.Y + along * u.Y + across * n.Y);
   FField = outline;
-  // The rectangle's area from its sides: the shoelace sum at site coordinates would lose digits.
-  const double length = std::hypot(ex - sx, ey - sy);
-  FCellAreaAvg = length * 2 * d / double(valid.size());
+  // The band's area from its sides: the shoelace sum at site coordinates would lose digits.
+  FCellAreaAvg = (e - s) * (right - left) / double(valid.size());
 }
 
 bool TJetFieldIrregular::IsPilesOnLine(int32_t& MinIndex, int32_t& MaxIndex, TLPoint& Direction) {
@@ -650,35 +701,11 @@ bool TJetFieldIrregular::IsPilesOnLine(int32_t& MinIndex, int32_t& MaxIndex, TLP
   std::vector<int32_t> indices;
   ValidPiles(valid, indices);
   if (valid.size() < 2) return false;
-  const TPoint2D origin = valid.front();
-  // The direction from the first centre to the next one that differs from it.
-  Direction = TLPoint::Make(1, 0);
-  for (size_t i = 1; i < valid.size(); ++i) {
-    const double dx = valid[i].X - origin.X, dy = valid[i].Y - origin.Y;
-    const double l = std::hypot(dx, dy);
-    if (l > 0) {
-      Direction = TLPoint::Make(dx / l, dy / l);
-      break;
-    }
-  }
-  double minAlong = 0, maxAlong = 0;
-  MinIndex = MaxIndex = indices.front();
-  for (size_t i = 0; i < valid.size(); ++i) {
-    const double dx = valid[i].X - origin.X, dy = valid[i].Y - origin.Y;
-    // Coordinates in the frame turned onto the line: along it and across it.
-    const double along = dx * Direction.X + dy * Direction.Y;
-    const double across = -dx * Direction.Y + dy * Direction.X;
-    if (!isZero(across)) return false;
-    if (along < minAlong) {
-      minAlong = along;
-      MinIndex = indices[i];
-    }
-    if (along > maxAlong) {
-      maxAlong = along;
-      MaxIndex = indices[i];
-    }
-  }
-  return true;
+  const TRow row = RowOf(valid, indices);
+  MinIndex = row.MinIndex;
+  MaxIndex = row.MaxIndex;
+  Direction = row.Direction;
+  return row.AcrossMax - row.AcrossMin <= RowMargin();
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "Common.Geometry.Predicates.h"
 #include "ExampleProjects.h"
+#include "ModelTransform.h"
 #include "RuvoltCore.Project.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Solver.h"
@@ -111,37 +112,17 @@ TEST(TurnedJetField, OutlineDoesNotDependOnTheTurn) {
 // ---------------------------------------------------------------------------------------------------------
 // Outer columns a hair off their rows
 
-// The mean settlement of a finite-element plate 12 × 12 m under 100 kPa with 5 × 5 columns of 0.4 m on a 1.5 m
-// grid under its middle; Offset moves the 12 outer columns between the corners inwards (outwards when negative).
 struct TPlateRun {
   std::string Failure;
-  double Mean = 0;
+  double Mean = 0, Max = 0;
 };
 
-TPlateRun runPlate(TJetCalcMethod Method, bool IsEqualLayers, double Offset, double X0, double Y0) {
-  const IPtr<IRuvoltProjectExt> project = projectWithSoils(X0, Y0);
-  const auto model = project->GetModel();
-  const auto plate = examples::AddRectanglePlate(model, "Плита", X0, Y0, X0 + 12, Y0 + 12, 99.0, 0.5);
-  plate->SetPlateType(ptFiniteElement);
-  model->GetLoads()->GetPlateLoads()->AddNew(plate, 100e3);
-  const auto field = model->GetJetFields()->AddNewIrregular();
-  setColumns(field, 0.4, IsEqualLayers);
-  for (int32_t j = 0; j < 5; ++j)
-    for (int32_t i = 0; i < 5; ++i) {
-      double x = 3 + 1.5 * i, y = 3 + 1.5 * j;
-      if ((i == 0 || i == 4) != (j == 0 || j == 4)) {
-        x += i == 0 ? Offset : i == 4 ? -Offset : 0;
-        y += j == 0 ? Offset : j == 4 ? -Offset : 0;
-      }
-      field->GetPilePointList()->AddNew(X0 + x, Y0 + y);
-    }
-  const auto settings = project->GetSettings();
-  settings->GetPlate()->SetPlateType(ptFiniteElement);
-  settings->GetMesh()->SetMeshMethod(mmSideSize);
-  settings->GetMesh()->SetSideSize(2.0);
-  settings->GetModel()->SetJetCalcMethod(Method);
-  const auto results = Supports<IInnerResults>(project->GetResults());
-  const auto calculated = project->GetCalculatedData();
+// The project calculated: the plates' mean settlement weighted by the areas of the mesh's triangles, and the largest.
+TPlateRun runProject(const IPtr<IRuvoltProjectExt>& Project) {
+  const auto model = Project->GetModel();
+  const auto settings = Project->GetSettings();
+  const auto results = Supports<IInnerResults>(Project->GetResults());
+  const auto calculated = Project->GetCalculatedData();
   const auto solver =
       Make<TSolver>(model, results, settings, calculated, TSolver::MakeParts(model, results, settings, calculated));
   TPlateRun r;
@@ -167,10 +148,38 @@ TPlateRun runPlate(TJetCalcMethod Method, bool IsEqualLayers, double Offset, dou
       const double s = std::fabs((p2.X - p1.X) * (p3.Y - p1.Y) - (p3.X - p1.X) * (p2.Y - p1.Y)) / 2;
       area += s;
       volume += s * (data->GetSp(m.Point1Index) + data->GetSp(m.Point2Index) + data->GetSp(m.Point3Index)) / 3;
+      for (const int32_t k : {m.Point1Index, m.Point2Index, m.Point3Index}) r.Max = std::fmax(r.Max, data->GetSp(k));
     }
   }
   r.Mean = volume / area;
   return r;
+}
+
+// A finite-element plate 12 × 12 m under 100 kPa with 5 × 5 columns of 0.4 m on a 1.5 m grid under its middle;
+// Offset moves the 12 outer columns between the corners inwards (outwards when negative).
+TPlateRun runPlate(TJetCalcMethod Method, bool IsEqualLayers, double Offset, double X0, double Y0) {
+  const IPtr<IRuvoltProjectExt> project = projectWithSoils(X0, Y0);
+  const auto model = project->GetModel();
+  const auto plate = examples::AddRectanglePlate(model, "Плита", X0, Y0, X0 + 12, Y0 + 12, 99.0, 0.5);
+  plate->SetPlateType(ptFiniteElement);
+  model->GetLoads()->GetPlateLoads()->AddNew(plate, 100e3);
+  const auto field = model->GetJetFields()->AddNewIrregular();
+  setColumns(field, 0.4, IsEqualLayers);
+  for (int32_t j = 0; j < 5; ++j)
+    for (int32_t i = 0; i < 5; ++i) {
+      double x = 3 + 1.5 * i, y = 3 + 1.5 * j;
+      if ((i == 0 || i == 4) != (j == 0 || j == 4)) {
+        x += i == 0 ? Offset : i == 4 ? -Offset : 0;
+        y += j == 0 ? Offset : j == 4 ? -Offset : 0;
+      }
+      field->GetPilePointList()->AddNew(X0 + x, Y0 + y);
+    }
+  const auto settings = project->GetSettings();
+  settings->GetPlate()->SetPlateType(ptFiniteElement);
+  settings->GetMesh()->SetMeshMethod(mmSideSize);
+  settings->GetMesh()->SetSideSize(2.0);
+  settings->GetModel()->SetJetCalcMethod(Method);
+  return runProject(project);
 }
 
 // Outwards, a side column became a corner of almost 180° of the hull, which the outline pushed out by the whole
@@ -201,6 +210,55 @@ TEST(JetColumnsOffTheirRow, RigidStandingColumnsSettleAsTheExactGrid) {
   expectSettlementOfTheExactGrid(jcmRigidStanding, false);
 }
 TEST(JetColumnsOffTheirRow, ColumnsAsPilesSettleAsTheExactGrid) { expectSettlementOfTheExactGrid(jcmPile, false); }
+
+// ---------------------------------------------------------------------------------------------------------
+// A single row bent by its middle column
+
+// The raft of the examples (finite elements, at the site) over a row of five columns of 0.5 m, 3 m apart, across
+// its middle, jet soil 250 MPa in every soil; the middle column stands Bend off the row. Frame redraws the whole.
+TPlateRun runRow(TJetCalcMethod Method, double Bend, const TPlaneTransform& Frame) {
+  const IPtr<IRuvoltProjectExt> project = Make<TProject>();
+  examples::BuildRaftExample(project);
+  const auto model = project->GetModel();
+  const auto field = model->GetJetFields()->AddNewIrregular();
+  field->SetZTop(133.0);
+  field->SetLength(9);
+  for (int32_t i = 0; i < field->GetJetSoilCount(); ++i) {
+    field->GetJetSoil(i)->SetDiameter(0.5);
+    field->GetJetSoil(i)->SetDefMod(250e6);
+    field->GetJetSoil(i)->SetWeight(21000);
+  }
+  for (int32_t i = 0; i < 5; ++i) field->GetPilePointList()->AddNew(512609.0 + 3 * i, 6012709.0 + (i == 2 ? Bend : 0));
+  project->GetSettings()->GetModel()->SetJetCalcMethod(Method);
+  TransformModel(model, Frame);
+  return runProject(project);
+}
+
+// A row was straight only within 1e-12 m: bent by a micrometre its columns made a field of slivers whose cells,
+// and with them the widened outline, shrank to nothing. Measured on the old code (mean / largest settlement):
+// straight 7.82 / 9.41 mm, 1 µm off 8.09 / 9.91 mm, 1 cm off 6.97 / 8.15 mm, 10 cm off 7.38 / 8.36 mm. A row no
+// wider than a column has the row's outline, widened by the bend: the settlement follows the bend continuously.
+TEST(JetColumnsInOneRow, ABendOfTheRowMovesTheSettlementContinuously) {
+  constexpr double degree = std::numbers::pi / 180;
+  for (const auto& [name, frame] : {std::pair{"at the site", TPlaneTransform{}},
+                                    {"turned 23.7°", TPlaneTransform{23.7 * degree, 512615, 6012709, 0, 0}},
+                                    {"turned 45° and moved", TPlaneTransform{45 * degree, 512615, 6012709, -512000.5, 3.25}}}) {
+    SCOPED_TRACE(name);
+    const TPlateRun straight = runRow(jcmMGSU, 0, frame);
+    ASSERT_EQ(straight.Failure, "");
+    for (const double bend : {1e-6, -1e-6, 1e-3, 1e-2, 0.1}) {
+      const TPlateRun bent = runRow(jcmMGSU, bend, frame);
+      ASSERT_EQ(bent.Failure, "") << bend;
+      std::printf("%s bend %g: mean %.4f mm max %.4f mm (straight %.4f / %.4f)\n", name, bend, bent.Mean * 1e3,
+                  bent.Max * 1e3, straight.Mean * 1e3, straight.Max * 1e3);
+      // The band around the row widens by the bend, a fraction Bend / d of its width, and the cells by as much:
+      // the settlement moves by a part of that.
+      const double tolerance = 1e-4 + 0.2 * std::fabs(bend) / 0.5;
+      EXPECT_NEAR(bent.Mean, straight.Mean, tolerance * straight.Mean) << bend;
+      EXPECT_NEAR(bent.Max, straight.Max, tolerance * straight.Max) << bend;
+    }
+  }
+}
 
 }  // namespace
 }  // namespace core::test
