@@ -25,8 +25,11 @@ bool TSolverJet::IsComplex(const IPtr<IJetField>& Field) {
   const IPtr<ISettingsModel> model = FSettings->GetModel();
   if (Supports<IJetFieldRegular>(Field))
     return !(model->GetRegularJetModelType() == jmtConstantTriangle_ByOneBorehole || Field->GetIsEqualLayers());
+  // A row of columns (or a lone one) has no cells of triangles: its columns are read one by one, each with its
+  // share of the row's outline.
   if (Supports<IJetFieldIrregular>(Field))
-    return !(model->GetIrregularJetModelType() == jmtConstantTriangle_ByOneBorehole || Field->GetIsEqualLayers());
+    return !(model->GetIrregularJetModelType() == jmtConstantTriangle_ByOneBorehole || Field->GetIsEqualLayers() ||
+             (Field->GetPileCount() > 0 && Field->GetTriangleCount() == 0));
   return true;
 }
 

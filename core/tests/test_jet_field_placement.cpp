@@ -214,46 +214,61 @@ TEST(JetColumnsOffTheirRow, ColumnsAsPilesSettleAsTheExactGrid) { expectSettleme
 // ---------------------------------------------------------------------------------------------------------
 // A single row bent by its middle column
 
-// The raft of the examples (finite elements, at the site) over a row of five columns of 0.5 m, 3 m apart, across
-// its middle, jet soil 250 MPa in every soil; the middle column stands Bend off the row. Frame redraws the whole.
-TPlateRun runRow(TJetCalcMethod Method, double Bend, const TPlaneTransform& Frame) {
+// The raft of the examples (finite elements, at the site, mesh side 3 m) over a row of five columns of 0.5 m, 3 m
+// apart, across its middle, jet soil 250 MPa in every soil (IsEqualLayers) or 250 MPa and more below it; the
+// middle column stands Bend off the row. Frame redraws the whole.
+TPlateRun runRow(bool IsEqualLayers, double Bend, const TPlaneTransform& Frame) {
   const IPtr<IRuvoltProjectExt> project = Make<TProject>();
   examples::BuildRaftExample(project);
+  project->GetSettings()->GetMesh()->SetSideSize(3);
   const auto model = project->GetModel();
   const auto field = model->GetJetFields()->AddNewIrregular();
   field->SetZTop(133.0);
   field->SetLength(9);
   for (int32_t i = 0; i < field->GetJetSoilCount(); ++i) {
     field->GetJetSoil(i)->SetDiameter(0.5);
-    field->GetJetSoil(i)->SetDefMod(250e6);
+    field->GetJetSoil(i)->SetDefMod(IsEqualLayers ? 250e6 : 250e6 + 50e6 * i);
     field->GetJetSoil(i)->SetWeight(21000);
   }
   for (int32_t i = 0; i < 5; ++i) field->GetPilePointList()->AddNew(512609.0 + 3 * i, 6012709.0 + (i == 2 ? Bend : 0));
-  project->GetSettings()->GetModel()->SetJetCalcMethod(Method);
+  project->GetSettings()->GetModel()->SetJetCalcMethod(jcmMGSU);
   TransformModel(model, Frame);
   return runProject(project);
 }
 
 // A row was straight only within 1e-12 m: bent by a micrometre its columns made a field of slivers whose cells,
-// and with them the widened outline, shrank to nothing. Measured on the old code (mean / largest settlement):
-// straight 7.82 / 9.41 mm, 1 µm off 8.09 / 9.91 mm, 1 cm off 6.97 / 8.15 mm, 10 cm off 7.38 / 8.36 mm. A row no
-// wider than a column has the row's outline, widened by the bend: the settlement follows the bend continuously.
+// and with them the widened outline, shrank to nothing; turned by an odd angle the straight row itself was
+// refused («свая 1 лежит вне контура поля»); with jet soils unequal by layer a row took no part at all. Measured
+// on the old code, mesh side 2 m, mean / largest settlement: straight 7.98 / 9.30 mm; 1 µm, 1 mm and 1 cm off
+// 8.23 / 9.91 mm (the row lost); 10 cm off 6.94 / 8.03 mm. A row no wider than a column has the row's outline,
+// widened by the bend, and its columns are read one by one: the settlement follows the bend continuously.
 TEST(JetColumnsInOneRow, ABendOfTheRowMovesTheSettlementContinuously) {
   constexpr double degree = std::numbers::pi / 180;
-  for (const auto& [name, frame] : {std::pair{"at the site", TPlaneTransform{}},
-                                    {"turned 23.7°", TPlaneTransform{23.7 * degree, 512615, 6012709, 0, 0}},
-                                    {"turned 45° and moved", TPlaneTransform{45 * degree, 512615, 6012709, -512000.5, 3.25}}}) {
-    SCOPED_TRACE(name);
-    const TPlateRun straight = runRow(jcmMGSU, 0, frame);
+  struct TCase {
+    const char* Name;
+    bool IsEqualLayers;
+    TPlaneTransform Frame;
+  };
+  const TCase cases[] = {{"equal layers at the site", true, {}},
+                         {"equal layers turned 23.7°", true, {23.7 * degree, 512615, 6012709, 0, 0}},
+                         {"unequal layers turned 45° and moved", false, {45 * degree, 512615, 6012709, -512000.5, 3.25}}};
+  // The row takes part: the same plate without it settles more.
+  const IPtr<IRuvoltProjectExt> without = Make<TProject>();
+  examples::BuildRaftExample(without);
+  without->GetSettings()->GetMesh()->SetSideSize(3);
+  const TPlateRun alone = runProject(without);
+  ASSERT_EQ(alone.Failure, "");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TPlateRun straight = runRow(c.IsEqualLayers, 0, c.Frame);
     ASSERT_EQ(straight.Failure, "");
-    for (const double bend : {1e-6, -1e-6, 1e-3, 1e-2, 0.1}) {
-      const TPlateRun bent = runRow(jcmMGSU, bend, frame);
+    EXPECT_GT(alone.Mean, straight.Mean * 1.01);
+    for (const double bend : {1e-6, 1e-3, 1e-2, 0.1}) {
+      const TPlateRun bent = runRow(c.IsEqualLayers, bend, c.Frame);
       ASSERT_EQ(bent.Failure, "") << bend;
-      std::printf("%s bend %g: mean %.4f mm max %.4f mm (straight %.4f / %.4f)\n", name, bend, bent.Mean * 1e3,
-                  bent.Max * 1e3, straight.Mean * 1e3, straight.Max * 1e3);
       // The band around the row widens by the bend, a fraction Bend / d of its width, and the cells by as much:
       // the settlement moves by a part of that.
-      const double tolerance = 1e-4 + 0.2 * std::fabs(bend) / 0.5;
+      const double tolerance = 1e-4 + 0.2 * bend / 0.5;
       EXPECT_NEAR(bent.Mean, straight.Mean, tolerance * straight.Mean) << bend;
       EXPECT_NEAR(bent.Max, straight.Max, tolerance * straight.Max) << bend;
     }

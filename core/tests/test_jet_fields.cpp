@@ -324,6 +324,38 @@ TEST_F(JetTest, DegenerateOutlinesOfOnePileAndOfALine) {
   EXPECT_NEAR(yMax, 0.5, 1e-12);
 }
 
+// Five columns of 0.5 m, 3 m apart, the middle one Bend off their row: a layout no wider than a column is one row,
+// whose outline is the band d beyond the columns along and across it, 13 × (1 + Bend) m, shared by the five. At
+// the origin and at the site, turned by an odd angle.
+TEST_F(JetTest, ARowBentByLessThanAColumnKeepsTheBandAroundItsColumns) {
+  AddSoil(10e6);
+  for (const double degrees : {0.0, 23.7})
+    for (const TLPoint origin : {TLPoint::Make(0, 0), TLPoint::Make(512345.678, 6012345.912)})
+      for (const double bend : {0.0, 1e-6, 1e-3, 0.01, 0.1, 0.4}) {
+        SCOPED_TRACE(::testing::Message() << "bend " << bend << ", " << degrees << "° at " << origin.X);
+        const double a = degrees * std::numbers::pi / 180;
+        IPtr<IJetFieldIrregular> field = Fields->AddNewIrregular();
+        field->GetJetSoil(0)->SetDiameter(0.5);
+        for (int32_t i = 0; i < 5; ++i) {
+          const double u = 3 * i, v = i == 2 ? bend : 0;
+          field->GetPilePointList()->AddNew(origin.X + std::cos(a) * u - std::sin(a) * v,
+                                            origin.Y + std::sin(a) * u + std::cos(a) * v);
+        }
+        const auto inner = dynamic_cast<TJetFieldIrregular*>(field.get());
+        int32_t first, last;
+        TLPoint u;
+        EXPECT_TRUE(inner->IsPilesOnLine(first, last, u));
+        EXPECT_EQ(first, 0);
+        EXPECT_EQ(last, 4);
+        EXPECT_FALSE(inner->GetIsComplex());
+        EXPECT_EQ(field->GetTriangleCount(), 0);
+        const double area = 13 * (1 + bend);
+        ASSERT_TRUE(field->GetField());
+        EXPECT_NEAR(field->GetField()->GetArea(), area, 1e-9 * area);
+        for (int32_t i = 0; i < 5; ++i) EXPECT_NEAR(field->GetCellArea(i), area / 5, 1e-9 * area);
+      }
+}
+
 // The hull pushed out along each vertex's outer bisector by √(2·mean)/2; the bisectors are computed here.
 TEST_F(JetTest, ComplexOutlineIsThePushedOutHull) {
   for (const TLPoint origin : {TLPoint::Make(0, 0), TLPoint::Make(512345.6, 6123456.7)}) {
