@@ -394,18 +394,19 @@ TEST(ProjectFileOpenAndSave, AFootingOrASliverNarrowerThanTheMergingOfPointsIsRe
 // A raft of 30 × 18 m whose bottom side is a saw of thousands of teeth 2 mm high was refused as narrower than the
 // merging of points: the overlay's test of a point inside an outline of thousands of short sides missed the full
 // turn, so the raft's own middle was outside it. Each saw opens and saves again with the plate and its load, in
-// any count of teeth, pointing in or out, at the origin and at the site, turned; a strip narrower than the merging
-// is still refused.
+// any count of teeth, pointing in or out, closed by the merging or not, at the origin and at the site, turned; a
+// strip narrower than the merging is still refused.
 TEST(ProjectFileOpenAndSave, ARaftWithASawToothSideOpensAndAStripNarrowerThanTheMergingDoesNot) {
   TempFolder folder;
-  const auto fileOf = [&](int Teeth, double Height, double Width, double Degrees, double X0, double Y0) {
+  const auto fileOf = [&](int Teeth, double Length, double Height, double Width, double Degrees, double X0,
+                          double Y0) {
     const auto project = NewProject();
     project->GetSettings()->GetCalc()->SetCrossPolygonsEps(0.001);
     const double a = Degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
     const auto plate = project->GetModel()->GetPlates()->AddNew();
     const auto points = plate->GetPolygons()->AddNew()->GetPoints();
     const auto add = [&](double U, double V) { points->AddNew(X0 + c * U - s * V, Y0 + s * U + c * V); };
-    const double pitch = 30.0 / std::max(Teeth, 1);
+    const double pitch = Length / std::max(Teeth, 1);
     for (int k = 0; k < Teeth; ++k) {
       add(k * pitch, 0);
       add(k * pitch + pitch / 2, Height);
@@ -418,25 +419,27 @@ TEST(ProjectFileOpenAndSave, ARaftWithASawToothSideOpensAndAStripNarrowerThanThe
     WriteFile(folder.File("saw.rvpx"), text);
     return text;
   };
+  // The teeth along Length of the side; the last, 0.9 mm high and 1.5 mm apart, close in the merging.
   struct TSaw {
     int Teeth;
-    double Height, Degrees, X0, Y0;
+    double Length, Height, Degrees, X0, Y0;
   };
-  const TSaw saws[] = {{5000, 0.002, 0, 0, 0},
-                       {5000, -0.002, 23.7, 512345.5, 6012345.25},
-                       {8000, 0.002, 45, 512345.5, 6012345.25},
-                       {1000, -0.002, 0, 512345.5, 6012345.25}};
+  const TSaw saws[] = {{5000, 30, 0.002, 0, 0, 0},
+                       {5000, 30, -0.002, 23.7, 512345.5, 6012345.25},
+                       {8000, 30, 0.002, 45, 512345.5, 6012345.25},
+                       {1000, 30, -0.002, 0, 512345.5, 6012345.25},
+                       {2000, 3, 0.0009, 17, 512345.5, 6012345.25}};
   for (const TSaw& saw : saws) {
-    const std::string name =
-        fmt::format("{} teeth of {} m, {}° at {} {}", saw.Teeth, saw.Height, saw.Degrees, saw.X0, saw.Y0);
-    const std::string text = fileOf(saw.Teeth, saw.Height, 18, saw.Degrees, saw.X0, saw.Y0);
+    const std::string name = fmt::format("{} teeth of {} m along {} m, {}° at {} {}", saw.Teeth, saw.Height,
+                                         saw.Length, saw.Degrees, saw.X0, saw.Y0);
+    const std::string text = fileOf(saw.Teeth, saw.Length, saw.Height, 18, saw.Degrees, saw.X0, saw.Y0);
     std::string reason;
     const std::string saved = openedAndSaved(folder.File("saw.rvpx"), folder, reason);
     ASSERT_FALSE(saved.empty()) << name << ": " << reason;
     expectNothingLost(dataOf(text), dataOf(saved), name);
   }
   for (const double width : {0.0006, 0.0009}) {
-    fileOf(0, 0, width, 23.7, 512345.5, 6012345.25);
+    fileOf(0, 30, 0, width, 23.7, 512345.5, 6012345.25);
     std::string reason;
     EXPECT_TRUE(openedAndSaved(folder.File("saw.rvpx"), folder, reason).empty()) << width;
     EXPECT_NE(reason.find("плита 1: многоугольник 1 уже допуска совмещения точек CrossPolygonsEps = 0.001 м: при "
