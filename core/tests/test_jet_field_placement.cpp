@@ -239,9 +239,10 @@ TPlateRun runRow(bool IsEqualLayers, double Bend, const TPlaneTransform& Frame) 
 // A row was straight only within 1e-12 m: bent by a micrometre its columns made a field of slivers whose cells,
 // and with them the widened outline, shrank to nothing; turned by an odd angle the straight row itself was
 // refused («свая 1 лежит вне контура поля»); with jet soils unequal by layer a row took no part at all. Measured
-// on the old code, mesh side 2 m, mean / largest settlement: straight 7.98 / 9.30 mm; 1 µm, 1 mm and 1 cm off
-// 8.23 / 9.91 mm (the row lost); 10 cm off 6.94 / 8.03 mm. A row no wider than a column has the row's outline,
-// widened by the bend, and its columns are read one by one: the settlement follows the bend continuously.
+// on the old code, mean / largest settlement: straight 7.54 / 8.58 mm; 1 µm, 1 mm and 1 cm off 7.98 / 9.74 mm,
+// as without the row; 10 cm off 6.62 / 7.55 mm. A row no wider than a column has the row's outline, widened by
+// the bend, and its columns are read one by one: the settlement follows the bend continuously (now 7.54 / 8.58,
+// 7.54 / 8.58, 7.54 / 8.59, 7.58 / 8.68 mm).
 TEST(JetColumnsInOneRow, ABendOfTheRowMovesTheSettlementContinuously) {
   constexpr double degree = std::numbers::pi / 180;
   struct TCase {
