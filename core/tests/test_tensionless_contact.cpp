@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "RuvoltCore.Solver.Checks.h"
+#include "RuvoltCore.Solver.PlateFoundation.Contact.h"
 #include "StoredPressure.h"
 #include "SyntheticRun.h"
 
@@ -113,6 +115,64 @@ TEST(TensionlessContactReference, MeetsTheClosedFormsOfFullAndTriangularContact)
     EXPECT_NEAR(r.Gy, 0, 1e-9 * r.Gx);
     EXPECT_NEAR(-r.W / r.Gx, L / 2 - c, 0.5 * L / Nx);  // the contact's edge
   }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The release loop's guards
+
+TEST(TensionlessContactSet, SettlesRepeatsAndLimitsAreToldApart) {
+  TContactSet set(3);
+  EXPECT_EQ(set.Update({1, -1, 2}), TContactSet::csChanged);
+  EXPECT_TRUE(set.IsReleased(1));
+  // Within the band of rounding a node keeps its state: released stays released, pressed stays pressed.
+  EXPECT_EQ(set.Update({1, 1e-12, -1e-12}), TContactSet::csSettled);
+  EXPECT_EQ(set.Update({-1, 1, 2}), TContactSet::csChanged);
+  EXPECT_EQ(set.Update({1, -1, 2}), TContactSet::csCycled);
+  EXPECT_EQ(set.ReleasedCount(), 1u);
+  // A set that grows at every step reaches the limit.
+  const size_t n = size_t(cMaxContactSteps) + 1;
+  TContactSet growing(n);
+  std::vector<double> s(n, 1.0);
+  TContactSet::TStep step = TContactSet::csChanged;
+  for (size_t i = 0; i < n && step == TContactSet::csChanged; ++i) {
+    s[i] = -1;
+    step = growing.Update(s);
+  }
+  EXPECT_EQ(step, TContactSet::csLimit);
+  EXPECT_EQ(growing.Steps(), cMaxContactSteps);
+  try {
+    ThrowContactNotSettled(step, growing.Steps(), "плиты 7");
+    FAIL();
+  } catch (const ECalcBalance& e) {
+    EXPECT_NE(e.Message().find("Область контакта плиты 7 с грунтом не установилась: набор оторвавшихся узлов меняется и "
+                               "после 100 шагов. Расчёт остановлен."),
+              std::string::npos)
+        << e.Message();
+  }
+}
+
+TEST(TensionlessContactSet, LoadMustPressThePlateWithinItsOutline) {
+  // The corners and the middle of a 4 × 2 m plate at the site, its centroid at (500002, 6000001).
+  const double x0 = 500000, y0 = 6000000, f = 1e6;
+  const std::vector<TLPoint> nodes{TLPoint::Make(x0, y0), TLPoint::Make(x0 + 4, y0), TLPoint::Make(x0 + 4, y0 + 2),
+                                   TLPoint::Make(x0, y0 + 2), TLPoint::Make(x0 + 2, y0 + 1)};
+  const auto check = [&](double Fz, double Ex, double Ey) {
+    try {
+      CheckLoadCanBeCarriedInContact({Fz, -Fz * Ey, Fz * Ex}, x0 + 2, y0 + 1, nodes, "плиты 2");
+      return std::string();
+    } catch (const ECalcBalance& e) {
+      return e.Message();
+    }
+  };
+  EXPECT_EQ(check(f, 1.999, 0.999), "");
+  EXPECT_EQ(check(f, -1.999, -0.5), "");
+  for (const auto& [ex, ey] : {std::pair{2.0, 0.0}, std::pair{2.001, 0.3}, std::pair{0.0, -1.0}}) {
+    const std::string text = check(f, ex, ey);
+    EXPECT_NE(text.find("Равнодействующая нагрузки плиты 2 (1000.0 кН) приложена вне плиты, в точке ("), std::string::npos)
+        << text;
+  }
+  EXPECT_NE(check(-f, 0, 0).find("Нагрузка плиты 2 не прижимает плиту к грунту (равнодействующая -1000.0 кН)"),
+            std::string::npos);
 }
 
 // ---------------------------------------------------------------------------------------------------------
