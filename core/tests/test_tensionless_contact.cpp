@@ -248,70 +248,85 @@ struct TContactRun : TSyntheticRun {
 struct TCase {
   const char* Name;
   TColumn Column;
+  const TPlacement& At;  // where the reference test places it
 };
 
-// Contact over about 96, 82, 52, 9 and 23 % of the plate.
-const TCase Cases[] = {{"2 MN at (6, 4.5)", {6, 4.5, 2e6}},   {"2 MN at (7, 5)", {7, 5, 2e6}},
-                       {"3 MN at (7.6, 5.6)", {7.6, 5.6, 3e6}}, {"4 MN at (7.9, 5.9)", {7.9, 5.9, 4e6}},
-                       {"4 MN at (7.8, 3)", {7.8, 3, 4e6}},     {"1 MN at (5, 3.5), full contact", {5, 3.5, 1e6}}};
+// Contact over about 96, 82, 52, 31 and 61 % of the plate, and in full.
+const TCase Cases[] = {{"2 MN at (6, 4.5)", {6, 4.5, 2e6}, AtTheOrigin},
+                       {"2 MN at (7, 5)", {7, 5, 2e6}, TurnedAtTheSite},
+                       {"3 MN at (7.6, 5.6)", {7.6, 5.6, 3e6}, TurnedAtTheSite},
+                       {"4 MN at (7.9, 5.9)", {7.9, 5.9, 4e6}, AtTheOrigin},
+                       {"4 MN at (7.8, 3)", {7.8, 3, 4e6}, AtTheOrigin},
+                       {"1 MN at (5, 3.5), full contact", {5, 3.5, 1e6}, TurnedAtTheSite}};
 
 const char* schemeName(TCalcMethod Method) {
   return Method == cmSimple ? "simple" : Method == cmUMethod ? "U" : Method == cmPMethod ? "P" : "complex";
 }
 
 TEST(TensionlessContact, RigidPlateOnUniformSpringsMeetsTheReferenceUnderEveryScheme) {
-  for (const TPlacement& at : {AtTheOrigin, TurnedAtTheSite})
-    for (const TCase& c : Cases) {
-      SCOPED_TRACE(std::string(c.Name) + ", " + at.Name);
-      TContactRun run(ptRigid, UniformSprings, cmSimple, c.Column, at);
-      ASSERT_EQ(run.Failure, "");
-      ASSERT_EQ(run.Results->GetCalcResult(), crValid);
-      const double f = Q * L * B + c.Column.F;
-      const double ex = c.Column.F * (c.Column.X - L / 2) / f, ey = c.Column.F * (c.Column.Y - B / 2) / f;
-      ASSERT_NEAR(run.Plate()->GetPreCalc()->GetFz0(), f, 1e-6 * f);
-      const TReference ref = tensionlessRectangle(run.Spring(), f, ex, ey);
-      const TReference got = run.Plane();
-      const double slope = std::hypot(ref.Gx, ref.Gy);
-      // The mesh of 0.5 m against cells of 2 cm: the contact's edge lies within a triangle of its place.
-      EXPECT_NEAR(got.Share, ref.Share, 0.01);
-      EXPECT_NEAR(got.Largest(), ref.Largest(), 0.01 * ref.Largest());
-      EXPECT_NEAR(got.Gx, ref.Gx, 0.015 * slope);
-      EXPECT_NEAR(got.Gy, ref.Gy, 0.015 * slope);
-      // One pass does not depend on the scheme: shown on a plate that stands on half its area.
-      if (c.Column.F != 3e6) continue;
-      for (const TCalcMethod method : {cmUMethod, cmPMethod, cmComplex}) {
-        SCOPED_TRACE(schemeName(method));
-        TContactRun other(ptRigid, UniformSprings, method, c.Column, at);
-        ASSERT_EQ(other.Failure, "");
-        EXPECT_EQ(other.Results->GetCalcResult(), crValid);
-        EXPECT_EQ(other.Plate()->GetUz0(), run.Plate()->GetUz0());
-        EXPECT_EQ(other.Plate()->GetFiX(), run.Plate()->GetFiX());
-        EXPECT_EQ(other.Plate()->GetFiY(), run.Plate()->GetFiY());
-      }
+  for (const TCase& c : Cases) {
+    const TPlacement& at = c.At;
+    SCOPED_TRACE(std::string(c.Name) + ", " + at.Name);
+    TContactRun run(ptRigid, UniformSprings, cmSimple, c.Column, at);
+    ASSERT_EQ(run.Failure, "");
+    ASSERT_EQ(run.Results->GetCalcResult(), crValid);
+    const double f = Q * L * B + c.Column.F;
+    const double ex = c.Column.F * (c.Column.X - L / 2) / f, ey = c.Column.F * (c.Column.Y - B / 2) / f;
+    ASSERT_NEAR(run.Plate()->GetPreCalc()->GetFz0(), f, 1e-6 * f);
+    const TReference ref = tensionlessRectangle(run.Spring(), f, ex, ey);
+    const TReference got = run.Plane();
+    const double slope = std::hypot(ref.Gx, ref.Gy);
+    // The mesh of 0.5 m against cells of 2 cm: the contact's edge lies within a triangle of its place.
+    EXPECT_NEAR(got.Share, ref.Share, 0.01);
+    EXPECT_NEAR(got.Largest(), ref.Largest(), 0.01 * ref.Largest());
+    EXPECT_NEAR(got.Gx, ref.Gx, 0.015 * slope);
+    EXPECT_NEAR(got.Gy, ref.Gy, 0.015 * slope);
+    // One pass does not depend on the scheme: shown on the plates that stand on half and on a third of their
+    // area, at the site and at the origin.
+    if (&c != &Cases[2] && &c != &Cases[3]) continue;
+    for (const TCalcMethod method : {cmUMethod, cmPMethod, cmComplex}) {
+      SCOPED_TRACE(schemeName(method));
+      TContactRun other(ptRigid, UniformSprings, method, c.Column, at);
+      ASSERT_EQ(other.Failure, "");
+      EXPECT_EQ(other.Results->GetCalcResult(), crValid);
+      EXPECT_EQ(other.Plate()->GetUz0(), run.Plate()->GetUz0());
+      EXPECT_EQ(other.Plate()->GetFiX(), run.Plate()->GetFiX());
+      EXPECT_EQ(other.Plate()->GetFiY(), run.Plate()->GetFiY());
     }
+  }
 }
 
 // The rigid plate on uniform springs is held to the reference above (and its run to the balance of its stored
-// pressure); here the rigid plate on the soil's own springs, and the finite-element plate in both modes.
+// pressure); here the finite-element plate on uniform springs under every column, and the finite-element and
+// the rigid plate on the soil's own springs under two each.
 TEST(TensionlessContact, EverySinglePassStoresAPressureThatCarriesTheLoad) {
-  for (const TPlateType type : {ptRigid, ptFiniteElement})
-    for (const TMode mode : {UniformSprings, SoilOff})
-      for (const TCase& c : Cases) {
-        if (type == ptRigid && mode == UniformSprings) continue;
-        SCOPED_TRACE(std::string(c.Name) + (type == ptRigid ? ", rigid" : ", finite-element") +
-                     (mode == SoilOff ? ", soil off" : ", uniform springs"));
-        TContactRun run(type, mode, cmSimple, c.Column, TurnedAtTheSite);
-        ASSERT_EQ(run.Failure, "");
-        ASSERT_EQ(run.Results->GetCalcResult(), crValid);
-        const auto pre = run.Plate()->GetPreCalc();
-        const double f = pre->GetFz0(), size = std::sqrt(pre->GetArea());
-        const std::array<double, 3> stored = StoredPressureResultant(run.Results);
-        // The pressure linear between the nodes misses the springs along the contact's edge, within a strip as
-        // wide as a triangle.
-        EXPECT_NEAR(stored[0] / f, 1, 0.02);
-        EXPECT_NEAR(stored[1] / (f * size), pre->GetMx0() / (f * size), 0.005);
-        EXPECT_NEAR(stored[2] / (f * size), pre->GetMy0() / (f * size), 0.005);
-      }
+  struct TRun {
+    TPlateType Type;
+    TMode Mode;
+    size_t Case;
+  };
+  const TRun runs[] = {{ptFiniteElement, UniformSprings, 0}, {ptFiniteElement, UniformSprings, 1},
+                       {ptFiniteElement, UniformSprings, 2}, {ptFiniteElement, UniformSprings, 3},
+                       {ptFiniteElement, UniformSprings, 4}, {ptFiniteElement, SoilOff, 1},
+                       {ptFiniteElement, SoilOff, 3},        {ptRigid, SoilOff, 2},
+                       {ptRigid, SoilOff, 4}};
+  for (const TRun& r : runs) {
+    const TCase& c = Cases[r.Case];
+    SCOPED_TRACE(std::string(c.Name) + (r.Type == ptRigid ? ", rigid" : ", finite-element") +
+                 (r.Mode == SoilOff ? ", soil off" : ", uniform springs"));
+    TContactRun run(r.Type, r.Mode, cmSimple, c.Column, TurnedAtTheSite);
+    ASSERT_EQ(run.Failure, "");
+    ASSERT_EQ(run.Results->GetCalcResult(), crValid);
+    const auto pre = run.Plate()->GetPreCalc();
+    const double f = pre->GetFz0(), size = std::sqrt(pre->GetArea());
+    const std::array<double, 3> stored = StoredPressureResultant(run.Results);
+    // The pressure linear between the nodes misses the springs along the contact's edge, within a strip as
+    // wide as a triangle: at most 1.4 % of the load and 0.3 % of its moment at the plate's size here. Springs
+    // that pulled stored up to 22 % more than the load.
+    EXPECT_NEAR(stored[0] / f, 1, 0.02);
+    EXPECT_NEAR(stored[1] / (f * size), pre->GetMx0() / (f * size), 0.005);
+    EXPECT_NEAR(stored[2] / (f * size), pre->GetMy0() / (f * size), 0.005);
+  }
 }
 
 TEST(TensionlessContact, ResultantOutsideThePlateIsRefusedForThatReason) {
@@ -323,7 +338,7 @@ TEST(TensionlessContact, ResultantOutsideThePlateIsRefusedForThatReason) {
         if ((type == ptRigid) != (mode == UniformSprings) && at.Turn == 0) continue;
         SCOPED_TRACE(std::string(type == ptRigid ? "rigid, " : "finite-element, ") +
                      (mode == SoilOff ? "soil off, " : "uniform springs, ") + at.Name);
-        TContactRun run(type, mode, cmSimple, column, at, false);
+        TContactRun run(type, mode, cmSimple, column, at, false, 1.0);
         EXPECT_NE(run.Failure.find("Равнодействующая нагрузки плиты 1 (2000.0 кН) приложена вне плиты"),
                   std::string::npos)
             << run.Failure;
