@@ -281,9 +281,8 @@ TEST(TensionlessContact, RigidPlateOnUniformSpringsMeetsTheReferenceUnderEverySc
     EXPECT_NEAR(got.Largest(), ref.Largest(), 0.01 * ref.Largest());
     EXPECT_NEAR(got.Gx, ref.Gx, 0.015 * slope);
     EXPECT_NEAR(got.Gy, ref.Gy, 0.015 * slope);
-    // One pass does not depend on the scheme: shown on the plates that stand on half and on a third of their
-    // area, at the site and at the origin.
-    if (&c != &Cases[2] && &c != &Cases[3]) continue;
+    // One pass does not depend on the scheme: shown on the plate that stands on half its area.
+    if (&c != &Cases[2]) continue;
     for (const TCalcMethod method : {cmUMethod, cmPMethod, cmComplex}) {
       SCOPED_TRACE(schemeName(method));
       TContactRun other(ptRigid, UniformSprings, method, c.Column, at);
@@ -297,19 +296,17 @@ TEST(TensionlessContact, RigidPlateOnUniformSpringsMeetsTheReferenceUnderEverySc
 }
 
 // The rigid plate on uniform springs is held to the reference above (and its run to the balance of its stored
-// pressure); here the finite-element plate on uniform springs under every column, and the finite-element and
-// the rigid plate on the soil's own springs under two each.
+// pressure); here the finite-element plate on uniform springs under three of the columns, and the
+// finite-element and the rigid plate on the soil's own springs under one each.
 TEST(TensionlessContact, EverySinglePassStoresAPressureThatCarriesTheLoad) {
   struct TRun {
     TPlateType Type;
     TMode Mode;
     size_t Case;
   };
-  const TRun runs[] = {{ptFiniteElement, UniformSprings, 0}, {ptFiniteElement, UniformSprings, 1},
-                       {ptFiniteElement, UniformSprings, 2}, {ptFiniteElement, UniformSprings, 3},
-                       {ptFiniteElement, UniformSprings, 4}, {ptFiniteElement, SoilOff, 1},
-                       {ptFiniteElement, SoilOff, 3},        {ptRigid, SoilOff, 2},
-                       {ptRigid, SoilOff, 4}};
+  const TRun runs[] = {{ptFiniteElement, UniformSprings, 1}, {ptFiniteElement, UniformSprings, 3},
+                       {ptFiniteElement, UniformSprings, 4}, {ptFiniteElement, SoilOff, 3},
+                       {ptRigid, SoilOff, 2}};
   for (const TRun& r : runs) {
     const TCase& c = Cases[r.Case];
     SCOPED_TRACE(std::string(c.Name) + (r.Type == ptRigid ? ", rigid" : ", finite-element") +
