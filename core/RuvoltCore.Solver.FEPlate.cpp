@@ -15,6 +15,7 @@
 #include "RuvoltCore.Results.Loads.h"
 #include "RuvoltCore.Solver.Checks.h"
 #include "RuvoltCore.Solver.FEPlate.PileBlock.h"
+#include "RuvoltCore.Solver.PlateFoundation.Contact.h"
 #include "RuvoltCore.Solver.PlateFoundation.Norm.h"
 #include "RuvoltCore.Solver.PlateFoundation.SLAU.h"
 #include "Unit_CommonExceptions.h"
@@ -1040,6 +1041,7 @@ bool TFPSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
       const TFPIterData& prev = FIterDatas.empty() ? DefaultFPIterData() : FIterDatas.front();
       if (singlePass) {
         curr = Iterate(u, prev);
+        if (!FIsSoilCut) curr = ReleaseLiftedNodes(std::move(curr));
       } else {
         switch (FSettingsCalc->GetCalcMethod()) {
           case cmSimple: curr = Iterate(u, prev); break;
@@ -1080,6 +1082,56 @@ bool TFPSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
   StoreCalcResult(*results, cycled);
   SetStepData(std::string());
   return !isNothingKept;
+}
+
+// The single pass solved each plate once on springs that pull where the plate lifts. The soil takes no
+// tension: with the springs kept, the nodes the plate lifts are released (their bed coefficient becomes 0) and
+// the plates solved again until the set of released nodes no longer changes.
+TFPIterData TFPSolver::ReleaseLiftedNodes(TFPIterData Record) {
+  std::vector<TContactSet> sets;
+  for (const auto& system : FSystems) sets.emplace_back(size_t(system->NodeCount));
+  const TDoubleArray2 springs = Record.Kgs;
+  while (true) {
+    const TDoubleArray2 sps = getSpsByUVs(Record.UVs);
+    bool isChanged = false;
+    for (size_t p = 0; p < FSystems.size(); ++p) {
+      if (!FIsSoilEnableds[p] || p >= sps.size()) continue;
+      const TContactSet::TStep step = sets[p].Update(sps[p]);
+      if (step == TContactSet::csSettled) continue;
+      const TPlateSystem& s = *FSystems[p];
+      const std::string name = AreaNameOf(FModel, FPlateIndices[p]);
+      // A pile or a fixed node may hold the plate down; without them the load must stand on the plate.
+      const IPtr<IResultsPileList> piles = s.Plate->GetPiles();
+      const bool isHeld = !s.PileLinks.empty() || (piles && piles->GetCount() > 0) ||
+                          std::any_of(s.Fixed.begin(), s.Fixed.end(), [](bool f) { return f; });
+      if (sets[p].Steps() == 1 && !isHeld) {
+        std::vector<common::TLPoint> points(size_t(s.NodeCount));
+        for (int32_t n = 0; n < s.NodeCount; ++n) points[size_t(n)] = s.Mesh->GetPoint(n);
+        const IPtr<IResultsPlatePreCalc> preCalc = s.Plate->GetPreCalc();
+        CheckLoadCanBeCarriedInContact(FForces[p], preCalc->GetXc(), preCalc->GetYc(), points, name);
+      }
+      if (step != TContactSet::csChanged) ThrowContactNotSettled(step, sets[p].Steps(), name);
+      isChanged = true;
+    }
+    if (!isChanged) return Record;
+    TDoubleArray2 kgs = springs;
+    for (size_t p = 0; p < kgs.size() && p < sets.size(); ++p)
+      for (size_t n = 0; n < kgs[p].size(); ++n)
+        if (sets[p].IsReleased(n)) kgs[p][n] = 0;
+    try {
+      Record = SolvePlates(Record.OldUVs, Record.Sps, Record.FiXs, Record.FiYs, Record.Ps, Record.Sgs,
+                           std::move(kgs), Record.Hcs);
+    } catch (const ECEInvalidValue& e) {
+      if (e.Message().find(cZeroPivotText) == std::string::npos) throw;
+      // The nodes still pressed cannot hold the plate: name the plate whose contact shrank the most.
+      size_t worst = 0;
+      for (size_t p = 1; p < sets.size(); ++p)
+        if (sets[p].ReleasedCount() * size_t(FSystems[worst]->NodeCount) >
+            sets[worst].ReleasedCount() * size_t(FSystems[p]->NodeCount))
+          worst = p;
+      ThrowContactNotSettled(TContactSet::csTooSmall, sets[worst].Steps(), AreaNameOf(FModel, FPlateIndices[worst]));
+    }
+  }
 }
 
 void TFPSolver::PrepareSolve(const int32_t* PlateIDs, int32_t Count) { SetupSolve(PlateIDs, Count); }

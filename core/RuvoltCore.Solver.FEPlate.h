@@ -77,6 +77,10 @@ class TFPSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
   // One pass of the P scheme (IsPCoef) or the U scheme, by the relaxation loop shared with the rigid solver.
   TFPIterData IterateRelaxed(const TDoubleArray2& UIn, const TFPIterData& Prev, double OuterNorm, bool IsPCoef);
   TFPIterData IterateComplex(const TDoubleArray2& UIn, const TFPIterData& Prev);
+  // In a single pass, on the bed coefficients of Record: releases the nodes each plate lifts and solves again
+  // until the contact no longer changes. Throws ECalcBalance when a load cannot stand on its plate or a contact
+  // does not settle.
+  TFPIterData ReleaseLiftedNodes(TFPIterData Record);
   TFPIterData SolvePlates(const TDoubleArray2& UIn, TDoubleArray2 Sps, TDoubleArray2 FiXs, TDoubleArray2 FiYs,
                           TDoubleArray2 Ps, TDoubleArray2 Sgs, TDoubleArray2 Kgs, TDoubleArray2 Hcs);
   void ReadSoil(TDoubleArray2& Sgs, TDoubleArray2& Hcs);

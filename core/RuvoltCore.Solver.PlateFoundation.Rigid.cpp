@@ -13,6 +13,7 @@
 #include "RuvoltCore.Results.Loads.h"
 #include "RuvoltCore.Solver.Checks.h"
 #include "RuvoltCore.Solver.LoadBalance.h"
+#include "RuvoltCore.Solver.PlateFoundation.Contact.h"
 #include "RuvoltCore.Solver.PlateFoundation.SLAU.h"
 #include "Unit_CommonExceptions.h"
 
@@ -181,6 +182,7 @@ bool TPFSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
     FIsSoilCut = false;
     FIterIndex = i;
     current = RunScheme(isSinglePass ? cmSimple : FSettingsCalc->GetCalcMethod(), u, previous, n);
+    if (isSinglePass && !FIsSoilCut) current = ReleaseLiftedNodes(std::move(current));
     n = GetNorm(previous, current, normType);
     // The norms compare where the plate presses; a node it lifts while its spring still pulls is released by
     // the next pass, so this one is no solution yet.
@@ -721,6 +723,77 @@ bool TPFSolver::SettleSoilUnderStoredPressure() {
     }
   }
   return true;
+}
+
+// The single pass solved each plate once on springs that pull where the plate lifts. The soil takes no
+// tension: with the springs kept, the nodes the plate lifts are released and the plate solved again until the
+// set of released nodes no longer changes. A released node keeps no spring (its bed coefficient is 0), so the
+// record's springs, matrix and solution are those of the contact that stands.
+TIterData TPFSolver::ReleaseLiftedNodes(TIterData Record) {
+  const size_t count = FPlateAreaIDs.size();
+  const TJetCalcMethod method = FProjectSettings->GetModel()->GetJetCalcMethod();
+  const bool isPiles = (method == jcmRigidStanding || method == jcmPile) && FSolverJetPiles;
+  std::vector<TContactSet> sets;
+  for (size_t k = 0; k < count; ++k) {
+    size_t nodes = 0;
+    for (int32_t a : FPlateAreaIDs[k]) nodes += size_t(meshOf(Area(a))->GetPointCount());
+    sets.emplace_back(nodes);
+  }
+  const auto nodeValues = [](const TDoubleArray2& PerArea) {
+    TDoubleArray all;
+    for (const TDoubleArray& area : PerArea) all.insert(all.end(), area.begin(), area.end());
+    return all;
+  };
+  const auto hasPiles = [&](size_t k) {
+    if (!isPiles) return false;
+    for (int32_t a : FPlateAreaIDs[k])
+      if (const IPtr<IResultsPileList> piles = Area(a)->GetPiles(); piles && piles->GetCount() > 0) return true;
+    return false;
+  };
+  const TDoubleArray3 springs = Record.Ks;
+  bool isReleased = false;
+  while (true) {
+    const TDoubleArray3 sps = GetSps(Record.UVs);
+    bool isChanged = false;
+    for (size_t k = 0; k < count; ++k) {
+      if (!FIsSoilEnableds[k]) continue;
+      const TContactSet::TStep step = sets[k].Update(nodeValues(sps[k]));
+      if (step == TContactSet::csSettled) continue;
+      const std::string name = AreaNameOf(FModel, FPlateIndices[k]);
+      if (sets[k].Steps() == 1 && !hasPiles(k)) {
+        // The first release: whether the load can stand on the plate at all.
+        std::vector<common::TLPoint> points;
+        for (int32_t a : FPlateAreaIDs[k]) {
+          const IPtr<IResultsMesh> mesh = meshOf(Area(a));
+          for (int32_t p = 0; p < mesh->GetPointCount(); ++p) points.push_back(mesh->GetPoint(p));
+        }
+        CheckLoadCanBeCarriedInContact(FFV0s[k], FPlateDatas[k].Xc, FPlateDatas[k].Yc, points, name);
+      }
+      if (step != TContactSet::csChanged) ThrowContactNotSettled(step, sets[k].Steps(), name);
+      isChanged = true;
+    }
+    if (!isChanged) break;
+    isReleased = true;
+    Record.Ks = springs;
+    for (size_t k = 0; k < count; ++k) {
+      size_t node = 0;
+      for (TDoubleArray& area : Record.Ks[k])
+        for (double& spring : area)
+          if (sets[k].IsReleased(node++)) spring = 0;
+    }
+    Record.KMs = GetKMs(Record.Ks);
+    for (size_t k = 0; k < count; ++k) {
+      Record.UVs[k] = TPFSolverSLAU::Solve(Record.KMs[k], Record.FVs[k]);
+      if (FIsSoilEnableds[k] &&
+          !std::all_of(Record.UVs[k].begin(), Record.UVs[k].end(), [](double v) { return std::isfinite(v); }))
+        ThrowContactNotSettled(TContactSet::csTooSmall, sets[k].Steps(), AreaNameOf(FModel, FPlateIndices[k]));
+    }
+  }
+  if (isReleased)
+    for (size_t k = 0; k < count; ++k)
+      Record.AddFVs[k] =
+          TPFSolverSLAU::Subtract(TPFSolverSLAU::Multiply(Record.KMs[k], Record.UVs[k]), Record.FVs[k]);
+  return Record;
 }
 
 bool TPFSolver::HasTensileSpring(const TIterData& Record) {

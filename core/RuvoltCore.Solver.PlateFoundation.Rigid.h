@@ -66,6 +66,10 @@ class TPFSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
   // more under that pressure.
   // False when it did not run or a stop cut it.
   bool SettleSoilUnderStoredPressure();
+  // In a single pass, on the springs of Record: releases the nodes the plate lifts and solves again until the
+  // contact no longer changes. Throws ECalcBalance when the load cannot stand on the plate or the contact does
+  // not settle.
+  TIterData ReleaseLiftedNodes(TIterData Record);
   // Whether a node that pressed on the soil in Record's solve is lifted by it with its spring still pulling.
   bool HasTensileSpring(const TIterData& Record);
   // The stored contact pressure and the piles' forces carry each plate's load and both its moments, within

@@ -79,7 +79,9 @@ TEST(FEPlateSolver, UniformPressureSettlesByPressureOverBedCoefficient) {
   }
 }
 
-// A point load at the centre of a large plate on a Winkler base: w = P/(8·√(D·k)).
+// A point load at the centre of a large plate on a Winkler base: w = P/(8·√(D·k)). The base takes no tension:
+// alone, the load lifts the plate beyond 2.8ℓ and presses its centre 6.5 % deeper; a uniform pressure q keeps
+// it in contact everywhere, and adds q/k.
 TEST(FEPlateSolver, PointLoadOnAWinklerBaseMatchesTheClosedForm) {
   const double E = 30e9, t = 0.5, nu = 0.2, k = 20e6, P = 1e6;
   const double d = E * t * t * t / (12 * (1 - nu * nu));
@@ -90,12 +92,13 @@ TEST(FEPlateSolver, PointLoadOnAWinklerBaseMatchesTheClosedForm) {
   TPlateCase plate(makeGrid(cells, cells, h, 500000, 6000000), E, nu, t, k);
   plate.Settings->GetSoil()->SetIsSetCoSRToMin(true);
   const common::TLPoint centre = plate.Grid.Points[size_t(plate.Grid.Node(cells / 2, cells / 2))];
-  plate.Loads()->GetPointLoadList()->AddNew(centre.X, centre.Y, P, 0, 0);
-  plate.Plate->GetPreCalcE()->SetFz0(P);
+  const double q = 20e3;
+  plate.AddPressure(q);
+  plate.AddPointLoad(centre.X, centre.Y, P, 0, 0);
   plate.Solve();
   ASSERT_EQ(plate.Area->GetSubDataCount(), 1);
-  const double expected = P / (8 * std::sqrt(d * k));
-  EXPECT_NEAR(expected, 1.549e-3, 1e-6);
+  EXPECT_NEAR(P / (8 * std::sqrt(d * k)), 1.549e-3, 1e-6);
+  const double expected = q / k + P / (8 * std::sqrt(d * k));
   EXPECT_NEAR(plate.Area->GetData()->GetSp(plate.Grid.Node(cells / 2, cells / 2)), expected, 0.02 * expected);
   EXPECT_TRUE(isBitwiseSymmetric(plate.Solver->GetIterDatas()[0].KMs[0]));
 }

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "RuvoltCore.Results.InnerTypes.h"
+#include "StoredPressure.h"
 #include "SyntheticRun.h"
 
 namespace core::test {
@@ -69,27 +70,9 @@ struct TStored {
 };
 
 TStored storedOf(TLiftOffRun& Run) {
-  const auto pre = Run.Results->GetPlate(0)->GetPreCalc();
-  const auto area = Run.Results->GetArea(pre->GetAreaID(0));
-  const auto mesh = area->GetMesh();
-  const auto data = area->GetData();
-  TStored r;
-  for (int32_t e = 0; e < mesh->GetElemCount(); ++e) {
-    const TMeshElem t = mesh->GetElem(e);
-    const int32_t ids[3] = {t.Point1Index, t.Point2Index, t.Point3Index};
-    double x[3], y[3], p[3];
-    for (int c = 0; c < 3; ++c) {
-      x[c] = mesh->GetPoint(ids[c]).X - pre->GetXc();
-      y[c] = mesh->GetPoint(ids[c]).Y - pre->GetYc();
-      p[c] = data->GetP(ids[c]);
-    }
-    const double a = std::fabs((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0])) / 2;
-    // ∫p = A/3·Σp; ∫p·x = A/12·(Σp·x + Σp·Σx) for p and x linear.
-    const double sp = p[0] + p[1] + p[2];
-    r.F += a / 3 * sp;
-    r.Mx -= a / 12 * (p[0] * y[0] + p[1] * y[1] + p[2] * y[2] + sp * (y[0] + y[1] + y[2]));
-    r.My += a / 12 * (p[0] * x[0] + p[1] * x[1] + p[2] * x[2] + sp * (x[0] + x[1] + x[2]));
-  }
+  const std::array<double, 3> f = StoredPressureResultant(Run.Results);
+  TStored r{f[0], f[1], f[2], 0};
+  const auto data = Run.Results->GetArea(Run.Results->GetPlate(0)->GetPreCalc()->GetAreaID(0))->GetData();
   for (int32_t n = 0; n < data->GetNodeCount(); ++n) r.MostPull = std::fmin(r.MostPull, data->GetKg(n) * data->GetSp(n));
   return r;
 }

@@ -1,0 +1,119 @@
+#include "RuvoltCore.Solver.PlateFoundation.Contact.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "RuvoltCore.Solver.Checks.h"
+
+namespace core {
+
+namespace {
+
+// The band of settlements within which a node keeps its state, as a share of the plate's largest settlement:
+// the rounding of the solve, far below anything the plate's tilt shows.
+constexpr double cContactBand = 1e-9;
+
+using common::TLPoint;
+
+double cross(const TLPoint& O, const TLPoint& A, const TLPoint& B) {
+  return (A.X - O.X) * (B.Y - O.Y) - (A.Y - O.Y) * (B.X - O.X);
+}
+
+// The convex hull, counter-clockwise, without points on its sides.
+std::vector<TLPoint> convexHull(std::vector<TLPoint> Points) {
+  std::sort(Points.begin(), Points.end(), [](const TLPoint& A, const TLPoint& B) {
+    return A.X < B.X || (A.X == B.X && A.Y < B.Y);
+  });
+  if (Points.size() < 3) return Points;
+  std::vector<TLPoint> hull(2 * Points.size());
+  size_t k = 0;
+  for (size_t i = 0; i < Points.size(); ++i) {
+    while (k >= 2 && cross(hull[k - 2], hull[k - 1], Points[i]) <= 0) --k;
+    hull[k++] = Points[i];
+  }
+  for (size_t i = Points.size() - 1, lower = k + 1; i > 0; --i) {
+    while (k >= lower && cross(hull[k - 2], hull[k - 1], Points[i - 1]) <= 0) --k;
+    hull[k++] = Points[i - 1];
+  }
+  hull.resize(k - 1);
+  return hull;
+}
+
+}  // namespace
+
+TContactSet::TStep TContactSet::Update(const std::vector<double>& Settlements) {
+  double largest = 0;
+  for (double s : Settlements)
+    if (std::isfinite(s)) largest = std::max(largest, std::fabs(s));
+  const double band = cContactBand * largest;
+  std::vector<char> next = FReleased;
+  for (size_t n = 0; n < next.size() && n < Settlements.size(); ++n) {
+    const double s = Settlements[n];
+    if (!std::isfinite(s)) continue;
+    if (next[n] && s > band) next[n] = 0;
+    if (!next[n] && s < -band) next[n] = 1;
+  }
+  if (next == FReleased) return csSettled;
+  const bool isSeen = std::find(FSeen.begin(), FSeen.end(), next) != FSeen.end();
+  FSeen.push_back(std::move(FReleased));
+  FReleased = std::move(next);
+  ++FSteps;
+  if (isSeen) return csCycled;
+  return FSteps >= cMaxContactSteps ? csLimit : csChanged;
+}
+
+size_t TContactSet::ReleasedCount() const { return size_t(std::count(FReleased.begin(), FReleased.end(), 1)); }
+
+void CheckLoadCanBeCarriedInContact(const std::array<double, 3>& Load, double Xc, double Yc,
+                                    const std::vector<TLPoint>& Nodes, const std::string& AreaName) {
+  const double fz = Load[0];
+  // Without a centroid or a whole load there is no resultant to place; the release loop still guards the rest.
+  if (!std::all_of(Load.begin(), Load.end(), [](double v) { return std::isfinite(v); }) || !std::isfinite(Xc) ||
+      !std::isfinite(Yc))
+    return;
+  if (!(fz > 0))
+    throw ECalcBalance(fmt::format("Нагрузка {} не прижимает плиту к грунту (равнодействующая {:.1f} кН), а грунт не "
+                                   "воспринимает растяжения: равновесия нет. Расчёт остановлен.",
+                                   AreaName, fz / 1e3),
+                       fmt::format("CheckLoadCanBeCarriedInContact: load ({}, {}, {})", Load[0], Load[1], Load[2]));
+  // Relative to the centroid, where the resultant lies at (My / Fz, −Mx / Fz).
+  std::vector<TLPoint> points;
+  points.reserve(Nodes.size());
+  double size = 0;
+  for (const TLPoint& p : Nodes) {
+    points.push_back(TLPoint::Make(p.X - Xc, p.Y - Yc));
+    size = std::max({size, std::fabs(p.X - Xc), std::fabs(p.Y - Yc)});
+  }
+  const TLPoint at = TLPoint::Make(Load[2] / fz, -Load[1] / fz);
+  const std::vector<TLPoint> hull = convexHull(std::move(points));
+  bool isInside = hull.size() >= 3;
+  for (size_t i = 0; i < hull.size() && isInside; ++i) {
+    const TLPoint& a = hull[i];
+    const TLPoint& b = hull[(i + 1) % hull.size()];
+    const double side = std::hypot(b.X - a.X, b.Y - a.Y);
+    isInside = cross(a, b, at) > cContactBand * side * size;
+  }
+  if (isInside) return;
+  throw ECalcBalance(
+      fmt::format("Равнодействующая нагрузки {} ({:.1f} кН) приложена вне плиты, в точке ({:.2f}; {:.2f}) м: "
+                  "плита, опертая на грунт, который не воспринимает растяжения, не может её уравновесить. "
+                  "Расчёт остановлен.",
+                  AreaName, fz / 1e3, Xc + at.X, Yc + at.Y),
+      fmt::format("CheckLoadCanBeCarriedInContact: load ({}, {}, {}), centroid ({}, {})", Load[0], Load[1], Load[2],
+                  Xc, Yc));
+}
+
+void ThrowContactNotSettled(TContactSet::TStep Step, int32_t Steps, const std::string& AreaName) {
+  const std::string why =
+      Step == TContactSet::csCycled
+          ? fmt::format("после {} шагов набор оторвавшихся узлов повторяет один из прежних", Steps)
+      : Step == TContactSet::csTooSmall
+          ? fmt::format("после {} шагов прижатые узлы лежат на одной линии и не удерживают плиту", Steps)
+          : fmt::format("набор оторвавшихся узлов меняется и после {} шагов", Steps);
+  throw ECalcBalance(fmt::format("Область контакта {} с грунтом не установилась: {}. Расчёт остановлен.", AreaName, why),
+                     fmt::format("ThrowContactNotSettled: step {}, steps {}", int(Step), Steps));
+}
+
+}  // namespace core
