@@ -110,7 +110,7 @@ struct TOutcome {
   TCalcResult Result = crValid;
   int32_t Passes = 0;
   struct TPlateBalance {
-    double Load = 0, Carried = 0, Size = 0;
+    double Load = 0, Carried = 0;
   };
   std::vector<TPlateBalance> Plates;
 };
@@ -147,11 +147,8 @@ TOutcome run(const TModelCase& Case, TCalcMethod Method, TSoil Soil) {
   if (!outcome.Failure.empty()) return outcome;
   // The stored pressure, linear over each triangle, and the pile forces of every area, per plate.
   outcome.Plates.resize(size_t(results->GetPlateCount()));
-  for (int32_t k = 0; k < results->GetPlateCount(); ++k) {
-    const auto pre = results->GetPlate(k)->GetPreCalc();
-    outcome.Plates[size_t(k)].Load = pre->GetFz0();
-    outcome.Plates[size_t(k)].Size = std::sqrt(pre->GetArea());
-  }
+  for (int32_t k = 0; k < results->GetPlateCount(); ++k)
+    outcome.Plates[size_t(k)].Load = results->GetPlate(k)->GetPreCalc()->GetFz0();
   for (int32_t a = 0; a < results->GetAreaCount(); ++a) {
     const auto area = results->GetArea(a);
     const int32_t k = area ? area->GetGeometry()->GetPlateIndex() : -1;
