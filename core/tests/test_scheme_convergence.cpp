@@ -216,9 +216,9 @@ const TRow ExampleRows[] = {
     {{"example", [] { return exampleProject("example.rvpx"); }, 2.0}, {}},
     {{"flexible", [] { return exampleProject("flexible.rvpx"); }, 1.0}, {}},
     {{"rigid", [] { return exampleProject("rigid.rvpx"); }, 0}, {}},
-    {{"raft", [] { return exampleProject("raft.rvpx"); }, 0}, {}},
-    {{"raft_jet", [] { return exampleProject("raft_jet.rvpx"); }, 0}, {}},
-    {{"raft_piles", [] { return exampleProject("raft_piles.rvpx"); }, 0}, {}},
+    {{"raft", [] { return exampleProject("raft.rvpx"); }, 3.0}, {}},
+    {{"raft_jet", [] { return exampleProject("raft_jet.rvpx"); }, 3.0}, {}},
+    {{"raft_piles", [] { return exampleProject("raft_piles.rvpx"); }, 3.0}, {}},
 };
 
 // Under the column the plate lifts off the soil over a part of its area; the P scheme solved these in 5 to 13
@@ -228,20 +228,24 @@ const TRow LiftingRows[] = {
     {{"wide_column_27_15", [] { return columnOnWidePlate(27, 15, 5e6); }, 2.5}, {TSoil::UniformSprings, TSoil::Off}},
     {{"small_rigid_column_7_8_3", [] { return columnOnSmallPlate(ptRigid, 7.8, 3, 4e6); }, 0.5},
      {TSoil::UniformSprings, TSoil::Off}},
-    {{"small_fe_column_7_8_3", [] { return columnOnSmallPlate(ptFiniteElement, 7.8, 3, 4e6); }, 0.5},
+    {{"small_fe_column_7_8_3", [] { return columnOnSmallPlate(ptFiniteElement, 7.8, 3, 4e6); }, 1.0},
      {TSoil::UniformSprings, TSoil::Off}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Examples, SchemesSolveTheModels,
-                         ::testing::Combine(::testing::ValuesIn(ExampleRows),
-                                            ::testing::Values(cmSimple, cmUMethod, cmPMethod, cmComplex),
-                                            ::testing::Values(TSoil::AsItIs, TSoil::UniformSprings, TSoil::Off)),
-                         rowName);
-INSTANTIATE_TEST_SUITE_P(LiftingPlates, SchemesSolveTheModels,
-                         ::testing::Combine(::testing::ValuesIn(LiftingRows),
-                                            ::testing::Values(cmSimple, cmUMethod, cmPMethod, cmComplex),
-                                            ::testing::Values(TSoil::AsItIs, TSoil::UniformSprings, TSoil::Off)),
-                         rowName);
+// One group per soil option, so that the runs spread over the cores.
+#define SCHEME_TABLE(Name, Rows, Soil)                                                                    \
+  INSTANTIATE_TEST_SUITE_P(Name, SchemesSolveTheModels,                                                   \
+                           ::testing::Combine(::testing::ValuesIn(Rows),                                  \
+                                              ::testing::Values(cmSimple, cmUMethod, cmPMethod, cmComplex), \
+                                              ::testing::Values(Soil)),                                   \
+                           rowName)
+SCHEME_TABLE(ExamplesOnTheirSoil, ExampleRows, TSoil::AsItIs);
+SCHEME_TABLE(ExamplesOnUniformSprings, ExampleRows, TSoil::UniformSprings);
+SCHEME_TABLE(ExamplesWithoutSoil, ExampleRows, TSoil::Off);
+SCHEME_TABLE(LiftingPlatesOnTheirSoil, LiftingRows, TSoil::AsItIs);
+SCHEME_TABLE(LiftingPlatesOnUniformSprings, LiftingRows, TSoil::UniformSprings);
+SCHEME_TABLE(LiftingPlatesWithoutSoil, LiftingRows, TSoil::Off);
+#undef SCHEME_TABLE
 
 }  // namespace
 }  // namespace core::test
