@@ -1026,19 +1026,24 @@ bool TFPSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
   const bool isGrowing = FSettingsCalc->GetIsGrowingProgress();
   FIterDatas.clear();
   TNormProgress progress;
+  TSwingDamping damping;
   TDoubleArray2 u;
   double norm = Infinity;
   bool cycled = false, atLimit = false, isNothingKept = false;
+  FPassCount = 0;
   for (int32_t i = 0;; ++i) {
     if (!std::isnan(norm) && eps >= norm) break;
     // The iteration limit ends the loop through its own flag: a run converged at the limit stays valid.
     if (atLimit || IsTerminated()) break;
+    FPassCount = i + 1;
     SaveSoils();
     FIsSoilCut = false;
     FIterIndex = i;
     TFPIterData curr;
     {
       const TFPIterData& prev = FIterDatas.empty() ? DefaultFPIterData() : FIterDatas.front();
+      // The P scheme relaxes the pressure within each pass itself.
+      const TKeptCoef kept(FSettings.PCoef, FSettingsCalc->GetCalcMethod() == cmPMethod ? 1.0 : damping.Share());
       if (singlePass) {
         curr = Iterate(u, prev);
         if (!FIsSoilCut) curr = ReleaseLiftedNodes(std::move(curr));
@@ -1052,6 +1057,7 @@ bool TFPSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
         }
       }
       norm = GetNorm(normType, prev, curr);
+      damping.Next(norm);
     }
     u = curr.UVs;
     FIterDatas.insert(FIterDatas.begin(), std::move(curr));

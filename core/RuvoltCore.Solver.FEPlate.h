@@ -55,6 +55,8 @@ class TFPSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
   int32_t GetFactorizationCount() const { return FFactorizationCount; }
   // Of the last solve of each plate: True when it went through LDLᵀ, False through LU.
   const std::vector<bool>& GetIsSymmetricSolves() const { return FIsSymmetricSolves; }
+  // How many passes the last solve made.
+  int32_t GetPassCount() const { return FPassCount; }
 
   // Sets up a solve without iterating and runs one iteration without the soil: the plate solve on the bed
   // coefficients Kgs (per plate, per node). For timing the linear algebra alone.
@@ -137,6 +139,7 @@ class TFPSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
   TFPLinearSolve FLinearSolve;
   int32_t FAnalysisCount = 0;
   int32_t FFactorizationCount = 0;
+  int32_t FPassCount = 0;
   std::vector<bool> FIsSymmetricSolves;
 };
 

@@ -163,6 +163,7 @@ TDoubleArray3 TPFSolver::GetInitialPs() {
 bool TPFSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
   Prepare(PlateIDs, Count);
   TNormProgress progress;
+  TSwingDamping damping;
   const double eps = FSettingsCalc->GetNormEps();
   const TCalcNormType normType = FSettingsCalc->GetNormType();
   double n = Inf;
@@ -181,9 +182,15 @@ bool TPFSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
     SaveSoils();
     FIsSoilCut = false;
     FIterIndex = i;
-    current = RunScheme(isSinglePass ? cmSimple : FSettingsCalc->GetCalcMethod(), u, previous, n);
+    {
+      // The P scheme relaxes the pressure within each pass itself.
+      const TCalcMethod method = isSinglePass ? cmSimple : FSettingsCalc->GetCalcMethod();
+      const TKeptCoef kept(FSettings.PCoef, method == cmPMethod ? 1.0 : damping.Share());
+      current = RunScheme(method, u, previous, n);
+    }
     if (isSinglePass && !FIsSoilCut) current = ReleaseLiftedNodes(std::move(current));
     n = GetNorm(previous, current, normType);
+    damping.Next(n);
     // The norms compare where the plate presses; a node it lifts while its spring still pulls is released by
     // the next pass, so this one is no solution yet.
     isTensile = HasTensileSpring(current);
@@ -232,9 +239,13 @@ TIterData TPFSolver::RunScheme(TCalcMethod Method, const std::vector<TVector3>& 
         work = Iterate(U, Previous, true);
         vectors = work.UVs;
       }
+      // The inner iterations settle which nodes press on the soil's springs; once that no longer changes,
+      // neither does the plate, and the rest would repeat it.
       for (int32_t k = 0; k < 10; ++k) {
         work = Iterate(vectors, work, false);
+        const bool isSame = work.UVs == vectors;
         vectors = work.UVs;
+        if (isSame) break;
       }
       return Iterate(vectors, work, true);
     }
@@ -310,15 +321,25 @@ TIterData TPFSolver::Iterate(const std::vector<TVector3>& U, const TIterData& Pr
     kms = GetKMs(ks);
     hcs = GetHcs();
   } else {
+    // On the soil's springs of the last full iteration, only the nodes that still press carry the plate: the
+    // others are released as a full iteration releases them (a unit spring). The springs themselves stay in
+    // the record, so that a node the plate presses again takes its own back.
     sgs = Previous.Sgs;
     ks = Previous.Ks;
-    kms = Previous.KMs;
     hcs = Previous.Hcs;
+    TDoubleArray3 contact = ks;
+    for (size_t k = 0; k < contact.size(); ++k)
+      for (size_t a = 0; a < contact[k].size(); ++a)
+        for (size_t p = 0; p < contact[k][a].size(); ++p)
+          if (FIsSoilEnableds[k] && !(ps[k][a][p] > 0)) contact[k][a][p] = 1.0;
+    kms = GetKMs(contact);
   }
-  // A full iteration solves against the plate's load. Handed on from the inner iterations of the complex scheme,
-  // the resultant of their pressures drifted from it by what the pressure linear between the nodes misses in
-  // each of them, and the run stored a pressure that did not carry the load.
-  const std::vector<TVector3> fvs = IsFull ? FFV0s : GetFVByPs(ps);
+  // Every iteration solves against the plate's load. The inner iterations of the complex scheme once solved
+  // against the resultant of their own pressures: in full contact that only repeats the solve, but the
+  // pressure linear between the nodes misses the springs' resultant a little each time, and ten of them
+  // moved the plate by more than the tolerance away from the solve its soil was settled for, so the run
+  // never met it.
+  const std::vector<TVector3>& fvs = FFV0s;
   if (kms.size() != fvs.size()) throw ECEInvalidValue("TPFSolver.GetUVs: Length(KMs) <> Length(FVs)");
   std::vector<TVector3> uvs(kms.size()), addFVs(kms.size());
   for (size_t k = 0; k < kms.size(); ++k) {
@@ -486,26 +507,6 @@ std::vector<TMatrix3x3> TPFSolver::GetKMs(const TDoubleArray3& AllKs) {
       }
     }
     result[k] = TPFSolverSLAU::CreateMatrix3x3(k0, -ky, kx, -ky, kyy, -kxy, kx, -kxy, kxx);
-  }
-  return result;
-}
-
-std::vector<TVector3> TPFSolver::GetFVByPs(const TDoubleArray3& AllPs) {
-  using common::timGauss3;
-  using common::timGauss4;
-  std::vector<TVector3> result(FPlateAreaIDs.size());
-  for (size_t k = 0; k < FPlateAreaIDs.size(); ++k) {
-    double fz = 0, mx = 0, my = 0;
-    for (size_t j = 0; j < FPlateAreaIDs[k].size(); ++j) {
-      const IPtr<IResultsMesh> mesh = meshOf(Area(FPlateAreaIDs[k][j]));
-      for (int32_t e = 0; e < mesh->GetElemCount(); ++e) {
-        const TTriangleField f = fieldOf(mesh, mesh->GetElem(e), FPlateDatas[k], AllPs[k][j]);
-        fz += f.Integrate(timGauss3, [](double, double) { return 1.0; });
-        mx -= f.Integrate(timGauss4, [&](double l1, double l2) { return f.Y(l1, l2); });
-        my += f.Integrate(timGauss4, [&](double l1, double l2) { return f.X(l1, l2); });
-      }
-    }
-    result[k] = {fz, mx, my};
   }
   return result;
 }

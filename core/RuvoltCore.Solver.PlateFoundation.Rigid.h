@@ -51,7 +51,6 @@ class TPFSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
   TDoubleArray3 GetKs(const TDoubleArray3& AllPs, const TDoubleArray3& AllSgs);
   TDoubleArray3 GetHcs();
   std::vector<TMatrix3x3> GetKMs(const TDoubleArray3& AllKs);
-  std::vector<TVector3> GetFVByPs(const TDoubleArray3& AllPs);
   std::vector<TVector3> GetFVsWithoutPlacement(const std::vector<TVector3>& FVs);
   double GetNorm(const TIterData& Previous, const TIterData& Current, TCalcNormType NormType);
   // One pass of the scheme in force.

@@ -32,6 +32,41 @@ class TNormProgress {
   double FHighest = 0;
 };
 
+// Multiplies a relaxation coefficient by Factor for a scope and puts the kept value back however it ends.
+class TKeptCoef {
+ public:
+  TKeptCoef(double& Coef, double Factor) : FCoef(Coef), FKept(Coef) { Coef *= Factor; }
+  ~TKeptCoef() { FCoef = FKept; }
+  TKeptCoef(const TKeptCoef&) = delete;
+  TKeptCoef& operator=(const TKeptCoef&) = delete;
+
+ private:
+  double& FCoef;
+  double FKept;
+};
+
+// The share of the new contact pressure that the simple, U and complex schemes take in a pass. Along the edge
+// of the part of a plate that presses on the soil (where it lifts off, and under the points where a flexible
+// plate bends most), a node's soil settlement comes mostly from its neighbours' pressure, so its bed
+// coefficient P/Sg follows its own pressure one for one: a node pressed too hard in one pass gets a spring as
+// much stiffer in the next, which lifts the plate off it, and so on. The pressure there swings from pass to
+// pass with the same amplitude and the outer norm never falls below the tolerance. Each pass whose norm is not
+// below the one before halves the share (to at most 1/16), which damps the swing as the P scheme does; a run
+// whose norm falls pass by pass keeps the full step and its figures. One object per solve.
+class TSwingDamping {
+ public:
+  double Share() const { return FShare; }
+  // After a pass whose outer norm is Norm (a NaN counts as not falling).
+  void Next(double Norm) {
+    if (!std::isnan(FLast) && !(Norm < FLast)) FShare = std::fmax(FShare / 2, 1.0 / 16);
+    FLast = Norm;
+  }
+
+ private:
+  double FShare = 1;
+  double FLast = std::numeric_limits<double>::quiet_NaN();
+};
+
 // Rounds of one pass of the relaxation schemes: a norm that never settles (NaN) must not halve for ever.
 inline constexpr int32_t cMaxRelaxationRounds = 64;
 
@@ -54,12 +89,7 @@ inline double NextRelaxationCoef(bool IsPCoef, double Coef, double PrevUCoef) {
 template <class TRecord, class TStep, class TNorm, class TIsBelow, class TIsStopped>
 TRecord RunRelaxationPass(double& Coef, bool IsPCoef, double PrevUCoef, double N, double EpsForAM, TStep Step,
                           TNorm Norm, TIsBelow IsBelow, TIsStopped IsStopped) {
-  const double kept = Coef;
-  struct TRestore {
-    double& Coef;
-    double Kept;
-    ~TRestore() { Coef = Kept; }
-  } restore{Coef, kept};
+  const TKeptCoef restore(Coef, 1.0);
   TRecord first{}, last{};
   bool isFirstLast = true, isTaken = std::isinf(N);
   double previous = std::numeric_limits<double>::quiet_NaN();

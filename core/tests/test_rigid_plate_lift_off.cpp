@@ -1,8 +1,7 @@
 // A rigid plate 30 × 18 m under 5 kPa with a heavy column near a corner, or a load on the corner itself, lifts
 // off the soil over part of its area. The soil takes no tension: under every scheme and at two mesh sizes (at the
-// origin and turned at the site) a run is either refused with a message that names the plate and its lift-off,
-// or stores a contact pressure that carries the load and both its moments within what the mesh's size allows;
-// and a run that reports convergence keeps no spring that pulls the plate down.
+// origin and turned at the site) the run converges and stores a contact pressure that carries the load and both
+// its moments within what the mesh's size allows, and keeps no spring that pulls the plate down.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,9 +35,8 @@ struct TLiftOffRun : TSyntheticRun {
     const auto model = Project->GetModel();
     const auto calc = Project->GetSettings()->GetCalc();
     calc->SetCalcMethod(Method);
-    // Under the column the simple and the U schemes swing about the lifted state and end at the limit however
-    // high it is: four passes keep their runs short. The P scheme converges within eight.
-    calc->SetMaxIterCount(Method == cmPMethod ? 8 : 4);
+    // Every scheme converges within 20 passes.
+    calc->SetMaxIterCount(20);
     for (const auto& borehole : model->GetGeology()->GetBoreholes()->ToArray()) {
       borehole->GetPosition()->SetX(borehole->GetPosition()->GetX() + Placement.Origin.X);
       borehole->GetPosition()->SetY(borehole->GetPosition()->GetY() + Placement.Origin.Y);
@@ -78,7 +76,7 @@ TStored storedOf(TLiftOffRun& Run) {
 }
 
 const char* schemeName(TCalcMethod Method) {
-  return Method == cmSimple ? "simple" : Method == cmUMethod ? "U" : "P";
+  return Method == cmSimple ? "simple" : Method == cmUMethod ? "U" : Method == cmPMethod ? "P" : "complex";
 }
 
 struct TLiftOffCase {
@@ -92,17 +90,12 @@ const TPlacement TurnedAtTheSite{37 * M_PI / 180, {512345.678, 6012345.912}};
 
 struct RigidPlateLiftOff : ::testing::TestWithParam<std::tuple<TLiftOffCase, TCalcMethod>> {};
 
-TEST_P(RigidPlateLiftOff, LiftedPlateIsRefusedOrItsPressureCarriesTheLoadAndMoments) {
+TEST_P(RigidPlateLiftOff, LiftedPlateConvergesAndItsPressureCarriesTheLoadAndMoments) {
   const auto& [c, method] = GetParam();
   SCOPED_TRACE(std::string(c.Load.Name) + ", mesh " + std::to_string(c.SideSize) + " m, scheme " +
                schemeName(method));
   TLiftOffRun run(c.SideSize, method, c.Load, c.Placement);
-  if (!run.Failure.empty()) {
-    EXPECT_NE(run.Failure.find("Давление плиты 1 на основание не уравновешивает её нагрузку"), std::string::npos)
-        << run.Failure;
-    EXPECT_NE(run.Failure.find("Плита отрывается от грунта в "), std::string::npos) << run.Failure;
-    return;
-  }
+  ASSERT_EQ(run.Failure, "");
   const auto pre = run.Results->GetPlate(0)->GetPreCalc();
   const double f0 = pre->GetFz0(), size = std::sqrt(pre->GetArea());
   ASSERT_NEAR(f0, 2.7e6 + c.Load.F, 1e-3);
@@ -113,10 +106,9 @@ TEST_P(RigidPlateLiftOff, LiftedPlateIsRefusedOrItsPressureCarriesTheLoadAndMome
   EXPECT_NEAR(stored.F / f0, 1, 0.025 * c.SideSize);
   EXPECT_NEAR(stored.Mx / (f0 * size), pre->GetMx0() / (f0 * size), 0.007 * c.SideSize);
   EXPECT_NEAR(stored.My / (f0 * size), pre->GetMy0() / (f0 * size), 0.007 * c.SideSize);
-  // Converged: no node lifted off the soil still holds the plate down (a released node keeps a unit spring).
-  if (run.Results->GetCalcResult() == crValid) {
-    EXPECT_GE(stored.MostPull, -1e-3 * f0 / pre->GetArea());
-  }
+  // Converged, and no node lifted off the soil still holds the plate down (a released node keeps a unit spring).
+  EXPECT_EQ(run.Results->GetCalcResult(), crValid);
+  EXPECT_GE(stored.MostPull, -1e-3 * f0 / pre->GetArea());
 }
 
 const TLoadCase EccentricColumn{"5 MN column 1 m from a corner", 1, 1, 5e6};
@@ -127,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(EccentricColumnAndCornerLoad, RigidPlateLiftOff,
                                                               TLiftOffCase{EccentricColumn, 3.3, TurnedAtTheSite},
                                                               TLiftOffCase{CornerLoad, 2.5, AtTheOrigin},
                                                               TLiftOffCase{CornerLoad, 3.3, TurnedAtTheSite}),
-                                            ::testing::Values(cmSimple, cmUMethod, cmPMethod)));
+                                            ::testing::Values(cmSimple, cmUMethod, cmPMethod, cmComplex)));
 
 }  // namespace
 }  // namespace core::test

@@ -271,19 +271,31 @@ TEST_F(RigidPlateTest, SlopedSoilConvergesOnTheSecondPass) {
       << firstText;
 }
 
-// The complex scheme's inner iterations solve against the resultant of their own pressures, which the pressure
-// linear between the nodes moves a little each time; its full iterations handed that on, and a run on a soil
-// stiffer to one side ended as converged on 18 967 kN of the plate's 20 000 kN. Its full iterations solve
-// against the load: the stored solve carries it (here the inner iterations keep pulling away from it, and the
-// run ends at the limit as not converged).
-TEST_F(RigidPlateTest, ComplexSchemeEndsOnThePlatesLoad) {
+// On a soil stiffer towards +X (k = 10 MPa/m·(1 + x/10), the springs the mock soil gives from the second pass
+// on) the plate settles and tilts by the closed form of a rigid plate on springs: K0·Uz + Kx·FiY = F and
+// Kx·Uz + Kxx·FiY = 0 with K0 = ∫k, Kx = ∫k·(x - Xc), Kxx = ∫k·(x - Xc)², exact for k linear on the mesh. The
+// complex scheme's inner iterations once solved against the resultant of their own pressures, which the
+// pressure linear between the nodes moved a little each time: the run ended at the limit, and before that
+// converged on 18 967 kN of the plate's 20 000 kN. Every scheme now converges to the closed form.
+TEST_F(RigidPlateTest, EverySchemeOnASlopedSoilMeetsTheClosedForm) {
   UseSlopedSoil();
-  Settings->GetCalc()->SetCalcMethod(cmComplex);
-  Settings->GetCalc()->SetMaxIterCount(20);
-  Solve();
-  EXPECT_NEAR(Plate->GetFz(), 20e6, 1e-3);
-  EXPECT_NEAR(Plate->GetMx(), 0, 1e-3);
-  EXPECT_NEAR(Plate->GetMy(), 0, 1e-3);
+  const double f = 20e6, iy = 20 * 10 * 10 * 10 / 12.0;
+  const double k0 = 10e6 * 1.5 * 200, kx = 1e6 * iy, kxx = 10e6 * 1.5 * iy;
+  const double det = k0 * kxx - kx * kx;
+  for (TCalcMethod method : {cmSimple, cmUMethod, cmPMethod, cmComplex}) {
+    Settings->GetCalc()->SetCalcMethod(method);
+    Settings->GetCalc()->SetMaxIterCount(20);
+    Solve();
+    const std::string name = "scheme " + std::to_string(method);
+    EXPECT_EQ(Results->GetCalcResult(), crValid) << name;
+    EXPECT_LE(Solver->GetPassCount(), 4) << name;
+    EXPECT_NEAR(Plate->GetUz0(), f * kxx / det, 1e-9) << name;
+    EXPECT_NEAR(Plate->GetFiY(), -f * kx / det, 1e-10) << name;
+    EXPECT_NEAR(Plate->GetFiX(), 0, 1e-12) << name;
+    EXPECT_NEAR(Plate->GetFz(), f, 1e-3) << name;
+    EXPECT_NEAR(Plate->GetMx(), 0, 1e-3) << name;
+    EXPECT_NEAR(Plate->GetMy(), 0, 1e-3) << name;
+  }
 }
 
 TEST_F(RigidPlateTest, StopInTheFirstPassWritesIt) {
