@@ -90,6 +90,7 @@ void runCalculation(const TRunProcessContext& Context, const IPtr<core::IRuvoltP
       if (valid && outcome != core::crTerminated && found && found->GetWarningCount() > warnings && afterManager)
         showBox(Context, afterManager->GetWarningText(), {mbOK});
       if (outcome == core::crCycled) showBox(Context, IterationLimitText, {mbOK});
+      if (outcome == core::crUnconverged) showBox(Context, core::UnconvergedResultText, {mbOK});
     }
   }
   if (Context.RefreshResultsView) Context.RefreshResultsView();

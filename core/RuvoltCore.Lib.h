@@ -1005,7 +1005,14 @@ struct TMeshElem {
 };
 
 // The outcome of the plate solvers' iterations of the last calculation.
-enum TCalcResult : int32_t { crNotCalculated, crValid, crTerminated, crCycled };
+// crUnconverged: the iterations ran without a convergence norm (cntNone) and stopped after their first pass, so
+// the plates and the soil were never brought to agree; the figures stay to be read, but are no solution.
+enum TCalcResult : int32_t { crNotCalculated, crValid, crTerminated, crCycled, crUnconverged };
+// What the engineer is told of a crUnconverged run.
+inline constexpr const char* UnconvergedResultText =
+    "Расчет не доведён до сходимости: с условием сходимости «None» итерации остановлены после первого шага, и "
+    "осадки плиты и грунта не согласованы. Результаты можно просмотреть, но они недействительны. Выберите условие "
+    "сходимости в настройках расчёта и повторите расчёт.";
 
 struct IResultsMeshSide;
 struct IMeshElemList;

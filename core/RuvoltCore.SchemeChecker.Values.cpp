@@ -18,6 +18,7 @@
 #include "RuvoltCore.SchemeChecker.Elements.h"
 #include "RuvoltCore.SchemeChecker.Event.h"
 #include "RuvoltCore.Settings.Ranges.h"
+#include "RuvoltCore.Solver.Mesh.h"
 
 namespace core {
 
@@ -57,8 +58,9 @@ double settingValue(ISettings& S, const TSettingRange& R) {
           {"SoilMethod.KaddCoef", [](auto&, auto&, auto& l) { return l.GetKaddCoef(); }},
           {"SoilMethod.ECoef", [](auto&, auto&, auto& l) { return l.GetECoef(); }},
           {"SoilMethod.Dh", [](auto&, auto&, auto& l) { return l.GetDh(); }},
-          {"SoilMethod.HighE", [](auto&, auto&, auto& l) { return l.GetHighE(); }},
-          {"SoilMethod.LowE", [](auto&, auto&, auto& l) { return l.GetLowE(); }},
+          {"SoilMethod.HighE",
+           [](auto&, auto&, auto& l) { return GivenModulusBound(l.GetHighE(), cHighEDefaultMark); }},
+          {"SoilMethod.LowE", [](auto&, auto&, auto& l) { return GivenModulusBound(l.GetLowE(), cLowEDefaultMark); }},
       };
   for (const auto& [name, get] : getters)
     if (key == name) return get(*mesh, *calc, *method);
@@ -68,10 +70,10 @@ double settingValue(ISettings& S, const TSettingRange& R) {
 // Collects the findings of the check, one error per value.
 class TFindings {
  public:
-  void Add(const IPtr<IModelObject>& Obj, std::string Text) {
+  void Add(const IPtr<IModelObject>& Obj, std::string Text, TSchemeCheckerEventClass Class = scecError) {
     const IPtr<common::IModelObjectList> objs = Make<common::TModelObjectList>();
     if (Obj) objs->Add(Obj);
-    FEvents->Add(Make<TSCTextEvent>(scecError, scetValueInvalid, objs, std::move(Text)));
+    FEvents->Add(Make<TSCTextEvent>(Class, scetValueInvalid, objs, std::move(Text)));
   }
   void AddNoPlates() {
     FEvents->Add(Make<TSCEvent>(scecError, scetPlatesEmpty, Make<common::TModelObjectList>()));
@@ -143,15 +145,23 @@ double plateWidth(IPlate& Plate) {
   return std::min(box.Width, box.Length) * std::sqrt(std::min(1.0, area / boxArea));
 }
 
-// Unit weights of soils and rocks lie within 10-30 kN/m³ (peat to basalt); a value beyond 40 kN/m³ is a slip of
-// units (a density in kg/m³ typed as a weight), not a soil.
+// Unit weights of soils and rocks lie within 10-30 kN/m³ (peat to basalt), of light fills from 3-5 kN/m³; a
+// value beyond 40 kN/m³ or below 3 kN/m³ is a slip of units (a density in kg/m³, or a weight in kN/m³ or a
+// density in t/m³ typed as a weight in N/m³), not a soil: 1 N/m³ settled the raft 17.91 mm in place of 8.09.
+constexpr double cMinSoilWeight = 3e3;   // N/m³
 constexpr double cMaxSoilWeight = 40e3;  // N/m³
 // Void ratios run from about 0.1 (dense gravel) to 15-25 (peat); below 0 the pores would have negative volume.
 constexpr double cMaxVoidRatio = 30;
 // Prescribed displacements and rotations of a plate's edge: the plate is computed for small displacements, and
-// the limits of settlement (0.1-0.2 m) and tilt (0.002-0.008) lie far below these bounds.
-constexpr double cMaxBCDisplacement = 1;  // m
-constexpr double cMaxBCRotation = 0.1;    // rad
+// the limits of settlement (0.1-0.2 m) and tilt (0.002-0.008) bound what a design can impose; beyond them the
+// condition drives the plate rather than its load (UZ 1 m lifted the raft's mean to -155 mm, FiY 0.1 rad to
+// -657 mm).
+constexpr double cMaxBCDisplacement = 0.2;  // m
+constexpr double cMaxBCRotation = 0.01;     // rad
+// A mesh side above a quarter of the plate's width divides the plate across into fewer than four triangles: the
+// settlement under it comes out too small, by 13-15 % on the examples at a quarter, by 21-26 % at a half, and by
+// 31-38 % at the whole width.
+constexpr double cMinSidesAcrossPlate = 4;
 
 // What is wrong with an outline, in words, or empty.
 std::string outlineFault(const IPtr<common::IKVPolygon>& Polygon) {
@@ -276,6 +286,22 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
                                         range.Caption, range.Attribute, numberText(value),
                                         SettingRangeText(range)));
   }
+  // The weak soil's bound lies deeper than the main one: a larger ratio would end the thickness in a weak soil
+  // above where it ends in any other (KaddCoef 10 over a 3 MPa layer settled the raft 59 % less).
+  // Empty ones take the method's 0.5 and 0.2; a value outside its range has had its finding.
+  const auto method = FSettings->GetSoil()->GetSP22();
+  const auto usedCoef = [&](const char* Attribute, double Value, double Default) {
+    const TSettingRange& range = CalcSettingRange(*FindSettingRange("SoilMethod", Attribute));
+    return !IsInSettingRange(range, Value) ? std::numeric_limits<double>::quiet_NaN()
+                                           : std::isnan(Value) ? Default : Value;
+  };
+  if (const double k = usedCoef("KCoef", method->GetKCoef(), 0.5),
+      kadd = usedCoef("KaddCoef", method->GetKaddCoef(), 0.2);
+      kadd > k)
+    findings.Add(nullptr, fmt::format("Настройки расчёта: коэффициент K для слабого грунта (KaddCoef) равен {}, а он "
+                                      "должен быть не больше коэффициента K нижней границы сжимаемой толщи (KCoef) "
+                                      "{}. Исправьте настройку.",
+                                      numberText(kadd), numberText(k)));
   // A tolerance coarser than what the norm can tell apart stops the iterations at once and calls any state
   // converged.
   if (const double eps = FSettings->GetCalc()->GetNormEps(); std::isfinite(eps) && eps > 0) {
@@ -286,7 +312,7 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
                                         numberText(eps), bound.What));
   }
   const auto meshSettings = FSettings->GetMesh();
-  const double sideSize = meshSettings->GetMeshMethod() == mmSideSize ? meshSettings->GetSideSize() : 0;
+  const TMeshMethod meshMethod = meshSettings->GetMeshMethod();
 
   const std::vector<IPtr<IPlate>> plates = FModel->GetPlates()->ToArray();
   if (plates.empty()) findings.AddNoPlates();
@@ -306,13 +332,38 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
                                       name, numberText(thickness), cPlateThicknessLimit));
     // A mesh side longer than the plate is wide leaves the plate undivided across its width, down to its corners
     // alone: such a plate neither bends nor feels the soil between its edges (the raft of 18 m settled by half
-    // with a side of 1e6 m). Finer meshes are the engineer's choice of accuracy.
-    if (const double width = plateWidth(*plate);
-        std::isfinite(sideSize) && sideSize > 0 && width > 0 && sideSize > width * (1 + 1e-9))
-      findings.Add(plate, fmt::format("{}: размер стороны треугольника сетки (SideSize) {} м больше ширины плиты "
-                                      "({:.3g} м), и сетка не делит плиту поперёк. Задайте в настройках сетки размер "
-                                      "не больше ширины плиты.",
-                                      name, numberText(sideSize), width));
+    // with a side of 1e6 m). Coarser than a quarter of the width, the settlement comes out markedly too small:
+    // the calculation runs, and the engineer is told by how much. The side is the setting's, or the one the
+    // meshing derives from the wanted count over the plate's area.
+    const double width = plateWidth(*plate);
+    double side = 0;
+    std::string what, advice;
+    if (meshMethod == mmSideSize) {
+      side = meshSettings->GetSideSize();
+      what = fmt::format("размер стороны треугольника сетки (SideSize) {} м", numberText(side));
+      advice = "размер";
+    } else if (const double area = plate->GetArea(); meshMethod == mmApproxCountByPlateMaximum &&
+                                                     meshSettings->GetApproxCount() > 0 && width > 0 &&
+                                                     std::isfinite(area) && area > 0) {
+      side = TSolverMesh::CalculateSideSizeOfPolygon(meshSettings->GetApproxCount(), area);
+      what = fmt::format("при желаемом числе элементов сетки (ApproxCount) {} сторона треугольника {:.3g} м",
+                         meshSettings->GetApproxCount(), side);
+      advice = "больше элементов, чтобы сторона была";
+    }
+    if (std::isfinite(side) && side > 0 && width > 0) {
+      if (side > width * (1 + 1e-9))
+        findings.Add(plate, fmt::format("{}: {} больше ширины плиты ({:.3g} м), и сетка не делит плиту поперёк. "
+                                        "Задайте в настройках сетки {} не больше ширины плиты.",
+                                        name, what, width, advice));
+      else if (side > width / cMinSidesAcrossPlate * (1 + 1e-9))
+        findings.Add(plate,
+                     fmt::format("{}: {} больше четверти ширины плиты ({:.3g} м): сетка делит плиту поперёк меньше "
+                                 "чем на 4 части, и осадка выходит заниженной (при четверти ширины на 13-15 %, при "
+                                 "половине на 21-26 %). Для точной осадки задайте в настройках сетки {} не больше "
+                                 "{:.3g} м.",
+                                 name, what, width, advice, width / cMinSidesAcrossPlate),
+                     scecWarning);
+    }
     if (typeOf(*FSettings, *plate) != ptFiniteElement) continue;
     // A plate without bending stiffness (D = 0) gives settlements that mean nothing.
     if (thickness == 0)
@@ -385,10 +436,11 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
                                        "Задайте коэффициент Пуассона грунта.",
                                        soilName, numberText(soil->GetNu())));
       const auto weightFault = [&](double Weight, const char* What) {
-        if (!std::isnan(Weight) && !(isPositive(Weight) && Weight <= cMaxSoilWeight))
-          findings.Add(soil, fmt::format("{}: {} {} кН/м³, а он должен быть больше 0 и не больше {:g} кН/м³. Задайте "
-                                         "{} грунта.",
-                                         soilName, What, numberText(Weight / 1e3), cMaxSoilWeight / 1e3, What));
+        if (!std::isnan(Weight) && !(Weight >= cMinSoilWeight && Weight <= cMaxSoilWeight))
+          findings.Add(soil, fmt::format("{}: {} {} кН/м³, а он должен быть от {:g} до {:g} кН/м³. Задайте {} "
+                                         "грунта.",
+                                         soilName, What, numberText(Weight / 1e3), cMinSoilWeight / 1e3,
+                                         cMaxSoilWeight / 1e3, What));
       };
       weightFault(soil->GetG(), "удельный вес");
       if (FSettings->GetSoil()->GetWeightSatType() == wstManual)

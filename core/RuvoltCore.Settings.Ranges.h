@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include <fmt/format.h>
@@ -66,8 +67,24 @@ inline constexpr int32_t cMaxIterCountLimit = 1000;
 // 100 000 rows, so that a step under 1 cm could not reach the bottom of the walk (and changes the settlement by
 // nothing measurable); over 5 m the table describes a compressible thickness of 10-30 m in 2-6 rows and passes
 // over whole soil layers.
+// The settlement grows with a coarser step, as the table passes over the bends of the stress curve and over
+// layer boundaries: against the default 0.2 m the mean settlements of the examples grow by 1-3 % at 0.5 m, 3-5 %
+// at 1 m, 4-26 % at 2 m and 43-73 % at 5 m. A step up to 0.5 m keeps that well within the accuracy of the soil
+// data.
 inline constexpr double cMinDh = 0.01;
-inline constexpr double cMaxDh = 5;
+inline constexpr double cMaxDh = 0.5;
+// The minimum compressible thickness, m: the method's own rule gives 0.5·b up to 10 m; a typed one stays within
+// the depth a survey explores under a foundation.
+inline constexpr double cMaxMinHc = 50;
+// SetDefault writes HighE 100 and LowE 5, figures of no modulus in Pa (the scale of the soils' moduli and of the
+// bounds the method writes back, 1e8 and 7e6): like NaN they stand for the method's own bounds, so that every
+// project with default settings keeps them.
+inline constexpr double cHighEDefaultMark = 100;
+inline constexpr double cLowEDefaultMark = 5;
+// The modulus bound a settings value gives, or NaN for none (NaN or the default mark).
+inline double GivenModulusBound(double Value, double DefaultMark) {
+  return Value == DefaultMark ? std::numeric_limits<double>::quiet_NaN() : Value;
+}
 
 inline constexpr TSettingRange CalcSettingRanges[] = {
     {"Calc", "MaxIterCount", "максимальное число итераций", 0, cMaxIterCountLimit, true, false},
@@ -75,6 +92,15 @@ inline constexpr TSettingRange CalcSettingRanges[] = {
     // The modulus of reloading is never below the modulus of deformation; measured ratios lie within 2-10
     // (5 where none was measured).
     {"SoilMethod", "ECoef", "отношение модуля повторного нагружения к модулю деформации", 1, 20, true, true},
+    {"SoilMethod", "MinHc", "минимальная мощность сжимаемой толщи, м", 0, cMaxMinHc, true, true},
+    // The ratio of additional to natural stress at the foot of the compressible thickness: the codes take 0.5
+    // (0.2 in weak soil, where the thickness goes deeper); below 0.1 the foot sinks past any survey, above 1 the
+    // thickness ends where the load still presses harder than the soil's own weight.
+    {"SoilMethod", "KCoef", "коэффициент K нижней границы сжимаемой толщи", 0.1, 1, true, true},
+    {"SoilMethod", "KaddCoef", "коэффициент K для слабого грунта", 0.05, 1, true, true},
+    // Moduli in Pa: a weak soil is one of a few MPa (7 MPa by the code), a strong one from tens of MPa to rock.
+    {"SoilMethod", "HighE", "модуль деформации прочного грунта, Па", 1e7, 1e11, true, true},
+    {"SoilMethod", "LowE", "модуль деформации слабого грунта, Па", 1e6, 5e7, true, true},
 };
 
 // The range the calculation puts on a value of the file's table: its physical one where it has one.
@@ -101,9 +127,9 @@ inline bool IsInSettingRange(const TSettingRange& Range, double Value) {
 
 // "больше 0", "от 0 до 1", ...: the allowed values in words.
 inline std::string SettingRangeText(const TSettingRange& Range) {
-  auto number = [](double V) { return fmt::format("{}", V); };
+  auto number = [](double V) { return fmt::format("{:g}", V); };
   std::string result;
-  if (Range.Max >= cRangeHuge || Range.Max >= 2147483647.0)
+  if (Range.Max >= cRangeHuge || Range.Max == 2147483647.0)
     result = (Range.IsMinIncluded ? "не меньше " : "больше ") + number(Range.Min);
   else
     result = (Range.IsMinIncluded ? "от " : "больше ") + number(Range.Min) + (Range.IsMinIncluded ? " до " : " и не больше ") +

@@ -37,7 +37,8 @@ double TNormProgress::Next(double Norm, double Eps, bool IsGrowing) {
 namespace {
 int32_t outcomeWeight(TCalcResult Value) {
   switch (Value) {
-    case crCycled: return 3;
+    case crCycled: return 4;
+    case crUnconverged: return 3;
     case crTerminated: return 2;
     case crValid: return 1;
     default: return 0;

@@ -103,7 +103,7 @@ void TSolverSoilLayerwiseSummation::FillSettings(const IPtr<ISettingsSoilMethodB
     if (all || std::isnan(((*s).*Get)())) ((*s).*Set)(Default);
   };
   using S = ISettingsSoilMethodLayerwiseSummationSP22;
-  fill(&S::GetMinHc, &S::SetMinHc, GetDefaultMinHc());
+  if (all) s->SetMinHc(NaN());
   fill(&S::GetKCoef, &S::SetKCoef, GetDefaultKCoef());
   fill(&S::GetKaddCoef, &S::SetKaddCoef, GetDefaultKaddCoef());
   fill(&S::GetECoef, &S::SetECoef, GetDefaultECoef());
@@ -114,9 +114,24 @@ void TSolverSoilLayerwiseSummation::FillSettings(const IPtr<ISettingsSoilMethodB
     s->SetIsHighE(false);
     s->SetIsLowE(true);
   }
-  FValues = {s->GetMinHc(), s->GetKCoef(), s->GetKaddCoef(), s->GetECoef(), s->GetDh(),
-             s->GetHighE(), s->GetLowE(),  s->GetIsHighE(),  s->GetIsLowE()};
+  FValues = {s->GetMinHc(),
+             s->GetKCoef(),
+             s->GetKaddCoef(),
+             s->GetECoef(),
+             s->GetDh(),
+             GivenModulusBound(s->GetHighE(), cHighEDefaultMark),
+             GivenModulusBound(s->GetLowE(), cLowEDefaultMark),
+             s->GetIsHighE(),
+             s->GetIsLowE()};
 }
+
+double TSolverSoilLayerwiseSummation::UsedMinHc() {
+  return std::isnan(FValues.MinHc) ? GetDefaultMinHc() : FValues.MinHc;
+}
+double TSolverSoilLayerwiseSummation::UsedHighE() {
+  return std::isnan(FValues.HighE) ? GetDefaultHighE() : FValues.HighE;
+}
+double TSolverSoilLayerwiseSummation::UsedLowE() { return std::isnan(FValues.LowE) ? GetDefaultLowE() : FValues.LowE; }
 
 double TSolverSoilLayerwiseSummation::GetDh() {
   auto s = Supports<ISettingsSoilMethodLayerwiseSummationSP22>(FSettingsMethod);
@@ -195,7 +210,7 @@ void TSolverSoilLayerwiseSummation::ExpectedLevels(std::vector<double>& Levels) 
     for (int32_t r = 0; r < last->GetLayerCount(); ++r) add(last->GetLayer(r)->GetH2());
     return;
   }
-  const double hmin = GetDefaultMinHc();
+  const double hmin = UsedMinHc();
   const double bottom = w + 2.4 * (std::isnan(hmin) ? 10.0 : hmin);
   z = w;
   add(z);
@@ -433,7 +448,7 @@ void TSolverSoilLayerwiseSummation::CalcHc() {
   FRecs.reserve(RecBlock);
   FRecHcIndex = -1;
   FCalcLSUpper = FSettings->GetCalc()->GetCalcLSUpper();
-  const double hmin = GetDefaultMinHc();
+  const double hmin = UsedMinHc();
   const double dh = std::isnan(FValues.Dh) ? 0.2 : FValues.Dh;
   if (!(dh > 0) || std::isinf(dh)) raise(std::string(LSClassName) + ".CalcHc: Dh");
   const double k = FValues.KCoef, kadd = FValues.KaddCoef;
@@ -461,8 +476,8 @@ void TSolverSoilLayerwiseSummation::CalcHc() {
       isMinGoverning = true;
     }
     bool isDecided = false;
-    if (FValues.IsHighE && !std::isnan(GetDefaultHighE())) {
-      hc->SetHcStrong(GetStrongSoilTop(GetDefaultHighE(), w));
+    if (const double highE = UsedHighE(); FValues.IsHighE && !std::isnan(highE)) {
+      hc->SetHcStrong(GetStrongSoilTop(highE, w));
       if (!std::isnan(hc->GetHcStrong()) && hc->GetHcMain() > hc->GetHcStrong()) {
         hc->SetHc(std::max(hc->GetHcStrong(), w + hmin));
         hc->SetHcCondition(lshcStrongSoil);
@@ -470,7 +485,8 @@ void TSolverSoilLayerwiseSummation::CalcHc() {
       }
     }
     if (!isDecided) {
-      if (FValues.IsLowE && !std::isnan(GetDefaultLowE())) hc->SetHcWeakFoot(GetWeakSoilFoot(GetDefaultLowE(), hc0));
+      if (const double lowE = UsedLowE(); FValues.IsLowE && !std::isnan(lowE))
+        hc->SetHcWeakFoot(GetWeakSoilFoot(lowE, hc0));
       if (std::isnan(hc->GetHcWeakFoot())) {
         hc->SetHc(hc0);
         hc->SetHcCondition(isMinGoverning ? lshcHmin : lshcMain);

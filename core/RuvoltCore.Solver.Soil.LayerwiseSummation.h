@@ -54,7 +54,9 @@ class TSolverSoilLayerwiseSummation : public TSolverSoil, public virtual ISolver
   // Also forgets the foundation width kept for the last area.
   void Clear() override;
   // Writes the defaults into the settings (all of them with IsUseDefault, else those that are NaN), then
-  // takes the values the calculation reads.
+  // takes the values the calculation reads. The minimum thickness is the exception: its rule gives each plate
+  // its own figure, and the settings are shared by all plates, so an empty one stays empty (with IsUseDefault
+  // it is emptied) and each plate keeps its rule.
   void FillSettings(const IPtr<ISettingsSoilMethodBasic>& Settings) override;
   double GetS() override;
   // FillSettings with the project's method settings, then SolvePrepared.
@@ -85,6 +87,11 @@ class TSolverSoilLayerwiseSummation : public TSolverSoil, public virtual ISolver
   virtual double GetDefaultDh() { return NaN(); }
   virtual double GetDefaultHighE() { return NaN(); }
   virtual double GetDefaultLowE() { return NaN(); }
+  // The minimum compressible thickness and the strong and weak moduli the node's calculation uses: the value
+  // the settings were given, else the method's own (the minimum thickness by the width of the node's plate).
+  double UsedMinHc();
+  double UsedHighE();
+  double UsedLowE();
   // Dh of the settings unless they use the defaults or it is NaN; the calculation does not use it.
   virtual double GetDh();
   // Settlement of one layer of thickness T under the mean additional stress P and unloading stress Q.

@@ -28,6 +28,7 @@ class TSolverSoilSettings : public TCoreModelObject, public virtual ISettingsSoi
 
 // Settings of the layerwise summation. HighE and LowE are stored as given: SetDefault writes 100 and 5,
 // while the soil method writes its own bounds in Pa (1e8, 7e6); no conversion between the two is made here.
+// The calculation reads the moduli in Pa and takes 100 and 5 for "not given" (GivenModulusBound).
 class TSolverSoilLayerwiseSummationSettings : public TSolverSoilSettings,
                                               public virtual ISettingsSoilMethodLayerwiseSummationSP22 {
  public:

@@ -581,10 +581,25 @@ bool TSolver::DoSettlement() {
     isCycled = isCycled || FResults->GetCalcResult() == crCycled;
   }
   SetUsedPlateSolver(nullptr);
-  // The run's outcome from every group, not only the last one.
-  FResults->SetCalcResult(IsStopped() ? crTerminated : isCycled ? crCycled : crValid);
+  // The run's outcome from every group, not only the last one. Without a convergence norm the iterations end
+  // after their first pass, so a run that iterates has then not converged (a run of one pass by design has).
+  const bool isUnconverged = FSettings->GetCalc()->GetNormType() == cntNone && IsSettlementIterated();
+  FResults->SetCalcResult(IsStopped()     ? crTerminated
+                          : isCycled      ? crCycled
+                          : isUnconverged ? crUnconverged
+                                          : crValid);
   FResults->AddElement(reSettlement);
   return true;
+}
+
+bool TSolver::IsSettlementIterated() {
+  if (FSettings->GetSoil()->GetIsSetCoSRToMin() || !FSettings->GetPlate()->GetIsSoilEnabled()) return false;
+  if (FSettings->GetModel()->GetJetCalcMethod() != jcmRigidStanding) return true;
+  for (int32_t q = 0; q < FResults->GetPlateCount(); ++q) {
+    const IPtr<IResultsPileList> piles = FResults->GetPlate(q)->GetPiles();
+    if (!piles || piles->GetCount() == 0) return true;
+  }
+  return false;
 }
 
 void TSolver::FillOneHcForPlates() {

@@ -141,6 +141,9 @@ class TSolver : public common::TInterfacedObject,
   // Tells the user that plate PlateIndex lies inside plates before it, which carry it.
   void NoteCoveredPlate(int32_t PlateIndex);
   void FillOneHcForPlates();
+  // Whether the settlement stage iterates plates and soil towards agreement: not with uniform springs, with the
+  // soil off, or when every plate stands on its piles alone.
+  bool IsSettlementIterated();
   IPtr<IResultsFieldManagerEditable> FieldManager();
 
   IPtr<IModel> FModel;

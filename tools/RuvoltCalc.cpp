@@ -357,6 +357,10 @@ int run(const tools::TCalcOptions& Options) {
     printSummary(project);
     return fail("Расчет не выполнен. Превышено максимальное число итераций.");
   }
+  if (results->GetCalcResult() == crUnconverged) {
+    printSummary(project);
+    return fail(UnconvergedResultText);
+  }
   if (results->GetCalcResult() != crValid) return fail("Расчет не выполнен. Проверьте правильность модели.");
 
   fmt::print("Итог: расчёт выполнен, результаты действительны.\n");

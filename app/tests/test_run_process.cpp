@@ -250,6 +250,8 @@ TEST_F(ScriptedCalculationTest, OutcomeBoxesAfterTheRun) {
       {true, core::crValid, "", {}},
       {true, core::crCycled, "", {limit}},
       {false, core::crCycled, "", {"<error>", limit}},
+      // A run without a convergence norm keeps its one pass to be read and says it did not converge.
+      {true, core::crUnconverged, "", {core::UnconvergedResultText}},
       {false, core::crValid, "", {"<error>"}},
       // What escaped the task is shown when the results hold no error of their own, said for an engineer.
       {false, core::crNotCalculated, "Сбой вычислений",

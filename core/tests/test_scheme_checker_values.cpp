@@ -25,14 +25,13 @@ struct ValuesCheck : SchemeCheckerFixture {
   }
   IPtr<IPlate> Plate;
 
-  // The texts of the value findings, one line each.
-  std::vector<std::string> Texts() {
+  // The texts of the value findings of a class (the errors, unless told), one line each.
+  std::vector<std::string> Texts(TSchemeCheckerEventClass Class = scecError) {
     std::vector<std::string> result;
     const auto events = Run<TSCElementValues>();
-    for (int32_t i = 0; events && i < events->GetCount(); ++i) {
-      EXPECT_EQ(events->GetItem(i)->GetEventClass(), scecError);
-      result.push_back(TSCMessager().GetTextByEvent(events->GetItem(i)));
-    }
+    for (int32_t i = 0; events && i < events->GetCount(); ++i)
+      if (events->GetItem(i)->GetEventClass() == Class)
+        result.push_back(TSCMessager().GetTextByEvent(events->GetItem(i)));
     return result;
   }
   std::string OneText() {
@@ -185,12 +184,15 @@ TEST_F(ValuesCheck, HostileValuesAreRefusedNamingTheirObject) {
 // one step, a mesh side of 1e6 m left the plate's corners alone, a unit weight of 1e300 settled 2.91 mm in place
 // of 8.09), ran without end (a summation step of 1e-9 m, 1e9 iterations), or failed naming an inner routine (a
 // layer of NaN thickness or without soil, a borehole without layers, ECoef 1e-300 as a plate resting on nothing).
-// Each is refused naming its object and its value; the bounds themselves still calculate.
+// Others moved the settlement far: a condition UZ of 1 m or FiY of 0.1 rad, a unit weight of 1 N/m³, a summation
+// step of 5 m, KaddCoef 10 over a weak layer, MinHc 1e300. Each is refused naming its object and its value; the
+// bounds themselves pass. A mesh coarser than a quarter of the plate's width is told with the error it brings.
 TEST_F(ValuesCheck, ValuesWithoutPhysicalSenseAreRefusedNamingObjectAndValue) {
   struct TCase {
     const char* Name;
     std::function<void(ValuesCheck&)> Spoil;
-    std::string Text;  // the finding's beginning; empty: no finding
+    std::string Text;     // the error's beginning; empty: no error
+    std::string Warning{};  // the warning's beginning; empty: no warning
   };
   const auto setting = [](const char* Key, double Value) {
     return [Key, Value](ValuesCheck& f) { Setters().at(Key)(*f.Settings, Value); };
@@ -240,11 +242,49 @@ TEST_F(ValuesCheck, ValuesWithoutPhysicalSenseAreRefusedNamingObjectAndValue) {
        settings + "максимальное число итераций (MaxIterCount) равно 1e+09, а допустимо от 0 до 1000."},
       {"MaxIterCount 1000", setting("Calc.MaxIterCount", 1000), ""},
       {"Dh 1e-4", setting("SoilMethod.Dh", 1e-4),
-       settings + "шаг послойного суммирования, м (Dh) равно 0.0001, а допустимо от 0.01 до 5 или не задано."},
+       settings + "шаг послойного суммирования, м (Dh) равно 0.0001, а допустимо от 0.01 до 0.5 или не задано."},
       {"Dh 1e-9", setting("SoilMethod.Dh", 1e-9), settings + "шаг послойного суммирования, м (Dh) равно 1e-09"},
-      {"Dh 6", setting("SoilMethod.Dh", 6), settings + "шаг послойного суммирования, м (Dh) равно 6"},
+      {"Dh 5", setting("SoilMethod.Dh", 5), settings + "шаг послойного суммирования, м (Dh) равно 5"},
+      {"Dh 0.51", setting("SoilMethod.Dh", 0.51), settings + "шаг послойного суммирования, м (Dh) равно 0.51"},
       {"Dh 0.01", setting("SoilMethod.Dh", 0.01), ""},
-      {"Dh 5", setting("SoilMethod.Dh", 5), ""},
+      {"Dh 0.5", setting("SoilMethod.Dh", 0.5), ""},
+      {"MinHc 1e300", setting("SoilMethod.MinHc", 1e300),
+       settings + "минимальная мощность сжимаемой толщи, м (MinHc) равно 1e+300, а допустимо от 0 до 50 или не "
+                  "задано."},
+      {"MinHc 50.1", setting("SoilMethod.MinHc", 50.1), settings + "минимальная мощность сжимаемой толщи, м (MinHc)"},
+      {"MinHc 50", setting("SoilMethod.MinHc", 50), ""},
+      {"MinHc 0", setting("SoilMethod.MinHc", 0), ""},
+      {"KCoef 0.09", setting("SoilMethod.KCoef", 0.09),
+       settings + "коэффициент K нижней границы сжимаемой толщи (KCoef) равно 0.09, а допустимо от 0.1 до 1 или не "
+                  "задано."},
+      {"KCoef 1.01", setting("SoilMethod.KCoef", 1.01), settings + "коэффициент K нижней границы сжимаемой толщи"},
+      {"KCoef 1", setting("SoilMethod.KCoef", 1), ""},
+      {"KaddCoef 1e300", setting("SoilMethod.KaddCoef", 1e300),
+       settings + "коэффициент K для слабого грунта (KaddCoef) равно 1e+300, а допустимо от 0.05 до 1 или не задано."},
+      {"KaddCoef 0.04", setting("SoilMethod.KaddCoef", 0.04), settings + "коэффициент K для слабого грунта"},
+      {"KaddCoef 0.05", setting("SoilMethod.KaddCoef", 0.05), ""},
+      {"KaddCoef 0.6 over KCoef 0.5", setting("SoilMethod.KaddCoef", 0.6),
+       settings + "коэффициент K для слабого грунта (KaddCoef) равен 0.6, а он должен быть не больше коэффициента K "
+                  "нижней границы сжимаемой толщи (KCoef) 0.5. Исправьте настройку."},
+      {"KaddCoef 0.5 at KCoef 0.5", setting("SoilMethod.KaddCoef", 0.5), ""},
+      {"KaddCoef 0.3 over KCoef 0.25",
+       [](ValuesCheck& f) {
+         Setters().at("SoilMethod.KCoef")(*f.Settings, 0.25);
+         Setters().at("SoilMethod.KaddCoef")(*f.Settings, 0.3);
+       },
+       settings + "коэффициент K для слабого грунта (KaddCoef) равен 0.3"},
+      {"HighE 5 MPa", setting("SoilMethod.HighE", 5e6),
+       settings + "модуль деформации прочного грунта, Па (HighE) равно 5e+06, а допустимо от 1e+07 до 1e+11 или не "
+                  "задано."},
+      {"HighE 100 MPa", setting("SoilMethod.HighE", 1e8), ""},
+      {"LowE 6 (in MPa)", setting("SoilMethod.LowE", 6),
+       settings + "модуль деформации слабого грунта, Па (LowE) равно 6, а допустимо от 1e+06 до 5e+07 или не задано."},
+      {"LowE 51 MPa", setting("SoilMethod.LowE", 51e6), settings + "модуль деформации слабого грунта, Па (LowE)"},
+      {"LowE 7 MPa", setting("SoilMethod.LowE", 7e6), ""},
+      {"HighE and LowE of the defaults", [](ValuesCheck& f) {
+         Setters().at("SoilMethod.HighE")(*f.Settings, 100);
+         Setters().at("SoilMethod.LowE")(*f.Settings, 5);
+       }, ""},
       {"ECoef 1e-300", setting("SoilMethod.ECoef", 1e-300),
        settings + "отношение модуля повторного нагружения к модулю деформации (ECoef) равно 1e-300, а допустимо от 1 "
                   "до 20 или не задано."},
@@ -253,13 +293,31 @@ TEST_F(ValuesCheck, ValuesWithoutPhysicalSenseAreRefusedNamingObjectAndValue) {
        "Плита 1: размер стороны треугольника сетки (SideSize) 1e+06 м больше ширины плиты (11 м), и сетка не делит "
        "плиту поперёк. Задайте в настройках сетки размер не больше ширины плиты."},
       {"SideSize 11.01", bySide(11.01), "Плита 1: размер стороны треугольника сетки (SideSize) 11.01 м"},
-      {"SideSize 11", bySide(11), ""},
+      {"SideSize 11", bySide(11), "", "Плита 1: размер стороны треугольника сетки (SideSize) 11 м больше четверти"},
+      {"SideSize 2.76", bySide(2.76), "",
+       "Плита 1: размер стороны треугольника сетки (SideSize) 2.76 м больше четверти ширины плиты (11 м): сетка делит "
+       "плиту поперёк меньше чем на 4 части, и осадка выходит заниженной (при четверти ширины на 13-15 %, при "
+       "половине на 21-26 %). Для точной осадки задайте в настройках сетки размер не больше 2.75 м."},
+      {"SideSize 2.75", bySide(2.75), ""},
       {"SideSize 1e6 unused", setting("Mesh.SideSize", 1e6), ""},
+      // The meshing's side for a count over the plate's 137.5 m²: 17.8 m for 1, 5.64 m for 10, 2.75 m for 42.
+      {"ApproxCount 1", setting("Mesh.ApproxCount", 1),
+       "Плита 1: при желаемом числе элементов сетки (ApproxCount) 1 сторона треугольника 17.8 м больше ширины плиты "
+       "(11 м), и сетка не делит плиту поперёк. Задайте в настройках сетки больше элементов, чтобы сторона была не "
+       "больше ширины плиты."},
+      {"ApproxCount 10", setting("Mesh.ApproxCount", 10), "",
+       "Плита 1: при желаемом числе элементов сетки (ApproxCount) 10 сторона треугольника 5.64 м больше четверти"},
+      {"ApproxCount 42", setting("Mesh.ApproxCount", 42), ""},
       {"unit weight 1e300", soil([](ISoil& s) { s.SetG(1e300); }),
-       "Грунт 1: удельный вес 1e+297 кН/м³, а он должен быть больше 0 и не больше 40 кН/м³."},
+       "Грунт 1: удельный вес 1e+297 кН/м³, а он должен быть от 3 до 40 кН/м³."},
       {"saturated unit weight 41 kN", soil([](ISoil& s) { s.SetGSat(41e3); }),
        "Грунт 1: удельный вес в водонасыщенном состоянии 41 кН/м³"},
       {"unit weight 40 kN", soil([](ISoil& s) { s.SetG(40e3); }), ""},
+      {"unit weight 1 N", soil([](ISoil& s) { s.SetG(1); }),
+       "Грунт 1: удельный вес 0.001 кН/м³, а он должен быть от 3 до 40 кН/м³. Задайте удельный вес грунта."},
+      {"saturated unit weight 2.99 kN", soil([](ISoil& s) { s.SetGSat(2990); }),
+       "Грунт 1: удельный вес в водонасыщенном состоянии 2.99 кН/м³"},
+      {"unit weight 3 kN", soil([](ISoil& s) { s.SetG(3e3); }), ""},
       {"void ratio -0.5", soil([](ISoil& s) { s.SetE(-0.5); }),
        "Грунт 1: коэффициент пористости -0.5, а он должен быть от 0 до 30."},
       {"void ratio 0", soil([](ISoil& s) { s.SetE(0); }), ""},
@@ -270,11 +328,15 @@ TEST_F(ValuesCheck, ValuesWithoutPhysicalSenseAreRefusedNamingObjectAndValue) {
       {"borehole without layers", [](ValuesCheck& f) { f.Geology->GetBoreholes()->GetItem(0)->GetSoilLayers()->Clear(); },
        "Скважина 1: нет ни одного слоя грунта. Задайте слои скважины."},
       {"UZ 1e308", condition(bctUZ, 1e308),
-       "Граничное условие 1: перемещение UZ равно 1e+308 м, а оно должно быть не больше 1 м по модулю."},
+       "Граничное условие 1: перемещение UZ равно 1e+308 м, а оно должно быть не больше 0.2 м по модулю."},
+      {"UZ 1 m", condition(bctUZ, 1), "Граничное условие 1: перемещение UZ равно 1 м, а оно должно быть не больше 0.2"},
       {"FiY infinite", condition(bctFiY, -Inf), "Граничное условие 1: поворот FiY равно «минус бесконечность» рад"},
-      {"UZ -1 m, FiX 0.1", [&](ValuesCheck& f) {
-         condition(bctUZ, -1)(f);
-         f.Model->GetBoundaryConditions()->GetLines()->GetItem(0)->SetValue(bctFiX, 0.1);
+      {"FiY 0.1 rad", condition(bctFiY, 0.1),
+       "Граничное условие 1: поворот FiY равно 0.1 рад, а оно должно быть не больше 0.01 рад по модулю. Исправьте "
+       "граничное условие."},
+      {"UZ -0.2 m, FiX 0.01", [&](ValuesCheck& f) {
+         condition(bctUZ, -0.2)(f);
+         f.Model->GetBoundaryConditions()->GetLines()->GetItem(0)->SetValue(bctFiX, 0.01);
        }, ""},
       {"UZ 1e308 switched off", [&](ValuesCheck& f) {
          condition(bctUZ, 1e308)(f);
@@ -284,6 +346,11 @@ TEST_F(ValuesCheck, ValuesWithoutPhysicalSenseAreRefusedNamingObjectAndValue) {
   for (const TCase& c : cases) {
     Rebuild();
     c.Spoil(*this);
+    const auto warnings = Texts(scecWarning);
+    EXPECT_EQ(warnings.size(), c.Warning.empty() ? 0u : 1u) << c.Name;
+    if (!c.Warning.empty() && warnings.size() == 1u) {
+      EXPECT_EQ(warnings[0].rfind(c.Warning, 0), 0u) << warnings[0];
+    }
     const auto texts = Texts();
     if (c.Text.empty()) {
       EXPECT_TRUE(texts.empty()) << c.Name << ": " << (texts.empty() ? "" : texts[0]);

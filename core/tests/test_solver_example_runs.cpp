@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -18,6 +19,7 @@
 #include "ModelTransform.h"
 #include "RuvoltCore.Project.h"
 #include "RuvoltCore.Results.InnerTypes.h"
+#include "RuvoltCore.Solver.PlateFoundation.State.h"
 #include "RuvoltCore.Solver.h"
 
 namespace core::test {
@@ -600,4 +602,117 @@ TEST(ExampleRuns, RoundPlateDrawnWithManyVerticesSettlesAsOneDrawnWithFew) {
 }
 
 }  // namespace
+}  // namespace core::test
+
+namespace core::test {
+namespace {
+
+// Every node settlement of the first area, in node order.
+std::vector<double> nodeSettlements(const IPtr<IResults>& Results) {
+  std::vector<double> result;
+  const auto data = Results->GetArea(0)->GetData();
+  for (int32_t i = 0; i < data->GetNodeCount(); ++i) result.push_back(data->GetSp(i));
+  return result;
+}
+
+}  // namespace
+
+// The minimum compressible thickness and the strong and weak moduli typed in the settings changed nothing (even
+// MinHc 1e300): the stage read the method's own. A typed value now moves the settlement the way it must; an
+// empty one (NaN, or the 100 and 5 that a new project holds for the moduli) and a typed one equal to the method's
+// own keep the default figures to the bit, and no run writes one plate's width rule into the settings that all
+// plates share.
+TEST(ExampleRuns, TypedMinimumThicknessAndModulusBoundsMoveTheSettlementEmptyOnesKeepIt) {
+  using TSP22 = ISettingsSoilMethodLayerwiseSummationSP22;
+  constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+  struct TCase {
+    const char* Name;
+    std::function<void(TSP22&)> Set;
+    int Direction;  // of the plate's settlement against the default: -1, +1, or 0 for the same to the bit
+  };
+  // The rigid example: 10 m wide (the rule's minimum thickness 0.5·10 = 5 m), on a sand of 22 MPa over a clay of
+  // 14 MPa.
+  const TCase cases[] = {
+      {"default", [](TSP22&) {}, 0},
+      {"the rule's minimum thickness typed", [](TSP22& s) { s.SetMinHc(5); }, 0},
+      {"the method's moduli typed", [](TSP22& s) { s.SetHighE(1e8); s.SetLowE(7e6); }, 0},
+      {"moduli empty", [](TSP22& s) { s.SetHighE(NaN); s.SetLowE(NaN); }, 0},
+      {"the strong rule on with the method's modulus", [](TSP22& s) { s.SetIsHighE(true); }, 0},
+      {"every value the method's", [](TSP22& s) { s.SetMinHc(20); s.SetLowE(3e7); s.SetIsUseDefault(true); }, 0},
+      {"a deeper minimum thickness", [](TSP22& s) { s.SetMinHc(12); }, +1},
+      {"a shallower minimum thickness", [](TSP22& s) { s.SetMinHc(2); }, -1},
+      {"the clay counted weak", [](TSP22& s) { s.SetLowE(15e6); }, +1},
+      {"the clay counted strong", [](TSP22& s) { s.SetIsHighE(true); s.SetHighE(1e7); }, -1},
+  };
+  std::vector<double> base;
+  double baseSettlement = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TExampleRun run([&](const IPtr<IRuvoltProjectExt>& P) {
+      examples::BuildRigidExample(P);
+      c.Set(*P->GetSettings()->GetSoil()->GetSP22());
+    });
+    const bool isUseDefault = run.Project->GetSettings()->GetSoil()->GetSP22()->GetIsUseDefault();
+    const double typedMinHc = run.Project->GetSettings()->GetSoil()->GetSP22()->GetMinHc();
+    run.Run();
+    ASSERT_EQ(run.Solver->GetErrorText(), "");
+    ASSERT_EQ(run.Results->GetCalcResult(), crValid);
+    const std::vector<double> s = nodeSettlements(run.Results);
+    const double settlement = run.Results->GetPlate(0)->GetUz0();
+    // An empty minimum thickness stays empty, a typed one stays as typed.
+    const double minHc = run.Project->GetSettings()->GetSoil()->GetSP22()->GetMinHc();
+    if (isUseDefault || std::isnan(typedMinHc))
+      EXPECT_TRUE(std::isnan(minHc)) << minHc;
+    else
+      EXPECT_EQ(minHc, typedMinHc);
+    if (base.empty()) {
+      base = s;
+      baseSettlement = settlement;
+      ASSERT_GT(baseSettlement, 0.005);
+      continue;
+    }
+    if (c.Direction == 0) {
+      EXPECT_EQ(s, base);
+      EXPECT_EQ(settlement, baseSettlement);
+    } else {
+      EXPECT_GT(c.Direction * (settlement - baseSettlement), 0.01 * baseSettlement)
+          << settlement << " against " << baseSettlement;
+    }
+  }
+}
+
+// Without a convergence norm the iterations stopped after one pass and the run ended "valid" with exactly the
+// figures of an iteration limit of 0, which is refused. Such a run now keeps those figures to be read and says
+// that they are one pass that did not converge; a run of one pass by design (uniform springs) stays valid.
+TEST(ExampleRuns, ARunWithoutConvergenceNormIsOneUnconvergedPassNotAValidResult) {
+  const auto runWith = [](const std::function<void(ISettings&)>& Set) {
+    auto run = std::make_unique<TExampleRun>([&](const IPtr<IRuvoltProjectExt>& P) {
+      examples::BuildRigidExample(P);
+      Set(*P->GetSettings());
+    });
+    run->Run();
+    EXPECT_EQ(run->Solver->GetErrorText(), "");
+    EXPECT_TRUE(run->Results->GetIsValid());
+    return run;
+  };
+  const auto none = runWith([](ISettings& S) { S.GetCalc()->SetNormType(cntNone); });
+  const auto limit = runWith([](ISettings& S) { S.GetCalc()->SetMaxIterCount(0); });
+  const auto converged = runWith([](ISettings&) {});
+  EXPECT_EQ(none->Results->GetCalcResult(), crUnconverged);
+  EXPECT_EQ(limit->Results->GetCalcResult(), crCycled);
+  EXPECT_EQ(converged->Results->GetCalcResult(), crValid);
+  EXPECT_EQ(nodeSettlements(none->Results), nodeSettlements(limit->Results));
+  EXPECT_NE(nodeSettlements(none->Results), nodeSettlements(converged->Results));
+  EXPECT_NE(std::string(UnconvergedResultText).find("«None»"), std::string::npos);
+  const auto uniform = runWith([](ISettings& S) {
+    S.GetCalc()->SetNormType(cntNone);
+    S.GetSoil()->SetIsSetCoSRToMin(true);
+  });
+  EXPECT_EQ(uniform->Results->GetCalcResult(), crValid);
+  // An unconverged group outweighs a valid or a stopped one, a cycled one outweighs it.
+  EXPECT_EQ(CombineCalcResults(crValid, crUnconverged), crUnconverged);
+  EXPECT_EQ(CombineCalcResults(crUnconverged, crTerminated), crUnconverged);
+  EXPECT_EQ(CombineCalcResults(crUnconverged, crCycled), crCycled);
+}
+
 }  // namespace core::test

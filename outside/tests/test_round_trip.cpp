@@ -54,15 +54,21 @@ TEST(ProjectFileRoundTrip, ValuesTheCalculationRefusesComeBackUnchanged) {
     settings->GetMesh()->SetSideSize(1e6);
     settings->GetSoil()->GetSP22()->SetDh(1e-9);
     settings->GetSoil()->GetSP22()->SetECoef(1e-300);
+    settings->GetSoil()->GetSP22()->SetMinHc(1e300);
+    settings->GetSoil()->GetSP22()->SetKaddCoef(10);
+    settings->GetSoil()->GetSP22()->SetKCoef(1e300);
+    settings->GetSoil()->GetSP22()->SetLowE(6);
     const auto geology = Project->GetModel()->GetGeology();
     ASSERT_GT(geology->GetSoils()->GetCount(), 0);
     geology->GetSoils()->GetItem(0)->SetG(1e300);
     geology->GetSoils()->GetItem(0)->SetE(-0.5);
+    geology->GetSoils()->GetItem(0)->SetGSat(1);
     ASSERT_GT(geology->GetBoreholes()->GetCount(), 0);
     geology->GetBoreholes()->GetItem(0)->GetSoilLayers()->GetItem(0)->SetL(NaN);
     const auto lines = Project->GetModel()->GetBoundaryConditions()->GetLines();
     ASSERT_GT(lines->GetCount(), 0);
     lines->GetItem(0)->SetValue(core::bctUZ, 1e308);
+    lines->GetItem(0)->SetValue(core::bctFiY, 0.1);
   });
 }
 
