@@ -169,33 +169,22 @@ TOutcome run(const TModelCase& Case, TCalcMethod Method, TSoil Soil) {
 
 struct TRow {
   TModelCase Model;
-  // Where the single pass (uniform springs, soil off) leaves the plate lifting off with springs that still
-  // pull it down. Until that pass iterates the nodes that press, such a rigid run is refused with the balance
-  // of its stored pressure, and a finite-element run ends valid with a pressure nobody checks: these cells
-  // of the table turn into plain rows once it does.
-  std::vector<TSoil> OnePassLiftOff;
 };
 
 void PrintTo(const TRow& Row, std::ostream* Out) { *Out << Row.Model.Name; }
 
 struct SchemesSolveTheModels : ::testing::TestWithParam<std::tuple<TRow, TCalcMethod, TSoil>> {};
 
-TEST_P(SchemesSolveTheModels, RunIsValidAndCarriesTheLoadOrIsRefusedForAReasonItNames) {
+TEST_P(SchemesSolveTheModels, RunIsValidAndItsPressureCarriesTheLoad) {
   const auto& [row, method, soil] = GetParam();
   SCOPED_TRACE(std::string(row.Model.Name) + ", scheme " + schemeName(method) + ", " + soilName(soil));
   const TOutcome o = run(row.Model, method, soil);
   RecordProperty("passes", o.Passes);
   RecordProperty("outcome", o.Failure.empty() ? "valid" : o.Failure.substr(0, o.Failure.find(':')));
-  const bool isAwaited =
-      std::find(row.OnePassLiftOff.begin(), row.OnePassLiftOff.end(), soil) != row.OnePassLiftOff.end();
-  if (!o.Failure.empty()) {
-    const bool isBalanceRefusal = o.Failure.find("не уравновешивает её нагрузку") != std::string::npos &&
-                                  o.Failure.find("Плита отрывается от грунта в ") != std::string::npos;
-    EXPECT_TRUE(isAwaited && isBalanceRefusal) << o.Failure;
-    return;
-  }
+  // The single pass (uniform springs, soil off) iterates the nodes that press as the schemes do, so every
+  // cell of the table is a solution.
+  ASSERT_TRUE(o.Failure.empty()) << o.Failure;
   EXPECT_EQ(o.Result, crValid);
-  if (isAwaited) return;
   for (size_t k = 0; k < o.Plates.size(); ++k) {
     const auto& p = o.Plates[k];
     // Where a plate lifts off, the linear pressure between the nodes misses the solve's springs along the
@@ -213,23 +202,21 @@ std::string rowName(const ::testing::TestParamInfo<SchemesSolveTheModels::ParamT
 }
 
 const TRow ExampleRows[] = {
-    {{"example", [] { return exampleProject("example.rvpx"); }, 2.0}, {}},
-    {{"flexible", [] { return exampleProject("flexible.rvpx"); }, 1.0}, {}},
-    {{"rigid", [] { return exampleProject("rigid.rvpx"); }, 0}, {}},
-    {{"raft", [] { return exampleProject("raft.rvpx"); }, 3.0}, {}},
-    {{"raft_jet", [] { return exampleProject("raft_jet.rvpx"); }, 3.0}, {}},
-    {{"raft_piles", [] { return exampleProject("raft_piles.rvpx"); }, 3.0}, {}},
+    {{"example", [] { return exampleProject("example.rvpx"); }, 2.0}},
+    {{"flexible", [] { return exampleProject("flexible.rvpx"); }, 1.0}},
+    {{"rigid", [] { return exampleProject("rigid.rvpx"); }, 0}},
+    {{"raft", [] { return exampleProject("raft.rvpx"); }, 3.0}},
+    {{"raft_jet", [] { return exampleProject("raft_jet.rvpx"); }, 3.0}},
+    {{"raft_piles", [] { return exampleProject("raft_piles.rvpx"); }, 3.0}},
 };
 
 // Under the column the plate lifts off the soil over a part of its area; the P scheme solved these in 5 to 13
 // passes while the others swung at the edge of the part that presses until the iteration limit.
 const TRow LiftingRows[] = {
-    {{"wide_column_20_11", [] { return columnOnWidePlate(20, 11, 5e6); }, 2.5}, {TSoil::UniformSprings}},
-    {{"wide_column_27_15", [] { return columnOnWidePlate(27, 15, 5e6); }, 2.5}, {TSoil::UniformSprings, TSoil::Off}},
-    {{"small_rigid_column_7_8_3", [] { return columnOnSmallPlate(ptRigid, 7.8, 3, 4e6); }, 0.5},
-     {TSoil::UniformSprings, TSoil::Off}},
-    {{"small_fe_column_7_8_3", [] { return columnOnSmallPlate(ptFiniteElement, 7.8, 3, 4e6); }, 1.0},
-     {TSoil::UniformSprings, TSoil::Off}},
+    {{"wide_column_20_11", [] { return columnOnWidePlate(20, 11, 5e6); }, 2.5}},
+    {{"wide_column_27_15", [] { return columnOnWidePlate(27, 15, 5e6); }, 2.5}},
+    {{"small_rigid_column_7_8_3", [] { return columnOnSmallPlate(ptRigid, 7.8, 3, 4e6); }, 0.5}},
+    {{"small_fe_column_7_8_3", [] { return columnOnSmallPlate(ptFiniteElement, 7.8, 3, 4e6); }, 1.0}},
 };
 
 // One group per soil option, so that the runs spread over the cores.
