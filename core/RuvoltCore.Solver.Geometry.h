@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Common.Stop.h"
 #include "RuvoltCore.Lib.h"
@@ -37,6 +38,9 @@ class TSolverGeometry : public common::TInterfacedObject, public virtual ISolver
   // The first plate in model order that contains the polygon, -1 for none.
   int32_t PlateIndexOfPolygon(const IPtr<common::IKVPolygon>& Polygon);
   int32_t PlateIndexOfPoint(double X, double Y);
+  // Tells the user of the piles (their indices in Field) that stand outside every plate.
+  void NoteOutsidePiles(const IPtr<IResultsEditable>& Results, const IPtr<IJetField>& Field,
+                        const std::vector<int32_t>& Piles);
 
   IPtr<IModel> FModel;
   IPtr<ISettings> FSettings;
