@@ -277,7 +277,8 @@ IPtr<ILinearLoadList> TSolverGeometry::SplitLinearLoads() {
     }
   }
 
-  for (const IPtr<ILinearLoad>& load : FModel->GetLoads()->GetLinearLoads()->ToArray()) {
+  const std::shared_ptr<TModelSnap> snap = FSnaps->Get(FModel, FSettings->GetCalc()->GetCrossPolygonsEps());
+  for (const IPtr<ILinearLoad>& load : snap->GetLoads()->GetLinearLoads()->ToArray()) {
     if (!load) continue;
     const IPtr<IPointLoad> n1 = load->GetLoadNode1(), n2 = load->GetLoadNode2();
     const double x1 = n1->GetPoint()->GetX(), y1 = n1->GetPoint()->GetY();
@@ -316,15 +317,24 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
 
   const IPtr<IPlateList> plates = FModel->GetPlates();
   const int32_t plateCount = plates->GetCount();
-  const IPtr<ILoadCollection> loads = FModel->GetLoads();
+  // 0. The snap: every load point within the snap of a plate is put on it, once, here; the stages after this
+  // one read the same snapped loads.
+  const std::shared_ptr<TModelSnap> snap = FSnaps->Make(FModel, FSettings->GetCalc()->GetCrossPolygonsEps());
+  const IPtr<ILoadCollection> loads = snap->GetLoads();
+  // The plates' outlines with the points their sides gained.
+  std::vector<std::vector<IPtr<IKVPolygon>>> plateOutlines(static_cast<size_t>(std::max(plateCount, 0)));
+  for (int32_t i = 0; i < plateCount; ++i)
+    for (int32_t g = 0; g < snap->PolygonCount(i); ++g) {
+      const IPtr<IKVPolygon> outline = Make<TKVPolygon>();
+      for (const TLPoint& p : snap->PlateRing(i, g)) outline->GetPoints()->AddNew(p.X, p.Y);
+      if (outline->GetPoints()->GetCount() > 0) plateOutlines[size_t(i)].push_back(outline);
+    }
 
   // 1. Source polygons: the plates', then the area loads'. The pieces of an area load that fall on a rigid
   // plate go in step 5; a load that reaches past a rigid plate's side keeps its pieces outside.
   IPtr<IKVPolygonList> sources = Make<TKVPolygonList>();
-  for (int32_t i = 0; i < plateCount; ++i)
-    if (const IPtr<IPlate> plate = plates->GetItem(i))
-      for (const IPtr<IKVPolygon>& polygon : plate->GetPolygons()->ToArray())
-        if (polygon) sources->Add(polygon);
+  for (const std::vector<IPtr<IKVPolygon>>& outlines : plateOutlines)
+    for (const IPtr<IKVPolygon>& polygon : outlines) sources->Add(polygon);
   for (const IPtr<IAreaLoad>& load : loads->GetAreaLoads()->ToArray())
     if (load && load->GetPolygon()) sources->Add(load->GetPolygon());
 
@@ -371,8 +381,7 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
     if (isCoveredInPart) continue;
     for (int32_t j = 0; j < pieceCount; ++j)
       if (holders[size_t(j)] == i) isReplaced[size_t(j)] = true;
-    for (const IPtr<IKVPolygon>& polygon : plate->GetPolygons()->ToArray())
-      if (polygon) wholes.push_back(polygon->Clone(true));
+    for (const IPtr<IKVPolygon>& polygon : plateOutlines[size_t(i)]) wholes.push_back(polygon);
   }
   for (int32_t j = pieceCount - 1; j >= 0; --j)
     if (isReplaced[size_t(j)]) polygons->Delete(j);

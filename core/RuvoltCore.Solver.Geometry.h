@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Common.Stop.h"
 #include "RuvoltCore.Lib.h"
 #include "RuvoltCore.Solver.InnerTypes.h"
+#include "RuvoltCore.Solver.Snap.h"
 
 namespace core {
 
@@ -28,8 +30,10 @@ class TSolverGeometry : public common::TInterfacedObject, public virtual ISolver
   bool FillGeometry(const IPtr<IResults>& Results) override;
   // Not owned; nil never stops.
   void SetStop(const common::TStopQuery* Value) { FStop = Value; }
+  // The holder that the stages after this one read the snap from; the stage keeps one of its own until given.
+  void SetSnaps(std::shared_ptr<TModelSnapHolder> Value) { FSnaps = std::move(Value); }
 
-  // The model's linear loads cut where they cross the sides of rigid plates: new objects, the model's
+  // The model's snapped linear loads cut where they cross the sides of rigid plates: new objects, the model's
   // loads untouched. A load that crosses nothing is cloned.
   IPtr<ILinearLoadList> SplitLinearLoads();
 
@@ -46,6 +50,7 @@ class TSolverGeometry : public common::TInterfacedObject, public virtual ISolver
   IPtr<ISettings> FSettings;
   IPtr<IPlateData> FPlateData;
   const common::TStopQuery* FStop = nullptr;
+  std::shared_ptr<TModelSnapHolder> FSnaps = std::make_shared<TModelSnapHolder>();
 };
 
 }  // namespace core

@@ -72,8 +72,10 @@ const TFrame Frames[] = {
 
 // The model drawn in Frame on the synthetic raft's geology, its stages run through the loads.
 struct TSnapRun : TSyntheticRun {
-  TSnapRun(const TSnapModel& Model, TPlateType Type, const TPlaneTransform& Frame)
-      : TSyntheticRun(2.5) {
+  // The whole calculation when IsWhole, else the stages through the loads.
+  TSnapRun(const TSnapModel& Model, TPlateType Type, const TPlaneTransform& Frame, double SideSize = 2.5,
+           bool IsWhole = false)
+      : TSyntheticRun(SideSize) {
     const auto model = Project->GetModel();
     const auto loads = model->GetLoads();
     for (const auto& p : Model.Plates) {
@@ -96,7 +98,10 @@ struct TSnapRun : TSyntheticRun {
       loads->GetAreaLoads()->AddNew(polygon, -2, a.P);
     }
     TransformModel(model, Frame);
-    RunThroughTheLoads();
+    if (IsWhole)
+      Execute();
+    else
+      RunThroughTheLoads();
   }
   IPtr<IResultsPlatePreCalc> Pre(int32_t Plate) { return Results->GetPlate(Plate)->GetPreCalc(); }
 };
@@ -230,6 +235,110 @@ TEST(LoadSnap, ALoadLostBeyondTheSnapIsRefusedWithTheDifference) {
                                           0),
               0u)
         << e.what();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Points drawn a hair off a plate: the one snap of the model puts them on the plate's corner or side, and every
+// stage after it reads them there. Each run is valid and carries exactly the loads of the model drawn exactly
+// on the plate.
+
+// The plate R(20, 14, 40, 26) under 10 kPa with: an area load whose corner lies Offset from the plate's lower
+// left corner; an area load outside the plate whose corner lies Offset from its upper right corner; a wall whose
+// end lies Offset from the bottom side, another whose end lies Offset from the lower right corner; a point load
+// Offset from the top side. Inwards (along the diagonal or along the bottom side) for a positive Offset.
+TSnapModel offPlate(double Offset, bool IsDiagonal) {
+  const double dx = IsDiagonal ? Offset / std::sqrt(2.0) : Offset, dy = IsDiagonal ? Offset / std::sqrt(2.0) : 0;
+  TSnapModel m;
+  m.Plates.push_back({{{20, 14}, {40, 14}, {40, 26}, {20, 26}}, 10e3});
+  m.Areas = {{{{20 + dx, 14 + dy}, {28, 14 + dy}, {28, 20}, {20 + dx, 20}}, 50e3},
+             {{{40 - dx, 26 - dy}, {44, 26 - dy}, {44, 30}, {40 - dx, 30}}, 20e3}};
+  m.Walls = {{{30, 22}, {30, 14 + Offset}, 100e3}, {{34, 20}, {40 - dx, 14 + dy}, 80e3}};
+  m.Points = {{{25, 26 - Offset}, 300e3}};
+  return m;
+}
+
+// What lies on the plate of offPlate(0): Fz and the moments about its centre (30, 20) as the plate resultants
+// take them (Mx = −Σ F·(y − yc), My = Σ F·(x − xc)).
+struct TExactLoad {
+  double F, Mx, My;
+};
+TExactLoad exactOffPlateLoad() {
+  const double wall2 = 80e3 * 6 * std::sqrt(2.0);
+  TExactLoad r{10e3 * 240, 0, 0};
+  const auto add = [&r](double F, double X, double Y) {
+    r.F += F;
+    r.Mx -= F * (Y - 20);
+    r.My += F * (X - 30);
+  };
+  add(50e3 * 48, 24, 17);
+  add(100e3 * 8, 30, 18);
+  add(wall2, 37, 17);
+  add(300e3, 25, 26);
+  return r;
+}
+
+TEST(LoadSnap, PointsWithinTheSnapOfAPlateLandOnItWhereverAndHoweverDrawn) {
+  const double snap = 0.001;
+  const TExactLoad exact = exactOffPlateLoad();
+  const double sideSizes[] = {1, 1.5, 2, 3};
+  int32_t k = 0;
+  for (const double share : {0.0, 1e-4, 0.3, 0.6, 0.9})
+    for (const double sense : {1.0, -1.0}) {
+      if (share == 0 && sense < 0) continue;
+      ++k;
+      const bool isDiagonal = k % 2 == 0;
+      const TSnapModel m = offPlate(sense * share * snap, isDiagonal);
+      for (const TPlateType type : {ptFiniteElement, ptFlexible, ptRigid}) {
+        const TFrame& frame = Frames[size_t(k + int32_t(type)) % std::size(Frames)];
+        const double side = sideSizes[size_t(k + 2 * int32_t(type)) % std::size(sideSizes)];
+        SCOPED_TRACE(std::string(nameOf(type)) + ", " + std::to_string(sense * share) + " of the snap " +
+                     (isDiagonal ? "along the diagonal" : "along the side") + ", mesh side " + std::to_string(side) +
+                     " m, " + frame.Name);
+        TSnapRun run(m, type, frame.Transform, side);
+        ASSERT_EQ(run.Failure, "");
+        const auto pre = run.Pre(0);
+        EXPECT_NEAR(pre->GetFz0() / exact.F, 1, 1e-9);
+        double mx = pre->GetMx0(), my = pre->GetMy0();
+        TPlaneTransform back = frame.Transform;
+        back.Angle = -back.Angle;
+        back.Turn(mx, my);
+        EXPECT_NEAR(mx, exact.Mx, 1e-9 * exact.F * 10);
+        EXPECT_NEAR(my, exact.My, 1e-9 * exact.F * 10);
+      }
+    }
+}
+
+// The settlements of a model drawn 0.9 of the snap off the plate are those of the model drawn on it.
+TEST(LoadSnap, SettlementsOfAModelDrawnWithinTheSnapAreThoseOfTheExactModel) {
+  for (const TPlateType type : {ptFiniteElement, ptFlexible}) {
+    SCOPED_TRACE(nameOf(type));
+    const TFrame& frame = Frames[5];
+    TSnapRun exact(offPlate(0, true), type, frame.Transform, 2, true);
+    ASSERT_EQ(exact.Failure, "");
+    const double s0 = exact.Results->GetResultsManager()->GetPlateSummary(0)->GetSpMax();
+    ASSERT_GT(s0, 0);
+    for (const double offset : {0.0009, -0.0009}) {
+      TSnapRun near(offPlate(offset, false), type, frame.Transform, 2, true);
+      ASSERT_EQ(near.Failure, "") << offset;
+      EXPECT_NEAR(near.Results->GetResultsManager()->GetPlateSummary(0)->GetSpMax() / s0, 1, 1e-9) << offset;
+    }
+  }
+}
+
+// Two plates 2 mm apart, the left one unloaded but for 100 kPa over all of it less 0.8 mm along its left side,
+// the right one under 50 kPa: the load lands on the whole left plate, and no sliver of 0.8 mm reaches its mesh.
+TEST(LoadSnap, ALoadWithinTheSnapOfOnePlateOfTwoCloserThanTheSnapLandsOnThatPlate) {
+  TSnapModel m;
+  m.Plates.push_back({{{0, 0}, {20, 0}, {20, 18}, {0, 18}}, 0});
+  m.Plates.push_back({{{20.002, 0}, {40, 0}, {40, 18}, {20.002, 18}}, 50e3});
+  m.Areas.push_back({{{0.0008, 0}, {20, 0}, {20, 18}, {0.0008, 18}}, 100e3});
+  for (const size_t f : {size_t(0), size_t(4)}) {
+    SCOPED_TRACE(Frames[f].Name);
+    TSnapRun run(m, ptFiniteElement, Frames[f].Transform, 2, true);
+    ASSERT_EQ(run.Failure, "");
+    EXPECT_NEAR(run.Pre(0)->GetFz0() / (100e3 * 360), 1, 1e-9);
+    EXPECT_NEAR(run.Pre(1)->GetFz0() / (50e3 * 19.998 * 18), 1, 1e-9);
   }
 }
 
