@@ -122,56 +122,6 @@ double overlayEpsBetweenPlates(const IPtr<IPlateList>& Plates, double Eps) {
   return result;
 }
 
-// Where a pile stands in the calculation: a pile within the snap of a vertex of an area's polygon stands on
-// that vertex, else one within the snap of a side stands on its nearest point of the side, else it stands
-// where it was drawn. The overlay merged the outlines by the same snap, so a pile drawn a hair off a side or
-// a corner (inside or out) is on it here, as a load's corner is; the mesh then puts a contour node under it.
-class TPileSnap {
- public:
-  TPileSnap(const IPtr<IResultsAreaList>& Areas, double Snap) : FSnap(std::fmax(Snap, 0.0)) {
-    for (int32_t a = 0; a < Areas->GetCount(); ++a) {
-      const IPtr<IResultsGeometry> geometry = Areas->GetItem(a)->GetGeometry();
-      for (int32_t j = 0; j < geometry->GetPolygonCount(); ++j) {
-        TRingBox box{RingOf(geometry->GetPolygon(j)), INFINITY, INFINITY, -INFINITY, -INFINITY};
-        if (box.Ring.empty()) continue;
-        for (const TLPoint& p : box.Ring)
-          box.XMin = std::fmin(box.XMin, p.X), box.YMin = std::fmin(box.YMin, p.Y),
-          box.XMax = std::fmax(box.XMax, p.X), box.YMax = std::fmax(box.YMax, p.Y);
-        FRings.push_back(std::move(box));
-      }
-    }
-  }
-
-  TLPoint PlaceOf(const TLPoint& P) const {
-    if (!(FSnap > 0)) return P;
-    double nearestVertex = INFINITY, nearestSide = INFINITY;
-    TLPoint vertex = P, onSide = P;
-    for (const TRingBox& box : FRings) {
-      if (P.X < box.XMin - FSnap || P.X > box.XMax + FSnap || P.Y < box.YMin - FSnap || P.Y > box.YMax + FSnap) continue;
-      const size_t n = box.Ring.size();
-      for (size_t k = 0; k < n; ++k) {
-        const TLPoint &a = box.Ring[k], &b = box.Ring[(k + 1) % n];
-        const double toVertex = std::hypot(a.X - P.X, a.Y - P.Y);
-        if (toVertex < nearestVertex) nearestVertex = toVertex, vertex = a;
-        // The nearest point of the side, relative to its first end so that site coordinates keep their digits.
-        const double ux = b.X - a.X, uy = b.Y - a.Y, length2 = ux * ux + uy * uy;
-        if (!(length2 > 0)) continue;
-        const double t = std::clamp(((P.X - a.X) * ux + (P.Y - a.Y) * uy) / length2, 0.0, 1.0);
-        const double dx = t * ux, dy = t * uy;
-        const double toSide = std::hypot(a.X + dx - P.X, a.Y + dy - P.Y);
-        if (toSide < nearestSide) nearestSide = toSide, onSide = TLPoint::Make(a.X + dx, a.Y + dy);
-      }
-    }
-    if (nearestVertex <= FSnap) return vertex;
-    if (nearestSide <= FSnap) return onSide;
-    return P;
-  }
-
- private:
-  double FSnap;
-  std::vector<TRingBox> FRings;
-};
-
 }  // namespace
 
 bool CalcFrameOrigin(const IPtr<IModel>& Model, double& X, double& Y) {
@@ -321,6 +271,17 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
   // one read the same snapped loads.
   const std::shared_ptr<TModelSnap> snap = FSnaps->Make(FModel, FSettings->GetCalc()->GetCrossPolygonsEps());
   const IPtr<ILoadCollection> loads = snap->GetLoads();
+  // The piles' centres by the same snap, before the outlines are taken: a pile put on a side is a vertex of it.
+  const TJetCalcMethod jetMethod = FSettings->GetModel()->GetJetCalcMethod();
+  const bool isPileNodes = jetMethod == jcmRigidStanding || jetMethod == jcmPile;
+  std::vector<std::vector<TLPoint>> pilePlaces;
+  for (const IPtr<IJetField>& field : FModel->GetJetFields()->ToArray()) {
+    pilePlaces.emplace_back();
+    for (int32_t k = 0; isPileNodes && field && k < field->GetPileCount(); ++k) {
+      const IPtr<IKVPoint> point = field->GetPilePoint(k);
+      pilePlaces.back().push_back(snap->Snap(TLPoint::Make(point->GetX(), point->GetY())).Point);
+    }
+  }
   // The plates' outlines with the points their sides gained.
   std::vector<std::vector<IPtr<IKVPolygon>>> plateOutlines(static_cast<size_t>(std::max(plateCount, 0)));
   for (int32_t i = 0; i < plateCount; ++i)
@@ -412,29 +373,23 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
   }
 
   // 10. Pile nodes, each at its snapped place, in the first area that holds that place.
-  const TJetCalcMethod jetMethod = FSettings->GetModel()->GetJetCalcMethod();
-  if (jetMethod == jcmRigidStanding || jetMethod == jcmPile) {
-    const TPileSnap snap(areas, crossEps);
-    const IPtr<IJetFieldList> fields = FModel->GetJetFields();
-    for (int32_t f = 0; f < fields->GetCount(); ++f) {
-      const IPtr<IJetField> field = fields->GetItem(f);
-      if (!field) continue;
-      std::vector<int32_t> outside;
-      for (int32_t k = 0; k < field->GetPileCount(); ++k) {
-        const IPtr<IKVPoint> point = field->GetPilePoint(k);
-        const TLPoint place = snap.PlaceOf(TLPoint::Make(point->GetX(), point->GetY()));
-        int32_t holder = -1;
-        for (int32_t a = 0; a < areas->GetCount() && holder < 0; ++a)
-          if (areas->GetItem(a)->GetGeometry()->IsContainPoint(place.X, place.Y)) holder = a;
-        if (holder < 0 || areas->GetItem(holder)->GetGeometry()->GetPlateIndex() < 0) {
-          outside.push_back(k);
-          continue;
-        }
-        Supports<IResultsGeometryEditable>(areas->GetItem(holder)->GetGeometry())
-            ->AddPileVertex(place.X, place.Y, f, k);
+  const IPtr<IJetFieldList> fields = FModel->GetJetFields();
+  for (int32_t f = 0; isPileNodes && f < fields->GetCount(); ++f) {
+    const IPtr<IJetField> field = fields->GetItem(f);
+    if (!field) continue;
+    std::vector<int32_t> outside;
+    for (int32_t k = 0; k < field->GetPileCount(); ++k) {
+      const TLPoint& place = pilePlaces[size_t(f)][size_t(k)];
+      int32_t holder = -1;
+      for (int32_t a = 0; a < areas->GetCount() && holder < 0; ++a)
+        if (areas->GetItem(a)->GetGeometry()->IsContainPoint(place.X, place.Y)) holder = a;
+      if (holder < 0 || areas->GetItem(holder)->GetGeometry()->GetPlateIndex() < 0) {
+        outside.push_back(k);
+        continue;
       }
-      NoteOutsidePiles(results, field, outside);
+      Supports<IResultsGeometryEditable>(areas->GetItem(holder)->GetGeometry())->AddPileVertex(place.X, place.Y, f, k);
     }
+    NoteOutsidePiles(results, field, outside);
   }
   return true;
 }

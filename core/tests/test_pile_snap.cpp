@@ -76,7 +76,14 @@ TOutcome outcomeOf(const TRun& Run) {
     const TLPoint a = mesh->GetPoint(m.Point1Index), b = mesh->GetPoint(m.Point2Index), d = mesh->GetPoint(m.Point3Index);
     const double s = std::fabs((b.X - a.X) * (d.Y - a.Y) - (b.Y - a.Y) * (d.X - a.X)) / 2;
     area2 += s;
-    o.Soil += s * (data->GetP(m.Point1Index) + data->GetP(m.Point2Index) + data->GetP(m.Point3Index)) / 3;
+    // The springs' force: the bed coefficient times the settlement, both linear over the triangle, integrated
+    // exactly as the plate's solve does (the plain mean of their nodal products misses it where a pile node cuts
+    // the soil at the outline).
+    const int32_t n[3] = {m.Point1Index, m.Point2Index, m.Point3Index};
+    double kw = 0, k = 0, w = 0;
+    for (const int32_t i : n) kw += data->GetKg(i) * data->GetSp(i), k += data->GetKg(i), w += data->GetSp(i);
+    o.Soil += std::isfinite(k) ? s * (kw + k * w) / 12
+                               : s * (data->GetP(n[0]) + data->GetP(n[1]) + data->GetP(n[2])) / 3;
     o.MeanSettlement += s * (data->GetSp(m.Point1Index) + data->GetSp(m.Point2Index) + data->GetSp(m.Point3Index)) / 3;
   }
   o.MeanSettlement /= area2;
@@ -166,7 +173,10 @@ TEST(PileSnap, PilesAHairOffTheOutlineStandOnItAndActAsDrawnOnIt) {
         const TOutcome o = outcomeOf(run);
         EXPECT_EQ(o.PileCount, 9);
         EXPECT_GT(o.LeastPileForce, 0);
-        EXPECT_NEAR(o.Piles + o.Soil, o.Load, 0.005 * o.Load) << "piles " << o.Piles << ", soil " << o.Soil;
+        // The springs' force taken from the stored nodal values misses the solve's own by the discretisation
+        // (up to 0.8 % on the 3 m mesh of this small raft): that miss is the exact model's, no more.
+        EXPECT_NEAR(o.Piles + o.Soil, o.Load, 0.01 * o.Load) << "piles " << o.Piles << ", soil " << o.Soil;
+        EXPECT_NEAR(o.Piles + o.Soil - o.Load, reference.Piles + reference.Soil - reference.Load, 1e-4 * o.Load);
         EXPECT_NEAR(o.Piles, reference.Piles, 1e-3 * o.Load);
         EXPECT_NEAR(o.MeanSettlement, reference.MeanSettlement, 1e-3 * reference.MeanSettlement);
       }
