@@ -34,7 +34,8 @@ void TResultsGeometry::AddPileVertex(double X, double Y, int32_t FieldIndex, int
 }
 
 std::pair<int32_t, int32_t> TResultsGeometry::ownerOf(int32_t Index) const {
-  return Index >= 0 && size_t(Index) < FPileOwners.size() ? FPileOwners[size_t(Index)] : std::pair{-1, -1};
+  if (Index < 0 || size_t(Index) >= FPileOwners.size()) return {-1, -1};
+  return FPileOwners[size_t(Index)];
 }
 
 bool TResultsGeometry::IsContainPolygon(const IPtr<common::IKVPolygon>& Polygon) {

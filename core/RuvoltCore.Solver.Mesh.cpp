@@ -471,12 +471,15 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
   std::vector<TPoint2D> stations;
   if (!isSmall) {
     double xMin = Infinity, yMin = Infinity, xMax = -Infinity, yMax = -Infinity;
-    for (const TPoint2D& p : points)
-      xMin = std::fmin(xMin, p.X), yMin = std::fmin(yMin, p.Y), xMax = std::fmax(xMax, p.X), yMax = std::fmax(yMax, p.Y);
+    for (const TPoint2D& p : points) {
+      xMin = std::fmin(xMin, p.X), yMin = std::fmin(yMin, p.Y);
+      xMax = std::fmax(xMax, p.X), yMax = std::fmax(yMax, p.Y);
+    }
     const double reach = 1e-6 * std::fmax(xMax - xMin, yMax - yMin);
     for (const TLPoint& p : FPileStations) {
       const TPoint2D q = local(p.X, p.Y);
-      if (q.X >= xMin - reach && q.X <= xMax + reach && q.Y >= yMin - reach && q.Y <= yMax + reach) stations.push_back(q);
+      if (q.X >= xMin - reach && q.X <= xMax + reach && q.Y >= yMin - reach && q.Y <= yMax + reach)
+        stations.push_back(q);
     }
   }
   FTriangulator->SetStations(std::move(stations), GeoScaleOf(RingOf(polygon)));

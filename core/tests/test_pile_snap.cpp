@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ExampleProjects.h"
@@ -38,7 +39,8 @@ struct TRun {
     const auto model = Project->GetModel();
     const auto settings = Project->GetSettings();
     const auto calculated = Project->GetCalculatedData();
-    Solver = Make<TSolver>(model, Results, settings, calculated, TSolver::MakeParts(model, Results, settings, calculated));
+    Solver =
+        Make<TSolver>(model, Results, settings, calculated, TSolver::MakeParts(model, Results, settings, calculated));
     Solver->Check();
     Solver->Execute();
     if (Results->GetCalcResult() != crValid) Error = "not valid: " + Solver->GetErrorText();
@@ -73,7 +75,8 @@ TOutcome outcomeOf(const TRun& Run) {
   double area2 = 0;
   for (int32_t e = 0; e < mesh->GetElemCount(); ++e) {
     const TMeshElem m = mesh->GetElem(e);
-    const TLPoint a = mesh->GetPoint(m.Point1Index), b = mesh->GetPoint(m.Point2Index), d = mesh->GetPoint(m.Point3Index);
+    const TLPoint a = mesh->GetPoint(m.Point1Index), b = mesh->GetPoint(m.Point2Index);
+    const TLPoint d = mesh->GetPoint(m.Point3Index);
     const double s = std::fabs((b.X - a.X) * (d.Y - a.Y) - (b.Y - a.Y) * (d.X - a.X)) / 2;
     area2 += s;
     // The springs' force: the bed coefficient times the settlement, both linear over the triangle, integrated
@@ -147,18 +150,20 @@ TEST(PileSnap, PilesAHairOffTheOutlineStandOnItAndActAsDrawnOnIt) {
     TPlacement Place;
     TPlateType Type;
     double Side;
+    TJetCalcMethod Method;  // columns as piles, or as rigid standing piles
   };
-  const TCase cases[] = {{{"at the origin", 0, 0, 0}, ptFiniteElement, 1.5},
-                         {{"at the site, turned 23°", 23, 512600.123, 6012700.456}, ptFiniteElement, 1},
-                         {{"at the site, turned 45°", 45, 512600, 6012700}, ptRigid, 2},
-                         {{"at the origin, turned 45°", 45, 0, 0}, ptFiniteElement, 3},
-                         {{"at the site, turned 17°", 17, 512345.678, 6012345.912}, ptRigid, 1.5}};
+  const TCase cases[] = {{{"at the origin", 0, 0, 0}, ptFiniteElement, 1.5, jcmPile},
+                         {{"at the site, turned 23°", 23, 512600.123, 6012700.456}, ptFiniteElement, 1, jcmRigidStanding},
+                         {{"at the site, turned 45°", 45, 512600, 6012700}, ptRigid, 2, jcmPile},
+                         {{"at the origin, turned 45°", 45, 0, 0}, ptFiniteElement, 3, jcmPile},
+                         {{"at the site, turned 17°", 17, 512345.678, 6012345.912}, ptRigid, 1.5, jcmRigidStanding}};
   const double distances[] = {1e-7, 1e-5, 3e-4, 0.9 * Snap};
   for (const TCase& c : cases) {
     const std::string name = std::string(c.Place.Name) + (c.Type == ptRigid ? ", rigid" : ", finite-element") +
                              ", side " + std::to_string(c.Side);
     TRun exact;
     buildRaft(exact.Project, RaftW, RaftD, pilesNearTheOutline(0, c.Side), c.Side, c.Type, c.Place);
+    exact.Project->GetSettings()->GetModel()->SetJetCalcMethod(c.Method);
     exact.Execute();
     ASSERT_EQ(exact.Error, "") << name << ", on the outline";
     const TOutcome reference = outcomeOf(exact);
@@ -168,6 +173,7 @@ TEST(PileSnap, PilesAHairOffTheOutlineStandOnItAndActAsDrawnOnIt) {
         SCOPED_TRACE(name + ", " + std::to_string(sign * distance) + " m inside");
         TRun run;
         buildRaft(run.Project, RaftW, RaftD, pilesNearTheOutline(sign * distance, c.Side), c.Side, c.Type, c.Place);
+        run.Project->GetSettings()->GetModel()->SetJetCalcMethod(c.Method);
         run.Execute();
         ASSERT_EQ(run.Error, "");
         const TOutcome o = outcomeOf(run);
@@ -209,17 +215,18 @@ TEST(PileSnap, APileOutsideEveryPlateIsNamedInAWarning) {
 
 // The ordinary case: the raft of the examples turned by 23° at the site with piles every 1.5 m along its
 // outline, every coordinate written to 0.1 mm or 1 mm as a drawing gives them. Before, it was refused at every
-// mesh side from 1 to 3 m; unturned, or at full precision, it was valid.
+// mesh side from 1 to 3 m (two of them here; the small raft above sweeps the sides); unturned, or at full precision,
+// it was valid.
 TEST(PileSnap, ATurnedRaftWithPilesAlongItsOutlineWrittenToAMillimetreCalculates) {
   struct TCase {
     double Side, Step;  // mesh side; the step the coordinates are written to
   };
-  for (const TCase c : {TCase{1, 1e-3}, TCase{2, 1e-4}, TCase{3, 1e-3}}) {
+  for (const TCase c : {TCase{2, 1e-4}, TCase{3, 1e-3}}) {
     SCOPED_TRACE("side " + std::to_string(c.Side) + ", written to " + std::to_string(c.Step) + " m");
     TRun run;
     std::vector<TLPoint> piles;
-    for (int k = 0; k < 20; ++k) piles.push_back(TLPoint::Make(1.5 * k, 0)), piles.push_back(TLPoint::Make(30 - 1.5 * k, 18));
-    for (int k = 0; k < 12; ++k) piles.push_back(TLPoint::Make(30, 1.5 * k)), piles.push_back(TLPoint::Make(0, 18 - 1.5 * k));
+    for (int k = 0; k < 20; ++k) piles.push_back({1.5 * k, 0}), piles.push_back({30 - 1.5 * k, 18});
+    for (int k = 0; k < 12; ++k) piles.push_back({30, 1.5 * k}), piles.push_back({0, 18 - 1.5 * k});
     examples::BuildRaftExample(run.Project, examples::TRaftVariant::StandingPiles);
     const auto model = run.Project->GetModel();
     run.Project->GetSettings()->GetMesh()->SetSideSize(c.Side);
@@ -245,13 +252,12 @@ TEST(PileSnap, ATurnedRaftWithPilesAlongItsOutlineWrittenToAMillimetreCalculates
   }
 }
 
-// A jet field calculated as piles across two plates 1 mm apart (the raft of the examples cut in two at x = 15 m),
-// at mesh side 1.5 m: its row of columns at x = 15 m stands on the first plate's side, a millimetre from the
-// second plate. Before, refused; now both plates carry their columns, every column is carried by one of them,
-// and each plate's piles and soil carry its load.
+// A jet field calculated as piles across two plates 1 mm apart (the raft of the examples cut in two), at mesh
+// side 1.5 m, the cut on a row of columns and between two rows (the latter refused before, «Сетка плиты 1
+// вокруг свай вырождена»): both plates carry their columns, and every column is carried by one of them.
 TEST(PileSnap, AJetFieldAcrossTwoPlatesAMillimetreApartCalculatesAsPiles) {
-  for (const TJetCalcMethod method : {jcmRigidStanding, jcmPile}) {
-    SCOPED_TRACE("method " + std::to_string(int(method)));
+  for (const auto& [cut, method] : {std::pair{15.0, jcmPile}, std::pair{16.0003, jcmRigidStanding}}) {
+    SCOPED_TRACE("cut at " + std::to_string(cut) + " m, method " + std::to_string(int(method)));
     TRun run;
     examples::BuildRaftExample(run.Project, examples::TRaftVariant::JetCluster);
     const auto model = run.Project->GetModel();
@@ -259,9 +265,10 @@ TEST(PileSnap, AJetFieldAcrossTwoPlatesAMillimetreApartCalculatesAsPiles) {
     run.Project->GetSettings()->GetModel()->SetJetCalcMethod(method);
     const double x0 = 512600, y0 = 6012700;
     const auto first = model->GetPlates()->GetItem(0)->GetPolygons()->GetItem(0)->GetPoints();
-    first->GetItem(1)->SetData(x0 + 15, y0);
-    first->GetItem(2)->SetData(x0 + 15, y0 + 18);
-    const auto second = examples::AddRectanglePlate(model, "Вторая плита", x0 + 15.001, y0, x0 + 30, y0 + 18, 133.0, 0.8);
+    first->GetItem(1)->SetData(x0 + cut, y0);
+    first->GetItem(2)->SetData(x0 + cut, y0 + 18);
+    const auto second =
+        examples::AddRectanglePlate(model, "Вторая плита", x0 + cut + 0.001, y0, x0 + 30, y0 + 18, 133.0, 0.8);
     second->SetPlateType(ptFiniteElement);
     model->GetLoads()->GetPlateLoads()->AddNew(second, 20e3);
     model->GetLoads()->GetLinearLoads()->DeleteRange(0, model->GetLoads()->GetLinearLoads()->GetCount());
