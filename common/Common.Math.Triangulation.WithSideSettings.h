@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "Common.Math.Triangulation.h"
@@ -31,15 +30,6 @@ class TTriangulatorWithSideSettings : public TTriangulator {
   void SetSideSize(double Value) { FSideSize = Value; }
   // For each input point, the index of its copy in ModifiedPoints.
   const std::vector<int32_t>& InitialPointIndices() const { return FInitialPointIndices; }
-  // Points that must become nodes of the densified ring where they lie on a side (within the shared tolerance
-  // of a point on a segment): the side is split at them, and each piece between them into equal parts, so that
-  // no part next to such a point is shorter than its piece needs. Points on no side, or on a vertex, change
-  // nothing. Scale is the magnitude of the coordinates the stations were rounded at (those of the site where the
-  // ring was moved to a local frame). Setting them never marks the result stale.
-  void SetStations(std::vector<TPoint2D> Value, double Scale = 0) {
-    FStations = std::move(Value);
-    FStationScale = Scale;
-  }
 
   // More points than this in the densified ring are refused.
   static constexpr int64_t MaxModifiedPointCount = 1000000;
@@ -57,8 +47,6 @@ class TTriangulatorWithSideSettings : public TTriangulator {
   TPoint2DArrayRef FModifiedPoints;
   double FSideSize = 0;
   std::vector<int32_t> FInitialPointIndices;
-  std::vector<TPoint2D> FStations;
-  double FStationScale = 0;
 };
 
 }  // namespace common

@@ -467,22 +467,6 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
     FTriangulatorEarClipping->SetSpecialVertices(special);
     FTriangulatorEarClipping->SetStop(FStop);
   }
-  // Piles on the polygon's sides split them where they stand (a small polygon keeps its own points only).
-  std::vector<TPoint2D> stations;
-  if (!isSmall) {
-    double xMin = Infinity, yMin = Infinity, xMax = -Infinity, yMax = -Infinity;
-    for (const TPoint2D& p : points) {
-      xMin = std::fmin(xMin, p.X), yMin = std::fmin(yMin, p.Y);
-      xMax = std::fmax(xMax, p.X), yMax = std::fmax(yMax, p.Y);
-    }
-    const double reach = 1e-6 * std::fmax(xMax - xMin, yMax - yMin);
-    for (const TLPoint& p : FPileStations) {
-      const TPoint2D q = local(p.X, p.Y);
-      if (q.X >= xMin - reach && q.X <= xMax + reach && q.Y >= yMin - reach && q.Y <= yMax + reach)
-        stations.push_back(q);
-    }
-  }
-  FTriangulator->SetStations(std::move(stations), GeoScaleOf(RingOf(polygon)));
   // An outline of many short sides is meshed through its coarser form, unless a pile would fall outside it or
   // the mesher fails on it.
   TMeshOutline outline;
@@ -673,15 +657,6 @@ bool TSolverMesh::FillMesh(const IPtr<IResults>&) {
   CalculateSideSizes();
   CalculateSmallPolygons();
   FIsVertexOwnersMade = false;
-  FPileStations.clear();
-  for (int32_t i = 0; i < FResults->GetAreaCount(); ++i) {
-    const IPtr<IResultsGeometry> geometry = FResults->GetArea(i)->GetGeometry();
-    if (!IsPileNodes(geometry->GetPlateIndex())) continue;
-    for (int32_t k = 0; k < geometry->GetSpecialVertexCount(); ++k) {
-      const IPtr<IKVPoint> p = geometry->GetSpecialVertex(k);
-      FPileStations.push_back(TLPoint::Make(p->GetX(), p->GetY()));
-    }
-  }
   CheckMeshSize();
   FIsStoppedNow = false;
   std::vector<IPtr<IResultsMesh>> meshes;

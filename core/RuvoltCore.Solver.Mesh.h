@@ -131,9 +131,6 @@ class TSolverMesh : public common::TInterfacedObject, public virtual ISolverMesh
   // The polygons (area << 32 | polygon) that hold each vertex, made once per FillMesh.
   std::map<std::pair<double, double>, std::vector<int64_t>> FVertexOwners;
   bool FIsVertexOwnersMade = false;
-  // The pile points that get nodes, of every area: a pile on a side is a node of the contour of every polygon
-  // whose side it lies on, so that the meshes on both sides of it keep the same contour nodes.
-  std::vector<common::TLPoint> FPileStations;
 };
 
 }  // namespace core
