@@ -90,16 +90,17 @@ TSnapPlace TModelSnap::Place(const TLPoint& P) const {
     if (distance <= FEps && (vertex.Kind == TSnapKind::None || distance < vertex.Distance))
       vertex = {q, TSnapKind::Vertex, v.Plate, v.Polygon, v.Index, distance};
   }
-  // The nearest side within the snap: a point on it stays, another goes to its foot there.
+  // The nearest side within the snap; the point goes to its foot there.
   FSideGrid.Query(box, FIds);
   for (const int32_t id : FIds) {
     const TVertexRef& v = FVertices[size_t(id)];
     const std::vector<TLPoint>& ring = FRings[size_t(v.Plate)][size_t(v.Polygon)];
     const TLPoint &a = ring[size_t(v.Index)], &b = ring[(size_t(v.Index) + 1) % ring.size()];
+    // A point on the side by the predicates (within rounding) stays where it is, as the overlay takes it;
+    // another goes to its foot, computed relative to A so that site coordinates keep their digits.
     TLPoint foot = P;
     double distance = 0;
     if (!common::IsPointOnSegment(P, a, b)) {
-      // Relative to A, so that site coordinates keep their digits.
       const double dx = b.X - a.X, dy = b.Y - a.Y, px = P.X - a.X, py = P.Y - a.Y, length2 = dx * dx + dy * dy;
       if (!(length2 > 0)) continue;
       const double t = std::clamp((px * dx + py * dy) / length2, 0.0, 1.0);
@@ -118,7 +119,8 @@ TSnapPlace TModelSnap::Place(const TLPoint& P) const {
 
 TSnapPlace TModelSnap::Snap(const TLPoint& P) {
   const TSnapPlace place = Place(P);
-  if (place.Kind != TSnapKind::Side) return place;
+  // A point that was on the side already needs no vertex there: the overlay finds it on the side.
+  if (place.Kind != TSnapKind::Side || !(place.Distance > 0)) return place;
   const std::vector<TLPoint>& ring = FRings[size_t(place.Plate)][size_t(place.Polygon)];
   const TLPoint &a = ring[size_t(place.Index)], &b = ring[(size_t(place.Index) + 1) % ring.size()];
   if (isSame(place.Point, a) || isSame(place.Point, b)) return place;
@@ -162,10 +164,12 @@ void TModelSnap::SnapLoads(const IPtr<IModel>& Model) {
   const auto placed = [this](const IPtr<common::IKVPoint>& Point) {
     return Snap(TLPoint::Make(Point->GetX(), Point->GetY())).Point;
   };
+  // A point load is no vertex of the overlay (it goes to the elements around it): it moves, the side gains
+  // nothing.
   const IPtr<IPointLoadList> points = Make<TPointLoadList>(nullptr);
   for (const IPtr<IPointLoad>& load : loads->GetPointLoads()->ToArray()) {
     if (!load || !load->GetPoint()) continue;
-    const TLPoint p = placed(load->GetPoint());
+    const TLPoint p = Place(TLPoint::Make(load->GetPoint()->GetX(), load->GetPoint()->GetY())).Point;
     points->AddNew(p.X, p.Y, load->GetForceZ(), load->GetMomentX(), load->GetMomentY());
   }
   const IPtr<ILinearLoadList> lines = Make<TLinearLoadList>(nullptr);

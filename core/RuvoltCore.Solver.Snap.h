@@ -10,7 +10,8 @@
 //     of a plate vertex is put on that vertex (the nearest one); else within the snap of a plate side it is put
 //     on the side (its nearest point there), and the side gains that point as a vertex, so that the overlay
 //     meets it exactly instead of finding it by a tolerance. Where two plates lie closer than the snap, a side
-//     of the other plate nearer than the vertex keeps the point on that side (a point already on a side stays);
+//     of the other plate nearer than the vertex keeps the point on that side (a point on a side within rounding stays
+//     where it is, at no distance from it, and the side gains nothing);
 //   - a point farther than the snap from every plate vertex and side keeps its place.
 // Distances are plain Euclidean ones; whether a point already lies on a side is asked of the library's
 // predicates (IsPointOnSegment), as everywhere else in the calculation.
