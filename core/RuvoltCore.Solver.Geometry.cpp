@@ -279,7 +279,7 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
     pilePlaces.emplace_back();
     for (int32_t k = 0; isPileNodes && field && k < field->GetPileCount(); ++k) {
       const IPtr<IKVPoint> point = field->GetPilePoint(k);
-      pilePlaces.back().push_back(snap->Snap(TLPoint::Make(point->GetX(), point->GetY())).Point);
+      pilePlaces.back().push_back(snap->Snap(TLPoint::Make(point->GetX(), point->GetY()), true).Point);
     }
   }
   // The plates' outlines with the points their sides gained.

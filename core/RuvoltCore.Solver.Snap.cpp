@@ -117,10 +117,10 @@ TSnapPlace TModelSnap::Place(const TLPoint& P) const {
   return vertex;
 }
 
-TSnapPlace TModelSnap::Snap(const TLPoint& P) {
+TSnapPlace TModelSnap::Snap(const TLPoint& P, bool IsNode) {
   const TSnapPlace place = Place(P);
   // A point that was on the side already needs no vertex there: the overlay finds it on the side.
-  if (place.Kind != TSnapKind::Side || !(place.Distance > 0)) return place;
+  if (place.Kind != TSnapKind::Side || (!(place.Distance > 0) && !IsNode)) return place;
   const std::vector<TLPoint>& ring = FRings[size_t(place.Plate)][size_t(place.Polygon)];
   const TLPoint &a = ring[size_t(place.Index)], &b = ring[(size_t(place.Index) + 1) % ring.size()];
   if (isSame(place.Point, a) || isSame(place.Point, b)) return place;

@@ -65,8 +65,9 @@ class TModelSnap {
   // Where P goes by the rule above; the snap itself is not changed (a side gains nothing).
   TSnapPlace Place(const common::TLPoint& P) const;
   // The same, and a point put on a side becomes a vertex of that side in PlateRings (for pile centres and every
-  // other point that the overlay must meet exactly).
-  TSnapPlace Snap(const common::TLPoint& P);
+  // other point that the overlay must meet exactly). IsNode: a point already on the side becomes a vertex too (a
+  // pile centre: the mesh must put a node under it, and the side's splitting must not put another a hair away).
+  TSnapPlace Snap(const common::TLPoint& P, bool IsNode = false);
 
   // The points the plates' sides gained, per plate, polygon and side in that order, along each side.
   std::vector<TSidePoint> SidePoints() const;
