@@ -81,19 +81,23 @@ TSnapPlace TModelSnap::Place(const TLPoint& P) const {
   vertex.Point = side.Point = P;
   if (!(FEps > 0) || !isFinitePoint(P) || FVertices.empty()) return vertex;
   const TGridBox box = TGridBox::OfPoint(P.X, P.Y).Widened(FEps);
-  // The nearest vertex within the snap; of equally near ones the first in model order.
-  FVertexGrid.Query(box, FIds);
-  for (const int32_t id : FIds) {
-    const TVertexRef& v = FVertices[size_t(id)];
+  // Of equally near candidates the first in model order (the grids answer in no order, some more than once).
+  int32_t vertexId = -1, sideId = -1;
+  const auto isBetter = [](const TSnapPlace& Best, int32_t BestId, double Distance, int32_t Id) {
+    return Best.Kind == TSnapKind::None || Distance < Best.Distance || (Distance == Best.Distance && Id < BestId);
+  };
+  // The nearest vertex within the snap.
+  FVertexGrid.ForEachCandidate(box, [&](int32_t Id) {
+    const TVertexRef& v = FVertices[size_t(Id)];
     const TLPoint& q = FRings[size_t(v.Plate)][size_t(v.Polygon)][size_t(v.Index)];
     const double distance = std::hypot(q.X - P.X, q.Y - P.Y);
-    if (distance <= FEps && (vertex.Kind == TSnapKind::None || distance < vertex.Distance))
-      vertex = {q, TSnapKind::Vertex, v.Plate, v.Polygon, v.Index, distance};
-  }
-  // The nearest side within the snap; the point goes to its foot there.
-  FSideGrid.Query(box, FIds);
-  for (const int32_t id : FIds) {
-    const TVertexRef& v = FVertices[size_t(id)];
+    if (!(distance <= FEps) || !isBetter(vertex, vertexId, distance, Id)) return;
+    vertex = {q, TSnapKind::Vertex, v.Plate, v.Polygon, v.Index, distance};
+    vertexId = Id;
+  });
+  // The nearest side within the snap.
+  FSideGrid.ForEachCandidate(box, [&](int32_t Id) {
+    const TVertexRef& v = FVertices[size_t(Id)];
     const std::vector<TLPoint>& ring = FRings[size_t(v.Plate)][size_t(v.Polygon)];
     const TLPoint &a = ring[size_t(v.Index)], &b = ring[(size_t(v.Index) + 1) % ring.size()];
     // A point on the side by the predicates (within rounding) stays where it is, as the overlay takes it;
@@ -102,14 +106,15 @@ TSnapPlace TModelSnap::Place(const TLPoint& P) const {
     double distance = 0;
     if (!common::IsPointOnSegment(P, a, b)) {
       const double dx = b.X - a.X, dy = b.Y - a.Y, px = P.X - a.X, py = P.Y - a.Y, length2 = dx * dx + dy * dy;
-      if (!(length2 > 0)) continue;
+      if (!(length2 > 0)) return;
       const double t = std::clamp((px * dx + py * dy) / length2, 0.0, 1.0);
       foot = TLPoint::Make(a.X + t * dx, a.Y + t * dy);
       distance = std::hypot(foot.X - P.X, foot.Y - P.Y);
     }
-    if (distance <= FEps && (side.Kind == TSnapKind::None || distance < side.Distance))
-      side = {foot, TSnapKind::Side, v.Plate, v.Polygon, v.Index, distance};
-  }
+    if (!(distance <= FEps) || !isBetter(side, sideId, distance, Id)) return;
+    side = {foot, TSnapKind::Side, v.Plate, v.Polygon, v.Index, distance};
+    sideId = Id;
+  });
   // A vertex goes before the sides of its own plate (a point on a side next to the corner goes to the corner);
   // a side of another plate nearer than it keeps the point on that plate (two plates closer than the snap).
   if (vertex.Kind == TSnapKind::None) return side;

@@ -62,7 +62,8 @@ class TModelSnap {
 
   double GetEps() const { return FEps; }
 
-  // Where P goes by the rule above; the snap itself is not changed (a side gains nothing).
+  // Where P goes by the rule above; the snap itself is not changed (a side gains nothing). Only reads, so that
+  // several threads may ask at once.
   TSnapPlace Place(const common::TLPoint& P) const;
   // The same, and a point put on a side becomes a vertex of that side in PlateRings (for pile centres and every
   // other point that the overlay must meet exactly). IsNode: a point already on the side becomes a vertex too (a
@@ -91,8 +92,7 @@ class TModelSnap {
   std::vector<std::vector<std::vector<common::TLPoint>>> FRings;
   // Every plate vertex (its item in FVertexGrid) and every plate side (its first vertex; its item in FSideGrid).
   std::vector<TVertexRef> FVertices;
-  mutable common::TGridIndex FVertexGrid, FSideGrid;
-  mutable std::vector<int32_t> FIds;
+  common::TGridIndex FVertexGrid, FSideGrid;
   std::vector<TSidePoint> FSidePoints;
   IPtr<ILoadCollection> FLoads;
 };
