@@ -192,8 +192,8 @@ void TSolverGeometry::NoteOutsidePiles(const IPtr<IResultsEditable>& Results, co
     texts.push_back(fmt::format("Свая {} поля Jet {} лежит вне плит и в расчёт не входит.", Piles[i] + 1,
                                 Field->GetID()));
   if (Piles.size() > NamedCount)
-    texts.push_back(fmt::format("Ещё {} свай поля Jet {} лежат вне плит и в расчёт не входят.",
-                                Piles.size() - NamedCount, Field->GetID()));
+    texts.push_back(fmt::format("Других свай поля Jet {}, лежащих вне плит и не входящих в расчёт: {}.",
+                                Field->GetID(), Piles.size() - NamedCount));
   if (!Results->GetEvents()) Results->SetEvents(Make<TSCEventList>());
   for (const std::string& text : texts)
     Results->GetEvents()->Add(

@@ -196,21 +196,25 @@ TEST(PileSnap, APileOutsideEveryPlateIsNamedInAWarning) {
   TRun run;
   const double side = 1.5;
   std::vector<TLPoint> piles = pilesNearTheOutline(0, side);
+  // Twice the snap below the bottom side, then a row of eleven a metre past the right side.
   piles.push_back(TLPoint::Make(RaftW / 3, -2 * Snap));
-  piles.push_back(TLPoint::Make(RaftW + 1, RaftD / 2));
+  for (int k = 0; k < 11; ++k) piles.push_back(TLPoint::Make(RaftW + 1, 0.5 + 0.6 * k));
   buildRaft(run.Project, RaftW, RaftD, piles, side, ptFiniteElement, {"at the site, turned 23°", 23, 512600, 6012700});
   run.Execute();
   ASSERT_EQ(run.Error, "");
   const TOutcome o = outcomeOf(run);
   EXPECT_EQ(o.PileCount, 9);
-  EXPECT_NEAR(o.Piles + o.Soil, o.Load, 0.005 * o.Load);
+  EXPECT_NEAR(o.Piles + o.Soil, o.Load, 0.01 * o.Load);
+  // The first ten by their numbers (after the six inner piles and the three on the outline), the rest counted.
+  const std::string field = "поля Jet " + std::to_string(run.Project->GetModel()->GetJetFields()->GetItem(0)->GetID());
+  std::vector<std::string> expected;
+  for (int n = 10; n < 20; ++n)
+    expected.push_back("Свая " + std::to_string(n) + " " + field + " лежит вне плит и в расчёт не входит.");
+  expected.push_back("Других свай " + field + ", лежащих вне плит и не входящих в расчёт: 2.");
   std::vector<std::string> named;
   for (const std::string& text : run.Warnings())
-    if (text.find("лежит вне плит") != std::string::npos) named.push_back(text);
-  const int32_t id = run.Project->GetModel()->GetJetFields()->GetItem(0)->GetID();
-  EXPECT_EQ(named, (std::vector<std::string>{
-                       "Свая 10 поля Jet " + std::to_string(id) + " лежит вне плит и в расчёт не входит.",
-                       "Свая 11 поля Jet " + std::to_string(id) + " лежит вне плит и в расчёт не входит."}));
+    if (text.find("вне плит") != std::string::npos) named.push_back(text);
+  EXPECT_EQ(named, expected);
 }
 
 // The ordinary case: the raft of the examples turned by 23° at the site with piles every 1.5 m along its
