@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <numbers>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "ExampleProjects.h"
@@ -256,12 +255,13 @@ TEST(PileSnap, ATurnedRaftWithPilesAlongItsOutlineWrittenToAMillimetreCalculates
   }
 }
 
-// A jet field calculated as piles across two plates 1 mm apart (the raft of the examples cut in two), at mesh
-// side 1.5 m, the cut on a row of columns and between two rows (the latter refused before, «Сетка плиты 1
-// вокруг свай вырождена»): both plates carry their columns, and every column is carried by one of them.
+// A jet field calculated as piles, either way, across two plates 1 mm apart (the raft of the examples cut in two
+// between two rows of columns), at mesh side 1.5 m: before, refused («Сетка плиты 1 вокруг свай вырождена»); now
+// both plates carry their columns, and every column is carried by one of them.
 TEST(PileSnap, AJetFieldAcrossTwoPlatesAMillimetreApartCalculatesAsPiles) {
-  for (const auto& [cut, method] : {std::pair{15.0, jcmPile}, std::pair{16.0003, jcmRigidStanding}}) {
-    SCOPED_TRACE("cut at " + std::to_string(cut) + " m, method " + std::to_string(int(method)));
+  const double cut = 16.0003;
+  for (const TJetCalcMethod method : {jcmRigidStanding, jcmPile}) {
+    SCOPED_TRACE("method " + std::to_string(int(method)));
     TRun run;
     examples::BuildRaftExample(run.Project, examples::TRaftVariant::JetCluster);
     const auto model = run.Project->GetModel();
