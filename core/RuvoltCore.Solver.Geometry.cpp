@@ -296,8 +296,11 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
   IPtr<IKVPolygonList> sources = Make<TKVPolygonList>();
   for (const std::vector<IPtr<IKVPolygon>>& outlines : plateOutlines)
     for (const IPtr<IKVPolygon>& polygon : outlines) sources->Add(polygon);
+  // An outline that the snap closed into a line or a point (a load narrower than the snap along a side) has no
+  // area left to cut out.
   for (const IPtr<IAreaLoad>& load : loads->GetAreaLoads()->ToArray())
-    if (load && load->GetPolygon()) sources->Add(load->GetPolygon());
+    if (load && load->GetPolygon() && load->GetPolygon()->GetPoints()->GetCount() >= 3)
+      sources->Add(load->GetPolygon());
 
   // 2, 3. Linear loads split at rigid plates, and the lines that divide the areas.
   const IPtr<ILinearLoadList> linearLoads = SplitLinearLoads();

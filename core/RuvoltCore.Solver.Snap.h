@@ -2,16 +2,20 @@
 //
 // Drawings put loads, walls and piles a hair off a plate's side or corner. The snap (the calculation setting
 // CrossPolygonsEps) puts every such point onto the plate, once, by one rule, and every later stage (the
-// overlay, the loads, the coverage checks, the load balances, the piles) reads the snapped places and merges
-// nothing by a tolerance of its own:
+// overlay, the loads, the coverage checks, the load balances, the piles) reads the snapped places, so that what
+// the geometry made is what they check. (The overlay still joins, within its own tolerance, what the snap does
+// not touch: the points of loads among themselves.)
 //   - the plates' own vertices never move: two plates drawn closer than the snap stay apart, and no point of one
 //     is merged with a point of the other;
 //   - any other point (an area load's vertex, a linear load's end, a point load, a pile centre) within the snap
 //     of a plate vertex is put on that vertex (the nearest one); else within the snap of a plate side it is put
 //     on the side (its nearest point there), and the side gains that point as a vertex, so that the overlay
-//     meets it exactly instead of finding it by a tolerance. Where two plates lie closer than the snap, a side
-//     of the other plate nearer than the vertex keeps the point on that side (a point on a side within rounding stays
-//     where it is, at no distance from it, and the side gains nothing);
+//     meets it exactly instead of finding it by a tolerance (a point load, no vertex of the overlay, moves
+//     without one);
+//   - a point that lies on a side within rounding (the library's predicate) stays where it is and the side
+//     gains nothing: the overlay finds it there, as before;
+//   - where two plates lie closer than the snap, a side of the other plate nearer than the nearest vertex keeps
+//     the point on that side;
 //   - a point farther than the snap from every plate vertex and side keeps its place.
 // Distances are plain Euclidean ones; whether a point already lies on a side is asked of the library's
 // predicates (IsPointOnSegment), as everywhere else in the calculation.
