@@ -106,6 +106,8 @@ struct IResultsGeometryEditable : virtual IResultsGeometry {
   virtual void SetPlateIndex(int32_t Value) = 0;
   virtual IPtr<common::IKVPolygonList> GetPolygonList() = 0;
   virtual IPtr<common::IKVPointList> GetSpecialVertexList() = 0;
+  // Appends a special vertex at (X, Y) for pile PileIndex of jet field FieldIndex.
+  virtual void AddPileVertex(double X, double Y, int32_t FieldIndex, int32_t PileIndex) = 0;
   virtual void SetUsedHc(double Value) = 0;
 };
 

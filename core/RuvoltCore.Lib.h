@@ -1202,6 +1202,10 @@ struct IResultsGeometry : virtual common::IInterface {
   virtual int32_t GetPolygonCount() = 0;
   virtual IPtr<common::IKVPoint> GetSpecialVertex(int32_t Index) = 0;
   virtual int32_t GetSpecialVertexCount() = 0;
+  // The jet field (its index in the model) and the pile of it that special vertex Index stands for, as the
+  // calculation geometry placed it; -1 for a vertex added without them.
+  virtual int32_t GetSpecialVertexField(int32_t Index) = 0;
+  virtual int32_t GetSpecialVertexPile(int32_t Index) = 0;
   // m; NaN until the initial soil pass sets it.
   virtual double GetUsedHc() = 0;
   virtual double GetArea() = 0;

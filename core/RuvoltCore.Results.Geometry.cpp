@@ -27,6 +27,17 @@ bool TResultsGeometry::IsContainPoint(const IPtr<common::IKVPoint>& Point) {
   return Point && IsContainPoint(Point->GetX(), Point->GetY());
 }
 
+void TResultsGeometry::AddPileVertex(double X, double Y, int32_t FieldIndex, int32_t PileIndex) {
+  FPileOwners.resize(size_t(FSpecialVertexList->GetCount()), {-1, -1});
+  FSpecialVertexList->AddNew(X, Y);
+  FPileOwners.emplace_back(FieldIndex, PileIndex);
+}
+
+std::pair<int32_t, int32_t> TResultsGeometry::ownerOf(int32_t Index) const {
+  if (Index < 0 || size_t(Index) >= FPileOwners.size()) return {-1, -1};
+  return FPileOwners[size_t(Index)];
+}
+
 bool TResultsGeometry::IsContainPolygon(const IPtr<common::IKVPolygon>& Polygon) {
   for (int32_t i = 0; i < FPolygonList->GetCount(); ++i)
     if (FPolygonList->GetItem(i)->IsContainPolygon(Polygon, 0)) return true;

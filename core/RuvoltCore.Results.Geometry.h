@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "RuvoltCore.Lib.Editable.h"
 
@@ -18,6 +20,8 @@ class TResultsGeometry : public common::TInterfacedObject, public virtual IResul
   int32_t GetPolygonCount() override { return FPolygonList->GetCount(); }
   IPtr<common::IKVPoint> GetSpecialVertex(int32_t Index) override { return FSpecialVertexList->GetItem(Index); }
   int32_t GetSpecialVertexCount() override { return FSpecialVertexList->GetCount(); }
+  int32_t GetSpecialVertexField(int32_t Index) override { return ownerOf(Index).first; }
+  int32_t GetSpecialVertexPile(int32_t Index) override { return ownerOf(Index).second; }
   double GetUsedHc() override { return FUsedHc; }
   double GetArea() override { return FPolygonList->GetArea(); }
   bool IsContainPoint(double X, double Y) override;
@@ -28,12 +32,17 @@ class TResultsGeometry : public common::TInterfacedObject, public virtual IResul
   void SetPlateIndex(int32_t Value) override { FPlateIndex = Value; }
   IPtr<common::IKVPolygonList> GetPolygonList() override { return FPolygonList; }
   IPtr<common::IKVPointList> GetSpecialVertexList() override { return FSpecialVertexList; }
+  void AddPileVertex(double X, double Y, int32_t FieldIndex, int32_t PileIndex) override;
   void SetUsedHc(double Value) override { FUsedHc = Value; }
 
  private:
+  std::pair<int32_t, int32_t> ownerOf(int32_t Index) const;
+
   int32_t FPlateIndex = -1;
   IPtr<common::IKVPolygonList> FPolygonList;
   IPtr<common::IKVPointList> FSpecialVertexList;
+  // (field, pile) of the special vertices, by index; a vertex added through the list directly has none.
+  std::vector<std::pair<int32_t, int32_t>> FPileOwners;
   double FUsedHc;
 };
 

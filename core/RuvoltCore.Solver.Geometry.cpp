@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "Common.Geometry.Classes.Polygon.h"
 #include "Common.Geometry.Classes.PolygonCrossSolver.h"
 #include "Common.Geometry.Classes.PolygonHelper.h"
@@ -13,6 +15,7 @@
 #include "Common.Geometry.Predicates.h"
 #include "Common.Helper.Float.h"
 #include "RuvoltCore.Lib.Editable.h"
+#include "RuvoltCore.SchemeChecker.Event.h"
 #include "RuvoltCore.SourceData.Loads.h"
 #include "Unit_CommonExceptions.h"
 
@@ -179,6 +182,24 @@ int32_t TSolverGeometry::PlateIndexOfPoint(double X, double Y) {
   return -1;
 }
 
+void TSolverGeometry::NoteOutsidePiles(const IPtr<IResultsEditable>& Results, const IPtr<IJetField>& Field,
+                                       const std::vector<int32_t>& Piles) {
+  if (Piles.empty()) return;
+  // Each pile by its number up to a bound; the rest of the field's such piles in one sentence.
+  constexpr size_t NamedCount = 10;
+  std::vector<std::string> texts;
+  for (size_t i = 0; i < Piles.size() && i < NamedCount; ++i)
+    texts.push_back(fmt::format("Свая {} поля Jet {} лежит вне плит и в расчёт не входит.", Piles[i] + 1,
+                                Field->GetID()));
+  if (Piles.size() > NamedCount)
+    texts.push_back(fmt::format("Других свай поля Jet {}, лежащих вне плит и не входящих в расчёт: {}.",
+                                Field->GetID(), Piles.size() - NamedCount));
+  if (!Results->GetEvents()) Results->SetEvents(Make<TSCEventList>());
+  for (const std::string& text : texts)
+    Results->GetEvents()->Add(
+        Make<TSCTextEvent>(scecWarning, scetValueInvalid, Make<common::TModelObjectList>(), text));
+}
+
 IPtr<ILinearLoadList> TSolverGeometry::SplitLinearLoads() {
   IPtr<ILinearLoadList> result = Make<TLinearLoadList>();
   const IPtr<ISettingsPlate> plateSettings = FSettings->GetPlate();
@@ -206,7 +227,8 @@ IPtr<ILinearLoadList> TSolverGeometry::SplitLinearLoads() {
     }
   }
 
-  for (const IPtr<ILinearLoad>& load : FModel->GetLoads()->GetLinearLoads()->ToArray()) {
+  const std::shared_ptr<TModelSnap> snap = FSnaps->Get(FModel, FSettings->GetCalc()->GetCrossPolygonsEps());
+  for (const IPtr<ILinearLoad>& load : snap->GetLoads()->GetLinearLoads()->ToArray()) {
     if (!load) continue;
     const IPtr<IPointLoad> n1 = load->GetLoadNode1(), n2 = load->GetLoadNode2();
     const double x1 = n1->GetPoint()->GetX(), y1 = n1->GetPoint()->GetY();
@@ -245,17 +267,40 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
 
   const IPtr<IPlateList> plates = FModel->GetPlates();
   const int32_t plateCount = plates->GetCount();
-  const IPtr<ILoadCollection> loads = FModel->GetLoads();
+  // 0. The snap: every load point within the snap of a plate is put on it, once, here; the stages after this
+  // one read the same snapped loads.
+  const std::shared_ptr<TModelSnap> snap = FSnaps->Make(FModel, FSettings->GetCalc()->GetCrossPolygonsEps());
+  const IPtr<ILoadCollection> loads = snap->GetLoads();
+  // The piles' centres by the same snap, before the outlines are taken: a pile put on a side is a vertex of it.
+  const TJetCalcMethod jetMethod = FSettings->GetModel()->GetJetCalcMethod();
+  const bool isPileNodes = jetMethod == jcmRigidStanding || jetMethod == jcmPile;
+  std::vector<std::vector<TLPoint>> pilePlaces;
+  for (const IPtr<IJetField>& field : FModel->GetJetFields()->ToArray()) {
+    pilePlaces.emplace_back();
+    for (int32_t k = 0; isPileNodes && field && k < field->GetPileCount(); ++k) {
+      const IPtr<IKVPoint> point = field->GetPilePoint(k);
+      pilePlaces.back().push_back(snap->Snap(TLPoint::Make(point->GetX(), point->GetY()), true).Point);
+    }
+  }
+  // The plates' outlines with the points their sides gained.
+  std::vector<std::vector<IPtr<IKVPolygon>>> plateOutlines(static_cast<size_t>(std::max(plateCount, 0)));
+  for (int32_t i = 0; i < plateCount; ++i)
+    for (int32_t g = 0; g < snap->PolygonCount(i); ++g) {
+      const IPtr<IKVPolygon> outline = Make<TKVPolygon>();
+      for (const TLPoint& p : snap->PlateRing(i, g)) outline->GetPoints()->AddNew(p.X, p.Y);
+      if (outline->GetPoints()->GetCount() > 0) plateOutlines[size_t(i)].push_back(outline);
+    }
 
   // 1. Source polygons: the plates', then the area loads'. The pieces of an area load that fall on a rigid
   // plate go in step 5; a load that reaches past a rigid plate's side keeps its pieces outside.
   IPtr<IKVPolygonList> sources = Make<TKVPolygonList>();
-  for (int32_t i = 0; i < plateCount; ++i)
-    if (const IPtr<IPlate> plate = plates->GetItem(i))
-      for (const IPtr<IKVPolygon>& polygon : plate->GetPolygons()->ToArray())
-        if (polygon) sources->Add(polygon);
+  for (const std::vector<IPtr<IKVPolygon>>& outlines : plateOutlines)
+    for (const IPtr<IKVPolygon>& polygon : outlines) sources->Add(polygon);
+  // An outline that the snap closed into a line or a point (a load narrower than the snap along a side) has no
+  // area left to cut out.
   for (const IPtr<IAreaLoad>& load : loads->GetAreaLoads()->ToArray())
-    if (load && load->GetPolygon()) sources->Add(load->GetPolygon());
+    if (load && load->GetPolygon() && load->GetPolygon()->GetPoints()->GetCount() >= 3)
+      sources->Add(load->GetPolygon());
 
   // 2, 3. Linear loads split at rigid plates, and the lines that divide the areas.
   const IPtr<ILinearLoadList> linearLoads = SplitLinearLoads();
@@ -300,8 +345,7 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
     if (isCoveredInPart) continue;
     for (int32_t j = 0; j < pieceCount; ++j)
       if (holders[size_t(j)] == i) isReplaced[size_t(j)] = true;
-    for (const IPtr<IKVPolygon>& polygon : plate->GetPolygons()->ToArray())
-      if (polygon) wholes.push_back(polygon->Clone(true));
+    for (const IPtr<IKVPolygon>& polygon : plateOutlines[size_t(i)]) wholes.push_back(polygon);
   }
   for (int32_t j = pieceCount - 1; j >= 0; --j)
     if (isReplaced[size_t(j)]) polygons->Delete(j);
@@ -331,21 +375,24 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
     geometry->GetPolygonList()->Add(polygon);
   }
 
-  // 10. Pile nodes.
-  const TJetCalcMethod jetMethod = FSettings->GetModel()->GetJetCalcMethod();
-  if (jetMethod == jcmRigidStanding || jetMethod == jcmPile) {
-    for (const IPtr<IJetField>& field : FModel->GetJetFields()->ToArray()) {
-      if (!field) continue;
-      for (int32_t k = 0; k < field->GetPileCount(); ++k) {
-        const IPtr<IKVPoint> point = field->GetPilePoint(k);
-        for (int32_t a = 0; a < areas->GetCount(); ++a) {
-          const IPtr<IResultsArea> area = areas->GetItem(a);
-          if (!area->GetGeometry()->IsContainPoint(point)) continue;
-          Supports<IResultsGeometryEditable>(area->GetGeometry())->GetSpecialVertexList()->Add(point->Clone());
-          break;
-        }
+  // 10. Pile nodes, each at its snapped place, in the first area that holds that place.
+  const IPtr<IJetFieldList> fields = FModel->GetJetFields();
+  for (int32_t f = 0; isPileNodes && f < fields->GetCount(); ++f) {
+    const IPtr<IJetField> field = fields->GetItem(f);
+    if (!field) continue;
+    std::vector<int32_t> outside;
+    for (int32_t k = 0; k < field->GetPileCount(); ++k) {
+      const TLPoint& place = pilePlaces[size_t(f)][size_t(k)];
+      int32_t holder = -1;
+      for (int32_t a = 0; a < areas->GetCount() && holder < 0; ++a)
+        if (areas->GetItem(a)->GetGeometry()->IsContainPoint(place.X, place.Y)) holder = a;
+      if (holder < 0 || areas->GetItem(holder)->GetGeometry()->GetPlateIndex() < 0) {
+        outside.push_back(k);
+        continue;
       }
+      Supports<IResultsGeometryEditable>(areas->GetItem(holder)->GetGeometry())->AddPileVertex(place.X, place.Y, f, k);
     }
+    NoteOutsidePiles(results, field, outside);
   }
   return true;
 }

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "Common.Stop.h"
 #include "RuvoltCore.Lib.h"
 #include "RuvoltCore.Solver.InnerTypes.h"
+#include "RuvoltCore.Solver.Snap.h"
 
 namespace core {
 
@@ -27,8 +30,10 @@ class TSolverGeometry : public common::TInterfacedObject, public virtual ISolver
   bool FillGeometry(const IPtr<IResults>& Results) override;
   // Not owned; nil never stops.
   void SetStop(const common::TStopQuery* Value) { FStop = Value; }
+  // The holder that the stages after this one read the snap from; the stage keeps one of its own until given.
+  void SetSnaps(std::shared_ptr<TModelSnapHolder> Value) { FSnaps = std::move(Value); }
 
-  // The model's linear loads cut where they cross the sides of rigid plates: new objects, the model's
+  // The model's snapped linear loads cut where they cross the sides of rigid plates: new objects, the model's
   // loads untouched. A load that crosses nothing is cloned.
   IPtr<ILinearLoadList> SplitLinearLoads();
 
@@ -37,11 +42,15 @@ class TSolverGeometry : public common::TInterfacedObject, public virtual ISolver
   // The first plate in model order that contains the polygon, -1 for none.
   int32_t PlateIndexOfPolygon(const IPtr<common::IKVPolygon>& Polygon);
   int32_t PlateIndexOfPoint(double X, double Y);
+  // Tells the user of the piles (their indices in Field) that stand outside every plate.
+  void NoteOutsidePiles(const IPtr<IResultsEditable>& Results, const IPtr<IJetField>& Field,
+                        const std::vector<int32_t>& Piles);
 
   IPtr<IModel> FModel;
   IPtr<ISettings> FSettings;
   IPtr<IPlateData> FPlateData;
   const common::TStopQuery* FStop = nullptr;
+  std::shared_ptr<TModelSnapHolder> FSnaps = std::make_shared<TModelSnapHolder>();
 };
 
 }  // namespace core

@@ -276,12 +276,12 @@ void CommonPartOfRings(const std::vector<TLPoint>& A, const std::vector<TLPoint>
 }
 
 TLoadResultant SourceLoadsOnPlate(const IPtr<IModel>& Model, const TPlateOutlines& Outlines, int32_t PlateIndex,
-                                  double Xc, double Yc) {
+                                  double Xc, double Yc, const IPtr<ILoadCollection>& Loads) {
   TLoadResultant r;
   const IPtr<IPlateList> plates = Model->GetPlates();
   if (PlateIndex < 0 || PlateIndex >= plates->GetCount() || size_t(PlateIndex) >= Outlines.Rings.size()) return r;
   const TPlateOutlines& rings = Outlines;
-  const IPtr<ILoadCollection> loads = Model->GetLoads();
+  const IPtr<ILoadCollection> loads = Loads ? Loads : Model->GetLoads();
   double size = 0;
   for (const auto& ring : rings.Rings[size_t(PlateIndex)]) {
     double x1 = INFINITY, y1 = INFINITY, x2 = -INFINITY, y2 = -INFINITY;
@@ -369,7 +369,7 @@ TLoadResultant SourceLoadsOnPlate(const IPtr<IModel>& Model, const TPlateOutline
 }
 
 TSnapTolerance SnapToleranceOnPlate(const IPtr<IModel>& Model, const TPlateOutlines& Outlines, int32_t PlateIndex,
-                                    double Xc, double Yc, double Eps) {
+                                    double Xc, double Yc, double Eps, const IPtr<ILoadCollection>& Loads) {
   TSnapTolerance r;
   if (!(Eps > 0) || PlateIndex < 0 || size_t(PlateIndex) >= Outlines.Rings.size()) return r;
   const double band = SnapBandWidth * Eps;
@@ -386,7 +386,7 @@ TSnapTolerance SnapToleranceOnPlate(const IPtr<IModel>& Model, const TPlateOutli
   const auto isNear = [&](double X, double Y) {
     return X >= near.XMin && X <= near.XMax && Y >= near.YMin && Y <= near.YMax;
   };
-  const IPtr<ILoadCollection> loads = Model->GetLoads();
+  const IPtr<ILoadCollection> loads = Loads ? Loads : Model->GetLoads();
 
   for (const IPtr<IPointLoad>& load : loads->GetPointLoads()->ToArray()) {
     if (!load || !load->GetPoint()) continue;
@@ -432,14 +432,14 @@ TSnapTolerance SnapToleranceOnPlate(const IPtr<IModel>& Model, const TPlateOutli
   return r;
 }
 
-TLoadResultant SourceLoadsTotal(const IPtr<IModel>& Model) {
+TLoadResultant SourceLoadsTotal(const IPtr<IModel>& Model, const IPtr<ILoadCollection>& Loads) {
   TLoadResultant r;
   const auto add = [&r](double F) {
     if (!std::isfinite(F)) return;
     r.F += F;
     r.Magnitude += std::fabs(F);
   };
-  const IPtr<ILoadCollection> loads = Model->GetLoads();
+  const IPtr<ILoadCollection> loads = Loads ? Loads : Model->GetLoads();
   for (const IPtr<IPointLoad>& load : loads->GetPointLoads()->ToArray())
     if (load) add(load->GetForceZ());
   for (const IPtr<ILinearLoad>& load : loads->GetLinearLoads()->ToArray())

@@ -57,8 +57,9 @@ void CommonPartOfRings(const std::vector<common::TLPoint>& A, const std::vector<
 // What the model's loads put on plate PlateIndex, about (Xc, Yc): point loads and pieces of linear loads on the
 // part the plate holds (shared equally by the plates whose outline they lie on), the parts of area loads and of
 // the plates' own loads over that part.
+// Loads: the loads to read (the snapped ones the stages distributed); nil reads the model's own.
 TLoadResultant SourceLoadsOnPlate(const IPtr<IModel>& Model, const TPlateOutlines& Outlines, int32_t PlateIndex,
-                                  double Xc, double Yc);
+                                  double Xc, double Yc, const IPtr<ILoadCollection>& Loads = nullptr);
 
 // The loads that a snap of Eps may move across the outline of plate PlateIndex, about (Xc, Yc): what a band of
 // SnapBandWidth × Eps carries along the outline of each area load near the plate and along the plate's outline
@@ -66,10 +67,10 @@ TLoadResultant SourceLoadsOnPlate(const IPtr<IModel>& Model, const TPlateOutline
 // on the outline is shared by the same rule on both sides). The moment is that force at the plate's farthest
 // reach from (Xc, Yc).
 TSnapTolerance SnapToleranceOnPlate(const IPtr<IModel>& Model, const TPlateOutlines& Outlines, int32_t PlateIndex,
-                                    double Xc, double Yc, double Eps);
+                                    double Xc, double Yc, double Eps, const IPtr<ILoadCollection>& Loads = nullptr);
 
 // The whole of the model's loads (F only; Magnitude is the sum of magnitudes).
-TLoadResultant SourceLoadsTotal(const IPtr<IModel>& Model);
+TLoadResultant SourceLoadsTotal(const IPtr<IModel>& Model, const IPtr<ILoadCollection>& Loads = nullptr);
 
 // The loads assigned to a plate carry what lies on it: Fz, Mx and My agree within LoadBalanceTolerance of
 // |F| + |M| / Size (Size: the plate's size) and what the snap may move (Snap). Throws ECalcBalance naming

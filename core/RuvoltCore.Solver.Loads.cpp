@@ -392,6 +392,10 @@ TLoadsMeshIndex& TSolverLoads::Index(int32_t AreaIndex) {
   return *index;
 }
 
+IPtr<ILoadCollection> TSolverLoads::SnappedLoads() {
+  return FSnaps->Get(FModel, FSettings->GetCalc()->GetCrossPolygonsEps())->GetLoads();
+}
+
 bool TSolverLoads::FillLoads(const IPtr<IResults>& Results) {
   if (Results && Supports<common::IInterface>(Results).get() != Supports<common::IInterface>(FResults).get())
     throw ECEInvalidValue("TSolverLoads.FillLoads: Results");
@@ -401,7 +405,7 @@ bool TSolverLoads::FillLoads(const IPtr<IResults>& Results) {
     ~TDropIndexes() { Indexes.clear(); }
   } dropIndexes{FIndexes};
 
-  const IPtr<ILoadCollection> loads = FModel->GetLoads();
+  const IPtr<ILoadCollection> loads = SnappedLoads();
   FillSimpleLoads(loads->GetPointLoads(), loads->GetLinearLoads(), loads->GetAreaLoads());
   const int32_t areaCount = FResults->GetAreaCount();
   for (int32_t i = 0; i < areaCount; ++i) {

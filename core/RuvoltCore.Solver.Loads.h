@@ -15,6 +15,7 @@
 #include "RuvoltCore.Lib.Extended.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Solver.FEPlate.h"
+#include "RuvoltCore.Solver.Snap.h"
 
 namespace core {
 
@@ -86,6 +87,11 @@ class TSolverLoads : public common::TInterfacedObject, public virtual ISolverLoa
 
   // The driver's stop request, asked between areas and between nodes; null never stops.
   void SetStop(const common::TStopQuery* Value) { FStop = Value; }
+  // The holder of the snap that the geometry was built from; the stage keeps one of its own until given.
+  void SetSnaps(std::shared_ptr<TModelSnapHolder> Value) { FSnaps = std::move(Value); }
+
+  // The model's loads as the snap placed them (FillLoads takes these, not the model's own).
+  IPtr<ILoadCollection> SnappedLoads();
 
   // False when told to stop: the loads are then incomplete and the caller drops them.
   bool FillLoads(const IPtr<IResults>& Results) override;
@@ -140,6 +146,7 @@ class TSolverLoads : public common::TInterfacedObject, public virtual ISolverLoa
   // Per area while the stage runs: its mesh as arrays with the triangle grid, made on first use.
   std::vector<std::unique_ptr<TLoadsMeshIndex>> FIndexes;
   const common::TStopQuery* FStop = nullptr;
+  std::shared_ptr<TModelSnapHolder> FSnaps = std::make_shared<TModelSnapHolder>();
 };
 
 }  // namespace core

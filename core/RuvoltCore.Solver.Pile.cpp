@@ -27,6 +27,17 @@ double kv(double Nu) { return 2.82 - 3.78 * Nu + 2.18 * Nu * Nu; }
 
 constexpr double cQuarterPi = 0.78539816339744830963;
 
+// The calculation geometry placed the piles: some area holds a special vertex that names its pile.
+bool isPlacedByGeometry(const IPtr<IResults>& Results) {
+  for (int32_t i = 0; i < Results->GetAreaCount(); ++i)
+    if (const IPtr<IResultsArea> area = Results->GetArea(i)) {
+      const IPtr<IResultsGeometry> geometry = area->GetGeometry();
+      for (int32_t k = 0; k < geometry->GetSpecialVertexCount(); ++k)
+        if (geometry->GetSpecialVertexField(k) >= 0) return true;
+    }
+  return false;
+}
+
 }  // namespace
 
 TSolverPile::TSolverPile(const IPtr<IModel>& AModel, const IPtr<ICalculatedData>& ACalculatedData,
@@ -58,6 +69,29 @@ void TSolverPile::FillPiles(const IPtr<IModel>& Model, const IPtr<IResults>& Res
   const IPtr<IResultsGeometry> geometry = area->GetGeometry();
   const IPtr<IResultsPileList> piles = area->GetPiles();
   const IPtr<IJetFieldList> fields = Model->GetJetFields();
+  const auto addPile = [&](const IPtr<IJetField>& Field, double X, double Y) {
+    const IPtr<IResultsPileEditable> pile =
+        Supports<IResultsPileEditable>(piles->AddNew(area->GetMesh(), X, Y, Field->GetZTop()));
+    pile->SetAreaID(AreaIndex);
+    const IPtr<IBorehole> borehole = FCalculatedData->GetBoreholeData()->CreateVirtualBorehole(X, Y, false);
+    if (!borehole) throw ECEInvalidValue("TSolverPile.FillPiles: Borehole");
+    pile->GetPile()->SetBorehole(borehole);
+    FillPileLayersByBorehole(pile->GetPile(), borehole, Field);
+  };
+  if (isPlacedByGeometry(Results)) {
+    // The calculation geometry placed every pile once, snapped, in the area that holds it: the k-th pile of the
+    // area is its k-th special vertex.
+    for (int32_t k = 0; k < geometry->GetSpecialVertexCount(); ++k) {
+      if (IsStopped()) return;
+      const int32_t f = geometry->GetSpecialVertexField(k);
+      if (f < 0 || f >= fields->GetCount() || geometry->GetSpecialVertexPile(k) < 0)
+        throw ECEInvalidValue("TSolverPile.FillPiles: SpecialVertexField");
+      const IPtr<common::IKVPoint> point = geometry->GetSpecialVertex(k);
+      addPile(fields->GetItem(f), point->GetX(), point->GetY());
+    }
+    AddKData(piles);
+    return;
+  }
   if (Taken.size() < size_t(fields->GetCount())) Taken.resize(size_t(fields->GetCount()));
   for (int32_t f = 0; f < fields->GetCount(); ++f) {
     const IPtr<IJetField> field = fields->GetItem(f);
@@ -69,15 +103,9 @@ void TSolverPile::FillPiles(const IPtr<IModel>& Model, const IPtr<IResults>& Res
       const IPtr<common::IKVPoint> point = field->GetPilePoint(j);
       const double x = point->GetX(), y = point->GetY();
       if (!geometry->IsContainPoint(x, y)) continue;
-      // The calculation geometry gives a column one mesh node, in the first area that contains it.
+      // Without placed piles a column gets one mesh node, in the first area that contains it.
       taken[size_t(j)] = true;
-      const IPtr<IResultsPileEditable> pile =
-          Supports<IResultsPileEditable>(piles->AddNew(area->GetMesh(), x, y, field->GetZTop()));
-      pile->SetAreaID(AreaIndex);
-      const IPtr<IBorehole> borehole = FCalculatedData->GetBoreholeData()->CreateVirtualBorehole(x, y, false);
-      if (!borehole) throw ECEInvalidValue("TSolverPile.FillPiles: Borehole");
-      pile->GetPile()->SetBorehole(borehole);
-      FillPileLayersByBorehole(pile->GetPile(), borehole, field);
+      addPile(field, x, y);
     }
   }
   AddKData(piles);

@@ -74,6 +74,9 @@ TSolverParts TSolver::MakeParts(const IPtr<IModel>& AModel, const IPtr<IInnerRes
                                     fillLoad->FillLoad(Load, AreaIndex);
                                   });
   parts.Loads = loads;
+  parts.Snaps = std::make_shared<TModelSnapHolder>();
+  geometry->SetSnaps(parts.Snaps);
+  loads->SetSnaps(parts.Snaps);
   parts.Fields = Make<TSolverFields>(AModel, ASettings);
   auto soil = Make<TSolverSoilFoundation>(AModel, AResults, ACalculatedData, ASettings, parts.Stress);
   parts.SoilFoundation = soil;
@@ -525,17 +528,21 @@ void TSolver::CheckLoadBalances(double OnPlates) {
   const IPtr<IPlateList> plates = FModel->GetPlates();
   const TPlateOutlines outlines(FModel);
   const double snap = FSettings->GetCalc()->GetCrossPolygonsEps();
+  // The loads as the geometry stage snapped them: the stages distributed these.
+  const IPtr<ILoadCollection> loads =
+      (FParts.Snaps ? FParts.Snaps : std::make_shared<TModelSnapHolder>())->Get(FModel, snap)->GetLoads();
   double snapForce = 0;
   for (int32_t q = 0; q < FResults->GetPlateCount() && q < plates->GetCount(); ++q) {
     const IPtr<IResultsPlatePreCalc> pre = FResults->GetPlate(q)->GetPreCalc();
     if (std::isnan(pre->GetXc()) || std::isnan(pre->GetYc())) continue;
-    const TLoadResultant source = SourceLoadsOnPlate(FModel, outlines, q, pre->GetXc(), pre->GetYc());
+    const TLoadResultant source = SourceLoadsOnPlate(FModel, outlines, q, pre->GetXc(), pre->GetYc(), loads);
     const TLoadResultant assigned{pre->GetFz0(), pre->GetMx0(), pre->GetMy0(), 0};
-    const TSnapTolerance tolerance = SnapToleranceOnPlate(FModel, outlines, q, pre->GetXc(), pre->GetYc(), snap);
+    const TSnapTolerance tolerance =
+        SnapToleranceOnPlate(FModel, outlines, q, pre->GetXc(), pre->GetYc(), snap, loads);
     snapForce += tolerance.F;
     CheckPlateLoadBalance(assigned, source, std::sqrt(std::fabs(pre->GetArea())), AreaNameOf(FModel, q), tolerance);
   }
-  const TLoadResultant total = SourceLoadsTotal(FModel);
+  const TLoadResultant total = SourceLoadsTotal(FModel, loads);
   const double outside = total.F - OnPlates;
   if (total.F >= total.Magnitude * (1 - LoadBalanceTolerance)) CheckOutsideLoad(outside, total.Magnitude, snapForce);
   // Loads outside every plate load the ground, not a plate; what of them the soil cannot take is left out. The

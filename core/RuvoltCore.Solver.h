@@ -16,6 +16,7 @@
 #include "RuvoltCore.Solver.InnerTypes.h"
 #include "RuvoltCore.Solver.Loads.h"
 #include "RuvoltCore.Solver.PlateLoads.h"
+#include "RuvoltCore.Solver.Snap.h"
 #include "Unit_CommonExceptions.h"
 #include "Unit_ExecutorController.h"
 
@@ -50,6 +51,9 @@ struct TSolverParts {
   // Hands the driver's stop request to the geometry (overlay), meshing, jet and loads stages and the plate
   // solvers (which pass it on to the pool).
   std::function<void(const common::TStopQuery* Stop)> SetStop;
+  // The snap of the model that the geometry stage makes and the stages after it read; nil: the driver makes
+  // the snap again from the model where it needs one.
+  std::shared_ptr<TModelSnapHolder> Snaps;
 };
 
 class TSolver : public common::TInterfacedObject,

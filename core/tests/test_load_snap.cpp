@@ -6,14 +6,18 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Common.Geometry.Classes.Polygon.h"
+#include "Common.Geometry.Predicates.h"
 #include "ModelTransform.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Solver.Checks.h"
 #include "RuvoltCore.Solver.LoadBalance.h"
+#include "RuvoltCore.Solver.Snap.h"
 #include "RuvoltCore.Solver.Stress.h"
 #include "RuvoltCore.Solver.h"
 #include "SyntheticRun.h"
@@ -47,7 +51,12 @@ struct TSnapModel {
     std::vector<TXY> Ring;
     double P;
   };
+  // A boundary condition (settlement 0) along the side From–To of a plate's first polygon.
+  struct TCondition {
+    int32_t Plate, From, To;
+  };
   std::vector<TPlate> Plates;
+  std::vector<TCondition> Conditions;
   std::vector<TPoint> Points;
   std::vector<TWall> Walls;
   std::vector<TArea> Areas;
@@ -72,8 +81,10 @@ const TFrame Frames[] = {
 
 // The model drawn in Frame on the synthetic raft's geology, its stages run through the loads.
 struct TSnapRun : TSyntheticRun {
-  TSnapRun(const TSnapModel& Model, TPlateType Type, const TPlaneTransform& Frame)
-      : TSyntheticRun(2.5) {
+  // The whole calculation when IsWhole, else the stages through the loads.
+  TSnapRun(const TSnapModel& Model, TPlateType Type, const TPlaneTransform& Frame, double SideSize = 2.5,
+           bool IsWhole = false)
+      : TSyntheticRun(SideSize) {
     const auto model = Project->GetModel();
     const auto loads = model->GetLoads();
     for (const auto& p : Model.Plates) {
@@ -95,8 +106,14 @@ struct TSnapRun : TSyntheticRun {
       for (const TXY& v : a.Ring) polygon->GetPoints()->AddNew(v.X, v.Y);
       loads->GetAreaLoads()->AddNew(polygon, -2, a.P);
     }
+    for (const auto& c : Model.Conditions)
+      model->GetBoundaryConditions()->GetLines()->AddNew(c.Plate, 0, c.From, c.To)->SetValue(bctUZ, 0);
+    Project->GetSettings()->GetPlate()->SetIsBCEnabled(!Model.Conditions.empty());
     TransformModel(model, Frame);
-    RunThroughTheLoads();
+    if (IsWhole)
+      Execute();
+    else
+      RunThroughTheLoads();
   }
   IPtr<IResultsPlatePreCalc> Pre(int32_t Plate) { return Results->GetPlate(Plate)->GetPreCalc(); }
 };
@@ -231,6 +248,187 @@ TEST(LoadSnap, ALoadLostBeyondTheSnapIsRefusedWithTheDifference) {
               0u)
         << e.what();
   }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Points drawn a hair off a plate: the one snap of the model puts them on the plate's corner or side, and every
+// stage after it reads them there. Each run is valid and carries exactly the loads of the model drawn exactly
+// on the plate.
+
+// The plate R(20, 14, 40, 26) under 10 kPa with: an area load whose corner lies Offset from the plate's lower
+// left corner, its sides next to the plate's sides parallel to them; an area load outside the plate whose corner
+// lies Offset from its upper right corner, its other corners in their exact places; a wall whose
+// end lies Offset from the bottom side, another whose end lies Offset from the lower right corner; a point load
+// Offset from the top side; a boundary condition along the bottom side. Inwards (along the diagonal or along the
+// bottom side) for a positive Offset.
+TSnapModel offPlate(double Offset, bool IsDiagonal) {
+  const double dx = IsDiagonal ? Offset / std::sqrt(2.0) : Offset, dy = IsDiagonal ? Offset / std::sqrt(2.0) : 0;
+  TSnapModel m;
+  m.Plates.push_back({{{20, 14}, {40, 14}, {40, 26}, {20, 26}}, 10e3});
+  m.Areas = {{{{20 + dx, 14 + dy}, {28, 14 + dy}, {28, 20}, {20 + dx, 20}}, 50e3},
+             {{{40 - dx, 26 - dy}, {44, 26}, {44, 30}, {40, 30}}, 20e3}};
+  m.Walls = {{{30, 22}, {30, 14 + Offset}, 100e3}, {{34, 20}, {40 - dx, 14 + dy}, 80e3}};
+  m.Points = {{{25, 26 - Offset}, 300e3}};
+  m.Conditions = {{0, 0, 1}};
+  return m;
+}
+
+// What lies on the plate of offPlate(0): Fz and the moments about its centre (30, 20) as the plate resultants
+// take them (Mx = −Σ F·(y − yc), My = Σ F·(x − xc)).
+struct TExactLoad {
+  double F, Mx, My;
+};
+TExactLoad exactOffPlateLoad() {
+  const double wall2 = 80e3 * 6 * std::sqrt(2.0);
+  TExactLoad r{10e3 * 240, 0, 0};
+  const auto add = [&r](double F, double X, double Y) {
+    r.F += F;
+    r.Mx -= F * (Y - 20);
+    r.My += F * (X - 30);
+  };
+  add(50e3 * 48, 24, 17);
+  add(100e3 * 8, 30, 18);
+  add(wall2, 37, 17);
+  add(300e3, 25, 26);
+  return r;
+}
+
+TEST(LoadSnap, PointsWithinTheSnapOfAPlateLandOnItWhereverAndHoweverDrawn) {
+  const double snap = 0.001;
+  const TExactLoad exact = exactOffPlateLoad();
+  const double sideSizes[] = {1, 1.5, 2, 3};
+  int32_t k = 0;
+  for (const double share : {0.0, 1e-4, 0.3, 0.6, 0.9})
+    for (const double sense : {1.0, -1.0}) {
+      if (share == 0 && sense < 0) continue;
+      ++k;
+      const bool isDiagonal = k % 2 == 0;
+      const TSnapModel m = offPlate(sense * share * snap, isDiagonal);
+      for (const TPlateType type : {ptFiniteElement, ptFlexible, ptRigid}) {
+        const TFrame& frame = Frames[size_t(k + int32_t(type)) % std::size(Frames)];
+        const double side = sideSizes[size_t(k + 2 * int32_t(type)) % std::size(sideSizes)];
+        SCOPED_TRACE(std::string(nameOf(type)) + ", " + std::to_string(sense * share) + " of the snap " +
+                     (isDiagonal ? "along the diagonal" : "along the side") + ", mesh side " + std::to_string(side) +
+                     " m, " + frame.Name);
+        TSnapRun run(m, type, frame.Transform, side);
+        ASSERT_EQ(run.Failure, "");
+        const auto pre = run.Pre(0);
+        EXPECT_NEAR(pre->GetFz0() / exact.F, 1, 1e-8);
+        double mx = pre->GetMx0(), my = pre->GetMy0();
+        TPlaneTransform back = frame.Transform;
+        back.Angle = -back.Angle;
+        back.Turn(mx, my);
+        EXPECT_NEAR(mx, exact.Mx, 1e-8 * exact.F * 10);
+        EXPECT_NEAR(my, exact.My, 1e-8 * exact.F * 10);
+        // The condition holds every node of the plate's mesh on the bottom side, the points it gained included.
+        if (type == ptRigid) continue;
+        double ax = 20, ay = 14, bx = 40, by = 14;
+        frame.Transform.Apply(ax, ay);
+        frame.Transform.Apply(bx, by);
+        const auto area = run.Results->GetArea(0);
+        std::set<int32_t> onSide, held;
+        for (int32_t i = 0; i < area->GetMesh()->GetPointCount(); ++i)
+          if (common::IsPointOnSegment(area->GetMesh()->GetPoint(i), common::TLPoint::Make(ax, ay),
+                                       common::TLPoint::Make(bx, by)))
+            onSide.insert(i);
+        const auto conditions = area->GetBoundaryConditions();
+        for (int32_t j = 0; j < conditions->GetCount(); ++j) held.insert(conditions->GetNodeIndex(j));
+        EXPECT_GE(onSide.size(), size_t(20 / side) + 1) << "the side's nodes";
+        EXPECT_EQ(held, onSide);
+      }
+    }
+}
+
+// The settlements of a model drawn 0.9 of the snap off the plate are those of the model drawn on it, within
+// what the rounding of a turned drawing at the site does to the mesh (the two drawings' points differ in their
+// last digits there: 2.4e-5 of the largest settlement at 45°).
+TEST(LoadSnap, SettlementsOfAModelDrawnWithinTheSnapAreThoseOfTheExactModel) {
+  for (const auto& [type, f] : {std::pair{ptFiniteElement, size_t(4)}, std::pair{ptFlexible, size_t(3)}}) {
+    SCOPED_TRACE(std::string(nameOf(type)) + ", " + Frames[f].Name);
+    // Without the condition, which makes the settlements follow the last digits of the drawing more closely.
+    const auto drawn = [](double Offset, bool IsDiagonal) {
+      TSnapModel m = offPlate(Offset, IsDiagonal);
+      m.Conditions.clear();
+      return m;
+    };
+    TSnapRun exact(drawn(0, true), type, Frames[f].Transform, 2, true);
+    ASSERT_EQ(exact.Failure, "");
+    const double s0 = exact.Results->GetResultsManager()->GetPlateSummary(0)->GetSpMax();
+    ASSERT_GT(s0, 0);
+    for (const double offset : {0.0009, -0.0009}) {
+      TSnapRun near(drawn(offset, f == 3), type, Frames[f].Transform, 2, true);
+      ASSERT_EQ(near.Failure, "") << offset;
+      EXPECT_NEAR(near.Results->GetResultsManager()->GetPlateSummary(0)->GetSpMax() / s0, 1, 1e-4) << offset;
+    }
+  }
+}
+
+// Two plates 2 mm apart, the left one unloaded but for 100 kPa over all of it less 0.8 mm along its left side,
+// the right one under 50 kPa: the load lands on the whole left plate, and no sliver of 0.8 mm reaches its mesh.
+TEST(LoadSnap, ALoadWithinTheSnapOfOnePlateOfTwoCloserThanTheSnapLandsOnThatPlate) {
+  TSnapModel m;
+  m.Plates.push_back({{{0, 0}, {20, 0}, {20, 18}, {0, 18}}, 0});
+  m.Plates.push_back({{{20.002, 0}, {40, 0}, {40, 18}, {20.002, 18}}, 50e3});
+  m.Areas.push_back({{{0.0008, 0}, {20, 0}, {20, 18}, {0.0008, 18}}, 100e3});
+  for (const size_t f : {size_t(0), size_t(4)}) {
+    SCOPED_TRACE(Frames[f].Name);
+    TSnapRun run(m, ptFiniteElement, Frames[f].Transform, 3, true);
+    ASSERT_EQ(run.Failure, "");
+    EXPECT_NEAR(run.Pre(0)->GetFz0() / (100e3 * 360), 1, 1e-9);
+    EXPECT_NEAR(run.Pre(1)->GetFz0() / (50e3 * 19.998 * 18), 1, 1e-9);
+  }
+}
+
+// The snap's own answers, as the pile stage and any other reader ask them: two plates 2 mm apart.
+TEST(LoadSnap, ThePlaceOfAPointIsTheNearestPlateVertexElseSideWithinTheSnap) {
+  TSnapRun run(TSnapModel{}, ptFiniteElement, Frames[0].Transform);
+  const auto model = run.Project->GetModel();
+  for (const std::vector<TXY>& ring : {std::vector<TXY>{{0, 0}, {20, 0}, {20, 18}, {0, 18}},
+                                       std::vector<TXY>{{20.002, 0}, {40, 0}, {40, 18}, {20.002, 18}}}) {
+    const auto outline = model->GetPlates()->AddNew()->GetPolygons()->AddNew()->GetPoints();
+    for (const TXY& v : ring) outline->AddNew(v.X, v.Y);
+  }
+  model->GetLoads()->GetPointLoads()->AddNew(10, 17.9995, 1e3, 0, 0);
+  TModelSnap snap(model, 0.001);
+  using common::TLPoint;
+  struct TCase {
+    TLPoint P;
+    TSnapKind Kind;
+    int32_t Plate, Index;
+    TLPoint Expected;
+  } cases[] = {
+      {{0.0006, 0.0006}, TSnapKind::Vertex, 0, 0, {0, 0}},         // 0.85 mm from a corner, inside
+      {{-0.0008, 0}, TSnapKind::Vertex, 0, 0, {0, 0}},             // on the side's line, outside
+      {{0.0008, 0}, TSnapKind::Vertex, 0, 0, {0, 0}},              // on the side, 0.8 mm from the corner
+      {{10, -0.0009}, TSnapKind::Side, 0, 0, {10, 0}},             // 0.9 mm outside a side
+      {{20.0012, 9}, TSnapKind::Side, 1, 3, {20.002, 9}},          // between the plates, nearer the second
+      {{20.0008, 0.0001}, TSnapKind::Vertex, 0, 1, {20, 0}},       // between the corners, nearer the first
+      {{20.0009, 9}, TSnapKind::Side, 0, 1, {20, 9}},              // between the plates, nearer the first
+      {{10, 9}, TSnapKind::None, -1, -1, {10, 9}},                 // inside, far from every side
+      {{10, -0.0011}, TSnapKind::None, -1, -1, {10, -0.0011}},     // just beyond the snap
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.P.X) + ", " + std::to_string(c.P.Y));
+    const TSnapPlace place = snap.Place(c.P);
+    EXPECT_EQ(place.Kind, c.Kind);
+    EXPECT_EQ(place.Plate, c.Plate);
+    EXPECT_EQ(place.Index, c.Index);
+    EXPECT_NEAR(place.Point.X, c.Expected.X, 1e-12);
+    EXPECT_NEAR(place.Point.Y, c.Expected.Y, 1e-12);
+    EXPECT_NEAR(place.Distance, std::hypot(c.P.X - place.Point.X, c.P.Y - place.Point.Y), 1e-12);
+  }
+  // The point load moved onto the top side without a vertex there; a point snapped to a side becomes one.
+  const auto load = snap.GetLoads()->GetPointLoads()->GetItem(0)->GetPoint();
+  EXPECT_EQ(load->GetY(), 18);
+  EXPECT_TRUE(snap.SidePoints().empty());
+  snap.Snap(TLPoint::Make(10, -0.0009));
+  snap.Snap(TLPoint::Make(5, 0.0002));
+  snap.Snap(TLPoint::Make(10, 0.0003));  // the same place again
+  ASSERT_EQ(snap.SidePoints().size(), 2u);
+  const std::vector<TLPoint> ring = snap.PlateRing(0, 0);
+  ASSERT_EQ(ring.size(), 6u);
+  EXPECT_TRUE(ring[1].X == 5 && ring[1].Y == 0 && ring[2].X == 10 && ring[2].Y == 0 && ring[3].X == 20);
+  EXPECT_EQ(snap.PlateRing(1, 0).size(), 4u);
 }
 
 }  // namespace

@@ -222,14 +222,14 @@ TEST_F(MeshTest, SmallPolygonGetsNoPileNode) {
   // The small polygon is triangulated on its own four points.
   EXPECT_EQ(Mesh(1)->GetPointCount(), 4);
   EXPECT_EQ(Mesh(1)->GetSpecialVertexCount(), 0);
-  for (int32_t a : {0, 2}) {
-    const IPtr<IResultsMesh> mesh = Mesh(a);
-    ASSERT_EQ(mesh->GetSpecialVertexCount(), 1);
-    const TLPoint node = mesh->GetPoint(mesh->GetSpecialVertexID(0));
-    const IPtr<IKVPoint> pile = Results->GetArea(a)->GetGeometry()->GetSpecialVertex(0);
-    EXPECT_NEAR(node.X, pile->GetX(), 1e-9);
-    EXPECT_NEAR(node.Y, pile->GetY(), 1e-9);
-  }
+  // The pile of the plate gets its node; a pile outside every plate is in no calculation, and gets none.
+  const IPtr<IResultsMesh> mesh = Mesh(0);
+  ASSERT_EQ(mesh->GetSpecialVertexCount(), 1);
+  const TLPoint node = mesh->GetPoint(mesh->GetSpecialVertexID(0));
+  const IPtr<IKVPoint> pile = Results->GetArea(0)->GetGeometry()->GetSpecialVertex(0);
+  EXPECT_NEAR(node.X, pile->GetX(), 1e-9);
+  EXPECT_NEAR(node.Y, pile->GetY(), 1e-9);
+  EXPECT_EQ(Mesh(2)->GetSpecialVertexCount(), 0);
 }
 
 TEST_F(MeshTest, EveryPolygonIsSmallWhenThereIsNoPlate) {
