@@ -128,8 +128,10 @@ class TResultsArea : public common::TInterfacedObject, public virtual IResultsAr
   IPtr<IResultsDistLoad> GetLoad() override { return FLoad; }
   IPtr<IResultsFlatDistLoad> GetFlatLoad() override { return FFlatLoad; }
   IPtr<IResultsSoil> GetSoil() override { return FSoil; }
-  // The last stored iteration; "Argument out of range" when there is none.
-  IPtr<IResultsAreaData> GetData() override { return FDatas->Last(); }
+  // The last stored iteration; nil when there is none (the area of a plate that another plate carries).
+  IPtr<IResultsAreaData> GetData() override {
+    return FDatas->GetCount() > 0 ? FDatas->Last() : IPtr<IResultsAreaData>();
+  }
   IPtr<IResultsAreaData> GetSubData(int32_t Index) override { return FDatas->GetItem(Index); }
   int32_t GetSubDataCount() override { return FDatas->GetCount(); }
   IPtr<IResultsAreaBoundaryConditions> GetBoundaryConditions() override { return FBoundaryConditions; }

@@ -76,7 +76,8 @@ struct TPlainData {
 TEST(ResultsArea, NewArea) {
   auto area = Make<TResultsArea>();
   EXPECT_EQ(area->GetSubDataCount(), 0);
-  EXPECT_THROW(area->GetData(), EArgumentOutOfRangeException);
+  // Readers take an area without iterations (a plate inside another has none): no data, not an error.
+  EXPECT_FALSE(area->GetData());
   EXPECT_THROW(area->GetDataE(), EArgumentOutOfRangeException);
   EXPECT_THROW(area->GetSubData(0), EArgumentOutOfRangeException);
   EXPECT_EQ(area->GetGeometry()->GetPlateIndex(), -1);

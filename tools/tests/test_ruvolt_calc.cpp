@@ -113,6 +113,43 @@ TEST(RuvoltCalc, EveryExampleCalculatesToAValidOutcome) {
   }
 }
 
+// The raft with an unloaded 6 × 6 m plate inside it, listed after it: the raft carries the inner plate's place,
+// which has no iteration of its own. The node table holds the raft's nodes only and settles as the raft alone
+// does (the inner outline refines the raft's mesh: the largest settlement within 2 %).
+TEST(RuvoltCalc, APlateInsideTheRaftListedAfterItWritesTheNodeTable) {
+  TempFolder folder;
+  std::string text = ReadFile(ExamplesDir + "/raft.rvpx");
+  const std::string inner =
+      "  <Plate ID=\"2\" Name=\"Внутренняя плита\" Z=\"133\" PlateType=\"2\" DefMod=\"3e+10\" Nu=\"0.2\" "
+      "Thickness=\"0.8\">\n   <Vertices Count=\"4\">\n    <Rows>1 512612 6012706\n2 512618 6012706\n"
+      "3 512618 6012712\n4 512612 6012712\n</Rows>\n   </Vertices>\n"
+      "   <Polygon ID=\"1\" Name=\"\" IsAllowSelfCrossing=\"true\" Count=\"4\">0 1 2 3</Polygon>\n  </Plate>\n";
+  const size_t end = text.find(" </Plates>");
+  ASSERT_NE(end, std::string::npos);
+  text.insert(end, inner);
+  const std::string file = folder.File("nested.rvpx");
+  std::ofstream(file) << text;
+  const TRun plain = runTool({"--threads", "2", "--nodes", folder.File("plain.csv"), ExamplesDir + "/raft.rvpx"},
+                             folder);
+  ASSERT_EQ(plain.Code, 0) << plain.Err;
+  const TRun run = runTool({"--threads", "2", "--nodes", folder.File("nodes.csv"), file}, folder);
+  ASSERT_EQ(run.Code, 0) << run.Err;
+  EXPECT_NE(run.Out.find("Плита 2 лежит внутри плиты 1 и рассчитана в её составе"), std::string::npos) << run.Out;
+  const auto largest = [](const std::vector<std::vector<double>>& Rows) {
+    double value = 0;
+    for (const auto& row : Rows) {
+      EXPECT_EQ(row.size(), 7u);
+      EXPECT_EQ(row[0], 0);  // the raft's area only
+      for (const double v : row) EXPECT_TRUE(std::isfinite(v));
+      value = std::max(value, row[4]);
+    }
+    return value;
+  };
+  const auto rows = readNodes(folder.File("nodes.csv")), plainRows = readNodes(folder.File("plain.csv"));
+  EXPECT_GE(rows.size(), plainRows.size());
+  EXPECT_NEAR(largest(rows), largest(plainRows), 0.02 * largest(plainRows));
+}
+
 TEST(RuvoltCalc, APointLoadOutsideEveryPlateIsShownOnALineOfItsOwn) {
   TempFolder folder;
   const std::string raft = ReadFile(ExamplesDir + "/raft.rvpx");
