@@ -4,8 +4,10 @@
 // over its place and carries its loads.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "Common.FormatSettings.h"
 #include "Common.Geometry.Predicates.h"
 #include "RuvoltCore.Lib.h"
 
@@ -26,6 +28,31 @@ inline int32_t HoldingPlateIndex(const common::IPtr<IPlateList>& Plates, int32_t
       if (polygon && common::IsPieceInside(ring, common::RingOf(polygon))) return p;
   }
   return -1;
+}
+
+// The note on plate Index when it lies inside another plate and is calculated as part of it (its areas hold no
+// iteration of their own); empty for every other plate and while the results are not valid.
+inline std::string CoveredPlateNote(const common::IPtr<IResults>& Results, const common::IPtr<IPlateList>& Plates,
+                                    int32_t Index) {
+  if (!Results || !Results->GetIsValid() || !Plates || Index < 0 || Index >= Plates->GetCount()) return {};
+  bool hasArea = false;
+  for (int32_t a = 0; a < Results->GetAreaCount(); ++a) {
+    const common::IPtr<IResultsArea> area = Results->GetArea(a);
+    if (!area || !area->GetGeometry() || area->GetGeometry()->GetPlateIndex() != Index) continue;
+    if (area->GetSubDataCount() > 0) return {};
+    hasArea = true;
+  }
+  if (!hasArea) return {};
+  const int32_t id = Plates->GetItem(Index)->GetID();
+  const int32_t holder = HoldingPlateIndex(Plates, Index);
+  if (holder < 0)
+    return common::FormatFS("Плита %d перекрыта плитами, стоящими в списке раньше неё, и рассчитана в их составе: "
+                            "осадки и давления под ней даны в результатах этих плит.",
+                            id);
+  const int32_t holderID = Plates->GetItem(holder)->GetID();
+  return common::FormatFS("Плита %d лежит внутри плиты %d и рассчитана в её составе: осадки и давления под ней "
+                          "даны в результатах плиты %d.",
+                          id, holderID, holderID);
 }
 
 }  // namespace core

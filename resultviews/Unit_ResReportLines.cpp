@@ -129,7 +129,10 @@ void TResReportWriter::WritePlate(const common::IPtr<core::IRuvoltProject>& Proj
   TResReportLines lines;
   if (!FillPlateLines(Project, Index, Plate, lines)) {
     // A plate inside another has no results of its own: the report still names it and says where they are.
-    if (const std::string note = CoveredPlateNote(Project, Index); !note.empty()) {
+    const common::IPtr<core::IModel> model = Project ? Project->GetModel() : nullptr;
+    if (const std::string note =
+            core::CoveredPlateNote(Project ? Project->GetResults() : nullptr, model ? model->GetPlates() : nullptr, Index);
+        !note.empty()) {
       FSink.AddLine(Plate ? Plate->GetShortCaption() : std::string(), true);
       FSink.AddLine(note, false);
     }
@@ -137,32 +140,6 @@ void TResReportWriter::WritePlate(const common::IPtr<core::IRuvoltProject>& Proj
   }
   FSink.AddLine(Plate ? Plate->GetShortCaption() : std::string(), true);
   for (const TLineRec& line : lines) FSink.AddLine(line.CreateLine(), line.Bold);
-}
-
-std::string CoveredPlateNote(const common::IPtr<core::IRuvoltProject>& Project, int32_t Index) {
-  const common::IPtr<core::IResults> results = Project ? Project->GetResults() : nullptr;
-  if (!results || !results->GetIsValid()) return {};
-  // Covered: the plate has areas and none of them holds an iteration of its own.
-  bool hasArea = false;
-  for (int32_t a = 0; a < results->GetAreaCount(); ++a) {
-    const common::IPtr<core::IResultsArea> area = results->GetArea(a);
-    if (!area || !area->GetGeometry() || area->GetGeometry()->GetPlateIndex() != Index) continue;
-    if (area->GetSubDataCount() > 0) return {};
-    hasArea = true;
-  }
-  if (!hasArea) return {};
-  const common::IPtr<core::IPlateList> plates = Project->GetModel() ? Project->GetModel()->GetPlates() : nullptr;
-  if (!plates || Index < 0 || Index >= plates->GetCount()) return {};
-  const int32_t id = plates->GetItem(Index)->GetID();
-  const int32_t holder = core::HoldingPlateIndex(plates, Index);
-  if (holder < 0)
-    return common::FormatFS("Плита %d перекрыта плитами, стоящими в списке раньше неё, и рассчитана в их составе: "
-                            "осадки и давления под ней даны в результатах этих плит.",
-                            id);
-  const int32_t holderID = plates->GetItem(holder)->GetID();
-  return common::FormatFS("Плита %d лежит внутри плиты %d и рассчитана в её составе: осадки и давления под ней "
-                          "даны в результатах плиты %d.",
-                          id, holderID, holderID);
 }
 
 common::IPtr<core::IResultsPlateAreaSummary> TResReportWriter::PlateSummary(

@@ -64,10 +64,6 @@ class IReportSink {
 };
 
 // The writers of the report text.
-// The report's note on plate Index when it lies inside another plate and is calculated as part of it (its areas
-// hold no iteration of their own); empty for every other plate and while the results are not valid.
-std::string CoveredPlateNote(const common::IPtr<core::IRuvoltProject>& Project, int32_t Index);
-
 class TResReportWriter {
  public:
   explicit TResReportWriter(IReportSink& Sink) : FSink(Sink) {}

@@ -24,6 +24,7 @@
 #include "RuvoltCalc.Options.h"
 #include "RuvoltCore.Lib.Extended.h"
 #include "RuvoltCore.OutsideLoads.h"
+#include "RuvoltCore.PlateHolder.h"
 #include "RuvoltCore.UserMessages.h"
 #include "RuvoltSaverLoader.Lib.h"
 #include "RuvoltSaverLoader.File.h"
@@ -212,6 +213,7 @@ void printSummary(const IPtr<IRuvoltProjectExt>& Project) {
     const std::string name = q < plates->GetCount() ? plates->GetItem(q)->GetName() : std::string();
     fmt::print("Плита {} «{}»: {}, площадь {} м², нагрузка {} кН\n", q + 1, name, plateTypeText(plate->GetPlateType()),
                number(pre->GetArea(), 1, 2), number(pre->GetFz0(), 1e-3, 1));
+    if (const std::string note = CoveredPlateNote(results, plates, q); !note.empty()) fmt::print("  {}\n", note);
     if (summary)
       fmt::print("  осадка плиты: средняя {} мм, наибольшая {} мм; осадка грунта: средняя {} мм, наибольшая {} мм\n",
                  number(summary->GetSpAvg(), 1e3, 2), number(summary->GetSpMax(), 1e3, 2),

@@ -134,7 +134,11 @@ TEST(RuvoltCalc, APlateInsideTheRaftListedAfterItWritesTheNodeTable) {
   ASSERT_EQ(plain.Code, 0) << plain.Err;
   const TRun run = runTool({"--threads", "2", "--nodes", folder.File("nodes.csv"), file}, folder);
   ASSERT_EQ(run.Code, 0) << run.Err;
-  EXPECT_NE(run.Out.find("Плита 2 лежит внутри плиты 1 и рассчитана в её составе"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("Плита 2 «Внутренняя плита»: конечно-элементная, площадь 36.00 м², нагрузка 0.0 кН\n"
+                         "  Плита 2 лежит внутри плиты 1 и рассчитана в её составе: осадки и давления под ней даны "
+                         "в результатах плиты 1.\n"),
+            std::string::npos)
+      << run.Out;
   const auto largest = [](const std::vector<std::vector<double>>& Rows) {
     double value = 0;
     for (const auto& row : Rows) {
