@@ -443,21 +443,14 @@ bool TSolver::DoPlates() {
 
 void TSolver::NoteCoveredPlate(int32_t PlateIndex) {
   const IPtr<IPlateList> plates = FModel->GetPlates();
-  const IPtr<IPlate> plate = plates->GetItem(PlateIndex);
-  // The plate before it that holds it: the first whose outline holds a point strictly inside its outline.
-  const std::vector<IPtr<common::IKVPolygon>> own = plate->GetPolygons()->ToArray();
-  std::string text = fmt::format("Плита {} перекрыта плитами, стоящими в списке раньше неё, и рассчитана в их составе.",
-                                 plate->GetID());
-  bool isFound = false;
-  for (int32_t p = 0; p < PlateIndex && !isFound && !own.empty() && own.front(); ++p)
-    for (const IPtr<common::IKVPolygon>& polygon : plates->GetItem(p)->GetPolygons()->ToArray())
-      if (polygon && common::IsPieceInside(common::RingOf(own.front()), common::RingOf(polygon))) {
-        const int32_t holder = plates->GetItem(p)->GetID();
-        text = fmt::format("Плита {} лежит внутри плиты {} и рассчитана в её составе: нагрузки плиты {} несёт плита {}.",
-                           plate->GetID(), holder, plate->GetID(), holder);
-        isFound = true;
-        break;
-      }
+  const int32_t id = plates->GetItem(PlateIndex)->GetID();
+  const int32_t holderIndex = HoldingPlateIndex(plates, PlateIndex);
+  std::string text = fmt::format("Плита {} перекрыта плитами, стоящими в списке раньше неё, и рассчитана в их составе.", id);
+  if (holderIndex >= 0) {
+    const int32_t holder = plates->GetItem(holderIndex)->GetID();
+    text = fmt::format("Плита {} лежит внутри плиты {} и рассчитана в её составе: нагрузки плиты {} несёт плита {}.",
+                       id, holder, id, holder);
+  }
   if (!FResults->GetEvents()) FResults->SetEvents(Make<TSCEventList>());
   FResults->GetEvents()->Add(
       Make<TSCTextEvent>(scecWarning, scetValueInvalid, Make<common::TModelObjectList>(), text));
