@@ -445,7 +445,8 @@ void TSolver::NoteCoveredPlate(int32_t PlateIndex) {
   const IPtr<IPlateList> plates = FModel->GetPlates();
   const int32_t id = plates->GetItem(PlateIndex)->GetID();
   const int32_t holderIndex = HoldingPlateIndex(plates, PlateIndex);
-  std::string text = fmt::format("Плита {} перекрыта плитами, стоящими в списке раньше неё, и рассчитана в их составе.", id);
+  std::string text =
+      fmt::format("Плита {} перекрыта плитами, стоящими в списке раньше неё, и рассчитана в их составе.", id);
   if (holderIndex >= 0) {
     const int32_t holder = plates->GetItem(holderIndex)->GetID();
     text = fmt::format("Плита {} лежит внутри плиты {} и рассчитана в её составе: нагрузки плиты {} несёт плита {}.",
