@@ -48,11 +48,11 @@ common::IPtr<editor::IPlateScene> TSceneCreator::CreateField2DScene() {
   return BindOut<scenes::IField2DScene>("Scenova.dll", "CreateField2DScene");
 }
 
-core::TDrawingUnit TDrawingUnitQuestion::AskDrawingUnit(const std::string& FileName) {
+core::TDrawingUnit TDrawingUnitQuestion::AskDrawingUnit(const std::string& FileName, const std::string& Units) {
   const std::string name = std::filesystem::path(FileName).filename().string();
   const TMsgDlgBtn answer = MessageBoxes().ShowBox(
       "Импорт чертежа DXF",
-      "Чертёж «" + name + "» не указывает единицы длины.\nОн начерчен в миллиметрах?\n\n"
+      core::DrawingUnitText(name, Units) + ".\nОн начерчен в миллиметрах?\n\n"
       "Да — в миллиметрах (как чертежи зданий), Нет — в метрах (как планы участков), Отмена — не импортировать.",
       mtConfirmation, {mbYes, mbNo, mbCancel});
   FIsCancelled = answer != mbYes && answer != mbNo;

@@ -29,7 +29,7 @@ class TSceneCreator {
 class TDrawingUnitQuestion : public common::TInterfacedObject, public virtual core::IDrawingUnitAsker {
  public:
   RV_INTERFACES(TInterfacedObject, core::IDrawingUnitAsker)
-  core::TDrawingUnit AskDrawingUnit(const std::string& FileName) override;
+  core::TDrawingUnit AskDrawingUnit(const std::string& FileName, const std::string& Units) override;
   // The user cancelled the last question.
   bool GetIsCancelled() const { return FIsCancelled; }
 

@@ -73,9 +73,11 @@ inline std::vector<std::string> OutsideLoadTexts(double Outside, double Total, c
                                                  double Tolerance) {
   std::vector<std::string> lines;
   const bool hasUpward = Parts.Upward > Tolerance;
-  // The ground takes what presses down; the upward part is named on a line of its own.
+  // The ground takes what presses down; the upward part is named on a line of its own. The plates carry more
+  // than was given only by what the overlay's snap moved onto them (the loads stage stops a run where they carry
+  // more): that is no load outside.
   const double onGround = Outside + (hasUpward ? Parts.Upward : 0);
-  if (std::fabs(onGround) > Tolerance)
+  if (onGround > Tolerance)
     lines.push_back(fmt::format("Нагрузки вне плит (передаются на грунт, а не на плиты): {:.1f} кН из {:.1f} кН.",
                                 onGround / 1e3, Total / 1e3));
   if (hasUpward)

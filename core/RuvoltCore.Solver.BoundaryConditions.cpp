@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
+#include "Common.Geometry.Predicates.h"
 #include "RuvoltCore.Lib.Editable.h"
+#include "RuvoltCore.PlateHolder.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "Unit_CommonExceptions.h"
 
@@ -13,8 +18,6 @@ using namespace common;
 namespace core {
 
 namespace {
-
-const char* const SideText = "TSolverBoundaryConditions.FillBoundaryConditions: Side";
 
 // The model plate's side that a line names: its end points, false when the indices name no side.
 bool modelSide(const IPtr<IModel>& Model, const IPtr<IBoundaryConditionLine>& Line, TLPoint& A, TLPoint& B) {
@@ -41,6 +44,27 @@ bool isOnSegment(const TLPoint& P, const TLPoint& A, const TLPoint& B, double Ep
 }
 
 bool isNear(const TLPoint& P, const TLPoint& Q, double Eps) { return std::hypot(P.X - Q.X, P.Y - Q.Y) <= Eps; }
+
+// Why the line cannot be applied, for the user.
+[[noreturn]] void throwLineFault(const IPtr<IModel>& Model, const IPtr<IBoundaryConditionLine>& Line,
+                                 bool IsCovered) {
+  const IPtr<IPlateList> plates = Model->GetPlates();
+  const IPtr<IPlate> plate = plates->GetItem(Line->GetPlateIndex());
+  const std::string start =
+      fmt::format("Граничное условие {} задано на плите {}", Line->GetID(), plate ? plate->GetID() : 0);
+  if (!IsCovered)
+    throw Exception(fmt::format("{}, а у неё нет стороны между точками {} и {} контура {}. Исправьте граничное "
+                                "условие.",
+                                start, Line->GetPoint1Index() + 1, Line->GetPoint2Index() + 1,
+                                Line->GetPolygonIndex() + 1));
+  const int32_t holder = HoldingPlateIndex(plates, Line->GetPlateIndex());
+  const std::string where =
+      holder >= 0 ? fmt::format("лежит внутри плиты {} и рассчитана в её составе", plates->GetItem(holder)->GetID())
+                  : std::string("перекрыта плитами, стоящими в списке раньше неё, и рассчитана в их составе");
+  throw Exception(fmt::format("{}, а эта плита {}: своих узлов у её сторон нет. Удалите граничное условие или "
+                              "задайте плиту вне других плит.",
+                              start, where));
+}
 
 }  // namespace
 
@@ -106,12 +130,12 @@ bool TSolverBoundaryConditions::FillBoundaryConditions(const IPtr<IModel>& Model
     const IPtr<IBoundaryConditionLine> line = lines->GetItem(l);
     if (line->GetPlateIndex() == -1) continue;
     const IPtr<IResultsPlatePreCalc> preCalc = Results->GetPlate(line->GetPlateIndex())->GetPreCalc();
-    if (preCalc->GetAreaIDCount() == 0)
-      throw ECEInvalidValue(
-          "TSolverBoundaryConditions.FillBoundaryConditions: Results.Plates[CurrBCL.PlateIndex].PreCalc.AreaIDCount = 0");
-    const IPtr<IResultsArea> area = Results->GetArea(preCalc->GetAreaID(0));
-    const std::vector<int32_t> nodes = FindSideNodes(Model, line, area->GetMesh());
-    if (nodes.empty()) throw ECEInvalidValue(SideText);
+    // A plate covered by the plates before it holds no area, or an area without a mesh: it is calculated
+    // as a part of them, and its sides have no nodes.
+    const IPtr<IResultsArea> area = preCalc->GetAreaIDCount() == 0 ? nullptr : Results->GetArea(preCalc->GetAreaID(0));
+    const bool isCovered = !area || !area->GetMesh() || area->GetMesh()->GetPointCount() == 0;
+    const std::vector<int32_t> nodes = isCovered ? std::vector<int32_t>{} : FindSideNodes(Model, line, area->GetMesh());
+    if (nodes.empty()) throwLineFault(Model, line, isCovered);
     const IPtr<IResultsAreaBoundaryConditionsEditable> constraints =
         Supports<IResultsAreaEditable>(area)->GetBoundaryConditionsE();
     for (const int32_t node : nodes)

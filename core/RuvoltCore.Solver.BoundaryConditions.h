@@ -19,8 +19,9 @@ class TSolverBoundaryConditions : public common::TInterfacedObject, public virtu
   // False, with nothing done, while the results lack the geometry or the mesh. With the plate switch
   // IsBCEnabled off nothing is applied and the stage succeeds (the meshes then record no sides). Otherwise
   // each line attached to a plate constrains the mesh nodes of the plate's side that it names, in the plate's
-  // first area (FindSideNodes); a plate without an area or a side not found raises ECEInvalidValue, and the
-  // lines applied before stay.
+  // first area (FindSideNodes). A line on a plate that holds no mesh of its own (one covered by the plates
+  // before it) or on a side that is not found raises common::Exception with a text for the user naming the
+  // line and the plate, and the lines applied before stay.
   bool FillBoundaryConditions(const IPtr<IModel>& Model, const IPtr<IResultsEditable>& Results) override;
 
   // The first side of Mesh on polygon PolygonIndex between the two vertices, in either order; nil for none.

@@ -4,7 +4,11 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <utility>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "Common.Geometry.Classes.h"
 #include "Common.Geometry.Classes.PolygonHelper.h"
@@ -15,6 +19,7 @@
 #include "Common.Math.Triangles.h"
 #include "Common.Geometry.Classes.Polygon.h"
 #include "RuvoltCore.Results.Loads.h"
+#include "RuvoltCore.SchemeChecker.Event.h"
 #include "RuvoltCore.Solver.Checks.h"
 #include "RuvoltCore.Solver.LoadBalance.h"
 #include "RuvoltCore.SourceData.Loads.h"
@@ -899,6 +904,9 @@ bool isMostlyUnder(const std::vector<common::TLPoint>& Piece, const std::vector<
 void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoads) {
   const double eps = FSettings->GetCalc()->GetCrossPolygonsEps();
   const IPtr<IPlateLoadList> plateLoads = FModel->GetLoads()->GetPlateLoads();
+  // Per load of AreaLoads: whether a piece of it went onto the ground outside every plate, and onto a plate.
+  const size_t loadCount = size_t(AreaLoads ? AreaLoads->GetCount() : 0);
+  std::vector<bool> isOnGround(loadCount, false), isOnPlate(loadCount, false);
   for (int32_t a = 0; a < FResults->GetAreaCount(); ++a) {
     const IPtr<IResultsArea> area = Area(a);
     const IPtr<IResultsGeometry> geometry = area->GetGeometry();
@@ -948,11 +956,13 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
       }
       if (source.PieceArea > 0) sources.push_back(std::move(source));
     };
+    const int32_t plateIndex = geometry->GetPlateIndex();
     for (int32_t l = 0; AreaLoads && l < AreaLoads->GetCount(); ++l) {
       const IPtr<IAreaLoad> load = AreaLoads->GetItem(l);
+      const size_t before = sources.size();
       addOutlineLoad(load->GetPolygon(), load->GetZ(), load->GetValue());
+      if (sources.size() > before) (plateIndex == -1 ? isOnGround : isOnPlate)[size_t(l)] = true;
     }
-    const int32_t plateIndex = geometry->GetPlateIndex();
     if (plateIndex != -1) {
       const IPtr<IPlateLoad> plateLoad = plateLoads->ItemByPlate(FModel->GetPlates()->GetItem(plateIndex));
       if (plateLoad && !isZero(plateLoad->GetPressure())) {
@@ -1014,6 +1024,33 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
       checkAreaLoadCovered(mesh, meshPoints, ids, source.PieceArea, AreaNameOf(FModel, geometry->GetPlateIndex()));
       elemAreaLoads->AddNew(ids.data(), int32_t(ids.size()), source.Z, source.Value);
     }
+  }
+  NoteGroundLevelLoads(AreaLoads, isOnGround, isOnPlate);
+}
+
+void TSolverLoads::NoteGroundLevelLoads(const IPtr<IAreaLoadList>& AreaLoads, const std::vector<bool>& IsOnGround,
+                                        const std::vector<bool>& IsOnPlate) {
+  // The model's own loads, for their numbers: the snap keeps their order and leaves out empty places only.
+  std::vector<IPtr<IAreaLoad>> own;
+  for (const IPtr<IAreaLoad>& load : FModel->GetLoads()->GetAreaLoads()->ToArray())
+    if (load) own.push_back(load);
+  for (size_t l = 0; l < IsOnGround.size(); ++l) {
+    if (!IsOnGround[l]) continue;
+    const IPtr<IAreaLoad> load = AreaLoads->GetItem(int32_t(l));
+    double A = 0, Sx = 0, Sy = 0;
+    if (!load->GetPolygon()->GetGeometricData(A, Sx, Sy) || A == 0) continue;
+    const double level = GroundLevel(Sy / A, Sx / A);
+    // The level is told in centimetres: a load given at the ground's own level is no news.
+    if (!std::isfinite(level) || std::fabs(load->GetZ() - level) < 0.005) continue;
+    const int32_t id = (l < own.size() ? own[l] : load)->GetID();
+    const std::string text = fmt::format(
+        "{} вне плит передана на грунт на уровне его поверхности (отметка {:.2f} м под центром нагрузки), а не на "
+        "отметке нагрузки {:.2f} м.",
+        IsOnPlate[l] ? fmt::format("Часть нагрузки по площади {}", id) : fmt::format("Нагрузка по площади {}", id),
+        level, load->GetZ());
+    if (!FResults->GetEvents()) FResults->SetEvents(Make<TSCEventList>());
+    FResults->GetEvents()->Add(
+        Make<TSCTextEvent>(scecWarning, scetValueInvalid, Make<common::TModelObjectList>(), text));
   }
 }
 

@@ -123,6 +123,11 @@ class TSolverLoads : public common::TInterfacedObject, public virtual ISolverLoa
   void FillSimpleLoads_SurfaceLinearLoads_OneLoad(int32_t AreaIndex, const IPtr<ILinearLoad>& LinearLoad,
                                                   const IPtr<IResultsSurfaceLinearLoadEditable>& SurfaceLoad);
   void FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoads);
+  // A warning for each area load of AreaLoads with a piece on the ground outside every plate (IsOnGround; and
+  // IsOnPlate when another piece lies on a plate) whose level is not the ground's: the ground takes it at its
+  // surface, whatever the load's own level.
+  void NoteGroundLevelLoads(const IPtr<IAreaLoadList>& AreaLoads, const std::vector<bool>& IsOnGround,
+                            const std::vector<bool>& IsOnPlate);
   void FillElemLinearLoads(int32_t AreaIndex, const IPtr<IResultsLinearLoadList>& ElemLinearLoads,
                            const IPtr<ILinearLoadList>& LinearLoads);
   std::vector<int32_t> GetAreaIDsOfLinearLoad(const IPtr<ILinearLoad>& LinearLoad);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "RuvoltCore.Lib.h"
 
@@ -21,11 +22,42 @@ struct IProjectSaverLoader : virtual common::IInterface {
 // The unit of length of a drawing whose header names none ($INSUNITS absent or unitless), as a $INSUNITS code.
 enum TDrawingUnit : int32_t { duNone = 0, duMillimetres = 4, duMetres = 6 };
 
-// Answers the unit of a drawing that names none: duMillimetres, duMetres, or duNone to leave the drawing out.
+// Answers the unit of a drawing that names none the import knows: duMillimetres, duMetres, or duNone to leave the
+// drawing out. Units is the drawing's $INSUNITS as written (without the spaces around it), empty when the drawing
+// gives none or calls itself unitless.
 struct IDrawingUnitAsker : virtual common::IInterface {
   static constexpr TGUID IID = guid("{4B7E2C19-86D3-4A5F-B0E1-7C93D2A6F548}");
-  virtual TDrawingUnit AskDrawingUnit(const std::string& FileName) = 0;
+  virtual TDrawingUnit AskDrawingUnit(const std::string& FileName, const std::string& Units) = 0;
 };
+
+// What a drawing named Name (a file name without folders) says of its unit of length, as a sentence without its
+// full stop: it names none (Units empty), or it gives a $INSUNITS code the import does not know, shown with the
+// unit the code stands for where it stands for one. The question and the note of the import both begin with it.
+inline std::string DrawingUnitText(const std::string& Name, const std::string& Units) {
+  if (Units.empty()) return "Чертёж «" + Name + "» не указывает единицы длины";
+  // The codes of units no building drawing is drawn in.
+  static const std::pair<const char*, const char*> names[] = {
+      {"3", "мили"},         {"8", "микродюймы"},    {"9", "тысячные дюйма"},
+      {"10", "ярды"},        {"11", "ангстремы"},    {"12", "нанометры"},
+      {"13", "микроны"},     {"15", "декаметры"},    {"16", "гектометры"},
+      {"17", "гигаметры"},   {"18", "астрономические единицы"},
+      {"19", "световые годы"}, {"20", "парсеки"},
+      {"21", "геодезические футы США"}, {"22", "геодезические дюймы США"},
+      {"23", "геодезические ярды США"}, {"24", "геодезические мили США"}};
+  // A value from a file is shown as far as it is plain and short.
+  std::string shown;
+  for (const char c : Units) {
+    if (shown.size() == 16) {
+      shown += "…";
+      break;
+    }
+    shown += c >= ' ' && c <= '~' ? c : '?';
+  }
+  std::string text = "Чертёж «" + Name + "» задаёт единицы длины кодом $INSUNITS «" + shown + "»";
+  for (const auto& [code, unit] : names)
+    if (Units == code) text += std::string(" (") + unit + ")";
+  return text + ", которого импорт не знает";
+}
 
 // The side of a saver/loader, or of a project that opens files through one, that reads drawings. Without an
 // asker a drawing that names no unit is read in millimetres.

@@ -56,7 +56,10 @@ std::optional<std::string> readableQuote(std::string_view Line, bool AsciiOnly) 
 
 int32_t DXFValueToInt(std::string_view Value, int32_t Line) {
   int32_t result = 0;
-  if (DXFTryStrToInt(Value, result)) return result;
+  // Writers pad a value on either side, as they do real numbers (a group code line is kept strict).
+  std::string_view number = Value;
+  while (!number.empty() && (number.back() == ' ' || number.back() == '\t')) number.remove_suffix(1);
+  if (DXFTryStrToInt(number, result)) return result;
   const std::optional<std::string> shown = readableQuote(Value, false);
   const std::string what = shown ? fmt::format("«{}» не является целым числом", *shown)
                                  : std::string("значение не является целым числом (в нём нечитаемые знаки)");

@@ -58,7 +58,7 @@ class TDXFKey : public TInterfacedObject, public virtual IDXFKey {
   int32_t FLine;
 };
 
-// The value as an integer; EDXFConvertError naming the line (from 1; 0: no line) when it is not one.
+// The value as an integer (spaces may pad it); EDXFConvertError naming the line (from 1; 0: no line) when it is not one.
 int32_t DXFValueToInt(std::string_view Value, int32_t Line);
 
 // The element tree as plain records, the children of an element side by side: one record per element, so that

@@ -68,17 +68,27 @@ struct TUnitScale {
 // $INSUNITS: 1 inches, 2 feet, 4 millimetres, 5 centimetres, 6 metres, 7 kilometres, 14 decimetres. None, unitless
 // (0) and every other code name no unit the import knows: the asker, or millimetres, the unit of building
 // drawings, decides.
-int32_t unitCode(const IPtr<dxf::IDXFHeader>& Header) {
-  int32_t code = 0;
-  if (const auto var = Header ? Header->GetVarByName("$INSUNITS") : nullptr)
-    if (const auto key = var->GetKeyByGroupCode(70)) {
-      try {
-        code = key->AsInteger();
-      } catch (...) {
-        code = 0;  // not a number: as if none were given
-      }
-    }
-  return code;
+struct TInsUnits {
+  int32_t Code = 0;  // -1: a value that is no integer
+  std::string Text;  // as written without the spaces around it; empty for none and for unitless
+};
+
+TInsUnits insUnits(const IPtr<dxf::IDXFHeader>& Header) {
+  TInsUnits units;
+  const auto var = Header ? Header->GetVarByName("$INSUNITS") : nullptr;
+  const auto key = var ? var->GetKeyByGroupCode(70) : nullptr;
+  if (!key) return units;
+  std::string text = key->GetValue();
+  const auto isSpace = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && isSpace(text.back())) text.pop_back();
+  text.erase(0, std::min(text.find_first_not_of(" \t"), text.size()));
+  try {
+    units.Code = key->AsInteger();
+  } catch (...) {
+    units.Code = -1;
+  }
+  if (units.Code != 0) units.Text = text;
+  return units;
 }
 
 bool isKnownUnit(int32_t Code) { return Code == 1 || Code == 2 || (Code >= 4 && Code <= 7) || Code == 14; }
@@ -95,17 +105,18 @@ TUnitScale unitScale(int32_t Code) {
   }
 }
 
-// The unit of a drawing that names none: the asker's choice, or millimetres without one; Note says which.
-TUnitScale unknownUnitScale(const std::string& FileName, const IPtr<core::IDrawingUnitAsker>& Asker,
-                            std::string& Note) {
+// The unit of a drawing that names none the import knows (Units as the asker takes it): the asker's choice, or
+// millimetres without one; Note says which.
+TUnitScale unknownUnitScale(const std::string& FileName, const std::string& Units,
+                            const IPtr<core::IDrawingUnitAsker>& Asker, std::string& Note) {
   const std::string name = std::filesystem::path(FileName).filename().string();
   core::TDrawingUnit unit = core::duMillimetres;
   if (Asker) {
-    unit = Asker->AskDrawingUnit(FileName);
+    unit = Asker->AskDrawingUnit(FileName, Units);
     if (unit == core::duNone) throw TImportError{DxfImportCancelledText};
   }
   const bool isMetres = unit == core::duMetres;
-  Note = fmt::format("Чертёж «{}» не указывает единицы длины: {} в {}.", name,
+  Note = fmt::format("{}: {} в {}.", core::DrawingUnitText(name, Units),
                      Asker ? "по выбору пользователя он прочитан" : "он прочитан", isMetres ? "метрах" : "миллиметрах");
   return unitScale(isMetres ? core::duMetres : core::duMillimetres);
 }
@@ -457,8 +468,8 @@ void importDxf(const IPtr<core::IRuvoltProject>& Project, const std::string& Fil
     }
     const IPtr<dxf::IDXFLayerList> layerTable = data->GetLayerList();
     checkImportMemory(data->GetGeometry(), layerTable);
-    const int32_t unit = unitCode(data->GetHeader());
-    scale = isKnownUnit(unit) ? unitScale(unit) : unknownUnitScale(FileName, Asker, UnitNote);
+    const TInsUnits units = insUnits(data->GetHeader());
+    scale = isKnownUnit(units.Code) ? unitScale(units.Code) : unknownUnitScale(FileName, units.Text, Asker, UnitNote);
     TTakenEntities taken = takeCirclesAndTexts(data->GetGeometry());
     IPtr<dxf::IExtGeometry> ext = data->GetExtGeometry();
     data = nullptr;

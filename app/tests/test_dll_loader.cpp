@@ -213,6 +213,24 @@ TEST_F(DXFImportTest, DrawingWithoutUnitsWasReadInMillimetresWithoutAWord) {
   EXPECT_EQ(Boxes.Shown.size(), 1u);  // the question alone: no error follows a cancel
 }
 
+// A drawing whose $INSUNITS holds a code the import does not know was said to name no unit: the question names
+// the code, and the answer scales the drawing as for one without units.
+TEST_F(DXFImportTest, AnUnknownUnitCodeIsNamedInTheQuestion) {
+  const std::string drawing = DataHome.Path() + "/microns.dxf";
+  std::ofstream(drawing) << "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n13\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nPOINT\n"
+                            "8\n0\n10\n1000\n20\n-2000\n30\n0\n0\nENDSEC\n0\nEOF\n";
+  Choose(drawing);
+  Boxes.Boxes->Answers.push_back(mbNo);
+  TDXFLoader::LoadDXF(&Projects, Messager);
+  ASSERT_EQ(Groups->GetCount(), 1);
+  EXPECT_EQ(Groups->GetItem(0)->GetItem(0)->GetPoints()->GetItem(0)->GetX(), 1000.0);  // read in metres
+  ASSERT_GE(Boxes.Shown.size(), 1u);
+  EXPECT_EQ(Boxes.Shown[0].Text,
+            "Чертёж «microns.dxf» задаёт единицы длины кодом $INSUNITS «13» (микроны), которого импорт не знает.\n"
+            "Он начерчен в миллиметрах?\n\nДа — в миллиметрах (как чертежи зданий), Нет — в метрах (как планы "
+            "участков), Отмена — не импортировать.");
+}
+
 TEST_F(DXFImportTest, ADamagedDrawingShowsTheReason) {
   const std::string damaged = DataHome.Path() + "/damaged.dxf";
   std::ofstream(damaged) << "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nnot a number\n";

@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "Common.Geometry.Classes.Polygon.h"
+#include "RuvoltCore.CalculatedData.BoreholeData.h"
+#include "RuvoltCore.OutsideLoads.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Solver.LoadBalance.h"
 #include "RuvoltCore.Solver.h"
@@ -183,7 +187,8 @@ IPtr<common::IKVPolygon> polygonOf(const std::vector<TXY>& Ring, const TLPoint& 
 // The case built on the synthetic raft's geology, moved by Offset (the plate's centre stands at the middle of
 // the boreholes), with its stages run through the loads.
 struct TPlacedRun : TSyntheticRun {
-  TPlacedRun(const TLoadCase& Case, TPlateType Type, const TLPoint& Origin)
+  // AreaZ: the level of every area load.
+  TPlacedRun(const TLoadCase& Case, TPlateType Type, const TLPoint& Origin, double AreaZ = -2)
       : TSyntheticRun(2.5) {
     const auto model = Project->GetModel();
     const auto loads = model->GetLoads();
@@ -207,7 +212,7 @@ struct TPlacedRun : TSyntheticRun {
     for (const auto& w : Case.Walls)
       loads->GetLinearLoads()->AddNew(double(w.A.X) + centre.X, double(w.A.Y) + centre.Y, w.Q, 0, 0,
                                       double(w.B.X) + centre.X, double(w.B.Y) + centre.Y, w.Q, 0, 0);
-    for (const auto& a : Case.Areas) loads->GetAreaLoads()->AddNew(polygonOf(a.Ring, centre), -2, a.P);
+    for (const auto& a : Case.Areas) loads->GetAreaLoads()->AddNew(polygonOf(a.Ring, centre), AreaZ, a.P);
     RunThroughTheLoads();
   }
   IPtr<IResultsPlatePreCalc> Pre() { return Results->GetPlate(0)->GetPreCalc(); }
@@ -473,6 +478,74 @@ TEST(LoadFaults, BrokenBalancesStopTheRun) {
   EXPECT_ANY_THROW(CheckPlateLoadBalance({1e6, 2e5, 3e5, 0}, source, 10, "плиты 1"));  // a moment of the wrong sign
   EXPECT_ANY_THROW(CheckOutsideLoad(-600e3, 12.6e6));
   EXPECT_NO_THROW(CheckOutsideLoad(600e3, 12.6e6));
+}
+
+// An area load outside every plate acts on the ground at its surface, whatever its own level: the user is told
+// which load and at what level, for a load wholly off the plates and one half off. One on the plate is no news,
+// and neither is one given at the ground's own level.
+TEST(LoadFaults, AnAreaLoadOffThePlatesIsSaidToActAtTheGroundLevel) {
+  TLoadCase c = caseOf({{-6, -5}, {6, -5}, {6, 5}, {-6, 5}});
+  c.Areas = {{{{20, -2}, {24, -2}, {24, 2}, {20, 2}}, 10e3},   // off the plate, centre (22, 0)
+             {{{4, -2}, {8, -2}, {8, 2}, {4, 2}}, 10e3},       // half off, centre (6, 0)
+             {{{-2, -2}, {2, -2}, {2, 2}, {-2, 2}}, 10e3}};    // on the plate
+  for (const TLPoint& site : {TLPoint{0, 0}, Site}) {
+    // The ground's top under each load's centre (the plate's centre stands at (30, 20) of the boreholes).
+    const auto groundAt = [&](const TPlacedRun& Run, double X) {
+      return Run.Project->GetCalculatedData()->GetBoreholeData()->CreateVirtualBorehole(
+          site.X + 30 + X, site.Y + 20, false)->GetPosition()->GetZ();
+    };
+    double offLevel = 0;
+    {
+      TPlacedRun probe(c, ptFiniteElement, site);
+      offLevel = groundAt(probe, 22);
+    }
+    for (const double z : {149.0, -30.0, offLevel}) {
+      SCOPED_TRACE(fmt::format("{} at {}", z, site.X));
+      TPlacedRun run(c, ptFiniteElement, site, z);
+      ASSERT_EQ(run.Failure, "");
+      const auto areaLoads = run.Project->GetModel()->GetLoads()->GetAreaLoads();
+      const std::string text = run.Results->GetResultsManager()->GetWarningText();
+      const std::string off = fmt::format("Нагрузка по площади {} вне плит передана на грунт на уровне его "
+                                          "поверхности (отметка {:.2f} м под центром нагрузки), а не на отметке "
+                                          "нагрузки {:.2f} м.",
+                                          areaLoads->GetItem(0)->GetID(), offLevel, z);
+      const std::string half = fmt::format("Часть нагрузки по площади {} вне плит передана на грунт на уровне его "
+                                           "поверхности (отметка {:.2f} м под центром нагрузки), а не на отметке "
+                                           "нагрузки {:.2f} м.",
+                                           areaLoads->GetItem(1)->GetID(), groundAt(run, 6), z);
+      EXPECT_EQ(text.find(off) != std::string::npos, z != offLevel) << text;
+      EXPECT_NE(text.find(half), std::string::npos) << text;
+      EXPECT_EQ(text.find(fmt::format("по площади {} вне плит", areaLoads->GetItem(2)->GetID())), std::string::npos)
+          << text;
+    }
+  }
+}
+
+// The lines about loads outside every plate. The plates may carry more than was given by what the overlay's snap
+// moved onto them (a notch narrower than the snap): that is no load outside, however small the tolerance.
+TEST(LoadFaults, OutsideLoadTextsNameOnlyWhatActsOutside) {
+  const std::string onGround = "Нагрузки вне плит (передаются на грунт, а не на плиты): ";
+  const std::string upward = "Нагрузки вне плит, направленные вверх (в расчете не учтены): ";
+  const std::string moments = "Моменты нагрузок вне плит (в расчете не учтены).";
+  struct TCase {
+    double Outside, Upward;
+    int32_t WithMoments;
+    std::vector<std::string> Lines;
+  };
+  const TCase cases[] = {
+      {-500, 0, 0, {}},  // the snap put half a kilonewton more on the plates
+      {-500, 0, 1, {moments}},
+      {-5e5, 0, 0, {}},
+      {0, 0, 0, {}},
+      {20, 0, 0, {}},  // within the tolerance
+      {250e3, 0, 0, {onGround + "250.0 кН из 27000.0 кН."}},
+      {200e3, 50e3, 0, {onGround + "250.0 кН из 27000.0 кН.", upward + "50.0 кН."}},
+      {-50e3, 50e3, 0, {upward + "50.0 кН."}},  // nothing presses on the ground
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Outside);
+    EXPECT_EQ(OutsideLoadTexts(c.Outside, 27e6, TOutsideLoadParts{c.Upward, c.WithMoments}, 27), c.Lines);
+  }
 }
 
 TEST(LoadFaults, CommonPartOfRingsIsExactForNotchesAndSharedSides) {

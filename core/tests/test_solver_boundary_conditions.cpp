@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -23,11 +24,20 @@
 
 using namespace common;
 using namespace core;
-using core::test::invalidText;
 
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// The text a call fails with; "no exception" when it does not.
+std::string messageOf(const std::function<void()>& Call) {
+  try {
+    Call();
+  } catch (const common::Exception& e) {
+    return e.what();
+  }
+  return "no exception";
+}
 
 struct BCTest : ::testing::Test {
   IPtr<INotifier> Notifier = Make<TNotifier>();
@@ -58,14 +68,19 @@ struct BCTest : ::testing::Test {
     line->SetValue(bctFiY, FiY);
     return line;
   }
-  // The stages before: geometry, meshing and one result plate per model plate whose area is its own.
+  // The stages before: geometry, meshing and one result plate per model plate with the area the geometry gave it.
   void Prepare() {
     ASSERT_TRUE(Make<TSolverGeometry>(Model, Settings, PlateData)->FillGeometry(Results));
     ASSERT_TRUE(Make<TSolverMesh>(Model, Results, Settings, Settings->GetMesh())->FillMesh(Results));
     for (int32_t q = 0; q < Model->GetPlates()->GetCount(); ++q) {
       const IPtr<IResultsPlateEditable> plate = Supports<IResultsPlateEditable>(Results->GetPlateList()->AddNew());
-      plate->GetPreCalcE()->SetAreaIDCount(1);
-      plate->GetPreCalcE()->SetAreaID(0, q);
+      plate->GetPreCalcE()->SetAreaIDCount(0);
+      for (int32_t a = 0; a < Results->GetAreaCount(); ++a)
+        if (Results->GetArea(a)->GetGeometry()->GetPlateIndex() == q) {
+          plate->GetPreCalcE()->SetAreaIDCount(1);
+          plate->GetPreCalcE()->SetAreaID(0, a);
+          break;
+        }
     }
     Results->AddElement(reGeometry);
     Results->AddElement(reMesh);
@@ -181,20 +196,36 @@ TEST_F(BCTest, LineOnADividedPlateConstrainsThePlatesOwnSide) {
   }
 }
 
+// A line that cannot be applied stops the run with a text that names the line, the plate and why.
 TEST_F(BCTest, FailuresAndTheirTexts) {
   AddPlate(0, 0, 3, 3);
   AddPlate(10, 0, 13, 3);
   AddLine(0, 0, 0, 1, -0.01, NaN, NaN);
   AddLine(1, 0, 0, 2, -0.01, NaN, NaN);  // a diagonal: no such side
   Prepare();
-  EXPECT_EQ(invalidText([&] { Solver->FillBoundaryConditions(Model, Results); }),
-            "Величина TSolverBoundaryConditions.FillBoundaryConditions: Side задана некорректно");
+  EXPECT_EQ(messageOf([&] { Solver->FillBoundaryConditions(Model, Results); }),
+            "Граничное условие 2 задано на плите 2, а у неё нет стороны между точками 1 и 3 контура 1. Исправьте "
+            "граничное условие.");
   EXPECT_EQ(Constraints(0)->GetCount(), 4);  // the line before the failing one stays applied
-  Model->GetBoundaryConditions()->GetLines()->Delete(1);
-  Supports<IResultsPlateEditable>(Results->GetPlate(0))->GetPreCalcE()->SetAreaIDCount(0);
-  EXPECT_EQ(invalidText([&] { Solver->FillBoundaryConditions(Model, Results); }),
-            "Величина TSolverBoundaryConditions.FillBoundaryConditions: "
-            "Results.Plates[CurrBCL.PlateIndex].PreCalc.AreaIDCount = 0 задана некорректно");
+}
+
+// A plate inside another, listed after it, is calculated as a part of it: the sides of its outline have no nodes
+// of their own. The line names the plate that holds it, as the run's note on the covered plate does.
+TEST_F(BCTest, ALineOnACoveredPlateSaysThePlateIsCovered) {
+  for (double origin : {0.0, 5e5}) {
+    SCOPED_TRACE(origin);
+    Model->GetPlates()->Clear();
+    Model->GetBoundaryConditions()->GetLines()->Clear();
+    Results->Clear(true);
+    AddPlate(origin, 0, origin + 3, 3);
+    AddPlate(origin + 1.5, 0, origin + 13, 3);
+    AddPlate(origin + 2, 1, origin + 5, 2);
+    AddLine(2, 0, 1, 2, -0.01, NaN, NaN);
+    Prepare();
+    EXPECT_EQ(messageOf([&] { Solver->FillBoundaryConditions(Model, Results); }),
+              "Граничное условие 1 задано на плите 3, а эта плита лежит внутри плиты 2 и рассчитана в её составе: "
+              "своих узлов у её сторон нет. Удалите граничное условие или задайте плиту вне других плит.");
+  }
 }
 
 TEST_F(BCTest, NothingIsDoneWithoutTheGeometryOrTheMesh) {

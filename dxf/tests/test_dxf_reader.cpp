@@ -131,8 +131,9 @@ TEST(DXFReader, NumbersIgnoreTheLocale) {
     int32_t Value;
   };
   const TIntCase ints[] = {{"  42", true, 42},        {"-2147483648", true, INT32_MIN}, {"+7", true, 7},
-                           {"42 ", false, 0},         {"2147483648", false, 0},         {"4.0", false, 0},
-                           {"", false, 0},            {"+-1", false, 0}};
+                           {"6 ", true, 6},           {"2147483648", false, 0},         {"4.0", false, 0},
+                           {"", false, 0},            {"+-1", false, 0},                {" \t42\t ", true, 42},
+                           {"4 2", false, 0},         {" ", false, 0}};
   for (const auto& c : ints) {
     auto key = common::Make<TDXFKey>(70, c.Text);
     if (c.Ok)

@@ -420,23 +420,49 @@ class TUnitAnswer : public common::TInterfacedObject, public virtual core::IDraw
  public:
   RV_INTERFACES(TInterfacedObject, core::IDrawingUnitAsker)
   explicit TUnitAnswer(core::TDrawingUnit AAnswer) : Answer(AAnswer) {}
-  core::TDrawingUnit AskDrawingUnit(const std::string& FileName) override {
+  core::TDrawingUnit AskDrawingUnit(const std::string& FileName, const std::string& Units) override {
     Asked.push_back(FileName);
+    AskedUnits.push_back(Units);
     return Answer;
   }
   core::TDrawingUnit Answer;
   std::vector<std::string> Asked;
+  std::vector<std::string> AskedUnits;
 };
 
 TEST_F(DxfImport, InsUnitsScaleToMetres) {
+  const std::string none = "Чертёж «план.dxf» не указывает единицы длины: он прочитан в миллиметрах.";
+  const auto unknown = [](const std::string& Code) {
+    return "Чертёж «план.dxf» задаёт единицы длины кодом $INSUNITS «" + Code + ", которого импорт не знает: он "
+           "прочитан в миллиметрах.";
+  };
   struct TCase {
     const char* Units;  // nullptr: no $INSUNITS
     double X;           // where a POINT at X = 1000 lands
-    bool IsNamed;       // the drawing names a unit the import knows
+    std::string Note;   // empty: the drawing names a unit the import knows
   };
-  const TCase cases[] = {{nullptr, 1.0, false}, {"0", 1.0, false},    {"4", 1.0, true},      {"5", 10.0, true},
-                         {"6", 1000.0, true},   {"1", 25.4, true},    {"2", 304.8, true},    {"7", 1e6, true},
-                         {"14", 100.0, true},   {"3", 1.0, false},    {"x", 1.0, false}};
+  const TCase cases[] = {{nullptr, 1.0, none},
+                         {"0", 1.0, none},
+                         {"4", 1.0, ""},
+                         {"5", 10.0, ""},
+                         {"6", 1000.0, ""},
+                         {"1", 25.4, ""},
+                         {"2", 304.8, ""},
+                         {"7", 1e6, ""},
+                         {"14", 100.0, ""},
+                         // Padding around a code does not make it another.
+                         {"6 ", 1000.0, ""},
+                         {"  5\t", 10.0, ""},
+                         {" 0 ", 1.0, none},
+                         // Codes of units no building is drawn in, and values that are no code.
+                         {"3", 1.0, unknown("3» (мили)")},
+                         {"10", 1.0, unknown("10» (ярды)")},
+                         {"13", 1.0, unknown("13» (микроны)")},
+                         {"15", 1.0, unknown("15» (декаметры)")},
+                         {"99", 1.0, unknown("99»")},
+                         {"-4", 1.0, unknown("-4»")},
+                         {"abc ", 1.0, unknown("abc»")},
+                         {"12345678901234567890", 1.0, unknown("1234567890123456…»")}};
   const auto units = common::Supports<core::IDrawingUnits>(Loader);
   ASSERT_TRUE(units);
   for (const auto& c : cases) {
@@ -446,9 +472,9 @@ TEST_F(DxfImport, InsUnitsScaleToMetres) {
     const auto point = Groups()->GetItem(0)->GetItem(0)->GetPoints()->GetItem(0);
     EXPECT_EQ(point->GetX(), c.X);
     EXPECT_EQ(point->GetY(), -2 * c.X);
-    // Without an asker a drawing that names no unit is read in millimetres, and the note says so.
-    EXPECT_EQ(units->GetDrawingUnitNote(),
-              c.IsNamed ? "" : "Чертёж «план.dxf» не указывает единицы длины: он прочитан в миллиметрах.");
+    // Without an asker a drawing that names no unit the import knows is read in millimetres, and the note says
+    // what the drawing gave.
+    EXPECT_EQ(units->GetDrawingUnitNote(), c.Note);
   }
 }
 
@@ -462,12 +488,17 @@ TEST_F(DxfImport, DrawingWithoutUnitsWasReadInMillimetresWithoutAWord) {
     core::TDrawingUnit Answer;
     double X;  // where the POINT at 1000 lands; 0: nothing is imported
     const char* Note;
+    const char* Asked;  // the units the asker is given; nullptr: it is not asked
   };
   const TCase cases[] = {
-      {nullptr, core::duMetres, 1000.0, "Чертёж «план.dxf» не указывает единицы длины: по выбору пользователя он прочитан в метрах."},
-      {"0", core::duMillimetres, 1.0, "Чертёж «план.dxf» не указывает единицы длины: по выбору пользователя он прочитан в миллиметрах."},
-      {nullptr, core::duNone, 0, ""},
-      {"6", core::duNone, 1000.0, ""}};
+      {nullptr, core::duMetres, 1000.0, "Чертёж «план.dxf» не указывает единицы длины: по выбору пользователя он прочитан в метрах.", ""},
+      {"0", core::duMillimetres, 1.0, "Чертёж «план.dxf» не указывает единицы длины: по выбору пользователя он прочитан в миллиметрах.", ""},
+      {"3", core::duMetres, 1000.0, "Чертёж «план.dxf» задаёт единицы длины кодом $INSUNITS «3» (мили), которого импорт не знает: по выбору пользователя он прочитан в метрах.", "3"},
+      {" abc ", core::duMillimetres, 1.0, "Чертёж «план.dxf» задаёт единицы длины кодом $INSUNITS «abc», которого импорт не знает: по выбору пользователя он прочитан в миллиметрах.", "abc"},
+      {nullptr, core::duNone, 0, "", ""},
+      {"99", core::duNone, 0, "", "99"},
+      {"6", core::duNone, 1000.0, "", nullptr},
+      {"6 ", core::duNone, 1000.0, "", nullptr}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.Units ? c.Units : "none") + " " + std::to_string(int(c.Answer)));
     Groups()->Clear();
@@ -475,7 +506,7 @@ TEST_F(DxfImport, DrawingWithoutUnitsWasReadInMillimetresWithoutAWord) {
     const auto answer = Make<TUnitAnswer>(c.Answer);
     units->SetDrawingUnitAsker(IPtr<core::IDrawingUnitAsker>(answer.get()));
     const bool loaded = LoadText(pointDrawing(c.Units), "план.dxf");
-    EXPECT_EQ(answer->Asked.size(), c.Units && std::string(c.Units) == "6" ? 0u : 1u);
+    EXPECT_EQ(answer->AskedUnits, c.Asked ? std::vector<std::string>{c.Asked} : std::vector<std::string>{});
     EXPECT_EQ(units->GetDrawingUnitNote(), c.Note);
     if (c.X == 0) {
       EXPECT_FALSE(loaded);

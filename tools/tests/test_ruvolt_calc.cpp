@@ -564,9 +564,17 @@ TEST(RuvoltCalc, ADrawingWithoutUnitsSaysItWasReadInMillimetres) {
   EXPECT_NE(none.Out.find("\nЧертёж «план.dxf» не указывает единицы длины: он прочитан в миллиметрах.\n"),
             std::string::npos)
       << none.Out;
-  const TRun metres = runTool({drawing("участок.dxf", "9\n$INSUNITS\n70\n6\n")}, folder);
-  EXPECT_NE(metres.Out.find("Проект "), std::string::npos) << metres.Out << metres.Err;
-  EXPECT_EQ(metres.Out.find("единицы длины"), std::string::npos) << metres.Out;
+  const TRun miles = runTool({drawing("мили.dxf", "9\n$INSUNITS\n70\n3\n")}, folder);
+  EXPECT_NE(miles.Out.find("\nЧертёж «мили.dxf» задаёт единицы длины кодом $INSUNITS «3» (мили), которого импорт не "
+                           "знает: он прочитан в миллиметрах.\n"),
+            std::string::npos)
+      << miles.Out;
+  // A code padded by its writer is the code.
+  for (const char* units : {"6", "6 "}) {
+    const TRun metres = runTool({drawing("участок.dxf", std::string("9\n$INSUNITS\n70\n") + units + "\n")}, folder);
+    EXPECT_NE(metres.Out.find("Проект "), std::string::npos) << metres.Out << metres.Err;
+    EXPECT_EQ(metres.Out.find("единицы длины"), std::string::npos) << metres.Out;
+  }
 }
 
 // Ctrl+C after the first progress line: the calculation stops, says so, and writes nothing.
