@@ -939,7 +939,8 @@ void TReader::CheckPlateOutlines(pugi::xml_node Node, const TPlateRec& Plate, do
     outlines.push_back(outline);
   }
   for (size_t k = 0; k < outlines.size() && isOverlaid; ++k)
-    if (!core::IsOutlineKeptByOverlay(outlines[k], Eps)) Fail(Node, core::FoldedOutlineText(name, k + 1, RealToText(Eps)));
+    if (!core::IsOutlineKeptByOverlay(outlines[k], Eps))
+      Fail(Node, core::FoldedOutlineText(name, k + 1, RealToText(Eps)));
 }
 
 void TReader::BCLines(pugi::xml_node Node, TProjectData& Data) {
