@@ -23,6 +23,7 @@
 #include "App.MessageBoxes.h"
 #include "Common.Helper.Control.h"
 #include "Common.Helper.WrapCheckBox.h"
+#include "RuvoltCore.PlateOutlines.h"
 #include "RuvoltCore.Settings.Ranges.h"
 #include "Unit_CommonExceptions.h"
 #include "Unit_EditorBases.h"
@@ -90,11 +91,21 @@ std::string checkAbove(const QLineEdit* Edit, double Bound, bool IsStrict) {
   return IsStrict ? "ожидается число больше нуля" : "ожидается число не меньше нуля";
 }
 
-// The overlays' tolerance: a file or a scheme with a larger one is refused, so the dialog does not take it either.
-std::string checkCrossEps(const QLineEdit* Edit) {
+// The overlays' tolerance: the calculation refuses a larger one, so the dialog does not take it either. Nor does
+// it take one that would fold an outline of a plate: the project saved with it would not open again.
+std::string checkCrossEps(const QLineEdit* Edit, const common::IPtr<core::IRuvoltProject>& Project) {
   const double value = readReal(Edit);
-  if (std::isfinite(value) && value >= 0 && value <= core::cCrossPolygonsEpsLimit) return {};
-  return fmt::format("ожидается число не меньше нуля и не больше {:g} см", core::cCrossPolygonsEpsLimit * 100);
+  if (!(std::isfinite(value) && value >= 0 && value <= core::cCrossPolygonsEpsLimit))
+    return fmt::format("ожидается число не меньше нуля и не больше {:g} см", core::cCrossPolygonsEpsLimit * 100);
+  const auto plates = Project ? Project->GetModel()->GetPlates() : nullptr;
+  for (int32_t i = 0; plates && i < plates->GetCount(); ++i) {
+    const auto plate = plates->GetItem(i);
+    const auto outlines = plate->GetPolygons()->ToArray();
+    for (size_t k = 0; k < outlines.size(); ++k)
+      if (outlines[k] && !core::IsOutlineKeptByOverlay(outlines[k], value))
+        return core::FoldedOutlineText(fmt::format("плита {}", plate->GetID()), k + 1, fmt::format("{}", value));
+  }
+  return {};
 }
 
 std::string checkWhole(const QLineEdit* Edit, int64_t Min, int64_t Max) {
@@ -715,7 +726,7 @@ void TfrmDebugSettings::buildLinks() {
   link(edtCalcCrossPolygonsEps, "Eps пересечения полигонов",
        [=, this] { SetCalcCrossPolygonsEps(calc()->GetCrossPolygonsEps()); },
        [=, this] { calc()->SetCrossPolygonsEps(GetCalcCrossPolygonsEps()); },
-       [this] { return checkCrossEps(edtCalcCrossPolygonsEps); });
+       [this] { return checkCrossEps(edtCalcCrossPolygonsEps, FProject); });
   check(chbCalcIsRoundValues, [=] { return calc()->GetIsRoundValues(); },
         [=](bool v) { calc()->SetIsRoundValues(v); });
   link(edtCalcRoundValuesDigits, "Кол-во цифр",

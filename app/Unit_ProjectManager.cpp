@@ -300,8 +300,12 @@ void TProjectManager::OpenProjectAs(const std::string& FileNameArg) {
     // where to save instead of writing the project over the drawing.
     FProject->SetFullName("");
     FProject->SetModified(true);
-  } else if (RecentProjectsList) {
-    RecentProjectsList->PushNewProjName(FProject->GetFullName());
+  } else {
+    // What the opening put right in the project, for the user to see before the next save keeps it.
+    if (drawings && FMessager)
+      if (const std::string note = drawings->GetDrawingUnitNote(); !note.empty())
+        FMessager->ShowMessageCF(note, mtInformation);
+    if (RecentProjectsList) RecentProjectsList->PushNewProjName(FProject->GetFullName());
   }
   if (FDelegate) FDelegate->NewProjectCreated();
 }

@@ -1,6 +1,6 @@
 // The ranges that the calculation needs of the numeric settings it reads: tolerances, steps, counts and the
-// coefficients of the layerwise summation. The project file's loader and the scheme check both refuse a value
-// outside its range, so one table serves both.
+// coefficients of the layerwise summation. The project file's loader refuses a value outside the file's range
+// (SettingRanges) and the scheme check one outside the calculation's (CalcSettingRanges, where it is narrower).
 #pragma once
 
 #include <cmath>
@@ -37,6 +37,11 @@ inline constexpr int32_t cMaxSoilLayerCount = 1000;  // soil layers of one boreh
 // decimetres).
 inline constexpr double cCrossPolygonsEpsLimit = 0.01;  // m
 
+// The tolerance within which the building of plates merges points. A file may hold a larger CrossPolygonsEps
+// (the calculation refuses it): the plates it opens keep the shape the largest tolerance gives, so that the
+// project opens and the user can put the value right.
+inline double PlateBuildingEps(double CrossPolygonsEps) { return std::fmin(CrossPolygonsEps, cCrossPolygonsEpsLimit); }
+
 inline bool IsInCoordinateLimit(double Value) { return std::isfinite(Value) && std::fabs(Value) <= cCoordinateLimit; }
 
 inline constexpr TSettingRange SettingRanges[] = {
@@ -46,7 +51,7 @@ inline constexpr TSettingRange SettingRanges[] = {
     {"Calc", "NormEps", "точность сходимости итераций", 0, cRangeHuge, false, false},
     {"Calc", "NormEpsForAM", "точность подбора коэффициента релаксации", 0, cRangeHuge, true, false},
     {"Calc", "MaxIterCount", "максимальное число итераций", 0, 2147483647.0, true, false},
-    {"Calc", "CrossPolygonsEps", "точность пересечения многоугольников, м", 0, cCrossPolygonsEpsLimit, true, false},
+    {"Calc", "CrossPolygonsEps", "точность пересечения многоугольников, м", 0, cRangeHuge, true, false},
     {"Calc", "RoundValuesDigits", "число знаков округления исходных данных", 0, 15, true, false},
     {"SoilMethod", "MinHc", "минимальная мощность сжимаемой толщи, м", 0, cRangeHuge, true, true},
     {"SoilMethod", "KCoef", "коэффициент K нижней границы сжимаемой толщи", 0, cRangeHuge, false, true},
@@ -87,6 +92,7 @@ inline double GivenModulusBound(double Value, double DefaultMark) {
 }
 
 inline constexpr TSettingRange CalcSettingRanges[] = {
+    {"Calc", "CrossPolygonsEps", "точность пересечения многоугольников, м", 0, cCrossPolygonsEpsLimit, true, false},
     {"Calc", "MaxIterCount", "максимальное число итераций", 0, cMaxIterCountLimit, true, false},
     {"SoilMethod", "Dh", "шаг послойного суммирования, м", cMinDh, cMaxDh, true, true},
     // The modulus of reloading is never below the modulus of deformation; measured ratios lie within 2-10

@@ -11,6 +11,7 @@
 #include "Common.Lists.Classes.h"
 #include "Common.Math.Types.h"
 #include "RuvoltCore.CalculatedData.BoreholeData.h"
+#include "RuvoltCore.SoilWeight.h"
 #include "RuvoltCore.SourceData.InnerTypes.h"
 #include "Unit_CommonExceptions.h"
 
@@ -21,8 +22,7 @@ using namespace common;
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-// Unit weight of water, N/m³.
-constexpr double GammaW = 9810.0;
+constexpr double GammaW = cWaterUnitWeight;
 
 // Below 0 or above 1 at the default double resolution.
 bool saturationOutOfRange(double Sr) { return compareValue(Sr, 0) == -1 || compareValue(Sr, 1) == 1; }
@@ -95,11 +95,7 @@ double TSoil::CalcW() {
   return divide(FSr * FE * GammaW, (1 + FE) * FG - FSr * FE * GammaW);
 }
 
-double TSoil::CalcGSat() {
-  if (std::isnan(FG) || std::isnan(FE) || std::isnan(FW) || std::isnan(FSr)) return NaN;
-  if (saturationOutOfRange(FSr)) return NaN;
-  return divide(FG, 1 + FW) + divide(FE * GammaW, 1 + FE);
-}
+double TSoil::CalcGSat() { return SaturatedSoilWeight(FG, FE, FW, FSr); }
 
 void TSoil::SetG(double Value) {
   if (SetValue(FG, Value, fidG)) FW = CalcW();

@@ -13,6 +13,7 @@
 #include "Common.Geometry.InnerTypes.h"
 #include "Common.Helper.Float.h"
 #include "RuvoltCore.ModelObject.h"
+#include "RuvoltCore.Settings.Ranges.h"
 
 namespace core {
 
@@ -440,7 +441,7 @@ bool TPlateList::AddNewPlatesByPolygons(const IPtr<IKVPolygonList>& Polygons, bo
   if (!Polygons || Polygons->GetCount() == 0) return false;
   IPtr<IKVPolygonList> pieces = silentCopy(Polygons);
   if (IsCrossPolygons) {
-    const double eps = FSettings ? FSettings->GetCalc()->GetCrossPolygonsEps() : 0;
+    const double eps = FSettings ? PlateBuildingEps(FSettings->GetCalc()->GetCrossPolygonsEps()) : 0;
     pieces = PolygonHelper()->CrossPolygons(pieces, nullptr, eps);
   }
   std::vector<IPtr<IKVPolygon>> work;

@@ -65,8 +65,8 @@ struct IDrawingUnits : virtual common::IInterface {
   static constexpr TGUID IID = guid("{A1D95F63-2E07-4C8B-9B54-E68F0C1A7D32}");
   virtual void SetDrawingUnitAsker(const IPtr<IDrawingUnitAsker>& Asker) = 0;
   virtual IPtr<IDrawingUnitAsker> GetDrawingUnitAsker() = 0;
-  // After a drawing was read: which unit was taken for a drawing that names none (a Russian sentence); empty
-  // when the drawing names its unit and after anything else.
+  // After a drawing was read: which unit was taken for a drawing that names none (a Russian sentence); after a
+  // project was opened: what the opening put right. Empty when there is nothing to tell.
   virtual std::string GetDrawingUnitNote() = 0;
 };
 

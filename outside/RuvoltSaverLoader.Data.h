@@ -183,6 +183,7 @@ struct TProjectData {
   std::vector<TShapeRec> Sections;  // a polyline each: the vertex table, no polygons
   int32_t ActiveSection = -1;
   std::vector<TUnderlayRec> Underlays;
+  std::string Note;  // what the reading put right, for the user (empty when nothing)
 };
 
 }  // namespace outside

@@ -14,7 +14,9 @@
 #include "Common.Geometry.Classes.PolygonHelper.h"
 #include "Common.Geometry.Classes.h"
 #include "Common.Helper.Float.h"
+#include "RuvoltCore.PlateOutlines.h"
 #include "RuvoltCore.Settings.Ranges.h"
+#include "RuvoltCore.SoilWeight.h"
 #include "RuvoltSaverLoader.Settings.h"
 #include "RuvoltSaverLoader.Text.h"
 
@@ -450,6 +452,8 @@ class TReader {
  private:
   std::string Where(pugi::xml_node Node);
   void Settings(pugi::xml_node Node, TSettingsRec& Settings);
+  void BringRangeCountIntoRange(const std::vector<TSettingDesc>& Table, size_t First, size_t End,
+                                TSettingsRec& Settings);
   void Soils(pugi::xml_node Node, TProjectData& Data);
   void Boreholes(pugi::xml_node Node, TProjectData& Data);
   void Plates(pugi::xml_node Node, TProjectData& Data);
@@ -469,6 +473,7 @@ class TReader {
 
   const std::string& FBuffer;
   pugi::xml_document FDoc;
+  std::string FNote;  // what was put right
 };
 
 TElem::TElem(TReader& AReader, pugi::xml_node ANode, std::initializer_list<const char*> Names)
@@ -736,6 +741,7 @@ void TReader::Settings(pugi::xml_node Node, TSettingsRec& Settings) {
       }
     }
     if (std::strcmp(table[i].Element, "Fields") == 0) {
+      BringRangeCountIntoRange(table, i, end, Settings);
       CheckChildren(element, {"Field"});
       for (pugi::xml_node f = element.child("Field"); f; f = f.next_sibling("Field")) {
         TElem e(*this, f, {"AddDigitCount", "IsUseMinimum", "IsUseMaximum", "UsedMinimum", "UsedMaximum"});
@@ -751,6 +757,21 @@ void TReader::Settings(pugi::xml_node Node, TSettingsRec& Settings) {
       CheckChildren(element, {});
     }
     i = end;
+  }
+}
+
+// Earlier versions wrote colour scales of any count; the count only shapes the picture, so it is put right with
+// a word to the user rather than refused.
+void TReader::BringRangeCountIntoRange(const std::vector<TSettingDesc>& Table, size_t First, size_t End,
+                                       TSettingsRec& Settings) {
+  for (size_t k = First; k < End; ++k) {
+    if (std::strcmp(Table[k].Attribute, "RangeCount") != 0) continue;
+    int64_t& count = Settings.Values[k].Int;
+    const int64_t fitted = std::clamp(count, ColourRangeCountMin, ColourRangeCountMax);
+    if (fitted != count)
+      FNote = fmt::format("Число интервалов цветовой шкалы {} вне допустимых значений (от {} до {}): взято {}.",
+                          count, ColourRangeCountMin, ColourRangeCountMax, fitted);
+    count = fitted;
   }
 }
 
@@ -777,6 +798,12 @@ void TReader::Soils(pugi::xml_node Node, TProjectData& Data) {
     s.IsAquiclude = e.Bool("IsAquiclude");
     s.IsReinforced = e.Bool("IsReinforced");
     s.ShadingIndex = static_cast<int32_t>(e.Int("ShadingIndex", IntMin, IntMax));
+    // The save writes the saturated weight the soil derives (by default); one that overflows could never be
+    // written, and the project would open but never save again.
+    if (std::isinf(core::SaturatedSoilWeight(s.G, s.E, s.W, s.Sr)))
+      Fail(n, fmt::format("грунт {} «{}»: удельный вес в водонасыщенном состоянии, который выводится из удельного "
+                          "веса G = {}, коэффициента пористости E = {} и влажности W = {}, не выражается числом",
+                          s.ID, s.IGE, RealToText(s.G), RealToText(s.E), RealToText(s.W)));
     Data.Soils.push_back(std::move(s));
   }
   CheckIDs(Node, Data.Soils, "грунтов");
@@ -911,18 +938,9 @@ void TReader::CheckPlateOutlines(pugi::xml_node Node, const TPlateRec& Plate, do
     isOverlaid = isOverlaid && (rec.IsAllowSelfCrossing || !common::PointHelper()->IsSelfCrossingPolygon(outline->GetPoints()));
     outlines.push_back(outline);
   }
-  for (size_t k = 0; k < outlines.size() && isOverlaid; ++k) {
-    const auto alone = common::Make<common::TKVPolygonList>();
-    alone->Add(outlines[k]->Clone(nullptr, true));
-    double kept = 0;
-    if (const auto pieces = common::PolygonHelper()->CrossPolygons(alone, nullptr, Eps))
-      for (const auto& piece : pieces->ToArray())
-        if (piece) kept += piece->GetArea();
-    if (!(kept > 0) || kept < 0.5 * outlines[k]->GetArea())
-      Fail(Node, fmt::format("{}: многоугольник {} уже допуска совмещения точек CrossPolygonsEps = {} м: при "
-                             "построении плиты он стянулся бы в линию или точку",
-                             name, k + 1, RealToText(Eps)));
-  }
+  for (size_t k = 0; k < outlines.size() && isOverlaid; ++k)
+    if (!core::IsOutlineKeptByOverlay(outlines[k], Eps))
+      Fail(Node, core::FoldedOutlineText(name, k + 1, RealToText(Eps)));
 }
 
 void TReader::BCLines(pugi::xml_node Node, TProjectData& Data) {
@@ -1193,6 +1211,7 @@ TProjectData TReader::Read() {
   JetFields(Single(root, "JetFields"), data);
   Sections(Single(root, "Sections"), data);
   Underlays(Single(root, "Underlays"), data);
+  data.Note = FNote;
   return data;
 }
 
@@ -1230,7 +1249,7 @@ double CrossPolygonsEpsOf(const TSettingsRec& Settings) {
   const auto& table = SettingsTable();
   for (size_t i = 0; i < table.size() && i < Settings.Values.size(); ++i)
     if (std::strcmp(table[i].Element, "Calc") == 0 && std::strcmp(table[i].Attribute, "CrossPolygonsEps") == 0)
-      return Settings.Values[i].Real;
+      return core::PlateBuildingEps(Settings.Values[i].Real);
   return 0;
 }
 

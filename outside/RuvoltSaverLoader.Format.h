@@ -33,8 +33,8 @@ std::string WriteProjectXml(const TProjectData& Data);
 // wrong and where.
 TProjectData ReadProjectXml(std::string& Buffer);
 
-// The calculation setting CrossPolygonsEps of the settings' values: the tolerance within which the opening's
-// rebuild of the plates merges points.
+// The tolerance within which the opening's rebuild of the plates merges points, from the calculation setting
+// CrossPolygonsEps of the settings' values.
 double CrossPolygonsEpsOf(const TSettingsRec& Settings);
 
 // Why a boundary-condition line names no side of a plate of Data (a plate, one of its polygons and two

@@ -48,6 +48,7 @@ bool TProjectSaverLoader::Load(const std::string& FileName, const common::IPtr<c
     }
     isFilling = true;
     FillProject(data, Project);
+    FUnitNote = data.Note;
     return true;
   } catch (const std::bad_alloc&) {
     reason = "не хватило памяти";

@@ -26,7 +26,7 @@ class TProjectSaverLoader : public common::TInterfacedObject,
   bool Load(const std::string& FileName, const common::IPtr<core::IRuvoltProject>& Project) override;
   std::string GetErrorText() override { return FErrorText; }
 
-  // Who chooses the unit of a drawing that names none, and what the last Load took.
+  // Who chooses the unit of a drawing that names none, and what the last Load took or put right.
   void SetDrawingUnitAsker(const common::IPtr<core::IDrawingUnitAsker>& Asker) override { FAsker = Asker; }
   common::IPtr<core::IDrawingUnitAsker> GetDrawingUnitAsker() override { return FAsker; }
   std::string GetDrawingUnitNote() override { return FUnitNote; }

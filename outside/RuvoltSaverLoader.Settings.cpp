@@ -116,8 +116,8 @@ std::vector<TSettingDesc> buildTable() {
       flag("Plate", "IsBCEnabled", &S::GetPlate, &P::GetIsBCEnabled, &P::SetIsBCEnabled),
 
       colouring("CalculationType", skInt, 0, common::f2dctIsolines, true),
-      // The colour scale's control offers 1 to 48 ranges.
-      colouring("RangeCount", skInt, 1, 48, false),
+      // Any count opens; the reader brings it into the colour scale's range (ColourRangeCountMin..Max).
+      colouring("RangeCount", skInt, IntMin, IntMax, false),
       real("Fields", "ViewZ", &S::GetFields, &F::GetViewZ, &F::SetViewZ),
       flag("Fields", "IsViewZAuto", &S::GetFields, &F::GetIsViewZAuto, &F::SetIsViewZAuto),
       flag("Fields", "IsFlatFields", &S::GetFields, &F::GetIsFlatFields, &F::SetIsFlatFields),

@@ -30,4 +30,8 @@ struct TSettingDesc {
 // In file order; the elements come in runs, each element once.
 const std::vector<TSettingDesc>& SettingsTable();
 
+// The counts of intervals the colour scale's control offers; a file's count beyond them is brought within.
+inline constexpr int64_t ColourRangeCountMin = 1;
+inline constexpr int64_t ColourRangeCountMax = 48;
+
 }  // namespace outside

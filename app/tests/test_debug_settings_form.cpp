@@ -21,6 +21,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -386,7 +387,7 @@ TEST_F(DebugSettingsForm, ClosingRefusesBadValuesAndWritesNothing) {
       {Form.edtMeshApproxCount, "0", "Количество"},        {Form.edtSoilDh, "", "Шаг в грунте"},
       {Form.edtCalcNormEps, "-1", "Eps"},                  {Form.edtCalcNormEpsForAM, "abc", "Eps автометода"},
       {Form.edtCalcCrossPolygonsEps, "-0,1", "Eps пересечения полигонов"},
-      // A merging of points wider than 1 cm would fold a footing away; the project file refuses it.
+      // A merging of points wider than 1 cm would fold a footing away; the calculation refuses it.
       {Form.edtCalcCrossPolygonsEps, "0,5", "Eps пересечения полигонов"},
       {Form.edtCalcRoundValuesDigits, "16", "Кол-во цифр"},
   };
@@ -410,6 +411,32 @@ TEST_F(DebugSettingsForm, ClosingRefusesBadValuesAndWritesNothing) {
     EXPECT_TRUE(settings().GetMesh()->GetIsVisible());
     EXPECT_EQ(Counter->Events, 0);  // only the mesh visibility changed, which reports nothing
   }
+}
+
+// A merging of points within the limit but wider than a plate folded the plate at the next opening, so the
+// saved project never opened again: the form refuses it naming the plate, and takes one the plate outlives.
+TEST_F(DebugSettingsForm, AMergingOfPointsThatWouldFoldAPlateIsRefusedNamingIt) {
+  const auto plates = Project->GetModel()->GetPlates();
+  const double a = 17 * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
+  for (const double width : {8.0, 0.005}) {
+    const auto points = plates->AddNew()->GetPolygons()->AddNew()->GetPoints();
+    for (const auto& [u, v] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, width}, {0.0, width}})
+      points->AddNew(512345.5 + c * u - s * v, 6012345.25 + width * 3 + s * u + c * v);
+  }
+  calc().SetCrossPolygonsEps(0.001);
+  settle();
+  run([&] {
+    Form.edtCalcCrossPolygonsEps->setText("0,01");
+    QTest::keyClick(&Form, Qt::Key_Escape);
+    EXPECT_TRUE(Form.isVisible());
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0].Text,
+              "Величина «Eps пересечения полигонов» задана некорректно: плита 2: многоугольник 1 уже допуска "
+              "совмещения точек CrossPolygonsEps = 0.01 м: при построении плиты он стянулся бы в линию или точку.");
+    Form.edtCalcCrossPolygonsEps->setText("0,002");
+  });
+  EXPECT_EQ(Shown.size(), 1u);
+  EXPECT_EQ(calc().GetCrossPolygonsEps(), 0.002);
 }
 
 TEST_F(DebugSettingsForm, IterationListShowsTheStoredIterationsAndAppliesASelectionAtOnce) {

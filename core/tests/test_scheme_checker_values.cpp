@@ -84,12 +84,16 @@ TEST_F(ValuesCheck, ASoundModelHasNoFinding) { EXPECT_TRUE(Texts().empty()); }
 // refused by the check when it is NaN, infinite or outside its range (a project built through the interfaces).
 TEST_F(ValuesCheck, NaNToleranceAndOutOfRangeSettingsAreRefusedByTheSchemeCheck) {
   const auto setters = Setters();
-  for (const TSettingRange& range : SettingRanges) {
+  for (const TSettingRange& fileRange : SettingRanges) {
+    // The calculation's own range where it is narrower than the file's: a value the file holds and the
+    // calculation cannot use opens and is refused here.
+    const TSettingRange& range = CalcSettingRange(fileRange);
     const std::string key = std::string(range.Element) + "." + range.Attribute;
     ASSERT_TRUE(setters.count(key)) << key;
     const bool isInt = key == "Mesh.ApproxCount" || key == "Calc.MaxIterCount" || key == "Calc.RoundValuesDigits";
     std::vector<double> bad = {range.IsMinIncluded ? range.Min - 1 : range.Min};
     if (range.Max < cRangeHuge && range.Max < 2147483647.0) bad.push_back(range.Max + 1);
+    if (&range != &fileRange && range.Max < fileRange.Max) bad.push_back(range.Max * 2);
     if (!isInt) {
       bad.push_back(Inf);
       bad.push_back(-Inf);

@@ -101,12 +101,14 @@ const std::vector<THostileCase>& Cases() {
       {"enumeration out of range", [] { return edit("PlateType=\"2\" DefMod", "PlateType=\"3\" DefMod"); },
        "атрибут PlateType: число 3 вне допустимых пределов 0 .. 2"},
       // The colour scale took any count of ranges; its control offers 1 to 48.
-      {"no colour ranges", [] { return edit("RangeCount=\"7\"", "RangeCount=\"0\""); },
-       "атрибут RangeCount: число 0 вне допустимых пределов 1 .. 48"},
-      {"negative colour ranges", [] { return edit("RangeCount=\"7\"", "RangeCount=\"-12\""); },
-       "атрибут RangeCount: число -12 вне допустимых пределов 1 .. 48"},
-      {"1e9 colour ranges", [] { return edit("RangeCount=\"7\"", "RangeCount=\"1000000000\""); },
-       "атрибут RangeCount: число 1000000000 вне допустимых пределов 1 .. 48"},
+      // The saturated weight the soil derives overflowed: the file opened and no save could write it again.
+      {"a void ratio whose saturated weight overflows", [] { return edit("E=\"0.8\"", "E=\"1e308\""); },
+       "грунт 2 «ИГЭ-2»: удельный вес в водонасыщенном состоянии, который выводится из удельного веса G = 19500, "
+       "коэффициента пористости E = 1e+308 и влажности W = 0.31, не выражается числом"},
+      {"a weight and a water content whose saturated weight overflows",
+       [] { return replaceAll(edit("G=\"19500\"", "G=\"1.5e308\""), "W=\"0.31\"", "W=\"-0.5\""); },
+       "грунт 2 «ИГЭ-2»: удельный вес в водонасыщенном состоянии, который выводится из удельного веса G = 1.5e+308, "
+       "коэффициента пористости E = 0.8 и влажности W = -0.5, не выражается числом"},
       {"count -1", [] { return edit("<Vertices Count=\"6\">", "<Vertices Count=\"-1\">"); },
        "число -1 вне допустимых пределов"},
       {"count 2^31", [] { return edit("<Vertices Count=\"6\">", "<Vertices Count=\"2147483648\">"); },
@@ -148,9 +150,6 @@ const std::vector<THostileCase>& Cases() {
       {"sliver plate 10 m by 1e-9 m",
        [] { return edit("2 512375.5 6012340\n3 512370 6012344.25", "2 512380 6012340\n3 512380 6012340.000000001"); },
        "плита 2: многоугольник 1 уже допуска совмещения точек"},
-      {"merging of points wider than a footing",
-       [] { return edit("CrossPolygonsEps=\"0.0021\"", "CrossPolygonsEps=\"0.5\""); },
-       "атрибут CrossPolygonsEps"},
       {"duplicate IDs", [] { return edit("<Soil ID=\"2\"", "<Soil ID=\"1\""); }, "ID 1 повторяется среди грунтов"},
       {"ID at the integer limit", [] { return edit("<Soil ID=\"2\"", "<Soil ID=\"2147483647\""); },
        "вне допустимых пределов -1 .. 2147483646"},
@@ -305,6 +304,50 @@ void expectNothingLost(const TProjectData& File, const TProjectData& Saved, cons
     if (was.PlateIndex >= 0) {
       EXPECT_EQ(sideOf(Saved, is), sideOf(File, was)) << Name << ": condition " << was.ID;
     }
+  }
+}
+
+// Values that earlier versions wrote and opened: a colour scale of any count and a tolerance the calculation does
+// not take. Each opens (the count brought into the scale's range with a word to the user, the tolerance kept for
+// the calculation's check to refuse), and the saved text opens and saves again unchanged.
+TEST(ProjectFileOpenAndSave, ValuesOfEarlierVersionsOpenPutRightAndSaveAgainUnchanged) {
+  TempFolder folder;
+  struct TCase {
+    const char *From, *To, *Saved, *Note;
+  };
+  const char* rangeCount = "RangeCount=\"7\"";
+  const char* eps = "CrossPolygonsEps=\"0.0021\"";
+  const std::vector<TCase> cases = {
+      {rangeCount, "RangeCount=\"50\"", "RangeCount=\"48\"",
+       "Число интервалов цветовой шкалы 50 вне допустимых значений (от 1 до 48): взято 48."},
+      {rangeCount, "RangeCount=\"1000000000\"", "RangeCount=\"48\"",
+       "Число интервалов цветовой шкалы 1000000000 вне допустимых значений (от 1 до 48): взято 48."},
+      {rangeCount, "RangeCount=\"0\"", "RangeCount=\"1\"",
+       "Число интервалов цветовой шкалы 0 вне допустимых значений (от 1 до 48): взято 1."},
+      {rangeCount, "RangeCount=\"-12\"", "RangeCount=\"1\"",
+       "Число интервалов цветовой шкалы -12 вне допустимых значений (от 1 до 48): взято 1."},
+      {rangeCount, "RangeCount=\"48\"", "RangeCount=\"48\"", ""},
+      {rangeCount, "RangeCount=\"1\"", "RangeCount=\"1\"", ""},
+      {eps, "CrossPolygonsEps=\"0.02\"", "CrossPolygonsEps=\"0.02\"", ""},
+      {eps, "CrossPolygonsEps=\"0.5\"", "CrossPolygonsEps=\"0.5\"", ""},
+      {eps, "CrossPolygonsEps=\"1e+300\"", "CrossPolygonsEps=\"1e+300\"", ""},
+  };
+  const std::string file = folder.File("earlier.rvpx");
+  WriteFile(file, Example());
+  std::string reason;
+  const std::string asOpened = openedAndSaved(file, folder, reason);
+  ASSERT_FALSE(asOpened.empty()) << reason;
+  for (const TCase& c : cases) {
+    WriteFile(file, edit(c.From, c.To));
+    const auto project = Make<core::TProject>();
+    project->SetSaverLoaderLibrary(SAVERLOADER_MODULE_PATH, "CreateSaverLoader");
+    ASSERT_TRUE(project->OpenFromFile(file)) << c.To << ": " << project->GetFailureReason();
+    EXPECT_EQ(project->GetDrawingUnitNote(), c.Note) << c.To;
+    const std::string saved = SavedText(project, folder);
+    // Nothing else changes.
+    EXPECT_EQ(saved, replaceAll(asOpened, c.From, c.Saved)) << c.To;
+    WriteFile(file, saved);
+    EXPECT_EQ(openedAndSaved(file, folder, reason), saved) << c.To << ": " << reason;
   }
 }
 
