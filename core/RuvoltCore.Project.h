@@ -34,6 +34,7 @@ class TProject : public common::TKorvaneProject,
   void SetDrawingUnitAsker(const IPtr<IDrawingUnitAsker>& Asker) override { FDrawingUnitAsker = Asker; }
   IPtr<IDrawingUnitAsker> GetDrawingUnitAsker() override { return FDrawingUnitAsker; }
   std::string GetDrawingUnitNote() override { return FDrawingUnitNote; }
+  void SetDrawingUnitNote(const std::string& Note) override { FDrawingUnitNote = Note; }
 
   bool GetModified() override { return FModified; }
   void SetModified(bool Value) override { FModified = Value; }

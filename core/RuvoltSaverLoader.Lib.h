@@ -68,6 +68,9 @@ struct IDrawingUnits : virtual common::IInterface {
   // After a drawing was read: which unit was taken for a drawing that names none (a Russian sentence); after a
   // project was opened: what the opening put right. Empty when there is nothing to tell.
   virtual std::string GetDrawingUnitNote() = 0;
+  // The note of an opening made elsewhere (a format plug-in opens a project through a saver/loader of its own,
+  // and hands that loader's note to the project).
+  virtual void SetDrawingUnitNote(const std::string& Note) = 0;
 };
 
 // The export: stores a new saver/loader in *Result with one reference that the caller takes over (nil when

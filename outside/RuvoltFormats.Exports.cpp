@@ -63,11 +63,14 @@ class TRuvoltFormats : public common::TInterfacedObject, public virtual outside:
       return false;
     }
     saverLoader->SetTempDir(FTempDir);
-    // A drawing that names no unit asks whom the project asks.
-    if (const auto fromProject = Supports<core::IDrawingUnits>(Project))
-      if (const auto toLoader = Supports<core::IDrawingUnits>(saverLoader))
-        toLoader->SetDrawingUnitAsker(fromProject->GetDrawingUnitAsker());
+    // A drawing that names no unit asks whom the project asks, and what the opening put right is the project's
+    // note, for the program to show.
+    const auto projectUnits = Supports<core::IDrawingUnits>(Project);
+    const auto loaderUnits = Supports<core::IDrawingUnits>(saverLoader);
+    if (projectUnits && loaderUnits) loaderUnits->SetDrawingUnitAsker(projectUnits->GetDrawingUnitAsker());
+    if (projectUnits && IsLoad) projectUnits->SetDrawingUnitNote("");
     const bool result = IsLoad ? saverLoader->Load(FileName, project) : saverLoader->Save(FileName, project);
+    if (projectUnits && loaderUnits && IsLoad) projectUnits->SetDrawingUnitNote(loaderUnits->GetDrawingUnitNote());
     if (!result) FErrorText = saverLoader->GetErrorText();
     return result;
   }

@@ -30,6 +30,7 @@ class TProjectSaverLoader : public common::TInterfacedObject,
   void SetDrawingUnitAsker(const common::IPtr<core::IDrawingUnitAsker>& Asker) override { FAsker = Asker; }
   common::IPtr<core::IDrawingUnitAsker> GetDrawingUnitAsker() override { return FAsker; }
   std::string GetDrawingUnitNote() override { return FUnitNote; }
+  void SetDrawingUnitNote(const std::string& Note) override { FUnitNote = Note; }
 
  private:
   common::IPtr<core::IDrawingUnitAsker> FAsker;

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,42 @@ TEST_F(ProjectManagerTest, ClosingAndOpeningThroughTheRecentListGivesEqualValues
   EXPECT_EQ(Project()->GetFullName(), File("a.rvpx"));
   EXPECT_FALSE(Project()->GetModified());
   EXPECT_TRUE(Boxes.Shown.empty());
+}
+
+// A file of an earlier version whose colour-scale count lies outside the scale opens with the count put right,
+// and the user is told so, whether the file is named (command line, recent list) or chosen in the dialog: both
+// go through the format plug-in.
+TEST_F(ProjectManagerTest, WhatTheOpeningPutRightIsShownInABox) {
+  SaveNewProjectAs(File("a.rvpx"));
+  std::string text;
+  {
+    std::ifstream in(File("a.rvpx"));
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::string from = "RangeCount=\"";
+  const size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at + from.size(), text.find('"', at + from.size()) - (at + from.size()), "50");
+  std::ofstream(File("old.rvpx")) << text;
+  const std::vector<std::string> note{
+      "Число интервалов цветовой шкалы 50 вне допустимых значений (от 1 до 48): взято 48."};
+  for (bool fromDialog : {false, true}) {
+    Manager->CloseProject();
+    Boxes.Shown.clear();
+    if (fromDialog) {
+      ChooseFile(File("old.rvpx"));
+      Manager->OpenProject();
+    } else {
+      Manager->OpenProjectAs(File("old.rvpx"));
+    }
+    EXPECT_EQ(Texts(), note) << fromDialog;
+    EXPECT_EQ(Project()->GetSettings()->GetFields()->GetField2DSettings()->GetRangeCount(), 48) << fromDialog;
+    // The note belongs to that opening only.
+    Manager->CloseProject();
+    Boxes.Shown.clear();
+    Manager->OpenProjectAs(File("a.rvpx"));
+    EXPECT_TRUE(Boxes.Shown.empty()) << fromDialog;
+  }
 }
 
 TEST_F(ProjectManagerTest, ARelativeNameOpensAsAFullPath) {
