@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Common.Geometry.Hull.h"
+#include "Common.Geometry.Predicates.h"
 #include "RuvoltCore.Solver.Checks.h"
 
 namespace core {
@@ -19,26 +21,6 @@ using common::TLPoint;
 
 double cross(const TLPoint& O, const TLPoint& A, const TLPoint& B) {
   return (A.X - O.X) * (B.Y - O.Y) - (A.Y - O.Y) * (B.X - O.X);
-}
-
-// The convex hull, counter-clockwise, without points on its sides.
-std::vector<TLPoint> convexHull(std::vector<TLPoint> Points) {
-  std::sort(Points.begin(), Points.end(), [](const TLPoint& A, const TLPoint& B) {
-    return A.X < B.X || (A.X == B.X && A.Y < B.Y);
-  });
-  if (Points.size() < 3) return Points;
-  std::vector<TLPoint> hull(2 * Points.size());
-  size_t k = 0;
-  for (size_t i = 0; i < Points.size(); ++i) {
-    while (k >= 2 && cross(hull[k - 2], hull[k - 1], Points[i]) <= 0) --k;
-    hull[k++] = Points[i];
-  }
-  for (size_t i = Points.size() - 1, lower = k + 1; i > 0; --i) {
-    while (k >= lower && cross(hull[k - 2], hull[k - 1], Points[i - 1]) <= 0) --k;
-    hull[k++] = Points[i - 1];
-  }
-  hull.resize(k - 1);
-  return hull;
 }
 
 }  // namespace
@@ -79,15 +61,17 @@ void CheckLoadCanBeCarriedInContact(const std::array<double, 3>& Load, double Xc
                                    AreaName, fz / 1e3),
                        fmt::format("CheckLoadCanBeCarriedInContact: load ({}, {}, {})", Load[0], Load[1], Load[2]));
   // Relative to the centroid, where the resultant lies at (My / Fz, −Mx / Fz).
-  std::vector<TLPoint> points;
+  std::vector<common::TPoint2D> points;
   points.reserve(Nodes.size());
   double size = 0;
   for (const TLPoint& p : Nodes) {
-    points.push_back(TLPoint::Make(p.X - Xc, p.Y - Yc));
+    points.push_back(common::TPoint2D::Make(p.X - Xc, p.Y - Yc));
     size = std::max({size, std::fabs(p.X - Xc), std::fabs(p.Y - Yc)});
   }
   const TLPoint at = TLPoint::Make(Load[2] / fz, -Load[1] / fz);
-  const std::vector<TLPoint> hull = convexHull(std::move(points));
+  std::vector<TLPoint> hull;
+  for (const int32_t i : common::ConvexHullCorners(points, common::GeoScaleOf(Nodes)))
+    hull.push_back(TLPoint::Make(points[size_t(i)].X, points[size_t(i)].Y));
   bool isInside = hull.size() >= 3;
   for (size_t i = 0; i < hull.size() && isInside; ++i) {
     const TLPoint& a = hull[i];
