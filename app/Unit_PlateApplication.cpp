@@ -194,6 +194,15 @@ void TPlateApplication::Open() {
   TKorvaneApplication::Open();
   Trace("Open.ActivateEditor");
   ActivateModule(mtEditor);
+  ShowStoredSection();
+}
+
+void TPlateApplication::ShowStoredSection() {
+  const auto project = FProjectContainer->GetProject();
+  const auto aux = project ? project->GetAuxData() : nullptr;
+  const auto sections = aux ? aux->GetSectionData() : nullptr;
+  const auto line = sections ? sections->GetActiveSection() : nullptr;
+  if (line && line->GetCount() >= 2 && FEditorModuleCntrlr->GetActive()) ActivateMonitor(TMonitorType::mtSoilSection);
 }
 
 void TPlateApplication::Close() {
@@ -357,6 +366,9 @@ void TPlateApplication::OnNewProjectCreated() {
     throw;
   }
   project->UnlockNotification();
+  // An opened project's section line was shown while it was drawn and is shown again; at start-up the editor
+  // is not active yet, and Open shows it once it is.
+  ShowStoredSection();
 }
 
 void TPlateApplication::OnProjectBecomeChanged() {

@@ -102,6 +102,8 @@ class TPlateApplication : public TKorvaneApplication, public virtual IPlateAppli
 
  private:
   void OnNewProjectCreated();
+  // Shows the project's stored section line and its section, as they were shown when the line was drawn.
+  void ShowStoredSection();
   void OnProjectBecomeChanged();
   void OnProjectBecomeSaved();
   void OnRecentProjsListChanged();

@@ -112,6 +112,52 @@ void giveDistinctPolygonIDs(const IPtr<IPlate>& Plate) {
     }
 }
 
+// The overlay gives every piece in a direction and from a node of its own choosing, its vertices numbered in that
+// order. An outline that comes out of it whole (the same vertices, either way round) goes back to the direction,
+// the first vertex and the vertex IDs it was drawn with: the mesh follows the outline's order, and a project opened
+// again must calculate as it did before it was saved.
+void keepDrawnOrder(const IPtr<IPlate>& Plate, const IPtr<common::IKVPolygonList>& Drawn) {
+  const auto same = [](const IPtr<IKVPoint>& A, const IPtr<IKVPoint>& B) {
+    return A->GetX() == B->GetX() && A->GetY() == B->GetY();
+  };
+  const std::vector<IPtr<IKVPolygon>> drawn = Drawn->ToArray();
+  for (const IPtr<IKVPolygon>& polygon : Plate->GetPolygons()->ToArray()) {
+    if (!polygon) continue;
+    const std::vector<IPtr<IKVPoint>> points = polygon->GetPoints()->ToArray();
+    const size_t n = points.size();
+    for (const IPtr<IKVPolygon>& source : drawn) {
+      if (!source) continue;
+      const std::vector<IPtr<IKVPoint>> order = source->GetPoints()->ToArray();
+      if (order.size() != n || n < 3) continue;
+      std::vector<IPtr<IKVPoint>> result;
+      for (size_t start = 0; start < n && result.empty(); ++start) {
+        if (!same(points[start], order[0])) continue;
+        for (const size_t step : {size_t(1), n - 1}) {
+          bool isSame = true;
+          for (size_t i = 1; i < n && isSame; ++i) isSame = same(points[(start + i * step) % n], order[i]);
+          if (!isSame) continue;
+          for (size_t i = 0; i < n; ++i) result.push_back(points[(start + i * step) % n]);
+          break;
+        }
+      }
+      if (result.empty()) continue;
+      if (result != points) {
+        // The vertex list refuses a self-crossing order while the polygon forbids it; the order is the drawn one.
+        const bool isAllowSelfCrossing = polygon->GetIsAllowSelfCrossing();
+        polygon->SetIsAllowSelfCrossing(true);
+        const IPtr<common::IKVPointList> list = polygon->GetPoints();
+        list->Clear();
+        for (const IPtr<IKVPoint>& point : result) list->Add(point);
+        polygon->SetIsAllowSelfCrossing(isAllowSelfCrossing);
+      }
+      // The pieces' vertices are numbered afresh in the overlay's order; they take the drawn vertices' IDs back.
+      for (size_t i = 0; i < n; ++i)
+        if (result[i]->GetID() != order[i]->GetID()) result[i]->SetID(order[i]->GetID());
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 TRepairer::TRepairer(const IPtr<IInnerModel>& AModel, const IPtr<IResultsEditable>& AResults,
@@ -193,6 +239,7 @@ void TRepairer::RebuildPlates() {
     joinTouchingPlates(plates, before);
     for (int32_t i = before; i < plates->GetCount(); ++i) {
       const IPtr<IPlate> plate = plates->GetItem(i);
+      keepDrawnOrder(plate, source.Polygons);
       giveDistinctPolygonIDs(plate);
       plate->SetZ(source.Rec.Z);
       plate->SetDefMod(source.Rec.DM);

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <set>
+#include <tuple>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -839,6 +842,275 @@ TEST(ProgramEndToEnd, SiteCoordinatesAreShownToTheMillimetreInTheStatusBar) {
       if (at.x() != 37) shot(Run.Form, "program_site_coordinates.png");
     }
   });
+}
+
+
+// ---------------------------------------------------------------------------------------------------------
+// A project drawn in the window, saved and opened again: the same node values to the bit.
+
+// A site plan in metres that names no unit of length: the outlines of a raft 40 × 30 m and of a plate
+// 10 × 8 m inside it, as lines of one layer, the raft's lower left corner at (X0, Y0).
+std::string sitePlan(double X0, double Y0) {
+  std::string text = "0\nSECTION\n2\nHEADER\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  const auto line = [&](double X1, double Y1, double X2, double Y2) {
+    text += QString::asprintf("0\nLINE\n8\nPLAN\n10\n%.3f\n20\n%.3f\n30\n0.0\n11\n%.3f\n21\n%.3f\n31\n0.0\n", X1, Y1, X2, Y2)
+                .toStdString();
+  };
+  for (const auto& [x, y, w, h] : {std::tuple{0.0, 0.0, 40.0, 30.0}, std::tuple{14.0, 9.0, 10.0, 8.0}}) {
+    line(X0 + x, Y0 + y, X0 + x + w, Y0 + y);
+    line(X0 + x + w, Y0 + y, X0 + x + w, Y0 + y + h);
+    line(X0 + x + w, Y0 + y + h, X0 + x, Y0 + y + h);
+    line(X0 + x, Y0 + y + h, X0 + x, Y0 + y);
+  }
+  return text + "0\nENDSEC\n0\nEOF\n";
+}
+
+// A number as the window's edits take it.
+QString typed(double Value) {
+  QString text = QString::number(Value, 'f', 3);
+  text.replace('.', QChar(common::FormatSettings().DecimalSeparator));
+  return text;
+}
+
+// Types Text into the window's edit Name and presses Enter, as a user does.
+void typeInto(const TRun& Run, const char* Name, const QString& Text) {
+  auto* edit = Run.Form->findChild<QLineEdit*>(Name);
+  ASSERT_TRUE(edit) << Name;
+  ASSERT_TRUE(edit->isVisible() && edit->isEnabled()) << Name;
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, Text);
+  QTest::keyClick(edit, Qt::Key_Return);
+  QApplication::processEvents();
+}
+
+// A vertex typed into the point strip of a drawing command.
+void typePoint(const TRun& Run, double X, double Y) {
+  auto* x = Run.Form->findChild<QLineEdit*>("edtXEnter");
+  ASSERT_TRUE(x && x->isVisible());
+  x->setText(typed(X));
+  typeInto(Run, "edtYEnter", typed(Y));
+}
+
+// An outline typed vertex by vertex and closed with the strip's button.
+void typeOutline(const TRun& Run, const std::vector<std::pair<double, double>>& Points) {
+  for (const auto& [x, y] : Points) typePoint(Run, x, y);
+  auto* close = Run.Form->findChild<QAbstractButton*>("btnCloseContour");
+  ASSERT_TRUE(close && close->isVisible());
+  close->click();
+  QApplication::processEvents();
+}
+
+// Every node of every area of the last iteration: place, both settlements, pressure and bed coefficient, each
+// as its bits.
+std::string nodeTable(const IPtr<core::IResults>& Results) {
+  std::string text;
+  for (int32_t a = 0; a < Results->GetAreaCount(); ++a) {
+    const IPtr<core::IResultsArea> area = Results->GetArea(a);
+    const IPtr<core::IResultsMesh> mesh = area->GetMesh();
+    const IPtr<core::IResultsAreaData> data = area->GetData();
+    if (!mesh || !data) continue;
+    for (int32_t j = 0; j < std::min(mesh->GetPointCount(), data->GetNodeCount()); ++j) {
+      const common::TLPoint p = mesh->GetPoint(j);
+      text += QString::asprintf("%d;%d;%a;%a;%a;%a;%a;%a\n", a, j, double(p.X), double(p.Y), data->GetSg(j),
+                                data->GetSp(j), data->GetP(j), data->GetKg(j))
+                  .toStdString();
+    }
+  }
+  return text;
+}
+
+// The first line where two tables differ.
+std::string firstDifference(const std::string& A, const std::string& B) {
+  size_t start = 0;
+  while (start < A.size() && start < B.size()) {
+    const size_t a = A.find('\n', start), b = B.find('\n', start);
+    if (A.compare(start, a - start, B, start, b - start) != 0)
+      return A.substr(start, a - start) + "  →  " + B.substr(start, b - start);
+    if (a == std::string::npos || b == std::string::npos) break;
+    start = a + 1;
+  }
+  return A.size() == B.size() ? std::string() : "tables of different length";
+}
+
+// Pixels of the section line's colour on the plan.
+int32_t sectionLinePixels(const TRun& Run, const char* Name) {
+  const QImage plan = shot(Run.Form->ImageBox(), Name);
+  const QRgb colour = pixelOf(outside::clSectionLine);
+  int32_t count = 0;
+  for (int32_t y = 0; y < plan.height(); ++y)
+    for (int32_t x = 0; x < plan.width(); ++x) count += plan.pixel(x, y) == colour;
+  return count;
+}
+
+TEST(ProgramEndToEnd, AProjectDrawnInTheWindowCalculatesTheSameAfterSaveAndReopen) {
+  test::TDataHomeGuard dataHome;
+  test::TBoxesGuard boxes;
+  const double x0 = 512310.25, y0 = 6012405.5;
+  const QString drawing = QString::fromStdString(dataHome.Path()) + "/site.dxf";
+  {
+    QFile file(drawing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(sitePlan(x0, y0)));
+  }
+  const std::string saved = dataHome.Path() + "/site.rvpx";
+  // The drawing names no unit: it is a site plan, in metres.
+  boxes.Boxes->Answers = {mbNo};
+  boxes.Boxes->FileAnswers.push_back({true, saved, 1});
+  TDllLoader::Destroy();
+  TProgramRunOptions options;
+  options.CommandLine = std::vector<std::string>{drawing.toStdString()};
+  TRun run;
+  std::string before;
+  options.WhenRunning = [&] {
+    [&] {
+      bindRun(run);
+      ASSERT_TRUE(run.Project);
+      const IPtr<core::IModel> model = run.Project->GetModel();
+      const auto underlays = run.Project->GetAuxData()->GetGeometryCollection();
+      ASSERT_EQ(underlays->GetCount(), 1);
+      const auto first = underlays->GetItem(0)->GetItem(0)->GetLines()->GetItem(0);
+      ASSERT_DOUBLE_EQ(first->GetX1(), x0);  // in metres
+
+      // Two soils, as the soils window enters them.
+      const auto soils = model->GetGeology()->GetSoils();
+      const auto sand = soils->AddNew("1", "Песок средней крупности", 18600, 20100, 0.62, 0.38, 0.8, 0.2, 0.6109,
+                                      2.8e7, 0.3, 0, false);
+      const auto loam = soils->AddNew("2", "Суглинок тугопластичный", 19400, 20000, 0.7, 0.41, 0.95, 0.24, 0.3665,
+                                      1.6e7, 0.35, 0, true);
+
+      // Four boreholes: each set with a click, then its place and wellhead level typed into its panel.
+      run.Form->Action("actBoreHoles")->trigger();
+      const double holes[4][3] = {{-4.5, -3.25, 150.3}, {44.75, -2.5, 150.1}, {43.5, 33.25, 149.8}, {-3.5, 34, 150.05}};
+      const auto boreholes = model->GetGeology()->GetBoreholes();
+      for (const auto& h : holes) {
+        const int32_t count = boreholes->GetCount();
+        click(run.Form->ImageBox(), screenOf(run.PlanGraph(), x0 + h[0] + 1.5, y0 + h[1] + 1.5));
+        ASSERT_EQ(boreholes->GetCount(), count + 1);
+        typeInto(run, "edtHoleX", typed(x0 + h[0]));
+        typeInto(run, "edtHoleY", typed(y0 + h[1]));
+        typeInto(run, "edtHoleZ", typed(h[2]));
+        const auto borehole = boreholes->GetItem(count);
+        EXPECT_EQ(borehole->GetPosition()->GetX(), x0 + h[0]);
+        EXPECT_EQ(borehole->GetPosition()->GetZ(), h[2]);
+        if (count == 0) {
+          borehole->GetSoilLayers()->AddNew(sand, 3.7);
+          borehole->GetSoilLayers()->AddNew(loam, 11.3);
+        }
+      }
+
+      // The raft at 148 under 50 kPa and the plate inside it at 147 under 80 kPa, their corners typed.
+      const auto plates = model->GetPlates();
+      for (const auto& [x, y, w, h, z, p] :
+           {std::tuple{0.0, 0.0, 40.0, 30.0, 148.0, 50.0}, std::tuple{14.0, 9.0, 10.0, 8.0, 147.0, 80.0}}) {
+        if (run.Pack->ModelEditor->GetActiveState() != editor::esPlate) run.Form->Action("actPlateCreate")->trigger();
+        ASSERT_EQ(run.Pack->ModelEditor->GetActiveState(), editor::esPlate);
+        const int32_t count = plates->GetCount();
+        typeOutline(run, {{x0 + x, y0 + y}, {x0 + x + w, y0 + y}, {x0 + x + w, y0 + y + h}, {x0 + x, y0 + y + h}});
+        ASSERT_EQ(plates->GetCount(), count + 1);
+        typeInto(run, "edtPlateDepth", typed(z));
+        typeInto(run, "edtPlateLoading", typed(p));
+        EXPECT_EQ(plates->GetItem(count)->GetZ(), z);
+      }
+      ASSERT_EQ(model->GetLoads()->GetPlateLoads()->GetCount(), 2);
+
+      // Three columns, each set with a click and its force typed (kN).
+      run.Form->Action("actPointLoad")->trigger();
+      const auto points = model->GetLoads()->GetPointLoads();
+      for (const auto& [x, y, f] : {std::tuple{6.0, 5.0, 900.0}, std::tuple{30.5, 24.0, 1300.0}, std::tuple{19.0, 13.0, 2000.0}}) {
+        const int32_t count = points->GetCount();
+        click(run.Form->ImageBox(), screenOf(run.PlanGraph(), x0 + x, y0 + y));
+        ASSERT_EQ(points->GetCount(), count + 1);
+        typeInto(run, "edtLoadValue", typed(f));
+        EXPECT_EQ(points->GetItem(count)->GetForceZ(), f * 1000);
+      }
+
+      // Two area loads, the second half off the raft.
+      const auto areas = model->GetLoads()->GetAreaLoads();
+      for (const auto& [x, y, w, h, q] : {std::tuple{3.0, 24.0, 6.0, 4.0, 20.0}, std::tuple{35.0, 3.0, 10.0, 6.0, 30.0}}) {
+        if (run.Pack->ModelEditor->GetActiveState() != editor::esPlgnLoads) run.Form->Action("actPlgnLoad")->trigger();
+        ASSERT_EQ(run.Pack->ModelEditor->GetActiveState(), editor::esPlgnLoads);
+        const int32_t count = areas->GetCount();
+        typeOutline(run, {{x0 + x, y0 + y}, {x0 + x + w, y0 + y}, {x0 + x + w, y0 + y + h}, {x0 + x, y0 + y + h}});
+        ASSERT_EQ(areas->GetCount(), count + 1);
+        typeInto(run, "edtPlgnLoading", typed(q));
+      }
+
+      // An irregular jet field of seven columns set with clicks, then turned by 30° about its first column.
+      run.Form->Action("actIrregJetCreate")->trigger();
+      const auto jets = model->GetJetFields();
+      ASSERT_EQ(jets->GetCount(), 1);
+      const auto field = jets->GetItem(0);
+      for (const auto& [u, v] : {std::pair{0.0, 0.0}, {1.7, 0.2}, {3.1, -0.4}, {0.6, 1.9}, {2.4, 2.1}, {4.2, 1.6}, {1.5, 3.8}})
+        click(run.Form->ImageBox(), screenOf(run.PlanGraph(), x0 + 26 + 1.6 * u, y0 + 18 + 1.6 * v));
+      ASSERT_EQ(field->GetPileCount(), 7);
+      typeInto(run, "edtIrrJetDepth", typed(146.5));
+      typeInto(run, "edtIrrJetLength", typed(6));
+      const std::vector<std::pair<double, double>> unturned = [&] {
+        std::vector<std::pair<double, double>> result;
+        for (int32_t i = 0; i < field->GetPileCount(); ++i)
+          result.emplace_back(field->GetPilePoint(i)->GetX(), field->GetPilePoint(i)->GetY());
+        return result;
+      }();
+      run.Form->Action("actJetFields")->trigger();
+      click(run.Form->ImageBox(), screenOf(run.PlanGraph(), unturned[0].first, unturned[0].second));
+      run.Form->Action("actRotate")->trigger();
+      ASSERT_EQ(run.Pack->ModelEditor->GetActiveState(), editor::esObjectsRotate);
+      run.Form->findChild<QLineEdit*>("edtRotXEnter")->setText(typed(unturned[0].first));
+      typeInto(run, "edtRotYEnter", typed(unturned[0].second));
+      typeInto(run, "edtRotAngle", "30");
+      EXPECT_NEAR(std::fabs(std::atan2(field->GetPilePoint(1)->GetY() - field->GetPilePoint(0)->GetY(),
+                                       field->GetPilePoint(1)->GetX() - field->GetPilePoint(0)->GetX()) -
+                            std::atan2(unturned[1].second - unturned[0].second, unturned[1].first - unturned[0].first)),
+                  std::numbers::pi / 6, 1e-9);
+
+      // The section line, two clicks across the plan.
+      run.Form->Action("actSoilSectionView")->trigger();
+      click(run.Form->ImageBox(), screenOf(run.PlanGraph(), x0 - 2, y0 + 13));
+      click(run.Form->ImageBox(), screenOf(run.PlanGraph(), x0 + 42, y0 + 15));
+      ASSERT_TRUE(run.Project->GetAuxData()->GetSectionData()->GetActiveSection());
+      EXPECT_GT(sectionLinePixels(run, "program_drawn_project.png"), 20);
+
+      // Calculated twice: the same values.
+      run.Form->Action("actCalc")->trigger();
+      ASSERT_TRUE(run.Project->GetResults()->GetIsValid());
+      before = nodeTable(run.Project->GetResults());
+      run.Form->Action("actCalc")->trigger();
+      ASSERT_TRUE(run.Project->GetResults()->GetIsValid());
+      EXPECT_EQ(nodeTable(run.Project->GetResults()), before);
+      run.Form->Action("actSaveProjectAs")->trigger();
+      ASSERT_FALSE(run.Project->GetModified());
+    }();
+    run.Project = nullptr;
+    if (auto* form = editor::TProgramForms::MainForm()) form->Close();
+  };
+  ASSERT_EQ(RunProgram(options), 0);
+  ASSERT_FALSE(before.empty());
+  EXPECT_NE(fileText(QString::fromStdString(saved)).find("<Sections ActiveIndex=\"0\">"), std::string::npos);
+
+  // Closed and opened again: the section line is drawn, and the calculation gives the same values.
+  TDllLoader::Destroy();
+  options.CommandLine = std::vector<std::string>{saved};
+  options.WhenRunning = [&] {
+    [&] {
+      bindRun(run);
+      ASSERT_TRUE(run.Project);
+      EXPECT_GT(sectionLinePixels(run, "program_reopened_project.png"), 20);
+      run.Form->Action("actCalc")->trigger();
+      ASSERT_TRUE(run.Project->GetResults()->GetIsValid());
+      const std::string after = nodeTable(run.Project->GetResults());
+      EXPECT_EQ(after.size(), before.size());
+      EXPECT_TRUE(after == before) << firstDifference(before, after);
+    }();
+    run.Project = nullptr;
+    if (auto* form = editor::TProgramForms::MainForm()) form->Close();
+  };
+  ASSERT_EQ(RunProgram(options), 0);
+  // The unit question, then the notes of each calculation: the same after the reopening as before.
+  ASSERT_EQ(boxes.Shown.size(), 4u);
+  EXPECT_EQ(boxes.Shown[0].Text.rfind("Чертёж «site.dxf» не указывает единицы длины.", 0), 0u) << boxes.Shown[0].Text;
+  EXPECT_EQ(boxes.Shown[2].Text, boxes.Shown[1].Text);
+  EXPECT_EQ(boxes.Shown[3].Text, boxes.Shown[1].Text);
 }
 
 }  // namespace
