@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <numbers>
 #include <set>
@@ -912,9 +913,10 @@ std::string nodeTable(const IPtr<core::IResults>& Results) {
     if (!mesh || !data) continue;
     for (int32_t j = 0; j < std::min(mesh->GetPointCount(), data->GetNodeCount()); ++j) {
       const common::TLPoint p = mesh->GetPoint(j);
-      text += QString::asprintf("%d;%d;%a;%a;%a;%a;%a;%a\n", a, j, double(p.X), double(p.Y), data->GetSg(j),
-                                data->GetSp(j), data->GetP(j), data->GetKg(j))
-                  .toStdString();
+      char row[256];
+      std::snprintf(row, sizeof row, "%d;%d;%a;%a;%a;%a;%a;%a\n", a, j, double(p.X), double(p.Y), data->GetSg(j),
+                    data->GetSp(j), data->GetP(j), data->GetKg(j));
+      text += row;
     }
   }
   return text;
@@ -1080,21 +1082,16 @@ TEST(ProgramEndToEnd, AProjectDrawnInTheWindowCalculatesTheSameAfterSaveAndReope
       EXPECT_EQ(nodeTable(run.Project->GetResults()), before);
       run.Form->Action("actSaveProjectAs")->trigger();
       ASSERT_FALSE(run.Project->GetModified());
-    }();
-    run.Project = nullptr;
-    if (auto* form = editor::TProgramForms::MainForm()) form->Close();
-  };
-  ASSERT_EQ(RunProgram(options), 0);
-  ASSERT_FALSE(before.empty());
-  EXPECT_NE(fileText(QString::fromStdString(saved)).find("<Sections ActiveIndex=\"0\">"), std::string::npos);
+      EXPECT_NE(fileText(QString::fromStdString(saved)).find("<Sections ActiveIndex=\"0\">"), std::string::npos);
 
-  // Closed and opened again: the section line is drawn, and the calculation gives the same values.
-  TDllLoader::Destroy();
-  options.CommandLine = std::vector<std::string>{saved};
-  options.WhenRunning = [&] {
-    [&] {
-      bindRun(run);
+      // Closed and opened again through the window's command: the section line is drawn again, and the
+      // calculation gives the same values.
+      boxes.Boxes->FileAnswers.push_back({true, saved, 1});
+      const IPtr<core::IRuvoltProject> drawn = run.Project;
+      run.Form->Action("actOpenProject")->trigger();
+      run.Project = run.Pack->ProjectContainer->GetProject();
       ASSERT_TRUE(run.Project);
+      ASSERT_NE(common::Identity(run.Project), common::Identity(drawn));
       EXPECT_GT(sectionLinePixels(run, "program_reopened_project.png"), 20);
       run.Form->Action("actCalc")->trigger();
       ASSERT_TRUE(run.Project->GetResults()->GetIsValid());
@@ -1106,6 +1103,7 @@ TEST(ProgramEndToEnd, AProjectDrawnInTheWindowCalculatesTheSameAfterSaveAndReope
     if (auto* form = editor::TProgramForms::MainForm()) form->Close();
   };
   ASSERT_EQ(RunProgram(options), 0);
+  ASSERT_FALSE(before.empty());
   // The unit question, then the notes of each calculation: the same after the reopening as before.
   ASSERT_EQ(boxes.Shown.size(), 4u);
   EXPECT_EQ(boxes.Shown[0].Text.rfind("Чертёж «site.dxf» не указывает единицы длины.", 0), 0u) << boxes.Shown[0].Text;
