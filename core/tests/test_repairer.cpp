@@ -255,6 +255,13 @@ std::vector<std::vector<XY>> outlinesOf(const IPtr<IPlate>& Plate) {
   for (const auto& polygon : Plate->GetPolygons()->ToArray()) {
     result.emplace_back();
     for (const auto& p : polygon->GetPoints()->ToArray()) result.back().push_back({p->GetX(), p->GetY()});
+    // As a cycle: from its least vertex, in the direction of the lesser neighbour (the rebuild keeps an outline
+    // that comes through whole in its drawn order, the list's overlay gives it in its own).
+    auto& outline = result.back();
+    const auto less = [](const XY& A, const XY& B) { return A.X < B.X || (A.X == B.X && A.Y < B.Y); };
+    if (outline.size() < 3) continue;
+    std::rotate(outline.begin(), std::min_element(outline.begin(), outline.end(), less), outline.end());
+    if (less(outline.back(), outline[1])) std::reverse(outline.begin() + 1, outline.end());
   }
   return result;
 }
