@@ -11,6 +11,7 @@
 #include "Common.Geometry.Predicates.h"
 #include "Common.Helper.Float.h"
 #include "Common.Math.Helper.Matrix.h"
+#include "Common.Math.Triangulation.DelaunayMesh.h"
 #include "Common.Math.Types.h"
 #include "Unit_CommonExceptions.h"
 
@@ -74,12 +75,53 @@ bool isDiagonalTaken(const TPoint2D& A, const TPoint2D& B, const TPoint2D& C, co
   return least % 2 == 1;
 }
 
-// Four boreholes on one circle (the corners of a rectangle, the usual layout) have two Delaunay triangulations,
-// and which diagonal the triangulator takes follows the rounding of the coordinates and the order of the
-// boreholes: the same site turned and drawn elsewhere interpolated its layers over the other diagonal (the raft
-// turned 17° at the site settled 2.6 % more), and so did the raft with its boreholes listed from another one.
-// Each such pair of triangles gets the diagonal isDiagonalTaken chooses by the corners' positions. The circle
-// test is relative to a corner and tolerates the rounding of the set's coordinates.
+// Whether a point other than A, B, C and D lies on the circle through A, B and C, within the triangulator's
+// tolerance of ties.
+bool hasFifthOnCircle(const std::vector<TPoint2D>& P, int32_t A, int32_t B, int32_t C, int32_t D) {
+  const TPoint2D& origin = P[size_t(A)];
+  const TPoint2D u = P[size_t(B)] - origin, w = P[size_t(C)] - origin;
+  const double twice = 2 * (u.X * w.Y - u.Y * w.X);
+  if (twice == 0) return false;
+  const double uu = u.X * u.X + u.Y * u.Y, ww = w.X * w.X + w.Y * w.Y;
+  const double cx = (w.Y * uu - u.Y * ww) / twice, cy = (u.X * ww - w.X * uu) / twice;
+  const double radius = std::hypot(cx, cy);
+  for (size_t q = 0; q < P.size(); ++q) {
+    if (int32_t(q) == A || int32_t(q) == B || int32_t(q) == C || int32_t(q) == D) continue;
+    const TPoint2D r = P[q] - origin;
+    if (std::fabs(std::hypot(r.X - cx, r.Y - cy) - radius) <= TTriangulatorDelaunay_Exact::TieTolerance * radius)
+      return true;
+  }
+  return false;
+}
+
+// Each triangle from its first corner by the tie rule, and the triangles in the order of their corners, as the
+// triangulator gives them: the settled diagonals above take the place of the old ones, in an order that would
+// follow the boreholes' indices.
+void orderByCorners(std::vector<TTriangle>& Triangles) {
+  for (TTriangle& t : Triangles) {
+    const TPoint2D p[3] = {t.GetPoint1(), t.GetPoint2(), t.GetPoint3()};
+    const int32_t ids[3] = {t.Point1ID, t.Point2ID, t.Point3ID};
+    int k = 0;
+    for (int i = 1; i < 3; ++i)
+      if (TieFirst(p[i], p[k])) k = i;
+    if (k != 0) t = TTriangle::Make(t.Points, ids[k], ids[(k + 1) % 3], ids[(k + 2) % 3]);
+  }
+  std::sort(Triangles.begin(), Triangles.end(), [](const TTriangle& A, const TTriangle& B) {
+    const TPoint2D a[3] = {A.GetPoint1(), A.GetPoint2(), A.GetPoint3()};
+    const TPoint2D b[3] = {B.GetPoint1(), B.GetPoint2(), B.GetPoint3()};
+    for (int i = 0; i < 3; ++i)
+      if (TieFirst(a[i], b[i]) || TieFirst(b[i], a[i])) return TieFirst(a[i], b[i]);
+    return false;
+  });
+}
+
+// Four boreholes on one circle (the corners of a rectangle, the usual layout) have two Delaunay triangulations.
+// The triangulator settles such ties by a fixed direction of the plan, so a rectangle turned by some angles
+// would take the other diagonal; each such pair of triangles gets the diagonal isDiagonalTaken chooses by the
+// corners' positions, which turns with the site. The circle test is relative to a corner and tolerates the
+// rounding of the set's coordinates. Five or more boreholes on one circle (any within the triangulator's tie
+// tolerance) keep the triangulator's choice: a pair of them settled on its own would depend on which pair came
+// first.
 void settleCocircularDiagonals(std::vector<TTriangle>& Triangles, const std::vector<TPoint2D>& P) {
   double largest = 0;
   for (const TPoint2D& p : P) largest = std::max({largest, std::fabs(p.X), std::fabs(p.Y)});
@@ -124,6 +166,7 @@ void settleCocircularDiagonals(std::vector<TTriangle>& Triangles, const std::vec
       const double uu = u.X * u.X + u.Y * u.Y, vv = v.X * v.X + v.Y * v.Y, ww = w.X * w.X + w.Y * w.Y;
       const double det = u.X * (v.Y * ww - vv * w.Y) - u.Y * (v.X * ww - vv * w.X) + uu * (v.X * w.Y - v.Y * w.X);
       if (!(std::fabs(det) <= 32 * noise * span * span * span)) continue;
+      if (hasFifthOnCircle(P, a, b, c, d)) continue;
       if (isDiagonalTaken(pa, P[size_t(b)], P[size_t(c)], P[size_t(d)])) continue;
       // The new triangles turn as the old ones did.
       const bool isCounterClockwise = Triangles[owners[0]].GetDeterminant() > 0;
@@ -151,6 +194,26 @@ double weightedSum(const std::vector<TBoreholeDataSource>& Sources, TValue Value
 }
 
 }  // namespace
+
+std::vector<int32_t> BoreholeStandIns(const IPtr<IBoreholeList>& Boreholes) {
+  const int32_t count = Boreholes ? Boreholes->GetCount() : 0;
+  std::vector<int32_t> result(size_t(count), -1);
+  std::vector<std::pair<TPoint2D, int32_t>> taken;
+  for (int32_t i = 0; i < count; ++i) {
+    auto borehole = Boreholes->GetItem(i);
+    if (!isValidBorehole(borehole)) continue;
+    auto position = borehole->GetPosition();
+    const TPoint2D point = TPoint2D::Make(position->GetX(), position->GetY());
+    const auto same = std::find_if(taken.begin(), taken.end(), [&](const auto& T) { return T.first.IsEqual(point); });
+    if (same != taken.end()) {
+      result[size_t(i)] = same->second;
+      continue;
+    }
+    taken.push_back({point, i});
+    result[size_t(i)] = i;
+  }
+  return result;
+}
 
 TSimpleMeshData::TSimpleMeshData(TLPointArrayRef APoints, TLTriangleArrayRef ATriangles)
     : FPoints(APoints ? std::move(APoints) : std::make_shared<const std::vector<TLPoint>>()),
@@ -244,16 +307,12 @@ void TBoreholeData::PrepareData() {
   if (!boreholes || boreholes->GetCount() == 0) return;
   auto points = std::make_shared<std::vector<TPoint2D>>();
   std::vector<int32_t> ids;
+  // A repeated point would make degenerate triangles.
+  const std::vector<int32_t> standIns = BoreholeStandIns(boreholes);
   for (int32_t i = 0; i < boreholes->GetCount(); ++i) {
-    auto borehole = boreholes->GetItem(i);
-    if (!isValidBorehole(borehole)) continue;
-    auto position = borehole->GetPosition();
-    const TPoint2D point = TPoint2D::Make(position->GetX(), position->GetY());
-    // Boreholes at one plan position enter the triangulation once, as the first valid one of them: a
-    // repeated point would make degenerate triangles.
-    if (std::any_of(points->begin(), points->end(), [&](const TPoint2D& p) { return p.IsEqual(point); }))
-      continue;
-    points->push_back(point);
+    if (standIns[size_t(i)] != i) continue;
+    auto position = boreholes->GetItem(i)->GetPosition();
+    points->push_back(TPoint2D::Make(position->GetX(), position->GetY()));
     ids.push_back(i);
   }
   FPoints = points;
@@ -275,6 +334,7 @@ void TBoreholeData::PrepareData() {
   if (points->size() < 3 && !triangles.empty())
     throw ECEInvalidValue("TBoreholeData.PrepareData: Length(FPoints), Length(FTriangles)");
   settleCocircularDiagonals(triangles, *points);
+  orderByCorners(triangles);
   FCHC.SetPoints(FPoints);
   std::vector<int32_t> hull = FCHC.GetCHIndices();
   FUnifiedSoilLayerList = boreholes->GetItem(0)->GetSoilLayers()->Clone(IPtr<INotifier>());

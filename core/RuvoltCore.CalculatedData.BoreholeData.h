@@ -45,6 +45,11 @@ class TSimpleMeshData : public common::TInterfacedObject, public virtual ISimple
 };
 
 
+// Boreholes at one plan position enter the interpolation once, as the first valid one of them (a valid borehole
+// has a position and a soil layer). For each borehole of the list, the index of the borehole that stands for it
+// there: its own, that first one's, or -1 for a borehole that is not valid.
+std::vector<int32_t> BoreholeStandIns(const IPtr<IBoreholeList>& Boreholes);
+
 // The virtual boreholes of a soil section with their parameters along the section line.
 class TCalculatedBoreholeList : public TBoreholeList, public virtual ICalculatedBoreholeList {
  public:
@@ -190,7 +195,7 @@ class TBoreholeData : public common::TInterfacedObject,
   IPtr<IJetFieldList> FJetFields;
   IPtr<IResultsJetFieldList> FResJetFields;
   IPtr<ISettings> FSettings;
-  common::TTriangulatorDelaunay_Incremental FTriangulator;
+  common::TTriangulatorDelaunay_Exact FTriangulator;
   common::TConvexHullCalculator_GiftWrapping FCHC;
   std::vector<int32_t> FIDs;
   common::TPoint2DArrayRef FPoints = std::make_shared<std::vector<common::TPoint2D>>();

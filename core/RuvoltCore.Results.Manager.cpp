@@ -1,8 +1,11 @@
 #include "RuvoltCore.Results.Manager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "RuvoltCore.Results.FieldManager.h"
+#include "RuvoltCore.Solver.FEPlate.Element.h"
 #include "Unit_CommonExceptions.h"
 
 namespace core {
@@ -38,6 +41,61 @@ TResultsStatistics TResultsStatistics::Of(const std::vector<double>& Values) {
   }
   result.Avg = sum / double(Values.size());
   return result;
+}
+
+void TResultsAreaMean::Add(const IPtr<IResultsMesh>& Mesh, const std::vector<double>& Values,
+                           const std::vector<double>* RotationsX, const std::vector<double>* RotationsY) {
+  for (const double value : Values) FNodeSum += value;
+  FNodeCount += Values.size();
+  if (!Mesh) return;
+  const size_t count = std::min(Values.size(), size_t(std::max(Mesh->GetPointCount(), 0)));
+  const bool isPlateElement = RotationsX && RotationsY && RotationsX->size() >= count && RotationsY->size() >= count;
+  for (int32_t e = 0; e < Mesh->GetElemCount(); ++e) {
+    const TMeshElem elem = Mesh->GetElem(e);
+    const int32_t n[3] = {elem.Point1Index, elem.Point2Index, elem.Point3Index};
+    if (!std::all_of(std::begin(n), std::end(n), [&](int32_t k) { return k >= 0 && size_t(k) < count; })) continue;
+    const TTrianglePoints points{Mesh->GetPoint(n[0]), Mesh->GetPoint(n[1]), Mesh->GetPoint(n[2])};
+    const TFPElement element = TFPElement::Make(points);
+    if (!(element.A > 0)) continue;
+    TVector9 u{};
+    bool hasRotations = isPlateElement;
+    for (size_t c = 0; c < 3; ++c) {
+      const auto node = size_t(n[element.Order[c]]);
+      u[3 * c] = Values[node];
+      if (hasRotations) {
+        u[3 * c + 1] = (*RotationsX)[node];
+        u[3 * c + 2] = (*RotationsY)[node];
+        hasRotations = std::isfinite(u[3 * c + 1]) && std::isfinite(u[3 * c + 2]);
+      }
+    }
+    double integral = 0;
+    if (hasRotations) {
+      // The element's cubic field by the rule exact to degree three whose weights are exact fractions (the
+      // tabled rules carry their weights to ten decimals): the centroid 27/60, the corners 3/60 and the side
+      // midpoints 8/60 of the area.
+      static constexpr double third = 1.0 / 3;
+      static constexpr struct {
+        double L1, L2, L3, W;
+      } rule[] = {{third, third, third, 27}, {1, 0, 0, 3},     {0, 1, 0, 3},     {0, 0, 1, 3},
+                  {0.5, 0.5, 0, 8},          {0, 0.5, 0.5, 8}, {0.5, 0, 0.5, 8}};
+      for (const auto& point : rule) {
+        const TVector9 shape = element.GetN({point.L1, point.L2, point.L3});
+        double value = 0;
+        for (size_t i = 0; i < 9; ++i) value += shape[i] * u[i];
+        integral += point.W * value;
+      }
+      integral *= element.A / 60;
+    } else {
+      integral = element.A * (u[0] + u[3] + u[6]) / 3;
+    }
+    FIntegral += integral;
+    FArea += element.A;
+  }
+}
+
+double TResultsAreaMean::Mean() const {
+  if (FArea > 0) return FIntegral / FArea;
+  return FNodeCount > 0 ? FNodeSum / double(FNodeCount) : NaN;
 }
 
 double ResultsGradientMax(const IPtr<IResultsMesh>& Mesh, const std::vector<double>& Values) {
@@ -181,17 +239,27 @@ IPtr<IResultsPlateAreaSummary> TResultsManager::GetPlateSummary(int32_t PlateInd
   auto data = area->GetData();
   if (data->GetNodeCount() <= 0) return GetFallbackSummary(results, PlateIndex, plate);
   const auto nodeCount = size_t(data->GetNodeCount());
-  std::vector<double> sp(nodeCount), sg(nodeCount), hc(nodeCount);
+  std::vector<double> sp(nodeCount), sg(nodeCount), hc(nodeCount), fiX(nodeCount), fiY(nodeCount);
   for (size_t i = 0; i < nodeCount; ++i) {
     sp[i] = data->GetSp(int32_t(i));
     sg[i] = data->GetSg(int32_t(i));
     hc[i] = data->GetHc(int32_t(i));
+    fiX[i] = data->GetFiX(int32_t(i));
+    fiY[i] = data->GetFiY(int32_t(i));
   }
   auto mesh = area->GetMesh();
+  // A finite-element plate of several areas holds its nodes in the plate's merged mesh.
+  IPtr<IResultsMesh> dataMesh = mesh;
+  if (plate && (!mesh || size_t(mesh->GetPointCount()) != nodeCount))
+    if (auto merged = plate->GetMesh(); merged && size_t(merged->GetPointCount()) == nodeCount) dataMesh = merged;
+  const bool isFiniteElement = plate && plate->GetPlateType() == ptFiniteElement;
   const auto sgStat = TResultsStatistics::Of(sg), spStat = TResultsStatistics::Of(sp),
              hStat = TResultsStatistics::Of(hc);
-  return Make<TResultsPlateAreaSummary>(sgStat.Min, sgStat.Max, sgStat.Avg, ResultsGradientMax(mesh, sg), spStat.Min,
-                                        spStat.Max, spStat.Avg, ResultsGradientMax(mesh, sp), hStat.Min, hStat.Max,
+  const double sgMean = TResultsAreaMean::Of(dataMesh, sg);
+  const double spMean = isFiniteElement ? TResultsAreaMean::Of(dataMesh, sp, &fiX, &fiY)
+                                        : TResultsAreaMean::Of(dataMesh, sp);
+  return Make<TResultsPlateAreaSummary>(sgStat.Min, sgStat.Max, sgMean, ResultsGradientMax(mesh, sg), spStat.Min,
+                                        spStat.Max, spMean, ResultsGradientMax(mesh, sp), hStat.Min, hStat.Max,
                                         hStat.Avg, plate ? plate->GetFz() : NaN, plate ? plate->GetMx() : NaN,
                                         plate ? plate->GetMy() : NaN);
 }
@@ -210,6 +278,7 @@ IPtr<IResultsPlateAreaSummary> TResultsManager::GetFallbackSummary(const IPtr<IR
   auto preCalc = Plate ? Plate->GetPreCalc() : nullptr;
   const double xc = preCalc ? preCalc->GetXc() : NaN, yc = preCalc ? preCalc->GetYc() : NaN;
   std::vector<double> sg, sp, h;
+  TResultsAreaMean sgMean, spMean;
   double sgGrd = NaN, spGrd = NaN;
   for (const auto& area : areas) {
     auto soil = area->GetSoil();
@@ -238,13 +307,15 @@ IPtr<IResultsPlateAreaSummary> TResultsManager::GetFallbackSummary(const IPtr<IR
     };
     keepLarger(sgGrd, areaSg);
     keepLarger(spGrd, areaSp);
+    sgMean.Add(mesh, areaSg);
+    spMean.Add(mesh, areaSp);
     sg.insert(sg.end(), areaSg.begin(), areaSg.end());
     sp.insert(sp.end(), areaSp.begin(), areaSp.end());
   }
   const auto sgStat = TResultsStatistics::Of(sg), spStat = TResultsStatistics::Of(sp),
              hStat = TResultsStatistics::Of(h);
-  return Make<TResultsPlateAreaSummary>(sgStat.Min, sgStat.Max, sgStat.Avg, sgGrd, spStat.Min, spStat.Max,
-                                        spStat.Avg, spGrd, hStat.Min, hStat.Max, hStat.Avg, Plate ? Plate->GetFz() : NaN,
+  return Make<TResultsPlateAreaSummary>(sgStat.Min, sgStat.Max, sgMean.Mean(), sgGrd, spStat.Min, spStat.Max,
+                                        spMean.Mean(), spGrd, hStat.Min, hStat.Max, hStat.Avg, Plate ? Plate->GetFz() : NaN,
                                         Plate ? Plate->GetMx() : NaN, Plate ? Plate->GetMy() : NaN);
 }
 

@@ -50,6 +50,30 @@ struct TResultsStatistics {
   static TResultsStatistics Of(const std::vector<double>& Values);
 };
 
+// The mean of a settlement field over a plate: its integral over the triangles of the plate's meshes, divided
+// by their area, so that the mesh does not decide it (a node mean weighs a strip of small triangles as much as
+// the rest of the plate). Add takes the node values of one mesh, by linear shape functions; with rotations
+// (about X and about Y per node, the finite-element plate's other degrees of freedom) by that plate element's
+// cubic shape functions, which give a plane the same integral. A triangle with a node outside the values is
+// left out; a value NaN that a triangle takes makes the mean NaN. Meshes without area give the plain mean of
+// their values.
+class TResultsAreaMean {
+ public:
+  void Add(const IPtr<IResultsMesh>& Mesh, const std::vector<double>& Values,
+           const std::vector<double>* RotationsX = nullptr, const std::vector<double>* RotationsY = nullptr);
+  double Mean() const;
+  static double Of(const IPtr<IResultsMesh>& Mesh, const std::vector<double>& Values,
+                   const std::vector<double>* RotationsX = nullptr, const std::vector<double>* RotationsY = nullptr) {
+    TResultsAreaMean mean;
+    mean.Add(Mesh, Values, RotationsX, RotationsY);
+    return mean.Mean();
+  }
+
+ private:
+  double FIntegral = 0, FArea = 0, FNodeSum = 0;
+  size_t FNodeCount = 0;
+};
+
 // The largest gradient of node values over the triangles of a mesh (triangles with |twice the signed area|
 // <= 1e-12, or with a node outside Values, are skipped); 0 when all are skipped, NaN for no value.
 double ResultsGradientMax(const IPtr<IResultsMesh>& Mesh, const std::vector<double>& Values);

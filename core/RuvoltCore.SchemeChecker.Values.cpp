@@ -1,6 +1,7 @@
 // The check of the values that the calculation reads: each value outside its physical range gives an error that
 // names the object to change, before any stage of the calculation runs.
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "Common.Math.ConvexHull.h"
 #include "Common.Math.Types.h"
 #include "Common.Notifier.Classes.h"
+#include "RuvoltCore.CalculatedData.BoreholeData.h"
 #include "RuvoltCore.CalculatedData.PileData.h"
 #include "RuvoltCore.SchemeChecker.Elements.h"
 #include "RuvoltCore.SchemeChecker.Event.h"
@@ -83,6 +85,30 @@ class TFindings {
  private:
   IPtr<ISchemeCheckerEventList> FEvents = Make<TSCEventList>();
 };
+
+// Boreholes at one place: the interpolation takes the first valid one of them, and the warning says which, so
+// that a log entered twice or a position copied from another borehole does not pass unseen.
+void warnOfBoreholesAtOnePlace(const IPtr<IBoreholeList>& Boreholes, TFindings& Findings) {
+  const std::vector<int32_t> standIns = BoreholeStandIns(Boreholes);
+  for (size_t first = 0; first < standIns.size(); ++first) {
+    if (standIns[first] != int32_t(first)) continue;
+    std::vector<std::string> others;
+    for (size_t k = first + 1; k < standIns.size(); ++k)
+      if (standIns[k] == int32_t(first)) others.push_back(fmt::format("{}", Boreholes->GetItem(int32_t(k))->GetID()));
+    if (others.empty()) continue;
+    const IPtr<IBorehole> used = Boreholes->GetItem(int32_t(first));
+    const auto position = used->GetPosition();
+    const std::string list = fmt::format("{}", fmt::join(others, ", "));
+    Findings.Add(used,
+                 fmt::format("Скважины {}, {} стоят в одной точке (X = {:.2f}, Y = {:.2f}): грунт здесь расчёт берёт "
+                             "по скважине {}, {} {} в расчёте не {}. Если это разные выработки, исправьте их "
+                             "положение.",
+                             used->GetID(), list, position->GetX(), position->GetY(), used->GetID(),
+                             others.size() == 1 ? "скважина" : "скважины", list,
+                             others.size() == 1 ? "участвует" : "участвуют"),
+                 scecWarning);
+  }
+}
 
 bool isPositive(double Value) { return std::isfinite(Value) && Value > 0; }
 
@@ -451,6 +477,7 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
                                        soilName, numberText(e), cMaxVoidRatio));
     }
   }
+  warnOfBoreholesAtOnePlace(FModel->GetGeology()->GetBoreholes(), findings);
 
   const IPtr<ILoadCollection> loads = FModel->GetLoads();
   // Loads beyond the bound would overflow the iterations into NaN and end as "no convergence", hiding the cause.

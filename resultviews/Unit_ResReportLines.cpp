@@ -28,7 +28,8 @@ std::string bigForce(double Value, const char* Mega, const char* Kilo) {
 std::string valueText(TParamLineType ParamLineType, double Value) {
   switch (ParamLineType) {
     case ltSmax:
-    case ltSmin: return common::FormatFS("%.2f см", Value * 100);
+    case ltSmin:
+    case ltSavg: return common::FormatFS("%.2f см", Value * 100);
     case ltdS_dL: return common::FormatFS("%.4f", Value);
     case ltF: return bigForce(Value, " МН", " кН");
     case ltMx:
@@ -54,6 +55,7 @@ std::string ParamLineCaption(TParamLineType ParamLineType) {
   switch (ParamLineType) {
     case ltSmax: text = "  Макс. осадка"; break;
     case ltSmin: text = "  Мин. осадка"; break;
+    case ltSavg: text = "  Средн. осадка"; break;
     case ltdS_dL: text = "  Отн. разн. осадок"; break;
     case ltF: text = "  Сумм. сила"; break;
     case ltMx: text = "  Сумм. момент Mx"; break;
@@ -158,6 +160,7 @@ bool TResReportWriter::FillPlateLines(const common::IPtr<core::IRuvoltProject>& 
   Lines.AddString(PlateSettlementHeading(), false);
   Lines.AddDataLine(ltSmax, true, summary->GetSpMax());
   Lines.AddDataLine(ltSmin, false, summary->GetSpMin());
+  Lines.AddDataLine(ltSavg, true, summary->GetSpAvg());
   Lines.AddDataLine(ltdS_dL, true, summary->GetSpGrd());
   Lines.AddString("", false);
   Lines.AddDataLine(ltF, false, summary->GetFz());

@@ -23,7 +23,9 @@ enum TParamLineType : int32_t {
   ltHmax,
   ltSquare,
   ltMedPress,
-  ltEmpty
+  ltEmpty,
+  // The mean settlement of the plate over its area.
+  ltSavg
 };
 
 struct TLineRec {

@@ -215,7 +215,8 @@ void printSummary(const IPtr<IRuvoltProjectExt>& Project) {
                number(pre->GetArea(), 1, 2), number(pre->GetFz0(), 1e-3, 1));
     if (const std::string note = CoveredPlateNote(results, plates, q); !note.empty()) fmt::print("  {}\n", note);
     if (summary)
-      fmt::print("  осадка плиты: средняя {} мм, наибольшая {} мм; осадка грунта: средняя {} мм, наибольшая {} мм\n",
+      fmt::print("  осадка плиты: средняя по площади {} мм, наибольшая {} мм; осадка грунта: средняя по площади {} мм, "
+                 "наибольшая {} мм\n",
                  number(summary->GetSpAvg(), 1e3, 2), number(summary->GetSpMax(), 1e3, 2),
                  number(summary->GetSgAvg(), 1e3, 2), number(summary->GetSgMax(), 1e3, 2));
     if (plate->GetPlateType() == ptRigid)

@@ -298,6 +298,37 @@ TEST_F(BoreholeDataTest, BoreholesInEveryOrderTakeTheSameDiagonal) {
   }
 }
 
+// Five and six boreholes on one circle, listed in each of their orders (120 and 720): the pairs of triangles on
+// the circle were settled one at a time in the order of their edges, so the triangles, and the layers between
+// the boreholes, followed the order (a plate among five such boreholes settled from -3 % to +12 % of itself).
+// The values inside the circle are the same in every order, at the origin and at the site, also for a regular
+// hexagon, whose every quadrilateral is a tie.
+TEST_F(BoreholeDataTest, FiveAndSixBoreholesOnOneCircleGiveTheSameValuesInEveryOrder) {
+  const std::vector<std::vector<double>> shapes = {{12, 83, 151, 230, 297}, {0, 60, 120, 180, 240, 300}};
+  const double firstLayers[6] = {2.0, 3.5, 5.0, 6.5, 8.0, 4.2};
+  for (const auto& degrees : shapes)
+    for (auto [ox, oy] : {std::pair{0.0, 0.0}, {512600.3, 6012700.7}}) {
+      std::vector<int> order(degrees.size());
+      for (size_t k = 0; k < order.size(); ++k) order[k] = int(k);
+      std::vector<std::vector<double>> reference;
+      do {
+        Boreholes->Clear();
+        for (const int k : order) {
+          const double a = degrees[size_t(k)] * std::numbers::pi / 180;
+          AddBorehole(ox + 15 * std::cos(a), oy + 15 * std::sin(a), 135 - 0.2 * k, {firstLayers[k], 10 - 0.3 * k},
+                      {{131.5 - 0.1 * k, 120, 0}});
+        }
+        std::vector<std::vector<double>> values;
+        for (int i = -4; i <= 4; ++i)
+          for (int j = -4; j <= 4; ++j) values.push_back(At(ox + 2.5 * i + 0.3, oy + 2.5 * j - 0.2));
+        if (reference.empty()) reference = values;
+        std::string name = std::to_string(degrees.size()) + " boreholes at " + std::to_string(ox) + ", order";
+        for (const int k : order) name += " " + std::to_string(k);
+        for (size_t k = 0; k < values.size(); ++k) expectNear(values[k], reference[k], 1e-9, name);
+      } while (std::next_permutation(order.begin(), order.end()) && !HasFailure());
+    }
+}
+
 // Beyond a slanted side of the hull of four boreholes (a square turned by 17° at site coordinates) a point takes
 // the two boreholes of that side by its projection, as beyond an axis-parallel side; beyond a corner, the
 // corner's borehole.

@@ -281,7 +281,9 @@ TEST(ResultsManager, SummaryFromNodeData) {
   ASSERT_TRUE(summary);
   EXPECT_EQ(summary->GetSpMin(), 0.01);
   EXPECT_EQ(summary->GetSpMax(), 0.03);
-  EXPECT_NEAR(summary->GetSpAvg(), 0.02, 1e-15);
+  // The mean over the unit square: the corners' mean of each half, 0.06 / 3 and 0.05 / 3, weighted by its area.
+  EXPECT_NEAR(summary->GetSpAvg(), 0.11 / 6, 1e-15);
+  EXPECT_NEAR(summary->GetSgAvg(), 0.22 / 6, 1e-15);
   EXPECT_EQ(summary->GetSgMax(), 0.06);
   EXPECT_EQ(summary->GetHMin(), 10);
   EXPECT_EQ(summary->GetHMax(), 13);
@@ -321,6 +323,131 @@ TEST(ResultsManager, GradientMaximumOfALinearField) {
   EXPECT_EQ(ResultsGradientMax(makeMesh({{0, 0}, {1, 1}, {2, 2}}, {{0, 1, 2}}), {1, 2, 3}), 0.0);
 }
 
+// The mean settlement is the settlement field's integral over the plate divided by its area, whatever the mesh:
+// a plane field over an irregular polygon (a fan of triangles round an inner point, with a thin strip of many
+// small triangles along one side) has the mean of its value at the polygon's centroid, at the origin and at the
+// site, as the rigid plate's plane (linear shape functions) and as the finite-element plate's (cubic ones, with
+// the plane's rotations). The node mean was the mean of the nodes, which the strip's crowd outvoted.
+TEST(ResultsManager, MeanSettlementOfAPlaneIsItsValueAtTheCentroid) {
+  std::mt19937 random(97);
+  std::uniform_real_distribution<double> unit(0, 1), coef(-2e-4, 2e-4);
+  for (int32_t round = 0; round < 24; ++round) {
+    const double ox = round % 2 ? 512345.678 : 0, oy = round % 2 ? 6012345.912 : 0;
+    // A star-shaped polygon about (ox, oy).
+    std::vector<TLPoint> ring;
+    const int32_t corners = 5 + round % 7;
+    for (int32_t k = 0; k < corners; ++k) {
+      const double a = 2 * M_PI * (k + 0.8 * unit(random)) / corners, r = 6 + 14 * unit(random);
+      ring.push_back({ox + r * std::cos(a), oy + r * std::sin(a)});
+    }
+    // Its centroid, relative to the first corner.
+    double area2 = 0, cx = 0, cy = 0;
+    for (size_t k = 0; k < ring.size(); ++k) {
+      const TLPoint& p = ring[k];
+      const TLPoint& q = ring[(k + 1) % ring.size()];
+      const double x1 = p.X - ring[0].X, y1 = p.Y - ring[0].Y, x2 = q.X - ring[0].X, y2 = q.Y - ring[0].Y;
+      const double cross = x1 * y2 - x2 * y1;
+      area2 += cross;
+      cx += (x1 + x2) * cross;
+      cy += (y1 + y2) * cross;
+    }
+    cx = ring[0].X + cx / (3 * area2);
+    cy = ring[0].Y + cy / (3 * area2);
+    // The fan, its first side cut into many slivers towards the centre.
+    std::vector<TLPoint> points = {{ox, oy}};
+    points.insert(points.end(), ring.begin(), ring.end());
+    std::vector<TMeshElem> elems;
+    for (int32_t k = 1; k < corners; ++k) elems.push_back({0, k, k + 1});
+    const int32_t strip = 40;
+    const TLPoint a = ring[size_t(corners - 1)], b = ring[0];
+    int32_t previous = corners;
+    for (int32_t k = 1; k < strip; ++k) {
+      const double t = double(k) / strip;
+      points.push_back({a.X + (b.X - a.X) * t, a.Y + (b.Y - a.Y) * t});
+      elems.push_back({0, previous, int32_t(points.size()) - 1});
+      previous = int32_t(points.size()) - 1;
+    }
+    elems.push_back({0, previous, 1});
+    const double c = 0.01 + 0.02 * unit(random), gx = coef(random), gy = coef(random);
+    std::vector<double> w, fiX, fiY;
+    for (const TLPoint& p : points) {
+      w.push_back(c + gx * (p.X - ox) + gy * (p.Y - oy));
+      fiX.push_back(-gy);
+      fiY.push_back(gx);
+    }
+    const double expected = c + gx * (cx - ox) + gy * (cy - oy);
+    for (const TPlateType type : {ptRigid, ptFiniteElement}) {
+      auto results = Make<TResults>();
+      auto area = addArea(results, makeMesh(points, elems), 0);
+      auto data = area->GetSubDataList()->AddNew();
+      data->SetNodeCount(int32_t(points.size()));
+      for (size_t i = 0; i < points.size(); ++i) {
+        data->GetSpArray()[i] = w[i];
+        data->GetSgArray()[i] = w[i];
+        data->GetFiXArray()[i] = fiX[i];
+        data->GetFiYArray()[i] = fiY[i];
+      }
+      common::Supports<IResultsPlateEditable>(results->GetPlateList()->AddNew())->SetPlateType(type);
+      const auto summary = results->GetResultsManager()->GetPlateSummary(0);
+      ASSERT_TRUE(summary);
+      EXPECT_NEAR(summary->GetSpAvg(), expected, 1e-12) << "round " << round << ", type " << type;
+      EXPECT_NEAR(summary->GetSgAvg(), expected, 1e-12) << "round " << round << ", type " << type;
+    }
+  }
+}
+
+// The finite-element plate's field between the nodes follows the rotations too: over a triangle the cubic shape
+// functions integrate to A/3 for each settlement and to A/8 × (Yi - Yc) for the rotation about X, A/8 × (Xc - Xi)
+// for the rotation about Y at corner i (Xc, Yc the centroid). Nodes without rotations (NaN) leave a triangle
+// linear; a NaN settlement makes the mean NaN.
+TEST(ResultsManager, MeanSettlementOfAFiniteElementPlateIntegratesItsCubicField) {
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> value(-0.01, 0.01);
+  const double ox = 512345.5, oy = 6012345.25;
+  const std::vector<TLPoint> points = {{ox, oy}, {ox + 3, oy + 0.5}, {ox + 1, oy + 2.5}, {ox - 2, oy + 1.5}};
+  const std::vector<TMeshElem> elems = {{0, 1, 2}, {0, 3, 2}};  // the second turns clockwise
+  std::vector<double> w, fiX, fiY;
+  for (size_t i = 0; i < points.size(); ++i) {
+    w.push_back(value(random));
+    fiX.push_back(value(random));
+    fiY.push_back(value(random));
+  }
+  double integral = 0, area = 0, linear = 0;
+  for (const TMeshElem& e : elems) {
+    const int32_t n[3] = {e.Point1Index, e.Point2Index, e.Point3Index};
+    const TLPoint &p1 = points[size_t(n[0])], &p2 = points[size_t(n[1])], &p3 = points[size_t(n[2])];
+    const double a = std::fabs((p2.X - p1.X) * (p3.Y - p1.Y) - (p3.X - p1.X) * (p2.Y - p1.Y)) / 2;
+    const double xc = (p2.X + p3.X - 2 * p1.X) / 3, yc = (p2.Y + p3.Y - 2 * p1.Y) / 3;  // relative to p1
+    double part = 0, flat = 0;
+    for (const int32_t k : n) {
+      const double x = points[size_t(k)].X - p1.X, y = points[size_t(k)].Y - p1.Y;
+      part += a / 3 * w[size_t(k)] + a / 8 * ((y - yc) * fiX[size_t(k)] + (xc - x) * fiY[size_t(k)]);
+      flat += a / 3 * w[size_t(k)];
+    }
+    integral += part;
+    linear += flat;
+    area += a;
+  }
+  const auto mean = [&](TPlateType Type, const std::vector<double>& Fi) {
+    auto results = Make<TResults>();
+    auto data = addArea(results, makeMesh(points, elems), 0)->GetSubDataList()->AddNew();
+    data->SetNodeCount(int32_t(points.size()));
+    for (size_t i = 0; i < points.size(); ++i) {
+      data->GetSpArray()[i] = w[i];
+      data->GetFiXArray()[i] = fiX[i];
+      data->GetFiYArray()[i] = Fi[i];
+    }
+    common::Supports<IResultsPlateEditable>(results->GetPlateList()->AddNew())->SetPlateType(Type);
+    return results->GetResultsManager()->GetPlateSummary(0)->GetSpAvg();
+  };
+  EXPECT_NEAR(mean(ptFiniteElement, fiY), integral / area, 1e-15);
+  EXPECT_NEAR(mean(ptRigid, fiY), linear / area, 1e-15);
+  EXPECT_GT(std::fabs(integral - linear) / area, 1e-4);
+  EXPECT_NEAR(mean(ptFiniteElement, std::vector<double>(points.size(), NAN)), linear / area, 1e-15);
+  w[3] = NAN;
+  EXPECT_TRUE(std::isnan(mean(ptFiniteElement, fiY)));
+}
+
 // Data without nodes: the summary comes from the soil nodes and the rigid displacement of the plate.
 TEST(ResultsManager, FallbackSummaryOfARigidPlate) {
   auto results = Make<TResults>();
@@ -352,7 +479,11 @@ TEST(ResultsManager, FallbackSummaryOfARigidPlate) {
   EXPECT_NEAR(summary->GetSpGrd(), std::sqrt(fiX * fiX + fiY * fiY), 1e-12);
   EXPECT_EQ(summary->GetSgMin(), 0.01);
   EXPECT_EQ(summary->GetSgMax(), 0.06);
-  EXPECT_NEAR(summary->GetSgAvg(), 0.235 / 7, 1e-15);
+  // Over the areas' triangles: 1 m² with 0.09 / 3, 1 m² with 0.06 / 3 and 0.5 m² with 0.135 / 3, over 2.5 m².
+  EXPECT_NEAR(summary->GetSgAvg(), 0.0725 / 2.5, 1e-15);
+  // The plane of the plate's displacement has its mean at the centroid of the two areas, (4/3, 7/15) from the
+  // first corner.
+  EXPECT_NEAR(summary->GetSpAvg(), uz0 - (7.0 / 15 - 0.5) * fiX + (4.0 / 3 - 1.5) * fiY, 1e-15);
   EXPECT_EQ(summary->GetHMin(), 10);
   EXPECT_EQ(summary->GetHMax(), 16);
   EXPECT_EQ(summary->GetFz(), -5e5);

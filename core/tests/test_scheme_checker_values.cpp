@@ -80,6 +80,34 @@ std::map<std::string, std::function<void(ISettings&, double)>> Setters() {
 
 TEST_F(ValuesCheck, ASoundModelHasNoFinding) { EXPECT_TRUE(Texts().empty()); }
 
+// Boreholes at one place: the interpolation takes the first of them and the others silently took no part. A
+// warning for each place names the one used and those left out; one a millimetre away is not named.
+TEST_F(ValuesCheck, BoreholesAtOnePlaceAreNamedWithTheOneTheCalculationTakes) {
+  const IPtr<IBoreholeList> boreholes = Geology->GetBoreholes();
+  for (const auto& [x, y] : {std::pair{500016.25, 6000025.5}, {500030.0, 6000040.0}, {500016.25, 6000025.5},
+                             {500030.0, 6000040.0}, {500016.25, 6000025.5}, {500030.001, 6000040.0}})
+    AddBorehole(x, y, 150);
+  const auto id = [&](int32_t Index) { return std::to_string(boreholes->GetItem(Index)->GetID()); };
+  const std::string tail = ". Если это разные выработки, исправьте их положение.";
+  const std::string second = "Скважины " + id(2) + ", " + id(4) + " стоят в одной точке (X = 500030.00, Y = 6000040.00): "
+                             "грунт здесь расчёт берёт по скважине " + id(2) + ", скважина " + id(4) +
+                             " в расчёте не участвует" + tail;
+  EXPECT_TRUE(Texts().empty());
+  EXPECT_EQ(Texts(scecWarning),
+            (std::vector<std::string>{"Скважины " + id(1) + ", " + id(3) + ", " + id(5) +
+                                          " стоят в одной точке (X = 500016.25, Y = 6000025.50): грунт здесь расчёт "
+                                          "берёт по скважине " + id(1) + ", скважины " + id(3) + ", " + id(5) +
+                                          " в расчёте не участвуют" + tail,
+                                      second}));
+  boreholes->GetItem(5)->GetPosition()->SetX(500022);
+  EXPECT_EQ(Texts(scecWarning),
+            (std::vector<std::string>{"Скважины " + id(1) + ", " + id(3) +
+                                          " стоят в одной точке (X = 500016.25, Y = 6000025.50): грунт здесь расчёт "
+                                          "берёт по скважине " + id(1) + ", скважина " + id(3) +
+                                          " в расчёте не участвует" + tail,
+                                      second}));
+}
+
 // A NaN tolerance turned a run that never converged into a valid one: every setting the calculation reads is
 // refused by the check when it is NaN, infinite or outside its range (a project built through the interfaces).
 TEST_F(ValuesCheck, NaNToleranceAndOutOfRangeSettingsAreRefusedByTheSchemeCheck) {

@@ -716,3 +716,111 @@ TEST(ExampleRuns, ARunWithoutConvergenceNormIsOneUnconvergedPassNotAValidResult)
 }
 
 }  // namespace core::test
+
+namespace core::test {
+
+// A strip 200 m long and 1 cm wide drawn on the raft (542 m² against 540 m²) filled the mesh with its nodes, and
+// the mean of the nodes fell to 2.8 mm while the raft's part of the field kept a mean of 6.9 mm. The mean over the
+// plate's area is the raft's but for the strip's share of the area. (The strip also narrows the foundation width
+// that the soil method takes from the plate's enclosing rectangle, so the raft settles less than without it.)
+TEST(ExampleRuns, AThinStripDrawnOnTheRaftLeavesTheMeanSettlementToTheRaft) {
+  const double x0 = 512600, y0 = 6012700;
+  TExampleRun run([&](const IPtr<IRuvoltProjectExt>& P) {
+    examples::BuildRaftExample(P);
+    const auto outline = P->GetModel()->GetPlates()->GetItem(0)->GetPolygons()->GetItem(0)->GetPoints();
+    outline->Clear();
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {30.0, 0.0}, {30.0, 9.0}, {230.0, 9.0}, {230.0, 9.01},
+                               {30.0, 9.01}, {30.0, 18.0}, {0.0, 18.0}})
+      outline->AddNew(x0 + x, y0 + y);
+  });
+  run.Run();
+  ASSERT_EQ(run.Solver->GetErrorText(), "");
+  ASSERT_EQ(run.Results->GetCalcResult(), crValid);
+  const auto mesh = run.Results->GetArea(0)->GetMesh();
+  const auto data = run.Results->GetArea(0)->GetData();
+  // The raft's part of the field by its triangles' corner means, and the strip's nodes.
+  double raftArea = 0, raftIntegral = 0, nodeSum = 0;
+  for (int32_t e = 0; e < mesh->GetElemCount(); ++e) {
+    const TMeshElem m = mesh->GetElem(e);
+    const TLPoint p1 = mesh->GetPoint(m.Point1Index), p2 = mesh->GetPoint(m.Point2Index), p3 = mesh->GetPoint(m.Point3Index);
+    if ((p1.X + p2.X + p3.X) / 3 > x0 + 30) continue;
+    const double a = std::fabs((p2.X - p1.X) * (p3.Y - p1.Y) - (p3.X - p1.X) * (p2.Y - p1.Y)) / 2;
+    raftArea += a;
+    raftIntegral += a * (data->GetSp(m.Point1Index) + data->GetSp(m.Point2Index) + data->GetSp(m.Point3Index)) / 3;
+  }
+  for (int32_t i = 0; i < data->GetNodeCount(); ++i) nodeSum += data->GetSp(i);
+  ASSERT_NEAR(raftArea, 540, 1e-6);
+  const double raft = raftIntegral / raftArea, mean = run.Results->GetResultsManager()->GetPlateSummary(0)->GetSpAvg();
+  EXPECT_GT(raft, 0.005);
+  EXPECT_LT(nodeSum / data->GetNodeCount(), 0.5 * raft);  // the crowd of the strip's nodes
+  EXPECT_NEAR(mean, raft, 0.005 * raft);
+}
+
+// A 20 × 16 m plate inside five boreholes on a circle of radius 15 m whose top layers are 2.0 to 8.0 m thick:
+// listed from each of them, forwards and backwards, the boreholes gave mean settlements 3 % below to 15 % above
+// one another, as the triangles between them followed the order. Every order now settles the plate alike.
+TEST(ExampleRuns, FiveBoreholesOnOneCircleSettleThePlateAlikeInEveryOrder) {
+  const double cx = 512410, cy = 6012508;
+  const double degrees[5] = {18, 90, 162, 234, 306}, tops[5] = {2.0, 3.5, 5.0, 6.5, 8.0};
+  std::vector<double> means;
+  for (const int direction : {1, -1})
+    for (int start = 0; start < 5; ++start) {
+      TExampleRun run([&](const IPtr<IRuvoltProjectExt>& P) {
+        examples::BuildRigidExample(P);
+        const auto boreholes = P->GetModel()->GetGeology()->GetBoreholes();
+        while (boreholes->GetCount() > 1) boreholes->Delete(boreholes->GetCount() - 1);
+        std::vector<std::pair<std::pair<double, double>, double>> listed;
+        for (int k = 0; k < 5; ++k) {
+          const int b = ((start + direction * k) % 5 + 5) % 5;
+          const double a = degrees[b] * std::numbers::pi / 180;
+          listed.push_back({{cx + 15 * std::cos(a), cy + 15 * std::sin(a)}, tops[b]});
+        }
+        for (size_t k = 1; k < listed.size(); ++k) boreholes->AddNew(listed[k].first.first, listed[k].first.second);
+        for (size_t k = 0; k < listed.size(); ++k) {
+          const auto borehole = boreholes->GetItem(int32_t(k));
+          borehole->GetPosition()->SetX(listed[k].first.first);
+          borehole->GetPosition()->SetY(listed[k].first.second);
+          borehole->GetPosition()->SetZ(120.0);
+          borehole->GetSoilLayers()->GetItem(0)->SetL(listed[k].second);
+          borehole->GetSoilLayers()->GetItem(1)->SetL(30.0);
+        }
+        const auto outline = P->GetModel()->GetPlates()->GetItem(0)->GetPolygons()->GetItem(0)->GetPoints();
+        outline->Clear();
+        for (const auto& [u, v] : {std::pair{-10.0, -8.0}, {10.0, -8.0}, {10.0, 8.0}, {-10.0, 8.0}})
+          outline->AddNew(cx + u, cy + v);
+        P->GetModel()->GetLoads()->GetPointLoads()->GetItem(0)->GetPoint()->SetData(cx + 2.5, cy + 1);
+      });
+      run.Run();
+      ASSERT_EQ(run.Solver->GetErrorText(), "");
+      ASSERT_EQ(run.Results->GetCalcResult(), crValid);
+      means.push_back(run.Results->GetResultsManager()->GetPlateSummary(0)->GetSpAvg());
+    }
+  for (size_t k = 1; k < means.size(); ++k) EXPECT_NEAR(means[k], means[0], 1e-9 * std::fabs(means[0])) << "order " << k;
+}
+
+// A rigid plate's settlement is a plane about its centroid, so its mean over the plate is its settlement there:
+// an irregular plate at the site, turned by an odd angle and tilted by the column off its centre.
+TEST(ExampleRuns, TheMeanSettlementOfARigidPlateIsItsCentreSettlement) {
+  TExampleRun run([&](const IPtr<IRuvoltProjectExt>& P) {
+    examples::BuildRigidExample(P);
+    const auto outline = P->GetModel()->GetPlates()->GetItem(0)->GetPolygons()->GetItem(0)->GetPoints();
+    outline->Clear();
+    const double angle = 37 * std::numbers::pi / 180, c = std::cos(angle), s = std::sin(angle);
+    for (const auto& [u, v] : {std::pair{0.0, 0.0}, {9.3, -0.7}, {11.2, 4.1}, {6.4, 5.2}, {7.9, 10.6}, {1.3, 9.4},
+                               {-0.8, 4.7}})
+      outline->AddNew(512400 + u * c - v * s, 6012500 + u * s + v * c);
+    P->GetSettings()->GetMesh()->SetMeshMethod(mmSideSize);
+    P->GetSettings()->GetMesh()->SetSideSize(0.7);
+  });
+  run.Run();
+  ASSERT_EQ(run.Solver->GetErrorText(), "");
+  ASSERT_EQ(run.Results->GetCalcResult(), crValid);
+  const auto summary = run.Results->GetResultsManager()->GetPlateSummary(0);
+  ASSERT_TRUE(summary);
+  const double uz0 = run.Results->GetPlate(0)->GetUz0();
+  EXPECT_GT(std::fabs(uz0), 1e-3);
+  EXPECT_NEAR(summary->GetSpAvg(), uz0, 1e-7 * std::fabs(uz0));
+  EXPECT_GT(std::fabs(run.Results->GetPlate(0)->GetFiX()) + std::fabs(run.Results->GetPlate(0)->GetFiY()), 1e-6);
+}
+
+}  // namespace core::test

@@ -14,14 +14,14 @@ namespace resultviews::test {
 class TFixedSummary : public common::TInterfacedObject, public virtual core::IResultsPlateAreaSummary {
  public:
   RV_INTERFACES(TInterfacedObject, IResultsPlateAreaSummary)
-  double SpMin = 0.01, SpMax = 0.02, SpGrd = 0.0012, HMin = 5, HMax = 7, Fz = 1500000, Mx = 2000, My = -3000000;
+  double SpMin = 0.01, SpMax = 0.02, SpAvg = 0.0137, SpGrd = 0.0012, HMin = 5, HMax = 7, Fz = 1500000, Mx = 2000, My = -3000000;
   double GetSgMin() override { return 0; }
   double GetSgMax() override { return 0; }
   double GetSgAvg() override { return 0; }
   double GetSgGrd() override { return 0; }
   double GetSpMin() override { return SpMin; }
   double GetSpMax() override { return SpMax; }
-  double GetSpAvg() override { return 0; }
+  double GetSpAvg() override { return SpAvg; }
   double GetSpGrd() override { return SpGrd; }
   double GetHMin() override { return HMin; }
   double GetHMax() override { return HMax; }

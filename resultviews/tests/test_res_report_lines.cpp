@@ -25,6 +25,7 @@ size_t codePoints(const std::string& Text) {
 
 TEST(ResReportLinesTest, CaptionsAreNineteenCharactersAndValuesCarryTheirUnits) {
   for (int32_t t = ltSmax; t <= ltMedPress; ++t) EXPECT_EQ(codePoints(ParamLineCaption(TParamLineType(t))), 19u) << t;
+  EXPECT_EQ(ParamLineCaption(ltSavg), "  Средн. осадка    ");
   EXPECT_EQ(ParamLineCaption(ltSmax), "  Макс. осадка     ");
   EXPECT_EQ(ParamLineCaption(ltdS_dL), "  Отн. разн. осадок");
   EXPECT_EQ(ParamLineCaption(ltUnknown), "");
@@ -35,7 +36,7 @@ TEST(ResReportLinesTest, CaptionsAreNineteenCharactersAndValuesCarryTheirUnits) 
     const char* Text;
   } cases[] = {
       {ltF, 1500000, "1.50 МН"},        {ltF, 1000000, "1000.00 кН"},   {ltF, -1000001, "-1.00 МН"},
-      {ltMx, 2500000, "2.50 МН·м"},     {ltMy, 1000000, "1000.00 кН·м"}, {ltSmax, 0.0123, "1.23 см"},
+      {ltMx, 2500000, "2.50 МН·м"},     {ltMy, 1000000, "1000.00 кН·м"}, {ltSmax, 0.0123, "1.23 см"},  {ltSavg, 0.0137, "1.37 см"},
       {ltdS_dL, 0.00123, "0.0012"},     {ltHmin, 5, "5.00 м"},          {ltSquare, 12.5, "12.50 м² "},
       {ltMedPress, 250000, "0.25 МПа "},
   };
@@ -94,6 +95,7 @@ TEST_F(ResReportTextTest, OnePlateInOrderWithBoldLines) {
       {"Осадки по полю «Осадка плиты»:\t\t", false},
       {"  Макс. осадка     \t2.00 см", true},
       {"  Мин. осадка      \t\t1.00 см", false},
+      {"  Средн. осадка    \t1.37 см", true},
       {"  Отн. разн. осадок\t0.0012", true},
       {"\t\t", false},
       {"  Сумм. сила       \t\t1.50 МН", false},
@@ -118,9 +120,9 @@ TEST_F(ResReportTextTest, ANaNDifferenceLeavesNoLineAndTwoPlatesAreSeparated) {
   Writer.Summaries[1] = common::Make<TFixedSummary>();
   Writer.Write(R.Project);
   const auto texts = Texts();
-  // Heading 2 lines, caption, field heading, Smax, Smin, then straight on to the blank before the force.
-  EXPECT_EQ(texts[6], "\t\t");
-  EXPECT_EQ(texts[7], "  Сумм. сила       \t\t1.50 МН");
+  // Heading 2 lines, caption, field heading, Smax, Smin, mean, then straight on to the blank before the force.
+  EXPECT_EQ(texts[7], "\t\t");
+  EXPECT_EQ(texts[8], "  Сумм. сила       \t\t1.50 МН");
   int32_t separators = 0;
   for (size_t i = 0; i < texts.size(); ++i)
     if (texts[i].find('_') != std::string::npos) {
@@ -144,7 +146,7 @@ TEST_F(ResReportTextTest, APlateWithoutSummaryEndsSilentlyAndAPlateWithoutAreaHa
   bool area = false, pressure = false;
   for (const auto& t : texts) {
     area = area || t == "  Площадь          \t\t0.00 м² ";
-    pressure = pressure || t.find("Средн.") != std::string::npos;
+    pressure = pressure || t.find("Средн. давление") != std::string::npos;
   }
   EXPECT_TRUE(area);
   EXPECT_FALSE(pressure);
