@@ -433,6 +433,8 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
   const double gap = movable ? LabelGap : 0;
   // The left edge of the first and the right edge of the last label that the text would cover at (Left, Top);
   // NaN when it covers none.
+  // The gap a point load's caption keeps from the other loads' arrows: OtherArrowGap where a place allows it.
+  double arrowGap = Placing == TPlacing::NearArrow ? OtherArrowGap : 0;
   const auto covered = [&](double Left, double Top) {
     std::pair<double, double> span{std::nan(""), std::nan("")};
     const auto take = [&](const std::array<double, 4>& r, double Gap, double RowGap = 0) {
@@ -451,7 +453,7 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
         if (own || Placing != TPlacing::NearArrow)
           take(r, 0);
         else
-          take(r, OtherArrowGap, OtherArrowGap);
+          take(r, arrowGap, arrowGap);
       }
     return span;
   };
@@ -504,12 +506,18 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
             return false;
         return true;
       };
-      // The places nearer to its own arrow than to another's first; in a view too crowded for one, the nearest
-      // free place all the same, so that no load goes without its caption.
+      // The places clear of the other arrows and nearer to its own than to another's first; in a view too crowded
+      // for one, the nearest free place all the same, so that a load keeps its caption where one fits at all.
       bool placed = false;
-      for (const auto& [nearest, keepOff] : {std::pair{true, true}, {true, false}, {false, true}, {false, false}}) {
+      struct TPass {
+        bool Clear, Nearest, KeepOff;
+      };
+      for (const TPass pass : {TPass{true, true, true}, {true, true, false}, {true, false, true}, {true, false, false},
+                               {false, false, true}, {false, false, false}}) {
         if (placed) break;
+        const bool keepOff = pass.KeepOff, nearest = pass.Nearest;
         if (!keepOff && FKeepOff.empty()) continue;
+        arrowGap = pass.Clear ? OtherArrowGap : 0;
         for (int32_t lines = 0; lines <= CaptionReachLines && !placed; ++lines)
           for (const double candidate : {left, mirrored})
             for (const int32_t sign : {1, -1}) {

@@ -57,8 +57,8 @@ inline constexpr int32_t PointSize = 2;
 inline constexpr int32_t PointLoadLength = 24;
 inline constexpr int32_t CrossSize = 15;  // the whole cross
 inline constexpr int32_t TextOffset = 6;  // captions start this far right of and above their point
-// A point load's caption keeps at least this many pixels beside another load's arrow (twice its distance from
-// its own), so that it never reads as that load's.
+// A point load's caption keeps at least this many pixels from another load's arrow (twice its distance from its
+// own) where a place next to its arrow allows it, so that it does not read as that load's.
 inline constexpr double OtherArrowGap = 2 * TextOffset;
 // The plan scene draws a line load's epure as arrows across the line, the larger end this many pixels long.
 inline constexpr int32_t LineLoadEpurePixels = 20;
