@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
@@ -419,9 +420,17 @@ void TfrmUIComp::CreateResultPanels() {
   pnlResDiagramsPaint->setObjectName("pnlResDiagramsPaint");
   auto* paint = new QVBoxLayout(pnlResDiagramsPaint);
   paint->setContentsMargins(0, 0, 0, 0);
-  pbResDiagramsPaint = new TPaintBox(pnlResDiagramsPaint);
+  // The scheme keeps a height at which its legend, its layers and its epures read; a lower panel scrolls it.
+  auto* scroll = new QScrollArea(pnlResDiagramsPaint);
+  scroll->setObjectName("sbxResDiagramsPaint");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  pbResDiagramsPaint = new TPaintBox(scroll);
   pbResDiagramsPaint->setObjectName("pbResDiagramsPaint");
-  paint->addWidget(pbResDiagramsPaint);
+  pbResDiagramsPaint->setMinimumHeight(ResDiagramsMinHeight);
+  scroll->setWidget(pbResDiagramsPaint);
+  paint->addWidget(scroll);
   diagrams->addWidget(pnlResDiagramsPaint, 1);
   redtPntRep = new QTextEdit(pnlResDiagrams);
   redtPntRep->setObjectName("redtPntRep");

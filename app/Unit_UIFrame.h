@@ -102,7 +102,9 @@ class TfrmUIComp : public QWidget {
   QWidget* pnlResDiagramsInstr;
   QToolButton *btnSzp, *btnSzgSat, *btnSzgWater, *btnSzg, *btnKSzg, *btnSzgamma, *btnDefModEff, *btnSV, *btnS;
   QWidget* pnlResDiagramsPaint;
+  // The scheme's paint box, in a scroll area of the panel: never lower than ResDiagramsMinHeight pixels.
   TPaintBox* pbResDiagramsPaint;
+  static constexpr int ResDiagramsMinHeight = 440;
   QTextEdit* redtPntRep;
 
   // Results report and model tree.

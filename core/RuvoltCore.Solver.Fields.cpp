@@ -117,12 +117,13 @@ struct TNodeFieldSource {
   bool IsPlateOnly = false;  // the areas outside every plate show nothing in it
 };
 
-// The node fields in their filling order. The plate settlement is the plates' own: the soil solver fills the
-// array of an area outside every plate with the ground's settlement, which the soil settlement field shows.
+// The node fields in their filling order. The plate settlement and the foundation's settlements are the
+// plates' own: the soil solver fills their arrays of an area outside every plate with the ground's settlement,
+// which the soil settlement field shows.
 constexpr TNodeFieldSource NodeFields[] = {
-    {rftSurfaceLoad, &IResultsAreaData::GetP}, {rftS, &IResultsAreaData::GetSg},
-    {rftSPlate, &IResultsAreaData::GetSp, true}, {rftSef, &IResultsAreaData::GetSpfef},
-    {rftSp, &IResultsAreaData::GetSpfp},       {rftSc, &IResultsAreaData::GetSpfc},
+    {rftSurfaceLoad, &IResultsAreaData::GetP},     {rftS, &IResultsAreaData::GetSg},
+    {rftSPlate, &IResultsAreaData::GetSp, true},   {rftSef, &IResultsAreaData::GetSpfef, true},
+    {rftSp, &IResultsAreaData::GetSpfp, true},     {rftSc, &IResultsAreaData::GetSpfc, true},
     {rftCoSR, &IResultsAreaData::GetKg},       {rftFiX, &IResultsAreaData::GetFiX},
     {rftFiY, &IResultsAreaData::GetFiY}};
 
@@ -455,13 +456,15 @@ void TSolverFields::Refresh(const IPtr<IResultsFieldManagerEditable>& FieldManag
       if (count > 0) (*datas)[size_t(a)] = area->GetSubData(std::min(i, count - 1));
     }
 
-    // The plate load: the three node pressures of every load triangle.
+    // The plate load: the three node pressures of every load triangle on a plate; a load on the ground outside
+    // every plate is the soil pressure field's.
     std::vector<IPtr<IResultsDistLoad>> loads(static_cast<size_t>(areaCount));
     for (int32_t a = 0; a < areaCount; ++a)
       if (areas[size_t(a)]) loads[size_t(a)] = areas[size_t(a)]->GetLoad();
     fieldOf(*FieldManager, i, rftPlateLoad, E, false)
         ->SetValuesProducer([shared, loads](IResultsField2DEditable& Field) {
           writeCorners(Field, *shared, [&](size_t A, size_t Elem, int32_t K) {
+            if (!(*shared)[A].IsOnPlate) return NaN;
             IResultsDistLoad* load = loads[A].get();
             if (!load || int32_t(Elem) >= load->GetElemCount()) return NaN;
             const TLoadElem el = load->GetElem(int32_t(Elem));

@@ -433,17 +433,28 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
   const double gap = movable ? LabelGap : 0;
   // The left edge of the first and the right edge of the last label that the text would cover at (Left, Top);
   // NaN when it covers none.
+  // The gap a point load's caption keeps from the other loads' arrows: OtherArrowGap where a place allows it.
+  double arrowGap = Placing == TPlacing::NearArrow ? OtherArrowGap : 0;
   const auto covered = [&](double Left, double Top) {
     std::pair<double, double> span{std::nan(""), std::nan("")};
-    const auto take = [&](const std::array<double, 4>& r, double Gap) {
-      if (Left < r[2] + Gap && r[0] < Left + w + Gap && Top < r[3] && r[1] < Top + h) {
+    const auto take = [&](const std::array<double, 4>& r, double Gap, double RowGap = 0) {
+      if (Left < r[2] + Gap && r[0] < Left + w + Gap && Top < r[3] + RowGap && r[1] < Top + h + RowGap) {
         span.first = std::isnan(span.first) ? r[0] : std::min(span.first, r[0]);
         span.second = std::isnan(span.second) ? r[2] : std::max(span.second, r[2]);
       }
     };
     for (const auto& r : FLabels) take(r, gap);
+    // A point load's caption keeps clear of the other loads' arrows, beside and above or below them, so that it
+    // reads as its own arrow's.
+    const double ownX = SX - TextOffset;
     if (movable)
-      for (const auto& r : FArrows) take(r, 0);
+      for (const auto& r : FArrows) {
+        const bool own = Placing == TPlacing::NearArrow && r[0] < ownX && ownX < r[2] && r[1] == SY;
+        if (own || Placing != TPlacing::NearArrow)
+          take(r, 0);
+        else
+          take(r, arrowGap, arrowGap);
+      }
     return span;
   };
   const auto coveredUpTo = [&](double Left, double Top) { return covered(Left, Top).second; };
@@ -472,6 +483,18 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
       // the nearest free place inside the picture is taken. Pushed along its line past the captions beside it
       // or into the picture at its right edge, it would name another load's arrow.
       const double asked = top, mirrored = SX - 2 * TextOffset - w;
+      // The gap, across or along, between the text at (Left, Top) and an arrow's box.
+      const auto gapTo = [&](const std::array<double, 4>& R, double Left, double Top) {
+        return std::max({0.0, R[0] - (Left + w), Left - R[2], R[1] - (Top + h), Top - R[3]});
+      };
+      const std::array<double, 4> ownArrow{SX - TextOffset - 5, SY, SX - TextOffset + 5, SY + PointLoadLength + 1};
+      // Nearer to its own arrow than to any other: a caption a line or two up must not stand over another's.
+      const auto nearestToOwn = [&](double Left, double Top) {
+        const double own = gapTo(ownArrow, Left, Top);
+        return std::none_of(FArrows.begin(), FArrows.end(), [&](const std::array<double, 4>& r) {
+          return r != ownArrow && gapTo(r, Left, Top) <= own;
+        });
+      };
       const auto fits = [&](double Left, double Top) {
         return inside(Top) && (x2 <= x1 || (Left >= x1 && Left + w <= x2)) && free(Left, Top);
       };
@@ -483,15 +506,24 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
             return false;
         return true;
       };
+      // The places clear of the other arrows and nearer to its own than to another's first; in a view too crowded
+      // for one, the nearest free place all the same, so that a load keeps its caption where one fits at all.
       bool placed = false;
-      for (const bool keepOff : {true, false}) {
-        if (placed || (!keepOff && FKeepOff.empty())) break;
+      struct TPass {
+        bool Clear, Nearest, KeepOff;
+      };
+      for (const TPass pass : {TPass{true, true, true}, {true, true, false}, {true, false, true}, {true, false, false},
+                               {false, false, true}, {false, false, false}}) {
+        if (placed) break;
+        const bool keepOff = pass.KeepOff, nearest = pass.Nearest;
+        if (!keepOff && FKeepOff.empty()) continue;
+        arrowGap = pass.Clear ? OtherArrowGap : 0;
         for (int32_t lines = 0; lines <= CaptionReachLines && !placed; ++lines)
           for (const double candidate : {left, mirrored})
             for (const int32_t sign : {1, -1}) {
               const double t = asked + sign * lines * h;
               if (!placed && (lines > 0 || sign > 0) && fits(candidate, t) &&
-                  (!keepOff || clearOfKeepOff(candidate, t))) {
+                  (!keepOff || clearOfKeepOff(candidate, t)) && (!nearest || nearestToOwn(candidate, t))) {
                 left = candidate;
                 top = t;
                 placed = true;

@@ -57,6 +57,9 @@ inline constexpr int32_t PointSize = 2;
 inline constexpr int32_t PointLoadLength = 24;
 inline constexpr int32_t CrossSize = 15;  // the whole cross
 inline constexpr int32_t TextOffset = 6;  // captions start this far right of and above their point
+// A point load's caption keeps at least this many pixels from another load's arrow (twice its distance from its
+// own) where a place next to its arrow allows it, so that it does not read as that load's.
+inline constexpr double OtherArrowGap = 2 * TextOffset;
 // The plan scene draws a line load's epure as arrows across the line, the larger end this many pixels long.
 inline constexpr int32_t LineLoadEpurePixels = 20;
 inline constexpr int32_t MinCircleDiameter = 2;
@@ -188,6 +191,8 @@ class TRuvoltPainter : public painters::TBasePainter,
   void DrawResultMeshTriangle(double X1, double Y1, double X2, double Y2, double X3, double Y3) override;
   bool GetGridParams(int32_t MinStepX, int32_t MinStepY, double& X0, double& Y0, double& DX, double& DY) override;
   void KeepCaptionsOff(const common::TLPoint* Points, int32_t Count) override;
+  // The pixels the point loads' captions of the picture keep off where they can.
+  const std::vector<std::array<double, 2>>& KeepOffPoints() const { return FKeepOff; }
 
   const IPtr<grunta::IGruntaLib>& GruntaLib() const { return FGruntaLib; }
 

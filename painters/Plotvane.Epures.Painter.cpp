@@ -19,6 +19,7 @@ namespace {
 constexpr double Inf = std::numeric_limits<double>::infinity();
 constexpr double MinCaptionDistance = 20;  // pixels between two captions that are not chosen
 constexpr double CaptionGap = 3;           // pixels between two captions side by side
+constexpr int32_t CaptionMoveLines = 2;    // a caption without a free corner moves at most this many lines out
 
 // The legend's texts start this many pixels from the left edge, right of the pen's sample line; a top
 // legend's first row starts this far down.
@@ -147,6 +148,7 @@ void TEpurePainter::DrawCurrentEpures() {
   FCaptionBoxes = FTakenBoxes;
   const int32_t count = FCalculatedData->GetVisibleCount();
   for (int32_t k = 0; k < count; ++k) DrawEpure(painter, FCalculatedData->GetVisibleEpureDataID(k));
+  if (FBeforeCaptions) FBeforeCaptions();
   for (int32_t k = 0; k < count; ++k) {
     const int32_t index = FCalculatedData->GetVisibleEpureDataID(k);
     IPtr<IPVPen> pen = FEDC->GetData(index)->GetViewSettings()->GetMainPen();
@@ -295,10 +297,26 @@ void TEpurePainter::DrawCaption(const IPtr<IPainter>& Painter, const std::string
     const TGraphPointCaptionPosition tries[] = {Position, mirrored(Position), flipped(Position),
                                                 mirrored(flipped(Position))};
     const auto free = std::find_if(std::begin(tries), std::end(tries), fits);
-    if (free != std::end(tries))
+    if (free != std::end(tries)) {
       Position = *free;
-    else if (isRight(Position) && X + width > FreeRight)
-      Position = mirrored(Position);
+    } else {
+      // None of its corners is free: the same corners a line or two further from the point, outward (above a
+      // top corner, below a bottom one), where one of them is.
+      bool moved = false;
+      const double y0 = Y;
+      for (int32_t lines = 1; lines <= CaptionMoveLines && !moved; ++lines)
+        for (const TGraphPointCaptionPosition p : tries) {
+          Y = y0 + (p == gpcpTopLeft || p == gpcpTopRight ? -1 : 1) * lines * height;
+          const auto b = boxOf(p);
+          if (b[0] >= x1 && b[2] <= x2 && b[1] >= y1 && b[3] <= y2 && fits(p)) {
+            Position = p;
+            moved = true;
+            break;
+          }
+        }
+      if (!moved) Y = y0;
+      if (!moved && isRight(Position) && X + width > FreeRight) Position = mirrored(Position);
+    }
     // A caption that ends right at another on its row steps away from it: two values at one point, one on each
     // side, would otherwise read as one number ("180" and "180" as "180180").
     const auto b = boxOf(Position);
@@ -327,6 +345,48 @@ void TEpurePainter::DrawCaption(const IPtr<IPainter>& Painter, const std::string
   }
 }
 
+std::vector<std::vector<std::string>> TEpurePainter::LegendLines(const IPtr<IPainter>& Painter,
+                                                                 const std::vector<int32_t>& Indices,
+                                                                 int32_t RowsLeft, int32_t& H) {
+  Painter->SetBrush(GlobalFactory()->CreateBrushNone());
+  Painter->SetFont(GlobalFactory()->CreateFont(0, "Arial", 10, true, false));
+  // Without a drawing surface there is no height (NaN): the rows then stand on one line.
+  const double measured = Painter->GetTextHeight("1");
+  H = std::isfinite(measured) ? int32_t(std::clamp(measured, -1e6, 1e6)) : 0;
+  // Each entry's text wraps at its words into lines that end inside the drawing, short of the reserve kept
+  // free at its right edge.
+  const double room = double(std::max(Painter->GetViewportX1(), Painter->GetViewportX2())) - LegendTextX - 2 -
+                      FSettings->GetRightReserve();
+  const auto width = [&](const std::string& Line) { return Painter->GetTextWidth(Line); };
+  const int32_t count = int32_t(Indices.size());
+  std::vector<std::vector<std::string>> entries;
+  for (int32_t k = 0; k < count; ++k) {
+    IPtr<IEpureData> data = FEDC->GetData(Indices[size_t(k)]);
+    const std::string text =
+        fmt::sprintf("%2d ", k + 1) + data->GetTitle() + ", " + data->GetValueType()->GetMUName();
+    const int32_t allowed =
+        RowsLeft == std::numeric_limits<int32_t>::max() ? RowsLeft : std::max(1, RowsLeft - (count - k - 1));
+    entries.push_back(wrapWords(text, room, allowed, width));
+    if (RowsLeft != std::numeric_limits<int32_t>::max()) RowsLeft -= int32_t(entries.back().size());
+  }
+  return entries;
+}
+
+int32_t TEpurePainter::GetLegendHeight(const int32_t* Indices, int32_t Count) {
+  IPtr<IPainter> painter = FPainter.Lock();
+  if (!painter || !FSettings->GetIsShowLegend() || !Indices || Count <= 0) return 0;
+  std::vector<int32_t> indices(Indices, Indices + Count);
+  for (const int32_t index : indices)
+    if (index < 0 || index >= FEDC->GetDataCount()) throw ECEInvalidValue("TEpurePainter.GetLegendHeight: Indices");
+  TScalerGuard guard(painter);
+  painter->SetScaler(GlobalFactory()->CreateScreenScaler(painter->GetViewportX1(), painter->GetViewportY1(),
+                                                         painter->GetViewportX2(), painter->GetViewportY2()));
+  int32_t h = 0, rows = 0;
+  for (const auto& entry : LegendLines(painter, indices, std::numeric_limits<int32_t>::max(), h))
+    rows += int32_t(entry.size());
+  return h > 0 ? LegendTopY + rows * h : 0;
+}
+
 void TEpurePainter::DrawLegend(const IPtr<IPainter>& Painter) {
   if (!FSettings->GetIsShowLegend()) return;
   // The top of the drawing's own screen rectangle: a legend at the top has the rows above it.
@@ -334,38 +394,24 @@ void TEpurePainter::DrawLegend(const IPtr<IPainter>& Painter) {
   const double drawingTop = drawing ? std::min(drawing->GetScreenY1(), drawing->GetScreenY2()) : Inf;
   TScalerGuard guard(Painter);
   Painter->SetScaler(FScreenScaler);
-  Painter->SetBrush(GlobalFactory()->CreateBrushNone());
-  Painter->SetFont(GlobalFactory()->CreateFont(0, "Arial", 10, true, false));
-  // Without a drawing surface there is no height (NaN): the rows then stand on one line.
-  const double measured = Painter->GetTextHeight("1");
-  const int32_t h = std::isfinite(measured) ? int32_t(std::clamp(measured, -1e6, 1e6)) : 0;
   const TElementPosition position = FSettings->GetLegendPosition();
   const int32_t count = FCalculatedData->GetVisibleCount();
-  // Each entry's text wraps at its words into lines that end inside the drawing, short of the reserve kept
-  // free at its right edge. Where the drawing keeps rows free above it for a top legend, the entries share
-  // those rows: an entry takes no more lines than leave one for each entry after it, and its last line ends in
-  // "…" when its text goes on.
-  const double room = double(std::max(Painter->GetViewportX1(), Painter->GetViewportX2())) - LegendTextX - 2 -
-                      FSettings->GetRightReserve();
-  const auto width = [&](const std::string& Line) { return Painter->GetTextWidth(Line); };
+  std::vector<int32_t> indices;
+  for (int32_t k = 0; k < count; ++k) indices.push_back(FCalculatedData->GetVisibleEpureDataID(k));
+  // Where the drawing keeps fewer rows free above it than a top legend needs, the entries share those rows: an
+  // entry takes no more lines than leave one for each entry after it, and its last line ends in "…" when its
+  // text goes on.
+  int32_t h = 0;
+  LegendLines(Painter, {}, 0, h);
   int32_t rowsLeft = std::numeric_limits<int32_t>::max();
   if (position == epTop && h > 0 && std::isfinite(drawingTop) && drawingTop - LegendTopY >= double(count) * h)
     rowsLeft = int32_t((drawingTop - LegendTopY) / h);
-  std::vector<std::vector<std::string>> entries;
+  const std::vector<std::vector<std::string>> entries = LegendLines(Painter, indices, rowsLeft, h);
   int32_t rows = 0;
-  for (int32_t k = 0; k < count; ++k) {
-    IPtr<IEpureData> data = FEDC->GetData(FCalculatedData->GetVisibleEpureDataID(k));
-    const std::string text =
-        fmt::sprintf("%2d ", k + 1) + data->GetTitle() + ", " + data->GetValueType()->GetMUName();
-    const int32_t allowed =
-        rowsLeft == std::numeric_limits<int32_t>::max() ? rowsLeft : std::max(1, rowsLeft - (count - k - 1));
-    entries.push_back(wrapWords(text, room, allowed, width));
-    rows += int32_t(entries.back().size());
-    if (rowsLeft != std::numeric_limits<int32_t>::max()) rowsLeft -= int32_t(entries.back().size());
-  }
+  for (const auto& entry : entries) rows += int32_t(entry.size());
   int32_t y = legendStartY(position, Painter->GetViewportY1(), Painter->GetViewportY2(), rows, h);
   for (int32_t k = 0; k < count; ++k) {
-    IPtr<IEpureData> data = FEDC->GetData(FCalculatedData->GetVisibleEpureDataID(k));
+    IPtr<IEpureData> data = FEDC->GetData(indices[size_t(k)]);
     IPtr<IPVPen> pen = data->GetViewSettings()->GetMainPen();
     Painter->SetPen(pen);
     const int32_t lineY = y + h / 2 - pen->GetWidth() / 2;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,8 @@ class TEpurePainter : public common::TInterfacedObject, public virtual IEpurePai
   void AddTakenBox(double Left, double Top, double Right, double Bottom) override {
     FTakenBoxes.push_back({Left, Top, Right, Bottom});
   }
+  int32_t GetLegendHeight(const int32_t* Indices, int32_t Count) override;
+  void SetBeforeCaptions(const std::function<void()>& Hook) override { FBeforeCaptions = Hook; }
 
   // The layout fitted into the canvas painter's current screen bounds.
   void Refresh();
@@ -108,6 +111,12 @@ class TEpurePainter : public common::TInterfacedObject, public virtual IEpurePai
   void DrawCaption(const IPtr<IPainter>& Painter, const std::string& Text, TGraphPointCaptionPosition Position,
                    double X, double Y, double FreeRight);
   void DrawLegend(const IPtr<IPainter>& Painter);
+  // The legend's lines, entry by entry, for these data indices in the legend's font set on Painter (screen
+  // scaler in force), and the height H of a line; an entry takes at most RowsLeft lines in all, leaving one for
+  // each entry after it.
+  std::vector<std::vector<std::string>> LegendLines(const IPtr<IPainter>& Painter,
+                                                    const std::vector<int32_t>& Indices, int32_t RowsLeft,
+                                                    int32_t& H);
 
   common::TWeakRef<IPainter> FPainter;
   // The screen boxes (left, top, right, bottom) of the texts drawn before the epures, and of those and the
@@ -117,6 +126,7 @@ class TEpurePainter : public common::TInterfacedObject, public virtual IEpurePai
   IPtr<IEpurePainterSettings> FSettings;
   IPtr<IEpureDataCalculated> FCalculatedData;
   IPtr<IBoundScaler> FScreenScaler;
+  std::function<void()> FBeforeCaptions;
 };
 
 }  // namespace painters

@@ -446,6 +446,12 @@ struct IEpurePainter : virtual IInterface {
   // Screen boxes (pixels) of texts already drawn, which the value captions keep off where they can.
   virtual void ClearTakenBoxes() = 0;
   virtual void AddTakenBox(double Left, double Top, double Right, double Bottom) = 0;
+  // The pixels from the viewport's top that a legend at the top takes for these data indices, every entry
+  // written whole at the viewport's width; 0 when the legend is hidden or there is nothing to measure with.
+  virtual int32_t GetLegendHeight(const int32_t* Indices, int32_t Count) = 0;
+  // Called by DrawEpures after the epures' lines and before their captions (texts that must stand over the
+  // lines but under the values); empty for none.
+  virtual void SetBeforeCaptions(const std::function<void()>& Hook) = 0;
 };
 
 // Viewport, buffer, drawing surfaces, model rectangle and scaler of a canvas painter.

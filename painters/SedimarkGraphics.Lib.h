@@ -100,6 +100,9 @@ struct ISedimarkPainter : virtual common::IBasePainter {
   virtual void DrawEpures(PEpureDataID EpureIDs, int32_t Count) = 0;
   virtual void DrawFrame() = 0;
   virtual bool GetRulerSteps(int32_t ScreenDY, double& Y0, double& DY) = 0;
+  // The epures the next DrawEpures will show, told before the column is drawn: the column is laid out below
+  // their legend, so that a legend at the top is written whole above it.
+  virtual void SetLegendEpures(PEpureDataID EpureIDs, int32_t Count) = 0;
 };
 
 // The library's export: a new painter carrying one reference for the caller (IPtr::Adopt). A missing or

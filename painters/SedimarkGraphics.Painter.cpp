@@ -145,8 +145,8 @@ void TKVPainter::AfterInit() {
 
 void TKVPainter::UpdateRealRect() {
   FPainter->SetRealRect(-FVisibleWidth / 2, 0, FVisibleWidth / 2, FVisibleSoilThickness);
-  if (GetViewportY1() + 80 < GetViewportY2())
-    FPainter->SetScreenRect(GetViewportX1(), GetViewportY1() + 80, GetViewportX2(), GetViewportY2());
+  if (GetViewportY1() + FTopReserve < GetViewportY2())
+    FPainter->SetScreenRect(GetViewportX1(), GetViewportY1() + FTopReserve, GetViewportX2(), GetViewportY2());
 }
 
 void TKVPainter::SetVisibleSoilThickness(double Value) {
@@ -357,14 +357,40 @@ void TKVPainter::DrawSoilLayerCaption(const std::string& IGE, const std::string&
                                       double Thickness) {
   const double bottom = VisibleLayerBottom(Depth, Thickness);
   if (std::isnan(bottom)) return;
-  const double ys = PhysToScreenY((Depth + bottom) / 2);
+  TSoilCaption caption{IGE, SoilName, PhysToScreenY((Depth + bottom) / 2), {}};
+  FPainterSettingsCollection->Apply(pcSoilCaptionText);
+  double w = 0, h = 0;
+  ScreenTextSize(SoilName, w, h);
+  if (std::isfinite(h)) caption.NameBox = {SoilCaptionNameX, caption.Y - h / 2, SoilCaptionNameX + w, caption.Y + h / 2};
+  DrawSoilCaptionAt(caption, false);
+  FSoilCaptions.push_back(caption);
+}
+
+void TKVPainter::DrawSoilCaptionAt(const TSoilCaption& Caption, bool IsOverLines) {
+  const double ys = Caption.Y;
   TScalerRestorer restorer(FPainter);
   FPainter->SetScaler(FScreenScaler);
+  const auto& b = Caption.NameBox;
+  // Over the lines the name ends short of a level mark's text on its rows, which stays readable over it.
+  double right = b[2] + 2;
+  if (IsOverLines)
+    for (const auto& m : FMarkBoxes)
+      if (m[1] < b[3] && b[1] < m[3] && m[0] > b[0]) right = std::min(right, m[0] - 2);
+  if (IsOverLines && !Caption.Name.empty() && right > b[0]) {
+    // The name stands on a light box that lets the epures show through a little.
+    FPainter->SetPen(FFactory->CreatePen(0xFFFFFF, pmCopy, psClear, 1));
+    FPainter->SetBrush(FFactory->CreateBrushColor(0xFFFFFF, bsSolid));
+    FPainter->DrawAlphaBlendRectangle(b[0] - 2, b[1], right, b[3], SoilCaptionBoxOpacity);
+  }
   FPainterSettingsCollection->Apply(pcSoilCaptionBox);
   FPainter->DrawEllipse(20, ys - 12, 44, ys + 12);
   FPainterSettingsCollection->Apply(pcSoilCaptionText);
-  FPainter->DrawTextRect(32, ys, 32, ys, IGE, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
-  FPainter->DrawTextRect(60, ys, Inf, ys, SoilName, DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+  FPainter->DrawTextRect(32, ys, 32, ys, Caption.IGE, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+  if (IsOverLines && right < b[2] + 2) {
+    if (right > b[0]) FPainter->DrawTextRect(b[0], b[1], right, b[3], Caption.Name, DT_VCENTER | DT_SINGLELINE);
+    return;
+  }
+  FPainter->DrawTextRect(SoilCaptionNameX, ys, Inf, ys, Caption.Name, DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
 }
 
 double TKVPainter::RulerLabelsLeft() {
@@ -509,9 +535,16 @@ void TKVPainter::DrawEpures(PEpureDataID EpureIDs, int32_t Count) {
   IPtr<IEpurePainterSettings> settings = ep->GetSettings();
   settings->SetIsShowLegend(FSettings->GetIsVisibleEpuresLegend());
   settings->SetLegendPosition(FSettings->GetEpuresLegendPosition());
-  // The epures' captions keep off the level marks' texts.
+  // The epures' captions keep off the level marks' texts, the soil layers' captions and the legend's rows
+  // above the column.
   ep->ClearTakenBoxes();
   for (const auto& b : FMarkBoxes) ep->AddTakenBox(b[0], b[1], b[2], b[3]);
+  for (const TSoilCaption& c : FSoilCaptions) {
+    ep->AddTakenBox(20, c.Y - 12, 44, c.Y + 12);
+    if (c.NameBox[2] > c.NameBox[0]) ep->AddTakenBox(c.NameBox[0] - 2, c.NameBox[1], c.NameBox[2] + 2, c.NameBox[3]);
+  }
+  if (FSettings->GetIsVisibleEpuresLegend() && FSettings->GetEpuresLegendPosition() == common::epTop)
+    ep->AddTakenBox(GetViewportX1(), GetViewportY1(), GetViewportX2(), GetViewportY1() + FTopReserve - 2);
   // The epures, their captions and the legend's lines end short of the rulers' labels at the right edge.
   settings->SetRightReserve(
       int32_t(std::ceil(std::max(GetViewportX1(), GetViewportX2()) - RulerLabelsLeft() + RulerLabelGap)));
@@ -536,7 +569,35 @@ void TKVPainter::DrawEpures(PEpureDataID EpureIDs, int32_t Count) {
     chosenList->Add(n);
     chosenList->Add(k);
   }
+  // The layers' names are written again over the epures' lines, before the values that keep off them.
+  const std::vector<TSoilCaption> captions = FSoilCaptions;
+  ep->SetBeforeCaptions([this, &captions] {
+    for (const TSoilCaption& c : captions) DrawSoilCaptionAt(c, true);
+  });
+  struct TUnhook {
+    IEpurePainter* P;
+    ~TUnhook() { P->SetBeforeCaptions({}); }
+  } unhook{ep.get()};
   ep->DrawEpures(indices.data(), Count);
+}
+
+void TKVPainter::SetLegendEpures(PEpureDataID EpureIDs, int32_t Count) {
+  for (int32_t i = 0; i < Count && EpureIDs; ++i) CheckEpureID(EpureIDs[i], "SetLegendEpures");
+  double reserve = MinTopReserve;
+  if (EpureIDs && Count > 0 && FSettings->GetIsVisibleEpuresLegend() &&
+      FSettings->GetEpuresLegendPosition() == common::epTop) {
+    IPtr<IEpurePainter> ep = FPainter->GetEpurePainter();
+    // The legend's lines end where the epures' do, short of the level ruler's labels.
+    ep->GetSettings()->SetRightReserve(
+        int32_t(std::ceil(std::max(GetViewportX1(), GetViewportX2()) - RulerLabelsLeft() + RulerLabelGap)));
+    std::vector<int32_t> indices;
+    for (int32_t i = 0; i < Count; ++i) indices.push_back(FEDIndices[size_t(EpureIDs[i])]);
+    reserve = std::max(reserve, double(ep->GetLegendHeight(indices.data(), Count)) + LegendBottomGap);
+  }
+  // A window too low for the column below the legend keeps the least reserve: the legend then shares its rows.
+  if (std::abs(GetViewportY2() - GetViewportY1()) < reserve + MinColumnPixels) reserve = MinTopReserve;
+  FTopReserve = reserve;
+  UpdateRealRect();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

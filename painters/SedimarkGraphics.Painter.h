@@ -114,6 +114,10 @@ class TKVPainter : public TBasePainter, public virtual ISedimarkPainter {
   void DrawEpures(PEpureDataID EpureIDs, int32_t Count) override;
   void DrawFrame() override {}
   bool GetRulerSteps(int32_t ScreenDY, double& Y0, double& DY) override;
+  void SetLegendEpures(PEpureDataID EpureIDs, int32_t Count) override;
+  // The pixels above the column kept for the legend and the picture's head: at least MinTopReserve.
+  double GetTopReserve() const { return FTopReserve; }
+  static constexpr double MinTopReserve = 80;
 
   // The ruler step for the current scale: 20 pixels of depth rounded up to 1, 2 or 5 times a power of ten.
   double GetRulerStep();
@@ -136,6 +140,7 @@ class TKVPainter : public TBasePainter, public virtual ISedimarkPainter {
   void DoSetRealRect(double X1, double Y1, double X2, double Y2) override;
   void DoBeginPaint() override {
     FMarkBoxes.clear();
+    FSoilCaptions.clear();
     TBasePainter::DoBeginPaint();
   }
   void DoEndPaint() override;
@@ -158,6 +163,13 @@ class TKVPainter : public TBasePainter, public virtual ISedimarkPainter {
   // Text's width and height in pixels in the font in use (the width 0, the height NaN without a surface).
   void ScreenTextSize(const std::string& Text, double& Width, double& Height);
   static constexpr double RulerLabelEnd = 18, RulerLabelGap = 4;
+  // A soil layer's name starts this many pixels from the left edge; written again over the epures, it stands on
+  // a white box of this opacity.
+  static constexpr double SoilCaptionNameX = 60;
+  static constexpr uint8_t SoilCaptionBoxOpacity = 210;
+  // Pixels between the legend's last row and the column's top (room for the level mark of the column's top,
+  // written above it); the column keeps at least MinColumnPixels below a legend taller than the least reserve.
+  static constexpr double LegendBottomGap = 28, MinColumnPixels = 160;
   static constexpr const char* WidestRulerLabel = "-8888";
 
   IPtr<grunta::IGruntaLib> FGruntaLib;
@@ -172,6 +184,16 @@ class TKVPainter : public TBasePainter, public virtual ISedimarkPainter {
   std::array<int32_t, EpureDataIDCount> FEDIndices{};
   // The screen boxes (left, top, right, bottom) of the level marks' texts drawn since the paint began.
   std::vector<std::array<double, 4>> FMarkBoxes;
+  // The soil layers' captions drawn since the paint began: written again over the epures' lines, on a light
+  // box, so that no epure crosses a layer's name; the epures' values keep off their boxes.
+  struct TSoilCaption {
+    std::string IGE, Name;
+    double Y = 0;                     // the screen row of the caption's middle
+    std::array<double, 4> NameBox{};  // the name's box in pixels
+  };
+  std::vector<TSoilCaption> FSoilCaptions;
+  void DrawSoilCaptionAt(const TSoilCaption& Caption, bool IsOverLines);
+  double FTopReserve = MinTopReserve;
 };
 
 // Binds the plotting and soil types libraries and returns a new painter (the export's work).

@@ -142,10 +142,14 @@ std::vector<TColorBand> TField2DCalculator::CreateColorBands(common::IOneField2D
     auto outward = [&](double x, bool IsUp) { return RoundOutward(x, digits(x), IsUp); };
     rLo = isLoData ? outward(lo, false) : r(lo);
     rHi = isHiData ? outward(hi, true) : r(hi);
+    // The inner limits divide the legend's own ends evenly: an end pushed out to cover the data (-0.1 for an
+    // uplift of -0.02) would otherwise make its band wider than the others.
+    const double evenStep = std::isfinite(rHi - rLo) ? (rHi - rLo) / n : step;
+    const double evenLo = std::isfinite(rHi - rLo) ? rLo : lo;
     limits.clear();
     limits.reserve(size_t(n) + 2);
     for (int32_t i = 0; i <= n; ++i) {
-      const double limit = i == 0 ? rLo : i == n ? rHi : r(lo + i * step);
+      const double limit = i == 0 ? rLo : i == n ? rHi : r(evenLo + i * evenStep);
       if (limits.empty() || !TFloatHelper::SameValue(limit, limits.back())) limits.push_back(limit);
     }
     rMin = std::isnan(DataMin) ? DataMin : outward(DataMin, false);

@@ -196,6 +196,9 @@ void TResEpuresScene::PaintLayer(editor::TSceneLayerType SceneLayerType) {
 
   CalcVisibleSoilThickness();
   FCurrentGraph->GetSettings()->SetEpureZeroPosition(painters::ezpLeft);
+  // The epures' data first: the column is laid out below the legend of those shown.
+  SetEpuresData();
+  FCurrentGraph->SetLegendEpures(FShownEpures.data(), int32_t(FShownEpures.size()));
   PaintSoilLayers();
   PaintPlate();
   PaintJetPiles();
@@ -368,7 +371,11 @@ bool TResEpuresScene::GetPointData(TEpureDataID ID, int32_t& Count) {
       default: return nan;
     }
   };
-  for (int32_t i = 0; i < n; ++i) {
+  // The settlement is summed down to the compressible depth: the rows below it stay in the table for the other
+  // epures, but a sum drawn on through them would read as a larger settlement than the node's.
+  const int32_t hcRow = table->GetHcLayerIndex();
+  const int32_t rows = ID == painters::edS && hcRow >= 0 && hcRow < n ? hcRow + 1 : n;
+  for (int32_t i = 0; i < rows; ++i) {
     const IPtr<core::ILayerwiseSummationLayer> L = table->GetLayer(i);
     if (!L) return false;
     if (i == 0) {
@@ -435,11 +442,12 @@ bool TResEpuresScene::GetDefModEffData(int32_t& Count) {
   return true;
 }
 
-void TResEpuresScene::PaintEpures() {
+void TResEpuresScene::SetEpuresData() {
   static constexpr std::array<TEpureDataID, 9> order = {painters::edSzp,     painters::edSzg,   painters::edSzgSrc,
                                                         painters::edSzw,     painters::edSzgamma, painters::edS,
                                                         painters::edKSzg,    painters::edSV,    painters::edDefModEff};
-  std::vector<TEpureDataID> shown;
+  std::vector<TEpureDataID>& shown = FShownEpures;
+  shown.clear();
   for (const TEpureDataID id : order) {
     int32_t count = 0;
     const bool interval = id == painters::edSV || id == painters::edDefModEff;
@@ -458,6 +466,10 @@ void TResEpuresScene::PaintEpures() {
     }
     if (ok) shown.push_back(id);
   }
+}
+
+void TResEpuresScene::PaintEpures() {
+  const std::vector<TEpureDataID>& shown = FShownEpures;
   // The epures' captions name the point at the compressible depth: it is chosen before they are drawn.
   const auto table = Table();
   if (table) FCurrentGraph->GetSettings()->SetChosenPointIndex(table->GetHcLayerIndex() + 1);

@@ -97,6 +97,8 @@ class TResEpuresScene : public editor::TBaseScene {
   void PaintJetPiles();
   void PaintWaterLayers();
   void PaintRuler();
+  // Gives the painter the data of every epure, those not shown cleared, and keeps the list of those shown.
+  void SetEpuresData();
   void PaintEpures();
   // The data functions: point epures fill FDepths and FValues, interval epures FDepths1, FDepths2 and
   // FValues; Count is the number of points or intervals.
@@ -106,6 +108,7 @@ class TResEpuresScene : public editor::TBaseScene {
   std::string TwoDecimals(double Value) const;
 
   common::IPtr<painters::ISedimarkPainter> FCurrentGraph;
+  std::vector<painters::TEpureDataID> FShownEpures;
   TResPntEpuresSceneSettings* FResPntEpuresSceneSettings;  // not owned
   common::IPtr<core::IRuvoltProject> FProject;
   common::IPtr<core::IResultsSoilNode> FSoilNode;

@@ -18,6 +18,7 @@
 #include "AppModules.h"
 #include "Common.Helper.PaintBox.h"
 #include "EditorFormRig.h"
+#include "FormLookRig.h"
 #include "GraphicsTestUtils.h"
 #include "RuvoltCore.Project.h"
 #include "Scenova.Lib.h"
@@ -29,16 +30,9 @@ namespace app {
 namespace {
 
 using common::IPtr;
-
-// The plan scene of Scenova with the plan painter of RuvoltGraphics, as the program makes them.
-IPtr<scenes::IModelScene> planScene() {
-  auto scene = BindOut<scenes::IModelScene>("Scenova.dll", "CreateModelScene");
-  auto painter = common::Supports<common::IRuvoltPainter>(TPainterCreator::CreatePainter(ptPlatePainter));
-  if (!scene || !painter) return {};
-  if (auto settings = painter->GetSettings()) settings->SetSource(nullptr);
-  scene->SetGraph(painter);
-  return scene;
-}
+using testing::planScene;
+using testing::showWithProject;
+using testing::withCalculatedShown;
 
 // How many distinct colours the widget shows, sampled every Step pixels.
 int32_t colourCount(QWidget* Widget, int32_t Step) {
@@ -47,52 +41,6 @@ int32_t colourCount(QWidget* Widget, int32_t Step) {
   for (int32_t y = 0; y < image.height(); y += Step)
     for (int32_t x = 0; x < image.width(); x += Step) colours.insert(image.pixel(x, y));
   return int32_t(colours.size());
-}
-
-// Shows the window at 1300 × 800 with the project on the plan scene and in the editor, fitted and painted.
-bool showWithProject(TEditorForm& Form, TEditorModuleController& Controller, const IPtr<scenes::IModelScene>& Scene,
-                     const IPtr<core::IRuvoltProject>& Project) {
-  Scene->SetProject(Project);
-  Form.Show();
-  Form.Action("actWindowSize1300x800")->trigger();
-  if (!QTest::qWaitForWindowExposed(&Form)) return false;
-  Controller.SetScene(Scene);
-  Controller.GetEditor()->SetProject(Project);
-  QApplication::processEvents();
-  Scene->Fit();
-  Form.ImageBox()->repaint();
-  return true;
-}
-
-// Opens and calculates an example (Prepare changes it first), shows it in a new window with the real editor
-// module and plan scene, runs Body with the message boxes shown meanwhile, and takes it all down again.
-using TShownBody = std::function<void(TEditorForm&, TEditorModuleController&, const IPtr<scenes::IModelScene>&,
-                                      const IPtr<core::TProject>&, std::vector<std::string>&)>;
-void withCalculatedShown(const char* File, const std::function<void(const IPtr<core::TProject>&)>& Prepare,
-                         const TShownBody& Body) {
-  std::vector<std::string> boxes;
-  auto savedBoxes = SetMessageBoxes(std::make_unique<testing::TBoxes>(&boxes));
-  TEditorForm form;
-  editor::TProgramForms::SetMainForm(&form);
-  {
-    TEditorModuleController controller;
-    auto scene = planScene();
-    auto project = common::Make<core::TProject>();
-    bool ready = scene && project->OpenFromFile(std::string(RV_EXAMPLES_DIR "/") + File);
-    if (ready) {
-      if (Prepare) Prepare(project);
-      auto executor = project->GetSolverExecutor();
-      common::Supports<core::ISolver>(executor)->Check();
-      executor->Execute();
-      ready = project->GetResults()->GetIsValid() && showWithProject(form, controller, scene, project);
-    }
-    EXPECT_TRUE(ready) << File << " is not calculated and shown";
-    if (ready) Body(form, controller, scene, project, boxes);
-    controller.GetEditor()->SetProject(nullptr);
-    controller.SetScene(nullptr);
-  }
-  editor::TProgramForms::Clear();
-  SetMessageBoxes(std::move(savedBoxes));
 }
 
 // Shows the raft example in a new window with the real editor module and plan scene, runs Body on them and

@@ -124,13 +124,31 @@ TEST_F(SolverFieldsTest, FieldsSurviveClearingTheResults) {
   expectSame(Values(0, rftSurfaceLoad), {10000, 11000, 12000, 11000, 13000, 12000});
 }
 
-// The soil solver writes the ground's settlement into the plate settlement array of an area outside every plate:
-// the plate settlement field leaves that area out, the other node fields show it.
-TEST_F(SolverFieldsTest, PlateSettlementLeavesOutTheAreasOutsideEveryPlate) {
-  AddIteration(addArea(Results, makeMesh(SquarePoints, SquareElems), 0), 10);
-  AddIteration(addArea(Results, makeMesh({{5, 5}, {6, 5}, {5, 6}}, {{0, 1, 2}})), 100);
+// The soil solver writes the ground's settlement into the plate and foundation settlement arrays of an area
+// outside every plate, and an area load beside the plate gives that area load triangles: every plate field
+// (settlements, the pressure on the plate) leaves that area out, the ground's fields show it.
+TEST_F(SolverFieldsTest, PlateFieldsLeaveOutTheAreasOutsideEveryPlate) {
+  const auto onPlate = addArea(Results, makeMesh(SquarePoints, SquareElems), 0);
+  const auto ground = addArea(Results, makeMesh({{5, 5}, {6, 5}, {5, 6}}, {{0, 1, 2}}));
+  for (const auto& [area, base] : {std::pair{onPlate, 10.0}, {ground, 100.0}}) {
+    const auto data = AddIteration(area, base);
+    for (int32_t k = 0; k < area->GetMesh()->GetPointCount(); ++k) {
+      data->GetSpfefArray()[k] = base + k;
+      data->GetSpfpArray()[k] = base + k;
+      data->GetSpfcArray()[k] = base + k;
+    }
+    const auto load = Supports<IResultsDistLoadEditable>(area->GetLoad());
+    ASSERT_TRUE(load);
+    load->SetElemCount(area->GetMesh()->GetElemCount());
+    for (int32_t e = 0; e < area->GetMesh()->GetElemCount(); ++e)
+      load->SetElem(e, {area == onPlate ? 0 : -1, 0, 1, 2, 0, base, base, base});
+  }
   Fields->Refresh(Manager, Results);
-  expectSame(Values(0, rftSPlate), {10, 11, 12, 11, 13, 12, NaN, NaN, NaN});
+  for (const TResultsFieldType type : {rftSPlate, rftSef, rftSp, rftSc}) {
+    SCOPED_TRACE(int32_t(type));
+    expectSame(Values(0, type), {10, 11, 12, 11, 13, 12, NaN, NaN, NaN});
+  }
+  expectSame(Values(0, rftPlateLoad), {10, 10, 10, 10, 10, 10, NaN, NaN, NaN});
   expectSame(Values(0, rftSurfaceLoad), {10000, 11000, 12000, 11000, 13000, 12000, 100000, 101000, 102000});
 }
 

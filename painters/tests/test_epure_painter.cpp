@@ -133,7 +133,8 @@ TEST_F(EpurePainter, CaptionsStandAtTheirCornerWithTheirFlags) {
 
 // Three epures of one shape: each caption of the second would lie on the first's, so it goes to its point's
 // other side. The third finds both sides taken: its turning point's caption goes below the point, while its ends,
-// at the drawing's top and bottom edges, have no free corner inside it and keep their own, written all the same.
+// at the drawing's top and bottom edges, have no free corner at their points and take their own a line further
+// into the drawing (a text line is 14 pixels here), where it is free.
 TEST_F(EpurePainter, ACaptionThatWouldCoverAnEarlierOneGoesToAFreeCornerOfItsPoint) {
   Epures->GetSettings()->SetIsShowLegend(false);
   Epures->AddValueType("", "", NaN);
@@ -150,8 +151,8 @@ TEST_F(EpurePainter, ACaptionThatWouldCoverAnEarlierOneGoesToAFreeCornerOfItsPoi
               {-Inf, -Inf, 100, 300, 0x2A, "0,0"},  // the first as placed
               {103, 0, Inf, Inf, 0x20, "0,0"},      {-Inf, -Inf, 197, 150, 0x2A, "1,0"},
               {103, -Inf, Inf, 300, 0x28, "0,0"},   // the second on the other sides, 3 px off the first
-              {-Inf, 0, 100, Inf, 0x22, "0,0"},     {-Inf, 150, 200, Inf, 0x22, "1,0"},
-              {-Inf, -Inf, 100, 300, 0x2A, "0,0"}};  // the third
+              {-Inf, 14, 100, Inf, 0x22, "0,0"},    {-Inf, 150, 200, Inf, 0x22, "1,0"},
+              {-Inf, -Inf, 100, 286, 0x2A, "0,0"}};  // the third
   for (size_t k = 0; k < 9; ++k)
     expectRect(r[k], want[k].X1, want[k].Y1, want[k].X2, want[k].Y2, want[k].Flags, want[k].Text,
                "caption " + std::to_string(k));

@@ -3,10 +3,12 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "Common.FormatSettings.h"
 #include "Common.Helper.Logo.h"
+#include "SedimarkGraphics.Types.h"
 #include "SedimarkTestUtils.h"
 
 using namespace common;
@@ -676,4 +678,98 @@ TEST(SedimarkEpuresPanel, LevelLabelsStandClearOfTheMarksAndTheLegend) {
     for (const auto& b : boxes) legendLines += b.Box.left() == 22 && b.Box.top() < 80;
     EXPECT_GE(legendLines, 3);
   }
+}
+
+// The epures panel at the sizes the window gives it (the panel beside the plan of a 1600 × 1000 and of a
+// 1024 × 700 window, whose scheme scrolls at its least height): the legend was cut to «1 Давление от
+// приложенной нагрузки,…», the load's epure crossed a layer's name and the values «1.91» and «80» stood over
+// «Песок средней крупности». The column is laid out below the whole legend; the layers' names are written again
+// over the epures' lines, on a light box; the values keep off the names, the level marks and the legend.
+TEST(SedimarkEpuresPanel, LegendWholeNamesOverTheLinesAndValuesOffTheLabels) {
+  const TEpureDataID ids[] = {edSzp, edKSzg, edS};
+  for (const int width : {300, 420})
+    for (const int height : {440, 700}) {
+      SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+      auto p = schemePainter(width, height);
+      p->GetSettings()->SetEpuresLegendPosition(epTop);
+      p->SetVisibleSoilThickness(14);
+      p->SetLegendEpures(ids, 3);
+      EXPECT_GT(p->GetTopReserve(), TKVPainter::MinTopReserve) << "three entries of two lines or more";
+      const double columnTop = p->PhysToScreenY(0);
+      EXPECT_NEAR(columnTop, p->GetTopReserve(), 1e-9);
+      p->BeginPaint();
+      surface(p).fill(Qt::white);
+      const double z0 = 150.0;
+      const double tops[] = {0, 1.6, 3.1, 8.4};
+      const char* names[] = {"Насыпной грунт", "Песок средней крупности", "Суглинок тугопластичный", "Глина"};
+      for (int i = 0; i < 4; ++i) {
+        const double thickness = i < 3 ? tops[i + 1] - tops[i] : NaN;
+        p->DrawSoilLayer(std::to_string(i + 1), names[i], tops[i], thickness, stSand, i);
+        p->DrawSoilLayerCaption(std::to_string(i + 1), names[i], tops[i], thickness);
+        p->DrawSoilLayerMark(tops[i], FormatFS("%.2f", z0 - tops[i]));
+      }
+      p->DrawPlate(1.5, NaN);
+      p->DrawSoilLayerMark(1.5, FormatFS("%.2f", z0 - 1.5));
+      double y0 = 0, dy = 0;
+      ASSERT_TRUE(p->GetRulerSteps(20, y0, dy));
+      p->DrawRulerGeoVertical(z0, std::max(dy, 1.0));
+      const size_t before = p->Recorder->Boxes.size();
+      const double depths[] = {1.5, 2.5, 3.5, 5, 7, 9.5};
+      const double stress[] = {180000, 160000, 120000, 80000, 55000, 40000};
+      const double weight[] = {30000, 50000, 70000, 95000, 130000, 175000};
+      const double settl[] = {0.0, 0.006, 0.011, 0.015, 0.018, 0.0191};
+      p->SetEpureData(edSzp, depths, stress, 6);
+      p->SetEpureData(edKSzg, depths, weight, 6);
+      p->SetEpureData(edS, depths, settl, 6);
+      p->GetSettings()->SetChosenPointIndex(5);
+      p->DrawEpures(ids, 3);
+      p->EndPaint();
+      const QImage& image = surface(p);
+      image.save(QStringLiteral(RV_TEST_OUTPUT_DIR "/epures_panel_whole_%1x%2.png").arg(width).arg(height));
+
+      const auto& boxes = p->Recorder->Boxes;
+      const auto isNumber = [](const std::string& T) {
+        return !T.empty() && T.find_first_not_of("0123456789.-") == std::string::npos;
+      };
+      std::vector<QRectF> legend, labels, values;
+      std::vector<std::pair<std::string, QRectF>> nameBoxes;
+      for (size_t k = 0; k < boxes.size(); ++k) {
+        const auto& b = boxes[k];
+        if (k >= before && b.Box.left() == 22) {
+          legend.push_back(b.Box);
+          EXPECT_EQ(b.Text.find("\u2026"), std::string::npos) << "«" << b.Text << "» cut";
+          EXPECT_LE(b.Box.bottom(), columnTop) << "«" << b.Text << "» over the column";
+          EXPECT_LE(b.Box.right(), width) << "«" << b.Text << "»";
+        } else if (k >= before && isNumber(b.Text)) {
+          values.push_back(b.Box);
+        } else if (std::find(std::begin(names), std::end(names), b.Text) != std::end(names)) {
+          labels.push_back(b.Box);
+          if (k >= before) nameBoxes.push_back({b.Text, b.Box});
+        } else if (k < before && b.Text.find('.') != std::string::npos) {
+          labels.push_back(b.Box);  // a level mark
+        }
+      }
+      EXPECT_GE(legend.size(), 3u);
+      EXPECT_GE(values.size(), 6u);
+      // Every name is written again after the epures' lines.
+      EXPECT_EQ(nameBoxes.size(), 4u);
+      for (const QRectF& v : values) {
+        const QRectF shrunk = v.adjusted(1, 1, -1, -1);
+        for (const QRectF& l : labels) EXPECT_FALSE(shrunk.intersects(l.adjusted(1, 1, -1, -1))) << "a value on a label";
+        for (const QRectF& l : legend) EXPECT_FALSE(shrunk.intersects(l)) << "a value on the legend";
+      }
+      // Under a name no pixel has an epure's own colour: the lines pass under its box.
+      std::vector<QRgb> epureColours;
+      for (const TEpureDataID id : ids) {
+        const uint32_t c = EpureDataRecs()[size_t(id)].Color;
+        epureColours.push_back(qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+      }
+      for (const auto& [name, box] : nameBoxes) {
+        const QRect inner = box.toAlignedRect().adjusted(1, 1, -1, -1).intersected(image.rect());
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+          for (int x = inner.left(); x <= inner.right(); ++x)
+            ASSERT_EQ(std::count(epureColours.begin(), epureColours.end(), image.pixel(x, y) | 0xFF000000u), 0)
+                << "«" << name << "» crossed at " << x << ", " << y;
+      }
+    }
 }

@@ -250,8 +250,9 @@ void TResDiagramsController::BindPainter() {
 void TResDiagramsController::ResizePaintPanel() {
   const IPtr<common::IBasePainter> graph = FScene->GetGraph();
   if (!graph) return;
-  QWidget* panel = FUIFrame->pnlResDiagramsPaint;
-  graph->SetViewport(FUIFrame->pbResDiagramsPaint, 0, 0, panel->width(), panel->height());
+  // The paint box's own size: in its scroll area it may be higher than the panel shows.
+  app::TPaintBox* box = FUIFrame->pbResDiagramsPaint;
+  graph->SetViewport(box, 0, 0, box->width(), box->height());
   // A resize while a task reads the project shows the last picture only.
   app::RepaintUnlessBusy(*FScene);
 }

@@ -183,6 +183,11 @@ class TRecordingSedimarkPainter : public common::TInterfacedObject, public virtu
     rec("DrawEpures", ids);
     ChosenPointIndexAtDraw = Settings->ChosenPointIndex;
   }
+  void SetLegendEpures(painters::PEpureDataID EpureIDs, int32_t Count) override {
+    std::vector<double> ids;
+    for (int32_t i = 0; i < Count; ++i) ids.push_back(double(EpureIDs[i]));
+    rec("SetLegendEpures", ids);
+  }
   void DrawFrame() override {}
   bool GetRulerSteps(int32_t ScreenDY, double& Y0, double& DY) override {
     rec("GetRulerSteps", {double(ScreenDY)});

@@ -154,6 +154,30 @@ TEST(FieldCalculator, LegendCoversTheUpliftAndTheMaximumOfTheField) {
   EXPECT_NEAR(TField2DCalculator::RoundOutward(125, -1, true), 130, 1e-12);
 }
 
+// A plate settlement of -0.02 to 2.11 cm shown with one decimal: the legend's first bound goes out to -0.1 to
+// cover the uplift, and the next ones were taken from the data's own minimum, so that the first band ran from
+// -0.1 to 0.1 beside bands of 0.1. Every inner limit now lies within half a unit of its place in the even
+// division of the legend's own ends, for any band count and at either end pushed out.
+TEST(FieldCalculator, BandsDivideTheLegendsEndsEvenly) {
+  struct Case {
+    double dataMin, dataMax;
+  };
+  for (const Case c : {Case{-0.02, 2.11}, Case{0.04, 2.16}, Case{-0.01, 0.65}, Case{-1.23, 7.77}})
+    for (const int32_t n : {3, 5, 8, 10, 12, 20}) {
+      SCOPED_TRACE(std::to_string(c.dataMin) + " .. " + std::to_string(c.dataMax) + " in " + std::to_string(n));
+      Fixture f(n, 1);
+      IPtr<IField2DColorRangeList> ranges = f.calculator->CreateColorRanges(f.field.get(), c.dataMin, c.dataMax);
+      ASSERT_EQ(ranges->GetCount(), n) << ranges->AsText();
+      const double first = ranges->GetItem(0)->GetValue1(), last = ranges->GetItem(n - 1)->GetValue2();
+      EXPECT_LE(first, c.dataMin);
+      EXPECT_GE(last, c.dataMax);
+      EXPECT_GT(first, c.dataMin - 0.1);
+      for (int32_t i = 1; i < n; ++i)
+        EXPECT_LE(std::fabs(ranges->GetItem(i)->GetValue1() - (first + (last - first) * i / n)), 0.05 + 1e-9)
+            << "limit " << i << ": " << ranges->AsText();
+    }
+}
+
 // A soil settlement of 0.62 to 0.70 cm in twelve bands: the kind's tenths of a centimetre merged eleven of the
 // limits and left two bands. The bands keep the set count with the decimals they need, and the legend writes
 // every limit apart from its neighbours.

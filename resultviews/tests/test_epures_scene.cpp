@@ -102,7 +102,7 @@ TEST_F(EpuresSceneTest, AThreeLayerTableGivesFourPointsAndThreeIntervalsWithTheT
   const std::vector<double> depths{0, 2, 2, 5};
   const std::vector<std::pair<TEpureDataID, std::vector<double>>> points = {
       {painters::edSzp, {100, 80, 80, 50}}, {painters::edSzg, {10, 30, 30, 60}}, {painters::edKSzg, {1, 3, 3, 6}},
-      {painters::edSzgamma, {5, 6, 6, 9}},  {painters::edS, {0, 0.01, 0.01, 0.04}}};
+      {painters::edSzgamma, {5, 6, 6, 9}}};
   for (const auto& [id, values] : points) {
     EXPECT_FALSE(Epure(id).Interval) << id;
     EXPECT_EQ(Epure(id).Count, 4) << id;
@@ -125,6 +125,28 @@ TEST_F(EpuresSceneTest, AThreeLayerTableGivesFourPointsAndThreeIntervalsWithTheT
   EXPECT_EQ(e.Values1, (std::vector<double>{20e6, 8e6}));
   // Never given data by this scene.
   for (TEpureDataID id : {painters::edKaddSzg, painters::edSigmaCol, painters::edDS}) EXPECT_EQ(Epure(id).Count, -1);
+}
+
+// The summed settlement went on below the compressible depth to the table's last row, and its end read as a
+// settlement larger than the node's (2.14 cm against 1.91 cm at Hc). It ends at the row that holds the
+// compressible depth, at the node's settlement; a table whose depth row is not set is drawn whole.
+TEST_F(EpuresSceneTest, TheSettlementEpureEndsAtTheCompressibleDepth) {
+  AddBorehole(0, {{Sand, 3}, {Clay, 20}});
+  const auto node = AddNode(4, ThreeRows, 1);
+  Paint();
+  const auto& s = Epure(painters::edS);
+  EXPECT_EQ(s.Count, 3);
+  EXPECT_EQ(s.Depths1, (std::vector<double>{0, 2, 2}));
+  EXPECT_EQ(s.Values1, (std::vector<double>{0, 0.01, 0.01}));
+  EXPECT_EQ(s.Values1.back(), node->GetSef());
+  // The other epures keep the whole table.
+  EXPECT_EQ(Epure(painters::edSzp).Count, 4);
+  for (const int32_t row : {-1, 3}) {
+    SCOPED_TRACE(row);
+    node->GetLayerList()->SetHcLayerIndex(row);
+    Paint();
+    EXPECT_EQ(Epure(painters::edS).Values1, (std::vector<double>{0, 0.01, 0.01, 0.04}));
+  }
 }
 
 TEST_F(EpuresSceneTest, TheSoilWeightAndTheWaterPressureFollowTheBoreholeColumn) {
@@ -186,7 +208,8 @@ TEST_F(EpuresSceneTest, TheCallsComeInTheirOrder) {
   std::vector<std::string> names;
   for (const auto& n : Painter->Names())
     if (n != "SetEpureData" && n != "SetEpureData2") names.push_back(n);
-  EXPECT_EQ(names, (std::vector<std::string>{"SetVisibleSoilThickness", "DrawSoilLayer", "DrawSoilLayerCaption",
+  EXPECT_EQ(names, (std::vector<std::string>{"SetVisibleSoilThickness", "SetLegendEpures", "DrawSoilLayer",
+                                             "DrawSoilLayerCaption",
                                              "DrawSoilLayerMark", "DrawSoilLayer", "DrawSoilLayerCaption",
                                              "DrawSoilLayerMark", "GetRulerSteps", "DrawRulerGeoVertical",
                                              "DrawEpures", "DrawHcSizeLine"}));
@@ -203,6 +226,8 @@ TEST_F(EpuresSceneTest, TheCallsComeInTheirOrder) {
   // Shown epures in table order: Szp, S, KSzg.
   EXPECT_EQ(Painter->Named("DrawEpures")[0].Args,
             (std::vector<double>{double(painters::edSzp), double(painters::edS), double(painters::edKSzg)}));
+  // The column is laid out below the legend of the same epures, before it is drawn.
+  EXPECT_EQ(Painter->Named("SetLegendEpures")[0].Args, Painter->Named("DrawEpures")[0].Args);
   // Hidden ones are cleared.
   EXPECT_EQ(Epure(painters::edSzg).Count, 0);
   EXPECT_EQ(Painter->Settings->ChosenPointIndex, 2);

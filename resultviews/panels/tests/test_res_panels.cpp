@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTest>
@@ -230,9 +232,21 @@ TEST_F(ResDiagramsTest, TheViewportFollowsTheBoxAfterAResize) {
   EXPECT_EQ(Painter->GetViewportWnd(), static_cast<common::IPaintWindow*>(Frame->pbResDiagramsPaint));
   Target->resize(500, 900);
   Settle();
-  EXPECT_EQ(Painter->VX2, Frame->pnlResDiagramsPaint->width());
-  EXPECT_EQ(Painter->VY2, Frame->pnlResDiagramsPaint->height());
+  EXPECT_EQ(Painter->VX2, Frame->pbResDiagramsPaint->width());
+  EXPECT_EQ(Painter->VY2, Frame->pbResDiagramsPaint->height());
   EXPECT_GT(Painter->VY2, 0);
+  // A tall panel shows the whole box; in a low one (a window of 1024 x 700) the box keeps a height at which the
+  // scheme reads and the panel scrolls it.
+  auto* scroll = Frame->pnlResDiagrams->findChild<QScrollArea*>("sbxResDiagramsPaint");
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(Frame->pbResDiagramsPaint->height(), scroll->viewport()->height());
+  EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+  Target->resize(500, 260);
+  Settle();
+  EXPECT_EQ(Frame->pbResDiagramsPaint->height(), app::TfrmUIComp::ResDiagramsMinHeight);
+  EXPECT_EQ(Painter->VY2, app::TfrmUIComp::ResDiagramsMinHeight);
+  EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+  EXPECT_EQ(Painter->VX2, scroll->viewport()->width());
   // The box's paint flushes the scene.
   Painter->Calls.clear();
   Frame->pbResDiagramsPaint->repaint();
@@ -274,8 +288,8 @@ TEST_F(ResDiagramsTest, AResizeDuringATaskDrawsNoEpures) {
   });
   dialog.Execute(std::make_unique<app::TExecutorThread>(task));
   EXPECT_EQ(paintsDuring, 0);
-  EXPECT_EQ(Painter->VX2, Frame->pnlResDiagramsPaint->width());
-  EXPECT_EQ(Painter->VY2, Frame->pnlResDiagramsPaint->height());
+  EXPECT_EQ(Painter->VX2, Frame->pbResDiagramsPaint->width());
+  EXPECT_EQ(Painter->VY2, Frame->pbResDiagramsPaint->height());
   const int32_t before = PaintCount();
   Target->resize(480, 880);
   Settle();
