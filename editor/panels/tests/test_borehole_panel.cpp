@@ -133,6 +133,7 @@ TEST_F(BoreHolePanel, WellheadEditsCommitOnceAndTheLevelMovesTheLevels) {
   Logger.Seen.clear();
   enter(Frame.edtHoleX, "-7.25");
   EXPECT_DOUBLE_EQ(Hole->GetPosition()->GetX(), -7.25);
+  EXPECT_EQ(Frame.edtHoleX->text(), "-7.250") << "shown back as stored";
   EXPECT_EQ(seen(ntSelectDataRefresh), 1);
   EXPECT_EQ(seen(ntRePaint), 1);
   enter(Frame.edtHoleZ, "110");
@@ -144,6 +145,33 @@ TEST_F(BoreHolePanel, WellheadEditsCommitOnceAndTheLevelMovesTheLevels) {
   Frame.edtHoleY->setText("12");
   Ctrl->RefreshData();
   EXPECT_DOUBLE_EQ(Hole->GetPosition()->GetY(), 12) << "a refresh stores the focused edit first";
+}
+
+// A depth typed right after a click on its cell stayed 0.0 when the cell was already the current one: the grid
+// waited a double click's time before it opened the cell, and the typed key went nowhere. The soil is chosen in
+// its combo first, as a user does.
+TEST_F(BoreHolePanel, ADepthTypedRightAfterAClickOnItsCellIsKept) {
+  open(Empty);
+  Empty->GetSoilLayers()->AddNew(nullptr, 0);
+  Ctrl->RefreshData();
+  app::TKVGrid* grid = Frame.drwgrdHoleSoils;
+  grid->SetRow(1);
+  grid->SetCol(0);
+  app::TKVComboBox* combo = grid->EditorCombo();
+  ASSERT_TRUE(combo->isVisible());
+  combo->showPopup();
+  QTest::keyClick(combo->view(), Qt::Key_Down);
+  QTest::keyClick(combo->view(), Qt::Key_Return);
+  ASSERT_TRUE(Empty->GetSoilLayers()->GetItem(0)->GetSoil());
+  for (const auto& [typed, shown] : {std::pair{"6", "|6.0|44.0|6.0"}, std::pair{"7.5", "|7.5|42.5|7.5"}}) {
+    grid->SetCol(1);  // the depth cell is current, as after a first click on it
+    const QRect depth = grid->visualRect(grid->model()->index(1, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, depth.center());
+    QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : grid, typed);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : grid, Qt::Key_Return);
+    const std::string text = row(soils(), 1);
+    EXPECT_EQ(text.substr(text.find('|')), shown) << typed;
+  }
 }
 
 TEST_F(BoreHolePanel, EmptyOrBadWellheadAndCellsChangeNothing) {
