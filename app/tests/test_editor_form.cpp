@@ -211,8 +211,9 @@ TEST_F(EditorForm, RibbonCaptionsShowWholeAtTheSmallestWindow) {
             << button->text().toStdString() << " at " << size.width() << " px";
       }
       EXPECT_GT(captioned, 0) << page;
-      if (page == 0)
+      if (page == 0) {
         EXPECT_TRUE(ribbon->grab().save(QString(RV_SCREENSHOT_DIR "/ribbon_model_%1.png").arg(size.width())));
+      }
     }
   }
   ribbon->setCurrentIndex(0);

@@ -350,9 +350,9 @@ TEST_F(SoilsForm, NameColumnOffersTheCatalogueAndTakesATypedName) {
   Form->drwgrdGeoTable->SetCol(2);
   Form->drwgrdGeoTable->SetCol(1);
   ASSERT_TRUE(combo->isVisible());
-  test::typeText(combo->lineEdit(), "Песок");
+  test::typeText(combo->lineEdit(), "Мой грунт");
   QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
-  EXPECT_EQ(Soils()->GetItem(0)->GetName(), "Песок");
+  EXPECT_EQ(Soils()->GetItem(0)->GetName(), "Мой грунт");
 }
 
 // Soil names were cut in the table ("Песок средней кру"), and one a pixel narrower than its column got a row

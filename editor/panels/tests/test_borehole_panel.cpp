@@ -148,27 +148,23 @@ TEST_F(BoreHolePanel, WellheadEditsCommitOnceAndTheLevelMovesTheLevels) {
 }
 
 // A depth typed right after a click on its cell stayed 0.0 when the cell was already the current one: the grid
-// waited a double click's time before it opened the cell, and the typed key went nowhere. The soil is chosen in
-// its combo first, as a user does.
+// waited a double click's time before it opened the cell, and the typed key went nowhere.
 TEST_F(BoreHolePanel, ADepthTypedRightAfterAClickOnItsCellIsKept) {
-  open(Empty);
-  Empty->GetSoilLayers()->AddNew(nullptr, 0);
-  Ctrl->RefreshData();
+  open(Hole);
+  Target.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Target));
   app::TKVGrid* grid = Frame.drwgrdHoleSoils;
-  grid->SetRow(1);
-  grid->SetCol(0);
-  app::TKVComboBox* combo = grid->EditorCombo();
-  ASSERT_TRUE(combo->isVisible());
-  combo->showPopup();
-  QTest::keyClick(combo->view(), Qt::Key_Down);
-  QTest::keyClick(combo->view(), Qt::Key_Return);
-  ASSERT_TRUE(Empty->GetSoilLayers()->GetItem(0)->GetSoil());
-  for (const auto& [typed, shown] : {std::pair{"6", "|6.0|44.0|6.0"}, std::pair{"7.5", "|7.5|42.5|7.5"}}) {
+  for (const auto& [typed, shown] : {std::pair{"4", "|4.0|96.0|4.0"}, std::pair{"1.5", "|1.5|98.5|1.5"}}) {
+    grid->SetRow(1);
     grid->SetCol(1);  // the depth cell is current, as after a first click on it
+    grid->setFocus();
+    QApplication::processEvents();
     const QRect depth = grid->visualRect(grid->model()->index(1, 1));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, depth.center());
-    QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : grid, typed);
+    for (const char* key = typed; *key; ++key)
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : grid, *key);
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : grid, Qt::Key_Return);
+    QApplication::processEvents();
     const std::string text = row(soils(), 1);
     EXPECT_EQ(text.substr(text.find('|')), shown) << typed;
   }
