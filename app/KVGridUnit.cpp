@@ -488,6 +488,13 @@ void TKVGrid::closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hi
   QTableView::closeEditor(Editor, Hint);
 }
 
+bool TKVGrid::edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) {
+  // A click on the current cell opens its editor at once. The view would wait a double click's time first, and a
+  // key typed meanwhile went nowhere: a depth typed right after the click was lost.
+  if (Trigger == SelectedClicked) Trigger = EditKeyPressed;
+  return QTableView::edit(Index, Trigger, Event);
+}
+
 bool TKVGrid::IsInplaceEditable(int32_t ACol, int32_t ARow) const {
   return FEditing && FData && !IsFixed(ACol, ARow) && FData->GetCanEditCell(ACol, ARow) &&
          !FData->GetCellItemList(ACol, ARow);
@@ -589,16 +596,19 @@ TKVGrid::TCellLines TKVGrid::WrappedLines(int32_t ACol, int32_t ARow, int32_t Wi
 
 void TKVGrid::FitRowHeights() {
   if (!FData) return;
+  // A cell is painted in its column less the grid line, as the view gives it: a text that fits the column only
+  // with that line wraps when painted.
+  const int32_t line = showGrid() ? 1 : 0;
   for (int32_t r = 0; r < FRowCount; ++r) {
     int32_t height = DefaultRowHeight();
     for (int32_t c = 0; c < FColCount; ++c) {
-      const QRect cell(0, 0, columnWidth(c), height);
+      const QRect cell(0, 0, columnWidth(c) - line, height - line);
       const QRect text = HeaderTextRect(c, r, cell);
       if (text.width() <= 0 || !IsCellWrapped(c, r, text)) continue;
       // Whole lines of the column's own font, also where a smaller one is drawn.
       const int32_t lines = int32_t(WrappedLines(c, r, text.width()).Lines.size());
       const int32_t needed = std::max(lines, 1) * QFontMetrics(CellFont(c, r)).lineSpacing();
-      height = std::max(height, needed + (cell.height() - text.height()) + 2);
+      height = std::max(height, needed + (cell.height() - text.height()) + line + 2);
     }
     if (rowHeight(r) != height) setRowHeight(r, height);
   }
@@ -721,6 +731,8 @@ void TKVGrid::ShowComboEditor(const QModelIndex& Index) {
   FEditor->show();
   FEditor->raise();
   FEditor->setFocus();
+  // Typed text replaces the cell's, as in the cells edited in place; a click in the text places the cursor.
+  if (QLineEdit* edit = FEditor->lineEdit()) edit->selectAll();
 }
 
 void TKVGrid::EndComboEditing() {

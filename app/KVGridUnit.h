@@ -109,6 +109,7 @@ class TKVGrid : public QTableView {
   void scrollContentsBy(int DX, int DY) override;
   void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
   void closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) override;
+  bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
 
  private:
   class TModel;

@@ -421,8 +421,9 @@ void TEditorForm::createRibbon() {
   g.Grid->addWidget(actionButton(A("actLineLoad"), false), 1, 0);
   g.Grid->addWidget(actionButton(A("actPlgnLoad"), false), 2, 0);
   g = addGroup(model, "rbngpJets", "Укрепление");
-  g.Grid->addWidget(actionButton(A("actJetFields"), true, "Регулярное поле J&et"), 0, 0);
-  g.Grid->addWidget(actionButton(A("actIrregJetCreate"), true, "Нерегулярное поле &Jet"), 0, 1);
+  // Two lines each, as a ribbon's large buttons are captioned: on one line they left the page no room at 1024 px.
+  g.Grid->addWidget(actionButton(A("actJetFields"), true, "Регулярное\nполе J&et"), 0, 0);
+  g.Grid->addWidget(actionButton(A("actIrregJetCreate"), true, "Нерегулярное\nполе &Jet"), 0, 1);
   g = addGroup(model, "rbngpTransformation", "Редактирование");
   g.Grid->addWidget(actionButton(A("actScale"), false), 0, 0);
   g.Grid->addWidget(actionButton(A("actRotate"), false), 1, 0);

@@ -2,6 +2,9 @@
 
 #include <fmt/printf.h>
 
+#include <QDesktopServices>
+#include <QUrl>
+
 #include "AppModules.h"
 #include "RuvoltCore.Lib.h"
 #include "RuvoltCore.UserMessages.h"
@@ -25,23 +28,35 @@ std::string runTask(const TRunProcessContext& Context, const IPtr<IExecutorContr
   return Context.RunExecutor ? Context.RunExecutor(Executor) : RunExecutor(Executor);
 }
 
-// The report: the generator comes prepared from the controller; nothing happens without one. What made the
-// run fail (an escaped exception, else the generator's own reason) is shown afterwards.
+bool openReport(const TRunProcessContext& Context, const std::string& File) {
+  if (Context.OpenReport) return Context.OpenReport(File);
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(File)));
+}
+
+// The report: the generator comes prepared from the controller; without one the user is told that the report
+// library is missing. What made the run fail (an escaped exception, else the generator's own reason) is shown
+// afterwards; a written report is named in the status bar and opened, and a report nothing could open is said
+// in a box that names the file.
 void runReport(const TRunProcessContext& Context) {
   if (!Context.ReportGenController) return;
   const auto generator =
       Context.ReportGenController->GetGenerator(Context.SectionLine ? Context.SectionLine() : nullptr);
-  if (!generator) return;
+  if (!generator) {
+    showBox(Context, ReportLibraryMissingText, {mbOK});
+    return;
+  }
+  const auto report = Supports<outside::IRuvoltReportGenerator>(generator);
+  if (report) report->SetOpensReport(false);
   std::string failure = runTask(Context, generator);
-  if (failure.empty())
-    if (const auto report = Supports<outside::IRuvoltReportGenerator>(generator)) failure = report->GetErrorText();
+  if (failure.empty() && report) failure = report->GetErrorText();
   if (!failure.empty()) {
     showBox(Context, failure, {mbOK});
     return;
   }
-  if (const auto report = Supports<outside::IRuvoltReportGenerator>(generator))
-    if (const std::string file = report->GetReportFileName(); !file.empty() && Context.ShowStatus)
-      Context.ShowStatus(fmt::sprintf(ReportSavedFormat, file));
+  const std::string file = report ? report->GetReportFileName() : std::string();
+  if (file.empty()) return;
+  if (Context.ShowStatus) Context.ShowStatus(fmt::sprintf(ReportSavedFormat, file));
+  if (!openReport(Context, file)) showBox(Context, fmt::sprintf(outside::ReportNotOpenedFormat, file), {mbOK});
 }
 
 // The text after a calculation that ended without valid results: the results' own findings when they hold

@@ -35,10 +35,16 @@ struct TRunProcessContext {
   TRunExecutorProc RunExecutor;
   // Shows a line in the main window's status bar (where the report was written).
   std::function<void(const std::string&)> ShowStatus;
+  // Opens a written report for the user: False when nothing could. Empty: the desktop's program for the file.
+  std::function<bool(const std::string& File)> OpenReport;
 };
 
 // The status line after a report was written: where it lies, for a user without a PDF viewer.
 inline constexpr const char* ReportSavedFormat = "Отчет сохранен: %s";
+// The box when the report generator's library cannot be loaded.
+inline constexpr const char* ReportLibraryMissingText =
+    "Отчет не создан: не удалось загрузить библиотеку отчетов RuvoltReporter из папки программы. "
+    "Переустановите программу.";
 
 // The application's ShowDialog as a TShowDialogProc; the application must outlive it.
 TShowDialogProc ShowDialogOf(IKorvaneApplication* Application);

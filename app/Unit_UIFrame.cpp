@@ -266,7 +266,7 @@ void TfrmUIComp::CreatePlatePanel() {
   edtPlateArea = addShownValue(gbPlateCommon, "edtPlateArea", "Площадь плиты, м²");
   drwgrdPlatePnts =
       addGridGroup(panel, gbPlatePnts, "gbPlatePnts", "Координаты вершин", "drwgrdPlatePnts", {64, 104, 79});
-  gbPlateStiffness = addGroup(panel, "gbPlateStiffness", "Жескостные характеристики");
+  gbPlateStiffness = addGroup(panel, "gbPlateStiffness", "Жесткостные характеристики");
   edtPlateE = addEdit(gbPlateStiffness, "edtPlateE", "Модуль упругости, МПа", "Модуль упругости плиты, МПа");
   edtPlate_v = addEdit(gbPlateStiffness, "edtPlate_v", "Коэффициент Пуассона", "Коэффициент Пуассона плиты");
   // The thickness is entered in millimetres, as its label says.
@@ -314,8 +314,8 @@ void TfrmUIComp::CreateLoadPanels() {
   edtLoadY = addEdit(gbLoadCoords, "edtLoadY", "y, м", "y-координата точки приложения усилия, м");
   gbLoadParams = addGroup(load, "gbLoadParams", "Параметры");
   edtLoadValue = addEdit(gbLoadParams, "edtLoadValue", "Сила Fz, кН", "Вертикильная составляющая силы, кН");
-  edtLoadMx = addEdit(gbLoadParams, "edtLoadMx", "Момент Mx, кН м", "Величина момента относительно оси х, кН м");
-  edtLoadMy = addEdit(gbLoadParams, "edtLoadMy", "Момент My, кН м", "Величина момента относительно оси y, кН м");
+  edtLoadMx = addEdit(gbLoadParams, "edtLoadMx", "Момент Mx, кН·м", "Величина момента относительно оси х, кН·м");
+  edtLoadMy = addEdit(gbLoadParams, "edtLoadMy", "Момент My, кН·м", "Величина момента относительно оси y, кН·м");
   btnPntLoadDel = addButton(load, pnlLoad, "btnPntLoadDel", "Удалить усилие");
 
   QVBoxLayout* line = makePanel(this, pnlLineLoad, "pnlLineLoad", "Усилие на линию");

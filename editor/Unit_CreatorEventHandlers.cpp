@@ -348,7 +348,10 @@ bool TPlateCreatorEventHandler::CreatePolygonObject(int32_t& ObjectID) {
   const auto plates = m->GetPlates();
   const auto polygons = Make<common::TKVPolygonList>(plates->GetNotifier());
   polygons->AddCopyOf(FContour, true);
+  // The base level is taken before the plate joins the others, so that the new plate's default does not count.
+  const double base = NewPlateBase(m, FContour);
   const auto plate = plates->AddNew(polygons);
+  if (std::isfinite(base)) plate->SetZ(base);
   ObjectID = plate->GetID();
   // A plate typed by coordinates may lie far from the view: the first plate of a project, or one wholly out
   // of sight, is brought into view.

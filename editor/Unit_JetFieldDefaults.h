@@ -1,6 +1,6 @@
-// The values a new jet field starts with, taken from the objects around it: its top at the base of the plate
-// above it, and a column diameter and a soil-cement modulus for every soil, so that a field fresh from the
-// plan is a field the calculation takes.
+// The values a new jet field or plate starts with, taken from the objects around it: a field's top at the base of
+// the plate above it, and a column diameter and a soil-cement modulus for every soil, so that a field fresh from
+// the plan is a field the calculation takes; a plate's base at the level of the other plates or at the ground.
 #pragma once
 
 #include "RuvoltCore.Lib.h"
@@ -11,9 +11,14 @@ namespace editor {
 inline constexpr double DefaultJetDiameter = 0.6;
 inline constexpr double DefaultJetDefMod = 200e6;
 
-// Sets the top level to the base of the plate over the field's outline (its middle, else any vertex; for a
-// field without an outline the level all plates share; none found: the top stays) and fills each jet soil's
-// missing diameter and modulus, keeping those already given.
+// Sets the top level to the base of the plate over the field's outline (its middle, else any vertex), else the
+// level all plates share; with neither, the ground: the top of the borehole
+// nearest the outline's middle (a field without an outline: the highest borehole top); none found: the top
+// stays. Fills each jet soil's missing diameter and modulus, keeping those already given.
 void ApplyJetFieldDefaults(const common::IPtr<core::IModel>& Model, const common::IPtr<core::IJetField>& Field);
+
+// The base level of a new plate of that outline: the level all other plates share; else the ground, the top of
+// the borehole nearest the outline's middle; else NaN (the model's own default stays).
+double NewPlateBase(const common::IPtr<core::IModel>& Model, const common::IPtr<common::IKVPolygon>& Outline);
 
 }  // namespace editor

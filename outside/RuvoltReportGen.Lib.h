@@ -23,7 +23,15 @@ struct IRuvoltReportGenerator : virtual common::IInterface {
   virtual std::string GetReportFileName() = 0;
   // Ours. Why the last run wrote no report; empty after a success or a stop.
   virtual std::string GetErrorText() = 0;
+  // Ours. Whether the generator itself opens the file it wrote (it does unless told otherwise). The program opens
+  // it on its own, so that a file nothing could open is said in the program's window.
+  virtual void SetOpensReport(bool Value) = 0;
 };
+
+// The message for a report written but not opened; %s is the file.
+inline constexpr const char* ReportNotOpenedFormat =
+    "Отчет сохранен: %s\nОткрыть его не удалось: не найдена программа для просмотра файлов PDF. "
+    "Откройте файл вручную.";
 
 // The export: stores a new generator with one reference for the caller, or nil.
 using TCreateRuvoltReportWordGeneratorProc = void (*)(IRuvoltReportGenerator** Result);

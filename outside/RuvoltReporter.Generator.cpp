@@ -519,13 +519,10 @@ void TRuvoltReportGenerator::Execute() {
       FReportFileName = target;
     }
     const QUrl url = QUrl::fromLocalFile(QString::fromStdString(target));
-    if (FOpener)
+    if (FOpener && FOpensReport)
       postToGui([opener = FOpener, url, target] {
         // The report is there all the same: the user is told where, and that it must be opened by hand.
-        if (!opener(url))
-          common::ReportError("Отчет сохранен: " + target +
-                              "\nОткрыть его не удалось: не найдена программа для просмотра файлов PDF. "
-                              "Откройте файл вручную.");
+        if (!opener(url)) common::ReportError(fmt::sprintf(ReportNotOpenedFormat, target));
       });
   } catch (const TStopped&) {
   } catch (const std::exception& e) {

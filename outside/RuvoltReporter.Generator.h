@@ -92,6 +92,7 @@ class TRuvoltReportGenerator : public common::TInterfacedObject,
   void SetOutputFileName(const std::string& FileName) override { FOutputFileName = FileName; }
   std::string GetReportFileName() override;
   std::string GetErrorText() override;
+  void SetOpensReport(bool Value) override { FOpensReport = Value; }
 
   std::string GetName() override { return ReportTaskName; }
   double GetProgress() override { return FProgress.load(); }
@@ -130,6 +131,7 @@ class TRuvoltReportGenerator : public common::TInterfacedObject,
   IPtr<IRepgrafa> FReportGraphics;
   std::string FOutputFileName;
   TOpener FOpener;
+  bool FOpensReport = true;
   TCommitter FCommitter;
   std::function<void(int32_t)> FBlockMadeHook;
 

@@ -329,12 +329,14 @@ class TLayerFiller {
     for (const auto& t : Parts.Texts) {
       const double x = FScale(t.X1), y = FScale(t.Y1);
       if (!isFinite(x) || !isFinite(y)) continue;
-      // The second point lies 1 m from the first along the baseline.
+      // The second point lies one drawing unit from the first along the baseline, converted as every length
+      // is: 1 m from it in a drawing in metres, 1 mm in one in millimetres (the underlay's frame holds both).
       double angle = std::atan2(t.Y2 - t.Y1, t.X2 - t.X1);
       if (!isFinite(angle)) angle = 0;
       double height = FScale(t.Height);
       if (!isFinite(height)) height = 0;
-      texts->AddNew(x, y, x + std::cos(angle), y + std::sin(angle), height, t.Text);
+      const double unit = FScale(1);
+      texts->AddNew(x, y, x + unit * std::cos(angle), y + unit * std::sin(angle), height, t.Text);
       FEvents.Added();
     }
     release(Parts.Texts);

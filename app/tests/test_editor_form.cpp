@@ -187,6 +187,38 @@ TEST_F(EditorForm, RadioGroupsAreExclusiveAndTheScreenshotSizeIsTaken) {
   EXPECT_EQ(rig.Form->size(), QSize(1300, 800));
 }
 
+// At 1024 × 700 the ribbon read «Нерегуля…оле Jet»: a button squeezed below its size shortens its caption. At
+// the smallest window and at a large one every captioned button of every page is as wide as its caption needs.
+TEST_F(EditorForm, RibbonCaptionsShowWholeAtTheSmallestWindow) {
+  TFormRig rig;
+  rig.Form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.Form.get()));
+  QTabWidget* ribbon = rig.Form->Ribbon();
+  QDir().mkpath(RV_SCREENSHOT_DIR);
+  for (const QSize size : {QSize(1024, 700), QSize(1600, 1000)}) {
+    rig.Form->resize(size);
+    QApplication::processEvents();
+    ASSERT_EQ(rig.Form->width(), size.width());
+    for (int page = 0; page < ribbon->count(); ++page) {
+      ribbon->setCurrentIndex(page);
+      QApplication::processEvents();
+      int32_t captioned = 0;
+      for (QToolButton* button : ribbon->widget(page)->findChildren<QToolButton*>()) {
+        if (!button->isVisible() || button->toolButtonStyle() == Qt::ToolButtonIconOnly || button->text().size() < 3)
+          continue;
+        ++captioned;
+        EXPECT_GE(button->width(), button->sizeHint().width())
+            << button->text().toStdString() << " at " << size.width() << " px";
+      }
+      EXPECT_GT(captioned, 0) << page;
+      if (page == 0) {
+        EXPECT_TRUE(ribbon->grab().save(QString(RV_SCREENSHOT_DIR "/ribbon_model_%1.png").arg(size.width())));
+      }
+    }
+  }
+  ribbon->setCurrentIndex(0);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // The plan's input
 

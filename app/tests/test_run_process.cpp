@@ -346,6 +346,7 @@ class TFakeReportGenerator : public TFakeExecutor, public virtual outside::IRuvo
     FLog->push_back(Graphics ? "generator.SetReportGraphics" : "generator.SetReportGraphics(nil)");
   }
   void SetOutputFileName(const std::string&) override {}
+  void SetOpensReport(bool Value) override { FLog->push_back(Value ? "generator.OpensReport" : "generator.OpensNoReport"); }
   std::string GetReportFileName() override { return ReportFileName; }
   std::string GetErrorText() override { return ErrorText; }
   std::string ErrorText, ReportFileName;
@@ -362,6 +363,7 @@ class ReportTest : public RunProcessTest {
   IPtr<common::IKVPointList> Line = Make<common::TKVPointList>();
   TfrmProcessControl Form;
   IPtr<TFakeReportGenerator> Generator;
+  bool Opens = true;  // whether the desktop opens a written report
 
   void SetUp() override {
     RunProcessTest::SetUp();
@@ -370,6 +372,10 @@ class ReportTest : public RunProcessTest {
     Controller.SetGraphicsSource([this] { return IPtr<outside::IRepgrafaExt>(Make<TLogGraphics>(&Log)); });
     Context.ReportGenController = &Controller;
     Context.SectionLine = [this] { return Line; };
+    Context.OpenReport = [this](const std::string& File) {
+      Log.push_back("open " + File);
+      return Opens;
+    };
     Form.SetTimerInterval(10);
     Context.RunExecutor = [this](const IPtr<common::IExecutorController>& Executor) {
       Log.push_back("run");
@@ -406,7 +412,7 @@ TEST_F(ReportTest, PreparesTheGeneratorThenRunsItWithProgressNameAndStop) {
   poll->start(2);
   RunProcess(1, Context);
   EXPECT_EQ(Log, (TLog{"generator.SetProject", "generator.SetReportGraphics", "graphics.SetSectionLine 1.5 2.5 7 -3",
-                       "run"}));
+                       "generator.OpensNoReport", "run"}));
   EXPECT_EQ(percent, 50);
   EXPECT_EQ(label, "Формирование отчёта\nРисунки");
   EXPECT_EQ(Generator->TerminateCount.load(), 1);
@@ -429,6 +435,8 @@ TEST_F(ReportTest, FailedReportSaysWhy) {
   }
 }
 
+// The generator opened the report itself, and a report nothing could open was said only on the terminal. The
+// program now opens it, and says in a box where it went when nothing could.
 TEST_F(ReportTest, AReportWithoutAViewerTellsWhereItWent) {
   std::vector<std::string> status;
   Context.ShowStatus = [&](const std::string& Text) { status.push_back(Text); };
@@ -436,7 +444,19 @@ TEST_F(ReportTest, AReportWithoutAViewerTellsWhereItWent) {
   Generator->ReportFileName = "/home/инженер/Отчёты/raft.pdf";
   RunProcess(1, Context);
   EXPECT_EQ(status, std::vector<std::string>{"Отчет сохранен: /home/инженер/Отчёты/raft.pdf"});
+  EXPECT_EQ(Log.back(), "open /home/инженер/Отчёты/raft.pdf");
   EXPECT_TRUE(Boxes.empty());
+
+  status.clear();
+  Opens = false;
+  WillBind([](TFakeExecutor&) {});
+  Generator->ReportFileName = "/home/инженер/Отчёты/raft (2).pdf";
+  RunProcess(1, Context);
+  EXPECT_EQ(status, std::vector<std::string>{"Отчет сохранен: /home/инженер/Отчёты/raft (2).pdf"});
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Отчет сохранен: /home/инженер/Отчёты/raft (2).pdf\nОткрыть его не "
+                                              "удалось: не найдена программа для просмотра файлов PDF. Откройте "
+                                              "файл вручную."});
+  Boxes.clear();
 
   // A failed report says why and names no file.
   status.clear();
@@ -446,11 +466,12 @@ TEST_F(ReportTest, AReportWithoutAViewerTellsWhereItWent) {
   EXPECT_TRUE(status.empty());
 }
 
-TEST_F(ReportTest, ShortSectionLineIsNotPassedAndMissingLibraryMeansNoReport) {
+// A missing report library made «Отчёт» do nothing visible; the user is now told.
+TEST_F(ReportTest, ShortSectionLineIsNotPassedAndMissingLibraryIsSaid) {
   Line->AddNew(1, 1);
   WillBind([](TFakeExecutor&) {});
   RunProcess(1, Context);
-  EXPECT_EQ(Log, (TLog{"generator.SetProject", "generator.SetReportGraphics", "run"}));
+  EXPECT_EQ(Log, (TLog{"generator.SetProject", "generator.SetReportGraphics", "generator.OpensNoReport", "run"}));
 
   // The real binding, with no report library in the program's folder.
   Log.clear();
@@ -467,7 +488,7 @@ TEST_F(ReportTest, ShortSectionLineIsNotPassedAndMissingLibraryMeansNoReport) {
   TDllLoader::SetLogProc(nullptr);
   TDllLoader::SetLibraryFolder("");
   EXPECT_TRUE(Log.empty());
-  EXPECT_TRUE(Boxes.empty());
+  EXPECT_EQ(Texts(), std::vector<std::string>{ReportLibraryMissingText});
 }
 
 // --- The real core on an example project

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -341,30 +342,51 @@ TEST_F(SoilsForm, NameColumnOffersTheCatalogueAndTakesATypedName) {
   ASSERT_TRUE(combo->isVisible());
   ASSERT_TRUE(combo->isEditable());
   EXPECT_EQ(combo->count(), 23);
-  combo->lineEdit()->selectAll();
+  // Typing replaces the name, as it replaces a number in the other cells («ГрунтСуглинок» was written).
   test::typeText(combo->lineEdit(), "Торф-1 (мой)");
   QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
   EXPECT_EQ(Soils()->GetItem(0)->GetName(), "Торф-1 (мой)");
+  // A cell left by the keyboard and entered again replaces as well.
+  Form->drwgrdGeoTable->SetCol(2);
+  Form->drwgrdGeoTable->SetCol(1);
+  ASSERT_TRUE(combo->isVisible());
+  test::typeText(combo->lineEdit(), "Мой грунт");
+  QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(Soils()->GetItem(0)->GetName(), "Мой грунт");
 }
 
-// Soil names were cut in the table ("Песок средней кру"): at the window's first size every name shows whole,
-// its row as tall as the lines the name takes when broken between words.
+// Soil names were cut in the table ("Песок средней кру"), and one a pixel narrower than its column got a row
+// one line high while it was painted on two («Супесь пластичная»): at every width of the window every name
+// shows whole in the cell as painted, its row as tall as the lines the name takes when broken between words.
 TEST_F(SoilsForm, SoilNamesShowWholeInTheTable) {
   AddSoil("1", "Песок средней крупности");
   AddSoil("2", "Суглинок тугопластичный с включениями гравия");
   AddSoil("3", "Глина");
+  AddSoil("4", "Супесь пластичная");
   Show();
   TKVGrid* grid = Form->drwgrdGeoTable;
   const QFontMetrics metrics = grid->fontMetrics();
-  for (int32_t row = 1; row <= 3; ++row) {
-    const QString name = QString::fromStdString(Cell(1, row));
-    QMargins margins;
-    if (const auto style = common::Supports<IKVGridStyleCell>(Data())) style->GetCellMargins(1, row, margins);
-    const int width = grid->columnWidth(1) - margins.left() - margins.right();
-    EXPECT_LE(rvtest::WordWrappedLines(metrics, width, name) * metrics.height(),
-              grid->rowHeight(row) - margins.top() - margins.bottom())
-        << name.toStdString() << " in " << width << " pixels";
+  const int startWidth = Form->width();
+  int32_t wrappedTwice = 0;
+  for (int formWidth = startWidth - 60; formWidth <= startWidth + 60; ++formWidth) {
+    Form->resize(formWidth, Form->height());
+    Form->layout()->activate();
+    grid->grab();  // the rows are fitted as the grid paints
+    for (int32_t row = 1; row <= 4; ++row) {
+      const QString name = QString::fromStdString(Cell(1, row));
+      QMargins margins;
+      if (const auto style = common::Supports<IKVGridStyleCell>(Data())) style->GetCellMargins(1, row, margins);
+      const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+      const int width = cell.width() - margins.left() - margins.right();
+      const int32_t lines = rvtest::WordWrappedLines(metrics, width, name);
+      wrappedTwice += lines == 2;
+      ASSERT_LE(lines * metrics.height(), cell.height() - margins.top() - margins.bottom())
+          << name.toStdString() << " in " << width << " pixels, window " << formWidth;
+    }
   }
+  EXPECT_GT(wrappedTwice, 0);
+  Form->resize(startWidth, Form->height());
+  grid->grab();
   QDir().mkpath(RV_SCREENSHOT_DIR);
   Form->grab().save(RV_SCREENSHOT_DIR "/soils_form.png");
 }

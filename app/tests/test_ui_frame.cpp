@@ -63,7 +63,7 @@ const TControlRow Rows[] = {
     {"pnlPlate", "edtPlateArea", kEdit, "Площадь плиты, м²", "", false},
     {"pnlPlate", "gbPlatePnts", kGroup, "Координаты вершин", ""},
     {"pnlPlate", "drwgrdPlatePnts", kGrid, "", ""},
-    {"pnlPlate", "gbPlateStiffness", kGroup, "Жескостные характеристики", ""},
+    {"pnlPlate", "gbPlateStiffness", kGroup, "Жесткостные характеристики", ""},
     {"pnlPlate", "edtPlateE", kEdit, "Модуль упругости, МПа", "Модуль упругости плиты, МПа"},
     {"pnlPlate", "edtPlate_v", kEdit, "Коэффициент Пуассона", "Коэффициент Пуассона плиты"},
     {"pnlPlate", "edtPlateH", kEdit, "Толщина плиты, мм", "Толщина плиты, мм"},  // the hint says мм, as the label
@@ -97,8 +97,8 @@ const TControlRow Rows[] = {
     {"pnlLoad", "edtLoadY", kEdit, "y, м", "y-координата точки приложения усилия, м"},
     {"pnlLoad", "gbLoadParams", kGroup, "Параметры", ""},
     {"pnlLoad", "edtLoadValue", kEdit, "Сила Fz, кН", "Вертикильная составляющая силы, кН"},
-    {"pnlLoad", "edtLoadMx", kEdit, "Момент Mx, кН м", "Величина момента относительно оси х, кН м"},
-    {"pnlLoad", "edtLoadMy", kEdit, "Момент My, кН м", "Величина момента относительно оси y, кН м"},
+    {"pnlLoad", "edtLoadMx", kEdit, "Момент Mx, кН·м", "Величина момента относительно оси х, кН·м"},
+    {"pnlLoad", "edtLoadMy", kEdit, "Момент My, кН·м", "Величина момента относительно оси y, кН·м"},
     {"pnlLoad", "btnPntLoadDel", kButton, "Удалить усилие", ""},
 
     {"pnlLineLoad", "lblLineLoadTitle", kLabel, "Усилие на линию", ""},

@@ -444,6 +444,8 @@ void TBoreHoleEdtController::ApplyEditValue(QLineEdit* Edit) {
     } else {
       return;
     }
+    // Shown back as stored: a typed "12" reads "12.000" as every coordinate does.
+    ShowPosition();
   }
   Notify(ntSelectDataRefresh);
   Notify(ntRePaint);

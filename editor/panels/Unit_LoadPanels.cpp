@@ -144,6 +144,15 @@ void TObjEdtControllerBase::Notify(TNotifType Notification) {
   if (FSelfCommunicator) FSelfCommunicator->Notify(Notification);
 }
 
+void TObjEdtControllerBase::ApplyCoord(QLineEdit* Edit, const common::IPtr<common::IKVPoint>& Point, bool IsX) {
+  const double value = CoordValue(Edit, IsX ? Point->GetX() : Point->GetY());
+  if (IsX)
+    Point->SetX(value);
+  else
+    Point->SetY(value);
+  Edit->setText(CoordNum(IsX ? Point->GetX() : Point->GetY()));
+}
+
 void TObjEdtControllerBase::ConnectButton(QAbstractButton* Button, std::function<void()> OnClick) {
   if (Button) FButtonConnections.push_back(QObject::connect(Button, &QAbstractButton::clicked, std::move(OnClick)));
 }
@@ -206,9 +215,9 @@ void TPntLoadEdtController::ApplyEditValue(QLineEdit* Edit) {
   const double value = EditValue(Edit, NaN);
   const auto point = FPointLoad->GetPoint();
   if (Edit == FUIFrame->edtLoadX)
-    point->SetX(CoordValue(Edit, point->GetX()));
+    ApplyCoord(Edit, point, true);
   else if (Edit == FUIFrame->edtLoadY)
-    point->SetY(CoordValue(Edit, point->GetY()));
+    ApplyCoord(Edit, point, false);
   else if (Edit == FUIFrame->edtLoadValue)
     FPointLoad->SetForceZ(ToSI(value));
   else if (Edit == FUIFrame->edtLoadMx)
@@ -286,13 +295,13 @@ void TLineLoadEdtController::ApplyEditValue(QLineEdit* Edit) {
   const auto node1 = FLinearLoad->GetLoadNode1(), node2 = FLinearLoad->GetLoadNode2();
   const auto p1 = node1->GetPoint(), p2 = node2->GetPoint();
   if (Edit == FUIFrame->edtLineLoadX1)
-    p1->SetX(CoordValue(Edit, p1->GetX()));
+    ApplyCoord(Edit, p1, true);
   else if (Edit == FUIFrame->edtLineLoadY1)
-    p1->SetY(CoordValue(Edit, p1->GetY()));
+    ApplyCoord(Edit, p1, false);
   else if (Edit == FUIFrame->edtLineLoadX2)
-    p2->SetX(CoordValue(Edit, p2->GetX()));
+    ApplyCoord(Edit, p2, true);
   else if (Edit == FUIFrame->edtLineLoadY2)
-    p2->SetY(CoordValue(Edit, p2->GetY()));
+    ApplyCoord(Edit, p2, false);
   else if (Edit == FUIFrame->edtLineLoadF1)
     node1->SetForceZ(ToSI(value));
   else if (Edit == FUIFrame->edtLineLoadF2)

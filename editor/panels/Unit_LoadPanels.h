@@ -56,6 +56,9 @@ class TObjEdtControllerBase : public TPropEdtController {
   // After the shown load was removed: empty selection, the tree and the plan follow, the panel refreshes.
   void AfterDelete();
   void Notify(TNotifType Notification);
+  // Writes the edit's coordinate to the point's X or Y and shows the stored value back as every coordinate is
+  // shown, with its millimetres.
+  void ApplyCoord(QLineEdit* Edit, const common::IPtr<common::IKVPoint>& Point, bool IsX);
   // Connects a button of the panel until DisconnectButtons.
   void ConnectButton(QAbstractButton* Button, std::function<void()> OnClick);
   void DisconnectButtons() override;

@@ -325,6 +325,58 @@ TEST(PointCreators, ANewBoreholeTakesItsTopFromTheModel) {
   }
 }
 
+// A new plate's base and a new jet field's top stood at 100 under boreholes topped at 148.5 to 150: kept, they put
+// the plate 20 m into the ground. A plate takes the level the other plates share, else the top of the borehole
+// nearest its middle; a field off every plate takes that borehole's top too (one without an outline the highest).
+TEST(PolygonCreators, ANewPlateAndJetFieldTakeTheirLevelsFromTheModel) {
+  using THoles = std::vector<std::tuple<double, double, double>>;  // x, y, top
+  struct TCase {
+    const char* Name;
+    THoles Holes;
+    std::vector<double> PlateLevels;  // plates far off the drawn outline
+    double Level;                     // NaN: the model's default
+  };
+  const THoles holes{{0, 0, 150}, {60, 0, 148.5}, {-60, 0, 149.2}};
+  const TCase cases[] = {
+      {"the nearest borehole", holes, {}, 148.5},
+      {"the level the plates share", holes, {147.25, 147.25}, 147.25},
+      {"plates at two levels: the nearest borehole", holes, {147.25, 146}, 148.5},
+      {"nothing to go by", {}, {}, nan},
+  };
+  for (const TCase& c : cases) {
+    for (const TMdlEditorStateType state : {esPlate, esJetFields}) {
+      EditorCoreFixture f;
+      for (auto [x, y, z] : c.Holes) f.model->GetGeology()->GetBoreholes()->AddNew(x, y)->GetPosition()->SetZ(z);
+      for (const double z : c.PlateLevels) {
+        const auto polygons = Make<common::TKVPolygonList>();
+        const auto outline = polygons->AddNew();
+        for (auto [x, y] : Points{{-500, 300}, {-490, 300}, {-490, 310}}) outline->GetPoints()->AddNew(x, y);
+        f.model->GetPlates()->AddNew(polygons)->SetZ(z);
+      }
+      f.editor->ActivateState(state);
+      // Drawn from its far corner, so that a level taken from the first vertex would be the first borehole's.
+      for (auto [x, y] : Points{{10, -5}, {56, -5}, {56, 5}, {10, 5}, {10, -5}}) f.click(x, y);
+      double level = 0, fallback = 0;
+      if (state == esPlate) {
+        ASSERT_EQ(f.model->GetPlates()->GetCount(), int32_t(c.PlateLevels.size()) + 1) << c.Name;
+        level = f.model->GetPlates()->GetItem(f.model->GetPlates()->GetCount() - 1)->GetZ();
+        fallback = f.model->GetPlates()->AddNew()->GetZ();
+      } else {
+        ASSERT_EQ(f.model->GetJetFields()->GetCount(), 1) << c.Name;
+        level = f.model->GetJetFields()->GetItem(0)->GetZTop();
+        fallback = f.model->GetJetFields()->AddNewRegular()->GetZTop();
+      }
+      EXPECT_EQ(level, std::isnan(c.Level) ? fallback : c.Level) << c.Name << (state == esPlate ? " plate" : " field");
+    }
+  }
+  // A field without an outline (an irregular one before its first column) stands at the highest ground.
+  EditorCoreFixture f;
+  for (auto [x, y, z] : holes) f.model->GetGeology()->GetBoreholes()->AddNew(x, y)->GetPosition()->SetZ(z);
+  const auto field = f.model->GetJetFields()->AddNewIrregular();
+  ApplyJetFieldDefaults(f.model, field);
+  EXPECT_EQ(field->GetZTop(), 150);
+}
+
 TEST(LineLoadCreator, TwoClicksMakeALoadWithZeroForcesAndASecondClickOnTheFirstPointNothing) {
   EditorCoreFixture f;
   f.editor->ActivateState(esLineLoads);

@@ -2,6 +2,7 @@
 // hears one addition; every failure leaves the project as it was; the underlay survives a save and an open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -147,10 +148,17 @@ TEST_F(DxfImport, ReaderDrawingsBecomeOneGroupWithALayerPerDrawingLayer) {
     const auto text = group->GetItem(1)->GetTexts()->GetItem(0);
     EXPECT_EQ(text->GetText(), "Свая №1");
     EXPECT_EQ(text->GetTextHeight(), 2 * c.Unit);
-    // Its baseline runs along X: the second point lies 1 m to the right of the first.
-    EXPECT_EQ(text->GetX2(), text->GetX1() + 1);
+    // Its baseline runs along X: the second point lies one drawing unit to the right of the first (1 m put the
+    // frame of a millimetre drawing a metre wide around a drawing of 0.42 m).
+    EXPECT_DOUBLE_EQ(text->GetX2(), text->GetX1() + c.Unit);
     EXPECT_EQ(text->GetY2(), text->GetY1());
-    EXPECT_TRUE(group->GetBound());
+    ASSERT_TRUE(group->GetBound());
+    double minX = HUGE_VAL, maxX = -HUGE_VAL;
+    for (const auto& p : group->GetBound()->GetPoints()->ToArray()) {
+      minX = std::min(minX, p->GetX());
+      maxX = std::max(maxX, p->GetX());
+    }
+    EXPECT_LE(maxX - minX, 421 * c.Unit) << "the drawing reaches 420 units across";
   }
 }
 

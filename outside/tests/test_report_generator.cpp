@@ -237,6 +237,19 @@ TEST(ReportFile, AReportNoProgramCanOpenIsSaidWithItsPlace) {
   EXPECT_EQ(reported, std::vector<std::string>{"Отчет сохранен: " + second +
                                                "\nОткрыть его не удалось: не найдена программа для просмотра "
                                                "файлов PDF. Откройте файл вручную."});
+
+  // Left to the program, the file is written and neither opened nor said here.
+  reported.clear();
+  rig.Opened.clear();
+  rig.Generator->SetOpensReport(false);
+  const auto previousAgain = common::SetFatalReporter([&](const std::string&, const std::string& Text) {
+    reported.push_back(Text);
+  });
+  rig.Run();
+  common::SetFatalReporter(previousAgain);
+  EXPECT_EQ(rig.Generator->GetReportFileName(), folder + "/house - отчет (3).pdf");
+  EXPECT_TRUE(rig.Opened.empty());
+  EXPECT_TRUE(reported.empty());
 }
 
 // The summary's title and a plate's name never stand alone at a page's foot: with any amount of text before

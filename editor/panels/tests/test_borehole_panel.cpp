@@ -133,6 +133,7 @@ TEST_F(BoreHolePanel, WellheadEditsCommitOnceAndTheLevelMovesTheLevels) {
   Logger.Seen.clear();
   enter(Frame.edtHoleX, "-7.25");
   EXPECT_DOUBLE_EQ(Hole->GetPosition()->GetX(), -7.25);
+  EXPECT_EQ(Frame.edtHoleX->text(), "-7.250") << "shown back as stored";
   EXPECT_EQ(seen(ntSelectDataRefresh), 1);
   EXPECT_EQ(seen(ntRePaint), 1);
   enter(Frame.edtHoleZ, "110");
@@ -144,6 +145,29 @@ TEST_F(BoreHolePanel, WellheadEditsCommitOnceAndTheLevelMovesTheLevels) {
   Frame.edtHoleY->setText("12");
   Ctrl->RefreshData();
   EXPECT_DOUBLE_EQ(Hole->GetPosition()->GetY(), 12) << "a refresh stores the focused edit first";
+}
+
+// A depth typed right after a click on its cell stayed 0.0 when the cell was already the current one: the grid
+// waited a double click's time before it opened the cell, and the typed key went nowhere.
+TEST_F(BoreHolePanel, ADepthTypedRightAfterAClickOnItsCellIsKept) {
+  open(Hole);
+  Target.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Target));
+  app::TKVGrid* grid = Frame.drwgrdHoleSoils;
+  for (const auto& [typed, shown] : {std::pair{"4", "|4.0|96.0|4.0"}, std::pair{"1.5", "|1.5|98.5|1.5"}}) {
+    grid->SetRow(1);
+    grid->SetCol(1);  // the depth cell is current, as after a first click on it
+    grid->setFocus();
+    QApplication::processEvents();
+    const QRect depth = grid->visualRect(grid->model()->index(1, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, depth.center());
+    for (const char* key = typed; *key; ++key)
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : grid, *key);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : grid, Qt::Key_Return);
+    QApplication::processEvents();
+    const std::string text = row(soils(), 1);
+    EXPECT_EQ(text.substr(text.find('|')), shown) << typed;
+  }
 }
 
 TEST_F(BoreHolePanel, EmptyOrBadWellheadAndCellsChangeNothing) {

@@ -193,6 +193,28 @@ TEST_F(LoadPanels, LineLoadShowsAndStoresBothNodes) {
   EXPECT_DOUBLE_EQ(Line->GetLoadNode1()->GetPoint()->GetY(), 0);
 }
 
+// A typed coordinate stayed as typed ("12.5") until the panel was refreshed; it is shown back at once as every
+// coordinate is shown, with its millimetres.
+TEST_F(LoadPanels, ATypedCoordinateIsShownBackWithItsMillimetres) {
+  {
+    auto ctrl = open<TPntLoadEdtController>(otPntLoad, idOf(Force));
+    for (QLineEdit* edit : {Frame.edtLoadX, Frame.edtLoadY}) {
+      type(edit, "12.5");
+      QTest::keyClick(edit, Qt::Key_Return);
+      EXPECT_EQ(edit->text(), "12.500") << edit->objectName().toStdString();
+    }
+    EXPECT_EQ(Force->GetPoint()->GetX(), 12.5);
+    ctrl->DeActivate();
+  }
+  auto ctrl = open<TLineLoadEdtController>(otLineLoad, idOf(Line));
+  for (QLineEdit* edit : {Frame.edtLineLoadX1, Frame.edtLineLoadY1, Frame.edtLineLoadX2, Frame.edtLineLoadY2}) {
+    type(edit, "-7");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(edit->text(), "-7.000") << edit->objectName().toStdString();
+  }
+  EXPECT_EQ(Line->GetLoadNode2()->GetPoint()->GetY(), -7);
+}
+
 TEST_F(LoadPanels, PointAndLinePanelsStayVisibleWithAnUnfoundLoad) {
   auto ctrl = open<TPntLoadEdtController>(otPntLoad, 987654);
   EXPECT_TRUE(Frame.pnlLoad->isVisible());
