@@ -1,5 +1,7 @@
 // A plate's mesh does not depend on how or where the plate is drawn: the raft on jet columns turned by odd angles
-// about its own corner and about a far point keeps its nodes, its diagonals and its settlements node by node.
+// about its own corner and about a far point keeps its nodes, its diagonals and its settlements node by node, a
+// raft written to a tenth of a millimetre keeps the part count of its sides, and random plates near the origin
+// mesh as their copies moved elsewhere.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -232,6 +234,11 @@ void buildRandomPlate(const IPtr<IRuvoltProject>& P, unsigned Seed, double SideS
   settings->GetMesh()->SetSideSize(SideSize);
 }
 
+// Random plates drawn within a few metres of the origin and the same plates moved by odd and whole offsets, to
+// the site among them: the same nodes, triangles and settlements. The contour mesher's size probe cast back along
+// a bisector through the vertex it started from slipped between the vertex's two sides where the rounding put
+// the ray a hair off both, and met a side far beyond: 9 of these 40 plates meshed otherwise near the origin or
+// at one of the offsets (one 271 nodes against 270).
 TEST(TurnedMeshes, RandomPlatesNearTheOriginMeshAsTheirMovedCopies) {
   int differ = 0, compared = 0;
   for (unsigned seed = 1; seed <= 40; ++seed) {
@@ -239,7 +246,7 @@ TEST(TurnedMeshes, RandomPlatesNearTheOriginMeshAsTheirMovedCopies) {
     const TPlateRun here = runPlates(build, TPlaneTransform{});
     for (const auto& [dx, dy] : {std::array<double, 2>{1000.37, 2000.61}, {731234.567, 5912345.678}, {1000, 2000}}) {
       const TPlateRun there = runPlates(build, TPlaneTransform{0, 0, 0, dx, dy});
-      // A plate refused (narrower than the side size) is refused wherever it is drawn.
+      // A plate the calculation refuses is refused wherever it is drawn.
       EXPECT_EQ(there.Failure.empty(), here.Failure.empty()) << seed;
       if (!here.Failure.empty() || !there.Failure.empty()) continue;
       ++compared;
