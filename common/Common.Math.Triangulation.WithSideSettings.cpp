@@ -44,8 +44,8 @@ void TTriangulatorWithSideSettings::Calc() {
     const double length = (p[(i + 1) % n] - p[i]).Length();
     if (!std::isfinite(length)) throw ECEInvalidValue("TTriangulatorWithSideSettings.Calc: SideLength");
     const double quotient = length / FSideSize, multiple = std::round(quotient);
-    const bool isMultiple =
-        std::isfinite(FSideSize) && std::fabs(length - multiple * FSideSize) <= std::fmax(GeoTolerance(length, scale), snap);
+    const bool isMultiple = std::isfinite(FSideSize) &&
+                            std::fabs(length - multiple * FSideSize) <= std::fmax(GeoTolerance(length, scale), snap);
     const double parts = isMultiple ? multiple : std::trunc(quotient);
     if (!(parts < double(MaxModifiedPointCount)))
       throw ECEInvalidValue("TTriangulatorWithSideSettings.Calc: PartCount");

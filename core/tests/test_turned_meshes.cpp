@@ -144,7 +144,8 @@ TEST(TurnedMeshes, RaftOnJetColumnsKeepsItsDiagonalsWhenTurned) {
   ASSERT_GT(here.X.size(), 200u);
   for (const bool isAboutCorner : {true, false})
     for (const double degrees : {11.0, 58.0, 97.0, 211.0, 299.0}) {
-      const std::string name = std::to_string(degrees) + (isAboutCorner ? "° about the first vertex" : "° about a far point");
+      const std::string name =
+          std::to_string(degrees) + (isAboutCorner ? "° about the first vertex" : "° about a far point");
       SCOPED_TRACE(name);
       const TPlaneTransform turned{degrees * std::numbers::pi / 180, isAboutCorner ? x0 : x0 - 35000.25,
                                    isAboutCorner ? y0 : y0 + 47000.75, 0, 0};
@@ -214,7 +215,10 @@ void buildRandomPlate(const IPtr<IRuvoltProject>& P, unsigned Seed, double SideS
   std::sort(angles.begin(), angles.end());
   const auto model = P->GetModel();
   examples::AddExampleGeology(model, {{"1", "Суглинок полутвёрдый", 19000, 20000, 15e6, 0.35}},
-                              {{-40, -40, 150.0, {40}}, {40, -40, 150.0, {40}}, {40, 40, 150.0, {40}}, {-40, 40, 150.0, {40}}});
+                              {{-40, -40, 150.0, {40}},
+                               {40, -40, 150.0, {40}},
+                               {40, 40, 150.0, {40}},
+                               {-40, 40, 150.0, {40}}});
   const auto plate = model->GetPlates()->AddNew();
   plate->SetName("Плита");
   plate->SetZ(150.0);
@@ -253,7 +257,8 @@ TEST(TurnedMeshes, RandomPlatesNearTheOriginMeshAsTheirMovedCopies) {
       const TRunDifference d = compareRuns(here, there);
       if (there.X.size() != here.X.size() || d.LostNodes || d.OtherTriangles || d.Settlement > 1e-6) {
         ++differ;
-        std::printf("seed %u moved by (%g, %g): %zu against %zu nodes, %d lost, %d other triangles, means %.6f / %.6f mm\n",
+        std::printf("seed %u moved by (%g, %g): %zu against %zu nodes, %d lost, %d other triangles, "
+                    "means %.6f / %.6f mm\n",
                     seed, dx, dy, here.X.size(), there.X.size(), d.LostNodes, d.OtherTriangles, here.Mean * 1e3,
                     there.Mean * 1e3);
       }
