@@ -154,6 +154,24 @@ int32_t CircleSide(const TLPoint& A, const TLPoint& B, const TLPoint& C, const T
   return det > 0 ? 1 : -1;
 }
 
+bool IsTieFirst(const TLPoint& A, const TLPoint& B, const TLPoint& Axis) {
+  // cos and sin of 0.3 rad, about 17.2°; the direction in the frame turned into the plane.
+  constexpr double c = 0.955336489125606, s = 0.29552020666133955;
+  const double length = std::hypot(Axis.X, Axis.Y);
+  const double ux = length > 0 ? Axis.X / length : 1, uy = length > 0 ? Axis.Y / length : 0;
+  const double dx = c * ux - s * uy, dy = s * ux + c * uy;
+  const double a = dx * A.X + dy * A.Y, b = dx * B.X + dy * B.Y;
+  if (a != b) return a < b;
+  return -dy * A.X + dx * A.Y < -dy * B.X + dx * B.Y;
+}
+
+bool IsTieDiagonal(const TLPoint& P, const TLPoint& Q, const TLPoint& R, const TLPoint& S, const TLPoint& Axis) {
+  const TLPoint* first = &P;
+  for (const TLPoint* corner : {&Q, &R, &S})
+    if (IsTieFirst(*corner, *first, Axis)) first = corner;
+  return first == &P || first == &Q;
+}
+
 double TriangleDistance(const TLPoint& A, const TLPoint& B, const TLPoint& C, const TLPoint& P, double Scale) {
   if (!isFinite(A) || !isFinite(B) || !isFinite(C) || !isFinite(P)) return NAN;
   if (PlaceOfPoint({A, B, C}, P, Scale) != ppOutside) return 0;

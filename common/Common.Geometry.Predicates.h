@@ -74,6 +74,17 @@ bool IsSoundTriangle(const TLPoint& A, const TLPoint& B, const TLPoint& C);
 // it within GeoShapeTolerance of the test's own magnitude. Computed relative to D.
 int32_t CircleSide(const TLPoint& A, const TLPoint& B, const TLPoint& C, const TLPoint& D);
 
+// The tie rule of the meshes, for choices that are equal as drawn (the two diagonals of four corners on one
+// circle): A comes before B along a fixed direction about 17.2° off the X axis of a frame whose X axis points
+// along Axis (any length but 0; (1, 0) for the plane's own axes), and where both lie level along it, along that
+// direction turned 90° counter-clockwise. The direction is odd, off the frame's axes and off 45°, so that no
+// grid drawn along the frame puts two corners of a cell level along it; a mesh that takes its frame from its own
+// outline decides alike however it is turned. Each point gets a key of its own, so the rule orders any set.
+bool IsTieFirst(const TLPoint& A, const TLPoint& B, const TLPoint& Axis);
+// The tie rule's diagonal of a quadrangle whose corners lie on one circle: true when it is P–Q (the other is
+// R–S), the diagonal through the corner that comes first by IsTieFirst.
+bool IsTieDiagonal(const TLPoint& P, const TLPoint& Q, const TLPoint& R, const TLPoint& S, const TLPoint& Axis);
+
 // The distance from P to the triangle A, B, C: 0 where PlaceOfPoint puts P in it or on a side, else the distance
 // to its nearest side; NaN for NaN corners.
 double TriangleDistance(const TLPoint& A, const TLPoint& B, const TLPoint& C, const TLPoint& P, double Scale = 0);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "Common.Geometry.Predicates.h"
 #include "Common.Stop.h"
 
 namespace common {
@@ -349,11 +350,7 @@ void TDelaunayMesh::IndexCorners() {
 }
 
 bool TieFirst(const TPoint2D& A, const TPoint2D& B) {
-  // About 17.2° off the X axis.
-  constexpr double c = 0.955336489125606, s = 0.29552020666133955;
-  const double a = c * A.X + s * A.Y, b = c * B.X + s * B.Y;
-  if (a != b) return a < b;
-  return -s * A.X + c * A.Y < -s * B.X + c * B.Y;
+  return IsTieFirst(TLPoint::Make(A.X, A.Y), TLPoint::Make(B.X, B.Y), TLPoint::Make(1, 0));
 }
 
 bool TDelaunayMesh::SettleSide(int32_t T, int I, double Tolerance) {
@@ -371,10 +368,8 @@ bool TDelaunayMesh::SettleSide(int32_t T, int I, double Tolerance) {
   if (b == FGhost) return false;
   const TPoint2D &pa = P[size_t(a)], &pu = P[size_t(u)], &pw = P[size_t(w)], &pb = P[size_t(b)];
   // The chosen diagonal runs through the first corner; the present one is u-w.
-  const TPoint2D* first = &pa;
-  for (const TPoint2D* q : {&pu, &pb, &pw})
-    if (TieFirst(*q, *first)) first = q;
-  if (first != &pa && first != &pb) return false;
+  const auto light = [](const TPoint2D& Q) { return TLPoint::Make(Q.X, Q.Y); };
+  if (!IsTieDiagonal(light(pa), light(pb), light(pu), light(pw), TLPoint::Make(1, 0))) return false;
   // The circle through a, u, w, relative to a; a flat triangle (its circle far larger than the quad) is no tie.
   const double ux = pu.X - pa.X, uy = pu.Y - pa.Y, wx = pw.X - pa.X, wy = pw.Y - pa.Y;
   const double bx = pb.X - pa.X, by = pb.Y - pa.Y;

@@ -71,9 +71,7 @@ class TDelaunayMesh {
   bool FIsStopped = false;
 };
 
-// Whether A comes before B along the fixed direction of the tie rule (its coordinates, then the cross direction
-// when they are equal there): an odd direction, off the axes and off 45°, so that no usual turn of a grid puts
-// two corners of a cell level along it.
+// Whether A comes before B by the tie rule (IsTieFirst) in the plane's own axes.
 bool TieFirst(const TPoint2D& A, const TPoint2D& B);
 
 }  // namespace common

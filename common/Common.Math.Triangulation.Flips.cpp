@@ -23,6 +23,8 @@ TMeshFlips::TMeshFlips(AMeshCoords& Nodes, AIJK& Triangles, int32_t OutlineCount
   FDead.assign(FTriangles.size(), false);
   FNodeTriangle.assign(FNodes.size(), -1);
   FRemoved.assign(FNodes.size(), false);
+  if (FOutlineCount >= 2 && FNodes.size() >= 2)
+    FTieAxis = TLPoint::Make(FNodes[1].X - FNodes[0].X, FNodes[1].Y - FNodes[0].Y);
   buildNeighbours();
 }
 
@@ -220,10 +222,12 @@ bool TMeshFlips::flip(int32_t T, int32_t K, bool IsForced) {
   if (d < 0 || d == a) return false;
   // The new diagonal a–d: both triangles must be sound, which also makes the quadrangle convex.
   if (!isSound(a, b, d) || !isSound(a, d, c)) return false;
-  if (!IsForced && isSound(a, b, c) && isSound(d, c, b) &&
-      CircleSide(lightOf(FNodes[size_t(a)]), lightOf(FNodes[size_t(b)]), lightOf(FNodes[size_t(c)]),
-                 lightOf(FNodes[size_t(d)])) <= 0)
-    return false;
+  if (!IsForced && isSound(a, b, c) && isSound(d, c, b)) {
+    const TLPoint pa = lightOf(FNodes[size_t(a)]), pb = lightOf(FNodes[size_t(b)]), pc = lightOf(FNodes[size_t(c)]),
+                  pd = lightOf(FNodes[size_t(d)]);
+    const int32_t place = CircleSide(pa, pb, pc, pd);
+    if (place < 0 || (place == 0 && !IsTieDiagonal(pa, pd, pb, pc, FTieAxis))) return false;
+  }
   const std::vector<TOuterSide> outer = detach({T, u});
   FTriangles[size_t(T)] = TIJK{a, b, d};
   FTriangles[size_t(u)] = TIJK{a, d, c};

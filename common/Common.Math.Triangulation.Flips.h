@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Common.Geometry.Light.h"
 #include "Unit_MeshTypes.h"
 
 namespace common {
@@ -16,8 +17,10 @@ namespace common {
 //
 // The decisions hold under the rounding of coordinates turned or moved about the plane: a triangle counts only
 // where it keeps an angle whose sine passes a millionth, and a side is flipped only where the fourth node lies
-// inside the circle of its triangle by more than a millionth of the circle test's own magnitude; a tie keeps
-// the side it has.
+// inside the circle of its triangle by more than a millionth of the circle test's own magnitude. A tie (four
+// corners on one circle within that share, the squares of a grid) takes the diagonal of the tie rule
+// (IsTieDiagonal) in the frame of the outline's first side, from node 0 to node 1: the same corners get the same
+// diagonal whatever order the flips come in and however the mesh is turned or moved.
 class TMeshFlips {
  public:
   // The first OutlineCount nodes run round the outline in order.
@@ -81,6 +84,7 @@ class TMeshFlips {
   std::vector<bool> FRemoved;
   std::vector<std::array<int32_t, 3>> FQueue;  // sides to check: triangle and the side's two nodes
   int64_t FFlipBudget = 0;
+  TLPoint FTieAxis{1, 0};  // the X axis of the tie rule's frame
 };
 
 }  // namespace common

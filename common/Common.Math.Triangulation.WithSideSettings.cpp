@@ -30,19 +30,22 @@ void TTriangulatorWithSideSettings::Calc() {
   const std::vector<TPoint2D>& p = PointList();
   const size_t n = p.size();
   // Part count of each side: Trunc(length / side size) + 1, so every part is shorter than the side size. A side
-  // that is a multiple of the side size within the shared tolerance counts as that multiple: drawn turned, its
-  // length is off by the rounding of its ends, and the count must not follow that rounding.
+  // that is a multiple of the side size within the shared tolerance, or within the multiple tolerance (the
+  // snap), counts as that multiple: drawn turned, or with its vertices written to a tenth of a millimetre, its
+  // length is a hair off the multiple, and the count must not follow that hair. The snap is taken up to an
+  // eighth of the side size, so that only lengths that are plainly a multiple count as one.
   std::vector<TLPoint> ring(n);
   for (size_t i = 0; i < n; ++i) ring[i] = TLPoint::Make(p[i].X, p[i].Y);
   const double scale = GeoScaleOf(ring);
+  const double snap = FMultipleTolerance > 0 ? std::fmin(FMultipleTolerance, FSideSize / 8) : 0;
   std::vector<int64_t> counts(n);
   int64_t total = 0;
   for (size_t i = 0; i < n; ++i) {
     const double length = (p[(i + 1) % n] - p[i]).Length();
     if (!std::isfinite(length)) throw ECEInvalidValue("TTriangulatorWithSideSettings.Calc: SideLength");
     const double quotient = length / FSideSize, multiple = std::round(quotient);
-    const bool isMultiple =
-        std::isfinite(FSideSize) && std::fabs(length - multiple * FSideSize) <= GeoTolerance(length, scale);
+    const bool isMultiple = std::isfinite(FSideSize) &&
+                            std::fabs(length - multiple * FSideSize) <= std::fmax(GeoTolerance(length, scale), snap);
     const double parts = isMultiple ? multiple : std::trunc(quotient);
     if (!(parts < double(MaxModifiedPointCount)))
       throw ECEInvalidValue("TTriangulatorWithSideSettings.Calc: PartCount");

@@ -28,6 +28,11 @@ class TTriangulatorWithSideSettings : public TTriangulator {
   // The longest allowed part of a side: positive, or +infinity to leave the sides whole.
   double SideSize() const { return FSideSize; }
   void SetSideSize(double Value) { FSideSize = Value; }
+  // A side whose length lies within this distance of a multiple of the side size is cut as that multiple is
+  // (0 at creation: within the rounding of its ends). The model's snap goes here: ends moved by less than the
+  // snap must not change a side's part count. Taken up to an eighth of the side size.
+  double MultipleTolerance() const { return FMultipleTolerance; }
+  void SetMultipleTolerance(double Value) { FMultipleTolerance = Value; }
   // For each input point, the index of its copy in ModifiedPoints.
   const std::vector<int32_t>& InitialPointIndices() const { return FInitialPointIndices; }
 
@@ -46,6 +51,7 @@ class TTriangulatorWithSideSettings : public TTriangulator {
   TTriangulator* FInnerTriangulator = nullptr;
   TPoint2DArrayRef FModifiedPoints;
   double FSideSize = 0;
+  double FMultipleTolerance = 0;
   std::vector<int32_t> FInitialPointIndices;
 };
 

@@ -91,7 +91,12 @@ bool RaySegmentIntersection(int32_t Mode, const TMyContourPoint& P1, const TMyCo
   if (d == 0) return false;
   const double ua = ((P4.X - P3.X) * (P1.Y - P3.Y) - (P4.Y - P3.Y) * (P1.X - P3.X)) / d;
   const double ub = ((P2.X - P1.X) * (P1.Y - P3.Y) - (P2.Y - P1.Y) * (P1.X - P3.X)) / d;
-  const bool hit = Mode == 1 ? (ua >= 0 && ub >= 0 && ub <= 1) : (ua > 0 && ub > 0 && ub < 1);
+  // Mode 1 takes a segment's ends with a share of its length to spare: a ray cast through a vertex of a ring
+  // (the way back along a bisector meets the vertex it started from) has its parameter on both sides at the
+  // vertex a rounding off 0 and 1, and where the rounding put both outside, the ray slipped between the two
+  // sides and met a side far beyond; which of the two happened followed the coordinates' rounding.
+  constexpr double kEndShare = 1e-9;
+  const bool hit = Mode == 1 ? (ua >= 0 && ub >= -kEndShare && ub <= 1 + kEndShare) : (ua > 0 && ub > 0 && ub < 1);
   if (!hit) return false;
   X = P1.X + ua * (P2.X - P1.X);
   Y = P1.Y + ua * (P2.Y - P1.Y);

@@ -456,6 +456,9 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
   } else {
     FTriangulator->SetInnerTriangulator(*FTriangulatorEarClipping);
     FTriangulator->SetSideSize(FSideSizes[size_t(AreaIndex)]);
+    // A side within the snap of a multiple of the side size is cut as the multiple: a vertex written to a
+    // tenth of a millimetre must not take a part off a side.
+    FTriangulator->SetMultipleTolerance(FProjectSettings->GetCalc()->GetCrossPolygonsEps());
     std::vector<TPoint2D> special;
     if (IsPileNodes(geometry->GetPlateIndex()))
       for (int32_t k = 0; k < geometry->GetSpecialVertexCount(); ++k) {

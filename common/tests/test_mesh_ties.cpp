@@ -1,0 +1,205 @@
+// Choices of the mesh that are equal as drawn are settled by the shape, never by the order or the rounding: the
+// diagonal of four nodes on one circle, and the part count of a side that is a multiple of the side size.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Common.Geometry.Predicates.h"
+#include "Common.Math.Triangulation.Delaunay.h"
+#include "Common.Math.Triangulation.Flips.h"
+#include "Common.Math.Triangulation.WithSideSettings.h"
+
+using namespace common;
+
+namespace {
+
+// A grid of Nx × Ny cells of W × H: the outline's nodes first, counter-clockwise from the corner (0, 0), then
+// the inner nodes; each cell split by the diagonal that Pick(i, j) chooses (true: from its lower-left corner).
+// Every node goes through Place, which turns and moves the grid.
+struct TGridMesh {
+  AMeshCoords Nodes;
+  AIJK Triangles;
+  int32_t OutlineCount = 0;
+  std::vector<int32_t> Id;  // grid index j * (Nx + 1) + i -> node
+};
+
+template <class TPlace, class TPick>
+TGridMesh gridMesh(int Nx, int Ny, double W, double H, TPlace&& Place, TPick&& Pick) {
+  TGridMesh m;
+  m.Id.assign(size_t((Nx + 1) * (Ny + 1)), -1);
+  const auto add = [&](int i, int j) {
+    double x = i * W, y = j * H;
+    Place(x, y);
+    m.Id[size_t(j * (Nx + 1) + i)] = int32_t(m.Nodes.size());
+    m.Nodes.push_back(TMeshCoord{x, y});
+  };
+  for (int i = 0; i < Nx; ++i) add(i, 0);
+  for (int j = 0; j < Ny; ++j) add(Nx, j);
+  for (int i = Nx; i > 0; --i) add(i, Ny);
+  for (int j = Ny; j > 0; --j) add(0, j);
+  m.OutlineCount = int32_t(m.Nodes.size());
+  for (int j = 1; j < Ny; ++j)
+    for (int i = 1; i < Nx; ++i) add(i, j);
+  const auto id = [&](int i, int j) { return m.Id[size_t(j * (Nx + 1) + i)]; };
+  for (int j = 0; j < Ny; ++j)
+    for (int i = 0; i < Nx; ++i) {
+      const int32_t a = id(i, j), b = id(i + 1, j), c = id(i + 1, j + 1), d = id(i, j + 1);
+      if (Pick(i, j)) {
+        m.Triangles.push_back({a, b, c});
+        m.Triangles.push_back({a, c, d});
+      } else {
+        m.Triangles.push_back({a, b, d});
+        m.Triangles.push_back({b, c, d});
+      }
+    }
+  return m;
+}
+
+// The triangles as sets of grid indices, so that meshes of differently numbered nodes compare.
+std::set<std::array<int32_t, 3>> gridTriangles(const TGridMesh& M) {
+  std::vector<int32_t> gridOf(M.Nodes.size());
+  for (size_t g = 0; g < M.Id.size(); ++g) gridOf[size_t(M.Id[g])] = int32_t(g);
+  std::set<std::array<int32_t, 3>> result;
+  for (const TIJK& t : M.Triangles) {
+    std::array<int32_t, 3> k{gridOf[size_t(t.I)], gridOf[size_t(t.J)], gridOf[size_t(t.K)]};
+    std::sort(k.begin(), k.end());
+    result.insert(k);
+  }
+  return result;
+}
+
+// A grid of rectangles (and one of squares) whose cells all have their corners on one circle, split by random
+// diagonals, turned by odd angles and 45° about a far point and moved to the site: after the flips every cell has
+// the diagonal of the tie rule in the frame of the outline's first side, the same one for every start and every
+// turn (each cell kept the diagonal it came with before, so the result followed the order of the mesh's making).
+TEST(MeshTies, CocircularCellsTakeOneDiagonalHoweverTheMeshIsTurnedOrMade) {
+  for (const auto& [w, h] : {std::array<double, 2>{1.875, 1.8}, std::array<double, 2>{2.0, 2.0}}) {
+    std::set<std::array<int32_t, 3>> reference;
+    for (const double degrees : {0.0, 11.0, 45.0, 58.0, 97.0, 211.0, 299.0})
+      for (const unsigned seed : {1u, 2u, 3u}) {
+        const double a = degrees * std::numbers::pi / 180;
+        const auto place = [&](double& X, double& Y) {
+          // About (-35000.25, 47000.75), then to the site.
+          const long double c = std::cos((long double)a), s = std::sin((long double)a);
+          const long double dx = X + 35000.25L, dy = Y - 47000.75L;
+          X = double(-35000.25L + c * dx - s * dy + 512600);
+          Y = double(47000.75L + s * dx + c * dy + 6012700);
+        };
+        std::mt19937 random(seed);
+        TGridMesh mesh = gridMesh(16, 10, w, h, place, [&](int, int) { return random() % 2 == 0; });
+        // The flips work in the calculation's frame, near the outline's corner.
+        const TMeshCoord origin = mesh.Nodes[0];
+        for (TMeshCoord& p : mesh.Nodes) p = TMeshCoord{p.X - origin.X, p.Y - origin.Y};
+        TMeshFlips flips(mesh.Nodes, mesh.Triangles, mesh.OutlineCount);
+        flips.MakeDelaunay();
+        const std::set<std::array<int32_t, 3>> triangles = gridTriangles(mesh);
+        ASSERT_EQ(triangles.size(), size_t(2 * 16 * 10));
+        if (reference.empty()) reference = triangles;
+        EXPECT_EQ(triangles, reference) << w << " × " << h << " cells turned " << degrees << "°, diagonals " << seed;
+      }
+  }
+}
+
+// Where the four corners are plainly not on one circle the Delaunay rule decides, not the tie rule: a grid
+// sheared by a tenth of a cell keeps its Delaunay diagonals (the shorter ones) whatever diagonals it came with.
+TEST(MeshTies, TieRuleLeavesPlainDelaunayChoicesAlone) {
+  for (const double degrees : {0.0, 58.0, 211.0}) {
+    const double a = degrees * std::numbers::pi / 180;
+    const auto place = [&](double& X, double& Y) {
+      const double x = X + 0.1 * Y, y = Y;
+      X = std::cos(a) * x - std::sin(a) * y;
+      Y = std::sin(a) * x + std::cos(a) * y;
+    };
+    for (const bool isLowerLeft : {true, false}) {
+      TGridMesh mesh = gridMesh(6, 4, 2.0, 2.0, place, [&](int, int) { return isLowerLeft; });
+      TMeshFlips flips(mesh.Nodes, mesh.Triangles, mesh.OutlineCount);
+      flips.MakeDelaunay();
+      // The shorter diagonal of a cell sheared to the right runs from its lower-left corner only when the shear
+      // is to the left: here it runs from the lower-right corner to the upper-left one.
+      const TGridMesh expected = gridMesh(6, 4, 2.0, 2.0, place, [](int, int) { return false; });
+      EXPECT_EQ(gridTriangles(mesh), gridTriangles(expected)) << degrees << "° " << isLowerLeft;
+    }
+  }
+}
+
+// The tie rule orders points along the direction 0.3 rad off its frame's X axis: in the plane's axes by the key
+// cos 0.3 · x + sin 0.3 · y, and in a turned frame turned with it.
+TEST(MeshTies, TieRuleTurnsWithItsFrame) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> coordinate(-10, 10);
+  const auto key = [](const TLPoint& P) { return std::cos(0.3) * P.X + std::sin(0.3) * P.Y; };
+  for (int k = 0; k < 200; ++k) {
+    const TLPoint a = TLPoint::Make(coordinate(random), coordinate(random)),
+                  b = TLPoint::Make(coordinate(random), coordinate(random));
+    if (std::fabs(key(a) - key(b)) > 1e-9) {
+      EXPECT_EQ(IsTieFirst(a, b, TLPoint::Make(1, 0)), key(a) < key(b));
+    }
+    // Turned by 90°: the frame's X axis along the plane's Y axis, so a point's frame coordinates are (y, -x).
+    EXPECT_EQ(IsTieFirst(a, b, TLPoint::Make(0, 3)),
+              IsTieFirst(TLPoint::Make(a.Y, -a.X), TLPoint::Make(b.Y, -b.X), TLPoint::Make(1, 0)));
+  }
+}
+
+// The densified ring's part count of each side, from the indices of the input points among the modified ones.
+std::vector<int32_t> partCounts(const TTriangulatorWithSideSettings& Sides, size_t N) {
+  const std::vector<int32_t>& initial = Sides.InitialPointIndices();
+  const int32_t total = int32_t(Sides.ModifiedPoints().size());
+  std::vector<int32_t> result;
+  for (size_t i = 0; i < N; ++i) result.push_back((i + 1 < N ? initial[i + 1] : total) - initial[i]);
+  return result;
+}
+
+// The 30 × 18 m raft at a 2 m side: 16 and 10 parts a side (Trunc(L / 2) + 1). Turned by odd angles at the site
+// and its vertices written to a tenth of a millimetre (a move of at most 0.05 mm a coordinate), its sides are a
+// hair off 30 and 18 m: within the snap they keep 16 and 10 parts (they were cut into 15 and 9). A side plainly
+// off the multiple (2 mm short with a snap of 1 mm) is cut by the plain rule, and with no snap only the rounding
+// of the ends counts.
+TEST(MeshTies, SideWithinTheSnapOfAMultipleKeepsItsPartCount) {
+  const auto ringOf = [](double Degrees, double Length, double Depth, double Grid) {
+    const double a = Degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
+    std::vector<TPoint2D> ring;
+    for (const auto& [x, y] : {std::array<double, 2>{0, 0}, {Length, 0}, {Length, Depth}, {0, Depth}}) {
+      double px = 512600.123 + c * x - s * y, py = 6012700.456 + s * x + c * y;
+      if (Grid > 0) px = std::round(px / Grid) * Grid, py = std::round(py / Grid) * Grid;
+      ring.push_back(TPoint2D::Make(px - 512590, py - 6012690));
+    }
+    return ring;
+  };
+  struct TCase {
+    double Degrees, Length, Depth, Grid, Snap;
+    std::vector<int32_t> Counts;
+  };
+  const TCase cases[] = {
+      {0, 30, 18, 0, 0.001, {16, 10, 16, 10}},
+      {23, 30, 18, 1e-4, 0.001, {16, 10, 16, 10}},
+      {37, 30, 18, 1e-4, 0.001, {16, 10, 16, 10}},
+      {211, 30, 18, 1e-4, 0.001, {16, 10, 16, 10}},
+      {23, 30.0004, 17.9996, 0, 0.001, {16, 10, 16, 10}},
+      {23, 29.998, 18.002, 0, 0.001, {15, 10, 15, 10}},
+      {23, 29.9996, 18.0004, 0, 0, {15, 10, 15, 10}},
+      // A snap beyond an eighth of the side size is taken as that eighth.
+      {0, 29.7, 18.3, 0, 1.0, {15, 10, 15, 10}},
+  };
+  for (const TCase& c : cases) {
+    TTriangulatorDelaunay_Incremental inner;
+    TTriangulatorWithSideSettings sides;
+    sides.SetInnerTriangulator(inner);
+    sides.SetSideSize(2.0);
+    sides.SetMultipleTolerance(c.Snap);
+    const std::vector<TPoint2D> ring = ringOf(c.Degrees, c.Length, c.Depth, c.Grid);
+    sides.SetPoints(ring);
+    sides.GetTriangles();
+    EXPECT_EQ(partCounts(sides, ring.size()), c.Counts)
+        << c.Degrees << "° " << c.Length << " × " << c.Depth << " grid " << c.Grid << " snap " << c.Snap;
+  }
+}
+
+}  // namespace

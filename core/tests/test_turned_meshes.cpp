@@ -1,0 +1,272 @@
+// A plate's mesh does not depend on how or where the plate is drawn: the raft on jet columns turned by odd angles
+// about its own corner and about a far point keeps its nodes, its diagonals and its settlements node by node, a
+// raft written to a tenth of a millimetre keeps the part count of its sides, and random plates near the origin
+// mesh as their copies moved elsewhere.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ExampleProjects.h"
+#include "ModelTransform.h"
+#include "RuvoltCore.Project.h"
+#include "RuvoltCore.Results.InnerTypes.h"
+#include "RuvoltCore.Solver.h"
+#include "RuvoltCore.SourceData.InnerTypes.h"
+
+namespace core::test {
+namespace {
+
+using common::IPtr;
+using common::Make;
+using common::Supports;
+
+using TBuild = std::function<void(const IPtr<IRuvoltProject>&)>;
+
+// The plates' meshes of a calculation, their nodes taken back through the inverse of the transform the model
+// was drawn with, and the plates' settlements at the nodes.
+struct TPlateRun {
+  std::string Failure;
+  std::vector<double> X, Y, S;
+  std::vector<std::array<int32_t, 3>> Elems;  // over all plate areas' nodes in that order
+  double Largest = 0, Mean = 0;
+};
+
+TPlateRun runPlates(TBuild Build, const TPlaneTransform& Transform) {
+  const IPtr<IRuvoltProjectExt> project = Make<TProject>();
+  Build(project);
+  TransformModel(project->GetModel(), Transform);
+  const auto results = Supports<IInnerResults>(project->GetResults());
+  const auto model = project->GetModel();
+  const auto settings = project->GetSettings();
+  const auto calculated = project->GetCalculatedData();
+  const auto solver =
+      Make<TSolver>(model, results, settings, calculated, TSolver::MakeParts(model, results, settings, calculated));
+  TPlateRun r;
+  solver->Check();
+  if (results->GetEvents() && results->GetEvents()->GetErrorCount() > 0) {
+    r.Failure = results->GetResultsManager()->GetErrorText();
+    return r;
+  }
+  solver->Execute();
+  if (!results->GetIsValid()) {
+    r.Failure = solver->GetErrorText();
+    return r;
+  }
+  // Back through the inverse: q -> (C + S) + R(-a) (q - C - S) - S.
+  const TPlaneTransform back{-Transform.Angle, Transform.CentreX + Transform.ShiftX,
+                             Transform.CentreY + Transform.ShiftY, -Transform.ShiftX, -Transform.ShiftY};
+  for (int32_t a = 0; a < results->GetAreaCount(); ++a) {
+    const auto area = results->GetArea(a);
+    if (area->GetGeometry()->GetPlateIndex() < 0) continue;
+    const auto mesh = area->GetMesh();
+    const auto data = area->GetData();
+    const int32_t first = int32_t(r.X.size());
+    for (int32_t i = 0; i < mesh->GetPointCount(); ++i) {
+      double x = mesh->GetPoint(i).X, y = mesh->GetPoint(i).Y;
+      back.Apply(x, y);
+      r.X.push_back(x);
+      r.Y.push_back(y);
+      r.S.push_back(data->GetSp(i));
+      r.Largest = std::max(r.Largest, data->GetSp(i));
+    }
+    for (int32_t e = 0; e < mesh->GetElemCount(); ++e) {
+      const TMeshElem elem = mesh->GetElem(e);
+      r.Elems.push_back({first + elem.Point1Index, first + elem.Point2Index, first + elem.Point3Index});
+    }
+  }
+  if (const auto summary = results->GetResultsManager()->GetPlateSummary(0)) r.Mean = summary->GetSpAvg();
+  return r;
+}
+
+// How two runs of one model differ: nodes of one without a node of the other within Reach, triangles (by the
+// places of their corners) of one that the other lacks, and the largest difference of the settlements at the
+// nodes against the largest settlement.
+struct TRunDifference {
+  int32_t LostNodes = 0, OtherTriangles = 0;
+  double Settlement = 0;
+};
+
+TRunDifference compareRuns(const TPlateRun& A, const TPlateRun& B, double Reach = 1e-6) {
+  TRunDifference d;
+  // The node of A at each node of B.
+  std::vector<int32_t> map(B.X.size(), -1);
+  for (size_t j = 0; j < B.X.size(); ++j) {
+    for (size_t i = 0; i < A.X.size(); ++i)
+      if (std::hypot(A.X[i] - B.X[j], A.Y[i] - B.Y[j]) <= Reach) {
+        map[j] = int32_t(i);
+        break;
+      }
+    if (map[j] < 0) {
+      ++d.LostNodes;
+      continue;
+    }
+    d.Settlement = std::max(d.Settlement, std::fabs(A.S[size_t(map[j])] - B.S[j]) / A.Largest);
+  }
+  d.LostNodes += int32_t(A.X.size()) - int32_t(B.X.size() - size_t(d.LostNodes));
+  const auto key = [](std::array<int32_t, 3> T) {
+    std::sort(T.begin(), T.end());
+    return T;
+  };
+  std::vector<std::array<int32_t, 3>> own;
+  for (const auto& t : A.Elems) own.push_back(key(t));
+  std::sort(own.begin(), own.end());
+  for (const auto& t : B.Elems) {
+    if (map[size_t(t[0])] < 0 || map[size_t(t[1])] < 0 || map[size_t(t[2])] < 0) {
+      ++d.OtherTriangles;
+      continue;
+    }
+    if (!std::binary_search(own.begin(), own.end(), key({map[size_t(t[0])], map[size_t(t[1])], map[size_t(t[2])]})))
+      ++d.OtherTriangles;
+  }
+  d.OtherTriangles += std::max<int32_t>(0, int32_t(A.Elems.size()) - int32_t(B.Elems.size()));
+  return d;
+}
+
+void buildRaftJet(const IPtr<IRuvoltProject>& P) { examples::BuildRaftExample(P, examples::TRaftVariant::JetCluster); }
+
+// The raft on 112 jet columns calculated as piles, meshed at 2 m: the squares of the mesh next to the piles have
+// their four corners on one circle, and which diagonal they took followed the order the flips came in, which the
+// turn changed (4-6 squares, settlements 4e-3 of the largest apart). Turned about its first vertex and about a
+// point 60 km off by odd angles, every node, every triangle and every settlement is the unturned one's.
+TEST(TurnedMeshes, RaftOnJetColumnsKeepsItsDiagonalsWhenTurned) {
+  const double x0 = 512600, y0 = 6012700;
+  const TPlaneTransform identity{};
+  const TPlateRun here = runPlates(buildRaftJet, identity);
+  ASSERT_EQ(here.Failure, "");
+  ASSERT_GT(here.X.size(), 200u);
+  for (const bool isAboutCorner : {true, false})
+    for (const double degrees : {11.0, 58.0, 97.0, 211.0, 299.0}) {
+      const std::string name =
+          std::to_string(degrees) + (isAboutCorner ? "° about the first vertex" : "° about a far point");
+      SCOPED_TRACE(name);
+      const TPlaneTransform turned{degrees * std::numbers::pi / 180, isAboutCorner ? x0 : x0 - 35000.25,
+                                   isAboutCorner ? y0 : y0 + 47000.75, 0, 0};
+      const TPlateRun there = runPlates(buildRaftJet, turned);
+      ASSERT_EQ(there.Failure, "");
+      const TRunDifference d = compareRuns(here, there);
+      std::printf("raft_jet turned %s: %zu nodes, %d lost, %d other triangles, settlements %.1e of the largest\n",
+                  name.c_str(), there.X.size(), d.LostNodes, d.OtherTriangles, d.Settlement);
+      EXPECT_EQ(there.X.size(), here.X.size());
+      EXPECT_EQ(d.LostNodes, 0);
+      EXPECT_EQ(d.OtherTriangles, 0);
+      EXPECT_LT(d.Settlement, 1e-7);
+    }
+}
+
+// The raft on standing piles turned 23° about its first vertex at full precision, and the same with its plate's
+// vertices written to a tenth of a millimetre (a move of at most 0.05 mm a coordinate, within the 1 mm snap): the
+// 30 m side was cut into 15 parts instead of 16 and the 18 m side into 9 instead of 10. Now the written plate's
+// outline carries the same 52 nodes, each within the writing's reach of its place.
+TEST(TurnedMeshes, RaftWrittenToATenthOfAMillimetreKeepsItsSideParts) {
+  const double x0 = 512600, y0 = 6012700;
+  const TPlaneTransform turned{23 * std::numbers::pi / 180, x0, y0, 0, 0};
+  const TBuild exact = [](const IPtr<IRuvoltProject>& P) {
+    examples::BuildRaftExample(P, examples::TRaftVariant::StandingPiles);
+  };
+  // Turned, then written: the transform of the run is the identity.
+  const TBuild written = [&](const IPtr<IRuvoltProject>& P) {
+    exact(P);
+    TransformModel(P->GetModel(), turned);
+    for (const auto& polygon : P->GetModel()->GetPlates()->GetItem(0)->GetPolygons()->ToArray())
+      for (const auto& point : polygon->GetPoints()->ToArray())
+        point->SetData(std::round(point->GetX() * 1e4) / 1e4, std::round(point->GetY() * 1e4) / 1e4);
+  };
+  const TPlateRun here = runPlates(exact, turned);
+  const TPlateRun there = runPlates(written, TPlaneTransform{});
+  ASSERT_EQ(here.Failure, "");
+  ASSERT_EQ(there.Failure, "");
+  std::printf("raft on piles turned 23°: %zu nodes, mean %.4f mm; written to 0.1 mm: %zu nodes, mean %.4f mm\n",
+              here.X.size(), here.Mean * 1e3, there.X.size(), there.Mean * 1e3);
+  // The outline's nodes come first, from the plate's first vertex: 16 + 10 + 16 + 10.
+  const TPlaneTransform inverse{-turned.Angle, x0, y0, 0, 0};
+  constexpr size_t outline = 52;
+  ASSERT_GE(here.X.size(), outline + 1);
+  ASSERT_GE(there.X.size(), outline + 1);
+  for (size_t i = 0; i < outline; ++i) {
+    double x = there.X[i], y = there.Y[i];
+    inverse.Apply(x, y);
+    const size_t k = i;
+    const double ex = k <= 16 ? 1.875 * k : (k <= 26 ? 30 : (k <= 42 ? 30 - 1.875 * (k - 26) : 0));
+    const double ey = k <= 16 ? 0 : (k <= 26 ? 1.8 * (k - 16) : (k <= 42 ? 18 : 18 - 1.8 * (k - 42)));
+    EXPECT_NEAR(here.X[i] - x0, ex, 1e-6) << i;
+    EXPECT_NEAR(here.Y[i] - y0, ey, 1e-6) << i;
+    EXPECT_NEAR(x - x0, ex, 1e-4) << i;
+    EXPECT_NEAR(y - y0, ey, 1e-4) << i;
+  }
+}
+
+// A flexible plate under 100 kPa on one soil: a star-shaped outline of N vertices about (X0, Y0), radii and
+// angles drawn by Random.
+void buildRandomPlate(const IPtr<IRuvoltProject>& P, unsigned Seed, double SideSize) {
+  std::mt19937 random(Seed);
+  std::uniform_real_distribution<double> unit(0, 1);
+  const double x0 = 6 * unit(random) - 3, y0 = 6 * unit(random) - 3;
+  const int n = 5 + int(random() % 5);
+  std::vector<double> angles;
+  for (int k = 0; k < n; ++k) angles.push_back(2 * std::numbers::pi * unit(random));
+  std::sort(angles.begin(), angles.end());
+  const auto model = P->GetModel();
+  examples::AddExampleGeology(model, {{"1", "Суглинок полутвёрдый", 19000, 20000, 15e6, 0.35}},
+                              {{-40, -40, 150.0, {40}},
+                               {40, -40, 150.0, {40}},
+                               {40, 40, 150.0, {40}},
+                               {-40, 40, 150.0, {40}}});
+  const auto plate = model->GetPlates()->AddNew();
+  plate->SetName("Плита");
+  plate->SetZ(150.0);
+  plate->SetDefMod(3.0e10);
+  plate->SetNu(0.2);
+  plate->SetThickness(0.5);
+  plate->SetPlateType(ptFlexible);
+  const auto outline = plate->GetPolygons()->AddNew()->GetPoints();
+  for (const double a : angles) {
+    const double r = 4 + 8 * unit(random);
+    outline->AddNew(x0 + r * std::cos(a), y0 + r * std::sin(a));
+  }
+  model->GetLoads()->GetPlateLoads()->AddNew(plate, 100e3);
+  const auto settings = P->GetSettings();
+  settings->GetPlate()->SetPlateType(ptFlexible);
+  settings->GetMesh()->SetMeshMethod(mmSideSize);
+  settings->GetMesh()->SetSideSize(SideSize);
+}
+
+// Random plates drawn within a few metres of the origin and the same plates moved by odd and whole offsets, to
+// the site among them: the same nodes, triangles and settlements. The contour mesher's size probe cast back along
+// a bisector through the vertex it started from slipped between the vertex's two sides where the rounding put
+// the ray a hair off both, and met a side far beyond: 9 of these 40 plates meshed otherwise near the origin or
+// at one of the offsets (one 271 nodes against 270).
+TEST(TurnedMeshes, RandomPlatesNearTheOriginMeshAsTheirMovedCopies) {
+  int differ = 0, compared = 0;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    const TBuild build = [seed](const IPtr<IRuvoltProject>& P) { buildRandomPlate(P, seed, 1.0); };
+    const TPlateRun here = runPlates(build, TPlaneTransform{});
+    for (const auto& [dx, dy] : {std::array<double, 2>{1000.37, 2000.61}, {731234.567, 5912345.678}, {1000, 2000}}) {
+      const TPlateRun there = runPlates(build, TPlaneTransform{0, 0, 0, dx, dy});
+      // A plate the calculation refuses is refused wherever it is drawn.
+      EXPECT_EQ(there.Failure.empty(), here.Failure.empty()) << seed;
+      if (!here.Failure.empty() || !there.Failure.empty()) continue;
+      ++compared;
+      const TRunDifference d = compareRuns(here, there);
+      if (there.X.size() != here.X.size() || d.LostNodes || d.OtherTriangles || d.Settlement > 1e-6) {
+        ++differ;
+        std::printf("seed %u moved by (%g, %g): %zu against %zu nodes, %d lost, %d other triangles, "
+                    "means %.6f / %.6f mm\n",
+                    seed, dx, dy, here.X.size(), there.X.size(), d.LostNodes, d.OtherTriangles, here.Mean * 1e3,
+                    there.Mean * 1e3);
+      }
+    }
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(compared, 100);
+}
+
+}  // namespace
+}  // namespace core::test
