@@ -449,13 +449,14 @@ TEST_F(MeshTest, StopWhilePileNodesArePlacedEndsMeshingAtTheNextPile) {
   ASSERT_TRUE(Mesher->FillMesh(Results));
   ASSERT_EQ(Mesh(0)->GetSpecialVertexCount(), piles);
   EXPECT_GE(never.Asked - meshing, piles);
+  const IPtr<IResultsMesh> full = Mesh(0);
   for (const int stopAt : {meshing + 1, meshing + piles / 2, meshing + piles, never.Asked}) {
     SCOPED_TRACE(stopAt);
     TStopAt stop(stopAt);
     Mesher->SetStop(&stop);
     EXPECT_FALSE(Mesher->FillMesh(Results));
     EXPECT_EQ(stop.Asked, stopAt);  // no question after the one that said stop
-    EXPECT_EQ(Mesh(0)->GetPointCount(), 0);
+    EXPECT_EQ(Mesh(0).get(), full.get());  // nothing of the stopped mesh is stored
   }
   Mesher->SetStop(nullptr);
 }

@@ -310,8 +310,11 @@ TEST(UserErrorMessages, PileGroupBeyondTheMemoryIsRefusedBeforeTheMesh) {
                           0),
             0u)
       << message;
-  EXPECT_FALSE(project->GetResults()->GetArea(0)->GetMesh() &&
-               project->GetResults()->GetArea(0)->GetMesh()->GetPointCount() > 0);
+  const IPtr<IResults> results = project->GetResults();
+  for (int32_t a = 0; a < results->GetAreaCount(); ++a) {
+    const IPtr<IResultsArea> area = results->GetArea(a);
+    EXPECT_TRUE(!area || !area->GetMesh() || area->GetMesh()->GetPointCount() == 0) << "no mesh for the refused group";
+  }
   // The bound itself, and the piles one by one or as a conditional foundation claim nothing of it.
   const IPtr<IModel> model = project->GetModel();
   const IPtr<ISettings> settings = project->GetSettings();
