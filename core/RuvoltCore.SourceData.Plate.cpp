@@ -117,14 +117,7 @@ IPtr<IKVPointList> TPlate::GetAllContourPoints() {
   return result;
 }
 
-double TPlate::GetArea() {
-  CheckSizes();
-  if (!FIsAreaCalculated) {
-    FArea = FPolygonList->GetArea();
-    FIsAreaCalculated = FCountingNotifier || FSubscription;
-  }
-  return FArea;
-}
+double TPlate::GetArea() { return FPolygonList->GetArea(); }
 
 IPtr<IKVPoint> TPlate::GetNearestPointOnBound(const IPtr<IKVPoint>& ViewPoint) {
   return FPolygonList->GetNearestPointOnBound(ViewPoint);
@@ -230,7 +223,6 @@ void TPlate::CheckSizes() {
   if (FIsSizesCalculated) return;
   if (FCountingNotifier) FSizesEventCount = FCountingNotifier->GetEventCount();
   FIsRectangleCalculated = false;
-  FIsAreaCalculated = false;
   double xMin = NaN, xMax = NaN, yMin = NaN, yMax = NaN;
   for (const auto& polygon : FPolygonList->ToArray()) {
     if (!polygon) continue;

@@ -106,10 +106,8 @@ class TPlate : public common::TGeometricObject,
   double FThickness = 0.8;
   bool FIsSizesCalculated = false;
   double FXMin = 0, FXMax = 0, FYMin = 0, FYMax = 0;
-  // The area, the smallest enclosing rectangle and the coordinate scale, valid while the bounds are (and only for
-  // a plate that hears the changes of its vertices).
-  bool FIsAreaCalculated = false;
-  double FArea = 0;
+  // The smallest enclosing rectangle and the coordinate scale, valid while the bounds are (and only for a plate
+  // that hears the changes of its vertices).
   bool FIsRectangleCalculated = false;
   common::TEnclosingRectangle FRectangle;
   double FRectangleScale = 0;
