@@ -12,7 +12,8 @@
 // and this thread calls the driver's Terminate halfway through the stage's own time (measured first on another
 // new project; at most 1 s; the settlement stage, minutes long, is stopped after 1 s). Counters per stage:
 // "s_<stage>" the whole stage, "stop_s_<stage>" from Terminate to the stage's return, "stopped_<stage>" 1 when
-// the stage answered False (it saw the stop), 0 when it ran to its end.
+// the stage answered False (it saw the stop), 0 when it ran to its end. The same on the B1k raft over a dense
+// grid of columns that become mesh nodes (10^4 and 22 500), where placing the pile nodes dominates the mesh.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -161,9 +162,16 @@ constexpr TTimedStage StopStages[] = {{core::reRoundValues, "Round"}, {core::reG
                                       {core::reFields, "Fields"}};
 
 // A new B10k project with its driver, checked and run up to the stage Index of StopStages; the fields stage
-// gets the stand-in iterations in place of the settlement stage. Null when a stage answered False.
-IPtr<core::TSolver> solverBefore(TSyntheticVariant Variant, size_t Index) {
-  const auto project = bench::MakeSyntheticProject(TSyntheticSize::B10k, Variant);
+// gets the stand-in iterations in place of the settlement stage. Null when a stage answered False. GridSide > 0:
+// the B1k raft on a square grid of GridSide² columns 0.2 m across instead, every column a node of the mesh.
+IPtr<core::TSolver> solverBefore(TSyntheticVariant Variant, int32_t GridSide, size_t Index) {
+  const auto project = GridSide > 0 ? bench::MakeSyntheticProject(TSyntheticSize::B1k, Variant, core::pctSingle,
+                                                                  bench::TSyntheticPileGrid{GridSide, GridSide})
+                                    : bench::MakeSyntheticProject(TSyntheticSize::B10k, Variant);
+  if (GridSide > 0) {
+    const auto field = project->GetModel()->GetJetFields()->GetItem(0);
+    for (int32_t i = 0; i < field->GetJetSoilCount(); ++i) field->GetJetSoil(i)->SetDiameter(0.2);
+  }
   const auto results = Supports<core::IInnerResults>(project->GetResults());
   const auto model = project->GetModel();
   const auto settings = project->GetSettings();
@@ -181,19 +189,20 @@ IPtr<core::TSolver> solverBefore(TSyntheticVariant Variant, size_t Index) {
 
 void BM_StopLatency(benchmark::State& state) {
   const auto variant = TSyntheticVariant(state.range(0));
+  const auto gridSide = int32_t(state.range(1));
   for (auto _ : state) {
     for (size_t s = 0; s < std::size(StopStages); ++s) {
       const TTimedStage& stage = StopStages[s];
       double whole = 1.0;
       if (stage.Member != core::reSettlement) {
-        const auto solver = solverBefore(variant, s);
+        const auto solver = solverBefore(variant, gridSide, s);
         if (!solver) return state.SkipWithError((std::string("before ") + stage.Name + ": a stage answered False").c_str());
         const auto start = std::chrono::steady_clock::now();
         solver->RunOneStage(stage.Member);
         whole = secondsSince(start);
         state.counters[std::string("s_") + stage.Name] = whole;
       }
-      const auto solver = solverBefore(variant, s);
+      const auto solver = solverBefore(variant, gridSide, s);
       if (!solver) return state.SkipWithError((std::string("before ") + stage.Name + ": a stage answered False").c_str());
       bool answered = true;
       std::chrono::steady_clock::time_point end;
@@ -211,9 +220,12 @@ void BM_StopLatency(benchmark::State& state) {
     }
   }
 }
+// Arguments: the variant, and 0 for B10k or the side of the column grid under the B1k raft (100: 10^4 pile nodes).
 BENCHMARK(BM_StopLatency)
-    ->Arg(int64_t(TSyntheticVariant::FE))
-    ->Arg(int64_t(TSyntheticVariant::P200))
+    ->Args({int64_t(TSyntheticVariant::FE), 0})
+    ->Args({int64_t(TSyntheticVariant::P200), 0})
+    ->Args({int64_t(TSyntheticVariant::P200), 100})
+    ->Args({int64_t(TSyntheticVariant::P200), 150})
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();

@@ -94,6 +94,8 @@ bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
     }
   };
   for (size_t v = 0; v < SpecialVertices.size(); ++v) {
+    // Each vertex scans the triangles: thousands of piles take many seconds.
+    if (IsStopNow()) return false;
     const TMeshCoord vertex{SpecialVertices[v].X, SpecialVertices[v].Y};
     // The triangle that holds the vertex: the first one that holds it strictly inside, else the first one it
     // lies on by its area coordinates (each computed relative to the triangle's first corner, so that the test
@@ -173,6 +175,7 @@ bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
     giveWay(g);
   }
   // The mesh round the piles keeps the Delaunay rule; then the nodes are numbered without the removed ones.
+  if (IsStopNow()) return false;
   flips.MakeDelaunay();
   const std::vector<int32_t> map = flips.Compact();
   for (int32_t& id : FSpecialVertexIDs) id = map[size_t(id)];
@@ -216,11 +219,19 @@ void TTriangulatorEarClippingFromVandor::Calc() {
 
   if (contour.Mesh(true)) {
     if (!FSpecialVertices.empty()) {
-      if (contour.AddSpecialVertices(FSpecialVertices)) {
-        for (int pass = 0; pass < 3; ++pass) {
-          contour.Optimization();
-          contour.RestoreDelaunay();
-        }
+      const bool isAdded = contour.AddSpecialVertices(FSpecialVertices);
+      for (int pass = 0; pass < 3 && isAdded && !contour.IsStopNow(); ++pass) {
+        contour.Optimization();
+        contour.RestoreDelaunay();
+      }
+      if (contour.IsStopped()) {
+        // Told to stop while the piles were being placed: no triangles, as for a stop during the mesh.
+        FIsStopped = true;
+        FTriangles.clear();
+        FSpecialVertexIDs.clear();
+        return;
+      }
+      if (isAdded) {
         FSpecialVertexIDs = contour.SpecialVertexIDs();
       } else {
         // A special vertex on no triangle of the polygon: no mesh rather than a pile on a node elsewhere.

@@ -20,7 +20,8 @@ class TMyContourWithSpecialVertices : public TMyContour {
   // two triangles at the nearest side when it lies near one); the sides round it are flipped to the Delaunay
   // rule (never a side of the outline), and the free inner nodes nearer to it than half the mesh's size there
   // are taken out. Every triangle made stays counter-clockwise. False for a point that lies on no triangle
-  // (see FailedVertex): the mesh is then left unfinished and must not be used.
+  // (see FailedVertex), or when the stop asked before each point says stop (IsStopped): the mesh is then left
+  // unfinished and must not be used.
   bool AddSpecialVertices(const std::vector<TPoint2D>& SpecialVertices);
   // Flips the sides of the mesh to the Delaunay rule again (after smoothing has moved its nodes).
   void RestoreDelaunay();

@@ -44,6 +44,9 @@ class TMyContour {
   void SetStop(const TStopQuery* Value) { FStop = Value; }
   // The last full mesh ended because it was told to stop (its result is then False, with no fail message).
   bool IsStopped() const { return FIsStopped; }
+  // Asks the stop given by SetStop, for the work that follows a full mesh; a stop marks the contour stopped (and
+  // is not asked again until the next full mesh).
+  bool IsStopNow() { return FIsStopped = FIsStopped || (FStop && FStop->IsStopNow()); }
   // Why the last call of Mesh returned False for a failure; empty after a success.
   const std::string& FailMessage() const { return FFailMessage; }
 

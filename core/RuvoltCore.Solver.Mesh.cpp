@@ -16,6 +16,7 @@
 #include "RuvoltCore.Results.Mesh.h"
 #include "RuvoltCore.Solver.Checks.h"
 #include "RuvoltCore.Solver.Mesh.Outline.h"
+#include "RuvoltCore.Solver.Pile.h"
 #include "RuvoltCore.Solver.Geometry.h"
 #include "Unit_CommonExceptions.h"
 
@@ -419,6 +420,13 @@ void TSolverMesh::CheckMeshSize() {
                     count(MaxElemCount), MaxMeshMemory / 1e9),
         fmt::format("TSolverMesh.FillMesh: ElemCount {} > {} or memory {} > {}", count(total.Elems),
                     count(MaxElemCount), count(MemoryOf(total)), count(MaxMeshMemory)));
+  // The piles of an area that act as a group claim their memory before the mesh is made for them.
+  if (FProjectSettings)
+    for (int32_t i = 0; i < FResults->GetAreaCount(); ++i) {
+      const IPtr<IResultsGeometry> geometry = FResults->GetArea(i)->GetGeometry();
+      TSolverPile::CheckClusterSize(FModel, FProjectSettings, geometry->GetPlateIndex(),
+                                    geometry->GetSpecialVertexCount());
+    }
   if (narrowest.Area < 0) return;
   const double side = FSideSizes[size_t(narrowest.Area)];
   throw ECalcBalance(

@@ -3,12 +3,15 @@
 #include <cmath>
 #include <memory>
 
+#include <fmt/format.h>
+
 #include "Common.Helper.Float.h"
 #include "Common.Math.Geometry.h"
 #include "Common.Math.Types.h"
 #include "Common.Math.Triangulation.Delaunay.h"
 #include "Common.Notifier.Classes.h"
 #include "RuvoltCore.SchemeChecker.Event.h"
+#include "RuvoltCore.Solver.Checks.h"
 
 namespace core {
 
@@ -45,6 +48,23 @@ TSolverPile::TSolverPile(const IPtr<IModel>& AModel, const IPtr<ICalculatedData>
     : FModel(AModel), FCalculatedData(ACalculatedData), FSettings(ASettings) {}
 
 double TSolverPile::GetK(const IPtr<IPile>& Pile) { return CalcK(GetStiffnessData(Pile)); }
+
+void TSolverPile::CheckClusterSize(const IPtr<IModel>& Model, const IPtr<ISettings>& Settings, int32_t PlateIndex,
+                                   int32_t PileCount) {
+  const IPtr<ISettingsModel> model = Settings->GetModel();
+  const TJetCalcMethod method = model->GetJetCalcMethod();
+  if ((method != jcmRigidStanding && method != jcmPile) || model->GetPileCountType() != pctCluster) return;
+  const double memory = ClusterMemoryOf(PileCount);
+  if (!(memory > MaxClusterMemory)) return;
+  throw ECalcBalance(
+      fmt::format("Сваи поля Jet в сетке {} рассчитываются кустом: {} свай потребовали бы около {:.1f} ГБ памяти "
+                  "(матрица куста растёт как квадрат числа свай), а расчёт куста принимает не более {:.0f} ГБ. "
+                  "Выберите в настройках модели расчёт свай по одной или уменьшите число свай под плитой. "
+                  "Расчёт остановлен.",
+                  AreaNameOf(Model, PlateIndex), PileCount, memory / 1e9, MaxClusterMemory / 1e9),
+      fmt::format("TSolverPile.CheckClusterSize: {} piles, memory {:.0f} > {:.0f}", PileCount, memory,
+                  MaxClusterMemory));
+}
 
 void TSolverPile::Solve(const IPtr<IModel>& Model, const IPtr<IResults>& Results) {
   const IPtr<IModel> model = Model ? Model : FModel;
@@ -89,6 +109,7 @@ void TSolverPile::FillPiles(const IPtr<IModel>& Model, const IPtr<IResults>& Res
       const IPtr<common::IKVPoint> point = geometry->GetSpecialVertex(k);
       addPile(fields->GetItem(f), point->GetX(), point->GetY());
     }
+    CheckClusterSize(Model, FSettings, geometry->GetPlateIndex(), piles->GetCount());
     AddKData(piles);
     return;
   }
@@ -108,6 +129,7 @@ void TSolverPile::FillPiles(const IPtr<IModel>& Model, const IPtr<IResults>& Res
       addPile(field, x, y);
     }
   }
+  CheckClusterSize(Model, FSettings, geometry->GetPlateIndex(), piles->GetCount());
   AddKData(piles);
 }
 

@@ -79,6 +79,19 @@ class TSolverPile : public common::TInterfacedObject, public virtual ISolverPile
   // False for one or two piles, or three and more on one line; True without piles.
   bool IsStable(const IPtr<IResultsPileList>& Piles);
 
+  // The memory the piles of one area need when they act as a group, about BytesPerPilePair for every pair of
+  // piles: their flexibility matrix, its inverse with the inverse's working copy, the stiffness rows kept with
+  // the piles and the plate solver's dense block of the group's size (n × n each, so that 57 000 columns
+  // would need about 130 GB).
+  static double ClusterMemoryOf(double PileCount) { return BytesPerPilePair * PileCount * PileCount; }
+  static constexpr double BytesPerPilePair = 40;
+  static constexpr double MaxClusterMemory = 6e9;
+  // Under piles counted as a group (jet columns as piles or rigid standing piles, the group count type), an
+  // ECalcBalance naming the plate and the figure when PileCount piles of the area of plate PlateIndex would need
+  // more than MaxClusterMemory: the group's memory is claimed before anything of it is computed.
+  static void CheckClusterSize(const IPtr<IModel>& Model, const IPtr<ISettings>& Settings, int32_t PlateIndex,
+                               int32_t PileCount);
+
   // Borehole averages asked for since the solver was made (each pile asks four).
   int64_t GetAverageCallCount() const { return FAverageCallCount; }
 

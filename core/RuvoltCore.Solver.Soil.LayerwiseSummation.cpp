@@ -11,6 +11,7 @@
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Results.Soil.LayerwiseSummation.h"
 #include "RuvoltCore.Settings.Ranges.h"
+#include "RuvoltCore.SourceData.Plate.h"
 #include "RuvoltCore.Solver.Soil.Settings.h"
 #include "Unit_CommonExceptions.h"
 
@@ -39,16 +40,10 @@ bool isZero(double A) { return std::fabs(A) <= 1e-12; }
 // narrowest (a right triangle with its legs along the axes) is not.
 double plateFoundationWidth(IInnerPlate& Plate, double& Scale) {
   const double boxX = Plate.GetWidthX(), boxY = Plate.GetWidthY(), box = boxX * boxY;
-  std::vector<common::TPoint2D> points;
+  const IPtr<IPlateOutlineShape> shape = Supports<IPlateOutlineShape>(&Plate);
+  common::TEnclosingRectangle smallest;
   Scale = 0;
-  if (const auto all = Plate.GetAllPoints())
-    for (const auto& p : all->ToArray())
-      if (p) {
-        points.push_back(common::TPoint2D::Make(p->GetX(), p->GetY()));
-        if (std::isfinite(p->GetX()) && std::isfinite(p->GetY()))
-          Scale = std::max({Scale, std::fabs(p->GetX()), std::fabs(p->GetY())});
-      }
-  const common::TEnclosingRectangle smallest = common::SmallestEnclosingRectangle(points);
+  if (shape) smallest = shape->GetSmallestEnclosingRectangle(Scale);
   const double area = smallest.Width * smallest.Length;
   const bool isBox = !(area > 0) || (!(area < box - common::GeoShapeTolerance * box) &&
                                       !(std::fabs(std::min(boxX, boxY) - smallest.Width) >

@@ -222,6 +222,7 @@ void TPlate::CheckSizes() {
   if (FCountingNotifier && FCountingNotifier->GetEventCount() != FSizesEventCount) FIsSizesCalculated = false;
   if (FIsSizesCalculated) return;
   if (FCountingNotifier) FSizesEventCount = FCountingNotifier->GetEventCount();
+  FIsRectangleCalculated = false;
   double xMin = NaN, xMax = NaN, yMin = NaN, yMax = NaN;
   for (const auto& polygon : FPolygonList->ToArray()) {
     if (!polygon) continue;
@@ -286,6 +287,28 @@ double TPlate::GetQuasiRectWidthX() {
 double TPlate::GetQuasiRectWidthY() {
   const double factor = QuasiRectFactor();
   return GetWidthY() * factor;
+}
+
+TEnclosingRectangle TPlate::GetSmallestEnclosingRectangle(double& Scale) {
+  CheckSizes();
+  if (!FIsRectangleCalculated) {
+    std::vector<TPoint2D> points;
+    FRectangleScale = 0;
+    for (const auto& polygon : FPolygonList->ToArray())
+      if (polygon)
+        for (const auto& p : polygon->GetPoints()->ToArray())
+          if (p) {
+            const double x = p->GetX(), y = p->GetY();
+            points.push_back(TPoint2D::Make(x, y));
+            if (std::isfinite(x) && std::isfinite(y))
+              FRectangleScale = std::max({FRectangleScale, std::fabs(x), std::fabs(y)});
+          }
+    FRectangle = SmallestEnclosingRectangle(points);
+    // A plate that hears no change of its vertices (made without a notifier) computes it on every call.
+    FIsRectangleCalculated = FCountingNotifier || FSubscription;
+  }
+  Scale = FRectangleScale;
+  return FRectangle;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -5,18 +5,31 @@
 #include <string>
 
 #include "Common.Geometry.Classes.Polygon.h"
+#include "Common.Math.ConvexHull.h"
 #include "Common.Notifier.Classes.h"
 #include "RuvoltCore.Lib.h"
 #include "RuvoltCore.SourceData.InnerTypes.h"
 
 namespace core {
 
+// What the calculation reads of a plate's vertices that costs a pass over all of them and a sort: the enclosing
+// rectangle of least area of all the polygons' vertices (common::SmallestEnclosingRectangle), and Scale the
+// largest magnitude of their finite coordinates (0 without vertices). Computed once while the vertices stay
+// where they are: the soil stage asks for every area and every iteration.
+struct IPlateOutlineShape : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{41EBC06A-AAB6-4533-A725-0DEF3CAB8DF8}");
+  virtual common::TEnclosingRectangle GetSmallestEnclosingRectangle(double& Scale) = 0;
+};
+
 // A plate: the union of its polygons (pieces that share vertex objects where they meet, never an outline
 // with holes) with its level and material. Its cached bounds hold until any event of the notifier it was made
 // with: the plate reads that notifier's event count instead of subscribing, so that a project of thousands of
 // plates does not deliver every event of a rebuild to every plate. Under a notifier of another kind it
 // subscribes and forgets the bounds on each event it hears.
-class TPlate : public common::TGeometricObject, public virtual common::ISubscriber, public virtual IInnerPlate {
+class TPlate : public common::TGeometricObject,
+               public virtual common::ISubscriber,
+               public virtual IInnerPlate,
+               public virtual IPlateOutlineShape {
  public:
   enum : int32_t { fidZ = 101, fidPlateType = 102, fidDefMod = 103, fidNu = 104, fidThickness = 105 };
 
@@ -24,7 +37,7 @@ class TPlate : public common::TGeometricObject, public virtual common::ISubscrib
   TPlate(const IPtr<common::INotifier>& ANotifier, int32_t AID);
   explicit TPlate(const IPtr<common::INotifier>& ANotifier) : TPlate(ANotifier, -1) {}
   ~TPlate() override;
-  RV_INTERFACES(TGeometricObject, common::ISubscriber, IPlate, IInnerPlate)
+  RV_INTERFACES(TGeometricObject, common::ISubscriber, IPlate, IInnerPlate, IPlateOutlineShape)
 
   void Notify(const IPtr<common::IInterface>& Sender, common::TNotifyType NotifyType, int32_t ElemID,
               int32_t ElemIndex, int32_t FieldID, void* Param) override;
@@ -76,6 +89,7 @@ class TPlate : public common::TGeometricObject, public virtual common::ISubscrib
   double GetYMax() override;
   double GetQuasiRectWidthX() override;
   double GetQuasiRectWidthY() override;
+  common::TEnclosingRectangle GetSmallestEnclosingRectangle(double& Scale) override;
 
  private:
   void SetDouble(double& Field, double Value, int32_t FieldID);
@@ -92,6 +106,11 @@ class TPlate : public common::TGeometricObject, public virtual common::ISubscrib
   double FThickness = 0.8;
   bool FIsSizesCalculated = false;
   double FXMin = 0, FXMax = 0, FYMin = 0, FYMax = 0;
+  // The smallest enclosing rectangle and the coordinate scale, valid while the bounds are (and only for a plate
+  // that hears the changes of its vertices).
+  bool FIsRectangleCalculated = false;
+  common::TEnclosingRectangle FRectangle;
+  double FRectangleScale = 0;
   // The notifier the plate was made with, when it counts its events, and its count when the bounds were
   // computed.
   IPtr<common::TNotifier> FCountingNotifier;

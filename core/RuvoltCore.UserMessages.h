@@ -14,7 +14,14 @@ inline std::string EngineerSentence(const std::string& Detail) {
     const char* Name;
     const char* Sentence;
   };
+  // Running out of memory says nothing about the data: the job is larger than the computer can hold.
+  static const char* const outOfMemory =
+      "Для расчёта не хватило памяти компьютера; это не ошибка в исходных данных. Закройте другие программы или "
+      "уменьшите задачу: увеличьте размер стороны треугольника в настройках сетки или сократите число свай Jet, "
+      "рассчитываемых кустом.";
   static const TRule rules[] = {
+      {"std::bad_alloc", outOfMemory},
+      {"std::bad_array_new_length", outOfMemory},
       {"CalcMainHc: MaxDepth",
        "Нижняя граница сжимаемой толщи не найдена: проверьте удельный вес грунтов скважин (он должен быть больше 0) "
        "и коэффициент K послойного суммирования в настройках расчёта."},

@@ -328,6 +328,39 @@ TEST_F(PlateTest, BoundsFollowAMovedVertexOnlyThroughTheNotifier) {
   }
 }
 
+// The smallest enclosing rectangle is kept between calls, but never past a move of a vertex: a plate in a model
+// hears it through the notifier, a plate without one computes it on every call.
+TEST_F(PlateTest, SmallestRectangleFollowsAMovedVertex) {
+  const auto same = [](const TEnclosingRectangle& A, const TEnclosingRectangle& B) {
+    return A.Width == B.Width && A.Length == B.Length && A.Direction.X == B.Direction.X &&
+           A.Direction.Y == B.Direction.Y;
+  };
+  const auto pointsOf = [](const IPtr<IPlate>& Plate) {
+    std::vector<TPoint2D> r;
+    for (const auto& p : Plate->GetAllPoints()->ToArray()) r.push_back(TPoint2D::Make(p->GetX(), p->GetY()));
+    return r;
+  };
+  for (const TSite& s : Sites)
+    for (const bool isInModel : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << s.X << (isInModel ? " in a model" : " loose"));
+      IPtr<IPlate> plate = plateOf(shifted(LShape, s), isInModel ? Notifier : nullptr);
+      const auto in = Supports<IPlateOutlineShape>(plate);
+      ASSERT_TRUE(in);
+      double scale = -1;
+      EXPECT_TRUE(same(in->GetSmallestEnclosingRectangle(scale), SmallestEnclosingRectangle(pointsOf(plate))));
+      EXPECT_EQ(scale, std::max({std::fabs(s.X), std::fabs(s.Y), std::fabs(s.X + 4), std::fabs(s.Y + 4)}));
+      EXPECT_NEAR(in->GetSmallestEnclosingRectangle(scale).Length, 4, 1e-9);
+      // The inner corner pulled out far along the diagonal: the rectangle grows past the old box.
+      const auto corner = plate->GetPolygons()->GetItem(0)->GetPoints()->GetItem(3);
+      corner->SetX(s.X + 9);
+      corner->SetY(s.Y + 9);
+      const TEnclosingRectangle moved = in->GetSmallestEnclosingRectangle(scale);
+      EXPECT_TRUE(same(moved, SmallestEnclosingRectangle(pointsOf(plate))));
+      EXPECT_GT(moved.Length, 9);
+      EXPECT_EQ(scale, std::max({std::fabs(s.X), std::fabs(s.Y), std::fabs(s.X + 9), std::fabs(s.Y + 9)}));
+    }
+}
+
 TEST(PlateGeometry, RectangleTests) {
   for (const TSite& s : Sites) {
     SCOPED_TRACE(s.X);

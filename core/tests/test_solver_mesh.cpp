@@ -430,6 +430,37 @@ TEST_F(MeshTest, StopAtAGivenStepEndsMeshingWithinTheNextCheck) {
   EXPECT_GT(Mesh(0)->GetElemCount(), 2000);
 }
 
+// Placing the pile nodes scans the mesh for every pile: thousands of piles took many seconds, deaf to the stop.
+// Now the stop is asked before every pile, and a stop there ends the stage at once with nothing stored.
+TEST_F(MeshTest, StopWhilePileNodesArePlacedEndsMeshingAtTheNextPile) {
+  Settings->GetMesh()->SetIsNewNodesForPiles(true);
+  Settings->GetMesh()->SetSideSize(2);
+  SetAreas({{Rect(512300, 6012400, 512330, 6012418)}});
+  TStopAt plain(1 << 30);
+  Mesher->SetStop(&plain);
+  ASSERT_TRUE(Mesher->FillMesh(Results));
+  const int meshing = plain.Asked;  // the questions of the contour mesh alone
+  const auto specials = Supports<IResultsGeometryEditable>(Results->GetArea(0)->GetGeometry())->GetSpecialVertexList();
+  int piles = 0;
+  for (int j = 0; 0.35 + j * 0.7 < 18; ++j)
+    for (int i = 0; 0.35 + i * 0.7 < 30; ++i, ++piles) specials->AddNew(512300.35 + i * 0.7, 6012400.35 + j * 0.7);
+  TStopAt never(1 << 30);
+  Mesher->SetStop(&never);
+  ASSERT_TRUE(Mesher->FillMesh(Results));
+  ASSERT_EQ(Mesh(0)->GetSpecialVertexCount(), piles);
+  EXPECT_GE(never.Asked - meshing, piles);
+  const IPtr<IResultsMesh> full = Mesh(0);
+  for (const int stopAt : {meshing + 1, meshing + piles / 2, meshing + piles, never.Asked}) {
+    SCOPED_TRACE(stopAt);
+    TStopAt stop(stopAt);
+    Mesher->SetStop(&stop);
+    EXPECT_FALSE(Mesher->FillMesh(Results));
+    EXPECT_EQ(stop.Asked, stopAt);  // no question after the one that said stop
+    EXPECT_EQ(Mesh(0).get(), full.get());  // nothing of the stopped mesh is stored
+  }
+  Mesher->SetStop(nullptr);
+}
+
 // The estimate the bound is checked on against meshes actually made (a square, a strip, a plate turned by 45°
 // at the site), and the ordinary large raft it must admit: 100 x 60 m at a 0.5 m side.
 TEST_F(MeshTest, MeshEstimateFollowsRealMeshesAndAdmitsALargeRaft) {

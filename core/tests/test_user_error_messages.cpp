@@ -20,6 +20,8 @@
 #include "ExampleProjects.h"
 #include "RuvoltCore.Lib.Extended.h"
 #include "RuvoltCore.Project.h"
+#include "RuvoltCore.Solver.Checks.h"
+#include "RuvoltCore.Solver.Pile.h"
 #include "RuvoltCore.UserMessages.h"
 #include "SyntheticProject.h"
 
@@ -288,6 +290,52 @@ TEST(UserErrorMessages, AFailedBalanceIsShownInItsOwnWords) {
             "Расчет не выполнен.\r\nНагрузка по площади плиты 1 перенесена на сетку не полностью: треугольники под "
             "ней покрывают 42.969955 м² из 48.000000 м². Расчёт остановлен.\r\nПодробности: CheckAreaLoadCovered: "
             "triangles 42.96 m2, load piece 48 m2, 491 triangles");
+}
+
+// A pile group needs memory in the square of its piles: 57 000 columns as a group ran the machine out of memory
+// after half a minute and were blamed on the input. The group's memory is claimed before the mesh is made, and a
+// group beyond the bound is refused at once with the figure, naming its plate.
+TEST(UserErrorMessages, PileGroupBeyondTheMemoryIsRefusedBeforeTheMesh) {
+  const IPtr<IRuvoltProjectExt> project = bench::MakeSyntheticProject(
+      bench::TSyntheticSize::B1k, bench::TSyntheticVariant::P200, pctCluster, bench::TSyntheticPileGrid{130, 100});
+  project->GetSettings()->GetMesh()->SetIsNewNodesForPiles(true);
+  const auto field = project->GetModel()->GetJetFields()->GetItem(0);
+  for (int32_t i = 0; i < field->GetJetSoilCount(); ++i) field->GetJetSoil(i)->SetDiameter(0.2);
+  const std::string message = messageOf(project);
+  EXPECT_EQ(message.rfind("Расчет не выполнен.\r\nСваи поля Jet в сетке плиты 1 рассчитываются кустом: 13000 свай "
+                          "потребовали бы около 6.8 ГБ памяти (матрица куста растёт как квадрат числа свай), а расчёт "
+                          "куста принимает не более 6 ГБ. Выберите в настройках модели расчёт свай по одной или "
+                          "уменьшите число свай под плитой. Расчёт остановлен.\r\nПодробности: "
+                          "TSolverPile.CheckClusterSize: 13000 piles",
+                          0),
+            0u)
+      << message;
+  const IPtr<IResults> results = project->GetResults();
+  for (int32_t a = 0; a < results->GetAreaCount(); ++a) {
+    const IPtr<IResultsArea> area = results->GetArea(a);
+    EXPECT_TRUE(!area || !area->GetMesh() || area->GetMesh()->GetPointCount() == 0) << "no mesh for the refused group";
+  }
+  // The bound itself, and the piles one by one or as a conditional foundation claim nothing of it.
+  const IPtr<IModel> model = project->GetModel();
+  const IPtr<ISettings> settings = project->GetSettings();
+  EXPECT_NO_THROW(TSolverPile::CheckClusterSize(model, settings, 0, 12247));
+  EXPECT_THROW(TSolverPile::CheckClusterSize(model, settings, 0, 12248), ECalcBalance);
+  settings->GetModel()->SetPileCountType(pctSingle);
+  EXPECT_NO_THROW(TSolverPile::CheckClusterSize(model, settings, 0, 100000));
+  settings->GetModel()->SetPileCountType(pctCluster);
+  settings->GetModel()->SetJetCalcMethod(jcmConditionalFoundation);
+  EXPECT_NO_THROW(TSolverPile::CheckClusterSize(model, settings, 0, 100000));
+}
+
+// Running out of memory is no error of the input: the user read «ошибки в исходных данных» under sound data.
+TEST(UserErrorMessages, OutOfMemoryIsNotBlamedOnTheInput) {
+  for (const char* detail : {"std::bad_alloc", "std::bad_array_new_length"}) {
+    const std::string text = FailedCalculationText("Расчет не выполнен. Проверьте правильность модели.", false, detail);
+    EXPECT_EQ(text, std::string("Расчет не выполнен.\r\nДля расчёта не хватило памяти компьютера; это не ошибка в "
+                                "исходных данных. Закройте другие программы или уменьшите задачу: увеличьте размер "
+                                "стороны треугольника в настройках сетки или сократите число свай Jet, рассчитываемых "
+                                "кустом.\r\nПодробности: ") + detail);
+  }
 }
 
 }  // namespace core::test
