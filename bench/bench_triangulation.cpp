@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../common/tests/PlainSearch.h"
+#include "Common.Geometry.Hull.h"
 #include "Common.Math.Triangulation.Delaunay.h"
 #include "Common.Math.Triangulation.EarClippingFromVandor.h"
 #include "Common.Math.Triangulation.WithSideSettings.h"
@@ -203,8 +204,8 @@ void BM_DelaunayAgainstQhull(benchmark::State& state) {
   state.counters["triangles"] = double(ourCount);
   state.counters["qhull_triangles"] = double(theirCount);
 }
-BENCHMARK(BM_DelaunayAgainstQhull)->Args({10000, 0})->Args({100000, 0})->Args({100000, 1})
-    ->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DelaunayAgainstQhull)->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DelaunayAgainstQhull)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The turned field of BM_TurnedField by the exact triangulator against qhull on the same points in the same run;
 // range(3) 0 takes the incremental search instead. The counter to_qhull is our time over qhull's.
@@ -227,6 +228,58 @@ void BM_TurnedFieldAgainstQhull(benchmark::State& state) {
 }
 BENCHMARK(BM_TurnedFieldAgainstQhull)->Apply(turnedFieldArguments)->Unit(benchmark::kMillisecond)->Iterations(3);
 #endif
+
+// An irregular field of jet columns as an engineer lays one out: the n × n grid of 2 m turned by an angle, inner
+// columns shaken by up to 0.3 m, every other column of the edge rows drawn up to 0.2 m inside its row (slivers
+// along the hull to peel), at the site and taken relative to the first column; triangulated and mended as the
+// jet fields do it.
+std::vector<TTriangle> irregularFieldTriangles(int N, double Degrees) {
+  const double a = Degrees * 3.14159265358979323846 / 180, c = std::cos(a), s = std::sin(a);
+  std::mt19937 random(98);
+  std::uniform_real_distribution<double> shake(-0.3, 0.3), hair(0.001, 0.2);
+  auto points = std::make_shared<std::vector<TPoint2D>>();
+  for (int j = 0; j < N; ++j)
+    for (int i = 0; i < N; ++i) {
+      double dx = 0, dy = 0;
+      const bool isEdge = i == 0 || j == 0 || i == N - 1 || j == N - 1;
+      if (!isEdge) {
+        dx = shake(random);
+        dy = shake(random);
+      } else if ((i + j) % 2 == 1) {
+        dx = i == 0 ? hair(random) : i == N - 1 ? -hair(random) : 0;
+        dy = j == 0 ? hair(random) : j == N - 1 ? -hair(random) : 0;
+      }
+      const double x = 2 * i + dx, y = 2 * j + dy;
+      points->push_back({512615 + c * x - s * y, 6012709 + s * x + c * y});
+    }
+  const TPoint2D first = points->front();
+  for (TPoint2D& p : *points) p = {p.X - first.X, p.Y - first.Y};
+  TTriangulatorDelaunay_Exact triangulator(points);
+  std::vector<TTriangle> triangles = triangulator.GetTriangles();
+  MendFlatTriangles(triangles, 6.1e6);
+  return triangles;
+}
+
+// The peel of thin hull triangles over an irregular turned field (range(0) columns on a side, range(1) the angle
+// in degrees): range(2) 0 the flat peel, 1 the plain one with its maps. Each iteration peels a fresh copy.
+void BM_PeelThinHullTriangles(benchmark::State& state) {
+  const std::vector<TTriangle> triangles = irregularFieldTriangles(int(state.range(0)), double(state.range(1)));
+  size_t kept = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<TTriangle> copy = triangles;
+    state.ResumeTiming();
+    if (state.range(2) != 0)
+      test::peelThinHullTrianglesPlain(copy);
+    else
+      PeelThinHullTriangles(copy);
+    kept = copy.size();
+    benchmark::DoNotOptimize(kept);
+  }
+  state.counters["triangles"] = double(triangles.size());
+  state.counters["peeled"] = double(triangles.size() - kept);
+}
+BENCHMARK(BM_PeelThinHullTriangles)->ArgsProduct({{100, 200, 316}, {30, 45}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // A 100 m square meshed into about range(0) triangles (side size 1.52 m gives 1e4), with the indexed front or,
 // for range(1) = 1, the plain scans. The time per triangle should stay about the same as the mesh grows.

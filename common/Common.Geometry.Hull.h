@@ -21,7 +21,10 @@ std::vector<int32_t> ConvexHullCorners(const std::vector<TPoint2D>& Points, doub
 // array: a triangle with a side on the boundary whose opposite corner projects onto that side and lies closer to it
 // than an eighth of its length. Points a little inside a row on the boundary (drawn a hair off their line) would
 // otherwise close the row with such slivers and become inner points whose slivers give them no area. A triangle
-// stays when one of its corners has no other triangle.
+// stays when one of its corners has no other triangle. The triangles beyond a side of one taken out are looked at
+// again, the last put first; the time is linear in the triangles (their sides are found by counting sorts).
 void PeelThinHullTriangles(std::vector<TTriangle>& Triangles);
+// The same peel over flat arrays: three corners a triangle (indices into Points); true for each triangle taken out.
+std::vector<bool> ThinHullTriangles(const std::vector<TPoint2D>& Points, const std::vector<int32_t>& Corners);
 
 }  // namespace common

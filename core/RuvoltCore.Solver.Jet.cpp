@@ -1,11 +1,14 @@
 #include "RuvoltCore.Solver.Jet.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "Common.Geometry.Hull.h"
 #include "Common.Geometry.Predicates.h"
 #include "Common.Math.Geometry.h"
 #include "Common.Math.Triangulation.Delaunay.h"
+#include "RuvoltCore.CalculatedData.PileData.h"
 #include "RuvoltCore.SourceData.InnerTypes.h"
 
 namespace core {
@@ -53,10 +56,25 @@ void TSolverJet::FillJet(const IPtr<IResultsEditable>& Results) {
     auto local = std::make_shared<std::vector<common::TPoint2D>>();
     for (const common::TLPoint& p : points)
       local->push_back(common::TPoint2D::Make(p.X - points.front().X, p.Y - points.front().Y));
-    // The field's own triangles of these centres: made once while the field is unchanged (the open and the
-    // scheme check made them already).
+    // An irregular field whose centres all have both coordinates holds the triangles of exactly these centres,
+    // mended and peeled as below, made once while the field is unchanged (the scheme check made them already):
+    // they are taken as they are, for peeling a large field again would cost as much as triangulating it.
+    const bool isFieldMeshed = Supports<IJetFieldIrregular>(field) && Supports<IInnerJetField>(field) &&
+                               points.size() <= size_t(kMaxJetColumns) &&
+                               std::none_of(points.begin(), points.end(), [](const common::TLPoint& p) {
+                                 return std::isnan(p.X) || std::isnan(p.Y);
+                               });
     std::vector<common::TTriangle> triangles;
-    if (!points.empty()) {
+    if (isFieldMeshed) {
+      const int32_t count = field->GetTriangleCount();
+      triangles.reserve(size_t(count));
+      for (int32_t t = 0; t < count; ++t) {
+        const common::TLTriangle c = field->GetTriangle(t);
+        triangles.push_back(common::TTriangle::Make(local, c.Point1ID, c.Point2ID, c.Point3ID));
+      }
+    } else if (!points.empty()) {
+      // The field's own triangles of these centres: made once while the field is unchanged (the open and the
+      // scheme check made them already).
       if (const IPtr<IInnerJetField> inner = Supports<IInnerJetField>(field)) {
         for (const common::TLTriangle& t : inner->GetPileTriangles(*local, FStop))
           triangles.push_back(common::TTriangle::Make(local, t.Point1ID, t.Point2ID, t.Point3ID));
@@ -66,16 +84,17 @@ void TSolverJet::FillJet(const IPtr<IResultsEditable>& Results) {
         triangulator.SetStop(FStop);
         triangles = triangulator.GetTriangles();
       }
+      if (IsStopNow()) return;
+      // Three columns of one row make no cell: a row turned off the axes is straight only up to the rounding of
+      // the site coordinates, and the triangulator joins it into a triangle of no area, whose column shares would
+      // fall on no cell (a point near it would take infinitely much column). Taken out alone, it left its middle
+      // column without a triangle of its own.
+      common::MendFlatTriangles(triangles, common::GeoScaleOf(points));
+      // Columns a hair inside a row on the edge close it with slivers, whose column shares would fall on no area
+      // and which the points outside the triangles beside them would take.
+      common::PeelThinHullTriangles(triangles);
     }
     if (IsStopNow()) return;
-    // Three columns of one row make no cell: a row turned off the axes is straight only up to the rounding of
-    // the site coordinates, and the triangulator joins it into a triangle of no area, whose column shares would
-    // fall on no cell (a point near it would take infinitely much column). Taken out alone, it left its middle
-    // column without a triangle of its own.
-    common::MendFlatTriangles(triangles, common::GeoScaleOf(points));
-    // Columns a hair inside a row on the edge close it with slivers, whose column shares would fall on no area and
-    // which the points outside the triangles beside them would take.
-    common::PeelThinHullTriangles(triangles);
     // A layout no wider than a column is one row, whose columns share the row's outline: it has no cells.
     if (Supports<IJetFieldIrregular>(field) && field->GetTriangleCount() == 0) triangles.clear();
     std::vector<common::TLTriangle> indices;

@@ -2,7 +2,12 @@
 // the library must match, for the tests and the benchmarks.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstddef>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "Common.Geometry.Classes.CrossSearch.h"
@@ -76,6 +81,62 @@ inline bool isPolygonsCrossPlain(const IPtr<IKVPointList>& Points1, const IPtr<I
     for (size_t j = 0; j < q.size(); ++j)
       if (crossProperly(p[i], p[(i + 1) % p.size()], q[j], q[(j + 1) % q.size()])) return true;
   return false;
+}
+
+// PeelThinHullTriangles with a map of the triangles of every side and a map of the triangles of every corner,
+// looked up on every step.
+inline void peelThinHullTrianglesPlain(std::vector<TTriangle>& Triangles) {
+  if (Triangles.empty()) return;
+  const auto edgeOf = [](int32_t A, int32_t B) { return std::make_pair(std::min(A, B), std::max(A, B)); };
+  std::map<std::pair<int32_t, int32_t>, std::vector<size_t>> owners;
+  std::map<int32_t, int32_t> uses;
+  const auto cornersOf = [&](size_t T) {
+    return std::array<int32_t, 3>{Triangles[T].Point1ID, Triangles[T].Point2ID, Triangles[T].Point3ID};
+  };
+  for (size_t t = 0; t < Triangles.size(); ++t) {
+    const auto v = cornersOf(t);
+    for (int32_t k = 0; k < 3; ++k) {
+      owners[edgeOf(v[size_t(k)], v[size_t((k + 1) % 3)])].push_back(t);
+      ++uses[v[size_t(k)]];
+    }
+  }
+  const TPoint2DArrayRef& points = Triangles.front().Points;
+  std::vector<bool> isRemoved(Triangles.size(), false);
+  const auto isThinOnBoundary = [&](size_t T) {
+    const auto v = cornersOf(T);
+    for (const int32_t id : v)
+      if (uses[id] < 2) return false;
+    for (int32_t k = 0; k < 3; ++k) {
+      const int32_t a = v[size_t(k)], b = v[size_t((k + 1) % 3)], c = v[size_t((k + 2) % 3)];
+      if (owners[edgeOf(a, b)].size() != 1) continue;
+      const TPoint2D pa = (*points)[size_t(a)], d = (*points)[size_t(b)] - pa, e = (*points)[size_t(c)] - pa;
+      const double length2 = d * d;
+      if (!(length2 > 0)) continue;
+      const double along = (d * e) / length2;
+      const double away = std::fabs(d.X * e.Y - d.Y * e.X) / length2;
+      if (along > 0 && along < 1 && away < 0.125) return true;
+    }
+    return false;
+  };
+  std::vector<size_t> pending(Triangles.size());
+  for (size_t t = 0; t < pending.size(); ++t) pending[t] = t;
+  while (!pending.empty()) {
+    const size_t t = pending.back();
+    pending.pop_back();
+    if (isRemoved[t] || !isThinOnBoundary(t)) continue;
+    isRemoved[t] = true;
+    const auto v = cornersOf(t);
+    for (int32_t k = 0; k < 3; ++k) {
+      --uses[v[size_t(k)]];
+      std::vector<size_t>& sharers = owners[edgeOf(v[size_t(k)], v[size_t((k + 1) % 3)])];
+      std::erase(sharers, t);
+      for (const size_t n : sharers) pending.push_back(n);
+    }
+  }
+  size_t kept = 0;
+  for (size_t t = 0; t < Triangles.size(); ++t)
+    if (!isRemoved[t]) Triangles[kept++] = Triangles[t];
+  Triangles.resize(kept);
 }
 
 }  // namespace common::test

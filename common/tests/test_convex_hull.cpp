@@ -1,8 +1,10 @@
 // Convex hull: duplicated points against an independent monotone-chain hull, near the origin and at site
-// coordinates; the smallest enclosing rectangle against a brute-force search.
+// coordinates; the smallest enclosing rectangle against a brute-force search; the peel of thin triangles along a
+// triangulation's hull against the plain peel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -12,6 +14,8 @@
 
 #include "Common.Geometry.Hull.h"
 #include "Common.Math.ConvexHull.h"
+#include "Common.Math.Triangulation.Delaunay.h"
+#include "PlainSearch.h"
 
 using namespace common;
 
@@ -284,4 +288,108 @@ TEST(ConvexHull, MonotoneChainAgainstTheExactCorners) {
     std::sort(corners.begin(), corners.end());
     EXPECT_EQ(ring, corners) << round;
   }
+}
+
+namespace {
+
+// The triangles' corners, in their order.
+std::vector<std::array<int32_t, 3>> cornersOf(const std::vector<TTriangle>& Triangles) {
+  std::vector<std::array<int32_t, 3>> result;
+  for (const TTriangle& t : Triangles) result.push_back({t.Point1ID, t.Point2ID, t.Point3ID});
+  return result;
+}
+
+// Peels a copy of Triangles both ways and expects the same triangles in the same order; gives how many went.
+size_t expectPeeledAsThePlainPeel(const std::vector<TTriangle>& Triangles) {
+  std::vector<TTriangle> flat = Triangles, plain = Triangles;
+  PeelThinHullTriangles(flat);
+  test::peelThinHullTrianglesPlain(plain);
+  EXPECT_EQ(cornersOf(flat), cornersOf(plain));
+  return Triangles.size() - flat.size();
+}
+
+}  // namespace
+
+// A square whose lower side has a column a hair inside at its middle: the sliver under it goes, and only it.
+// Two such columns in a row go layer by layer; a column that would keep no other triangle keeps its sliver.
+TEST(ThinHullTriangles, PeelsTheSliversOfAColumnInsideTheEdge) {
+  auto points = std::make_shared<TPoints>(TPoints{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 0.01}, {2.5, 0.02}});
+  const auto make = [&](std::initializer_list<std::array<int32_t, 3>> corners) {
+    std::vector<TTriangle> result;
+    for (const auto& c : corners) result.push_back(TTriangle::Make(points, c[0], c[1], c[2]));
+    return result;
+  };
+  std::vector<TTriangle> one = make({{0, 1, 4}, {4, 1, 2}, {4, 2, 3}, {0, 4, 3}});
+  PeelThinHullTriangles(one);
+  EXPECT_EQ(cornersOf(one), (std::vector<std::array<int32_t, 3>>{{4, 1, 2}, {4, 2, 3}, {0, 4, 3}}));
+  // The sliver 0-1-5 lies over the sliver 5-1-4: the outer one goes first, then the one it uncovered.
+  std::vector<TTriangle> layered = make({{0, 1, 5}, {5, 1, 4}, {4, 1, 2}, {4, 2, 3}, {5, 4, 3}, {0, 5, 3}});
+  PeelThinHullTriangles(layered);
+  EXPECT_EQ(cornersOf(layered), (std::vector<std::array<int32_t, 3>>{{4, 1, 2}, {4, 2, 3}, {5, 4, 3}, {0, 5, 3}}));
+  std::vector<TTriangle> alone = make({{0, 1, 4}});
+  PeelThinHullTriangles(alone);
+  EXPECT_EQ(alone.size(), 1u);
+}
+
+// Irregular fields of columns (a turned grid, inner columns shaken, edge columns drawn a hair inside their rows,
+// some columns left out), at the origin and at the site, turned by odd angles and 45°, triangulated and mended as
+// the jet fields do it: the flat peel takes the same triangles as the plain one and keeps the rest in order.
+TEST(ThinHullTriangles, FieldsPeelAsThePlainPeel) {
+  std::mt19937 random(98);
+  size_t peeled = 0;
+  for (const int32_t n : {4, 12, 40, 100})
+    for (const double x0 : {0.0, 512615.0})
+      for (const double degrees : {0.0, 30.0, 37.37, 45.0}) {
+        if (n == 100 && degrees != (x0 == 0 ? 45.0 : 37.37)) continue;  // the medium size once at each place
+        SCOPED_TRACE(::testing::Message() << n << " × " << n << ", " << degrees << "° at " << x0);
+        const TPoints grid = turnedGrid(n, 2.0, degrees, x0, x0 * 11.7);
+        const double a = degrees * std::numbers::pi / 180;
+        std::uniform_real_distribution<double> shake(-0.3, 0.3), hair(0.001, 0.2), chance(0, 1);
+        auto points = std::make_shared<TPoints>();
+        for (int32_t j = 0; j < n; ++j)
+          for (int32_t i = 0; i < n; ++i) {
+            TPoint2D p = grid[size_t(j * n + i)];
+            const bool isEdge = i == 0 || j == 0 || i == n - 1 || j == n - 1;
+            const bool isCorner = (i == 0 || i == n - 1) && (j == 0 || j == n - 1);
+            if (!isCorner && chance(random) < 0.05) continue;
+            double dx = 0, dy = 0;  // along the grid's own axes
+            if (!isEdge) {
+              dx = shake(random);
+              dy = shake(random);
+            } else if (!isCorner && chance(random) < 0.5) {
+              dx = i == 0 ? hair(random) : i == n - 1 ? -hair(random) : 0;
+              dy = j == 0 ? hair(random) : j == n - 1 ? -hair(random) : 0;
+            }
+            p.X += std::cos(a) * dx - std::sin(a) * dy;
+            p.Y += std::sin(a) * dx + std::cos(a) * dy;
+            points->push_back(p);
+          }
+        TTriangulatorDelaunay_Exact triangulator(points);
+        std::vector<TTriangle> triangles = triangulator.GetTriangles();
+        MendFlatTriangles(triangles, x0 * 11.7);
+        peeled += expectPeeledAsThePlainPeel(triangles);
+        // Listed backwards, the triangles are looked at in another order: still the same as the plain peel.
+        std::reverse(triangles.begin(), triangles.end());
+        expectPeeledAsThePlainPeel(triangles);
+      }
+  EXPECT_GT(peeled, 100u);  // the fields do have slivers to peel
+}
+
+// Triangle soups over a few points nearly in rows: repeated corners, sides shared by three triangles, triangles
+// listed twice; the flat peel agrees with the plain one on each.
+TEST(ThinHullTriangles, SoupsPeelAsThePlainPeel) {
+  std::mt19937 random(7);
+  size_t peeled = 0;
+  for (int32_t round = 0; round < 400; ++round) {
+    const int32_t count = 4 + round % 9;
+    std::uniform_real_distribution<double> along(0, 10), across(-0.3, 0.3);
+    auto points = std::make_shared<TPoints>();
+    for (int32_t k = 0; k < count; ++k)
+      points->push_back(k % 3 == 0 ? TPoint2D{along(random), along(random)} : TPoint2D{along(random), across(random)});
+    std::uniform_int_distribution<int32_t> corner(0, count - 1), size(1, 3 * count);
+    std::vector<TTriangle> soup;
+    for (int32_t k = size(random); k > 0; --k) soup.push_back(TTriangle::Make(points, corner(random), corner(random), corner(random)));
+    peeled += expectPeeledAsThePlainPeel(soup);
+  }
+  EXPECT_GT(peeled, 100u);
 }
