@@ -55,4 +55,34 @@ inline std::string CoveredPlateNote(const common::IPtr<IResults>& Results, const
                           id, holderID, holderID);
 }
 
+// The note on plate Index when nothing loads it: it presses on nothing, and its settlement is that of the soil
+// its neighbours settle, as the limit of a load that goes to 0. Empty for every other plate (a plate is unloaded
+// here when its load, both moments and the pressure at every node of its last iteration are 0) and while the
+// results are not valid.
+inline std::string UnloadedPlateNote(const common::IPtr<IResults>& Results, const common::IPtr<IPlateList>& Plates,
+                                     int32_t Index) {
+  if (!Results || !Results->GetIsValid() || !Plates || Index < 0 || Index >= Plates->GetCount() ||
+      Index >= Results->GetPlateCount())
+    return {};
+  const common::IPtr<IResultsPlate> plate = Results->GetPlate(Index);
+  const common::IPtr<IResultsPlatePreCalc> pre = plate ? plate->GetPreCalc() : nullptr;
+  if (!pre || plate->GetPlateType() == ptFlexible || pre->GetFz0() != 0 || pre->GetMx0() != 0 || pre->GetMy0() != 0)
+    return {};
+  bool hasData = false;
+  for (int32_t a = 0; a < Results->GetAreaCount(); ++a) {
+    const common::IPtr<IResultsArea> area = Results->GetArea(a);
+    if (!area || !area->GetGeometry() || area->GetGeometry()->GetPlateIndex() != Index) continue;
+    if (area->GetSubDataCount() == 0) continue;
+    const common::IPtr<IResultsAreaData> data = area->GetData();
+    for (int32_t n = 0; n < data->GetNodeCount(); ++n)
+      if (data->GetP(n) != 0) return {};
+    hasData = hasData || data->GetNodeCount() > 0;
+  }
+  if (!hasData) return {};
+  return common::FormatFS("Плита %d не нагружена и не давит на грунт: она лежит на грунте, осевшем от соседних "
+                          "нагрузок, и её осадка — предел осадки при нагрузке, стремящейся к нулю; давления, "
+                          "коэффициента постели и сжимаемой толщи у неё нет.",
+                          Plates->GetItem(Index)->GetID());
+}
+
 }  // namespace core

@@ -271,6 +271,18 @@ void TFPSolver::SetupSolve(const int32_t* PlateIDs, int32_t Count) {
   BuildPlateSystems();
   GetInitialPs();
   FillLoadVectors();
+  FIsUnloadeds.assign(n, false);
+  for (size_t p = 0; p < n; ++p) {
+    FIsUnloadeds[p] = IsUnloaded(p);
+    if (!FIsUnloadeds[p]) continue;
+    // The even pressure, each triangle's share on its corners' settlements.
+    const TPlateSystem& s = *FSystems[p];
+    std::fill(FFV0s[p].begin(), FFV0s[p].end(), 0.0);
+    for (size_t e = 0; e < s.Elements->Elems.size(); ++e)
+      for (const int32_t node : s.Elements->Nodes[e])
+        FFV0s[p][3 * size_t(node)] += cVanishingPressure * s.Elements->Elems[e].A / 3;
+    std::fill(FP0s[p].begin(), FP0s[p].end(), cVanishingPressure);
+  }
   if (FSettingsDebug->GetIsSaveIterations()) WriteToModelPs(FP0s);
 }
 
@@ -777,6 +789,7 @@ void TFPSolver::WriteResults(const TFPIterData& Curr, int32_t /*IterIndex*/) {
     plate->SetFz(FForces[p][0]);
     plate->SetMx(FForces[p][1]);
     plate->SetMy(FForces[p][2]);
+    const bool isUnloaded = FIsUnloadeds[p];
 
     const TDoubleArray& uv = Curr.UVs[p];
     const TDoubleArray2 one{uv};
@@ -810,22 +823,25 @@ void TFPSolver::WriteResults(const TFPIterData& Curr, int32_t /*IterIndex*/) {
       fiYA[n] = fiY[n];
       sgA[n] = noSoil ? NaN : Curr.Sgs[p][n];
     }
+    if (isUnloaded) WriteUnloadedNodes(*data);
 
     // Element results at the first read of the data set, from this iteration's solution.
     data->SetElemCount(int32_t(s.Elements->Elems.size()));
     const auto inner = Supports<IInnerResultsAreaData>(data);
     if (!inner) throw ECEInvalidValue("TFPSolver.WriteResults: Data");
+    // A plate that nothing loads bends by nothing in the limit: its elements keep no internal force.
     inner->SetElemArraysProducer([elements = std::shared_ptr<const TFPPlateElements>(s.Elements),
-                                 u = std::make_shared<const TDoubleArray>(uv), d = s.D,
-                                 t = s.T](IResultsAreaDataEditable& Data) {
+                                 u = std::make_shared<const TDoubleArray>(uv), d = s.D, t = s.T,
+                                 isUnloaded](IResultsAreaDataEditable& Data) {
       TElemValue* arrays[12] = {Data.GetQEps1Array(), Data.GetQEps2Array(), Data.GetQEps3Array(),
                                 Data.GetMxArray(),    Data.GetMyArray(),    Data.GetMxyArray(),
                                 Data.GetSigXtArray(), Data.GetSigXbArray(), Data.GetSigYtArray(),
                                 Data.GetSigYbArray(), Data.GetSigXYtArray(), Data.GetSigXYbArray()};
       if (!arrays[0]) return;
       for (size_t e = 0; e < elements->Elems.size(); ++e) {
-        const TFPElemResults r =
-            GetElemResults(elements->Elems[e], d, t, elementDisplacements(elements->Nodes[e], *u));
+        const TFPElemResults r = isUnloaded ? TFPElemResults{}
+                                            : GetElemResults(elements->Elems[e], d, t,
+                                                             elementDisplacements(elements->Nodes[e], *u));
         const TElemValue values[12] = {r.QEps1, r.QEps2, r.QEps3, r.Mx,    r.My,     r.Mxy,
                                        r.SigXt, r.SigXb, r.SigYt, r.SigYb, r.SigXYt, r.SigXYb};
         for (size_t k = 0; k < 12; ++k) arrays[k][e] = values[k];
@@ -951,7 +967,7 @@ void TFPSolver::SettleSoilUnderStoredPressure() {
   for (size_t p = 0; p < FSystems.size(); ++p) {
     const size_t nodes = size_t(FSystems[p]->NodeCount);
     ps[p].assign(nodes, 0.0);
-    if (FIsSoilEnableds[p])
+    if (FIsSoilEnableds[p] && !FIsUnloadeds[p])
       for (size_t n = 0; n < nodes; ++n) ps[p][n] = std::max(last.Kgs[p][n] * last.UVs[p][3 * n], 0.0);
   }
   SaveSoils();
@@ -983,32 +999,32 @@ void TFPSolver::SettleSoilUnderStoredPressure() {
       sgA[n] = noSoil ? NaN : sgs[p][n];
       hcA[n] = hcs[p][n];
     }
-    if (!IsFollowingSoil(p)) continue;
-    // The plane of the soil's settlement under the plate, which the plate takes as a body: no bending, no
-    // pressure (the element results of the solve at rest stand for it).
-    const IPtr<IResultsPlatePreCalc> preCalc = FSystems[p]->Plate->GetPreCalc();
-    const double xc = preCalc->GetXc(), yc = preCalc->GetYc();
-    TPlaneFit fit(xc, yc);
-    const TVector3 u = fit.Add(FSystems[p]->Mesh, sgs[p]) ? fit.Plane() : TVector3{NaN, NaN, NaN};
-    if (!std::all_of(u.begin(), u.end(), [](double v) { return std::isfinite(v); })) continue;
-    for (size_t n = 0; n < size_t(data->GetNodeCount()) && n < size_t(FSystems[p]->NodeCount); ++n) {
-      const common::TLPoint pt = FSystems[p]->Mesh->GetPoint(int32_t(n));
-      data->GetSpArray()[n] = u[0] - (pt.Y - yc) * u[1] + (pt.X - xc) * u[2];
-      data->GetFiXArray()[n] = u[1];
-      data->GetFiYArray()[n] = u[2];
-    }
+    if (FIsUnloadeds[p]) WriteUnloadedNodes(*data);
   }
 }
 
-bool TFPSolver::IsFollowingSoil(size_t PlateIndex) {
+bool TFPSolver::IsUnloaded(size_t PlateIndex) {
   const TPlateSystem& s = *FSystems[PlateIndex];
   const auto isNought = [](double v) { return !std::isnan(v) && std::fabs(v) <= 1e-12; };
   if (!FIsSoilEnableds[PlateIndex] || !s.PileLinks.empty()) return false;
   if (!std::all_of(FFV0s[PlateIndex].begin(), FFV0s[PlateIndex].end(), isNought)) return false;
   if (!std::all_of(FForces[PlateIndex].begin(), FForces[PlateIndex].end(), isNought)) return false;
-  if (std::any_of(s.Fixed.begin(), s.Fixed.end(), [](bool f) { return f; })) return false;
   const IPtr<IResultsPileList> piles = s.Plate->GetPiles();
-  return !piles || piles->GetCount() == 0;
+  if (piles && piles->GetCount() > 0) return false;
+  // A condition that holds a settlement or a turn at 0 moves nothing; one that holds it elsewhere loads the
+  // plate as a load would.
+  if (!FProjectSettings->GetPlate()->GetIsBCEnabled()) return true;
+  for (const int32_t a : FPlateAreaIDs[PlateIndex]) {
+    const IPtr<IResultsAreaBoundaryConditions> bc = FResults->GetArea(a)->GetBoundaryConditions();
+    for (int32_t r = 0, count = bc ? bc->GetCount() : 0; r < count; ++r)
+      if (bc->GetNodeIndex(r) != -1 && !std::isnan(bc->GetValue(r)) && !isNought(bc->GetValue(r))) return false;
+  }
+  return true;
+}
+
+TVector3 TFPSolver::ContactLoad(size_t PlateIndex) {
+  if (!FIsUnloadeds[PlateIndex]) return FForces[PlateIndex];
+  return {cVanishingPressure * FSystems[PlateIndex]->Source->GetArea(), 0, 0};
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1114,7 +1130,7 @@ TFPIterData TFPSolver::ReleaseLiftedNodes(TFPIterData Record) {
         std::vector<common::TLPoint> points(size_t(s.NodeCount));
         for (int32_t n = 0; n < s.NodeCount; ++n) points[size_t(n)] = s.Mesh->GetPoint(n);
         const IPtr<IResultsPlatePreCalc> preCalc = s.Plate->GetPreCalc();
-        CheckLoadCanBeCarriedInContact(FForces[p], preCalc->GetXc(), preCalc->GetYc(), points, name);
+        CheckLoadCanBeCarriedInContact(ContactLoad(p), preCalc->GetXc(), preCalc->GetYc(), points, name);
       }
       if (step != TContactSet::csChanged) ThrowContactNotSettled(step, sets[p].Steps(), name);
       isChanged = true;

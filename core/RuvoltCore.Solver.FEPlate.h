@@ -104,10 +104,11 @@ class TFPSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
   void RestorePrevious(const TFPIterData& Prev);
   // Solves the soil once more under the stored state's contact pressure and stores its settlements.
   void SettleSoilUnderStoredPressure();
-  // A plate that no load, pile or boundary condition acts on, carried by the soil: it takes no pressure and
-  // follows the soil that its neighbours settle (the springs of the iteration, with no pressure to measure,
-  // left it at rest).
-  bool IsFollowingSoil(size_t PlateIndex);
+  // A plate that no load or pile acts on, carried by the soil, whose conditions hold nothing away from 0: solved
+  // under the vanishing pressure, its results are those of the limit (see cVanishingPressure).
+  bool IsUnloaded(size_t PlateIndex);
+  // The load a plate's contact must carry: its own, or the vanishing pressure's resultant.
+  TVector3 ContactLoad(size_t PlateIndex);
 
   // Ends the run unless the soil springs, the piles (forces summing to PileForces, their magnitudes to
   // PileMagnitude) and the supports of a stored state carry the plate's load.
@@ -131,8 +132,10 @@ class TFPSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
   int32_t FIterIndex = 0;  // the outer iteration now running, for the step text
   std::vector<TFPIterData> FIterDatas;
   std::vector<TVector3> FForces;
+  // The load vectors solved for: a plate's own, or the vanishing pressure's on a plate that nothing loads.
   TDoubleArray2 FFV0s;
   TDoubleArray2 FP0s;
+  std::vector<bool> FIsUnloadeds;
   std::vector<std::vector<std::vector<IPtr<IResultsSoilNode>>>> FSavedResSoils;
 
   std::vector<std::unique_ptr<TPlateSystem>> FSystems;

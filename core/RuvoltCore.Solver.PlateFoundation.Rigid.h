@@ -74,10 +74,9 @@ class TPFSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
   // The stored contact pressure and the piles' forces carry each plate's load and both its moments, within
   // what the linear pressure between the nodes misses of the solve's springs; throws ECalcBalance.
   void CheckStoredPressureBalance();
-  // A plate that no load, pile or boundary condition acts on, carried by the soil: it takes no pressure and
-  // follows the soil that its neighbours settle (the springs of the iteration, with no pressure to measure,
-  // left it at rest).
-  bool IsFollowingSoil(size_t PlateIDIndex);
+  // A plate that no load or pile acts on, carried by the soil: solved under the vanishing pressure, its results
+  // are those of the limit (see cVanishingPressure).
+  bool IsUnloaded(size_t PlateIDIndex);
 
   IPtr<IResultsArea> Area(int32_t AreaIndex);
   IPtr<IResultsPlateEditable> ResultsPlate(size_t PlateIDIndex);
@@ -98,8 +97,10 @@ class TPFSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
   std::vector<bool> FIsSoilEnableds;
   bool FHasSoilEnabled = false;
   std::vector<TIterData> FIterDatas;
+  // The loads solved for: a plate's own, or the vanishing pressure's on a plate that nothing loads.
   std::vector<TVector3> FFV0s;
   TDoubleArray3 FP0s;
+  std::vector<bool> FIsUnloadeds;
   std::unique_ptr<TPFSolverLogger> FLogger;
   // Set when the pass at the iteration limit has run: ends the loop as a stop would, without being one.
   bool FIsLimitReached = false;

@@ -6,8 +6,6 @@
 
 #include <fmt/printf.h>
 
-#include "RuvoltCore.Solver.PlateFoundation.SLAU.h"
-
 namespace core {
 
 void TNormProgress::Reset() {
@@ -136,58 +134,12 @@ void TSolverPlateFoundationBase::StoreCalcResult(IResultsEditable& Results, bool
   Results.SetCalcResult(GetCalcOutcome(IsCycled));
 }
 
-bool TPlaneFit::Add(const IPtr<IResultsMesh>& Mesh, const std::vector<double>& Values) {
-  if (!Mesh || Values.size() < size_t(Mesh->GetPointCount())) return false;
-  if (std::any_of(Values.begin(), Values.end(), [](double v) { return !std::isfinite(v); })) return false;
-  TMatrix3x3 m{};
-  TVector3 r{};
-  for (int32_t e = 0; e < Mesh->GetElemCount(); ++e) {
-    const TMeshElem elem = Mesh->GetElem(e);
-    const int32_t ids[3] = {elem.Point1Index, elem.Point2Index, elem.Point3Index};
-    double phi[3][3], v[3], x[3], y[3];
-    for (int c = 0; c < 3; ++c) {
-      if (ids[c] < 0 || ids[c] >= Mesh->GetPointCount()) return false;
-      const common::TLPoint p = Mesh->GetPoint(ids[c]);
-      x[c] = p.X - FXc;
-      y[c] = p.Y - FYc;
-      phi[0][c] = 1;
-      phi[1][c] = -y[c];
-      phi[2][c] = x[c];
-      v[c] = Values[size_t(ids[c])];
-    }
-    // The integral of the product of two fields linear over the triangle: A/12·(Σ f_i·g_i + Σ f_i·Σ g_i).
-    const double area = std::fabs((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0])) / 2;
-    const auto integral = [&](const double (&F)[3], const double (&G)[3]) {
-      return area / 12 * (F[0] * G[0] + F[1] * G[1] + F[2] * G[2] + (F[0] + F[1] + F[2]) * (G[0] + G[1] + G[2]));
-    };
-    for (size_t a = 0; a < 3; ++a) {
-      for (size_t b = 0; b < 3; ++b) m[a][b] += integral(phi[a], phi[b]);
-      r[a] += integral(phi[a], v);
-    }
-  }
-  for (size_t a = 0; a < 3; ++a) {
-    for (size_t b = 0; b < 3; ++b) FM[a][b] += m[a][b];
-    FR[a] += r[a];
-  }
-  return true;
-}
-
-TVector3 TPlaneFit::Plane() const {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  if (!(FM[0][0] > 0 && FM[1][1] > 0 && FM[2][2] > 0)) return {nan, nan, nan};
-  // Solved with a unit diagonal: the determinant of the plain moments of a small plate is below the solve's
-  // absolute threshold.
-  TVector3 scale{};
-  for (size_t a = 0; a < 3; ++a) scale[a] = 1 / std::sqrt(FM[a][a]);
-  TMatrix3x3 m{};
-  TVector3 r{};
-  for (size_t a = 0; a < 3; ++a) {
-    for (size_t b = 0; b < 3; ++b) m[a][b] = FM[a][b] * scale[a] * scale[b];
-    r[a] = FR[a] * scale[a];
-  }
-  TVector3 u = TPFSolverSLAU::Solve(m, r);
-  for (size_t a = 0; a < 3; ++a) u[a] *= scale[a];
-  return u;
+void WriteUnloadedNodes(IResultsAreaDataEditable& Data) {
+  const size_t count = size_t(std::max(Data.GetNodeCount(), 0));
+  if (count == 0) return;
+  std::fill_n(Data.GetPArray(), count, 0.0);
+  std::fill_n(Data.GetKgArray(), count, std::numeric_limits<double>::quiet_NaN());
+  std::fill_n(Data.GetHcArray(), count, std::numeric_limits<double>::quiet_NaN());
 }
 
 }  // namespace core

@@ -118,24 +118,18 @@ TRecord RunRelaxationPass(double& Coef, bool IsPCoef, double PrevUCoef, double N
 // converged run, and any run a group that did not run.
 TCalcResult CombineCalcResults(TCalcResult A, TCalcResult B);
 
-// The plane w = Uz - (y - Yc)·FiX + (x - Xc)·FiY (the kinematics of a rigid plate, and the node rotations of a
-// finite-element one) nearest in the mean square over the plate to a field given at the nodes of its mesh and
-// linear over each triangle. A plate that nothing loads and nothing holds follows the soil under it this way:
-// it moves as a body and takes no pressure and no internal force.
-class TPlaneFit {
- public:
-  TPlaneFit(double Xc, double Yc) : FXc(Xc), FYc(Yc) {}
-  // The triangles of Mesh with the field's values at its nodes (one per node); False, with nothing added, when
-  // a value is not a number or missing.
-  bool Add(const IPtr<IResultsMesh>& Mesh, const std::vector<double>& Values);
-  // (Uz, FiX, FiY); NaN for no area.
-  TVector3 Plane() const;
+// A plate that no load, pile or condition acts on has no answer of its own at 0: its settlement is the limit of
+// the settlement under a load that goes to 0. The method gives that limit under a vanishing even pressure: the
+// bed coefficients are the pressure over the soil's settlement, both the pressure and the plate's own share of
+// the settlement shrink with the load, and what the neighbours settle stays. The plate is solved under this
+// pressure (its own share of the settlement, some 10⁻⁷ m on soft soil, is below anything the results show), and
+// its results are those of the limit: no pressure on the soil, no load, no bed coefficient, and the soil
+// settled by the neighbours alone.
+inline constexpr double cVanishingPressure = 1.0;  // Pa
 
- private:
-  double FXc, FYc;
-  TMatrix3x3 FM{};
-  TVector3 FR{};
-};
+// The node results of such a plate that are the limit's, not the solve's: no contact pressure, and neither a bed
+// coefficient nor a compressible depth (both belong to a pressure the plate does not exert; NaN shows none).
+void WriteUnloadedNodes(IResultsAreaDataEditable& Data);
 
 // The step text of a plate's soil solve: which plate (of how many in the group) and which iteration.
 std::string SoilSolveStepText(const std::string& PlateName, int32_t Ordinal, int32_t Count, int32_t IterIndex);

@@ -141,6 +141,11 @@ void TResReportWriter::WritePlate(const common::IPtr<core::IRuvoltProject>& Proj
     return;
   }
   FSink.AddLine(Plate ? Plate->GetShortCaption() : std::string(), true);
+  const common::IPtr<core::IModel> model = Project ? Project->GetModel() : nullptr;
+  if (const std::string note =
+          core::UnloadedPlateNote(Project->GetResults(), model ? model->GetPlates() : nullptr, Index);
+      !note.empty())
+    FSink.AddLine(note, false);
   for (const TLineRec& line : lines) FSink.AddLine(line.CreateLine(), line.Bold);
 }
 

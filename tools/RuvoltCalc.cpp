@@ -214,6 +214,7 @@ void printSummary(const IPtr<IRuvoltProjectExt>& Project) {
     fmt::print("Плита {} «{}»: {}, площадь {} м², нагрузка {} кН\n", q + 1, name, plateTypeText(plate->GetPlateType()),
                number(pre->GetArea(), 1, 2), number(pre->GetFz0(), 1e-3, 1));
     if (const std::string note = CoveredPlateNote(results, plates, q); !note.empty()) fmt::print("  {}\n", note);
+    if (const std::string note = UnloadedPlateNote(results, plates, q); !note.empty()) fmt::print("  {}\n", note);
     if (summary)
       fmt::print("  осадка плиты: средняя по площади {} мм, наибольшая {} мм; осадка грунта: средняя по площади {} мм, "
                  "наибольшая {} мм\n",

@@ -3,10 +3,9 @@
 // over the inner plate go to the inner plate when it is listed first and to the outer one when it is listed
 // second. The run is valid, the plates carry every load (each what lies on the part it holds, by construction),
 // the plates' pressures on the soil carry what the plates carry, each plate stands on the soil it settles, and
-// one that nothing loads follows that soil.
+// one that nothing loads rests on that soil.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -224,7 +223,7 @@ TEST(NestedPlates, PlateInsideAPlateCalculatesWithEveryPlateModel) {
           const double sp = summary->GetSpAvg(), sg = summary->GetSgAvg();
           EXPECT_GT(sg, 0) << q;
           // Every plate with an iteration of its own stands on the soil it settles: its mean settlement lies
-          // within the soil's under it (a plate that nothing loads follows the soil's plane, checked closely
+          // within the soil's under it (a plate that nothing loads rests on the soil, checked closely
           // below).
           EXPECT_GE(sp, summary->GetSgMin()) << q;
           EXPECT_LE(sp, summary->GetSgMax()) << q;
@@ -246,86 +245,46 @@ TEST(NestedPlates, PlateInsideAPlateCalculatesWithEveryPlateModel) {
       }
 }
 
-// The plane nearest, in the mean square over the mesh, to a field linear over each triangle: the normal equations
-// by the rule of the edge midpoints (exact for the quadratic integrands), solved by elimination. Relative to the
-// first node, so that site coordinates keep their digits.
-std::array<double, 3> planeOf(const IPtr<IResultsMesh>& Mesh, const std::vector<double>& Values) {
-  const TLPoint o = Mesh->GetPoint(0);
-  double m[3][4] = {};
-  for (int32_t e = 0; e < Mesh->GetElemCount(); ++e) {
-    const TMeshElem t = Mesh->GetElem(e);
-    const int32_t ids[3] = {t.Point1Index, t.Point2Index, t.Point3Index};
-    TLPoint p[3];
-    for (int c = 0; c < 3; ++c) p[c] = TLPoint::Make(Mesh->GetPoint(ids[c]).X - o.X, Mesh->GetPoint(ids[c]).Y - o.Y);
-    const double area = std::fabs((p[1].X - p[0].X) * (p[2].Y - p[0].Y) - (p[2].X - p[0].X) * (p[1].Y - p[0].Y)) / 2;
-    for (int c = 0; c < 3; ++c) {
-      const int d = (c + 1) % 3;
-      const double basis[3] = {1, (p[c].X + p[d].X) / 2, (p[c].Y + p[d].Y) / 2};
-      const double v = (Values[size_t(ids[c])] + Values[size_t(ids[d])]) / 2;
-      for (int a = 0; a < 3; ++a) {
-        for (int b = 0; b < 3; ++b) m[a][b] += area / 3 * basis[a] * basis[b];
-        m[a][3] += area / 3 * basis[a] * v;
-      }
-    }
-  }
-  for (int a = 0; a < 3; ++a)
-    for (int r = a + 1; r < 3; ++r) {
-      const double f = m[r][a] / m[a][a];
-      for (int c = a; c < 4; ++c) m[r][c] -= f * m[a][c];
-    }
-  std::array<double, 3> x{};
-  for (int a = 2; a >= 0; --a) {
-    double sum = m[a][3];
-    for (int c = a + 1; c < 3; ++c) sum -= m[a][c] * x[size_t(c)];
-    x[size_t(a)] = sum / m[a][a];
-  }
-  // Back to a value at a point: w(P) = x0 + x1·(P.X - o.X) + x2·(P.Y - o.Y).
-  return x;
-}
-
 // A plate that nothing loads, inside a loaded plate and listed first (so that it holds its place), over soil that
 // the loaded plate settles: with no pressure to measure, its springs fell back to unit stiffness and it stayed at
-// 0 while the soil under it settled. It follows the soil as a body: its settlement is the plane of the soil's
-// settlement under it, and it presses on nothing. (Beside a loaded plate the soil under an unloaded one settles
-// next to nothing: its compressible depth comes from its own pressure.)
-TEST(NestedPlates, UnloadedPlateFollowsTheSoilUnderIt) {
+// 0 while the soil under it settled; then it took the plane of least squares through that soil, which no small
+// load gives. Its answer is the limit of its answer under a small even pressure (1 Pa gives it to a micrometre),
+// it presses on nothing, and it stands on the soil: its mean settlement lies within the soil's under it.
+TEST(NestedPlates, UnloadedPlateRestsOnTheSoilUnderIt) {
   const TLoadDef loads = loadsOf(lsOuterOwnOnly);
+  TLoadDef small = loads;
+  small.InnerPressure = 1;
   for (const TPlacement& placement : {AtTheOrigin, TurnedAtTheSite})
     for (const TPlateType type : {ptRigid, ptFiniteElement}) {
-        SCOPED_TRACE(std::string(typeName(type)) + " at " + std::to_string(placement.Origin.X));
-        TNestedRun run(type == ptRigid ? ptFiniteElement : ptRigid, type, true, loads, placement.Turn,
-                       placement.Origin);
-        ASSERT_EQ(run.Failure, "");
-        const int32_t q = run.InnerIndex;
-        ASSERT_EQ(run.Pre(q)->GetFz0(), 0);
-        const IPtr<IResultsArea> area = run.Results->GetArea(run.Pre(q)->GetAreaID(0));
-        const IPtr<IResultsMesh> mesh = area->GetMesh();
-        const IPtr<IResultsAreaData> data = area->GetData();
-        ASSERT_EQ(data->GetNodeCount(), mesh->GetPointCount());
-        std::vector<double> sg(size_t(mesh->GetPointCount()));
-        double sgMin = INFINITY, sgMax = -INFINITY;
-        for (int32_t n = 0; n < mesh->GetPointCount(); ++n) {
-          sg[size_t(n)] = data->GetSg(n);
-          sgMin = std::fmin(sgMin, sg[size_t(n)]);
-          sgMax = std::fmax(sgMax, sg[size_t(n)]);
-        }
-        // The loaded plate settles the soil here by a measurable amount, unevenly.
-        ASSERT_GE(sgMin, 0);
-        ASSERT_GT(sgMax, 1e-5);
-        ASSERT_GT(sgMax - sgMin, 1e-6);
-        const std::array<double, 3> plane = planeOf(mesh, sg);
-        const TLPoint o = mesh->GetPoint(0);
-        double worst = 0;
-        for (int32_t n = 0; n < mesh->GetPointCount(); ++n) {
-          const TLPoint p = mesh->GetPoint(n);
-          const double expected = plane[0] + plane[1] * (p.X - o.X) + plane[2] * (p.Y - o.Y);
-          worst = std::fmax(worst, std::fabs(data->GetSp(n) - expected));
-          EXPECT_EQ(data->GetP(n), 0) << n;
-        }
-        // Rounding of the two ways of integrating, against the soil's own spread.
-        EXPECT_LT(worst, 1e-6 * sgMax) << "plate " << data->GetSp(0) * 1e3 << " mm, soil " << sgMin * 1e3 << "–"
-                                        << sgMax * 1e3 << " mm";
+      SCOPED_TRACE(std::string(typeName(type)) + " at " + std::to_string(placement.Origin.X));
+      TNestedRun run(type == ptRigid ? ptFiniteElement : ptRigid, type, true, loads, placement.Turn,
+                     placement.Origin);
+      ASSERT_EQ(run.Failure, "");
+      TNestedRun pressed(type == ptRigid ? ptFiniteElement : ptRigid, type, true, small, placement.Turn,
+                         placement.Origin);
+      ASSERT_EQ(pressed.Failure, "");
+      const int32_t q = run.InnerIndex;
+      ASSERT_EQ(run.Pre(q)->GetFz0(), 0);
+      const IPtr<IResultsAreaData> data = run.Results->GetArea(run.Pre(q)->GetAreaID(0))->GetData();
+      const IPtr<IResultsAreaData> pressedData = pressed.Results->GetArea(pressed.Pre(q)->GetAreaID(0))->GetData();
+      ASSERT_EQ(data->GetNodeCount(), pressedData->GetNodeCount());
+      double sgMin = INFINITY, sgMax = -INFINITY, spSum = 0, gap = 0;
+      for (int32_t n = 0; n < data->GetNodeCount(); ++n) {
+        sgMin = std::fmin(sgMin, data->GetSg(n));
+        sgMax = std::fmax(sgMax, data->GetSg(n));
+        spSum += data->GetSp(n);
+        gap = std::fmax(gap, std::fabs(data->GetSp(n) - pressedData->GetSp(n)));
+        EXPECT_EQ(data->GetP(n), 0) << n;
       }
+      // The loaded plate settles the soil here by a measurable amount, unevenly.
+      ASSERT_GE(sgMin, 0);
+      ASSERT_GT(sgMax, 1e-5);
+      ASSERT_GT(sgMax - sgMin, 1e-6);
+      const double spMean = spSum / data->GetNodeCount();
+      EXPECT_GE(spMean, sgMin);
+      EXPECT_LE(spMean, sgMax);
+      EXPECT_LT(gap, 1e-6) << "soil " << sgMin * 1e3 << "–" << sgMax * 1e3 << " mm";
+    }
 }
 
 }  // namespace
