@@ -85,7 +85,6 @@ std::string ProgramFolder() {
 void SetProgramLinkForTests(const std::string& Link) { programLink() = Link.empty() ? "/proc/self/exe" : Link; }
 
 TDLLLoader::~TDLLLoader() {
-  if (FIsKeepingLibraries) return;
   for (auto it = FRecs.rbegin(); it != FRecs.rend(); ++it) {
     auto& live = liveHandles();
     for (auto h = live.begin(); h != live.end(); ++h)
@@ -158,7 +157,6 @@ void* TDLLLoader::LoadProc(const std::string& DLLName, const std::string& ProcNa
 TDLLLoader& DLLLoader() {
   liveHandles();  // built first, so it outlives the loader at shut-down
   static TDLLLoader loader;
-  loader.SetIsKeepingLibraries(true);
   return loader;
 }
 

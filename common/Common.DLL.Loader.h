@@ -59,9 +59,6 @@ class TDLLLoader {
   const std::string& GetLastErrorText() const { return FLastErrorText; }
 
   const std::vector<TDLLRec>& Recs() const { return FRecs; }
-  // True: the libraries stay loaded when the loader goes. A module's own loader goes while the process ends, and
-  // unloading other libraries from there (each with a loader of its own) runs their code after it is unmapped.
-  void SetIsKeepingLibraries(bool Value) { FIsKeepingLibraries = Value; }
 
  private:
   uintptr_t CachedHandle(const std::string& DLLName) const;
@@ -70,12 +67,10 @@ class TDLLLoader {
 
   std::vector<TDLLRec> FRecs;
   bool FIsShowExceptions = true;
-  bool FIsKeepingLibraries = false;
   std::string FLastErrorText;
 };
 
-// The module's one loader (each library has its own); created at first use, freed with the module, its libraries
-// left to the system.
+// The module's one loader (each library has its own); created at first use, freed with the module.
 TDLLLoader& DLLLoader();
 
 }  // namespace common

@@ -1043,11 +1043,13 @@ void TSolverLoads::NoteGroundLevelLoads(const IPtr<IAreaLoadList>& AreaLoads, co
     // The level is told in centimetres: a load given at the ground's own level is no news.
     if (!std::isfinite(level) || std::fabs(load->GetZ() - level) < 0.005) continue;
     const int32_t id = (l < own.size() ? own[l] : load)->GetID();
+    // A load drawn without a level of its own (not typed yet) is told so in words, not as a number.
+    const std::string own = std::isfinite(load->GetZ()) ? fmt::format("а не на отметке нагрузки {:.2f} м.", load->GetZ())
+                                                        : std::string("отметка самой нагрузки не задана.");
     const std::string text = fmt::format(
-        "{} вне плит передана на грунт на уровне его поверхности (отметка {:.2f} м под центром нагрузки), а не на "
-        "отметке нагрузки {:.2f} м.",
+        "{} вне плит передана на грунт на уровне его поверхности (отметка {:.2f} м под центром нагрузки), {}",
         IsOnPlate[l] ? fmt::format("Часть нагрузки по площади {}", id) : fmt::format("Нагрузка по площади {}", id),
-        level, load->GetZ());
+        level, own);
     if (!FResults->GetEvents()) FResults->SetEvents(Make<TSCEventList>());
     FResults->GetEvents()->Add(
         Make<TSCTextEvent>(scecWarning, scetValueInvalid, Make<common::TModelObjectList>(), text));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <string>
@@ -499,20 +500,21 @@ TEST(LoadFaults, AnAreaLoadOffThePlatesIsSaidToActAtTheGroundLevel) {
       TPlacedRun probe(c, ptFiniteElement, site);
       offLevel = groundAt(probe, 22);
     }
-    for (const double z : {149.0, -30.0, offLevel}) {
+    for (const double z : {149.0, -30.0, offLevel, std::numeric_limits<double>::quiet_NaN()}) {
       SCOPED_TRACE(fmt::format("{} at {}", z, site.X));
       TPlacedRun run(c, ptFiniteElement, site, z);
       ASSERT_EQ(run.Failure, "");
       const auto areaLoads = run.Project->GetModel()->GetLoads()->GetAreaLoads();
       const std::string text = run.Results->GetResultsManager()->GetWarningText();
+      // A load without a level of its own is told so in words.
+      const std::string own =
+          std::isnan(z) ? "отметка самой нагрузки не задана." : fmt::format("а не на отметке нагрузки {:.2f} м.", z);
       const std::string off = fmt::format("Нагрузка по площади {} вне плит передана на грунт на уровне его "
-                                          "поверхности (отметка {:.2f} м под центром нагрузки), а не на отметке "
-                                          "нагрузки {:.2f} м.",
-                                          areaLoads->GetItem(0)->GetID(), offLevel, z);
+                                          "поверхности (отметка {:.2f} м под центром нагрузки), {}",
+                                          areaLoads->GetItem(0)->GetID(), offLevel, own);
       const std::string half = fmt::format("Часть нагрузки по площади {} вне плит передана на грунт на уровне его "
-                                           "поверхности (отметка {:.2f} м под центром нагрузки), а не на отметке "
-                                           "нагрузки {:.2f} м.",
-                                           areaLoads->GetItem(1)->GetID(), groundAt(run, 6), z);
+                                           "поверхности (отметка {:.2f} м под центром нагрузки), {}",
+                                           areaLoads->GetItem(1)->GetID(), groundAt(run, 6), own);
       EXPECT_EQ(text.find(off) != std::string::npos, z != offLevel) << text;
       EXPECT_NE(text.find(half), std::string::npos) << text;
       EXPECT_EQ(text.find(fmt::format("по площади {} вне плит", areaLoads->GetItem(2)->GetID())), std::string::npos)
