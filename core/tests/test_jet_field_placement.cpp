@@ -11,6 +11,7 @@
 #include "Common.Geometry.Predicates.h"
 #include "ExampleProjects.h"
 #include "ModelTransform.h"
+#include "ProjectRun.h"
 #include "RuvoltCore.Project.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Solver.h"
@@ -119,23 +120,10 @@ struct TPlateRun {
 
 // The project calculated: the plates' mean settlement weighted by the areas of the mesh's triangles, and the largest.
 TPlateRun runProject(const IPtr<IRuvoltProjectExt>& Project) {
-  const auto model = Project->GetModel();
-  const auto settings = Project->GetSettings();
   const auto results = Supports<IInnerResults>(Project->GetResults());
-  const auto calculated = Project->GetCalculatedData();
-  const auto solver =
-      Make<TSolver>(model, results, settings, calculated, TSolver::MakeParts(model, results, settings, calculated));
   TPlateRun r;
-  solver->Check();
-  if (results->GetEvents() && results->GetEvents()->GetErrorCount() > 0) {
-    r.Failure = results->GetResultsManager()->GetErrorText();
-    return r;
-  }
-  solver->Execute();
-  if (!results->GetIsValid()) {
-    r.Failure = solver->GetErrorText();
-    return r;
-  }
+  r.Failure = CalculateProject(Project);
+  if (!r.Failure.empty()) return r;
   double area = 0, volume = 0;
   for (int32_t a = 0; a < results->GetAreaCount(); ++a) {
     const auto plateArea = results->GetArea(a);

@@ -9,6 +9,7 @@
 
 #include "ExampleProjects.h"
 #include "ModelTransform.h"
+#include "ProjectRun.h"
 #include "RuvoltCore.Project.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Solver.h"
@@ -54,22 +55,9 @@ TRunResult runExample(TBuild Build, double SideSize, const TPlaneTransform* Tran
   if (IsBySideSize) project->GetSettings()->GetMesh()->SetMeshMethod(mmSideSize);
   if (Transform) TransformModel(project->GetModel(), *Transform);
   const auto results = Supports<IInnerResults>(project->GetResults());
-  const auto model = project->GetModel();
-  const auto settings = project->GetSettings();
-  const auto calculated = project->GetCalculatedData();
-  const auto solver = Make<TSolver>(model, results, settings, calculated,
-                                    TSolver::MakeParts(model, results, settings, calculated));
   TRunResult r;
-  solver->Check();
-  if (results->GetEvents() && results->GetEvents()->GetErrorCount() > 0) {
-    r.Failure = results->GetResultsManager()->GetErrorText();
-    return r;
-  }
-  solver->Execute();
-  if (!results->GetIsValid()) {
-    r.Failure = solver->GetErrorText();
-    return r;
-  }
+  r.Failure = CalculateProject(project);
+  if (!r.Failure.empty()) return r;
   double plateArea = 0, plateVolume = 0;
   for (int32_t a = 0; a < results->GetAreaCount(); ++a) {
     const auto area = results->GetArea(a);

@@ -16,6 +16,7 @@
 
 #include "ExampleProjects.h"
 #include "ModelTransform.h"
+#include "ProjectRun.h"
 #include "RuvoltCore.Project.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Solver.h"
@@ -44,22 +45,9 @@ TPlateRun runPlates(TBuild Build, const TPlaneTransform& Transform) {
   Build(project);
   TransformModel(project->GetModel(), Transform);
   const auto results = Supports<IInnerResults>(project->GetResults());
-  const auto model = project->GetModel();
-  const auto settings = project->GetSettings();
-  const auto calculated = project->GetCalculatedData();
-  const auto solver =
-      Make<TSolver>(model, results, settings, calculated, TSolver::MakeParts(model, results, settings, calculated));
   TPlateRun r;
-  solver->Check();
-  if (results->GetEvents() && results->GetEvents()->GetErrorCount() > 0) {
-    r.Failure = results->GetResultsManager()->GetErrorText();
-    return r;
-  }
-  solver->Execute();
-  if (!results->GetIsValid()) {
-    r.Failure = solver->GetErrorText();
-    return r;
-  }
+  r.Failure = CalculateProject(project);
+  if (!r.Failure.empty()) return r;
   // Back through the inverse: q -> (C + S) + R(-a) (q - C - S) - S.
   const TPlaneTransform back{-Transform.Angle, Transform.CentreX + Transform.ShiftX,
                              Transform.CentreY + Transform.ShiftY, -Transform.ShiftX, -Transform.ShiftY};
