@@ -169,8 +169,9 @@ size_t qhullTriangles(const std::vector<TPoint2D>& Points) {
 }
 
 // Our triangulation against qhull's on the same points in the same run: range(0) points, uniform over a 1000 m
-// square (range(1) = 0) or in 100 Gaussian clusters of 1 m, 0.1 % of the extent (range(1) = 1). The counter
-// to_qhull is our time over qhull's.
+// square (range(1) = 0) or in 100 Gaussian clusters of 1 m, 0.1 % of the extent (range(1) = 1); range(2) 0 the
+// incremental search, 1 the exact triangulator (the one every calculation takes). The counter to_qhull is our
+// time over qhull's.
 void BM_DelaunayAgainstQhull(benchmark::State& state) {
   const int count = int(state.range(0));
   constexpr double extent = 1000;
@@ -188,11 +189,8 @@ void BM_DelaunayAgainstQhull(benchmark::State& state) {
   double ours = 0, theirs = 0;
   size_t ourCount = 0, theirCount = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    TTriangulatorDelaunay_Incremental triangulator(points);
-    ourCount = triangulator.GetTriangles().size();
-    ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    start = std::chrono::steady_clock::now();
+    ours += triangulated(points, state.range(2) != 0, ourCount);
+    const auto start = std::chrono::steady_clock::now();
     theirCount = qhullTriangles(*points);
     theirs += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     benchmark::DoNotOptimize(ourCount);
@@ -204,8 +202,8 @@ void BM_DelaunayAgainstQhull(benchmark::State& state) {
   state.counters["triangles"] = double(ourCount);
   state.counters["qhull_triangles"] = double(theirCount);
 }
-BENCHMARK(BM_DelaunayAgainstQhull)->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_DelaunayAgainstQhull)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DelaunayAgainstQhull)->ArgsProduct({{10000, 100000}, {0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DelaunayAgainstQhull)->ArgsProduct({{1000000}, {0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The turned field of BM_TurnedField by the exact triangulator against qhull on the same points in the same run;
 // range(3) 0 takes the incremental search instead. The counter to_qhull is our time over qhull's.

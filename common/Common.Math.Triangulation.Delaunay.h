@@ -47,7 +47,8 @@ class TTriangulatorDelaunay_Incremental : public TTriangulator {
 // Quads whose corners lie on one circle up to TieTolerance of its radius take the diagonal of the geometric
 // rule (TDelaunayMesh::SettleTies), not one of the rounding. Each triangle runs counter-clockwise from its
 // first corner by TieFirst, and the triangles are ordered by their corners by TieFirst, so that neither the
-// order of the points nor the order of insertion shows in the result. Fewer than three points give no
+// order of the points nor the order of insertion shows in the result. The tie rule's frame is the plane's own
+// unless SetTieAxis gives one (a mesh that takes it from its outline then decides alike however it is turned). Fewer than three points give no
 // triangle, three that one triangle over its own three points (as the search gives them); points on one line
 // none. Coordinates beyond the exact tests' range are given to the search.
 class TTriangulatorDelaunay_Exact : public TTriangulator {
@@ -58,6 +59,11 @@ class TTriangulatorDelaunay_Exact : public TTriangulator {
 
   // Asked between the points: a stop leaves no triangles and the result stale; IsStopped tells.
   void SetStop(const TStopQuery* Value) { FStop = Value; }
+  // The X axis of the tie rule's frame (any length but 0); the next calculation takes it.
+  void SetTieAxis(const TPoint2D& Value) {
+    FTieAxis = Value;
+    MarkStale();
+  }
   bool IsStopped() const { return FIsStopped; }
 
  protected:
@@ -66,6 +72,7 @@ class TTriangulatorDelaunay_Exact : public TTriangulator {
  private:
   const TStopQuery* FStop = nullptr;
   bool FIsStopped = false;
+  TPoint2D FTieAxis{1, 0};
 };
 
 }  // namespace common

@@ -349,11 +349,11 @@ void TDelaunayMesh::IndexCorners() {
       for (const int32_t v : FTris[t].V) FCorner[size_t(v)] = int32_t(t);
 }
 
-bool TieFirst(const TPoint2D& A, const TPoint2D& B) {
-  return IsTieFirst(TLPoint::Make(A.X, A.Y), TLPoint::Make(B.X, B.Y), TLPoint::Make(1, 0));
+bool TieFirst(const TPoint2D& A, const TPoint2D& B, const TPoint2D& Axis) {
+  return IsTieFirst(TLPoint::Make(A.X, A.Y), TLPoint::Make(B.X, B.Y), TLPoint::Make(Axis.X, Axis.Y));
 }
 
-bool TDelaunayMesh::SettleSide(int32_t T, int I, double Tolerance) {
+bool TDelaunayMesh::SettleSide(int32_t T, int I, double Tolerance, const TPoint2D& Axis) {
   const std::vector<TPoint2D>& P = *FP;
   const int32_t n = FTris[size_t(T)].N[I];
   if (n < 0) return false;
@@ -369,7 +369,7 @@ bool TDelaunayMesh::SettleSide(int32_t T, int I, double Tolerance) {
   const TPoint2D &pa = P[size_t(a)], &pu = P[size_t(u)], &pw = P[size_t(w)], &pb = P[size_t(b)];
   // The chosen diagonal runs through the first corner; the present one is u-w.
   const auto light = [](const TPoint2D& Q) { return TLPoint::Make(Q.X, Q.Y); };
-  if (!IsTieDiagonal(light(pa), light(pb), light(pu), light(pw), TLPoint::Make(1, 0))) return false;
+  if (!IsTieDiagonal(light(pa), light(pb), light(pu), light(pw), light(Axis))) return false;
   // The circle through a, u, w, relative to a; a flat triangle (its circle far larger than the quad) is no tie.
   const double ux = pu.X - pa.X, uy = pu.Y - pa.Y, wx = pw.X - pa.X, wy = pw.Y - pa.Y;
   const double bx = pb.X - pa.X, by = pb.Y - pa.Y;
@@ -397,7 +397,7 @@ bool TDelaunayMesh::SettleSide(int32_t T, int I, double Tolerance) {
   return true;
 }
 
-int64_t TDelaunayMesh::SettleTies(double Tolerance) {
+int64_t TDelaunayMesh::SettleTies(double Tolerance, const TPoint2D& Axis) {
   if (FTris.empty()) return 0;
   std::vector<bool> isFree(FTris.size(), false);
   for (const int32_t f : FFree) isFree[size_t(f)] = true;
@@ -413,7 +413,7 @@ int64_t TDelaunayMesh::SettleTies(double Tolerance) {
     const auto [t, i] = work.back();
     work.pop_back();
     const int32_t n = FTris[size_t(t)].N[i];
-    if (!SettleSide(t, i, Tolerance)) continue;
+    if (!SettleSide(t, i, Tolerance, Axis)) continue;
     ++flips;
     for (const int32_t x : {t, n})
       for (int k = 0; k < 3; ++k) work.push_back({x, k});

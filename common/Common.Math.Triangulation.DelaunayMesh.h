@@ -31,8 +31,9 @@ class TDelaunayMesh {
   // circle through the other three has two diagonals of (almost) the same right; the exact tests choose
   // between them by the rounding of the coordinates. Each such quad takes the diagonal through its corner that
   // lies first along a fixed direction (TieFirst), so that equal cells turned or moved alike take the same
-  // diagonal. The number of flips made.
-  int64_t SettleTies(double Tolerance);
+  // diagonal. Axis: the X axis of the tie rule's frame ((1, 0): the plane's own axes; a mesh that takes it from
+  // its own outline decides alike however it is turned). The number of flips made.
+  int64_t SettleTies(double Tolerance, const TPoint2D& Axis = TPoint2D{1, 0});
 
   // The point across the edge A->B: the third corner of the mesh's counter-clockwise triangle that runs
   // B->A, which lies to the right of A->B; -1 when A->B is not an edge of the mesh or is on its hull.
@@ -50,7 +51,7 @@ class TDelaunayMesh {
   bool IsInCircle(const TTri& T, const TPoint2D& Q) const;
   // Flips the side I of triangle T with its neighbour when the quad is a near-tie whose chosen diagonal is the
   // other one and both new triangles turn counter-clockwise.
-  bool SettleSide(int32_t T, int I, double Tolerance);
+  bool SettleSide(int32_t T, int I, double Tolerance, const TPoint2D& Axis);
   bool Insert(int32_t Q, int32_t& Last);
   // Which triangle has each point as a corner (for ApexRightOf).
   void IndexCorners();
@@ -71,7 +72,7 @@ class TDelaunayMesh {
   bool FIsStopped = false;
 };
 
-// Whether A comes before B by the tie rule (IsTieFirst) in the plane's own axes.
-bool TieFirst(const TPoint2D& A, const TPoint2D& B);
+// Whether A comes before B by the tie rule (IsTieFirst) in the frame whose X axis points along Axis.
+bool TieFirst(const TPoint2D& A, const TPoint2D& B, const TPoint2D& Axis = TPoint2D{1, 0});
 
 }  // namespace common

@@ -239,7 +239,7 @@ TSolverMesh::TSolverMesh(const IPtr<IModel>& AModel, const IPtr<IResultsEditable
       FSettings(ASettings),
       FTriangulator(std::make_unique<TTriangulatorWithSideSettings>()),
       FTriangulatorEarClipping(std::make_unique<TTriangulatorEarClippingFromVandor>()),
-      FTriangulatorDelaunay(std::make_unique<TTriangulatorDelaunay_Incremental>()) {
+      FTriangulatorDelaunay(std::make_unique<TTriangulatorDelaunay_Exact>()) {
   FTriangulator->SetSideSize(0.5);
 }
 
@@ -459,8 +459,14 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
   const bool isSmall = !FIsSmallPolygones.empty() && FIsSmallPolygones[size_t(AreaIndex)][size_t(PolygonIndex)];
   std::vector<int32_t> specialIndices;
   if (isSmall) {
+    // The Delaunay triangles of the corners; a tie (four corners on one circle) takes the diagonal of the tie
+    // rule in the frame of the first side, which turns and moves with the polygon.
     FTriangulator->SetInnerTriangulator(*FTriangulatorDelaunay);
     FTriangulator->SetSideSize(Infinity);
+    size_t k = 0;
+    while (k + 1 < points.size() && !((points[k + 1] - points[k]).Length() > 0)) ++k;
+    FTriangulatorDelaunay->SetTieAxis(k + 1 < points.size() ? points[k + 1] - points[k] : TPoint2D{1, 0});
+    FTriangulatorDelaunay->SetStop(FStop);
   } else {
     FTriangulator->SetInnerTriangulator(*FTriangulatorEarClipping);
     FTriangulator->SetSideSize(FSideSizes[size_t(AreaIndex)]);
@@ -495,7 +501,7 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
   }
   FTriangulator->SetPoints(outline.IsChanged ? outline.Points : points);
   std::vector<TTriangle> triangles = FTriangulator->GetTriangles();
-  if (!isSmall && FTriangulatorEarClipping->IsStopped()) {
+  if (isSmall ? FTriangulatorDelaunay->IsStopped() : FTriangulatorEarClipping->IsStopped()) {
     FIsStoppedNow = true;
     return mesh;
   }

@@ -119,7 +119,7 @@ class TSolverMesh : public common::TInterfacedObject, public virtual ISolverMesh
   IPtr<ISettingsMesh> FSettings;
   std::unique_ptr<common::TTriangulatorWithSideSettings> FTriangulator;
   std::unique_ptr<common::TTriangulatorEarClippingFromVandor> FTriangulatorEarClipping;
-  std::unique_ptr<common::TTriangulatorDelaunay_Incremental> FTriangulatorDelaunay;
+  std::unique_ptr<common::TTriangulatorDelaunay_Exact> FTriangulatorDelaunay;
   std::vector<double> FSideSizes;
   std::vector<std::vector<bool>> FIsSmallPolygones;
   const common::TStopQuery* FStop = nullptr;

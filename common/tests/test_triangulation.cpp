@@ -1565,6 +1565,46 @@ TEST(DelaunayExact, TrianglesDoNotDependOnTheOrderOfThePoints) {
   }
 }
 
+// With the tie rule's frame turned with the points, a set of cocircular cells (a grid, every cell a tie, and a
+// regular octagon) gives the same triangles, by point index and in the same order, however it is turned and
+// wherever it stands; in the plane's own frame the unturned set is the reference.
+TEST(DelaunayExact, TieFrameTurnedWithThePointsGivesTheSameTriangles) {
+  const auto withOctagon = [](TPoints P, double Degrees, TPoint2D Centre) {
+    const double a = Degrees * std::numbers::pi / 180;
+    for (int k = 0; k < 8; ++k) {
+      const double b = a + 0.2 + k * std::numbers::pi / 4;
+      P.push_back(Centre + TPoint2D{3 * std::cos(b), 3 * std::sin(b)});
+    }
+    return P;
+  };
+  const auto ids = [](const TPoints& P, const TPoint2D& Axis) {
+    TTriangulatorDelaunay_Exact triangulator;
+    triangulator.SetPoints(P);
+    triangulator.SetTieAxis(Axis);
+    // (Flat triangles of hull rows straight only up to rounding are the caller's to mend: left out.)
+    std::vector<std::array<int32_t, 3>> result;
+    for (const TTriangle& t : triangulator.GetTriangles())
+      if (twiceArea(t.GetPoint1(), t.GetPoint2(), t.GetPoint3()) > 1e-6L)
+        result.push_back({t.Point1ID, t.Point2ID, t.Point3ID});
+    return result;
+  };
+  const TPoints plain = turnedGrid(6, 4, 1.5, 0, 0, 0);
+  const auto reference = ids(withOctagon(plain, 0, TPoint2D{20, 2}), TPoint2D{1, 0});
+  ASSERT_FALSE(reference.empty());
+  for (const double degrees : {17.3, 45.0, 90.0, 133.7, 211.9, 301.0})
+    for (const bool isAtSite : {false, true}) {
+      const double a = degrees * std::numbers::pi / 180;
+      const TPoint2D axis{std::cos(a), std::sin(a)};
+      const TPoint2D centre = TPoint2D{20 * axis.X - 2 * axis.Y, 20 * axis.Y + 2 * axis.X};
+      TPoints points = turnedGrid(6, 4, 1.5, degrees, isAtSite ? 512615.37 : 0, isAtSite ? 6012709.81 : 0);
+      points = withOctagon(points, degrees, centre);
+      if (isAtSite)
+        for (TPoint2D& p : points) p = p + TPoint2D{512615.37, 6012709.81};
+      EXPECT_EQ(ids(points, TPoint2D{2.5 * axis.X, 2.5 * axis.Y}), reference)
+          << degrees << (isAtSite ? "° at the site" : "° at the origin");
+    }
+}
+
 // Where the Delaunay triangulation is unique (random points, at the origin and at the site) the exact
 // triangulator gives the search's triangles.
 TEST(DelaunayExact, GivesTheSearchsTrianglesWhereTheyAreUnique) {

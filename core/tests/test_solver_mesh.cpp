@@ -10,6 +10,7 @@
 #include <map>
 #include <numbers>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -252,6 +253,65 @@ TEST_F(MeshTest, EveryPolygonIsSmallWhenThereIsNoPlate) {
         EXPECT_GT(Mesh(a)->GetPointCount(), 100) << "area " << a;
     }
   }
+}
+
+// Small polygons are triangulated on their own corners; where corners lie on one circle (a rectangle, a regular
+// hexagon, an irregular quad on a circle) the diagonals follow the polygon: drawn turned by any angle, at the
+// origin or at the site, each takes the same triangles, corner for corner, as drawn plain.
+TEST_F(MeshTest, SmallPolygonsOnCocircularCornersMeshAlikeHoweverTheyAreTurnedOrMoved) {
+  std::vector<std::vector<XY>> outlines{Rect(0, 0, 6, 4), {}, {}};
+  for (int k = 0; k < 6; ++k)
+    outlines[1].push_back({20 + 3 * std::cos(0.4 + k * std::numbers::pi / 3), 3 * std::sin(0.4 + k * std::numbers::pi / 3)});
+  for (const double degrees : {10.0, 80.0, 200.0, 300.0})
+    outlines[2].push_back({40 + 2.5 * std::cos(degrees * std::numbers::pi / 180), 2.5 * std::sin(degrees * std::numbers::pi / 180)});
+  // Each small area's triangles as sets of corners, taken back to the plain drawing (to 1 µm).
+  using TCorners = std::array<std::pair<int64_t, int64_t>, 3>;
+  const auto meshes = [&](double Degrees, XY Offset) {
+    const IPtr<INotifier> notifier = Make<TNotifier>();
+    const IPtr<ISettings> settings = Make<TSettings>(notifier);
+    settings->GetMesh()->SetMeshMethod(mmSideSize);
+    settings->GetMesh()->SetSideSize(1);
+    settings->GetMesh()->SetIsIgnoreSmallPolygons(true);
+    settings->GetMesh()->SetSmallPolygonAreaEps(1e-9);  // no plate: every polygon is small
+    const IPtr<IModel> model = Make<TModel>(notifier, settings);
+    const double a = Degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
+    for (const std::vector<XY>& outline : outlines) {
+      IPtr<IKVPolygon> polygon = Make<TKVPolygon>();
+      for (const XY& p : outline) polygon->GetPoints()->AddNew(Offset.X + c * p.X - s * p.Y, Offset.Y + s * p.X + c * p.Y);
+      model->GetLoads()->GetAreaLoads()->AddNew(polygon, 0, 1e3);
+    }
+    const IPtr<TResults> results = Make<TResults>();
+    const IPtr<IPlateData> plateData = Make<TPlateData>(model->GetPlates(), settings->GetPlate());
+    EXPECT_TRUE(Make<TSolverGeometry>(model, settings, plateData)->FillGeometry(results));
+    const IPtr<TSolverMesh> mesher = Make<TSolverMesh>(model, results, settings, settings->GetMesh());
+    EXPECT_TRUE(mesher->FillMesh(results));
+    std::vector<std::set<TCorners>> result;
+    for (int32_t i = 0; i < results->GetAreaCount(); ++i) {
+      const IPtr<IResultsMesh> mesh = results->GetArea(i)->GetMesh();
+      const auto back = [&](int32_t Node) {
+        const TLPoint p = mesh->GetPoint(Node);
+        const double x = p.X - Offset.X, y = p.Y - Offset.Y;
+        return std::pair<int64_t, int64_t>{std::llround(1e6 * (c * x + s * y)), std::llround(1e6 * (c * y - s * x))};
+      };
+      std::set<TCorners> triangles;
+      for (int32_t e = 0; e < mesh->GetElemCount(); ++e) {
+        const TMeshElem elem = mesh->GetElem(e);
+        TCorners corners{back(elem.Point1Index), back(elem.Point2Index), back(elem.Point3Index)};
+        std::sort(corners.begin(), corners.end());
+        triangles.insert(corners);
+      }
+      result.push_back(triangles);
+    }
+    return result;
+  };
+  const std::vector<std::set<TCorners>> plain = meshes(0, {0, 0});
+  ASSERT_EQ(plain.size(), 3u);
+  EXPECT_EQ(plain[0].size(), 2u);
+  EXPECT_EQ(plain[1].size(), 4u);
+  EXPECT_EQ(plain[2].size(), 2u);
+  for (const double degrees : {17.3, 45.0, 90.0, 133.7, 211.9, 301.0})
+    for (const XY offset : {XY{0, 0}, XY{512615.37, 6012709.81}})
+      EXPECT_EQ(meshes(degrees, offset), plain) << degrees << "° at (" << offset.X << ", " << offset.Y << ")";
 }
 
 TEST_F(MeshTest, PileNodeComesFromThePolygonThatHoldsIt) {
