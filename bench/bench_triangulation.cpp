@@ -305,4 +305,41 @@ void BM_ContourMesher(benchmark::State& state) {
 BENCHMARK(BM_ContourMesher)->Args({10000, 0})->Args({40000, 0})->Args({100000, 0})->Args({160000, 0})->Args({10000, 1})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A 100 m square at the site, turned 30°, meshed at a side of 1.5 pile steps with an n × n grid of piles
+// (range(0) = n), each pile a node of the mesh: the piles find their triangles through the grid of boxes, or,
+// for range(1) = 1, by the plain scan over all triangles. The time per pile should stay about the same as
+// the grid grows.
+void BM_PileNodes(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const double step = 100.0 / n, a = 30 * 3.14159265358979323846 / 180, c = std::cos(a), s = std::sin(a);
+  const auto turned = [&](double X, double Y) { return TPoint2D{512615 + X * c - Y * s, 6012709 + X * s + Y * c}; };
+  std::vector<TPoint2D> square, piles;
+  for (const TPoint2D& q : std::vector<TPoint2D>{{0, 0}, {100, 0}, {100, 100}, {0, 100}}) square.push_back(turned(q.X, q.Y));
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) piles.push_back(turned((i + 0.5) * step, (j + 0.5) * step));
+  // Taken relative to the first corner, as the mesher takes a plate.
+  const TPoint2D origin = square.front();
+  for (TPoint2D& p : square) p = p - origin;
+  for (TPoint2D& p : piles) p = p - origin;
+  size_t count = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    TTriangulatorWithSideSettings sides;
+    auto inner = state.range(1) != 0 ? std::unique_ptr<TTriangulatorEarClippingFromVandor>(new test::TPlainEarClipping())
+                                     : std::make_unique<TTriangulatorEarClippingFromVandor>();
+    inner->SetSpecialVertices(piles);
+    sides.SetInnerTriangulator(std::move(inner));
+    sides.SetSideSize(1.5 * step);
+    const auto start = std::chrono::steady_clock::now();
+    sides.SetPoints(square);
+    count = sides.GetTriangles().size();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["piles"] = double(piles.size());
+  state.counters["triangles"] = double(count);
+  state.counters["us_per_pile"] = 1e6 * seconds / double(state.iterations()) / double(piles.size());
+}
+BENCHMARK(BM_PileNodes)->ArgsProduct({{50, 100, 200}, {0}})->Args({50, 1})->Args({100, 1})->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "Common.Geometry.GridIndex.h"
 #include "Common.Geometry.Predicates.h"
 #include "Common.Math.Triangulation.Flips.h"
 #include "Unit_CommonExceptions.h"
@@ -23,6 +24,9 @@ constexpr double kNearEdge = 0.1;
 constexpr double kInsideTolerance = 1e-9;
 // A special vertex this close to a node (relative to the triangle's size) stands on it.
 constexpr double kSamePointShare = 1e-9;
+// The boxes through which a special vertex finds its triangle are widened by this share of their size: a
+// vertex off a triangle by its area coordinates' tolerance lies well inside.
+constexpr double kLookUpMargin = 1e-6;
 
 // The contour of one calculation, indexed or scanning as its triangulator says.
 class TCalcContour final : public TMyContourWithSpecialVertices {
@@ -93,10 +97,34 @@ bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
       if (!flips.RemoveNode(nearest)) kept.push_back(nearest);
     }
   };
+  // The triangles are looked up through a grid of their boxes, each widened far beyond the area coordinates'
+  // tolerance, and asked in index order: the scan over all triangles gives the same one. A triangle that the
+  // flips change is entered again with its new box.
+  const bool isIndexed = !IsPlainSearch();
+  TGridIndex grid;
+  std::vector<int32_t> changed, candidates;
+  const auto boxOf = [&](size_t t) {
+    const std::array<int32_t, 3> c = cornersOf(t);
+    const TMeshCoord &a = MeshCoordsXY[size_t(c[0])], &b = MeshCoordsXY[size_t(c[1])], &cc = MeshCoordsXY[size_t(c[2])];
+    const TGridBox box{std::min({a.X, b.X, cc.X}), std::min({a.Y, b.Y, cc.Y}), std::max({a.X, b.X, cc.X}),
+                       std::max({a.Y, b.Y, cc.Y})};
+    return box.Widened(kLookUpMargin * (box.XMax - box.XMin + box.YMax - box.YMin));
+  };
+  if (isIndexed && !SpecialVertices.empty()) {
+    std::vector<TGridBox> boxes;
+    boxes.reserve(IJK.size());
+    for (size_t t = 0; t < IJK.size(); ++t) boxes.push_back(boxOf(t));
+    grid.Build(boxes);
+    flips.SetChangeLog(&changed);
+  }
   for (size_t v = 0; v < SpecialVertices.size(); ++v) {
-    // Each vertex scans the triangles: thousands of piles take many seconds.
     if (IsStopNow()) return false;
     const TMeshCoord vertex{SpecialVertices[v].X, SpecialVertices[v].Y};
+    if (isIndexed) {
+      for (const int32_t t : changed) grid.Insert(t, boxOf(size_t(t)));
+      changed.clear();
+      grid.Query(TGridBox::OfPoint(vertex.X, vertex.Y), candidates);
+    }
     // The triangle that holds the vertex: the first one that holds it strictly inside, else the first one it
     // lies on by its area coordinates (each computed relative to the triangle's first corner, so that the test
     // means the same anywhere in the plane). The first, not the best: a vertex on a side must pick the same
@@ -106,7 +134,9 @@ bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
     std::array<double, 3> l{};
     int32_t onSide = -1;
     std::array<double, 3> onSideL{};
-    for (size_t t = 0; t < IJK.size(); ++t) {
+    const size_t count = isIndexed ? candidates.size() : IJK.size();
+    for (size_t k = 0; k < count; ++k) {
+      const size_t t = isIndexed ? size_t(candidates[k]) : k;
       if (flips.IsDead(int32_t(t))) continue;
       const std::array<int32_t, 3> c = cornersOf(t);
       const TMeshCoord &a = MeshCoordsXY[size_t(c[0])], &b = MeshCoordsXY[size_t(c[1])], &cc = MeshCoordsXY[size_t(c[2])];
@@ -174,6 +204,7 @@ bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
     FSpecialVertexIDs[v] = g;
     giveWay(g);
   }
+  flips.SetChangeLog(nullptr);
   // The mesh round the piles keeps the Delaunay rule; then the nodes are numbered without the removed ones.
   if (IsStopNow()) return false;
   flips.MakeDelaunay();

@@ -134,6 +134,7 @@ int32_t TMeshFlips::appendTriangle(const TIJK& T) {
   FTriangles.push_back(T);
   FNeighbours.push_back({-1, -1, -1});
   FDead.push_back(false);
+  logChange(int32_t(FTriangles.size()) - 1);
   return int32_t(FTriangles.size()) - 1;
 }
 
@@ -143,6 +144,7 @@ void TMeshFlips::SplitTriangle(int32_t Triangle, int32_t G) {
   const std::array<int32_t, 3> c = cornersOf(Triangle);
   const std::vector<TOuterSide> outer = detach({Triangle});
   FTriangles[size_t(Triangle)] = TIJK{c[0], c[1], G};
+  logChange(Triangle);
   const int32_t t1 = appendTriangle(TIJK{c[1], c[2], G});
   const int32_t t2 = appendTriangle(TIJK{c[2], c[0], G});
   attach({Triangle, t1, t2}, outer);
@@ -159,9 +161,11 @@ void TMeshFlips::SplitSide(int32_t Triangle, int32_t Corner, int32_t G) {
   if (j >= 0) region.push_back(j);
   const std::vector<TOuterSide> outer = detach(region);
   FTriangles[size_t(Triangle)] = TIJK{m, h, G};
+  logChange(Triangle);
   region.push_back(appendTriangle(TIJK{l, m, G}));
   if (j >= 0) {
     FTriangles[size_t(j)] = TIJK{h, o, G};
+    logChange(j);
     region.push_back(appendTriangle(TIJK{o, l, G}));
   }
   attach(region, outer);
@@ -231,6 +235,8 @@ bool TMeshFlips::flip(int32_t T, int32_t K, bool IsForced) {
   const std::vector<TOuterSide> outer = detach({T, u});
   FTriangles[size_t(T)] = TIJK{a, b, d};
   FTriangles[size_t(u)] = TIJK{a, d, c};
+  logChange(T);
+  logChange(u);
   attach({T, u}, outer);
   pushSides(T);
   pushSides(u);
@@ -286,6 +292,7 @@ bool TMeshFlips::RemoveNode(int32_t V) {
       const std::vector<TOuterSide> outer = detach(star);
       FTriangles[size_t(star[0])] = TIJK{w[0], w[1], w[2]};
       FDead[size_t(star[1])] = FDead[size_t(star[2])] = true;
+      for (const int32_t t : star) logChange(t);
       FNodeTriangle[size_t(V)] = -1;
       attach({star[0]}, outer);
       FRemoved[size_t(V)] = true;

@@ -28,6 +28,9 @@ class TMeshFlips {
 
   // A triangle merged away by RemoveNode (left in the array until Compact).
   bool IsDead(int32_t Triangle) const { return FDead[size_t(Triangle)]; }
+  // Every triangle written from now on (made, changed or killed) is appended to Log (a triangle may come
+  // more than once); nil keeps no log. Not owned.
+  void SetChangeLog(std::vector<int32_t>* Log) { FChangeLog = Log; }
   // The third node of the triangle across the side of Triangle opposite its corner Corner (0: I, 1: J, 2: K);
   // -1 on the outline.
   int32_t ApexAcross(int32_t Triangle, int32_t Corner) const;
@@ -85,6 +88,10 @@ class TMeshFlips {
   std::vector<std::array<int32_t, 3>> FQueue;  // sides to check: triangle and the side's two nodes
   int64_t FFlipBudget = 0;
   TLPoint FTieAxis{1, 0};  // the X axis of the tie rule's frame
+  std::vector<int32_t>* FChangeLog = nullptr;
+  void logChange(int32_t T) {
+    if (FChangeLog) FChangeLog->push_back(T);
+  }
 };
 
 }  // namespace common

@@ -1357,6 +1357,27 @@ TEST(EarClipping, IndexedFrontMeshesRandomPolygonsAsThePlainScans) {
   EXPECT_GT(triangles, 2000u);
 }
 
+// Pile grids over a plate, on the lines of its boundary nodes and between them, turned and at the site, and a
+// pile off the plate: each pile finds its triangle through the grid of boxes as the scan over all triangles
+// finds it, so the meshes are the same bit for bit (and the pile off the plate fails alike).
+TEST(EarClipping, IndexedPileLookUpPlacesPileGridsAsThePlainScan) {
+  for (const double degrees : {0.0, 30.0, 45.0})
+    for (const double start : {0.5, 0.25}) {
+      const double a = degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
+      const auto turned = [&](double X, double Y) { return TPoint2D{X * c - Y * s, X * s + Y * c}; };
+      TPolygonCase pile{"pile grid from " + std::to_string(start) + " turned by " + std::to_string(int(degrees)), {}, 0.5, {}};
+      for (const TPoint2D& q : TPoints{{0, 0}, {12, 0}, {12, 9}, {0, 9}}) pile.Ring.push_back(turned(q.X, q.Y));
+      for (double x = start; x < 12; x += 0.5)
+        for (double y = start; y < 9; y += 0.5) pile.SpecialVertices.push_back(turned(x, y));
+      EXPECT_GT(expectPlainMesh(pile), 800u) << pile.Name;
+      expectPlainMesh(shifted(pile, 512345.6, 6123456.7));
+      if (start == 0.25) {
+        pile.SpecialVertices.push_back(turned(12.5, 4));
+        expectPlainMesh(pile);
+      }
+    }
+}
+
 // ---- Side-size triangulator ----
 
 TEST(SideSettings, SquareWithSideSizeHalf) {
