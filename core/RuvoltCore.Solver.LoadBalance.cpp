@@ -1,6 +1,7 @@
 #include "RuvoltCore.Solver.LoadBalance.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -156,6 +157,37 @@ struct TBox {
   }
 };
 
+// A box as XMin, YMin, XMax, YMax.
+using TBoxArray = std::array<double, 4>;
+
+TBoxArray boxArrayOf(const std::vector<TLPoint>& Ring) {
+  TBoxArray box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (const TLPoint& p : Ring)
+    box = {std::fmin(box[0], p.X), std::fmin(box[1], p.Y), std::fmax(box[2], p.X), std::fmax(box[3], p.Y)};
+  return box;
+}
+
+// How far apart boxes (or a point and a box) must lie for the exact tests to tell them apart beyond doubt: far
+// more than the outline tests' tolerance (1e-9 of a side and the rounding of the coordinates) and than the
+// rounding of taking them relative to any origin among them.
+double clearance(const TBoxArray& A, const TBoxArray& B) {
+  double magnitude = 0;
+  for (const double v : A) magnitude = std::fmax(magnitude, std::fabs(v));
+  for (const double v : B) magnitude = std::fmax(magnitude, std::fabs(v));
+  return 1e-6 * ((A[2] - A[0]) + (A[3] - A[1]) + (B[2] - B[0]) + (B[3] - B[1])) + 1e-9 * magnitude;
+}
+
+// Boxes with finite bounds that lie apart by more than their clearance; Scale: the magnitude of the coordinates
+// that the outline tests take their rounding from.
+bool areClearlyApart(const TBoxArray& A, const TBoxArray& B, double Scale = 0) {
+  for (const double v : A)
+    if (!std::isfinite(v)) return false;
+  for (const double v : B)
+    if (!std::isfinite(v)) return false;
+  const double m = clearance(A, B) + 1e-9 * std::fabs(Scale);
+  return A[0] > B[2] + m || B[0] > A[2] + m || A[1] > B[3] + m || B[1] > A[3] + m;
+}
+
 // The area and the static moments (relative to Origin) of the part of the plane inside every ring of Ins and
 // outside every ring of Outs, by the boundary integrals over the pieces of their sides that bound it.
 void partOfRings(const std::vector<const std::vector<TLPoint>*>& Ins,
@@ -176,8 +208,15 @@ void partOfRings(const std::vector<const std::vector<TLPoint>*>& Ins,
   }
   if (rings.empty()) return;
   const size_t inCount = rings.size();
+  // An outer ring plainly apart from an inner one is passed over before it is copied (a plate among many has
+  // many rings before it).
+  std::vector<TBoxArray> inBoxes;
+  for (const std::vector<TLPoint>* ring : Ins) inBoxes.push_back(boxArrayOf(*ring));
   for (const std::vector<TLPoint>* ring : Outs) {
     if (ring->size() < 3) continue;
+    const TBoxArray global = boxArrayOf(*ring);
+    if (std::any_of(inBoxes.begin(), inBoxes.end(), [&](const TBoxArray& In) { return areClearlyApart(In, global); }))
+      continue;
     std::vector<TLPoint> local = localCounterClockwise(*ring, Origin);
     const TBox box = TBox::Of(local);
     if (std::any_of(boxes.begin(), boxes.begin() + std::ptrdiff_t(inCount), [&](const TBox& In) { return In.IsApart(box); }))
@@ -235,8 +274,21 @@ TPlateOutlines::TPlateOutlines(const IPtr<IModel>& Model) {
   const IPtr<IPlateList> plates = Model->GetPlates();
   for (int32_t i = 0; i < plates->GetCount(); ++i) {
     Rings.push_back(ringsOf(plates->GetItem(i)));
-    for (const auto& ring : Rings.back()) Scale = std::fmax(Scale, common::GeoScaleOf(ring));
+    RingBoxes.emplace_back();
+    TBoxArray all{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (const auto& ring : Rings.back()) {
+      Scale = std::fmax(Scale, common::GeoScaleOf(ring));
+      const TBoxArray box = boxArrayOf(ring);
+      RingBoxes.back().push_back(box);
+      all = {std::fmin(all[0], box[0]), std::fmin(all[1], box[1]), std::fmax(all[2], box[2]), std::fmax(all[3], box[3])};
+    }
+    Boxes.push_back(all);
   }
+}
+
+bool TPlateOutlines::IsClearlyOff(int32_t Index, const TLPoint& P) const {
+  if (Index < 0 || size_t(Index) >= Boxes.size()) return false;
+  return areClearlyApart(Boxes[size_t(Index)], TBoxArray{P.X, P.Y, P.X, P.Y}, Scale);
 }
 
 double TPlateOutlines::ShareAt(int32_t Index, const TLPoint& P) const {
@@ -245,7 +297,8 @@ double TPlateOutlines::ShareAt(int32_t Index, const TLPoint& P) const {
   bool isHeld = false, isInsideEarlier = false;
   int32_t count = 0;
   for (size_t i = 0; i < Rings.size(); ++i) {
-    const common::TPointPlace place = placeOnRings(Rings[i], P, Scale);
+    const common::TPointPlace place =
+        IsClearlyOff(int32_t(i), P) ? common::ppOutside : placeOnRings(Rings[i], P, Scale);
     if (place != common::ppOutside && !isInsideEarlier) {
       ++count;
       isHeld = isHeld || int32_t(i) == Index;
@@ -258,10 +311,18 @@ double TPlateOutlines::ShareAt(int32_t Index, const TLPoint& P) const {
 void TPlateOutlines::HeldPartOf(int32_t Index, const std::vector<TLPoint>* Ring, const TLPoint& Origin,
                                 double& Area, double& Sx, double& Sy) const {
   Area = Sx = Sy = 0;
+  // A polygon of the plate plainly apart from Ring holds none of it (the part would be found empty).
+  const TBoxArray ringBox = Ring ? boxArrayOf(*Ring) : TBoxArray{};
   std::vector<const std::vector<TLPoint>*> earlier;
-  for (size_t i = 0; i < size_t(Index) && i < Rings.size(); ++i)
-    for (const auto& ring : Rings[i]) earlier.push_back(&ring);
-  for (const auto& own : Rings[size_t(Index)]) {
+  bool isEarlierListed = false;
+  for (size_t k = 0; k < Rings[size_t(Index)].size(); ++k) {
+    const auto& own = Rings[size_t(Index)][k];
+    if (Ring && areClearlyApart(RingBoxes[size_t(Index)][k], ringBox)) continue;
+    if (!isEarlierListed) {
+      isEarlierListed = true;
+      for (size_t i = 0; i < size_t(Index) && i < Rings.size(); ++i)
+        for (const auto& ring : Rings[i]) earlier.push_back(&ring);
+    }
     std::vector<const std::vector<TLPoint>*> ins{&own};
     if (Ring) ins.push_back(Ring);
     double a = 0, sx = 0, sy = 0;
@@ -299,6 +360,7 @@ TLoadResultant SourceLoadsOnPlate(const IPtr<IModel>& Model, const TPlateOutline
   for (const IPtr<IPointLoad>& load : loads->GetPointLoads()->ToArray()) {
     if (!load || !load->GetPoint()) continue;
     const TLPoint p = TLPoint::Make(load->GetPoint()->GetX(), load->GetPoint()->GetY());
+    if (rings.IsClearlyOff(PlateIndex, p)) continue;
     const double share = rings.ShareAt(PlateIndex, p);
     if (share == 0) continue;
     const double f = load->GetForceZ() * share;
@@ -312,6 +374,9 @@ TLoadResultant SourceLoadsOnPlate(const IPtr<IModel>& Model, const TPlateOutline
     const TLPoint b = TLPoint::Make(n2->GetPoint()->GetX(), n2->GetPoint()->GetY());
     const double length = std::hypot(b.X - a.X, b.Y - a.Y);
     if (!(length > 0)) continue;
+    // A load plainly apart from the plate puts no piece on it.
+    const TBoxArray loadBox{std::fmin(a.X, b.X), std::fmin(a.Y, b.Y), std::fmax(a.X, b.X), std::fmax(a.Y, b.Y)};
+    if (areClearlyApart(rings.Boxes[size_t(PlateIndex)], loadBox, rings.Scale)) continue;
     // Cut where the plate's outline, or that of a plate before it that holds a part of it, crosses the load.
     std::vector<double> ts{0.0, 1.0};
     for (size_t i = 0; i <= size_t(PlateIndex); ++i)

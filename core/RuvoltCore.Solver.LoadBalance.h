@@ -21,9 +21,16 @@ struct TLoadResultant {
 // The plates' outlines, read once for all the plates' balances, with the magnitude of their coordinates.
 struct TPlateOutlines {
   std::vector<std::vector<std::vector<common::TLPoint>>> Rings;  // per plate, its polygons
+  // Per plate, the box of each polygon and of all of them: XMin, YMin, XMax, YMax.
+  std::vector<std::vector<std::array<double, 4>>> RingBoxes;
+  std::vector<std::array<double, 4>> Boxes;
   double Scale = 0;
 
   explicit TPlateOutlines(const IPtr<IModel>& Model);
+  // P lies off the box of plate Index by far more than the outline tests' tolerance: no polygon of the plate
+  // holds it or has it on its outline. (A cheap test that lets the many plates and loads of a model skip the
+  // exact ones; it decides nothing the exact tests would decide otherwise.)
+  bool IsClearlyOff(int32_t Index, const common::TLPoint& P) const;
   // A plate holds the part of its outline that no plate before it in model order covers, as the calculation's
   // areas do. The share of a load at P that plate Index carries: 1 / the number of plates holding P (more than
   // one only on the outlines between them), 0 where this plate does not hold it.

@@ -58,10 +58,14 @@ bool TSolverSoilFoundation::SolvePlate(int32_t PlateIndex, bool IsIgnoreTerminat
   const auto pool = common::GetSharedWorkerPool();
   auto& methods = MethodsFor(isJet, pool->GetThreadCount());
   FSolverSoil = methods.front();
+  // A stop asked for before the plate leaves it unsolved at once: the snapshot alone takes a pass over every
+  // load of the model, and a model of many plates would take one for each plate left before it ended.
+  const bool isStoppedBefore = !IsIgnoreTerminate && IsTerminated();
   // The pressures are written: one snapshot of the stress for the whole plate, read by every thread. A service
   // without snapshots is asked directly.
   FSnapshot = nullptr;
-  if (const auto source = Supports<ISolverStressSnapshotSource>(FSolverStress)) FSnapshot = source->TakeSnapshot();
+  if (const auto source = Supports<ISolverStressSnapshotSource>(FSolverStress); source && !isStoppedBefore)
+    FSnapshot = source->TakeSnapshot();
   const IPtr<ISolverStress> stress = FSnapshot ? IPtr<ISolverStress>(FSnapshot) : FSolverStress;
   for (auto& m : methods) {
     m->Clear();
@@ -89,7 +93,7 @@ bool TSolverSoilFoundation::SolvePlate(int32_t PlateIndex, bool IsIgnoreTerminat
     std::atomic<int32_t>& Count;
     ~TCounted() { Count.store(0, std::memory_order_relaxed); }
   } counted{FNodeCount};
-  bool result = true;
+  bool result = !isStoppedBefore;
   for (int32_t a = 0; a < FResults->GetAreaCount(); ++a) {
     auto area = FResults->GetArea(a);
     if (area->GetGeometry()->GetPlateIndex() != PlateIndex) continue;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "Common.Geometry.Classes.Polygon.h"
 #include "Common.Geometry.Predicates.h"
 #include "ModelTransform.h"
+#include "RuvoltCore.Project.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Solver.Checks.h"
 #include "RuvoltCore.Solver.LoadBalance.h"
@@ -148,6 +150,56 @@ double ringArea(const std::vector<TXY>& Ring) {
     sum += a.X * b.Y - b.X * a.Y;
   }
   return std::fabs(sum) / 2;
+}
+
+// The cheap box test that lets the load balances of many plates pass a plate over never passes one over where
+// the exact outline test would find the point on it: points on every vertex and side of irregular plates (from
+// 0.3 m to 40 m across, one of two polygons), a hair off them either way and farther out, in every frame. Points
+// well away are passed over, or the test would save nothing.
+TEST(LoadBalance, APlateIsPassedOverOnlyWhereTheExactTestFindsThePointOff) {
+  std::mt19937 random(98);
+  std::uniform_real_distribution<double> u(0, 1);
+  for (const TFrame& frame : Frames) {
+    const auto project = Make<TProject>();
+    const auto model = project->GetModel();
+    for (const double size : {0.3, 5.0, 40.0}) {
+      const auto plate = model->GetPlates()->AddNew();
+      for (int polygon = 0; polygon < (size == 5.0 ? 2 : 1); ++polygon) {
+        const auto outline = plate->GetPolygons()->AddNew()->GetPoints();
+        const int count = 5 + int(8 * u(random));
+        const double cx = 10 + 30 * u(random) + polygon * 8, cy = 10 + 20 * u(random);
+        for (int k = 0; k < count; ++k) {
+          const double a = 2 * M_PI * (k + 0.8 * u(random)) / count, r = size * (0.25 + 0.25 * u(random));
+          outline->AddNew(cx + r * std::cos(a), cy + r * std::sin(a));
+        }
+      }
+    }
+    TransformModel(model, frame.Transform);
+    const TPlateOutlines outlines(model);
+    std::vector<common::TLPoint> probes;
+    for (const auto& rings : outlines.Rings)
+      for (const auto& ring : rings)
+        for (size_t k = 0; k < ring.size(); ++k) {
+          const common::TLPoint a = ring[k], b = ring[(k + 1) % ring.size()];
+          const double dx = b.X - a.X, dy = b.Y - a.Y, length = std::hypot(dx, dy);
+          for (const double t : {0.0, 0.37, 1.0})
+            for (const double off : {0.0, 1e-10, -1e-10, 1e-7, -1e-7, 1e-4, -1e-4, 0.05, -0.05, 3.0, -3.0, 30.0}) {
+              const double along = off == 30.0 ? 10 : 0;
+              probes.push_back(common::TLPoint::Make(a.X + t * dx - off * dy / length + along * dx / length,
+                                                     a.Y + t * dy + off * dx / length + along * dy / length));
+            }
+        }
+    int32_t passedOver = 0;
+    for (int32_t i = 0; i < int32_t(outlines.Rings.size()); ++i)
+      for (const common::TLPoint& p : probes) {
+        if (!outlines.IsClearlyOff(i, p)) continue;
+        ++passedOver;
+        for (const auto& ring : outlines.Rings[size_t(i)])
+          ASSERT_EQ(common::PlaceOfPoint(ring, p, outlines.Scale), common::ppOutside)
+              << frame.Name << ": plate " << i << " at (" << p.X << ", " << p.Y << ")";
+      }
+    EXPECT_GT(passedOver, int32_t(probes.size()));
+  }
 }
 
 TEST(LoadSnap, TwoPlatesWithinTheSnapCalculateWithTheirOwnLoadsWhereverDrawn) {

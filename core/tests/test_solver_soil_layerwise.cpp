@@ -509,12 +509,14 @@ namespace core::test {
 namespace {
 
 // A stress service whose snapshot, taken between the plate's method objects and its areas, changes the
-// process-wide worker count; it hands out no snapshot of its own.
+// process-wide worker count (0: the default) and is counted; it hands out no snapshot of its own.
 class TCountChangingStress : public TStubStress, public virtual ISolverStressSnapshotSource {
  public:
   RV_INTERFACES(TStubStress, ISolverStressSnapshotSource)
   int32_t NextCount = 0;
+  int32_t Snapshots = 0;
   IPtr<ISolverStressSnapshot> TakeSnapshot() override {
+    ++Snapshots;
     common::SetWorkerCount(NextCount);
     return nullptr;
   }
@@ -544,6 +546,26 @@ TEST_F(SoilFoundation, WorkerCountChangedBetweenTwoPlatesRunsNoMoreBodiesThanMet
   ASSERT_TRUE(Foundation->SolvePlate(0, false));
   for (int32_t j = 0; j < int32_t(nodes.size()); ++j) EXPECT_FALSE(std::isnan(Settlement(0, j))) << j;
   EXPECT_EQ(Settlement(0, 0), first);
+}
+
+}  // namespace core::test
+
+namespace core::test {
+
+// A stop asked for before a plate leaves the plate unsolved without its snapshot, which is a pass over every
+// load of the model: a model of hundreds of plates then ends at once instead of after a snapshot per plate left.
+// A solve that ignores the stop still takes it and solves the plate.
+TEST_F(SoilFoundation, AStopAskedBeforeAPlateTakesNoSnapshotOfTheStress) {
+  BuildFoundation();
+  const auto stress = Make<TCountChangingStress>();
+  Foundation = Make<TSolverSoilFoundation>(Model, Results, Project->GetCalculatedData(), Settings, stress);
+  Foundation->Stop();
+  EXPECT_FALSE(Foundation->SolvePlate(0, false));
+  EXPECT_EQ(stress->Snapshots, 0);
+  for (int32_t j = 0; j < 3; ++j) EXPECT_FALSE(Results->GetArea(0)->GetSoil()->GetSoilNode(j)->GetIsValid()) << j;
+  EXPECT_TRUE(Foundation->SolvePlate(0, true));
+  EXPECT_EQ(stress->Snapshots, 1);
+  for (int32_t j = 0; j < 3; ++j) EXPECT_TRUE(Results->GetArea(0)->GetSoil()->GetSoilNode(j)->GetIsValid()) << j;
 }
 
 }  // namespace core::test
