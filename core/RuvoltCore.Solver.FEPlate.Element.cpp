@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
-#include "Common.Geometry.Predicates.h"
+#include "Common.Geometry.TriangleIndex.h"
 #include "Common.Math.Geometry.h"
 #include "Common.Math.Integral.h"
 #include "Common.Math.Triangles.h"
@@ -285,18 +286,20 @@ TVector9 GetFpLocV_LinearLoad(const TFPElement& Elem, IResultsSimpleLoad& Loads,
 
 std::vector<int32_t> GetPointLoadElems(IResultsMesh& Mesh, IResultsSimpleLoad& Loads) {
   std::vector<int32_t> result(size_t(std::max(Loads.GetPointLoadCount(), 0)), -1);
-  const auto corners = [&Mesh](int32_t I, common::TLPoint& A, common::TLPoint& B, common::TLPoint& C) {
-    const TMeshElem m = Mesh.GetElem(I);
-    A = Mesh.GetPoint(m.Point1Index);
-    B = Mesh.GetPoint(m.Point2Index);
-    C = Mesh.GetPoint(m.Point3Index);
-  };
+  if (result.empty()) return result;
+  // The elements' corners read once and asked through a grid of their boxes: a scan over every element per
+  // load made the loads times the elements grow with the square of the mesh.
+  std::vector<common::TTriangleIndex::TCorners> corners(size_t(std::max(Mesh.GetElemCount(), 0)));
+  for (size_t e = 0; e < corners.size(); ++e) {
+    const TMeshElem m = Mesh.GetElem(int32_t(e));
+    corners[e] = {Mesh.GetPoint(m.Point1Index), Mesh.GetPoint(m.Point2Index), Mesh.GetPoint(m.Point3Index)};
+  }
+  const common::TTriangleIndex index(std::move(corners));
   for (size_t i = 0; i < result.size(); ++i) {
     const IPtr<IPointLoad> load = Loads.GetPointLoad(int32_t(i));
     const IPtr<common::IKVPoint> point = load ? load->GetPoint() : nullptr;
     if (!point) continue;
-    result[i] = common::TriangleOfPoint(Mesh.GetElemCount(), corners,
-                                        common::TLPoint::Make(point->GetX(), point->GetY()));
+    result[i] = index.TriangleOf(common::TLPoint::Make(point->GetX(), point->GetY()));
   }
   return result;
 }

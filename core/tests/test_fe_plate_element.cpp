@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <string>
+#include <vector>
 
+#include "Common.Geometry.Predicates.h"
 #include "Common.Math.SLAU.h"
 #include "FEPlateFixture.h"
 #include "RuvoltCore.Solver.FEPlate.Element.h"
@@ -161,6 +165,53 @@ TEST(FEPlateElement, LoadVectors) {
   }
   EXPECT_NEAR(sum, 5e5, 1e-6);
   EXPECT_NEAR(atNode, 5e5, 1e-6);
+}
+
+// The element of each point load, found through the grid of element boxes, is the one the scan over every
+// element in mesh order finds: the first holding the point, else the nearest. Irregular meshes turned by odd
+// angles at the origin and at the site, with loads on nodes shared by six elements, on sides, inside, a
+// micrometre off a node, just outside the outline and far from it.
+TEST(FEPlateElement, PointLoadElementsAnswerTheScanOverEveryElement) {
+  std::mt19937 random(4711);
+  for (const TLPoint site : {TLPoint{0, 0}, TLPoint{512345.678, 6012345.912}})
+    for (const double degrees : {0.0, 37.0, 45.0}) {
+      SCOPED_TRACE("turned " + std::to_string(degrees) + " at " + std::to_string(site.X));
+      test::TGridMesh grid = test::makeGrid(9, 7, 1.3, 0, 0, 0.3, degrees == 37.0);
+      const double a = degrees * std::acos(-1.0) / 180, c = std::cos(a), s = std::sin(a);
+      for (TLPoint& p : grid.Points) p = TLPoint::Make(site.X + c * p.X - s * p.Y, site.Y + s * p.X + c * p.Y);
+      test::TPlateCase plate(grid);
+      const auto loads = plate.Loads();
+      std::vector<TLPoint> points;
+      std::uniform_real_distribution<double> u(-2.0, 13.0);
+      for (size_t k = 0; k < grid.Points.size(); k += 3) points.push_back(grid.Points[k]);
+      for (size_t e = 0; e < grid.Elems.size(); e += 5) {
+        const TLPoint p = grid.Points[size_t(grid.Elems[e].Point1Index)];
+        const TLPoint q = grid.Points[size_t(grid.Elems[e].Point2Index)];
+        points.push_back(TLPoint::Make(p.X + (q.X - p.X) / 2, p.Y + (q.Y - p.Y) / 2));
+        points.push_back(TLPoint::Make(p.X + 1e-6, p.Y - 1e-6));
+      }
+      for (int32_t k = 0; k < 40; ++k) {
+        const double x = u(random), y = u(random);
+        points.push_back(TLPoint::Make(site.X + c * x - s * y, site.Y + s * x + c * y));
+      }
+      const TLPoint corner = grid.Points.front();
+      points.push_back(TLPoint::Make(std::nextafter(corner.X, -1e9), corner.Y));
+      points.push_back(TLPoint::Make(site.X - 3e3, site.Y + 2e3));
+      for (const TLPoint& p : points) loads->GetPointLoadList()->AddNew(p.X, p.Y, 1e3, 0, 0);
+
+      const IPtr<IResultsMesh> mesh = plate.Area->GetMesh();
+      const auto corners = [&](int32_t I, TLPoint& A, TLPoint& B, TLPoint& C) {
+        const TMeshElem m = mesh->GetElem(I);
+        A = mesh->GetPoint(m.Point1Index);
+        B = mesh->GetPoint(m.Point2Index);
+        C = mesh->GetPoint(m.Point3Index);
+      };
+      const std::vector<int32_t> owners = GetPointLoadElems(*mesh, *loads);
+      ASSERT_EQ(owners.size(), points.size());
+      for (size_t i = 0; i < points.size(); ++i)
+        EXPECT_EQ(owners[i], common::TriangleOfPoint(mesh->GetElemCount(), corners, points[i]))
+            << "load " << i << " at (" << points[i].X << ", " << points[i].Y << ")";
+    }
 }
 
 // On a mesh of squares all split by the same diagonal, the inner node reproduces constant-curvature fields
