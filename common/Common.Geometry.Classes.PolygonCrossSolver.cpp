@@ -250,7 +250,7 @@ TPolygonCrossSolver::TBox TPolygonCrossSolver::EdgeBox(size_t Slot) const {
 // same no-change answer), and only pairs whose boxes meet can cross. The pairs not yet looked at at all
 // ("unscanned") are taken row by row from the grid; the changed pairs before them are kept in order.
 void TPolygonCrossSolver::SplitIndexed() {
-  double xMin = Inf, yMin = Inf, xMax = -Inf, yMax = -Inf, size = 0;
+  double xMin = Inf, yMin = Inf, xMax = -Inf, yMax = -Inf;
   size_t counted = 0;
   for (size_t s = 0; s < FLines.size(); ++s) {
     const TBox b = EdgeBox(s);
@@ -259,7 +259,6 @@ void TPolygonCrossSolver::SplitIndexed() {
     yMin = std::min(yMin, b.YMin);
     xMax = std::max(xMax, b.XMax);
     yMax = std::max(yMax, b.YMax);
-    size += std::max(b.XMax - b.XMin, b.YMax - b.YMin);
     ++counted;
   }
   if (counted < 2 || !std::isfinite(xMax - xMin) || !std::isfinite(yMax - yMin)) return SplitPlain();
