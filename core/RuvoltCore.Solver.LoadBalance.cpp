@@ -1,7 +1,6 @@
 #include "RuvoltCore.Solver.LoadBalance.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -157,35 +156,22 @@ struct TBox {
   }
 };
 
-// A box as XMin, YMin, XMax, YMax.
-using TBoxArray = std::array<double, 4>;
+using common::TGridBox;
 
-TBoxArray boxArrayOf(const std::vector<TLPoint>& Ring) {
-  TBoxArray box{INFINITY, INFINITY, -INFINITY, -INFINITY};
-  for (const TLPoint& p : Ring)
-    box = {std::fmin(box[0], p.X), std::fmin(box[1], p.Y), std::fmax(box[2], p.X), std::fmax(box[3], p.Y)};
-  return box;
-}
+TGridBox gridBoxOf(const TBox& Box) { return {Box.XMin, Box.YMin, Box.XMax, Box.YMax}; }
 
-// How far apart boxes (or a point and a box) must lie for the exact tests to tell them apart beyond doubt: far
-// more than the outline tests' tolerance (1e-9 of a side and the rounding of the coordinates) and than the
-// rounding of taking them relative to any origin among them.
-double clearance(const TBoxArray& A, const TBoxArray& B) {
-  double magnitude = 0;
-  for (const double v : A) magnitude = std::fmax(magnitude, std::fabs(v));
-  for (const double v : B) magnitude = std::fmax(magnitude, std::fabs(v));
-  return 1e-6 * ((A[2] - A[0]) + (A[3] - A[1]) + (B[2] - B[0]) + (B[3] - B[1])) + 1e-9 * magnitude;
-}
-
-// Boxes with finite bounds that lie apart by more than their clearance; Scale: the magnitude of the coordinates
-// that the outline tests take their rounding from.
-bool areClearlyApart(const TBoxArray& A, const TBoxArray& B, double Scale = 0) {
-  for (const double v : A)
+// Boxes with finite bounds that lie apart by far more than the outline tests' tolerance (1e-9 of a side and the
+// rounding of the coordinates, up to Scale) and than the rounding of taking them relative to any origin among
+// them: the exact tests would find them apart too.
+bool areClearlyApart(const TGridBox& A, const TGridBox& B, double Scale = 0) {
+  double magnitude = std::fabs(Scale);
+  for (const double v : {A.XMin, A.YMin, A.XMax, A.YMax, B.XMin, B.YMin, B.XMax, B.YMax}) {
     if (!std::isfinite(v)) return false;
-  for (const double v : B)
-    if (!std::isfinite(v)) return false;
-  const double m = clearance(A, B) + 1e-9 * std::fabs(Scale);
-  return A[0] > B[2] + m || B[0] > A[2] + m || A[1] > B[3] + m || B[1] > A[3] + m;
+    magnitude = std::fmax(magnitude, std::fabs(v));
+  }
+  const double m = 1e-6 * ((A.XMax - A.XMin) + (A.YMax - A.YMin) + (B.XMax - B.XMin) + (B.YMax - B.YMin)) +
+                   1e-9 * (magnitude + std::fabs(Scale));
+  return A.XMin > B.XMax + m || B.XMin > A.XMax + m || A.YMin > B.YMax + m || B.YMin > A.YMax + m;
 }
 
 // The area and the static moments (relative to Origin) of the part of the plane inside every ring of Ins and
@@ -210,12 +196,12 @@ void partOfRings(const std::vector<const std::vector<TLPoint>*>& Ins,
   const size_t inCount = rings.size();
   // An outer ring plainly apart from an inner one is passed over before it is copied (a plate among many has
   // many rings before it).
-  std::vector<TBoxArray> inBoxes;
-  for (const std::vector<TLPoint>* ring : Ins) inBoxes.push_back(boxArrayOf(*ring));
+  std::vector<TGridBox> inBoxes;
+  for (const std::vector<TLPoint>* ring : Ins) inBoxes.push_back(gridBoxOf(TBox::Of(*ring)));
   for (const std::vector<TLPoint>* ring : Outs) {
     if (ring->size() < 3) continue;
-    const TBoxArray global = boxArrayOf(*ring);
-    if (std::any_of(inBoxes.begin(), inBoxes.end(), [&](const TBoxArray& In) { return areClearlyApart(In, global); }))
+    const TGridBox global = gridBoxOf(TBox::Of(*ring));
+    if (std::any_of(inBoxes.begin(), inBoxes.end(), [&](const TGridBox& In) { return areClearlyApart(In, global); }))
       continue;
     std::vector<TLPoint> local = localCounterClockwise(*ring, Origin);
     const TBox box = TBox::Of(local);
@@ -275,20 +261,21 @@ TPlateOutlines::TPlateOutlines(const IPtr<IModel>& Model) {
   for (int32_t i = 0; i < plates->GetCount(); ++i) {
     Rings.push_back(ringsOf(plates->GetItem(i)));
     RingBoxes.emplace_back();
-    TBoxArray all{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    TBox all;
     for (const auto& ring : Rings.back()) {
       Scale = std::fmax(Scale, common::GeoScaleOf(ring));
-      const TBoxArray box = boxArrayOf(ring);
-      RingBoxes.back().push_back(box);
-      all = {std::fmin(all[0], box[0]), std::fmin(all[1], box[1]), std::fmax(all[2], box[2]), std::fmax(all[3], box[3])};
+      const TBox box = TBox::Of(ring);
+      RingBoxes.back().push_back(gridBoxOf(box));
+      all.Add(box.XMin, box.YMin);
+      all.Add(box.XMax, box.YMax);
     }
-    Boxes.push_back(all);
+    Boxes.push_back(gridBoxOf(all));
   }
 }
 
 bool TPlateOutlines::IsClearlyOff(int32_t Index, const TLPoint& P) const {
   if (Index < 0 || size_t(Index) >= Boxes.size()) return false;
-  return areClearlyApart(Boxes[size_t(Index)], TBoxArray{P.X, P.Y, P.X, P.Y}, Scale);
+  return areClearlyApart(Boxes[size_t(Index)], TGridBox::OfPoint(P.X, P.Y), Scale);
 }
 
 double TPlateOutlines::ShareAt(int32_t Index, const TLPoint& P) const {
@@ -312,7 +299,7 @@ void TPlateOutlines::HeldPartOf(int32_t Index, const std::vector<TLPoint>* Ring,
                                 double& Area, double& Sx, double& Sy) const {
   Area = Sx = Sy = 0;
   // A polygon of the plate plainly apart from Ring holds none of it (the part would be found empty).
-  const TBoxArray ringBox = Ring ? boxArrayOf(*Ring) : TBoxArray{};
+  const TGridBox ringBox = Ring ? gridBoxOf(TBox::Of(*Ring)) : TGridBox{};
   std::vector<const std::vector<TLPoint>*> earlier;
   bool isEarlierListed = false;
   for (size_t k = 0; k < Rings[size_t(Index)].size(); ++k) {
@@ -375,8 +362,7 @@ TLoadResultant SourceLoadsOnPlate(const IPtr<IModel>& Model, const TPlateOutline
     const double length = std::hypot(b.X - a.X, b.Y - a.Y);
     if (!(length > 0)) continue;
     // A load plainly apart from the plate puts no piece on it.
-    const TBoxArray loadBox{std::fmin(a.X, b.X), std::fmin(a.Y, b.Y), std::fmax(a.X, b.X), std::fmax(a.Y, b.Y)};
-    if (areClearlyApart(rings.Boxes[size_t(PlateIndex)], loadBox, rings.Scale)) continue;
+    if (areClearlyApart(rings.Boxes[size_t(PlateIndex)], TGridBox::OfSegment(a.X, a.Y, b.X, b.Y), rings.Scale)) continue;
     // Cut where the plate's outline, or that of a plate before it that holds a part of it, crosses the load.
     std::vector<double> ts{0.0, 1.0};
     for (size_t i = 0; i <= size_t(PlateIndex); ++i)

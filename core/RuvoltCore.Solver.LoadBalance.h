@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Common.Geometry.GridIndex.h"
 #include "Common.Geometry.Light.h"
 #include "RuvoltCore.Lib.h"
 
@@ -21,9 +22,9 @@ struct TLoadResultant {
 // The plates' outlines, read once for all the plates' balances, with the magnitude of their coordinates.
 struct TPlateOutlines {
   std::vector<std::vector<std::vector<common::TLPoint>>> Rings;  // per plate, its polygons
-  // Per plate, the box of each polygon and of all of them: XMin, YMin, XMax, YMax.
-  std::vector<std::vector<std::array<double, 4>>> RingBoxes;
-  std::vector<std::array<double, 4>> Boxes;
+  // Per plate, the box of each polygon and of all of them.
+  std::vector<std::vector<common::TGridBox>> RingBoxes;
+  std::vector<common::TGridBox> Boxes;
   double Scale = 0;
 
   explicit TPlateOutlines(const IPtr<IModel>& Model);
