@@ -342,6 +342,7 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
 
   const std::vector<IPtr<IPlate>> plates = FModel->GetPlates()->ToArray();
   if (plates.empty()) findings.AddNoPlates();
+  bool isNormRefused = false;
   for (const auto& plate : plates) {
     const std::string name = fmt::format("Плита {}", plate->GetID());
     const auto polygons = plate->GetPolygons()->ToArray();
@@ -391,6 +392,14 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
                      scecWarning);
     }
     if (typeOf(*FSettings, *plate) != ptFiniteElement) continue;
+    // The finite-element solve has no residual without the plate load: that norm measures nothing there, and
+    // every run would end at the iteration limit.
+    if (!isNormRefused && FSettings->GetCalc()->GetNormType() == cntSmartSLAUDiffAbs) {
+      isNormRefused = true;
+      findings.Add(nullptr, "Настройки расчёта: условие сходимости «|Ku-F*|» (NormType 2) не определено для "
+                            "конечно-элементных плит: итерации с ним не сходятся. Выберите другое условие "
+                            "сходимости.");
+    }
     // A plate without bending stiffness (D = 0) gives settlements that mean nothing.
     if (thickness == 0)
       findings.Add(plate, fmt::format("{}: толщина {} м, а конечно-элементная плита должна иметь толщину больше 0. "

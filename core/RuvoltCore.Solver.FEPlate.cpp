@@ -700,11 +700,13 @@ TFPIterData TFPSolver::IterateComplex(const TDoubleArray2& UIn, const TFPIterDat
 TFPIterData TFPSolver::IterateRelaxed(const TDoubleArray2& UIn, const TFPIterData& Prev, double OuterNorm,
                                       bool IsPCoef) {
   const TCalcNormType normType = FSettingsCalc->GetNormType();
-  // The pass goes on while the new norm is not below the outer one (a NaN norm ends it).
+  // The pass goes on while the new norm is not below the outer one (a NaN norm ends it); a first, full round
+  // that meets the tolerance is taken at once, since only a full step can end the run.
   return RunRelaxationPass<TFPIterData>(
       IsPCoef ? FSettings.PCoef : FSettings.UCoef, IsPCoef, Prev.UCoef, OuterNorm, FSettingsCalc->GetNormEpsForAM(),
-      [&] { return Iterate(UIn, Prev); }, [&](const TFPIterData& R) { return GetNorm(normType, Prev, R); },
-      [](double N, double Outer) { return !(N >= Outer); }, [this] { return IsTerminated(); });
+      [&] { return Iterate(UIn, Prev); }, [&](const TFPIterData& R) { return GetConvergenceNorm(normType, Prev, R); },
+      [eps = FSettingsCalc->GetNormEps()](double N, double Outer) { return !(N >= Outer) || N <= eps; },
+      [this] { return IsTerminated(); });
 }
 
 TFPIterData TFPSolver::IterateP(const TDoubleArray2& UIn, const TFPIterData& Prev, double OuterNorm) {
@@ -748,6 +750,22 @@ double TFPSolver::GetNorm(TCalcNormType NormType, const TFPIterData& Prev, const
       return norm.GetDiffAbsNorm(getSpsByUVs(Curr.UVs), Curr.Sgs);
   }
   throw ECEInvalidValue("TFPSolver.GetNorm: FSettings.NormType");
+}
+
+double TFPSolver::GetConvergenceNorm(TCalcNormType NormType, const TFPIterData& Prev, const TFPIterData& Curr) {
+  const double n = GetNorm(NormType, Prev, Curr);
+  if (NormType != cntDiffSAbs || Curr.IsEmpty() || std::isnan(n)) return n;
+  // Plates the soil does not carry (standing on piles) have no contact to settle.
+  TDoubleArray2 ps, ks, sps, sgs;
+  const TDoubleArray2 allSps = getSpsByUVs(Curr.UVs);
+  for (size_t p = 0; p < FIsSoilEnableds.size() && p < allSps.size(); ++p) {
+    if (!FIsSoilEnableds[p]) continue;
+    ps.push_back(Curr.Ps[p]);
+    ks.push_back(Curr.Kgs[p]);
+    sps.push_back(allSps[p]);
+    sgs.push_back(Curr.Sgs[p]);
+  }
+  return std::fmax(n, PFSolverNorm().GetContactResidual(ps, ks, sps, sgs));
 }
 
 std::string TFPSolver::GetStepText(const TFPIterData& Prev, const TFPIterData& Curr, int32_t IterIndex) {
@@ -1042,13 +1060,13 @@ bool TFPSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
   const bool isGrowing = FSettingsCalc->GetIsGrowingProgress();
   FIterDatas.clear();
   TNormProgress progress;
-  TSwingDamping damping;
+  TSwingDamping damping(true);
   TDoubleArray2 u;
   double norm = Infinity;
-  bool cycled = false, atLimit = false, isNothingKept = false;
+  bool cycled = false, atLimit = false, isNothingKept = false, isFull = true;
   FPassCount = 0;
   for (int32_t i = 0;; ++i) {
-    if (!std::isnan(norm) && eps >= norm) break;
+    if (!std::isnan(norm) && eps >= norm && isFull) break;
     // The iteration limit ends the loop through its own flag: a run converged at the limit stays valid.
     if (atLimit || IsTerminated()) break;
     FPassCount = i + 1;
@@ -1072,8 +1090,9 @@ bool TFPSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
           default: throw ECEInvalidValue("TFPSolver.Solve: FSettingsCalc.CalcMethod");
         }
       }
-      norm = GetNorm(normType, prev, curr);
-      damping.Next(norm);
+      norm = GetConvergenceNorm(normType, prev, curr);
+      isFull = singlePass || IsFullStep(curr.UCoef, curr.PCoef);
+      damping.Next(norm, eps);
     }
     u = curr.UVs;
     FIterDatas.insert(FIterDatas.begin(), std::move(curr));
@@ -1093,7 +1112,7 @@ bool TFPSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
     const double p = progress.Next(norm, eps, isGrowing);
     if (i >= maxIterCount) {
       atLimit = true;
-      cycled = !(norm <= eps);  // a NaN norm or tolerance never converges
+      cycled = !(norm <= eps && isFull);  // a NaN norm or tolerance never converges
     }
     SetProgress(p);
     SetStepData(GetStepText(prev, now, i));

@@ -94,6 +94,11 @@ class TFPSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
 
   // Norms and texts
   double GetNorm(TCalcNormType NormType, const TFPIterData& Prev, const TFPIterData& Curr);
+  // The norm the outer loop and the relaxation passes test: GetNorm of the setting; with the settlement norm,
+  // also how far the pass stands from the contact's solution on a full, undamped step (the pressure that the
+  // lifted nodes still keep, the plate above the soil where it presses), which the settlement norm alone does
+  // not see.
+  double GetConvergenceNorm(TCalcNormType NormType, const TFPIterData& Prev, const TFPIterData& Curr);
   std::string GetStepText(const TFPIterData& Prev, const TFPIterData& Curr, int32_t IterIndex);
 
   // Writing

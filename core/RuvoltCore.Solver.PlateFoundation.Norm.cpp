@@ -222,6 +222,28 @@ double TPFSolverNorm::GetDiffSSmartNorm(const TDoubleArray2& Sps, const TDoubleA
   return seededMax(Sps, Sgs, plateOverSoil);
 }
 
+double TPFSolverNorm::GetContactResidual(const TDoubleArray2& Ps, const TDoubleArray2& Ks, const TDoubleArray2& Sps,
+                                         const TDoubleArray2& Sgs) {
+  CheckLengthOfArrays(Ps, Ks);
+  CheckLengthOfArrays(Ps, Sps);
+  CheckLengthOfArrays(Ps, Sgs);
+  double result = 0;
+  for (size_t k = 0; k < Ps.size(); ++k) {
+    const TDoubleArray &ps = Ps[k], &ks = Ks[k], &sps = Sps[k], &sgs = Sgs[k];
+    long double pressure = 0, settlement = 0;
+    for (size_t n = 0; n < ps.size(); ++n)
+      if (ps[n] > 0 && sgs[n] > 0) pressure += ps[n], settlement += sgs[n];
+    const double mean = settlement > 0 ? double(pressure / settlement) : 0;
+    if (!(mean > 0) || !std::isfinite(mean)) continue;
+    for (size_t n = 0; n < ps.size(); ++n) {
+      const double full = std::fmax(ks[n] * sps[n], 0);
+      const double r = std::fabs(full - ps[n]) / std::fmax(std::fabs(ks[n]), mean);
+      if (r > result) result = r;
+    }
+  }
+  return result;
+}
+
 double TPFSolverNorm::GetSLAUDiffAbs(const std::vector<TMatrix3x3>& KMs, const std::vector<TVector3>& UVs,
                                      const std::vector<TVector3>& FVs) {
   try {

@@ -47,6 +47,17 @@ class TPFSolverNorm {
   static double GetDiffSSmartNorm(const TDoubleArray3& Sps, const TDoubleArray3& Sgs);
   static double GetDiffSSmartNorm(const TDoubleArray2& Sps, const TDoubleArray2& Sgs);
 
+  // How far an iteration stands from the solution of contact, seen on a full, undamped step: per node, the
+  // change of contact pressure such a step would make (max(K·Sp, 0) against the pressure P that went in), in
+  // settlement at the greater of the node's bed coefficient K and the plate's mean one (the pressure over the
+  // soil's settlement summed over the nodes that press). Where the plate presses on a spring at least as stiff
+  // as the mean, that is |Sp - Sg|; where it has lifted with pressure still under it, the pressure left over the
+  // mean bed coefficient; a released node (no pressure, plate lifting) adds nothing. The largest over every node
+  // of every plate; 0 for plates that press nowhere; NaN values are left to the other norms. Each plate's arrays
+  // (one entry per node, the areas of a rigid plate one after the other) must have equal lengths.
+  static double GetContactResidual(const TDoubleArray2& Ps, const TDoubleArray2& Ks, const TDoubleArray2& Sps,
+                                   const TDoubleArray2& Sgs);
+
   // Residual norms of the plates' systems KMs[i]·UVs[i] = FVs[i], over as many plates as UVs has. A product
   // that cannot be formed (too few matrices, a matrix without rows or not as wide as its vector) gives NaN.
   // The largest absolute residual.

@@ -169,7 +169,7 @@ TDoubleArray3 TPFSolver::GetInitialPs() {
 bool TPFSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
   Prepare(PlateIDs, Count);
   TNormProgress progress;
-  TSwingDamping damping;
+  TSwingDamping damping(false);
   const double eps = FSettingsCalc->GetNormEps();
   const TCalcNormType normType = FSettingsCalc->GetNormType();
   double n = Inf;
@@ -196,7 +196,7 @@ bool TPFSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
     }
     if (isSinglePass && !FIsSoilCut) current = ReleaseLiftedNodes(std::move(current));
     n = GetNorm(previous, current, normType);
-    damping.Next(n);
+    damping.Next(n, eps);
     // The norms compare where the plate presses; a node it lifts while its spring still pulls is released by
     // the next pass, so this one is no solution yet.
     isTensile = HasTensileSpring(current);

@@ -51,21 +51,38 @@ class TKeptCoef {
 // coefficient P/Sg follows its own pressure one for one: a node pressed too hard in one pass gets a spring as
 // much stiffer in the next, which lifts the plate off it, and so on. The pressure there swings from pass to
 // pass with the same amplitude and the outer norm never falls below the tolerance. Each pass whose norm is not
-// below the one before halves the share (to at most 1/16), which damps the swing as the P scheme does; a run
+// below the one before halves the share (to at most 1/16), which damps the swing as the P scheme does. A run
 // whose norm falls pass by pass keeps the full step and its figures. One object per solve.
+// With IsGrowingBack (the finite-element solver, which ends a run only on a full step) each pass whose norm
+// falls doubles the share again (up to the full step), and a damped pass that meets the tolerance is followed
+// by the full step that tests it: the damping only shrinks the steps, never the test. The rigid solver keeps
+// the share once halved: it releases a lifted node at once and counts a pass with a pulling spring as
+// unconverged, and its complex scheme swings again when the share comes back.
 class TSwingDamping {
  public:
+  explicit TSwingDamping(bool IsGrowingBack) : FIsGrowingBack(IsGrowingBack) {}
   double Share() const { return FShare; }
-  // After a pass whose outer norm is Norm (a NaN counts as not falling).
-  void Next(double Norm) {
-    if (!std::isnan(FLast) && !(Norm < FLast)) FShare = std::fmax(FShare / 2, 1.0 / 16);
+  // After a pass whose outer norm is Norm (a NaN counts as not falling), Eps being the tolerance.
+  void Next(double Norm, double Eps) {
+    if (FIsGrowingBack && Norm <= Eps)
+      FShare = 1;
+    else if (!std::isnan(FLast) && !(Norm < FLast))
+      FShare = std::fmax(FShare / 2, 1.0 / 16);
+    else if (FIsGrowingBack && !std::isnan(FLast))
+      FShare = std::fmin(FShare * 2, 1.0);
     FLast = Norm;
   }
 
  private:
+  bool FIsGrowingBack;
   double FShare = 1;
   double FLast = std::numeric_limits<double>::quiet_NaN();
 };
+
+// Whether a pass's record was made on a full, undamped step (both relaxation coefficients at 1; they only take
+// powers of two). Only such a pass ends an iteration as converged: a damped step is small because it was
+// damped, not because plate and soil agree.
+inline bool IsFullStep(double UCoef, double PCoef) { return UCoef == 1 && PCoef == 1; }
 
 // Rounds of one pass of the relaxation schemes: a norm that never settles (NaN) must not halve for ever.
 inline constexpr int32_t cMaxRelaxationRounds = 64;

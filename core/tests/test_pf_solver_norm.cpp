@@ -128,6 +128,37 @@ TEST(PFSolverNorm, ShapeMismatchesRaiseWithTheirTexts) {
                                                                       TDoubleArray3{{{1, 2}}, {}}); }));
 }
 
+// The contact residual of a pass, from closed forms: where the plate presses on a spring at least as stiff as
+// the plate's mean one it is |Sp - Sg|; where it lifts with pressure left under it, that pressure over the mean
+// bed coefficient; a released node and a node whose full step keeps its pressure add nothing.
+TEST(PFSolverNorm, ContactResidualSeesThePressingAndTheLiftedNodes) {
+  // Node pressures 100, 100, 50, 0 Pa on soil settling 10, 10, 10, 5 mm: the mean bed coefficient is
+  // 250 / 0.03 Pa/m.
+  const TDoubleArray2 ps{{100, 100, 50, 0}}, sgs{{0.01, 0.01, 0.01, 0.005}};
+  const TDoubleArray2 ks{{1e4, 1e4, 5e3, 1}};
+  const double mean = 250 / 0.03;
+  struct Case {
+    const char* Name;
+    TDoubleArray2 Sps;
+    double Expected;
+  };
+  const Case cases[] = {
+      {"at the solution", {{0.01, 0.01, 0.01, -0.001}}, 0},
+      // 2 mm into the soil at a node stiffer than the mean.
+      {"pressing, plate below the soil", {{0.012, 0.01, 0.01, -0.001}}, 0.002},
+      {"pressing, plate above the soil", {{0.01, 0.008, 0.01, -0.001}}, 0.002},
+      // The third node's spring pulls: its 50 Pa go, over the mean bed coefficient.
+      {"lifted with pressure left", {{0.01, 0.01, -0.002, -0.001}}, 50 / mean},
+      // A released node that the plate presses again takes 1 Pa/m × Sp: nothing to speak of.
+      {"released node pressed again", {{0.01, 0.01, 0.01, 0.003}}, 0.003 / mean},
+  };
+  for (const Case& c : cases) expectNorm(c.Expected, TPFSolverNorm::GetContactResidual(ps, ks, c.Sps, sgs), c.Name);
+  // A plate that presses nowhere has no contact to settle.
+  EXPECT_EQ(0, TPFSolverNorm::GetContactResidual({{0, 0}}, {{1, 1}}, {{0.1, -0.1}}, {{0.01, 0.01}}));
+  EXPECT_EQ(invalid("TPFSolverNorm.CheckArrays: Length(A[i]) <> Length(B[i])"),
+            invalidText([&] { TPFSolverNorm::GetContactResidual(ps, ks, {{0.01}}, sgs); }));
+}
+
 // Vector norms: TVector3 arrays and two-level arrays of three entries give the same values.
 TEST(PFSolverNorm, VectorNormsInBothShapes) {
   struct Case {
