@@ -256,5 +256,45 @@ TEST(TurnedMeshes, RandomPlatesNearTheOriginMeshAsTheirMovedCopies) {
   EXPECT_GT(compared, 100);
 }
 
+
+// A 30 × 18 m plate of the given type at the site under 20 kPa on one soil: its minimum compressible depth
+// 0.1·18 + 4 = 5.8 m governs and lies on the 0.2 m rows of the summation. Its far side is drawn Dy off 18 m.
+void buildWideRectangle(const IPtr<IRuvoltProject>& P, TPlateType Type, double Dy) {
+  const double x0 = 512600, y0 = 6012700;
+  const auto model = P->GetModel();
+  examples::AddExampleGeology(model, {{"1", "Суглинок полутвёрдый", 19000, 20000, 15e6, 0.35}},
+                              {{x0 - 10, y0 - 10, 150.0, {40}},
+                               {x0 + 40, y0 - 10, 150.0, {40}},
+                               {x0 + 40, y0 + 28, 150.0, {40}},
+                               {x0 - 10, y0 + 28, 150.0, {40}}});
+  const auto plate = examples::AddRectanglePlate(model, "Плита", x0, y0, x0 + 30, y0 + 18 + Dy, 150.0, 0.6);
+  plate->SetPlateType(Type);
+  model->GetLoads()->GetPlateLoads()->AddNew(plate, 20e3);
+  const auto settings = P->GetSettings();
+  settings->GetPlate()->SetPlateType(Type);
+  settings->GetMesh()->SetMeshMethod(mmSideSize);
+  settings->GetMesh()->SetSideSize(2.0);
+}
+
+// The summation ended at the first 0.2 m row at or below the compressible depth, so a plate 0.05 mm wider than
+// 18 m took the next row in full: mean +3.6 %, largest +4.0 %. Now the settlement follows the width: moved by
+// ±0.01 mm and ±0.1 mm, the flexible and the finite-element plate settle within 1e-4 of themselves.
+TEST(TurnedMeshes, PlateAHairWiderThanAWholeWidthSettlesAsThatWidth) {
+  for (const TPlateType type : {ptFlexible, ptFiniteElement}) {
+    const TPlateRun here = runPlates([&](const IPtr<IRuvoltProject>& P) { buildWideRectangle(P, type, 0); }, {});
+    ASSERT_EQ(here.Failure, "");
+    for (const double dy : {1e-5, -1e-5, 1e-4, -1e-4}) {
+      const TPlateRun there =
+          runPlates([&](const IPtr<IRuvoltProject>& P) { buildWideRectangle(P, type, dy); }, {});
+      ASSERT_EQ(there.Failure, "");
+      std::printf("%s plate 18%+g m: mean %.5f / %.5f mm, largest %.5f / %.5f mm\n",
+                  type == ptFlexible ? "flexible" : "finite-element", dy, here.Mean * 1e3, there.Mean * 1e3,
+                  here.Largest * 1e3, there.Largest * 1e3);
+      EXPECT_NEAR(there.Mean, here.Mean, 1e-4 * here.Mean) << type << " " << dy;
+      EXPECT_NEAR(there.Largest, here.Largest, 1e-4 * here.Largest) << type << " " << dy;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace core::test
