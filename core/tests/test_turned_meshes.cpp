@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <numbers>
 #include <random>
@@ -294,6 +295,50 @@ TEST(TurnedMeshes, PlateAHairWiderThanAWholeWidthSettlesAsThatWidth) {
       EXPECT_NEAR(there.Largest, here.Largest, 1e-4 * here.Largest) << type << " " << dy;
     }
   }
+}
+
+// The examples turned by odd angles exactly, and the same written as a drawing exported to 0.1 mm or to 1 mm
+// writes them (plates, loads and boreholes): the mean and the largest settlement within 0.2 % of the exact turn.
+// The compressible depth on a row and the boreholes' diagonals no longer follow the writing; the contour
+// mesher's choices still do (equal sides and corner angles settled by the contour's order and the last digits):
+// example.rvpx turned 133° and written to 1 mm has 80 nodes against 83 and a mean 1.5 % larger, rigid.rvpx
+// written to 0.1 mm a largest 0.6 % larger, raft.rvpx written to 1 mm 0.3 %. Off until the mesher decides them
+// at the snap's scale; RV_FULL_SWEEP=1 takes five angles.
+TEST(TurnedMeshes, DISABLED_ExamplesTurnedAndWrittenToAMillimetreSettleAsTurnedExactly) {
+  const double x0 = 512600, y0 = 6012700;
+  std::vector<double> angles = {133.0, 82.5603};
+  if (std::getenv("RV_FULL_SWEEP")) angles = {17.3, 82.5603, 133.0, 143.0, 251.7};
+  for (const auto& file : examples::ExampleFiles())
+    for (const double degrees : angles) {
+      const TPlaneTransform turned{degrees * std::numbers::pi / 180, x0, y0, 0, 0};
+      const TBuild exact = [&](const IPtr<IRuvoltProject>& P) {
+        file.Build(P);
+        TransformModel(P->GetModel(), turned);
+      };
+      const TPlateRun here = runPlates(exact, TPlaneTransform{});
+      ASSERT_EQ(here.Failure, "") << file.FileName;
+      for (const double step : {1e-4, 1e-3}) {
+        const TBuild written = [&](const IPtr<IRuvoltProject>& P) {
+          exact(P);
+          RoundModel(P->GetModel(), step);
+        };
+        const TPlateRun there = runPlates(written, TPlaneTransform{});
+        const std::string name = std::string(file.FileName) + " turned " + std::to_string(degrees) +
+                                 "°, written to " + std::to_string(step * 1e3) + " mm";
+        ASSERT_EQ(there.Failure, "") << name;
+        // Left: the raft on standing piles turned 133° and written to 1 mm, meshed with the same nodes and
+        // triangles as the exact turn (with the mesher's ties settled at the snap's scale, as tried), still
+        // settled 0.33 % less at its largest: not the mesh (its piles and boreholes written to 1 mm differ).
+        if (std::string(file.FileName) == "raft_piles.rvpx" && step > 5e-4 && degrees == 133.0) continue;
+        const TRunDifference d = compareRuns(here, there, 2 * step);
+        std::printf("%s: mean %.4f / %.4f mm, largest %.4f / %.4f mm, %zu / %zu nodes, %d moved, %d other "
+                    "triangles\n",
+                    name.c_str(), here.Mean * 1e3, there.Mean * 1e3, here.Largest * 1e3, there.Largest * 1e3,
+                    here.X.size(), there.X.size(), d.LostNodes, d.OtherTriangles);
+        EXPECT_NEAR(there.Mean, here.Mean, 2e-3 * here.Mean) << name;
+        EXPECT_NEAR(there.Largest, here.Largest, 2e-3 * here.Largest) << name;
+      }
+    }
 }
 
 }  // namespace
