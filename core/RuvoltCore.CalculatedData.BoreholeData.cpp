@@ -51,8 +51,9 @@ double triangleDelta(const TTriangle& Triangle) {
 // rectangle with its long side along x, the one from the lower-right corner), which stays with the same corners
 // however the site is turned, moved or listed. Where longest sides (within the shape tolerance) point at both
 // diagonals, as a square's do, the diagonal that does not hold the least corner by x, then by y (each within
-// the tolerance of the coordinates). True for A–B.
-bool isDiagonalTaken(const TPoint2D& A, const TPoint2D& B, const TPoint2D& C, const TPoint2D& D) {
+// the tolerance of the coordinates). Lengths and coordinates are compared within Snap (each end moved by up to
+// the snap moves a length by twice it) as well. True for A–B.
+bool isDiagonalTaken(const TPoint2D& A, const TPoint2D& B, const TPoint2D& C, const TPoint2D& D, double Snap) {
   // Counter-clockwise: A, then C or D, then B. Even indices are A–B's ends.
   const TPoint2D c = C - A, b = B - A;
   const bool isCFirst = c.X * b.Y - c.Y * b.X > 0;
@@ -61,11 +62,12 @@ bool isDiagonalTaken(const TPoint2D& A, const TPoint2D& B, const TPoint2D& C, co
   for (int k = 0; k < 4; ++k) longest = std::max(longest, lengths[k] = (ring[(k + 1) % 4] - ring[k]).Length());
   bool toEven = false, toOdd = false;
   for (int k = 0; k < 4; ++k)
-    if (!(lengths[k] < longest - GeoShapeTolerance * longest)) ((k + 1) % 2 == 0 ? toEven : toOdd) = true;
+    if (!(lengths[k] < longest - std::max(GeoShapeTolerance * longest, 2 * Snap)))
+      ((k + 1) % 2 == 0 ? toEven : toOdd) = true;
   if (toEven != toOdd) return toEven;
   const double scale = std::max({std::fabs(A.X), std::fabs(A.Y), std::fabs(B.X), std::fabs(B.Y), std::fabs(C.X),
                                  std::fabs(C.Y), std::fabs(D.X), std::fabs(D.Y)});
-  const double tolerance = GeoTolerance(longest, scale);
+  const double tolerance = std::max(GeoTolerance(longest, scale), 2 * Snap);
   int least = 0;
   for (int k = 1; k < 4; ++k) {
     const TPoint2D& p = ring[k];
@@ -75,9 +77,49 @@ bool isDiagonalTaken(const TPoint2D& A, const TPoint2D& B, const TPoint2D& C, co
   return least % 2 == 1;
 }
 
+// How far four points lie from one circle: half the width of the narrowest ring (annulus) that holds them. Its
+// centre is equidistant from three of them (a circumcentre) or from two pairs (where the perpendicular
+// bisectors of the pairs cross); the least width over those centres is the width. A ring far larger than the
+// points (four points nearly on one line) does not count: +infinity. Relative to the first point.
+double circleDeviation(const TPoint2D (&Q)[4]) {
+  TPoint2D p[4];
+  double size = 0;
+  for (int k = 0; k < 4; ++k) size = std::max(size, (p[k] = Q[k] - Q[0]).Length());
+  double best = std::numeric_limits<double>::infinity();
+  const auto tryCentre = [&](const TPoint2D& O) {
+    if (!std::isfinite(O.X) || !std::isfinite(O.Y)) return;
+    double least = std::numeric_limits<double>::infinity(), most = 0;
+    for (const TPoint2D& q : p) {
+      const double r = (q - O).Length();
+      least = std::min(least, r);
+      most = std::max(most, r);
+    }
+    if (most <= 8 * size) best = std::min(best, (most - least) / 2);
+  };
+  // The points X with (X - (P + R)/2) · (R - P) = 0 for both pairs: two lines, solved by Cramer's rule.
+  const auto bisectorsCross = [&](const TPoint2D& P1, const TPoint2D& R1, const TPoint2D& P2, const TPoint2D& R2) {
+    const TPoint2D n1 = R1 - P1, n2 = R2 - P2;
+    const double c1 = (R1.X * R1.X + R1.Y * R1.Y - P1.X * P1.X - P1.Y * P1.Y) / 2;
+    const double c2 = (R2.X * R2.X + R2.Y * R2.Y - P2.X * P2.X - P2.Y * P2.Y) / 2;
+    const double det = n1.X * n2.Y - n1.Y * n2.X;
+    if (det == 0) return;
+    tryCentre(TPoint2D::Make((c1 * n2.Y - c2 * n1.Y) / det, (n1.X * c2 - n2.X * c1) / det));
+  };
+  for (int skip = 0; skip < 4; ++skip) {
+    int t[3], m = 0;
+    for (int k = 0; k < 4; ++k)
+      if (k != skip) t[m++] = k;
+    bisectorsCross(p[t[0]], p[t[1]], p[t[0]], p[t[2]]);
+  }
+  bisectorsCross(p[0], p[1], p[2], p[3]);
+  bisectorsCross(p[0], p[2], p[1], p[3]);
+  bisectorsCross(p[0], p[3], p[1], p[2]);
+  return best;
+}
+
 // Whether a point other than A, B, C and D lies on the circle through A, B and C, within the triangulator's
-// tolerance of ties.
-bool hasFifthOnCircle(const std::vector<TPoint2D>& P, int32_t A, int32_t B, int32_t C, int32_t D) {
+// tolerance of ties, or with A, B and C within Snap of one circle.
+bool hasFifthOnCircle(const std::vector<TPoint2D>& P, int32_t A, int32_t B, int32_t C, int32_t D, double Snap) {
   const TPoint2D& origin = P[size_t(A)];
   const TPoint2D u = P[size_t(B)] - origin, w = P[size_t(C)] - origin;
   const double twice = 2 * (u.X * w.Y - u.Y * w.X);
@@ -90,6 +132,8 @@ bool hasFifthOnCircle(const std::vector<TPoint2D>& P, int32_t A, int32_t B, int3
     const TPoint2D r = P[q] - origin;
     if (std::fabs(std::hypot(r.X - cx, r.Y - cy) - radius) <= TTriangulatorDelaunay_Exact::TieTolerance * radius)
       return true;
+    const TPoint2D four[4] = {origin, P[size_t(B)], P[size_t(C)], P[q]};
+    if (Snap > 0 && circleDeviation(four) <= Snap) return true;
   }
   return false;
 }
@@ -118,11 +162,12 @@ void orderByCorners(std::vector<TTriangle>& Triangles) {
 // Four boreholes on one circle (the corners of a rectangle, the usual layout) have two Delaunay triangulations.
 // The triangulator settles such ties by a fixed direction of the plan, so a rectangle turned by some angles
 // would take the other diagonal; each such pair of triangles gets the diagonal isDiagonalTaken chooses by the
-// corners' positions, which turns with the site. The circle test is relative to a corner and tolerates the
-// rounding of the set's coordinates. Five or more boreholes on one circle (any within the triangulator's tie
-// tolerance) keep the triangulator's choice: a pair of them settled on its own would depend on which pair came
-// first.
-void settleCocircularDiagonals(std::vector<TTriangle>& Triangles, const std::vector<TPoint2D>& P) {
+// corners' positions, which turns with the site. Four boreholes within the model's snap (Snap) of one circle
+// are such a tie too: written to a millimetre, the boreholes of a turned site took the other diagonal. The
+// circle test is relative to a corner and tolerates the rounding of the set's coordinates. Five or more
+// boreholes on one circle (any within the triangulator's tie tolerance or the snap) keep the triangulator's
+// choice: a pair of them settled on its own would depend on which pair came first.
+void settleCocircularDiagonals(std::vector<TTriangle>& Triangles, const std::vector<TPoint2D>& P, double Snap) {
   double largest = 0;
   for (const TPoint2D& p : P) largest = std::max({largest, std::fabs(p.X), std::fabs(p.Y)});
   const double noise = 64 * std::numeric_limits<double>::epsilon() * largest;
@@ -165,9 +210,10 @@ void settleCocircularDiagonals(std::vector<TTriangle>& Triangles, const std::vec
       const TPoint2D u = P[size_t(b)] - pa, v = P[size_t(c)] - pa, w = P[size_t(d)] - pa;
       const double uu = u.X * u.X + u.Y * u.Y, vv = v.X * v.X + v.Y * v.Y, ww = w.X * w.X + w.Y * w.Y;
       const double det = u.X * (v.Y * ww - vv * w.Y) - u.Y * (v.X * ww - vv * w.X) + uu * (v.X * w.Y - v.Y * w.X);
-      if (!(std::fabs(det) <= 32 * noise * span * span * span)) continue;
-      if (hasFifthOnCircle(P, a, b, c, d)) continue;
-      if (isDiagonalTaken(pa, P[size_t(b)], P[size_t(c)], P[size_t(d)])) continue;
+      const TPoint2D corners[4] = {pa, P[size_t(b)], P[size_t(c)], P[size_t(d)]};
+      if (!(std::fabs(det) <= 32 * noise * span * span * span) && !(circleDeviation(corners) <= Snap)) continue;
+      if (hasFifthOnCircle(P, a, b, c, d, Snap)) continue;
+      if (isDiagonalTaken(pa, P[size_t(b)], P[size_t(c)], P[size_t(d)], Snap)) continue;
       // The new triangles turn as the old ones did.
       const bool isCounterClockwise = Triangles[owners[0]].GetDeterminant() > 0;
       const auto& points = Triangles[owners[0]].Points;
@@ -333,7 +379,8 @@ void TBoreholeData::PrepareData() {
   });
   if (points->size() < 3 && !triangles.empty())
     throw ECEInvalidValue("TBoreholeData.PrepareData: Length(FPoints), Length(FTriangles)");
-  settleCocircularDiagonals(triangles, *points);
+  const double snap = FSettings ? FSettings->GetCalc()->GetCrossPolygonsEps() : 0;
+  settleCocircularDiagonals(triangles, *points, std::isfinite(snap) && snap > 0 ? snap : 0);
   orderByCorners(triangles);
   FCHC.SetPoints(FPoints);
   std::vector<int32_t> hull = FCHC.GetCHIndices();

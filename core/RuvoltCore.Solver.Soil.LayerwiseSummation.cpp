@@ -398,6 +398,14 @@ void TSolverSoilLayerwiseSummation::FixRecs(double Hc, double W, double Dh, doub
       break;
     }
   if (FRecHcIndex < 0) raise(std::string(LSClassName) + ".FixRecs: FRecs, Hc");
+  // The summation ends at Hc itself: a depth between two rows (the minimum depth of a width a hair off a whole
+  // number, the top of a strong layer) gets a row of its own, so that the settlement follows Hc continuously
+  // instead of taking the next row's layer in full.
+  const size_t hcRow = size_t(FRecHcIndex);
+  if (hcRow > 0 && FRecs[hcRow].h > Hc + tolerance && !same(FRecs[hcRow].h, Hc)) {
+    CheckWalk(Hc, W, "FixRecs");
+    FRecs.insert(FRecs.begin() + std::ptrdiff_t(hcRow), CalcRec(Hc, K, Kadd));
+  }
 }
 
 double TSolverSoilLayerwiseSummation::GetStrongSoilTop(double Limit, double W) {

@@ -72,4 +72,33 @@ inline void TransformModel(const IPtr<IModel>& Model, const TPlaneTransform& T) 
     if (const auto irregular = common::Supports<IJetFieldIrregular>(field)) TransformPoints(irregular->GetPilePointList(), T);
 }
 
+// Every coordinate that TransformModel moves written to a multiple of Step (m), as a drawing exported to a tenth
+// of a millimetre or to a millimetre writes it; a regular jet field becomes an irregular one first.
+inline void RoundModel(const IPtr<IModel>& Model, double Step) {
+  const auto write = [Step](double V) { return std::round(V / Step) * Step; };
+  const auto round = [&](const IPtr<common::IKVPoint>& Point) {
+    if (Point) Point->SetData(write(Point->GetX()), write(Point->GetY()));
+  };
+  const auto roundAll = [&](const IPtr<common::IKVPointList>& Points) {
+    for (int32_t k = 0; Points && k < Points->GetCount(); ++k) round(Points->GetItem(k));
+  };
+  for (const auto& plate : Model->GetPlates()->ToArray())
+    for (const auto& polygon : plate->GetPolygons()->ToArray()) roundAll(polygon->GetPoints());
+  const auto loads = Model->GetLoads();
+  for (const auto& load : loads->GetPointLoads()->ToArray()) round(load->GetPoint());
+  for (const auto& load : loads->GetLinearLoads()->ToArray()) {
+    round(load->GetLoadNode1()->GetPoint());
+    round(load->GetLoadNode2()->GetPoint());
+  }
+  for (const auto& load : loads->GetAreaLoads()->ToArray()) roundAll(load->GetPolygon()->GetPoints());
+  for (const auto& borehole : Model->GetGeology()->GetBoreholes()->ToArray()) {
+    borehole->GetPosition()->SetX(write(borehole->GetPosition()->GetX()));
+    borehole->GetPosition()->SetY(write(borehole->GetPosition()->GetY()));
+  }
+  const auto fields = Model->GetJetFields();
+  for (int32_t i = 0; i < fields->GetCount(); ++i) fields->TransformToIrregular(i);
+  for (const auto& field : fields->ToArray())
+    if (const auto irregular = common::Supports<IJetFieldIrregular>(field)) roundAll(irregular->GetPilePointList());
+}
+
 }  // namespace core::test

@@ -298,6 +298,78 @@ TEST_F(BoreholeDataTest, BoreholesInEveryOrderTakeTheSameDiagonal) {
   }
 }
 
+// Four boreholes of a turned site written to a millimetre lie on one circle only within that millimetre, and the
+// triangulator took the diagonal the rounding gave (the raft settled 2.7 % more under its centre). Each borehole
+// moved by up to the snap in a random direction leaves the four within the snap of their circle: a tie, and the
+// same diagonal as drawn exactly, at the origin and at the site. Moved by 5 snaps they are no tie: the
+// triangulation is then the Delaunay one of the points as they stand.
+TEST_F(BoreholeDataTest, FourBoreholesWithinTheSnapOfOneCircleTakeTheDiagonalOfTheExactOnes) {
+  const double snap = Settings->GetCalc()->GetCrossPolygonsEps();
+  ASSERT_GT(snap, 0);
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<double, double>> Corners;
+  };
+  std::vector<TCase> cases = {{"rectangle 36 x 24", {{0, 0}, {36, 0}, {36, 24}, {0, 24}}},
+                              {"square 20 x 20", {{0, 0}, {20, 0}, {20, 20}, {0, 20}}}};
+  TCase onCircle{"irregular on a circle", {}};
+  for (const double degrees : {10.0, 95.0, 172.0, 251.0})
+    onCircle.Corners.push_back(
+        {15 * std::cos(degrees * std::numbers::pi / 180), 15 * std::sin(degrees * std::numbers::pi / 180)});
+  cases.push_back(onCircle);
+  // The triangles as sets of borehole indices.
+  const auto triangulation = [&] {
+    auto mesh = Data->GetBoreholeMeshData();
+    std::vector<std::vector<int32_t>> triangles;
+    for (int32_t t = 0; t < mesh->GetTriangleCount(); ++t) {
+      const TLTriangle tri = mesh->GetTriangle(t);
+      std::vector<int32_t> ids = {tri.Point1ID, tri.Point2ID, tri.Point3ID};
+      std::sort(ids.begin(), ids.end());
+      triangles.push_back(ids);
+    }
+    std::sort(triangles.begin(), triangles.end());
+    return triangles;
+  };
+  std::mt19937 random(107);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (const TCase& shape : cases)
+    for (const double degrees : {0.0, 33.3, 82.5603, 133.0})
+      for (auto [ox, oy] : {std::pair{0.0, 0.0}, {512600.3, 6012700.7}}) {
+        const double angle = degrees * std::numbers::pi / 180, c = std::cos(angle), s = std::sin(angle);
+        const auto place = [&](double Share) {
+          Boreholes->Clear();
+          for (const auto& [u, v] : shape.Corners) {
+            const double a = 2 * std::numbers::pi * unit(random), r = Share * snap * unit(random);
+            AddBorehole(ox + u * c - v * s + r * std::cos(a), oy + u * s + v * c + r * std::sin(a), 100, {2}, {});
+          }
+          return triangulation();
+        };
+        const auto exact = place(0);
+        ASSERT_EQ(exact.size(), 2u);
+        for (int trial = 0; trial < 40 && !HasFailure(); ++trial)
+          for (const double share : {0.5, 0.99})
+            EXPECT_EQ(place(share), exact) << shape.Name << ", " << degrees << "°, origin " << ox << ", trial "
+                                           << trial << ", moved by " << share << " snap";
+      }
+  // Beyond the snap the rule no longer applies: a rectangle whose corner is pulled 5 snaps outwards along its
+  // diagonal takes the Delaunay diagonal, the one between its two neighbours, whichever the rule would take.
+  for (const bool isOtherCorner : {false, true}) {
+    Boreholes->Clear();
+    const double d = 5 * snap / std::sqrt(2.0);
+    AddBorehole(isOtherCorner ? 0 : -d, isOtherCorner ? 0 : -d, 100, {2}, {});
+    AddBorehole(isOtherCorner ? 36 + d : 36, isOtherCorner ? -d : 0, 100, {2}, {});
+    AddBorehole(36, 24, 100, {2}, {});
+    AddBorehole(0, 24, 100, {2}, {});
+    const auto triangles = triangulation();
+    ASSERT_EQ(triangles.size(), 2u);
+    const int32_t pulled = isOtherCorner ? 1 : 0;
+    for (const auto& t : triangles) {
+      EXPECT_EQ(std::count(t.begin(), t.end(), (pulled + 1) % 4), 1) << pulled;
+      EXPECT_EQ(std::count(t.begin(), t.end(), (pulled + 3) % 4), 1) << pulled;
+    }
+  }
+}
+
 // Five and six boreholes on one circle, listed in each of their orders (120 and 720): the pairs of triangles on
 // the circle were settled one at a time in the order of their edges, so the triangles, and the layers between
 // the boreholes, followed the order (a plate among five such boreholes settled from -3 % to +12 % of itself).

@@ -322,6 +322,46 @@ TEST(LayerwiseSummationTurned, TriangleTakesOneWidthOfItsEqualRectanglesHoweverI
   }
 }
 
+// Under a uniform stress the settlement down to Hc is 0.8·p·Hc/E. Where Hmin = 0.1·b + 4 governs, a whole even
+// width puts Hc on a row of the 0.2 m table; the summation took the first row at or below Hc, so a width a hair
+// over 20 m settled a whole row deeper (+3.3 %). The same for the top of a strong layer between two rows.
+TEST(LayerwiseSummationContinuity, SettlementEndsAtTheCompressibleDepthWhereverItFallsAgainstTheRows) {
+  const double p = 30000, e = 1e7;  // the ratio is met at 3 m, above every minimum depth below
+  for (const double width : {20.0, 20 + 1e-5, 20 - 1e-5, 20 + 1e-4, 20 - 1e-4, 20 + 5e-4, 20.05, 18.00004,
+                             17.9999, 23.456}) {
+    SCOPED_TRACE(width);
+    struct TColumn : SoilColumn {
+      void TestBody() override {}
+    } column;
+    column.Stress->P = [=](double) { return p; };
+    const double a = 10 - width / 2, b = 10 + width / 2;  // centred on the node
+    column.Outline = {{a, a}, {b, a}, {b, b}, {a, b}};
+    column.Build({{e, 40}});
+    const auto node = column.SolveNode();
+    ASSERT_TRUE(node->GetIsValid());
+    const double hc = 0.1 * width + 4;
+    EXPECT_EQ(node->GetHcData()->GetHcCondition(), lshcHmin);
+    EXPECT_NEAR(node->GetHcData()->GetHc(), hc, 1e-9);
+    EXPECT_NEAR(node->GetSettlement(), 0.8 * p * hc / e, 1e-9 * 0.8 * p * hc / e);
+    // The table's layer of Hc ends at Hc, and the rows below it stay for the display.
+    EXPECT_NEAR(node->GetLayer(node->GetHcLayerIndex())->GetH2(), hc, 1e-9);
+    EXPECT_GT(node->GetLayerCount(), node->GetHcLayerIndex() + 1);
+  }
+  for (const double top : {8.0, 8.1, 8.0 + 1e-5, 7.9999}) {
+    SCOPED_TRACE(top);
+    struct TColumn : SoilColumn {
+      void TestBody() override {}
+    } column;
+    column.Method->SetIsUseDefault(false);
+    column.Method->SetIsHighE(true);
+    column.Build({{e, top}, {2e8, 40}});
+    const auto node = column.SolveNode();
+    EXPECT_EQ(node->GetHcData()->GetHcCondition(), lshcStrongSoil);
+    EXPECT_NEAR(node->GetHcData()->GetHc(), top, 1e-9);
+    EXPECT_NEAR(node->GetSettlement(), 0.8 * 105000 * top / e, 1e-9 * 0.8 * 105000 * top / e);
+  }
+}
+
 TEST_F(SoilColumn, ImposedThicknessOnlyWithOneThicknessPerPlate) {
   Build({{1e7, 40}});
   Solver->SetUsedHc(7.3);
