@@ -940,6 +940,7 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
   // Per load of AreaLoads: whether a piece of it went onto the ground outside every plate, and onto a plate.
   const size_t loadCount = size_t(AreaLoads ? AreaLoads->GetCount() : 0);
   std::vector<bool> isOnGround(loadCount, false), isOnPlate(loadCount, false);
+  const TPlateOutlines plateOutlines(FModel);
   for (int32_t a = 0; a < FResults->GetAreaCount(); ++a) {
     const IPtr<IResultsArea> area = Area(a);
     const IPtr<IResultsGeometry> geometry = area->GetGeometry();
@@ -970,9 +971,16 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
       const double margin = 2 * eps + 1e-9 * (1 + std::fabs(gx1) + std::fabs(gy1));
       if (x1 > gx2 + margin || x2 < gx1 - margin || y1 > gy2 + margin || y2 < gy1 - margin) return;
       TSource source{common::RingOf(Outline), Z, Value, 0};
-      // What the elements must carry: the common part of the outline and the area's polygons, clipped exactly
-      // as the elements are. A part of rounding's size is none.
-      for (int32_t g = 0; g < geometry->GetPolygonCount(); ++g) {
+      // What the elements must carry: on a plate, the part of the outline that the plate holds, as its load
+      // balance takes it; outside the plates, the common part of the outline and the area's polygons. A part of
+      // rounding's size is none.
+      const int32_t holder = geometry->GetPlateIndex();
+      if (holder >= 0 && size_t(holder) < plateOutlines.Rings.size()) {
+        double area = 0, sx = 0, sy = 0;
+        if (source.Outline.size() >= 3) plateOutlines.HeldPartOf(holder, &source.Outline, source.Outline[0], area, sx, sy);
+        source.PieceArea = area;
+      }
+      for (int32_t g = 0; holder < 0 && g < geometry->GetPolygonCount(); ++g) {
         const std::vector<TLPoint> ring = common::RingOf(geometry->GetPolygon(g));
         if (ring.size() < 3) continue;
         double area = 0, sx = 0, sy = 0;
