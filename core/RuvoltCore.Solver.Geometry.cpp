@@ -164,13 +164,6 @@ std::vector<std::vector<TLPoint>> meshOutlinesOf(const std::vector<std::vector<T
     result = Rings;
     return result;
   }
-  const auto isOnPlate = [&](const TLPoint& P) {
-    for (const IPtr<IPlate>& plate : Plates->ToArray())
-      if (plate)
-        for (const IPtr<IKVPolygon>& polygon : plate->GetPolygons()->ToArray())
-          if (polygon && PlaceOfPoint(RingOf(polygon), P) != ppOutside) return true;
-    return false;
-  };
   // The loads' outlines and the piles by their boxes (a mesh outline moves by up to Reach from its own).
   std::vector<TGridBox> ringBoxes, pileBoxes;
   for (const std::vector<TLPoint>& ring : Rings) {
@@ -260,10 +253,17 @@ std::vector<std::vector<TLPoint>> meshOutlinesOf(const std::vector<std::vector<T
     std::vector<TSnapPlace> places;
     for (TLPoint p : Rings[l]) {
       const TGridBox near = TGridBox::OfPoint(p.X, p.Y).Widened(Reach);
-      TSnapPlace place;
-      if (isOnPlate(p)) {
+      // Only a vertex on or inside the plate whose outline it is near: one outside stays, for the ground's mesh.
+      TSnapPlace place = Snap.PlaceWithin(p, Reach);
+      const bool isOnPlate =
+          place.Kind != TSnapKind::None && size_t(place.Plate) < plateRings.size() &&
+          std::any_of(plateRings[size_t(place.Plate)].begin(), plateRings[size_t(place.Plate)].end(),
+                      [&](const std::vector<TLPoint>& Outline) { return PlaceOfPoint(Outline, p) != ppOutside; });
+      if (isOnPlate) {
         place = Snap.SnapWithin(p, Reach);
         p = place.Point;
+      } else {
+        place = TSnapPlace{};
       }
       // The nearest pile, else the nearest vertex of an earlier load, else the nearest point of its sides.
       double best = INFINITY;
