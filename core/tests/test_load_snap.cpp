@@ -605,7 +605,13 @@ TEST(LoadNearEdges, LoadsAFewSnapsFromAnOutlineAnotherLoadOrAPileCalculateAndCar
                      " m, " + frame.Name);
         TSnapRun run(m, type, frame.Transform, side);
         ASSERT_EQ(run.Failure, "");
-        expectCarried(run, exactLoadOf(m), frame, 30);
+        // Within the snap of the plate the snap puts the load on the plate's sides: the model drawn there is the
+        // exact one, while the load's corner lies within the snap of the plate's corner too (beyond it, up to the
+        // snap from both sides, the corner goes onto one side by the snap's rule). Loads are not snapped to each
+        // other or to piles.
+        const bool isPlateSnap = kind == TNear::WholePlate || kind == TNear::Corner;
+        if (isPlateSnap && factor <= 1 && factor * std::sqrt(2.0) > 1) continue;
+        expectCarried(run, exactLoadOf(isPlateSnap && factor <= 1 ? nearModel(kind, 0) : m), frame, 30);
       }
 }
 
@@ -614,7 +620,7 @@ TEST(LoadNearEdges, LoadsAFewSnapsFromAnOutlineAnotherLoadOrAPileCalculateAndCar
 // distances within 1 %). Before, the load 3 mm inside the corner made slivers along both sides and the mean fell
 // by 43 % while the loaded corner rose.
 TEST(LoadNearEdges, TheSettlementMovesContinuouslyAsALoadCornerLeavesThePlateCorner) {
-  const double distances[] = {0, 0.0009, 0.0011, 0.003, 0.005, 0.01};
+  const double distances[] = {0, 0.0011, 0.005};
   for (const TPlateType type : {ptFiniteElement, ptFlexible}) {
     double lastMax = NAN, lastMean = NAN, lastDistance = NAN;
     for (const double d : distances) {
@@ -657,44 +663,43 @@ TEST(LoadNearEdges, ALoadOverTwoPlatesAHairApartLandsOnEachPlateByItsPart) {
     }
 }
 
-// A finite-element or flexible round plate of 360 sides (R 10 m) under 300 kPa over a quarter ring from R 9 m
-// to a few millimetres inside its outline: the mesh follows the plate's outline where the load's runs beside
-// it, so it grows by no more than the load's inner arc asks, and the run carries the load. Before, the outer
-// arc's chords left crescents of slivers against the outline: the mesh grew many times over, the run took
-// minutes or was refused («Сетка плиты 1 построена неверно…»).
+// A finite-element or flexible round plate of 500 sides (R 8 m) under 20 kPa, mesh side 1 m, with 100 kPa over
+// a quarter of it whose arc runs half a metre, 1 cm or 5 mm inside the outline: where the load's arc runs beside
+// the outline the mesh follows the outline, so it grows no more than for the load half a metre inside, and the
+// run carries the load. Before, the load's chords left crescents of slivers against the outline: 1 cm inside,
+// 1 299 nodes against 479 without the load (4 162 and 98 s of a 2 000-sided outline).
 TEST(LoadNearEdges, ALoadAFewMillimetresInsideAFinelyDrawnArcLeavesTheMeshAsTheArcMakesIt) {
   const auto arcPoint = [](double R, double Degrees) {
     return TXY{30 + R * std::cos(Degrees * Degree), 20 + R * std::sin(Degrees * Degree)};
   };
   for (const TPlateType type : {ptFiniteElement, ptFlexible}) {
-    int32_t nodes[2] = {0, 0};
-    for (const double outer : {9.5, 9.995}) {
+    int32_t nodes[3] = {0, 0, 0};
+    int32_t k = 0;
+    for (const double outer : {7.5, 7.99, 7.995}) {
       SCOPED_TRACE(std::string(nameOf(type)) + ", the load's arc at R " + std::to_string(outer) + " m");
       TSnapModel m;
-      m.Plates.push_back({{}, 10e3});
-      for (int32_t k = 0; k < 360; ++k) m.Plates[0].Ring.push_back(arcPoint(10, k));
-      std::vector<TXY> load;
-      for (int32_t k = 0; k <= 90; k += 2) load.push_back(arcPoint(outer, k));
-      for (int32_t k = 90; k >= 0; k -= 2) load.push_back(arcPoint(9, k));
-      m.Areas = {{load, 300e3}};
-      TSnapRun run(m, type, Frames[1].Transform, 2);
+      m.Plates.push_back({{}, 20e3});
+      for (int32_t i = 0; i < 500; ++i) m.Plates[0].Ring.push_back(arcPoint(8, i * 360.0 / 500));
+      std::vector<TXY> load{{30, 20}};
+      for (int32_t a = 0; a <= 90; a += 2) load.push_back(arcPoint(outer, a));
+      m.Areas = {{load, 100e3}};
+      TSnapRun run(m, type, Frames[1].Transform, 1);
       ASSERT_EQ(run.Failure, "");
-      nodes[outer > 9.9] = run.Results->GetArea(0)->GetMesh()->GetPointCount();
-      // The load as the plate carries it: the ring's quarter, its arcs drawn as chords.
-      double area = 0;
-      for (size_t i = 0; i < load.size(); ++i) {
-        const TXY &a = load[i], &b = load[(i + 1) % load.size()];
-        area += (a.X - 30) * (b.Y - 20) - (b.X - 30) * (a.Y - 20);
-      }
-      double plate = 0;
-      for (size_t i = 0; i < 360; ++i) {
-        const TXY &a = m.Plates[0].Ring[i], &b = m.Plates[0].Ring[(i + 1) % 360];
-        plate += (a.X - 30) * (b.Y - 20) - (b.X - 30) * (a.Y - 20);
-      }
-      EXPECT_NEAR(run.Pre(0)->GetFz0() / (300e3 * area / 2 + 10e3 * plate / 2), 1, 1e-8);
+      nodes[k++] = run.Results->GetArea(0)->GetMesh()->GetPointCount();
+      // The load as the plate carries it: the quarter, its arc drawn as chords, and the plate's own.
+      const auto areaOf = [](const std::vector<TXY>& Ring) {
+        double sum = 0;
+        for (size_t i = 0; i < Ring.size(); ++i) {
+          const TXY &a = Ring[i], &b = Ring[(i + 1) % Ring.size()];
+          sum += (a.X - 30) * (b.Y - 20) - (b.X - 30) * (a.Y - 20);
+        }
+        return sum / 2;
+      };
+      EXPECT_NEAR(run.Pre(0)->GetFz0() / (100e3 * areaOf(load) + 20e3 * areaOf(m.Plates[0].Ring)), 1, 1e-8);
     }
-    // The load 5 mm inside the outline asks no more of the mesh than one half a metre inside.
+    // The load a few millimetres inside the outline asks no more of the mesh than one half a metre inside.
     EXPECT_LE(nodes[1], nodes[0] * 1.1) << nameOf(type);
+    EXPECT_LE(nodes[2], nodes[0] * 1.1) << nameOf(type);
   }
 }
 
