@@ -1088,7 +1088,17 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
       }
       // The elements carry the load's pieces on this area: a piece left partly without elements would lose its
       // share of the load while the plate's resultant, summed over the same elements, agreed with it.
-      CheckAreaLoadCovered(source.PieceArea, covered, ids.size() + parts.size(),
+      // The overlay closes a notch or a gap of the outline narrower than its snap, and the mesh's nodes stand
+      // where it merged them: the clipping of the elements against such a notch may differ from the exact part by
+      // what a band of SnapBandWidth snaps along the outline holds, as the load balances allow. A larger
+      // difference is a lost piece.
+      double perimeter = 0;
+      for (size_t k = 0; k < source.Outline.size(); ++k) {
+        const TLPoint &a = source.Outline[k], &b = source.Outline[(k + 1) % source.Outline.size()];
+        perimeter += std::hypot(b.X - a.X, b.Y - a.Y);
+      }
+      const bool isWithinSnap = std::fabs(covered - source.PieceArea) <= SnapBandWidth * eps * perimeter;
+      CheckAreaLoadCovered(isWithinSnap ? covered : source.PieceArea, covered, ids.size() + parts.size(),
                            AreaNameOf(FModel, geometry->GetPlateIndex()));
       const IPtr<IResultsAreaLoad> load = elemAreaLoads->AddNew(ids.data(), int32_t(ids.size()), source.Z, source.Value);
       const IPtr<IInnerResultsAreaLoad> editableLoad =
