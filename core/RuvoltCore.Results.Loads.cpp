@@ -116,6 +116,33 @@ void TResultsAreaLoad::SetFlag(int32_t ElemIndex, bool Value, const char* Where)
 
 void TResultsAreaLoad::SetIsElemUsed(int32_t ElemIndex, bool Value) {
   SetFlag(ElemIndex, Value, "TResultsAreaLoad.SetIsElemUsed");
+  FShares.erase(ElemIndex);
+}
+
+void TResultsAreaLoad::SetElemShares(int32_t ElemIndex, double S1, double S2, double S3) {
+  SetFlag(ElemIndex, true, "TResultsAreaLoad.SetElemShares");
+  if (S1 == 1 && S2 == 1 && S3 == 1)
+    FShares.erase(ElemIndex);
+  else
+    FShares[ElemIndex] = {S1, S2, S3};
+}
+
+bool TResultsAreaLoad::GetElemShares(int32_t ElemIndex, double& S1, double& S2, double& S3) {
+  if (!GetIsElemUsed(ElemIndex)) return false;
+  const auto share = FShares.find(ElemIndex);
+  if (share == FShares.end()) {
+    S1 = S2 = S3 = 1;
+  } else {
+    S1 = share->second[0], S2 = share->second[1], S3 = share->second[2];
+  }
+  return true;
+}
+
+bool ElemSharesOf(IResultsAreaLoad& Load, int32_t ElemIndex, double& S1, double& S2, double& S3) {
+  if (const auto inner = dynamic_cast<IInnerResultsAreaLoad*>(&Load)) return inner->GetElemShares(ElemIndex, S1, S2, S3);
+  if (!Load.GetIsElemUsed(ElemIndex)) return false;
+  S1 = S2 = S3 = 1;
+  return true;
 }
 
 bool TResultsAreaLoad::GetGeometricData(const IPtr<IResultsMesh>& Mesh, double& Area, double& Sx, double& Sy) {
@@ -126,6 +153,18 @@ bool TResultsAreaLoad::GetGeometricData(const IPtr<IResultsMesh>& Mesh, double& 
     if (!GetIsElemUsed(i)) continue;
     double a, sx, sy;
     Mesh->GetGeometricDataOf(i, a, sx, sy);
+    const auto share = FShares.find(i);
+    if (share != FShares.end()) {
+      // A linear field s over the triangle: ∫s = A·mean(s), ∫s·y = A/12·(Σ s_k·y_k + Σ s_k·Σ y_k).
+      const TMeshElem e = Mesh->GetElem(i);
+      const common::TLPoint p[3] = {Mesh->GetPoint(e.Point1Index), Mesh->GetPoint(e.Point2Index),
+                                    Mesh->GetPoint(e.Point3Index)};
+      const std::array<double, 3>& s = share->second;
+      const double sum = s[0] + s[1] + s[2], sumX = p[0].X + p[1].X + p[2].X, sumY = p[0].Y + p[1].Y + p[2].Y;
+      sx = a / 12 * (s[0] * p[0].Y + s[1] * p[1].Y + s[2] * p[2].Y + sum * sumY);
+      sy = a / 12 * (s[0] * p[0].X + s[1] * p[1].X + s[2] * p[2].X + sum * sumX);
+      a *= sum / 3;
+    }
     Area += a;
     Sx += sx;
     Sy += sy;
@@ -133,7 +172,11 @@ bool TResultsAreaLoad::GetGeometricData(const IPtr<IResultsMesh>& Mesh, double& 
   return true;
 }
 
-IPtr<IResultsAreaLoadEditable> TResultsAreaLoad::Clone() { return Make<TResultsAreaLoad>(FIsElemUseds, FZ, FValue); }
+IPtr<IResultsAreaLoadEditable> TResultsAreaLoad::Clone() {
+  const IPtr<TResultsAreaLoad> result = Make<TResultsAreaLoad>(FIsElemUseds, FZ, FValue);
+  result->FShares = FShares;
+  return result;
+}
 
 IPtr<IResultsAreaLoad> TResultsAreaLoadList::CreateNewEmpty() { return Make<TResultsAreaLoad>(); }
 

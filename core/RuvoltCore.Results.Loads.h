@@ -2,7 +2,9 @@
 // triangle per mesh element, and as one pressure per mesh node at one level.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -108,7 +110,23 @@ class TResultsLinearLoadList : public common::TInterfacedList<IResultsLinearLoad
 };
 
 // An area load on the mesh: a flag per element (a missing flag is False), a level and a pressure.
-class TResultsAreaLoad : public common::TModelObject, public virtual IResultsAreaLoadEditable {
+// An area load on the mesh whose elements may be covered in part: such an element carries shares of the
+// pressure at its corners, the linear field with the area and static moments of the covered part, so that it
+// takes that part's force and both moments. (The element flags alone say whole elements.)
+struct IInnerResultsAreaLoad : virtual IResultsAreaLoadEditable {
+  static constexpr TGUID IID = guid("{5C1E2B7A-3F0D-4E58-9A61-2D7B8C4E9F13}");
+  // The shares of the pressure at the corners of a used element, in the order of the mesh element's points:
+  // 1, 1, 1 for an element wholly under the load. False (out values untouched) for an unused element.
+  virtual bool GetElemShares(int32_t ElemIndex, double& S1, double& S2, double& S3) = 0;
+  // Marks the element used with those shares; a negative index raises ECEInvalidValue.
+  virtual void SetElemShares(int32_t ElemIndex, double S1, double S2, double S3) = 0;
+};
+
+// The shares of the pressure of Load at the corners of element ElemIndex (1, 1, 1 for a load without shares);
+// False for an unused element.
+bool ElemSharesOf(IResultsAreaLoad& Load, int32_t ElemIndex, double& S1, double& S2, double& S3);
+
+class TResultsAreaLoad : public common::TModelObject, public virtual IInnerResultsAreaLoad {
  public:
   // No flags, Z NaN, Value 0.
   TResultsAreaLoad();
@@ -117,15 +135,17 @@ class TResultsAreaLoad : public common::TModelObject, public virtual IResultsAre
   // Marks the listed elements used; a negative index raises ECEInvalidValue.
   TResultsAreaLoad(const std::vector<int32_t>& AMeshElemIDs, double AZ, double AValue);
   TResultsAreaLoad(const int32_t* AMeshElemIDArray, int32_t AMeshElemIDCount, double AZ, double AValue);
-  RV_INTERFACES(TModelObject, IResultsAreaLoadEditable, IResultsAreaLoad)
+  RV_INTERFACES(TModelObject, IInnerResultsAreaLoad, IResultsAreaLoadEditable, IResultsAreaLoad)
 
   bool GetIsElemUsed(int32_t ElemIndex) override {
     return ElemIndex >= 0 && size_t(ElemIndex) < FIsElemUseds.size() && FIsElemUseds[size_t(ElemIndex)];
   }
   double GetZ() override { return FZ; }
   double GetValue() override { return FValue; }
+  bool GetElemShares(int32_t ElemIndex, double& S1, double& S2, double& S3) override;
   bool GetGeometricData(const IPtr<IResultsMesh>& Mesh, double& Area, double& Sx, double& Sy) override;
   void SetIsElemUsed(int32_t ElemIndex, bool Value) override;
+  void SetElemShares(int32_t ElemIndex, double S1, double S2, double S3) override;
   void SetZ(double Value) override { FZ = Value; }
   void SetValue(double Value) override { FValue = Value; }
   IPtr<IResultsAreaLoadEditable> Clone() override;
@@ -135,6 +155,8 @@ class TResultsAreaLoad : public common::TModelObject, public virtual IResultsAre
   void SetFlag(int32_t ElemIndex, bool Value, const char* Where);
 
   std::vector<bool> FIsElemUseds;
+  // The elements covered in part, with their corner shares (the others used take 1, 1, 1).
+  std::map<int32_t, std::array<double, 3>> FShares;
   double FZ;
   double FValue;
 };

@@ -59,12 +59,16 @@ void CheckAreaLoadCovered(const std::vector<common::TLPoint>& Ring, const std::v
 
 void CheckAreaLoadCovered(double PieceArea, const std::vector<common::TLPoint>& Points,
                           const std::vector<std::array<int32_t, 3>>& Triangles, const std::string& AreaName) {
-  const double ring = PieceArea;
   double covered = 0;
   for (const std::array<int32_t, 3>& t : Triangles) {
     const common::TLPoint &a = Points[size_t(t[0])], &b = Points[size_t(t[1])], &c = Points[size_t(t[2])];
     covered += std::fabs((b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X)) / 2;
   }
+  CheckAreaLoadCovered(PieceArea, covered, Triangles.size(), AreaName);
+}
+
+void CheckAreaLoadCovered(double PieceArea, double Covered, size_t Count, const std::string& AreaName) {
+  const double ring = PieceArea, covered = Covered;
   // The overlay merges points within its own tolerance, so pieces and elements may differ by slivers of that
   // width: the load balances, not this check, hold the load to its place.
   if (std::fabs(covered - ring) <= 1e-6 * ring) return;
@@ -72,7 +76,7 @@ void CheckAreaLoadCovered(double PieceArea, const std::vector<common::TLPoint>& 
                                  "покрывают {:.6f} м² из {:.6f} м². Расчёт остановлен.",
                                  AreaName, covered, ring),
                      fmt::format("CheckAreaLoadCovered: triangles {} m2, load piece {} m2, {} triangles", covered, ring,
-                                 Triangles.size()));
+                                 Count));
 }
 
 void CheckSpecialVertexOnNode(const common::TLPoint& Vertex, const common::TLPoint& Node, const std::string& AreaName) {

@@ -41,6 +41,8 @@ void CheckAreaLoadCovered(const std::vector<common::TLPoint>& Ring, const std::v
 // The same against the area of the load's pieces, PieceArea.
 void CheckAreaLoadCovered(double PieceArea, const std::vector<common::TLPoint>& Points,
                           const std::vector<std::array<int32_t, 3>>& Triangles, const std::string& AreaName);
+// The same for the area Covered that Count elements carry (the covered parts of elements covered in part).
+void CheckAreaLoadCovered(double PieceArea, double Covered, size_t Count, const std::string& AreaName);
 
 // Node stands on Vertex within SpecialVertexTolerance; throws ECalcBalance naming the pile by its place.
 void CheckSpecialVertexOnNode(const common::TLPoint& Vertex, const common::TLPoint& Node, const std::string& AreaName);

@@ -9,6 +9,7 @@
 #include "Common.Math.Integral.h"
 #include "Common.Math.Triangles.h"
 #include "RuvoltCore.Results.InnerTypes.h"
+#include "RuvoltCore.Results.Loads.h"
 
 namespace core {
 
@@ -237,11 +238,17 @@ TVector9 GetFpLocV_AreaLoad(const TFPElement& Elem, IResultsSimpleLoad& Loads, i
   TVector9 f{};
   for (int32_t i = 0, count = Loads.GetElemAreaLoadCount(); i < count; ++i) {
     const IPtr<IResultsAreaLoad> load = Loads.GetElemAreaLoad(i);
-    if (!load || !load->GetIsElemUsed(ElemIndex)) continue;
-    const double p = load->GetValue();
+    double s1, s2, s3;
+    if (!load || !ElemSharesOf(*load, ElemIndex, s1, s2, s3)) continue;
+    // The pressure over the element: the load's value, or over an element the load covers in part, the linear
+    // field of its corner shares.
+    const common::TBaricentricCoordinates share = Elem.ToOwnOrder(common::TBaricentricCoordinates::Make(s1, s2, s3));
+    const double value = load->GetValue();
     TVector9 s{};
     for (const common::TTriangleIntegrateRec& rec : common::GetTriangleIntegrateRecs(common::timGauss4)) {
-      const TVector9 n = Elem.GetN(ruleCoords(rec));
+      const TL l = ruleCoords(rec);
+      const double p = value * (l[0] * share.L1 + l[1] * share.L2 + l[2] * share.L3);
+      const TVector9 n = Elem.GetN(l);
       for (size_t a = 0; a < 9; ++a) s[a] += rec.GetW() * (p * n[a]);
     }
     for (size_t a = 0; a < 9; ++a) f[a] += s[a] * (2 * Elem.A);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -16,6 +17,7 @@
 #include "Common.Helper.Float.h"
 #include "RuvoltCore.Lib.Editable.h"
 #include "RuvoltCore.SchemeChecker.Event.h"
+#include "RuvoltCore.Solver.Mesh.h"
 #include "RuvoltCore.SourceData.Loads.h"
 #include "Unit_CommonExceptions.h"
 
@@ -122,7 +124,196 @@ double overlayEpsBetweenPlates(const IPtr<IPlateList>& Plates, double Eps) {
   return result;
 }
 
+// The share of the element size within which a load's vertex is put, for the mesh only, on a plate's vertex or
+// side, on another load's vertex or side, or on a pile: the mesh then needs no strip of that width, which it
+// could only fill with slivers. The load is carried by exact clipping whatever the mesh follows.
+constexpr double MeshFollowShare = 0.05;
+
+// The element size the mesh will aim at: the side size, or for a mesh by a number of elements the size that
+// number gives on the smallest plate.
+double elementSizeOf(const IPtr<ISettings>& Settings, const IPtr<IPlateList>& Plates) {
+  const IPtr<ISettingsMesh> mesh = Settings->GetMesh();
+  if (mesh->GetMeshMethod() == mmSideSize) return mesh->GetSideSize();
+  double result = INFINITY;
+  for (const IPtr<IPlate>& plate : Plates->ToArray())
+    if (plate && mesh->GetApproxCount() > 0 && std::fabs(plate->GetArea()) > 1e-12)
+      result = std::fmin(result, TSolverMesh::CalculateSideSizeOfPolygon(mesh->GetApproxCount(), plate->GetArea()));
+  return std::isfinite(result) ? result : 0;
+}
+
+// The foot of P on segment A–B, computed relative to A so that site coordinates keep their digits.
+TLPoint footOn(const TLPoint& P, const TLPoint& A, const TLPoint& B) {
+  const double dx = B.X - A.X, dy = B.Y - A.Y, length2 = dx * dx + dy * dy;
+  if (!(length2 > 0)) return A;
+  const double t = std::clamp(((P.X - A.X) * dx + (P.Y - A.Y) * dy) / length2, 0.0, 1.0);
+  return TLPoint::Make(A.X + t * dx, A.Y + t * dy);
+}
+
+double distanceOf(const TLPoint& A, const TLPoint& B) { return std::hypot(B.X - A.X, B.Y - A.Y); }
+
+// The outlines the mesh follows for the area loads (Rings, the snapped outlines in model order; empty where
+// the snap closed one): a vertex lying on or inside a plate within Reach of a plate's vertex or side goes onto
+// it (the side gains it as a vertex); a vertex within Reach of a pile, else of an earlier load's vertex, else of
+// its side, goes onto it; a pile within Reach of a side becomes a vertex of it. An outline left without area
+// is none.
+std::vector<std::vector<TLPoint>> meshOutlinesOf(const std::vector<std::vector<TLPoint>>& Rings, TModelSnap& Snap,
+                                                 const IPtr<IPlateList>& Plates, const std::vector<TLPoint>& Piles,
+                                                 double Reach) {
+  std::vector<std::vector<TLPoint>> result(Rings.size());
+  if (!(Reach > 0)) {
+    result = Rings;
+    return result;
+  }
+  // The loads' outlines and the piles by their boxes (a mesh outline moves by up to Reach from its own).
+  std::vector<TGridBox> ringBoxes, pileBoxes;
+  for (const std::vector<TLPoint>& ring : Rings) {
+    TGridBox box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (const TLPoint& p : ring)
+      box = {std::fmin(box.XMin, p.X), std::fmin(box.YMin, p.Y), std::fmax(box.XMax, p.X), std::fmax(box.YMax, p.Y)};
+    ringBoxes.push_back(ring.empty() || !std::isfinite(box.XMax - box.XMin) || !std::isfinite(box.YMax - box.YMin)
+                            ? TGridBox::OfPoint(0, 0)
+                            : box.Widened(Reach));
+  }
+  for (const TLPoint& p : Piles) pileBoxes.push_back(TGridBox::OfPoint(p.X, p.Y));
+  TGridIndex ringGrid, pileGrid;
+  ringGrid.Build(ringBoxes);
+  pileGrid.Build(pileBoxes);
+  std::vector<int32_t> ids;
+  const auto candidates = [&](const TGridIndex& Grid, const TGridBox& Box) {
+    ids.clear();
+    Grid.ForEachCandidate(Box, [&](int32_t Id) { ids.push_back(Id); });
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+  };
+  // The plates' own outlines, for the stretches of them that a load's side runs along.
+  std::vector<std::vector<std::vector<TLPoint>>> plateRings;
+  for (const IPtr<IPlate>& plate : Plates->ToArray()) {
+    plateRings.emplace_back();
+    if (plate)
+      for (const IPtr<IKVPolygon>& polygon : plate->GetPolygons()->ToArray()) plateRings.back().push_back(RingOf(polygon));
+  }
+  // The vertices of a plate's outline strictly between two places on it, in one direction or the other, when
+  // every one lies within Reach of the segment P–Q between them: a load's side that runs along a finely drawn
+  // outline follows it, instead of leaving a crescent of slivers between its chord and the outline.
+  const auto stretchBetween = [&](const TSnapPlace& A, const TSnapPlace& B, std::vector<TLPoint>& Stretch) {
+    Stretch.clear();
+    if (A.Kind == TSnapKind::None || B.Kind == TSnapKind::None || A.Plate != B.Plate || A.Polygon != B.Polygon ||
+        size_t(A.Plate) >= plateRings.size() || size_t(A.Polygon) >= plateRings[size_t(A.Plate)].size())
+      return;
+    const std::vector<TLPoint>& outline = plateRings[size_t(A.Plate)][size_t(A.Polygon)];
+    const size_t n = outline.size();
+    if (n < 3) return;
+    const auto positionOf = [&](const TSnapPlace& P) {
+      if (P.Kind == TSnapKind::Vertex) return double(P.Index);
+      const TLPoint &a = outline[size_t(P.Index)], &b = outline[(size_t(P.Index) + 1) % n];
+      const double dx = b.X - a.X, dy = b.Y - a.Y, length2 = dx * dx + dy * dy;
+      const double t = length2 > 0 ? ((P.Point.X - a.X) * dx + (P.Point.Y - a.Y) * dy) / length2 : 0;
+      return P.Index + std::clamp(t, 0.0, 1.0);
+    };
+    const double from = positionOf(A), to = positionOf(B);
+    // The vertices from position From on to position To, cyclically; false when one strays beyond Reach.
+    const auto collect = [&](double From, double To, std::vector<TLPoint>& Vertices) {
+      Vertices.clear();
+      const double span = To > From ? To - From : To + double(n) - From;
+      for (size_t k = size_t(std::floor(From)) + 1; double(k) < From + span; ++k) {
+        const TLPoint& v = outline[k % n];
+        if (distanceOf(v, footOn(v, A.Point, B.Point)) > Reach) return false;
+        Vertices.push_back(v);
+      }
+      return true;
+    };
+    std::vector<TLPoint> forward, backward;
+    const bool isForward = collect(from, to, forward), isBackward = collect(to, from, backward);
+    std::reverse(backward.begin(), backward.end());
+    if (isForward && (!isBackward || forward.size() <= backward.size()))
+      Stretch = std::move(forward);
+    else if (isBackward)
+      Stretch = std::move(backward);
+  };
+  std::vector<TLPoint> stretch;
+  // The piles within Reach of the side A–B of a load's outline, away from its ends, in order along it: each
+  // becomes a vertex of the side.
+  std::vector<TLPoint> along;
+  const auto pilesAlong = [&](const TLPoint& A, const TLPoint& B) {
+    std::vector<std::pair<double, TLPoint>> found;
+    for (const int32_t k : candidates(pileGrid, TGridBox::OfSegment(A.X, A.Y, B.X, B.Y).Widened(Reach))) {
+      const TLPoint& q = Piles[size_t(k)];
+      const TLPoint foot = footOn(q, A, B);
+      if (distanceOf(q, foot) <= Reach && distanceOf(q, A) > Reach && distanceOf(q, B) > Reach)
+        found.emplace_back(distanceOf(A, foot), q);
+    }
+    std::sort(found.begin(), found.end(), [](const auto& U, const auto& V) { return U.first < V.first; });
+    along.clear();
+    for (const auto& f : found) along.push_back(f.second);
+  };
+  for (size_t l = 0; l < Rings.size(); ++l) {
+    std::vector<TLPoint> ring;
+    // The plate places of the vertices put in ring so far (None for a vertex that is on no plate's outline).
+    std::vector<TSnapPlace> places;
+    for (TLPoint p : Rings[l]) {
+      const TGridBox near = TGridBox::OfPoint(p.X, p.Y).Widened(Reach);
+      // Only a vertex on or inside the plate whose outline it is near: one outside stays, for the ground's mesh.
+      TSnapPlace place = Snap.PlaceWithin(p, Reach);
+      const bool isOnPlate =
+          place.Kind != TSnapKind::None && size_t(place.Plate) < plateRings.size() &&
+          std::any_of(plateRings[size_t(place.Plate)].begin(), plateRings[size_t(place.Plate)].end(),
+                      [&](const std::vector<TLPoint>& Outline) { return PlaceOfPoint(Outline, p) != ppOutside; });
+      if (isOnPlate) {
+        place = Snap.SnapWithin(p, Reach);
+        p = place.Point;
+      } else {
+        place = TSnapPlace{};
+      }
+      // The nearest pile, else the nearest vertex of an earlier load, else the nearest point of its sides.
+      double best = INFINITY;
+      TLPoint moved = p;
+      for (const int32_t k : candidates(pileGrid, near))
+        if (const double d = distanceOf(p, Piles[size_t(k)]); d <= Reach && d < best) best = d, moved = Piles[size_t(k)];
+      if (!std::isfinite(best))
+        for (const int32_t m : candidates(ringGrid, near))
+          if (size_t(m) < l)
+            for (const TLPoint& q : result[size_t(m)])
+              if (const double d = distanceOf(p, q); d <= Reach && d < best) best = d, moved = q;
+      if (!std::isfinite(best))
+        for (const int32_t m : candidates(ringGrid, near)) {
+          const std::vector<TLPoint>& other = result[size_t(m)];
+          for (size_t k = 0; size_t(m) < l && k < other.size(); ++k) {
+            const TLPoint q = footOn(p, other[k], other[(k + 1) % other.size()]);
+            if (const double d = distanceOf(p, q); d <= Reach && d < best) best = d, moved = q;
+          }
+        }
+      if (!(moved.X == p.X && moved.Y == p.Y)) place = TSnapPlace{};
+      along.clear();
+      if (!ring.empty()) pilesAlong(ring.back(), moved);
+      // A side from one place on a plate's outline to another follows the outline between them; piles near it
+      // stand on it instead.
+      if (!places.empty() && along.empty()) stretchBetween(places.back(), place, stretch);
+      for (const TLPoint& v : along.empty() ? stretch : along) ring.push_back(v), places.emplace_back();
+      stretch.clear();
+      if (ring.empty() || !(ring.back().X == moved.X && ring.back().Y == moved.Y)) ring.push_back(moved), places.push_back(place);
+    }
+    // The closing side, and a last vertex put where the first one is.
+    if (ring.size() > 2) {
+      const TLPoint b = ring.front();
+      pilesAlong(ring.back(), b);
+      if (along.empty()) stretchBetween(places.back(), places.front(), stretch);
+      for (const TLPoint& v : along.empty() ? stretch : along) ring.push_back(v);
+      if (ring.back().X == b.X && ring.back().Y == b.Y) ring.pop_back();
+    }
+    double area = 0;
+    for (size_t k = 1; k + 1 < ring.size(); ++k)
+      area += (ring[k].X - ring[0].X) * (ring[k + 1].Y - ring[0].Y) - (ring[k + 1].X - ring[0].X) * (ring[k].Y - ring[0].Y);
+    if (ring.size() >= 3 && std::fabs(area) / 2 > Reach * Reach) result[l] = std::move(ring);
+  }
+  return result;
+}
+
 }  // namespace
+
+double OverlayEpsBetweenPlates(const IPtr<IPlateList>& Plates, double Eps) {
+  return overlayEpsBetweenPlates(Plates, Eps);
+}
 
 bool CalcFrameOrigin(const IPtr<IModel>& Model, double& X, double& Y) {
   X = Y = std::numeric_limits<double>::infinity();
@@ -282,6 +473,18 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
       pilePlaces.back().push_back(snap->Snap(TLPoint::Make(point->GetX(), point->GetY()), true).Point);
     }
   }
+  // The outlines the mesh follows for the area loads. A load that the snap closed into a line or a point (a
+  // load narrower than the snap along a side) has none.
+  std::vector<std::vector<TLPoint>> loadRings;
+  for (const IPtr<IAreaLoad>& load : loads->GetAreaLoads()->ToArray())
+    loadRings.push_back(load && load->GetPolygon() && load->GetPolygon()->GetPoints()->GetCount() >= 3
+                            ? RingOf(load->GetPolygon())
+                            : std::vector<TLPoint>{});
+  std::vector<TLPoint> piles;
+  for (const std::vector<TLPoint>& field : pilePlaces) piles.insert(piles.end(), field.begin(), field.end());
+  const double eps = FSettings->GetCalc()->GetCrossPolygonsEps();
+  const double reach = std::fmax(MeshFollowShare * elementSizeOf(FSettings, plates), eps);
+  loadRings = meshOutlinesOf(loadRings, *snap, plates, piles, reach);
   // The plates' outlines with the points their sides gained.
   std::vector<std::vector<IPtr<IKVPolygon>>> plateOutlines(static_cast<size_t>(std::max(plateCount, 0)));
   for (int32_t i = 0; i < plateCount; ++i)
@@ -296,11 +499,12 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
   IPtr<IKVPolygonList> sources = Make<TKVPolygonList>();
   for (const std::vector<IPtr<IKVPolygon>>& outlines : plateOutlines)
     for (const IPtr<IKVPolygon>& polygon : outlines) sources->Add(polygon);
-  // An outline that the snap closed into a line or a point (a load narrower than the snap along a side) has no
-  // area left to cut out.
-  for (const IPtr<IAreaLoad>& load : loads->GetAreaLoads()->ToArray())
-    if (load && load->GetPolygon() && load->GetPolygon()->GetPoints()->GetCount() >= 3)
-      sources->Add(load->GetPolygon());
+  for (const std::vector<TLPoint>& ring : loadRings) {
+    if (ring.empty()) continue;
+    const IPtr<IKVPolygon> outline = Make<TKVPolygon>();
+    for (const TLPoint& p : ring) outline->GetPoints()->AddNew(p.X, p.Y);
+    sources->Add(outline);
+  }
 
   // 2, 3. Linear loads split at rigid plates, and the lines that divide the areas.
   const IPtr<ILinearLoadList> linearLoads = SplitLinearLoads();

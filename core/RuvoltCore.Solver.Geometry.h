@@ -18,6 +18,10 @@ namespace core {
 // site, subtracting it is exact, so it needs no rounding). False when no plate has a finite vertex.
 bool CalcFrameOrigin(const IPtr<IModel>& Model, double& X, double& Y);
 
+// The tolerance the overlay of the plates and loads merges points by: the snap Eps, kept to a part of the least
+// gap between plates that lie apart. The stages after the geometry cut loads with the same one.
+double OverlayEpsBetweenPlates(const IPtr<IPlateList>& Plates, double Eps);
+
 class TSolverGeometry : public common::TInterfacedObject, public virtual ISolverGeometry {
  public:
   TSolverGeometry(const IPtr<IModel>& AModel, const IPtr<ISettings>& ASettings, const IPtr<IPlateData>& APlateData)

@@ -21,6 +21,7 @@
 #include "RuvoltCore.Results.Loads.h"
 #include "RuvoltCore.SchemeChecker.Event.h"
 #include "RuvoltCore.Solver.Checks.h"
+#include "RuvoltCore.Solver.Geometry.h"
 #include "RuvoltCore.Solver.LoadBalance.h"
 #include "RuvoltCore.SourceData.Loads.h"
 #include "RuvoltCore.SourceData.InnerTypes.h"
@@ -449,8 +450,10 @@ void TSolverLoads::FillFlatLoad(int32_t AreaIndex) {
   for (int32_t l = 0; l < simple->GetElemAreaLoadCount(); ++l) {
     const IPtr<IResultsAreaLoad> load = simple->GetElemAreaLoad(l);
     const double value = load->GetValue();
+    // An element covered in part gives its mean pressure.
+    double s1, s2, s3;
     for (size_t j = 0; j < values.size(); ++j)
-      if (load->GetIsElemUsed(int32_t(j))) values[j] += value;
+      if (ElemSharesOf(*load, int32_t(j), s1, s2, s3)) values[j] += s1 == 1 && s2 == 1 && s3 == 1 ? value : value * (s1 + s2 + s3) / 3;
   }
   const std::vector<double> sigmas = index.FlatLoad(values);
   const IPtr<IResultsFlatDistLoadEditable> flat =
@@ -867,18 +870,6 @@ bool TSolverLoads::CalcPressuresOfTriangleByLinearLoad(const TLPoint& V1, const 
 
 namespace {
 
-// Points holds the mesh's nodes, read once per area.
-void checkAreaLoadCovered(const IPtr<IResultsMesh>& Mesh, const std::vector<common::TLPoint>& Points,
-                          const std::vector<int32_t>& Elems, double PieceArea, const std::string& AreaName) {
-  std::vector<std::array<int32_t, 3>> triangles;
-  triangles.reserve(Elems.size());
-  for (int32_t k : Elems) {
-    const TMeshElem e = Mesh->GetElem(k);
-    triangles.push_back({e.Point1Index, e.Point2Index, e.Point3Index});
-  }
-  CheckAreaLoadCovered(PieceArea, Points, triangles, AreaName);
-}
-
 // A piece of the overlay, or an element, lies under a load when most of its area lies within the load's
 // outline. The overlay merges points within its snap, so a notch or a gap of the outline narrower than that is
 // closed in the pieces and the mesh, and any one point of a piece may fall into it either way.
@@ -899,14 +890,57 @@ bool isMostlyUnder(const std::vector<common::TLPoint>& Piece, const std::vector<
   return common > std::fabs(own) / 2;
 }
 
+// What an area load's outline covers of a mesh triangle, by exact clipping: nothing, the whole triangle, or a
+// part of it. For a part, Shares are the corner values (in the triangle's order) of the linear field over the
+// triangle with the part's area and static moments, and Covered is the part's area. A triangle covered but for
+// rounding counts as whole, one touched only by rounding as not covered.
+enum class TCover { None, Whole, Part };
+
+// The share of an area that exact clipping leaves as rounding: the outline's coordinates relative to the
+// triangle's carry about 1e-16 of the plan's size, far below it.
+constexpr double ClipRounding = 1e-9;
+
+TCover coverOf(const TLPoint (&V)[3], const std::vector<TLPoint>& Outline, std::array<double, 3>& Shares,
+               double& Covered) {
+  // Relative to the first corner, so that site coordinates keep their digits.
+  const double x2 = V[1].X - V[0].X, y2 = V[1].Y - V[0].Y, x3 = V[2].X - V[0].X, y3 = V[2].Y - V[0].Y;
+  const double det = x2 * y3 - x3 * y2, own = std::fabs(det) / 2;
+  Shares = {1, 1, 1};
+  Covered = own;
+  if (!(own > 0)) return TCover::None;
+  // A triangle with every corner strictly inside and no vertex of the outline within it lies wholly inside.
+  const bool isWhollyInside =
+      std::all_of(std::begin(V), std::end(V), [&](const TLPoint& p) { return common::PlaceOfPoint(Outline, p) == common::ppInside; }) &&
+      std::none_of(Outline.begin(), Outline.end(), [&](const TLPoint& p) {
+        return common::PlaceOfPoint({V[0], V[1], V[2]}, p) != common::ppOutside;
+      });
+  if (isWhollyInside) return TCover::Whole;
+  double area = 0, sx = 0, sy = 0;
+  CommonPartOfRings({V[0], V[1], V[2]}, Outline, V[0], area, sx, sy);
+  if (!(area > ClipRounding * own)) return TCover::None;
+  if (area >= (1 - ClipRounding) * own) return TCover::Whole;
+  Covered = area;
+  // A linear field s = Σ s_k·L_k has ∫s = A·Σs_k/3 and its centre at Σ s_k·V_k / Σ s_k · 1/4 + 3/4 · the
+  // triangle's centroid; so s_k = 3·(area/A)·L_k(q), with L the area coordinates of q = g + 4·(c − g), c the
+  // part's centroid and g the triangle's.
+  const double cx = sy / area, cy = sx / area, gx = (x2 + x3) / 3, gy = (y2 + y3) / 3;
+  const double qx = gx + 4 * (cx - gx), qy = gy + 4 * (cy - gy);
+  const double l2 = (qx * y3 - qy * x3) / det, l3 = (x2 * qy - y2 * qx) / det, l1 = 1 - l2 - l3;
+  const double m = 3 * area / own;
+  Shares = {m * l1, m * l2, m * l3};
+  return TCover::Part;
+}
+
 }  // namespace
 
 void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoads) {
-  const double eps = FSettings->GetCalc()->GetCrossPolygonsEps();
+  // Loads are cut by the tolerance the geometry's overlay used, so that the pieces are those of the areas.
+  const double eps = OverlayEpsBetweenPlates(FModel->GetPlates(), FSettings->GetCalc()->GetCrossPolygonsEps());
   const IPtr<IPlateLoadList> plateLoads = FModel->GetLoads()->GetPlateLoads();
   // Per load of AreaLoads: whether a piece of it went onto the ground outside every plate, and onto a plate.
   const size_t loadCount = size_t(AreaLoads ? AreaLoads->GetCount() : 0);
   std::vector<bool> isOnGround(loadCount, false), isOnPlate(loadCount, false);
+  const TPlateOutlines plateOutlines(FModel);
   for (int32_t a = 0; a < FResults->GetAreaCount(); ++a) {
     const IPtr<IResultsArea> area = Area(a);
     const IPtr<IResultsGeometry> geometry = area->GetGeometry();
@@ -936,11 +970,28 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
       if (!Outline || !Outline->GetBounds(x1, y1, x2, y2)) return;
       const double margin = 2 * eps + 1e-9 * (1 + std::fabs(gx1) + std::fabs(gy1));
       if (x1 > gx2 + margin || x2 < gx1 - margin || y1 > gy2 + margin || y2 < gy1 - margin) return;
+      TSource source{common::RingOf(Outline), Z, Value, 0};
+      // What the elements must carry: on a plate, the part of the outline that the plate holds, as its load
+      // balance takes it; outside the plates, the common part of the outline and the area's polygons. A part of
+      // rounding's size is none.
+      const int32_t holder = geometry->GetPlateIndex();
+      if (holder >= 0 && size_t(holder) < plateOutlines.Rings.size()) {
+        double area = 0, sx = 0, sy = 0;
+        if (source.Outline.size() >= 3) plateOutlines.HeldPartOf(holder, &source.Outline, source.Outline[0], area, sx, sy);
+        source.PieceArea = area;
+      }
+      for (int32_t g = 0; holder < 0 && g < geometry->GetPolygonCount(); ++g) {
+        const std::vector<TLPoint> ring = common::RingOf(geometry->GetPolygon(g));
+        if (ring.size() < 3) continue;
+        double area = 0, sx = 0, sy = 0;
+        CommonPartOfRings(ring, source.Outline, ring[0], area, sx, sy);
+        source.PieceArea += area;
+      }
+      if (!(source.PieceArea > ClipRounding * std::fabs(Outline->GetArea()))) return;
       const IPtr<common::IKVPolygonList> cutSources = Make<common::TKVPolygonList>(nullptr);
       cutSources->Add(Outline);
       for (int32_t g = 0; g < geometry->GetPolygonCount(); ++g) cutSources->Add(geometry->GetPolygon(g));
       const IPtr<common::IKVPolygonList> cut = common::PolygonHelper()->CrossPolygons(cutSources, nullptr, eps);
-      TSource source{common::RingOf(Outline), Z, Value, 0};
       for (int32_t k = 0; cut && k < cut->GetCount(); ++k) {
         const IPtr<common::IKVPolygon> piece = cut->GetItem(k);
         // A piece belongs to this area when a point strictly inside it does, and to the load when most of it
@@ -952,9 +1003,8 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
           isInArea = common::IsPieceInside(ring, common::RingOf(geometry->GetPolygon(g)));
         if (!isInArea || !isMostlyUnder(ring, source.Outline)) continue;
         areaLoads->AddNew(piece, Z, Value);
-        source.PieceArea += piece->GetArea();
       }
-      if (source.PieceArea > 0) sources.push_back(std::move(source));
+      sources.push_back(std::move(source));
     };
     const int32_t plateIndex = geometry->GetPlateIndex();
     for (int32_t l = 0; AreaLoads && l < AreaLoads->GetCount(); ++l) {
@@ -996,33 +1046,64 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
       }
       continue;
     }
-    // The mesh follows every load's outline, so an element lies under a load when most of it lies inside the
-    // outline. Elements are taken per load, not per piece of the overlay: a piece may be cut
-    // where no side of the mesh runs.
+    // The load is carried onto the elements by exact clipping: an element wholly under its outline takes its
+    // pressure, one under it in part the linear field with the covered part's area and static moments. The mesh
+    // follows a load's outline only where the outline keeps clear of the plates' sides, the other loads and the
+    // piles by a part of the element size; elsewhere an element is covered in part.
     std::vector<common::TLPoint> meshPoints;
     for (int32_t k = 0; k < mesh->GetPointCount(); ++k) meshPoints.push_back(mesh->GetPoint(k));
     for (const TSource& source : sources) {
       ids.clear();
+      std::vector<std::pair<int32_t, std::array<double, 3>>> parts;
+      double covered = 0;
       common::TGridBox box{INFINITY, INFINITY, -INFINITY, -INFINITY};
       for (const common::TLPoint& p : source.Outline)
         box = {std::fmin(box.XMin, p.X), std::fmin(box.YMin, p.Y), std::fmax(box.XMax, p.X), std::fmax(box.YMax, p.Y)};
       for (int32_t k = 0; k < elemCount; ++k) {
         const TMeshElem e = mesh->GetElem(k);
+        const TLPoint v[3] = {meshPoints[size_t(e.Point1Index)], meshPoints[size_t(e.Point2Index)],
+                              meshPoints[size_t(e.Point3Index)]};
         if (source.Outline.empty()) {
           ids.push_back(k);
+          covered += std::fabs((v[1].X - v[0].X) * (v[2].Y - v[0].Y) - (v[2].X - v[0].X) * (v[1].Y - v[0].Y)) / 2;
           continue;
         }
-        const common::TLPoint &p1 = meshPoints[size_t(e.Point1Index)], &p2 = meshPoints[size_t(e.Point2Index)],
-                              &p3 = meshPoints[size_t(e.Point3Index)];
-        // An element whose centre lies outside the outline's box is not under it.
-        const double cx = (p1.X + p2.X + p3.X) / 3, cy = (p1.Y + p2.Y + p3.Y) / 3;
-        if (cx < box.XMin || cx > box.XMax || cy < box.YMin || cy > box.YMax) continue;
-        if (isMostlyUnder({p1, p2, p3}, source.Outline)) ids.push_back(k);
+        // An element whose box lies apart from the outline's is not under it.
+        if (std::fmax(v[0].X, std::fmax(v[1].X, v[2].X)) < box.XMin || std::fmin(v[0].X, std::fmin(v[1].X, v[2].X)) > box.XMax ||
+            std::fmax(v[0].Y, std::fmax(v[1].Y, v[2].Y)) < box.YMin || std::fmin(v[0].Y, std::fmin(v[1].Y, v[2].Y)) > box.YMax)
+          continue;
+        std::array<double, 3> shares;
+        double part = 0;
+        switch (coverOf(v, source.Outline, shares, part)) {
+          case TCover::None:
+            continue;
+          case TCover::Whole:
+            ids.push_back(k);
+            break;
+          case TCover::Part:
+            parts.emplace_back(k, shares);
+            break;
+        }
+        covered += part;
       }
-      // The elements the load acts on cover its pieces: a piece left partly without elements would lose its
+      // The elements carry the load's pieces on this area: a piece left partly without elements would lose its
       // share of the load while the plate's resultant, summed over the same elements, agreed with it.
-      checkAreaLoadCovered(mesh, meshPoints, ids, source.PieceArea, AreaNameOf(FModel, geometry->GetPlateIndex()));
-      elemAreaLoads->AddNew(ids.data(), int32_t(ids.size()), source.Z, source.Value);
+      // The overlay closes a notch or a gap of the outline narrower than its snap, and the mesh's nodes stand
+      // where it merged them: the clipping of the elements against such a notch may differ from the exact part by
+      // what a band of SnapBandWidth snaps along the outline holds, as the load balances allow. A larger
+      // difference is a lost piece.
+      double perimeter = 0;
+      for (size_t k = 0; k < source.Outline.size(); ++k) {
+        const TLPoint &a = source.Outline[k], &b = source.Outline[(k + 1) % source.Outline.size()];
+        perimeter += std::hypot(b.X - a.X, b.Y - a.Y);
+      }
+      const bool isWithinSnap = std::fabs(covered - source.PieceArea) <= SnapBandWidth * eps * perimeter;
+      CheckAreaLoadCovered(isWithinSnap ? covered : source.PieceArea, covered, ids.size() + parts.size(),
+                           AreaNameOf(FModel, geometry->GetPlateIndex()));
+      const IPtr<IResultsAreaLoad> load = elemAreaLoads->AddNew(ids.data(), int32_t(ids.size()), source.Z, source.Value);
+      const IPtr<IInnerResultsAreaLoad> editableLoad =
+          editable<IInnerResultsAreaLoad>(load, "TSolverLoads.FillSimpleLoads_AreaLoads: ElemAreaLoad");
+      for (const auto& [k, shares] : parts) editableLoad->SetElemShares(k, shares[0], shares[1], shares[2]);
     }
   }
   NoteGroundLevelLoads(AreaLoads, isOnGround, isOnPlate);

@@ -76,11 +76,13 @@ int32_t TModelSnap::PolygonCount(int32_t Plate) const {
   return Plate >= 0 && size_t(Plate) < FRings.size() ? int32_t(FRings[size_t(Plate)].size()) : 0;
 }
 
-TSnapPlace TModelSnap::Place(const TLPoint& P) const {
+TSnapPlace TModelSnap::Place(const TLPoint& P) const { return PlaceWithin(P, FEps); }
+
+TSnapPlace TModelSnap::PlaceWithin(const TLPoint& P, double Reach) const {
   TSnapPlace vertex, side;
   vertex.Point = side.Point = P;
-  if (!(FEps > 0) || !isFinitePoint(P) || FVertices.empty()) return vertex;
-  const TGridBox box = TGridBox::OfPoint(P.X, P.Y).Widened(FEps);
+  if (!(Reach > 0) || !isFinitePoint(P) || FVertices.empty()) return vertex;
+  const TGridBox box = TGridBox::OfPoint(P.X, P.Y).Widened(Reach);
   // Of equally near candidates the first in model order (the grids answer in no order, some more than once).
   int32_t vertexId = -1, sideId = -1;
   const auto isBetter = [](const TSnapPlace& Best, int32_t BestId, double Distance, int32_t Id) {
@@ -91,7 +93,7 @@ TSnapPlace TModelSnap::Place(const TLPoint& P) const {
     const TVertexRef& v = FVertices[size_t(Id)];
     const TLPoint& q = FRings[size_t(v.Plate)][size_t(v.Polygon)][size_t(v.Index)];
     const double distance = std::hypot(q.X - P.X, q.Y - P.Y);
-    if (!(distance <= FEps) || !isBetter(vertex, vertexId, distance, Id)) return;
+    if (!(distance <= Reach) || !isBetter(vertex, vertexId, distance, Id)) return;
     vertex = {q, TSnapKind::Vertex, v.Plate, v.Polygon, v.Index, distance};
     vertexId = Id;
   });
@@ -111,7 +113,7 @@ TSnapPlace TModelSnap::Place(const TLPoint& P) const {
       foot = TLPoint::Make(a.X + t * dx, a.Y + t * dy);
       distance = std::hypot(foot.X - P.X, foot.Y - P.Y);
     }
-    if (!(distance <= FEps) || !isBetter(side, sideId, distance, Id)) return;
+    if (!(distance <= Reach) || !isBetter(side, sideId, distance, Id)) return;
     side = {foot, TSnapKind::Side, v.Plate, v.Polygon, v.Index, distance};
     sideId = Id;
   });
@@ -124,6 +126,12 @@ TSnapPlace TModelSnap::Place(const TLPoint& P) const {
 
 TSnapPlace TModelSnap::Snap(const TLPoint& P, bool IsNode) {
   const TSnapPlace place = Place(P);
+  return GainSidePoint(place, IsNode);
+}
+
+TSnapPlace TModelSnap::SnapWithin(const TLPoint& P, double Reach) { return GainSidePoint(PlaceWithin(P, Reach), false); }
+
+TSnapPlace TModelSnap::GainSidePoint(const TSnapPlace& place, bool IsNode) {
   // A point that was on the side already needs no vertex there: the overlay finds it on the side.
   if (place.Kind != TSnapKind::Side || (!(place.Distance > 0) && !IsNode)) return place;
   const std::vector<TLPoint>& ring = FRings[size_t(place.Plate)][size_t(place.Polygon)];

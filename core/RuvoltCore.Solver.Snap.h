@@ -73,6 +73,10 @@ class TModelSnap {
   // other point that the overlay must meet exactly). IsNode: a point already on the side becomes a vertex too (a
   // pile centre: the mesh must put a node under it, and the side's splitting must not put another a hair away).
   TSnapPlace Snap(const common::TLPoint& P, bool IsNode = false);
+  // The same two with a reach of Reach in place of the snap: where the mesh is to put a load's vertex that lies
+  // within a part of the element size of a plate (the load itself stays where the snap put it).
+  TSnapPlace PlaceWithin(const common::TLPoint& P, double Reach) const;
+  TSnapPlace SnapWithin(const common::TLPoint& P, double Reach);
 
   // The points the plates' sides gained, per plate, polygon and side in that order, along each side.
   std::vector<TSidePoint> SidePoints() const;
@@ -90,6 +94,8 @@ class TModelSnap {
     int32_t Plate, Polygon, Index;
   };
   void SnapLoads(const IPtr<IModel>& Model);
+  // A point put on a side becomes a vertex of that side (see Snap).
+  TSnapPlace GainSidePoint(const TSnapPlace& Place, bool IsNode);
 
   double FEps = 0;
   // The plates' outlines as given, per plate and polygon.

@@ -62,6 +62,10 @@ struct TSnapModel {
   std::vector<TPoint> Points;
   std::vector<TWall> Walls;
   std::vector<TArea> Areas;
+  // Columns of one jet field taken as piles (none: no field).
+  std::vector<TXY> Piles;
+  // The snap (CrossPolygonsEps, m); 0 keeps the project's.
+  double Snap = 0;
 };
 
 // The frames a model is drawn in: at the origin, at the site, turned by odd angles and by 45° about the raft's
@@ -110,6 +114,18 @@ struct TSnapRun : TSyntheticRun {
     }
     for (const auto& c : Model.Conditions)
       model->GetBoundaryConditions()->GetLines()->AddNew(c.Plate, 0, c.From, c.To)->SetValue(bctUZ, 0);
+    if (!Model.Piles.empty()) {
+      const auto field = model->GetJetFields()->AddNewIrregular();
+      for (const TXY& p : Model.Piles) field->GetPilePointList()->AddNew(p.X, p.Y);
+      field->SetZTop(-2);
+      field->SetLength(12);
+      for (int32_t s = 0; s < field->GetJetSoilCount(); ++s) {
+        field->GetJetSoil(s)->SetDiameter(0.5);
+        field->GetJetSoil(s)->SetDefMod(5e8);
+      }
+      Project->GetSettings()->GetModel()->SetJetCalcMethod(jcmPile);
+    }
+    if (Model.Snap > 0) Project->GetSettings()->GetCalc()->SetCrossPolygonsEps(Model.Snap);
     Project->GetSettings()->GetPlate()->SetIsBCEnabled(!Model.Conditions.empty());
     TransformModel(model, Frame);
     if (IsWhole)
@@ -345,6 +361,19 @@ TExactLoad exactOffPlateLoad() {
   return r;
 }
 
+// The first plate of Run carries Exact (drawn in Frame): the force to 1e-8 of it, the moments to 1e-8 of it
+// times Size (m).
+void expectCarried(TSnapRun& Run, const TExactLoad& Exact, const TFrame& Frame, double Size) {
+  const auto pre = Run.Pre(0);
+  EXPECT_NEAR(pre->GetFz0() / Exact.F, 1, 1e-8);
+  double mx = pre->GetMx0(), my = pre->GetMy0();
+  TPlaneTransform back = Frame.Transform;
+  back.Angle = -back.Angle;
+  back.Turn(mx, my);
+  EXPECT_NEAR(mx, Exact.Mx, 1e-8 * Exact.F * Size);
+  EXPECT_NEAR(my, Exact.My, 1e-8 * Exact.F * Size);
+}
+
 TEST(LoadSnap, PointsWithinTheSnapOfAPlateLandOnItWhereverAndHoweverDrawn) {
   const double snap = 0.001;
   const TExactLoad exact = exactOffPlateLoad();
@@ -364,14 +393,7 @@ TEST(LoadSnap, PointsWithinTheSnapOfAPlateLandOnItWhereverAndHoweverDrawn) {
                      " m, " + frame.Name);
         TSnapRun run(m, type, frame.Transform, side);
         ASSERT_EQ(run.Failure, "");
-        const auto pre = run.Pre(0);
-        EXPECT_NEAR(pre->GetFz0() / exact.F, 1, 1e-8);
-        double mx = pre->GetMx0(), my = pre->GetMy0();
-        TPlaneTransform back = frame.Transform;
-        back.Angle = -back.Angle;
-        back.Turn(mx, my);
-        EXPECT_NEAR(mx, exact.Mx, 1e-8 * exact.F * 10);
-        EXPECT_NEAR(my, exact.My, 1e-8 * exact.F * 10);
+        expectCarried(run, exact, frame, 10);
         // The condition holds every node of the plate's mesh on the bottom side, the points it gained included.
         if (type == ptRigid) continue;
         double ax = 20, ay = 14, bx = 40, by = 14;
@@ -481,6 +503,204 @@ TEST(LoadSnap, ThePlaceOfAPointIsTheNearestPlateVertexElseSideWithinTheSnap) {
   ASSERT_EQ(ring.size(), 6u);
   EXPECT_TRUE(ring[1].X == 5 && ring[1].Y == 0 && ring[2].X == 10 && ring[2].Y == 0 && ring[3].X == 20);
   EXPECT_EQ(snap.PlateRing(1, 0).size(), 4u);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Loads a little beyond the snap: an area load's side or corner a few snaps inside a plate's side or corner,
+// two loads a hairline apart or overlapping, a pile beside an area load's side or corner. The mesh follows the
+// plate and the load is carried onto the elements it covers by exact clipping, so every distance gives a
+// valid run that carries the load exactly and moves the result continuously.
+
+// The plate R(15, 11, 45, 29) under 20 kPa with four columns of 1.6 MN, and at distance D (m):
+enum class TNear {
+  WholePlate,  // 30 kPa over the plate less a strip of D along every side
+  Corner,      // 100 kPa over a 10 × 8 m rectangle whose corner lies D inside the plate's corner along both sides
+  TwoLoads,    // 100 kPa over R(17, 13, 30, 27) and 150 kPa over R(30 + D, 13, 43, 27): a gap, or an overlap for D < 0
+  Piles,       // 60 kPa over R(20, 14, 32, 24), piles D beside its right side and D off its upper right corner
+};
+
+const char* nameOf(TNear Kind) {
+  switch (Kind) {
+    case TNear::WholePlate:
+      return "load over the whole plate";
+    case TNear::Corner:
+      return "load at the plate's corner";
+    case TNear::TwoLoads:
+      return "two loads";
+    case TNear::Piles:
+      return "piles beside a load";
+  }
+  return "";
+}
+
+TSnapModel nearModel(TNear Kind, double D) {
+  TSnapModel m;
+  m.Plates.push_back({{{15, 11}, {45, 11}, {45, 29}, {15, 29}}, 20e3});
+  m.Points = {{{21, 17}, 1.6e6}, {{21, 23}, 1.6e6}, {{39, 17}, 1.6e6}, {{39, 23}, 1.6e6}};
+  const auto rect = [](double X1, double Y1, double X2, double Y2) {
+    return std::vector<TXY>{{X1, Y1}, {X2, Y1}, {X2, Y2}, {X1, Y2}};
+  };
+  switch (Kind) {
+    case TNear::WholePlate:
+      m.Areas = {{rect(15 + D, 11 + D, 45 - D, 29 - D), 30e3}};
+      break;
+    case TNear::Corner:
+      m.Areas = {{rect(15 + D, 11 + D, 25, 19), 100e3}};
+      break;
+    case TNear::TwoLoads:
+      m.Areas = {{rect(17, 13, 30, 27), 100e3}, {rect(30 + D, 13, 43, 27), 150e3}};
+      break;
+    case TNear::Piles:
+      m.Areas = {{rect(20, 14, 32, 24), 60e3}};
+      m.Piles = {{32 + D, 19}, {32 + D / std::sqrt(2.0), 24 + D / std::sqrt(2.0)}, {26, 19}};
+      break;
+  }
+  return m;
+}
+
+// What lies on the plate of a model whose area loads lie wholly on it: Fz and the moments about the plate's
+// centre (30, 20) as the plate resultants take them.
+TExactLoad exactLoadOf(const TSnapModel& M) {
+  TExactLoad r{0, 0, 0};
+  const auto add = [&r](double F, double X, double Y) {
+    r.F += F;
+    r.Mx -= F * (Y - 20);
+    r.My += F * (X - 30);
+  };
+  add(M.Plates[0].Pressure * 540, 30, 20);
+  for (const auto& p : M.Points) add(p.F, p.P.X, p.P.Y);
+  for (const auto& a : M.Areas) {
+    const TXY &lo = a.Ring[0], &hi = a.Ring[2];
+    add(a.P * (hi.X - lo.X) * (hi.Y - lo.Y), (lo.X + hi.X) / 2, (lo.Y + hi.Y) / 2);
+  }
+  return r;
+}
+
+// Every model at 0 … 20 snaps, with the snap 0.5, 1 and 5 mm, on finite-element, flexible and rigid plates, in
+// every frame, at mesh sides 1 to 3 m: the run is valid and the plate carries the load and both moments to
+// 1e-8. Before, a load 1.01–5 snaps inside the plate's sides or corner, two loads 0.3–0.8 mm apart or 0.5 mm
+// over each other and a pile beside a load's side were refused («…перенесена на сетку не полностью…», «Плита ни
+// на что не опирается…», «Сетка плиты 1 вокруг свай вырождена…»).
+TEST(LoadNearEdges, LoadsAFewSnapsFromAnOutlineAnotherLoadOrAPileCalculateAndCarryTheirLoad) {
+  const double factors[] = {0, 1e-4, 0.5, 0.99, 1.01, 1.05, 1.5, 2, 5, 20};
+  const double snaps[] = {0.0005, 0.001, 0.005};
+  const double sideSizes[] = {1, 1.5, 2, 3};
+  const TPlateType types[] = {ptFiniteElement, ptFlexible, ptRigid};
+  int32_t k = 0;
+  for (const TNear kind : {TNear::WholePlate, TNear::Corner, TNear::TwoLoads, TNear::Piles})
+    for (const double factor : factors)
+      for (const double sense : {1.0, -1.0}) {
+        // Loads reach past each other, not past the plate (a load beyond the plate's side lies on the ground).
+        if (sense < 0 && (factor == 0 || kind != TNear::TwoLoads)) continue;
+        ++k;
+        const double snap = snaps[size_t(k) % std::size(snaps)];
+        TSnapModel m = nearModel(kind, sense * factor * snap);
+        m.Snap = snap;
+        // Piles stand on finite-element plates only.
+        const TPlateType type = kind == TNear::Piles ? ptFiniteElement : types[size_t(k) % std::size(types)];
+        const TFrame& frame = Frames[size_t(k) % std::size(Frames)];
+        const double side = sideSizes[size_t(k / 3) % std::size(sideSizes)];
+        SCOPED_TRACE(std::string(nameOf(kind)) + ", " + std::to_string(sense * factor) + " × the snap of " +
+                     std::to_string(snap * 1e3) + " mm, " + nameOf(type) + ", mesh side " + std::to_string(side) +
+                     " m, " + frame.Name);
+        TSnapRun run(m, type, frame.Transform, side);
+        ASSERT_EQ(run.Failure, "");
+        // Within the snap of the plate the snap puts the load on the plate's sides: the model drawn there is the
+        // exact one, while the load's corner lies within the snap of the plate's corner too (beyond it, up to the
+        // snap from both sides, the corner goes onto one side by the snap's rule). Loads are not snapped to each
+        // other or to piles.
+        const bool isPlateSnap = kind == TNear::WholePlate || kind == TNear::Corner;
+        if (isPlateSnap && factor <= 1 && factor * std::sqrt(2.0) > 1) continue;
+        expectCarried(run, exactLoadOf(isPlateSnap && factor <= 1 ? nearModel(kind, 0) : m), frame, 30);
+      }
+}
+
+// The settlement of a finite-element plate under a load whose corner moves from the plate's corner inwards,
+// through the snap and beyond it: the largest and the mean settlement move continuously (neighbouring
+// distances within 1 %). Before, the load 3 mm inside the corner made slivers along both sides and the mean fell
+// by 43 % while the loaded corner rose.
+TEST(LoadNearEdges, TheSettlementMovesContinuouslyAsALoadCornerLeavesThePlateCorner) {
+  const double distances[] = {0, 0.0011, 0.005};
+  for (const TPlateType type : {ptFiniteElement, ptFlexible}) {
+    double lastMax = NAN, lastMean = NAN, lastDistance = NAN;
+    for (const double d : distances) {
+      SCOPED_TRACE(std::string(nameOf(type)) + ", the corner " + std::to_string(d * 1e3) + " mm inside");
+      TSnapModel m = nearModel(TNear::Corner, d);
+      m.Snap = 0.001;
+      TSnapRun run(m, type, Frames[1].Transform, 2, true);
+      ASSERT_EQ(run.Failure, "");
+      const auto summary = run.Results->GetResultsManager()->GetPlateSummary(0);
+      const double largest = summary->GetSpMax(), mean = summary->GetSpAvg();
+      ASSERT_GT(largest, 0);
+      ASSERT_GT(mean, 0);
+      if (std::isfinite(lastMax)) {
+        EXPECT_NEAR(largest / lastMax, 1, 0.01) << "from " << lastDistance * 1e3 << " mm";
+        EXPECT_NEAR(mean / lastMean, 1, 0.01) << "from " << lastDistance * 1e3 << " mm";
+      }
+      lastMax = largest, lastMean = mean, lastDistance = d;
+    }
+  }
+}
+
+// An area load over two finite-element or rigid plates a hair apart (less than the snap, and more): each plate
+// carries its own part of the load exactly. Before, the whole load was counted on the gap strip and refused
+// («…области вне плит перенесена на сетку не полностью: треугольники под ней покрывают 0.005000 м² из 200 м²»).
+TEST(LoadNearEdges, ALoadOverTwoPlatesAHairApartLandsOnEachPlateByItsPart) {
+  int32_t k = 0;
+  for (const double gap : {0.0002, 0.0005, 0.0009, 0.0015, 0.003})
+    for (const TPlateType type : {ptFiniteElement, ptRigid}) {
+      ++k;
+      const TFrame& frame = Frames[size_t(k) % std::size(Frames)];
+      SCOPED_TRACE(std::to_string(gap * 1e3) + " mm apart, " + nameOf(type) + ", " + frame.Name);
+      TSnapModel m;
+      m.Plates.push_back({{{10, 11}, {30, 11}, {30, 29}, {10, 29}}, 0});
+      m.Plates.push_back({{{30 + gap, 11}, {50, 11}, {50, 29}, {30 + gap, 29}}, 0});
+      m.Areas = {{{{20, 15}, {40, 15}, {40, 25}, {20, 25}}, 100e3}};
+      TSnapRun run(m, type, frame.Transform, 2);
+      ASSERT_EQ(run.Failure, "");
+      EXPECT_NEAR(run.Pre(0)->GetFz0() / (100e3 * 100), 1, 1e-8);
+      EXPECT_NEAR(run.Pre(1)->GetFz0() / (100e3 * (100 - 10 * gap)), 1, 1e-8);
+    }
+}
+
+// A finite-element or flexible round plate of 500 sides (R 8 m) under 20 kPa, mesh side 1 m, with 100 kPa over
+// a quarter of it whose arc runs half a metre, 1 cm or 5 mm inside the outline: where the load's arc runs beside
+// the outline the mesh follows the outline, so it grows no more than for the load half a metre inside, and the
+// run carries the load. Before, the load's chords left crescents of slivers against the outline: 1 cm inside,
+// 1 299 nodes against 479 without the load (4 162 and 98 s of a 2 000-sided outline).
+TEST(LoadNearEdges, ALoadAFewMillimetresInsideAFinelyDrawnArcLeavesTheMeshAsTheArcMakesIt) {
+  const auto arcPoint = [](double R, double Degrees) {
+    return TXY{30 + R * std::cos(Degrees * Degree), 20 + R * std::sin(Degrees * Degree)};
+  };
+  for (const TPlateType type : {ptFiniteElement, ptFlexible}) {
+    int32_t nodes[3] = {0, 0, 0};
+    int32_t k = 0;
+    for (const double outer : {7.5, 7.99, 7.995}) {
+      SCOPED_TRACE(std::string(nameOf(type)) + ", the load's arc at R " + std::to_string(outer) + " m");
+      TSnapModel m;
+      m.Plates.push_back({{}, 20e3});
+      for (int32_t i = 0; i < 500; ++i) m.Plates[0].Ring.push_back(arcPoint(8, i * 360.0 / 500));
+      std::vector<TXY> load{{30, 20}};
+      for (int32_t a = 0; a <= 90; a += 2) load.push_back(arcPoint(outer, a));
+      m.Areas = {{load, 100e3}};
+      TSnapRun run(m, type, Frames[1].Transform, 1);
+      ASSERT_EQ(run.Failure, "");
+      nodes[k++] = run.Results->GetArea(0)->GetMesh()->GetPointCount();
+      // The load as the plate carries it: the quarter, its arc drawn as chords, and the plate's own.
+      const auto areaOf = [](const std::vector<TXY>& Ring) {
+        double sum = 0;
+        for (size_t i = 0; i < Ring.size(); ++i) {
+          const TXY &a = Ring[i], &b = Ring[(i + 1) % Ring.size()];
+          sum += (a.X - 30) * (b.Y - 20) - (b.X - 30) * (a.Y - 20);
+        }
+        return sum / 2;
+      };
+      EXPECT_NEAR(run.Pre(0)->GetFz0() / (100e3 * areaOf(load) + 20e3 * areaOf(m.Plates[0].Ring)), 1, 1e-8);
+    }
+    // The load a few millimetres inside the outline asks no more of the mesh than one half a metre inside.
+    EXPECT_LE(nodes[1], nodes[0] * 1.1) << nameOf(type);
+    EXPECT_LE(nodes[2], nodes[0] * 1.1) << nameOf(type);
+  }
 }
 
 }  // namespace
