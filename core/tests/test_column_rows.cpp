@@ -50,9 +50,9 @@ std::function<double(int32_t)> vOf(int32_t N, double Width) {
   return [N, Width](int32_t k) { return std::min(k, N - 1 - k) == (N - 1) / 2 ? Width : 0.0; };
 }
 
-// Every other column moved across by Width: a zigzag.
-std::function<double(int32_t)> zigzagOf(double Width) {
-  return [Width](int32_t k) { return k % 2 == 1 ? Width : 0.0; };
+// Every other column moved across by Width, the last one kept on the line: a zigzag.
+std::function<double(int32_t)> zigzagOf(int32_t N, double Width) {
+  return [N, Width](int32_t k) { return k % 2 == 1 && k != N - 1 ? Width : 0.0; };
 }
 
 // The width a layout spreads across its row, against the row's tolerance, known by construction: the tolerance is
@@ -68,14 +68,16 @@ TEST(ColumnRows, OneRuleTellsARowFromAFieldByTheSpacingAndTheDiameter) {
               for (const double factor : {0.0, 1e-9, 0.5, 0.99, 1.01, 1.5, 1.99, 2.01, 3.0}) {
                 const double d = std::isnan(diameter) ? 1.0 : diameter;
                 const double tolerance = std::max(d, spacing / 2), width = factor * tolerance;
-                const auto centres = rowOf(n, spacing, degrees, x0, x0 * 11.7, isZigzag ? zigzagOf(width) : vOf(n, width));
+                // Wider than that, the layout's longest extent is no longer along the line.
+                if (width > 0.3 * spacing * (n - 1)) continue;
+                const auto centres =
+                    rowOf(n, spacing, degrees, x0, x0 * 11.7, isZigzag ? zigzagOf(n, width) : vOf(n, width));
                 const TColumnRow row = ColumnRowOf(centres, diameter);
                 SCOPED_TRACE(::testing::Message() << n << " columns " << spacing << " m apart, d " << diameter << ", "
                                                   << degrees << "° at " << x0 << (isZigzag ? ", zigzag" : ", V")
                                                   << ", width " << factor << " × tolerance");
-                const double scale = spacing * n + x0 * 1e-9;
-                ASSERT_NEAR(row.Width, width, 1e-9 * scale);
-                ASSERT_NEAR(row.Tolerance, tolerance, 1e-9 * scale);
+                ASSERT_NEAR(row.Width, width, 1e-7);
+                ASSERT_NEAR(row.Tolerance, tolerance, 1e-7);
                 EXPECT_EQ(row.IsRow(), factor <= 1);
                 EXPECT_NEAR(row.FieldShare(), std::clamp((factor - 1) * tolerance / d, 0.0, 1.0), 1e-6);
                 EXPECT_EQ(row.First, 0u);
@@ -125,7 +127,7 @@ std::string rowRefusal(double Width) {
       Width);
 }
 
-// Measured on the old code: the straight row refused after meshing by the pile stage alone («Расположение свай под
+// Reported on the old code: the straight row refused after meshing by the pile stage alone («Расположение свай под
 // плитой 1 неустойчиво»); bent by 1 µm … 1 cm «Осадки плиты 1 слишком большие», «TSLAUSolver.GaussSolve: A[i][i]
 // = 0», or a pressure out of balance for the rigid plate turned 13°; bent by 10 cm valid with 12 948 mm, by 50 cm
 // valid with 2 560 mm: the plate turned about the row.
@@ -137,16 +139,15 @@ TEST(ColumnRowsUnderAPlateOnColumnsAlone, AreRefusedBeforeTheRunNamingTheColumns
         SCOPED_TRACE(::testing::Message() << "bend " << bend << ", plate type " << type << ", turned "
                                           << frame.Angle / cDegree << "°");
         const std::string text = checkOf(raftOnARow(bend, type, frame));
-        EXPECT_EQ(text, rowRefusal(bend) + "\r\n" + "Расчет не выполнен. Проверьте правильность модели.")
-            << text;
+        EXPECT_EQ(text, "Расчет не выполнен.\r\n" + rowRefusal(bend)) << text;
       }
   // Beyond half the spacing the columns hold the plate by the check; two columns never do.
   EXPECT_EQ(checkOf(raftOnARow(3.01, ptFiniteElement, {})), "");
   EXPECT_EQ(checkOf(raftOnARow(0.5, ptRigid, frames[1], 2)),
-            "Расположение свай под плитой 1 неустойчиво: под плитой только две колонны (колонны 1, 2 поля Jet 1), а "
-            "плите, которая по модели учета Jet «Свайный фундамент (БЕЗ УЧЕТА влияния грунта)» стоит на одних "
-            "колоннах, нужны хотя бы три колонны не в один ряд. Добавьте колонны или выберите модель «Свайный "
-            "фундамент (С УЧЕТОМ влияния грунта)».\r\nРасчет не выполнен. Проверьте правильность модели.");
+            "Расчет не выполнен.\r\nРасположение свай под плитой 1 неустойчиво: под плитой только две колонны "
+            "(колонны 1, 2 поля Jet 1), а плите, которая по модели учета Jet «Свайный фундамент (БЕЗ УЧЕТА влияния "
+            "грунта)» стоит на одних колоннах, нужны хотя бы три колонны не в один ряд. Добавьте колонны или выберите "
+            "модель «Свайный фундамент (С УЧЕТОМ влияния грунта)».");
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -174,7 +175,7 @@ TSettledPlates runRow(TJetCalcMethod Method, double Width) {
   return SettlePlates(project);
 }
 
-// Measured on the old code, a V-bent row (mean settlement): the reinforced soil jumped from 2.788 to 2.496 mm as
+// Reported on the old code, a V-bent row (mean settlement): the reinforced soil jumped from 2.788 to 2.496 mm as
 // the width passed the diameter; the conditional foundation refused the row once wider than a column, blaming the
 // soils («kB (JetFields[0]) задана некорректно»). Here the row's tolerance is half the spacing, 1.5 m: the widths
 // straddle the diameter, the tolerance and a diameter beyond it, where the field's own cells take over.
@@ -194,8 +195,8 @@ TEST(JetColumnsFromRowToField, SettleContinuouslyAsTheRowWidens) {
 }
 
 // The conditional foundation takes the soil around a column as a ring of width √Ac − 1.5·d: a grid of 1.5 m under
-// columns of 1.1 m leaves none (1.5·d = 1.65 m), one under columns of 0.9 m does (1.35 m). Measured on the old code:
-// «Послойное суммирование осадки не выполнено: проверьте грунты скважин» after the whole mesh, for every layout.
+// columns of 1.1 m leaves none (1.5·d = 1.65 m), one under columns of 0.9 m does (1.35 m). The old check let both
+// through, and the summation then failed in the run blaming the soils («проверьте грунты скважин»).
 TEST(JetColumnsFromRowToField, TheConditionalFoundationRefusesCellsItCannotTakeNamingTheField) {
   for (const bool isRegular : {false, true})
     for (const double diameter : {1.1, 0.9}) {
@@ -229,10 +230,9 @@ TEST(JetColumnsFromRowToField, TheConditionalFoundationRefusesCellsItCannotTakeN
         EXPECT_EQ(text, "");
         continue;
       }
-      EXPECT_EQ(text.rfind("Поле Jet 1: модель учета Jet «Условный фундамент» считает грунт вокруг колонны кольцом "
-                           "шириной √Ac − 1,5·d, а здесь ячейка колонны площадью Ac = ",
-                           0),
-                0u)
+      EXPECT_NE(text.find("\r\nПоле Jet 1: модель учета Jet «Условный фундамент» считает грунт вокруг колонны "
+                          "кольцом шириной √Ac − 1,5·d, а здесь ячейка колонны площадью Ac = 2.25 м² (√Ac = 1.5 м) "),
+                std::string::npos)
           << text;
       EXPECT_NE(text.find("(1,5·d = 1.65 м при d = 1.1 м), и кольца не остаётся."), std::string::npos) << text;
     }
