@@ -195,6 +195,8 @@ std::string TSCMessager::GetTextByEvent(const IPtr<ISchemeCheckerEvent>& Event) 
     case scetJetPileNotWorkForFlexPlate:
       return SCText(sctJetPileNotWorkForFlexPlate);
     case scetJetOfPlateInvalid:
+      // The scheme check says which columns and why; the pile stage names the plates.
+      if (const auto text = common::Supports<ISCEventText>(Event)) return text->GetText();
       return listText(count == 1 ? sctJetOfPlateInvalid : sctJetOfPlatesInvalid, objs, idsOf<IPlate>(objs));
     case scetPlatesNonLoaded:
       return listText(sctPlatesNonLoaded, objs, idsOf<IPlate>(objs));

@@ -20,7 +20,9 @@
 #include "RuvoltCore.SchemeChecker.Elements.h"
 #include "RuvoltCore.SchemeChecker.Event.h"
 #include "RuvoltCore.Settings.Ranges.h"
+#include "RuvoltCore.Solver.Jet.h"
 #include "RuvoltCore.Solver.Mesh.h"
+#include "RuvoltCore.SourceData.ColumnRow.h"
 
 namespace core {
 
@@ -72,10 +74,11 @@ double settingValue(ISettings& S, const TSettingRange& R) {
 // Collects the findings of the check, one error per value.
 class TFindings {
  public:
-  void Add(const IPtr<IModelObject>& Obj, std::string Text, TSchemeCheckerEventClass Class = scecError) {
+  void Add(const IPtr<IModelObject>& Obj, std::string Text, TSchemeCheckerEventClass Class = scecError,
+           TSchemeCheckerEventType Type = scetValueInvalid) {
     const IPtr<common::IModelObjectList> objs = Make<common::TModelObjectList>();
     if (Obj) objs->Add(Obj);
-    FEvents->Add(Make<TSCTextEvent>(Class, scetValueInvalid, objs, std::move(Text)));
+    FEvents->Add(Make<TSCTextEvent>(Class, Type, objs, std::move(Text)));
   }
   void AddNoPlates() {
     FEvents->Add(Make<TSCEvent>(scecError, scetPlatesEmpty, Make<common::TModelObjectList>()));
@@ -282,6 +285,107 @@ void checkJetFields(IModel& Model, TFindings& Findings) {
 TPlateType typeOf(ISettings& Settings, IPlate& Plate) {
   const auto common = Settings.GetPlate();
   return common->GetIsOneTypeForAll() ? common->GetPlateType() : Plate.GetPlateType();
+}
+
+
+// Column numbers as the user reads them, runs joined: "1–5, 7, 9, 10".
+std::string numbersText(const std::vector<int32_t>& Numbers) {
+  std::string result;
+  for (size_t i = 0; i < Numbers.size();) {
+    size_t j = i;
+    while (j + 1 < Numbers.size() && Numbers[j + 1] == Numbers[j] + 1) ++j;
+    if (!result.empty()) result += ", ";
+    result += j == i ? fmt::format("{}", Numbers[i])
+                     : fmt::format("{}{}{}", Numbers[i], j == i + 1 ? ", " : "–", Numbers[j]);
+    i = j + 1;
+  }
+  return result;
+}
+
+constexpr const char* cRigidStandingName = "«Свайный фундамент (БЕЗ УЧЕТА влияния грунта)»";
+constexpr const char* cPileName = "«Свайный фундамент (С УЧЕТОМ влияния грунта)»";
+
+// Under the model that stands a plate on its columns alone, fewer than three columns, or columns in one row by the
+// row rule of the jet and pile stages (straight or bent), let the plate turn about them: the pile stage refused a
+// straight row only after meshing, and a row bent by centimetres passed and turned the plate by metres. A column
+// belongs to every plate that contains it, as a pile of each.
+void checkColumnsUnderPlates(IModel& Model, ISettings& Settings, TFindings& Findings) {
+  if (Settings.GetModel()->GetJetCalcMethod() != jcmRigidStanding) return;
+  const std::vector<IPtr<IJetField>> fields = Model.GetJetFields()->ToArray();
+  for (const auto& plate : Model.GetPlates()->ToArray()) {
+    // Columns under a flexible plate do not act as piles (the jet check warns of it).
+    if (!plate || typeOf(Settings, *plate) == ptFlexible) continue;
+    std::vector<common::TPoint2D> centres;
+    double diameter = std::numeric_limits<double>::quiet_NaN();
+    std::vector<std::string> named;
+    for (const auto& field : fields) {
+      if (!field || field->GetPileCount() > kMaxJetColumns) continue;
+      std::vector<int32_t> numbers;
+      for (int32_t i = 0; i < field->GetPileCount(); ++i) {
+        const auto p = field->GetPilePoint(i);
+        if (!p || !p->IsValid() || !plate->IsContainPoint(p->GetX(), p->GetY())) continue;
+        centres.push_back(common::TPoint2D::Make(p->GetX(), p->GetY()));
+        numbers.push_back(i + 1);
+      }
+      if (numbers.empty()) continue;
+      if (const double d = field->GetMaxDiameter(); std::isnan(diameter) || d > diameter) diameter = d;
+      named.push_back(fmt::format("{} {} поля Jet {}", numbers.size() == 1 ? "колонна" : "колонны",
+                                  numbersText(numbers), field->GetID()));
+    }
+    if (centres.empty()) continue;
+    const std::string columns = fmt::format("{}", fmt::join(named, "; "));
+    const std::string name = fmt::format("Расположение свай под плитой {} неустойчиво", plate->GetID());
+    if (centres.size() < 3) {
+      Findings.Add(plate,
+                   fmt::format("{}: под плитой только {} ({}), а плите, которая по модели учета Jet {} стоит на одних "
+                               "колоннах, нужны хотя бы три колонны не в один ряд. Добавьте колонны или выберите "
+                               "модель {}.",
+                               name, centres.size() == 1 ? "одна колонна" : "две колонны", columns,
+                               cRigidStandingName, cPileName),
+                   scecError, scetJetOfPlateInvalid);
+      continue;
+    }
+    const TColumnRow row = ColumnRowOf(centres, diameter);
+    if (!row.IsRow()) continue;
+    Findings.Add(plate,
+                 fmt::format("{}: {} стоят в один ряд — поперёк ряда они расходятся на {:.2f} м, не больше {:.2f} м "
+                             "(большего из диаметра колонн и половины шага вдоль ряда), и плита, которая по модели "
+                             "учета Jet {} стоит на одних колоннах, поворачивается вокруг ряда. Добавьте колонны в "
+                             "стороне от ряда или выберите модель {}.",
+                             name, columns, row.Width, row.Tolerance, cRigidStandingName, cPileName),
+                 scecError, scetJetOfPlateInvalid);
+  }
+}
+
+// The conditional foundation takes the soil around a column as the ring between the column and its cell, of width
+// √Ac − 1.5·d: a cell no wider than one and a half diameters leaves no ring, and the method has no settlement to
+// give. Checked on the cells the calculation reads, triangle by triangle where it reads the field so (a triangle
+// holds half a cell), else column by column, with the largest diameter of the field.
+void checkConditionalFoundationCells(IModel& Model, ISettings& Settings, TFindings& Findings) {
+  const IPtr<ISettingsModel> settings = Settings.GetModel();
+  if (settings->GetJetCalcMethod() != jcmConditionalFoundation) return;
+  for (const auto& field : Model.GetJetFields()->ToArray()) {
+    if (!field || field->GetPileCount() == 0 || field->GetPileCount() > kMaxJetColumns) continue;
+    const double d = field->GetMaxDiameter();
+    if (!(std::isfinite(d) && d > 0)) continue;
+    double least = std::numeric_limits<double>::infinity();
+    if (Supports<IJetFieldRegular>(field)) {
+      least = field->GetCellArea(0);
+    } else if (TSolverJet::IsComplex(*field, *settings) && field->GetTriangleCount() > 0) {
+      for (int32_t t = 0; t < field->GetTriangleCount(); ++t)
+        least = std::fmin(least, 2 * field->GetTriangleCellArea(t));
+    } else {
+      for (int32_t i = 0; i < field->GetPileCount(); ++i)
+        if (const auto p = field->GetPilePoint(i); p && p->IsValid()) least = std::fmin(least, field->GetCellArea(i));
+    }
+    if (!std::isfinite(least) || std::sqrt(least) - 1.5 * d > 0) continue;
+    Findings.Add(field, fmt::format("Поле Jet {}: модель учета Jet «Условный фундамент» считает грунт вокруг колонны "
+                                    "кольцом шириной √Ac − 1,5·d, а здесь ячейка колонны площадью Ac = {:.3g} м² "
+                                    "(√Ac = {:.3g} м) не шире полутора диаметров колонн (1,5·d = {:.3g} м при "
+                                    "d = {:g} м), и кольца не остаётся. Расставьте колонны реже или выберите другую "
+                                    "модель учета Jet.",
+                                    field->GetID(), least, std::sqrt(std::fmax(least, 0.0)), 1.5 * d, d));
+  }
 }
 
 }  // namespace
@@ -554,6 +658,8 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
     }
 
   checkJetFields(*FModel, findings);
+  checkColumnsUnderPlates(*FModel, *FSettings, findings);
+  checkConditionalFoundationCells(*FModel, *FSettings, findings);
   // Jet fields of more columns than the calculation holds: a regular one was given none (its step is far too
   // small for its outline), an irregular one is not triangulated.
   for (const auto& field : FModel->GetJetFields()->ToArray()) {

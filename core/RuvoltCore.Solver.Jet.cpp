@@ -24,15 +24,16 @@ TSolverJet::TSolverJet(const IPtr<IModel>& AModel, const IPtr<ICalculatedData>& 
                        const IPtr<ISettings>& ASettings)
     : FModel(AModel), FCalculatedData(ACalculatedData), FSettings(ASettings) {}
 
-bool TSolverJet::IsComplex(const IPtr<IJetField>& Field) {
-  const IPtr<ISettingsModel> model = FSettings->GetModel();
-  if (Supports<IJetFieldRegular>(Field))
-    return !(model->GetRegularJetModelType() == jmtConstantTriangle_ByOneBorehole || Field->GetIsEqualLayers());
+bool TSolverJet::IsComplex(const IPtr<IJetField>& Field) { return IsComplex(*Field, *FSettings->GetModel()); }
+
+bool TSolverJet::IsComplex(IJetField& Field, ISettingsModel& Model) {
+  if (Supports<IJetFieldRegular>(&Field))
+    return !(Model.GetRegularJetModelType() == jmtConstantTriangle_ByOneBorehole || Field.GetIsEqualLayers());
   // A row of columns (or a lone one) has no cells of triangles: its columns are read one by one, each with its
   // share of the row's outline.
-  if (Supports<IJetFieldIrregular>(Field))
-    return !(model->GetIrregularJetModelType() == jmtConstantTriangle_ByOneBorehole || Field->GetIsEqualLayers() ||
-             (Field->GetPileCount() > 0 && Field->GetTriangleCount() == 0));
+  if (Supports<IJetFieldIrregular>(&Field))
+    return !(Model.GetIrregularJetModelType() == jmtConstantTriangle_ByOneBorehole || Field.GetIsEqualLayers() ||
+             (Field.GetPileCount() > 0 && Field.GetTriangleCount() == 0));
   return true;
 }
 
@@ -107,7 +108,8 @@ void TSolverJet::FillJet(const IPtr<IResultsEditable>& Results) {
       if (t % 1024 == 0 && IsStopNow()) return;
       const common::TTriangle triangle = common::TTriangle::Make(local, indices[t].Point1ID, indices[t].Point2ID,
                                                                  indices[t].Point3ID);
-      result->SetTriangleCellArea(int32_t(t), triangle.GetArea());
+      // The field's own triangles carry its cells, which pass over to the row's as the layout narrows to a row.
+      result->SetTriangleCellArea(int32_t(t), isFieldMeshed ? field->GetTriangleCellArea(int32_t(t)) : triangle.GetArea());
       const double angles[3] = {triangle.GetAngle1(), triangle.GetAngle2(), triangle.GetAngle3()};
       for (int32_t s = 0; s < soilCount; ++s) {
         const double a = field->GetPileArea(s);

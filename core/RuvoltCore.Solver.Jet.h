@@ -21,8 +21,10 @@ class TSolverJet : public common::TInterfacedObject, public virtual ISolverJet {
   void SetStop(const common::TStopQuery* Value) { FStop = Value; }
   bool IsStopped() const { return FIsStopped; }
 
-  // Whether the field's values vary with the borehole under each column (see the jet model types).
+  // Whether the field's values vary with the borehole under each column (see the jet model types): then the
+  // calculation reads them triangle by triangle, else column by column.
   bool IsComplex(const IPtr<IJetField>& Field);
+  static bool IsComplex(IJetField& Field, ISettingsModel& Model);
 
  private:
   IPtr<IModel> FModel;

@@ -1,6 +1,7 @@
 #include "RuvoltCore.Solver.Pile.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include <fmt/format.h>
@@ -12,6 +13,7 @@
 #include "Common.Notifier.Classes.h"
 #include "RuvoltCore.SchemeChecker.Event.h"
 #include "RuvoltCore.Solver.Checks.h"
+#include "RuvoltCore.SourceData.ColumnRow.h"
 
 namespace core {
 
@@ -294,23 +296,21 @@ common::TDenseMatrix TSolverPile::CalcKs_Cluster(const IPtr<IResultsPileList>& R
   return common::SLAUSolver().GaussInverse(f, FStop);
 }
 
+// A plate on its columns alone turns about a row of them, straight or bent: the columns must leave the row by
+// the row rule of the jet stage (ColumnRowOf), not merely make a triangle of some area.
 bool TSolverPile::IsStable(const IPtr<IResultsPileList>& Piles) {
   const int32_t n = Piles->GetCount();
   if (n == 0) return true;
   if (n < 3) return false;
-  // Relative to the first pile, so that site coordinates keep their digits.
-  const IPtr<common::IKVPoint3d> origin = Piles->GetItem(0)->GetPile()->GetPosition();
   std::vector<common::TPoint2D> points;
   points.reserve(size_t(n));
+  double diameter = std::numeric_limits<double>::quiet_NaN();
   for (int32_t i = 0; i < n; ++i) {
-    const IPtr<common::IKVPoint3d> p = Piles->GetItem(i)->GetPile()->GetPosition();
-    points.push_back(common::TPoint2D::Make(p->GetX() - origin->GetX(), p->GetY() - origin->GetY()));
+    const IPtr<IPile> pile = Piles->GetItem(i)->GetPile();
+    points.push_back(common::TPoint2D::Make(pile->GetPosition()->GetX(), pile->GetPosition()->GetY()));
+    if (const double d = pile->GetMaxDiameter(); std::isnan(diameter) || d > diameter) diameter = d;
   }
-  common::TTriangulatorDelaunay_Exact triangulator;
-  triangulator.SetPoints(points);
-  for (const common::TTriangle& t : triangulator.GetTriangles())
-    if (!isZero(t.GetArea())) return true;
-  return false;
+  return !ColumnRowOf(points, diameter).IsRow();
 }
 
 void TSolverPile::Check(const IPtr<IResults>& Results) {

@@ -13,6 +13,7 @@
 #include "RuvoltCore.CalculatedData.BoreholeData.h"
 #include "RuvoltCore.CalculatedData.PileData.h"
 #include "RuvoltCore.ModelObject.h"
+#include "RuvoltCore.SourceData.ColumnRow.h"
 #include "Unit_CommonExceptions.h"
 
 namespace core {
@@ -31,33 +32,71 @@ double entryOf(const std::vector<double>& Values, int32_t Index) {
   return Index >= 0 && size_t(Index) < Values.size() ? Values[size_t(Index)] : NaN;
 }
 
-// The hull (counter-clockwise, no straight corners) widened outwards by Offset: every side moves out by Offset
-// and a corner goes to where its two moved sides meet; a corner sharper than a right angle goes out along its
-// bisector by Offset·√2 only, as a right corner does, instead of far along its point. The outline so follows the
-// columns continuously: a column a hair off the line of a side makes a corner of almost 180°, which goes out by
-// almost Offset, as the side does. A square grid of step s gets half a step around it (Offset = s/2).
-std::vector<TPoint2D> WidenedHull(const std::vector<TPoint2D>& Hull, double Offset) {
+// The hull (counter-clockwise, no straight corners; one or two corners for columns without area) widened outwards
+// by Offset: every side moves out by Offset and a corner goes to where its two moved sides meet. A corner sharper
+// than a right angle is capped instead of running far along its point: by a square end, the two moved sides
+// carried Offset beyond the corner and joined (CapShare 0), by one point out along its bisector by Offset·√2, as a
+// right corner goes (CapShare 1), or between the two. At a right angle both caps are the meeting point, so the
+// outline follows the corner's angle continuously. The square end makes a row's outline: a straight row gets the
+// rectangle Offset beyond its columns along and across it, and a row bent by a hair the same, for its end corners
+// are almost hairpins and its middle ones almost straight. A square grid of step s gets half a step around it
+// (Offset = s/2).
+std::vector<TPoint2D> WidenedHull(const std::vector<TPoint2D>& Hull, double Offset, double CapShare) {
   const size_t n = Hull.size();
-  std::vector<TPoint2D> normals(n);  // outward unit normal of the side from vertex i to vertex i + 1
+  if (n == 1) {
+    const TPoint2D c = Hull.front();
+    return {TPoint2D::Make(c.X - Offset, c.Y - Offset), TPoint2D::Make(c.X + Offset, c.Y - Offset),
+            TPoint2D::Make(c.X + Offset, c.Y + Offset), TPoint2D::Make(c.X - Offset, c.Y + Offset)};
+  }
+  // Unit direction and outward unit normal of the side from vertex i to vertex i + 1.
+  std::vector<TPoint2D> directions(n), normals(n);
   for (size_t i = 0; i < n; ++i) {
     const TPoint2D d = Hull[(i + 1) % n] - Hull[i];
     const double l = d.Length();
+    directions[i] = l > 0 ? d * (1 / l) : TPoint2D::Make(0, 0);
     normals[i] = l > 0 ? TPoint2D::Make(d.Y / l, -d.X / l) : TPoint2D::Make(0, 0);
   }
-  std::vector<TPoint2D> result(n);
+  std::vector<TPoint2D> result;
+  result.reserve(2 * n);
   for (size_t i = 0; i < n; ++i) {
-    const TPoint2D a = normals[(i + n - 1) % n], b = normals[i];
+    const size_t before = (i + n - 1) % n;
+    const TPoint2D a = normals[before], b = normals[i];
     const TPoint2D sum = a + b;
     const double c = a * b, length = sum.Length();
-    TPoint2D move = TPoint2D::Make(0, 0);
-    if (c >= 0)
-      move = sum * (Offset / (1 + c));  // the meeting point of the moved sides
-    else if (length > 0)
-      move = sum * (Offset * std::numbers::sqrt2 / length);
-    result[i] = Hull[i] + move;
+    if (c >= 0) {
+      result.push_back(Hull[i] + sum * (Offset / (1 + c)));  // the meeting point of the moved sides
+      continue;
+    }
+    const TPoint2D square1 = Hull[i] + (a + directions[before]) * Offset;
+    const TPoint2D square2 = Hull[i] + (b - directions[i]) * Offset;
+    if (!(length > 0)) {  // a hairpin, the end of a straight row: its square end only
+      result.push_back(square1);
+      result.push_back(square2);
+      continue;
+    }
+    const TPoint2D point = Hull[i] + sum * (Offset * std::numbers::sqrt2 / length);
+    if (CapShare >= 1) {
+      result.push_back(point);
+      continue;
+    }
+    result.push_back(square1 + (point - square1) * CapShare);
+    result.push_back(square2 + (point - square2) * CapShare);
   }
   return result;
 }
+
+// The area of a ring given relative to a point near it.
+double areaOf(const std::vector<TPoint2D>& Ring) {
+  double twice = 0;
+  for (size_t i = 0; i < Ring.size(); ++i) {
+    const TPoint2D p = Ring[i], q = Ring[(i + 1) % Ring.size()];
+    twice += p.X * q.Y - q.X * p.Y;
+  }
+  return std::fabs(twice) / 2;
+}
+
+// From A at Share 0 to B at Share 1; B itself from 1 on.
+double blend(double A, double B, double Share) { return Share >= 1 ? B : A + (B - A) * Share; }
 
 }  // namespace
 
@@ -574,94 +613,14 @@ double TJetFieldIrregular::GetCellArea(int32_t PileIndex) {
   return FIsComplex ? TJetField::GetCellArea(PileIndex) : FCellAreaAvg;
 }
 
-// A layout no wider than a column is one row whatever its triangles: a column a hair off the row would make a
-// "complex" field of slivers whose cells, and with them the widened outline, shrink to nothing. Such a row has
-// no cells of its own; its columns share the row's outline.
+// The outline and the cells pass continuously from the row to the field of cells as the layout widens. A row
+// (ColumnRowOf) has no cells of its own: its columns share the outline d beyond them, the hull widened by the
+// largest diameter with square ends, so that a column a hair off the row changes nothing. Over a diameter beyond the
+// row's tolerance the layout leaves the row: the outline's widening goes over to half the side of the mean cell, its
+// sharp corners from square ends to the bisector's point, and every cell and triangle from the row's share to its
+// own, in proportion. Beyond that the field has only its own cells and the widened hull.
 void TJetFieldIrregular::CalcField() {
-  CalcHullField();
-  int32_t minIndex, maxIndex;
-  TLPoint u;
-  if (FField && !isZero(GetAllMeshArea()) && !IsPilesOnLine(minIndex, maxIndex, u)) return;
   FIsComplex = false;
-  FTriangles.clear();
-  FTriangleCellAreas.clear();
-  FTrianglePileAreas.clear();
-  FCellAreas.clear();
-  CalcDegenerateField();
-}
-
-double TJetFieldIrregular::RowMargin() {
-  const double d = GetMaxDiameter();
-  return std::isnan(d) || isZero(d) ? 1.0 : d;
-}
-
-TJetFieldIrregular::TRow TJetFieldIrregular::RowOf(const std::vector<TPoint2D>& Valid,
-                                                   const std::vector<int32_t>& Indices) {
-  TRow row;
-  const TPoint2D origin = Valid.front();
-  const auto farthestFrom = [&](const TPoint2D& From) {
-    size_t best = 0;
-    double bestLength = -1;
-    for (size_t i = 0; i < Valid.size(); ++i)
-      if (const double l = (Valid[i] - From).Length(); l > bestLength) bestLength = l, best = i;
-    return best;
-  };
-  // The direction of the layout's longest extent (the two columns farthest apart), turned to run from the first
-  // centre towards the next one that differs from it, so that a straight row keeps its order along the line.
-  const TPoint2D a = Valid[farthestFrom(origin)], b = Valid[farthestFrom(a)];
-  TPoint2D v = b - a;
-  if (!(v.Length() > 0)) {
-    row.Direction = TLPoint::Make(1, 0);
-  } else {
-    for (const TPoint2D& p : Valid)
-      if (const TPoint2D w = p - origin; w.Length() > 0) {
-        if (v * w < 0) v = v * -1.0;
-        break;
-      }
-    row.Direction = TLPoint::Make(v.X / v.Length(), v.Y / v.Length());
-  }
-  row.MinIndex = row.MaxIndex = Indices.front();
-  for (size_t i = 0; i < Valid.size(); ++i) {
-    const double dx = Valid[i].X - origin.X, dy = Valid[i].Y - origin.Y;
-    // Coordinates in the frame turned onto the line: along it and across it (to the right of it).
-    const double along = dx * row.Direction.X + dy * row.Direction.Y;
-    const double across = dx * row.Direction.Y - dy * row.Direction.X;
-    if (along < row.AlongMin) row.AlongMin = along, row.MinIndex = Indices[i];
-    if (along > row.AlongMax) row.AlongMax = along, row.MaxIndex = Indices[i];
-    row.AcrossMin = std::fmin(row.AcrossMin, across);
-    row.AcrossMax = std::fmax(row.AcrossMax, across);
-  }
-  return row;
-}
-
-void TJetFieldIrregular::CalcHullField() {
-  FIsComplex = false;
-  std::vector<TPoint2D> valid;
-  std::vector<int32_t> indices;
-  ValidPiles(valid, indices);
-  if (valid.size() < 3) {
-    FField = nullptr;
-    return;
-  }
-  // Relative to the first centre, so that site coordinates keep their digits. The hull leaves out the columns on a
-  // side between two corners (a row turned off the axes is straight only up to rounding) and goes round once.
-  const TPoint2D origin = valid.front();
-  std::vector<TPoint2D> local;
-  for (const TPoint2D& p : valid) local.push_back(TPoint2D::Make(p.X - origin.X, p.Y - origin.Y));
-  std::vector<TLPoint> light;
-  for (const TPoint2D& p : valid) light.push_back(TLPoint::Make(p.X, p.Y));
-  std::vector<TPoint2D> hull;
-  for (int32_t i : ConvexHullCorners(local, GeoScaleOf(light))) hull.push_back(local[size_t(i)]);
-  if (hull.size() > 2 && !std::isnan(FCellAreaAvg)) hull = WidenedHull(hull, std::sqrt(FCellAreaAvg) / 2);
-  IPtr<IKVPolygon> outline = Make<TKVPolygon>(nullptr);
-  const IPtr<IKVPointList> points = outline->GetPoints();
-  for (const TPoint2D& p : hull) points->AddNew(origin.X + p.X, origin.Y + p.Y);
-  FField = outline;
-  if (hull.size() <= 2) return;
-  FIsComplex = !isZero(GetAllMeshArea());
-}
-
-void TJetFieldIrregular::CalcDegenerateField() {
   std::vector<TPoint2D> valid;
   std::vector<int32_t> indices;
   ValidPiles(valid, indices);
@@ -669,31 +628,50 @@ void TJetFieldIrregular::CalcDegenerateField() {
     FField = nullptr;
     return;
   }
-  const double d = RowMargin();
-  IPtr<IKVPolygon> outline = Make<TKVPolygon>(nullptr);
-  const IPtr<IKVPointList> points = outline->GetPoints();
-  if (valid.size() == 1) {
-    const TPoint2D c = valid.front();
-    points->AddNew(c.X - d, c.Y - d);
-    points->AddNew(c.X + d, c.Y - d);
-    points->AddNew(c.X + d, c.Y + d);
-    points->AddNew(c.X - d, c.Y + d);
-    FField = outline;
-    FCellAreaAvg = 4 * d * d;
-    return;
-  }
-  // More columns: the band around their row, d beyond the outermost columns along and across it; for a straight
-  // row the rectangle of half width d whose ends lie d beyond the first and the last column. A bend of the row
-  // widens the band by as much, so that the outline and the cells follow the columns continuously.
-  const TRow row = RowOf(valid, indices);
-  const TLPoint u = row.Direction, n = TLPoint::Make(u.Y, -u.X);
+  // Relative to the first centre, so that site coordinates keep their digits. The hull leaves out the columns on a
+  // side between two corners (a row turned off the axes is straight only up to rounding) and goes round once.
   const TPoint2D origin = valid.front();
-  const double s = row.AlongMin - d, e = row.AlongMax + d, left = row.AcrossMin - d, right = row.AcrossMax + d;
-  for (const auto& [along, across] : {std::pair{s, right}, {s, left}, {e, left}, {e, right}})
-    points->AddNew(origin.X + along * u.X + across * n.X, origin.Y + along * u.Y + across * n.Y);
-  FField = outline;
-  // The band's area from its sides: the shoelace sum at site coordinates would lose digits.
-  FCellAreaAvg = (e - s) * (right - left) / double(valid.size());
+  std::vector<TPoint2D> local;
+  std::vector<TLPoint> light;
+  for (const TPoint2D& p : valid) {
+    local.push_back(TPoint2D::Make(p.X - origin.X, p.Y - origin.Y));
+    light.push_back(TLPoint::Make(p.X, p.Y));
+  }
+  std::vector<TPoint2D> hull;
+  for (int32_t i : ConvexHullCorners(local, GeoScaleOf(light))) hull.push_back(local[size_t(i)]);
+  if (hull.empty()) hull.push_back(local.front());
+  const double d = RowMargin();
+  const std::vector<TPoint2D> band = WidenedHull(hull, d, 0);
+  const double rowCell = areaOf(band) / double(valid.size());
+  const bool hasCells = valid.size() >= 3 && hull.size() > 2 && !std::isnan(FCellAreaAvg) && !isZero(GetAllMeshArea());
+  const double share = hasCells ? ColumnRowOf(valid, GetMaxDiameter()).FieldShare() : 0;
+  std::vector<TPoint2D> outline = band;
+  if (share > 0) {
+    FIsComplex = true;
+    outline = WidenedHull(hull, blend(d, std::sqrt(FCellAreaAvg) / 2, share), share);
+    if (share < 1) {
+      for (int32_t i : indices)
+        if (size_t(i) < FCellAreas.size()) FCellAreas[size_t(i)] = blend(rowCell, FCellAreas[size_t(i)], share);
+      // A triangle's cell is half a column's (CalcPileAreas).
+      for (double& area : FTriangleCellAreas) area = blend(rowCell / 2, area, share);
+      FCellAreaAvg = blend(rowCell, FCellAreaAvg, share);
+    }
+  } else {
+    FTriangles.clear();
+    FTriangleCellAreas.clear();
+    FTrianglePileAreas.clear();
+    FCellAreas.clear();
+    FCellAreaAvg = rowCell;
+  }
+  IPtr<IKVPolygon> polygon = Make<TKVPolygon>(nullptr);
+  const IPtr<IKVPointList> points = polygon->GetPoints();
+  for (const TPoint2D& p : outline) points->AddNew(origin.X + p.X, origin.Y + p.Y);
+  FField = polygon;
+}
+
+double TJetFieldIrregular::RowMargin() {
+  const double d = GetMaxDiameter();
+  return std::isnan(d) || isZero(d) ? 1.0 : d;
 }
 
 bool TJetFieldIrregular::IsPilesOnLine(int32_t& MinIndex, int32_t& MaxIndex, TLPoint& Direction) {
@@ -701,11 +679,11 @@ bool TJetFieldIrregular::IsPilesOnLine(int32_t& MinIndex, int32_t& MaxIndex, TLP
   std::vector<int32_t> indices;
   ValidPiles(valid, indices);
   if (valid.size() < 2) return false;
-  const TRow row = RowOf(valid, indices);
-  MinIndex = row.MinIndex;
-  MaxIndex = row.MaxIndex;
+  const TColumnRow row = ColumnRowOf(valid, GetMaxDiameter());
+  MinIndex = indices[row.First];
+  MaxIndex = indices[row.Last];
   Direction = row.Direction;
-  return row.AcrossMax - row.AcrossMin <= RowMargin();
+  return row.IsRow();
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -211,27 +211,16 @@ class TJetFieldIrregular : public TJetField, public virtual IJetFieldIrregular {
   double GetCellArea(int32_t PileIndex) override;
   bool GetIsComplex() const { return FIsComplex; }
 
-  // Whether the valid pile centres make one row: the layout across its longest extent is no wider than a
-  // column (RowMargin). Gives the first and the last of them along the row and its unit direction. Coincident
-  // centres count as a row along X.
+  // Whether the valid pile centres make one row by the row rule (ColumnRowOf). Gives the first and the last of them
+  // along the row and its unit direction. Coincident centres count as a row along X.
   bool IsPilesOnLine(int32_t& MinIndex, int32_t& MaxIndex, common::TLPoint& Direction);
 
  protected:
   void CalcField() override;
 
  private:
-  // The valid centres in the frame of the first of them turned onto their longest extent.
-  struct TRow {
-    common::TLPoint Direction;
-    int32_t MinIndex = -1, MaxIndex = -1;
-    double AlongMin = 0, AlongMax = 0, AcrossMin = 0, AcrossMax = 0;
-  };
-  static TRow RowOf(const std::vector<common::TPoint2D>& Valid, const std::vector<int32_t>& Indices);
-  // The margin of a row's outline around its columns, and the widest layout that is still one row: the largest
-  // diameter, 1 m when none is given.
+  // The margin of a row's outline around its columns: the largest diameter, 1 m when none is given.
   double RowMargin();
-  void CalcHullField();
-  void CalcDegenerateField();
 
   IPtr<common::IKVPointList> FPilePointList;
   IPtr<common::IKVPolygon> FField;

@@ -1,6 +1,7 @@
 // The whole calculation of a project as the program runs it: the scheme check, then every stage.
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include "RuvoltCore.Results.InnerTypes.h"
@@ -21,6 +22,38 @@ inline std::string CalculateProject(const common::IPtr<IRuvoltProjectExt>& Proje
     return results->GetResultsManager()->GetErrorText();
   solver->Execute();
   return results->GetIsValid() ? std::string() : solver->GetErrorText();
+}
+
+// The plates' settlement after the whole calculation: the mean weighted by the areas of the mesh's triangles, and
+// the largest; the refusal's or the failure's text instead when there is one.
+struct TSettledPlates {
+  std::string Failure;
+  double Mean = 0, Max = 0;
+};
+
+inline TSettledPlates SettlePlates(const common::IPtr<IRuvoltProjectExt>& Project) {
+  const auto results = common::Supports<IInnerResults>(Project->GetResults());
+  TSettledPlates r;
+  r.Failure = CalculateProject(Project);
+  if (!r.Failure.empty()) return r;
+  double area = 0, volume = 0;
+  for (int32_t a = 0; a < results->GetAreaCount(); ++a) {
+    const auto plateArea = results->GetArea(a);
+    if (plateArea->GetGeometry()->GetPlateIndex() < 0) continue;
+    const auto mesh = plateArea->GetMesh();
+    const auto data = plateArea->GetData();
+    for (int32_t e = 0; e < mesh->GetElemCount(); ++e) {
+      const TMeshElem m = mesh->GetElem(e);
+      const common::TLPoint p1 = mesh->GetPoint(m.Point1Index), p2 = mesh->GetPoint(m.Point2Index),
+                            p3 = mesh->GetPoint(m.Point3Index);
+      const double s = std::fabs((p2.X - p1.X) * (p3.Y - p1.Y) - (p3.X - p1.X) * (p2.Y - p1.Y)) / 2;
+      area += s;
+      volume += s * (data->GetSp(m.Point1Index) + data->GetSp(m.Point2Index) + data->GetSp(m.Point3Index)) / 3;
+      for (const int32_t k : {m.Point1Index, m.Point2Index, m.Point3Index}) r.Max = std::fmax(r.Max, data->GetSp(k));
+    }
+  }
+  r.Mean = volume / area;
+  return r;
 }
 
 }  // namespace core::test

@@ -113,39 +113,9 @@ TEST(TurnedJetField, OutlineDoesNotDependOnTheTurn) {
 // ---------------------------------------------------------------------------------------------------------
 // Outer columns a hair off their rows
 
-struct TPlateRun {
-  std::string Failure;
-  double Mean = 0, Max = 0;
-};
-
-// The project calculated: the plates' mean settlement weighted by the areas of the mesh's triangles, and the largest.
-TPlateRun runProject(const IPtr<IRuvoltProjectExt>& Project) {
-  const auto results = Supports<IInnerResults>(Project->GetResults());
-  TPlateRun r;
-  r.Failure = CalculateProject(Project);
-  if (!r.Failure.empty()) return r;
-  double area = 0, volume = 0;
-  for (int32_t a = 0; a < results->GetAreaCount(); ++a) {
-    const auto plateArea = results->GetArea(a);
-    if (plateArea->GetGeometry()->GetPlateIndex() < 0) continue;
-    const auto mesh = plateArea->GetMesh();
-    const auto data = plateArea->GetData();
-    for (int32_t e = 0; e < mesh->GetElemCount(); ++e) {
-      const TMeshElem m = mesh->GetElem(e);
-      const TLPoint p1 = mesh->GetPoint(m.Point1Index), p2 = mesh->GetPoint(m.Point2Index), p3 = mesh->GetPoint(m.Point3Index);
-      const double s = std::fabs((p2.X - p1.X) * (p3.Y - p1.Y) - (p3.X - p1.X) * (p2.Y - p1.Y)) / 2;
-      area += s;
-      volume += s * (data->GetSp(m.Point1Index) + data->GetSp(m.Point2Index) + data->GetSp(m.Point3Index)) / 3;
-      for (const int32_t k : {m.Point1Index, m.Point2Index, m.Point3Index}) r.Max = std::fmax(r.Max, data->GetSp(k));
-    }
-  }
-  r.Mean = volume / area;
-  return r;
-}
-
 // A finite-element plate 12 × 12 m under 100 kPa with 5 × 5 columns of 0.4 m on a 1.5 m grid under its middle;
 // Offset moves the 12 outer columns between the corners inwards (outwards when negative).
-TPlateRun runPlate(TJetCalcMethod Method, bool IsEqualLayers, double Offset, double X0, double Y0) {
+TSettledPlates runPlate(TJetCalcMethod Method, bool IsEqualLayers, double Offset, double X0, double Y0) {
   const IPtr<IRuvoltProjectExt> project = projectWithSoils(X0, Y0);
   const auto model = project->GetModel();
   const auto plate = examples::AddRectanglePlate(model, "Плита", X0, Y0, X0 + 12, Y0 + 12, 99.0, 0.5);
@@ -167,7 +137,7 @@ TPlateRun runPlate(TJetCalcMethod Method, bool IsEqualLayers, double Offset, dou
   settings->GetMesh()->SetMeshMethod(mmSideSize);
   settings->GetMesh()->SetSideSize(2.0);
   settings->GetModel()->SetJetCalcMethod(Method);
-  return runProject(project);
+  return SettlePlates(project);
 }
 
 // Outwards, a side column became a corner of almost 180° of the hull, which the outline pushed out by the whole
@@ -177,11 +147,11 @@ TPlateRun runPlate(TJetCalcMethod Method, bool IsEqualLayers, double Offset, dou
 // некорректно»).
 void expectSettlementOfTheExactGrid(TJetCalcMethod Method, bool IsEqualLayers) {
   const double x0 = 512300.25, y0 = 6012400.75;
-  const TPlateRun exact = runPlate(Method, IsEqualLayers, 0, x0, y0);
+  const TSettledPlates exact = runPlate(Method, IsEqualLayers, 0, x0, y0);
   ASSERT_EQ(exact.Failure, "");
   ASSERT_GT(exact.Mean, 0);
   for (const double offset : {1e-6, -1e-6, 1e-3, -1e-3}) {
-    const TPlateRun moved = runPlate(Method, IsEqualLayers, offset, x0, y0);
+    const TSettledPlates moved = runPlate(Method, IsEqualLayers, offset, x0, y0);
     ASSERT_EQ(moved.Failure, "") << offset;
     EXPECT_NEAR(moved.Mean, exact.Mean, 0.005 * exact.Mean) << offset;
   }
@@ -205,7 +175,7 @@ TEST(JetColumnsOffTheirRow, ColumnsAsPilesSettleAsTheExactGrid) { expectSettleme
 // The raft of the examples (finite elements, at the site, mesh side 3 m) over a row of five columns of 0.5 m, 3 m
 // apart, across its middle, jet soil 250 MPa in every soil (IsEqualLayers) or 250 MPa and more below it; the
 // middle column stands Bend off the row. Frame redraws the whole.
-TPlateRun runRow(bool IsEqualLayers, double Bend, const TPlaneTransform& Frame) {
+TSettledPlates runRow(bool IsEqualLayers, double Bend, const TPlaneTransform& Frame) {
   const IPtr<IRuvoltProjectExt> project = Make<TProject>();
   examples::BuildRaftExample(project);
   project->GetSettings()->GetMesh()->SetSideSize(3);
@@ -221,7 +191,7 @@ TPlateRun runRow(bool IsEqualLayers, double Bend, const TPlaneTransform& Frame) 
   for (int32_t i = 0; i < 5; ++i) field->GetPilePointList()->AddNew(512609.0 + 3 * i, 6012709.0 + (i == 2 ? Bend : 0));
   project->GetSettings()->GetModel()->SetJetCalcMethod(jcmMGSU);
   TransformModel(model, Frame);
-  return runProject(project);
+  return SettlePlates(project);
 }
 
 // A row was straight only within 1e-12 m: bent by a micrometre its columns made a field of slivers whose cells,
@@ -245,15 +215,15 @@ TEST(JetColumnsInOneRow, ABendOfTheRowMovesTheSettlementContinuously) {
   const IPtr<IRuvoltProjectExt> without = Make<TProject>();
   examples::BuildRaftExample(without);
   without->GetSettings()->GetMesh()->SetSideSize(3);
-  const TPlateRun alone = runProject(without);
+  const TSettledPlates alone = SettlePlates(without);
   ASSERT_EQ(alone.Failure, "");
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    const TPlateRun straight = runRow(c.IsEqualLayers, 0, c.Frame);
+    const TSettledPlates straight = runRow(c.IsEqualLayers, 0, c.Frame);
     ASSERT_EQ(straight.Failure, "");
     EXPECT_GT(alone.Mean, straight.Mean * 1.01);
     for (const double bend : {1e-6, 1e-3, 1e-2, 0.1}) {
-      const TPlateRun bent = runRow(c.IsEqualLayers, bend, c.Frame);
+      const TSettledPlates bent = runRow(c.IsEqualLayers, bend, c.Frame);
       ASSERT_EQ(bent.Failure, "") << bend;
       // The band around the row widens by the bend, a fraction Bend / d of its width, and the cells by as much:
       // the settlement moves by a part of that.

@@ -324,22 +324,26 @@ TEST_F(JetTest, DegenerateOutlinesOfOnePileAndOfALine) {
   EXPECT_NEAR(yMax, 0.5, 1e-12);
 }
 
-// Five columns of 0.5 m, 3 m apart, the middle one Bend off their row: a layout no wider than a column is one row,
-// whose outline is the band d beyond the columns along and across it, 13 × (1 + Bend) m, shared by the five. At
-// the origin and at the site, turned by an odd angle.
-TEST_F(JetTest, ARowBentByLessThanAColumnKeepsTheBandAroundItsColumns) {
+// Five columns of 0.5 m, 3 m apart, the middle one Bend off their row (a row up to half the spacing, 1.5 m): the
+// outline is the hull widened by d with square ends, for the straight row the rectangle d beyond the columns along
+// and across it, 13 × 1 m, shared by the five. A bend adds the hull's triangle, 6·Bend, and lengthens the two long
+// sides (each of √(36 + Bend²)): the outline grows by about that and keeps a disc of d about every column. At the
+// origin and at the site, turned by an odd angle.
+TEST_F(JetTest, ARowKeepsTheOutlineAroundItsColumnsWhateverItsBend) {
   AddSoil(10e6);
   for (const double degrees : {0.0, 23.7})
     for (const TLPoint origin : {TLPoint::Make(0, 0), TLPoint::Make(512345.678, 6012345.912)})
-      for (const double bend : {0.0, 1e-6, 1e-3, 0.01, 0.1, 0.4}) {
+      for (const double bend : {0.0, 1e-6, 1e-3, 0.01, 0.1, 0.4, 1.0, 1.4}) {
         SCOPED_TRACE(::testing::Message() << "bend " << bend << ", " << degrees << "° at " << origin.X);
         const double a = degrees * std::numbers::pi / 180;
         IPtr<IJetFieldIrregular> field = Fields->AddNewIrregular();
         field->GetJetSoil(0)->SetDiameter(0.5);
+        std::vector<TLPoint> centres;
         for (int32_t i = 0; i < 5; ++i) {
           const double u = 3 * i, v = i == 2 ? bend : 0;
-          field->GetPilePointList()->AddNew(origin.X + std::cos(a) * u - std::sin(a) * v,
-                                            origin.Y + std::sin(a) * u + std::cos(a) * v);
+          centres.push_back(TLPoint::Make(origin.X + std::cos(a) * u - std::sin(a) * v,
+                                          origin.Y + std::sin(a) * u + std::cos(a) * v));
+          field->GetPilePointList()->AddNew(centres.back().X, centres.back().Y);
         }
         const auto inner = dynamic_cast<TJetFieldIrregular*>(field.get());
         int32_t first, last;
@@ -349,11 +353,64 @@ TEST_F(JetTest, ARowBentByLessThanAColumnKeepsTheBandAroundItsColumns) {
         EXPECT_EQ(last, 4);
         EXPECT_FALSE(inner->GetIsComplex());
         EXPECT_EQ(field->GetTriangleCount(), 0);
-        const double area = 13 * (1 + bend);
         ASSERT_TRUE(field->GetField());
-        EXPECT_NEAR(field->GetField()->GetArea(), area, 1e-9 * area);
+        // The area relative to the first vertex, in long double.
+        const std::vector<TLPoint> outline = OutlineOf(field);
+        long double twice = 0;
+        for (size_t k = 0; k < outline.size(); ++k) {
+          const TLPoint p = outline[k], q = outline[(k + 1) % outline.size()];
+          twice += ((long double)p.X - outline[0].X) * ((long double)q.Y - outline[0].Y) -
+                   ((long double)q.X - outline[0].X) * ((long double)p.Y - outline[0].Y);
+        }
+        const double area = double(std::fabs(twice) / 2);
+        const double grown = 6 * bend + 0.5 * (2 * std::sqrt(36 + bend * bend) - 12);
+        EXPECT_GE(area, 13 + grown - 0.25 * bend - 1e-6);
+        EXPECT_LE(area, 13 + grown + 0.25 * bend + 1e-6);
         for (int32_t i = 0; i < 5; ++i) EXPECT_NEAR(field->GetCellArea(i), area / 5, 1e-9 * area);
+        // A disc of d about every column lies inside the outline.
+        for (const TLPoint& c : centres)
+          for (int32_t k = 0; k < 32; ++k) {
+            const double t = 2 * Pi * k / 32;
+            const TLPoint p = TLPoint::Make(c.X + 0.4999 * std::cos(t), c.Y + 0.4999 * std::sin(t));
+            EXPECT_TRUE(field->GetField()->IsContainPoint(p.X, p.Y, 0)) << k;
+          }
       }
+}
+
+// A V of five columns 3 m apart, d 0.5 m, whose middle column goes through the diameter (the old threshold), the
+// row's tolerance (1.5 m) and a diameter beyond it (where the field has only its own cells): the outline's area and
+// the cells of the columns change in proportion to the width, as the outline's widening passes from d to half the
+// side of the mean cell over that diameter. On the old code the diameter was the threshold between the band and the bare hull with its own cells,
+// and everything jumped there.
+TEST_F(JetTest, TheOutlineAndTheCellsPassContinuouslyFromRowToField) {
+  AddSoil(10e6);
+  struct TValues {
+    double Area = 0, CellAvg = 0;
+    std::vector<double> Cells;
+  };
+  const auto valuesAt = [&](double Width) {
+    IPtr<IJetFieldIrregular> field = Fields->AddNewIrregular();
+    field->GetJetSoil(0)->SetDiameter(0.5);
+    for (int32_t i = 0; i < 5; ++i) field->GetPilePointList()->AddNew(3 * i, i == 2 ? Width : 0);
+    TValues v;
+    v.Area = field->GetField()->GetArea();
+    for (int32_t i = 0; i < 5; ++i) {
+      v.Cells.push_back(field->GetCellArea(i));
+      v.CellAvg += v.Cells.back() / 5;
+    }
+    return v;
+  };
+  for (const double width : {0.5, 1.5, 2.0})
+    for (const double step : {1e-4, 1e-2}) {
+      SCOPED_TRACE(::testing::Message() << "width " << width << " ± " << step);
+      const TValues below = valuesAt(width * (1 - step)), above = valuesAt(width * (1 + step));
+      // The V's triangle moves by 6 m² per metre of width, the widening of its 26 m of outline by up to 2 m per
+      // metre (from 0.5 m to about 1.2 m over a diameter): some 60 m² per metre at most, a jump none.
+      const double bound = 60 * 2 * step * width;
+      EXPECT_NEAR(above.Area, below.Area, bound);
+      EXPECT_NEAR(above.CellAvg, below.CellAvg, bound);
+      for (size_t i = 0; i < below.Cells.size(); ++i) EXPECT_NEAR(above.Cells[i], below.Cells[i], bound) << i;
+    }
 }
 
 // The hull pushed out along each vertex's outer bisector by √(2·mean)/2; the bisectors are computed here.

@@ -293,6 +293,26 @@ TEST_F(SolverPileCheckTest, UnstablePilesUnderRigidPlatesRaiseAfterOneEvent) {
     EXPECT_EQ(common::Identity(evil->GetItem(i).get()), common::Identity(plates->GetItem(std::array{0, 2, 4}[size_t(i)]).get()));
 }
 
+// Five columns 2 m apart (D = 0.6 m), the middle one Bend off their row: a plate on them alone turns about the row
+// until the columns leave it by the row rule, half the spacing (1 m). Measured on the old code: any bend passed,
+// for its triangles had some area.
+TEST_F(SolverPileCheckTest, ARowBentByLessThanHalfItsSpacingIsUnstable) {
+  Settings->GetModel()->SetJetCalcMethod(jcmRigidStanding);
+  const std::vector<double> bends = {0.0, 1e-6, 1e-3, 0.1, 0.5, 0.99, 1.01, 2.5};
+  std::vector<std::vector<TXY>> piles;
+  for (const double bend : bends) {
+    piles.emplace_back();
+    for (int32_t i = 0; i < 5; ++i) piles.back().push_back({1.0 + 2 * i, 3 + (i == 2 ? bend : 0)});
+  }
+  EXPECT_THROW_TEXT(SolvePlates(piles), EPlatePilesInvalid, "TSolverPile.Check: WrongPlateIDs");
+  ASSERT_TRUE(Results->GetEvents());
+  ASSERT_EQ(Results->GetEvents()->GetCount(), 1);
+  const auto evil = Results->GetEvents()->GetItem(0)->GetEvilObjects();
+  ASSERT_EQ(evil->GetCount(), 6);
+  for (int32_t i = 0; i < 6; ++i)
+    EXPECT_EQ(common::Identity(evil->GetItem(i).get()), common::Identity(Model->GetPlates()->GetItem(i).get())) << i;
+}
+
 TEST_F(SolverPileCheckTest, StablePilesAndPlatesWithoutPilesPass) {
   Settings->GetModel()->SetJetCalcMethod(jcmRigidStanding);
   SolvePlates({{{2, 2}, {8, 2}, {5, 8}}, {}});
