@@ -116,6 +116,8 @@ TEST(SmallScreen, AStoppedCalculationsResultsAreMarkedInThePanel) {
       form.resize(size);
       QApplication::processEvents();
       controller.ActivateResultsManager();
+      form.Ribbon()->setCurrentIndex(1);
+      QApplication::processEvents();
       QTest::qWait(50);
       auto* summary = form.findChild<QTextEdit*>("redtResReport");
       ASSERT_TRUE(summary && summary->isVisible());

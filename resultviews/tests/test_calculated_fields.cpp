@@ -269,8 +269,11 @@ TEST(CalculatedFields, AnUnloadedPlateHasNoCompressibleDepthInTheFieldOrTheEpure
   const auto outline = unloaded->GetPolygons()->AddNew()->GetPoints();
   for (const auto& [dx, dy] : {std::pair{14.0, 0.0}, {22.0, 0.0}, {22.0, 8.0}, {14.0, 8.0}})
     outline->AddNew(x0 + dx, y0 + dy);
-  ASSERT_EQ(test::Calculate(project), "");
+  // The check warns of the plate without load, as the program asks before it calculates; the user goes on.
+  common::Supports<core::ISolver>(project->GetSolverExecutor())->Check();
+  project->GetSolverExecutor()->Execute();
   const auto results = project->GetResults();
+  ASSERT_TRUE(results->GetIsValid()) << common::Supports<core::ISolver>(project->GetSolverExecutor())->GetErrorText();
   ASSERT_TRUE(core::UnloadedPlateNote(results, model->GetPlates(), 0).empty());
   ASSERT_FALSE(core::UnloadedPlateNote(results, model->GetPlates(), 1).empty());
   const auto raft = results->GetResultsManager()->GetPlateSummary(0);
