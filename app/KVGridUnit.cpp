@@ -492,6 +492,18 @@ bool TKVGrid::edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event)
   // A click on the current cell opens its editor at once. The view would wait a double click's time first, and a
   // key typed meanwhile went nowhere: a depth typed right after the click was lost.
   if (Trigger == SelectedClicked) Trigger = EditKeyPressed;
+  // A list cell that is current already (the only row's, after the panel was filled) opens its list on a click
+  // or a key as well: no change of the current cell comes to open it, and a name typed there went nowhere.
+  const bool opening = Trigger == EditKeyPressed || Trigger == AnyKeyPressed || Trigger == DoubleClicked;
+  if (opening && Index.isValid() && Index == currentIndex() && !FComboList && FData && FEditing &&
+      !IsFixed(Index.column(), Index.row()) && FData->GetCellItemList(Index.column(), Index.row())) {
+    ShowComboEditor(Index);
+    if (!FComboList) return false;
+    // The key that opened it is its first typed character.
+    if (Trigger == AnyKeyPressed && Event && Event->type() == QEvent::KeyPress && FEditor->lineEdit())
+      QApplication::sendEvent(FEditor->lineEdit(), Event);
+    return true;
+  }
   return QTableView::edit(Index, Trigger, Event);
 }
 
@@ -714,6 +726,9 @@ void TKVGrid::ShowComboEditor(const QModelIndex& Index) {
   if (!list) return;
   const QSignalBlocker blocker(FEditor);
   FEditor->setEditable(list->GetUserEdited());
+  // A name typed is the name kept: no completion fills in a longer name of the list («Песок» stayed «Песок
+  // гравелистый» on Enter); the list still drops down.
+  if (FEditor->isEditable()) FEditor->setCompleter(nullptr);
   if (QLineEdit* edit = FEditor->lineEdit()) {
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::textEdited, this, &TKVGrid::ComboTextEdited, Qt::UniqueConnection);

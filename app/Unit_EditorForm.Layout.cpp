@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
@@ -201,7 +202,7 @@ void TEditorForm::createLayout() {
   // A side panel: a caption bar with its close button over a white client area.
   auto sidePanel = [this](const char* Name, const char* CaptionName, const char* Caption, const char* CloseName,
                           int32_t Width, int32_t MinWidth, int32_t MaxWidth, QLabel*& CaptionLabel,
-                          QWidget*& Client) {
+                          QWidget*& Client, bool IsScrolled) {
     auto* panel = new QWidget(FHorzSplitter);
     panel->setObjectName(Name);
     panel->setMinimumWidth(MinWidth);
@@ -228,16 +229,28 @@ void TEditorForm::createLayout() {
     QPalette palette = Client->palette();
     palette.setColor(QPalette::Window, Qt::white);
     Client->setPalette(palette);
-    column->addWidget(Client, 1);
+    if (IsScrolled) {
+      // A panel taller than the window leaves (a borehole's on a small screen) scrolls rather than squeezing
+      // its grids to a clipped line.
+      auto* scroll = new QScrollArea(panel);
+      scroll->setObjectName(std::string(Name).append("Scroll").c_str());
+      scroll->setFrameShape(QFrame::NoFrame);
+      scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      scroll->setWidgetResizable(true);
+      scroll->setWidget(Client);
+      column->addWidget(scroll, 1);
+    } else {
+      column->addWidget(Client, 1);
+    }
     FHorzSplitter->addWidget(panel);
     return std::pair<QWidget*, QToolButton*>(panel, close);
   };
   QLabel* treeCaption = nullptr;
   auto [tree, treeClose] = sidePanel("pnlModelTree", "pnlFarRightCaption", "Структура", "btnFarPanelHide", 160, 150,
-                                     300, treeCaption, pnlModelTreeClient);
+                                     300, treeCaption, pnlModelTreeClient, false);
   pnlModelTree = tree;
   auto [info, infoClose] = sidePanel("pnlInfo", "pnlInfoCaption", "Свойства", "btnClosePropPanel", 300, 260, 400,
-                                     pnlInfoCaption, pnlInfoClient);
+                                     pnlInfoCaption, pnlInfoClient, true);
   pnlInfo = info;
   // The "x" buttons click the toggle and leave it up.
   GuardedConnect(treeClose, &QToolButton::clicked, this, [this] {

@@ -244,6 +244,8 @@ void TfrmUIComp::CreateBoreHolePanel() {
   drwgrdHoleWater = makeGrid(tsHoleWater, "drwgrdHoleWater", {80, 85, 76});
   drwgrdHoleWater->SetFixedCols(0);
   drwgrdHoleWater->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  for (TKVGrid* grid : {drwgrdHoleSoils, drwgrdHoleWater})
+    grid->setMinimumHeight((HoleLayerRowsShown + 1) * grid->DefaultRowHeight() + 2 * grid->frameWidth());
   for (QWidget* w : {static_cast<QWidget*>(btnHoleWaterDel), static_cast<QWidget*>(btnHoleWaterAdd),
                      static_cast<QWidget*>(btnHoleWaterIns), static_cast<QWidget*>(drwgrdHoleWater)})
     water->addWidget(w);
@@ -438,14 +440,16 @@ void TfrmUIComp::CreateResultPanels() {
   redtPntRep->hide();
   diagrams->addWidget(redtPntRep);
 
-  // The report is aligned in columns: a monospaced face (the one every installation has), no wrapping.
+  // The report is aligned in columns: a monospaced face (the one every installation has). Its notes (a plate
+  // without load, one inside another, unfinished results) wrap at the panel's edge; the pane widens for the
+  // columns (FitReportWidth).
   redtResReport = new QTextEdit(this);
   redtResReport->setObjectName("redtResReport");
   redtResReport->setReadOnly(true);
   QFont mono(qs("DejaVu Sans Mono"));
   mono.setStyleHint(QFont::Monospace);
   redtResReport->setFont(mono);
-  redtResReport->setLineWrapMode(QTextEdit::NoWrap);
+  redtResReport->setLineWrapMode(QTextEdit::WidgetWidth);
   redtResReport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   redtResReport->setMinimumHeight(20);
 

@@ -102,6 +102,9 @@ class TfrmUIComp : public QWidget {
   QWidget* pnlResDiagramsInstr;
   QToolButton *btnSzp, *btnSzgSat, *btnSzgWater, *btnSzg, *btnKSzg, *btnSzgamma, *btnDefModEff, *btnSV, *btnS;
   QWidget* pnlResDiagramsPaint;
+  // A borehole's layer grids keep room for their header and this many rows of the default height; a window too
+  // low for them scrolls its properties panel.
+  static constexpr int HoleLayerRowsShown = 5;
   // The scheme's paint box, in a scroll area of the panel: never lower than ResDiagramsMinHeight pixels.
   TPaintBox* pbResDiagramsPaint;
   static constexpr int ResDiagramsMinHeight = 440;

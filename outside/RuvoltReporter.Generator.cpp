@@ -334,6 +334,10 @@ std::vector<TReportBlock> TRuvoltReportGenerator::BuildBlocks() {
   blocks.push_back(textBlock(rbkLine, "Файл проекта: " + (file.empty() ? std::string("не сохранен") : file)));
   blocks.push_back(textBlock(
       rbkLine, "Дата: " + QDateTime::currentDateTime().toString("dd.MM.yyyy HH:mm").toStdString()));
+  // Results of a calculation that did not finish say so on the first page, before any figure of them.
+  if (const std::string note = resultviews::UnfinishedResultsNote(project ? project->GetResults() : nullptr);
+      !note.empty())
+    blocks.push_back(textBlock(rbkLine, note, true));
 
   blocks.push_back(textBlock(rbkHeading, "План расчетной схемы"));
   blocks.push_back(pictureBlock(rpkModel, ReportPlanWidth, ReportPlanHeight));
@@ -379,10 +383,22 @@ bool TRuvoltReportGenerator::targetOf(std::string& Folder, std::string& Base, st
       Folder = path.parent_path().string();
       Base = path.stem().string() + " - отчет";
     } else {
+      // The user's documents folder; where it does not exist (a fresh account, a system without one), the
+      // home folder, else the temporary one, so that the report of an unsaved project is still written.
       const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
-      Folder = documents && *documents
-                   ? std::string(documents)
-                   : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+      const std::string candidates[] = {
+          documents && *documents ? std::string(documents)
+                                  : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString(),
+          QStandardPaths::writableLocation(QStandardPaths::HomeLocation).toStdString(),
+          QStandardPaths::writableLocation(QStandardPaths::TempLocation).toStdString()};
+      Folder = candidates[0];
+      for (const std::string& candidate : candidates) {
+        std::error_code error;
+        if (!candidate.empty() && fs::is_directory(candidate, error)) {
+          Folder = candidate;
+          break;
+        }
+      }
       Base = projectTitle(korvane) + " - отчет";
     }
   }

@@ -6,6 +6,7 @@
 
 #include "Common.FormatSettings.h"
 #include "Common.Helper.Float.h"
+#include "Unit_ResReportLines.h"
 
 namespace resultviews {
 
@@ -295,11 +296,23 @@ void TResFieldSceneSettings::buildCompressibleDepth(TResFieldDataType Kind, cons
   const IPtr<core::ISettingsModel> model = settings ? settings->GetModel() : nullptr;
   // Columns standing on rock carry the load: the soil has no compressible depth to show.
   if (model && model->GetJetCalcMethod() == core::jcmRigidStanding) return addEmpty(Kind, Rec);
-  const IPtr<core::IResults> results = projectOf(FProjectContainer)->GetResults();
+  const IPtr<core::IRuvoltProject> project = projectOf(FProjectContainer);
+  const IPtr<core::IResults> results = project->GetResults();
   std::vector<TLPoint> points;
   std::vector<double> values;
+  // An unloaded plate has no compressible depth: its areas are left uncoloured (asked once per plate).
+  std::vector<int8_t> unloaded;
+  const auto isUnloaded = [&](const IPtr<core::IResultsArea>& Area) {
+    const IPtr<core::IResultsGeometry> geometry = Area ? Area->GetGeometry() : nullptr;
+    const int32_t plate = geometry ? geometry->GetPlateIndex() : -1;
+    if (plate < 0) return false;
+    if (size_t(plate) >= unloaded.size()) unloaded.resize(size_t(plate) + 1, -1);
+    if (unloaded[size_t(plate)] < 0) unloaded[size_t(plate)] = IsUnloadedPlate(project, plate) ? 1 : 0;
+    return unloaded[size_t(plate)] == 1;
+  };
   const int32_t total = results ? collectAreaTriangles(results, points, values,
-                                                       [](int32_t, const IPtr<core::IResultsArea>& Area, int32_t Node) {
+                                                       [&](int32_t, const IPtr<core::IResultsArea>& Area, int32_t Node) {
+                                                         if (isUnloaded(Area)) return NaN;
                                                          // A node without a summation table has no depth: its
                                                          // triangles are left uncoloured.
                                                          const IPtr<core::IResultsSoil> soil = Area->GetSoil();

@@ -50,6 +50,26 @@ std::string PlateSettlementHeading() {
   return std::string("Осадки по полю «") + ResFieldKind(fdtPlateSettlement).Title + "»:";
 }
 
+bool IsUnloadedPlate(const common::IPtr<core::IRuvoltProject>& Project, int32_t PlateIndex) {
+  const common::IPtr<core::IModel> model = Project ? Project->GetModel() : nullptr;
+  return PlateIndex >= 0 && model &&
+         !core::UnloadedPlateNote(Project->GetResults(), model->GetPlates(), PlateIndex).empty();
+}
+
+std::string UnfinishedResultsNote(const common::IPtr<core::IResults>& Results) {
+  if (!Results) return {};
+  switch (Results->GetCalcResult()) {
+    case core::crTerminated: return "ВНИМАНИЕ! Расчет остановлен пользователем. Результаты расчета неполные.";
+    case core::crCycled:
+      return "ВНИМАНИЕ! Превышено максимальное число итераций: результаты расчета не сошлись.";
+    case core::crUnconverged:
+      return "ВНИМАНИЕ! Расчет не доведён до сходимости. Результаты расчета недействительны.";
+    case core::crNotCalculated:
+    case core::crValid: break;
+  }
+  return {};
+}
+
 std::string ParamLineCaption(TParamLineType ParamLineType) {
   const char* text = "";
   switch (ParamLineType) {
@@ -110,8 +130,9 @@ void TResReportWriter::WriteErrors(const common::IPtr<core::IRuvoltProject>& Pro
 
 void TResReportWriter::WriteResults(const common::IPtr<core::IRuvoltProject>& Project) {
   FSink.AddLine("      РЕЗУЛЬТАТЫ РАСЧЕТА", true);
-  FSink.AddLine("", true);
   const common::IPtr<core::IResults> results = Project ? Project->GetResults() : nullptr;
+  if (const std::string note = UnfinishedResultsNote(results); !note.empty()) FSink.AddLine(note, true);
+  FSink.AddLine("", true);
   if (!results || !results->GetIsValid()) return;
   const common::IPtr<core::IPlateList> plates = Project->GetModel()->GetPlates();
   for (int32_t i = 0; i < results->GetPlateCount(); ++i) {
@@ -177,10 +198,13 @@ bool TResReportWriter::FillPlateLines(const common::IPtr<core::IRuvoltProject>& 
   }
   Lines.AddDataLine(ltMx, false, summary->GetMx());
   Lines.AddDataLine(ltMy, false, summary->GetMy());
-  Lines.AddString("", false);
-  Lines.AddString("Глубины сжимаемой толщи:", false);
-  Lines.AddDataLine(ltHmin, false, summary->GetHMin());
-  Lines.AddDataLine(ltHmax, false, summary->GetHMax());
+  // A plate without a compressible depth (one that nothing loads) has no heading of depths either.
+  if (!std::isnan(summary->GetHMin()) || !std::isnan(summary->GetHMax())) {
+    Lines.AddString("", false);
+    Lines.AddString("Глубины сжимаемой толщи:", false);
+    Lines.AddDataLine(ltHmin, false, summary->GetHMin());
+    Lines.AddDataLine(ltHmax, false, summary->GetHMax());
+  }
   return true;
 }
 

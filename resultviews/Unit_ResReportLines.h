@@ -50,6 +50,12 @@ std::string ParamLineCaption(TParamLineType ParamLineType);
 std::string ParamLineValue(TParamLineType ParamLineType, double Value);
 // The line above a plate's settlements: the name of the result field they are taken from.
 std::string PlateSettlementHeading();
+// True for a plate that nothing loads (the summary's note says so): it has no compressible depth, which the
+// fields and the epures leave blank, whatever depth the soil's table under it holds.
+bool IsUnloadedPlate(const common::IPtr<core::IRuvoltProject>& Project, int32_t PlateIndex);
+// What is said first of results that their calculation did not finish (stopped by the user, out of iterations,
+// not converged), so that they are never read as a finished calculation's; empty for finished results.
+std::string UnfinishedResultsNote(const common::IPtr<core::IResults>& Results);
 
 class TResReportLines : public std::vector<TLineRec> {
  public:

@@ -8,6 +8,7 @@
 #include "Common.Helper.Str.h"
 #include "Common.Math.Types.h"
 #include "Unit_CommonExceptions.h"
+#include "Unit_ResReportLines.h"
 
 #include <algorithm>
 #include <limits>
@@ -163,6 +164,12 @@ IPtr<core::IResultsSoilNodeLayerwiseSummation> TResEpuresScene::Table() const {
   return common::Supports<core::IResultsSoilNodeLayerwiseSummation>(FSoilNode);
 }
 
+double TResEpuresScene::CompressibleDepth() const {
+  const auto table = Table();
+  if (!table || !table->GetHcData() || IsUnloadedPlate(FProject, FPlateIndex)) return nan;
+  return table->GetHcData()->GetHc();
+}
+
 void TResEpuresScene::PaintLayer(editor::TSceneLayerType SceneLayerType) {
   if (SceneLayerType != editor::sltAll || !Graph || !GetActive() || !FResPntEpuresSceneSettings) return;
   FCurrentGraph = common::Supports<painters::ISedimarkPainter>(Graph);
@@ -222,7 +229,7 @@ void TResEpuresScene::CalcVisibleSoilThickness() {
     B = FTempBoreHole->GetPosition()->GetZ();
   }
   const double Hoff = FZ0 - B;
-  const double Hc = table->GetHcData() ? table->GetHcData()->GetHc() : nan;
+  const double Hc = CompressibleDepth();
   if (Hc * 1.6 + Hoff > H) H = Hc * 1.6 + Hoff;
   if (H == 0) H = 15.0;
   FCurrentGraph->SetVisibleSoilThickness(H);
@@ -477,8 +484,8 @@ void TResEpuresScene::PaintEpures() {
   if (!table) return;
   if (table->GetLayerCount() > 0) {
     const auto first = table->GetLayer(0);
-    const double Hc = table->GetHcData() ? table->GetHcData()->GetHc() : nan;
-    if (first) FCurrentGraph->DrawHcSizeLine(first->GetH1(), Hc, TwoDecimals(Hc));
+    const double Hc = CompressibleDepth();
+    if (first && !std::isnan(Hc)) FCurrentGraph->DrawHcSizeLine(first->GetH1(), Hc, TwoDecimals(Hc));
   }
 }
 

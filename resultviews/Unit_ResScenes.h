@@ -91,6 +91,8 @@ class TResEpuresScene : public editor::TBaseScene {
 
  private:
   common::IPtr<core::IResultsSoilNodeLayerwiseSummation> Table() const;
+  // The compressible depth under the point: the table's, NaN under a plate that nothing loads (it has none).
+  double CompressibleDepth() const;
   void CalcVisibleSoilThickness();
   void PaintSoilLayers();
   void PaintPlate();

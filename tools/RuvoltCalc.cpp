@@ -211,7 +211,9 @@ void printSummary(const IPtr<IRuvoltProjectExt>& Project) {
     const IPtr<IResultsPlatePreCalc> pre = plate->GetPreCalc();
     const IPtr<IResultsPlateAreaSummary> summary = manager->GetPlateSummary(q);
     const std::string name = q < plates->GetCount() ? plates->GetItem(q)->GetName() : std::string();
-    fmt::print("Плита {} «{}»: {}, площадь {} м², нагрузка {} кН\n", q + 1, name, plateTypeText(plate->GetPlateType()),
+    // A plate without a name is called by its number alone, as the window calls it.
+    const std::string caption = name.empty() ? fmt::format("Плита {}", q + 1) : fmt::format("Плита {} «{}»", q + 1, name);
+    fmt::print("{}: {}, площадь {} м², нагрузка {} кН\n", caption, plateTypeText(plate->GetPlateType()),
                number(pre->GetArea(), 1, 2), number(pre->GetFz0(), 1e-3, 1));
     if (const std::string note = CoveredPlateNote(results, plates, q); !note.empty()) fmt::print("  {}\n", note);
     if (const std::string note = UnloadedPlateNote(results, plates, q); !note.empty()) fmt::print("  {}\n", note);

@@ -388,6 +388,62 @@ TEST(KVGrid, EditableComboTakesATypedName) {
   EXPECT_EQ(combo->count(), 3);  // a typed name is not added to the choices
 }
 
+// A name typed that begins a longer name of the list is the name kept on Enter, not the longer one the list
+// would complete it to (and the longer one's key), as it is kept on Tab.
+TEST(KVGrid, EnterKeepsATypedPrefixOfAListedName) {
+  const char* const names[] = {"Песок гравелистый", "Песок средней крупности", "Супесь твердая"};
+  for (const char* typed : {"Песок", "Супесь", "песок гр"}) {
+    SCOPED_TRACE(typed);
+    TGridWindow w;
+    w.Adapter->PickCol = 1;
+    const auto list = Make<TKVItemList>(true);
+    for (int32_t i = 0; i < 3; ++i) list->Add(Make<TKVCachedItem>(i + 1, names[i]));
+    list->SetSelectedKey(-1);
+    w.Adapter->PickList = list;
+    w.Grid->SetRow(2);
+    TKVComboBox* combo = w.Grid->EditorCombo();
+    ASSERT_TRUE(combo->isVisible());
+    typeText(combo->lineEdit(), QString::fromUtf8(typed));
+    EXPECT_EQ(combo->lineEdit()->text(), QString::fromUtf8(typed));
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    EXPECT_FALSE(combo->isVisible());
+    EXPECT_EQ(w.Adapter->Cells[std::pair(1, 2)], typed);
+    EXPECT_EQ(list->GetSelectedKey(), -1);
+  }
+}
+
+// A grid of one row whose list cell is current already (as the first soil of a new borehole): no change of the
+// current cell opens its list, so a click on it and a key typed on it open it, and the key is the name's first.
+TEST(KVGrid, TheCurrentListCellOfTheOnlyRowOpensOnAClickAndOnAKey) {
+  for (const bool byClick : {true, false}) {
+    SCOPED_TRACE(byClick ? "click" : "key");
+    TGridWindow w;
+    w.Adapter->Rows = 2;
+    w.Adapter->PickCol = 1;
+    w.Adapter->PickList = pickList(true, -1);
+    w.Grid->SetData(w.Adapter);
+    w.Grid->SetCol(1);
+    TKVComboBox* combo = w.Grid->EditorCombo();
+    // The panel's refresh closes the list it opened, the cell staying current.
+    w.Grid->SetData(w.Adapter);
+    ASSERT_EQ(w.Grid->currentIndex(), w.Grid->model()->index(1, 1));
+    ASSERT_FALSE(combo->isVisible());
+    w.Grid->setFocus();
+    if (byClick) {
+      const QPoint at = w.Grid->visualRect(w.Grid->currentIndex()).center();
+      QTest::mouseClick(w.Grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+      w.Settle();
+      ASSERT_TRUE(combo->isVisible());
+      typeText(combo->lineEdit(), QString::fromUtf8("Глина"));
+    } else {
+      typeText(w.Grid, QString::fromUtf8("Г"));
+      ASSERT_TRUE(combo->isVisible());
+      typeText(combo->lineEdit(), QString::fromUtf8("лина"));
+    }
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(w.Adapter->Cells[std::pair(1, 1)], "Глина");
+  }
+}
 
 // A paint device that keeps the texts drawn on it, each run of text with its place: what a reader sees, apart
 // from the fonts that draw it.

@@ -355,6 +355,38 @@ TEST_F(SoilsForm, NameColumnOffersTheCatalogueAndTakesATypedName) {
   EXPECT_EQ(Soils()->GetItem(0)->GetName(), "Мой грунт");
 }
 
+// The first soil of a project, its name cell current as the window opens: a click on the cell did not open it
+// while it was the only row, and the name typed was lost. Once open, «Песок» + Enter gave «Песок гравелистый»
+// (and its hatch), «Супесь» gave «Супесь твердая»: the name typed is the name kept.
+TEST_F(SoilsForm, TheOnlySoilsNameOpensOnAClickAndKeepsTheNameTyped) {
+  Grunta.SetGruntaLib(bindGrunta());
+  ASSERT_TRUE(Grunta.GetGruntaLib());
+  AddSoil("1", "Грунт");
+  const int32_t shading = Soils()->GetItem(0)->GetAdditionalParams()->GetShadingIndex();
+  Show();
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  TKVGrid* grid = Form->drwgrdGeoTable;
+  TKVComboBox* combo = grid->EditorCombo();
+  for (const char* typed : {"Песок", "Супесь"}) {
+    SCOPED_TRACE(typed);
+    grid->SetRow(1);
+    grid->SetCol(1);
+    // The list closed by a refresh of the table, the cell staying current.
+    grid->SetData(grid->Data());
+    ASSERT_EQ(grid->currentIndex(), grid->model()->index(1, 1));
+    ASSERT_FALSE(combo->isVisible());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(grid->currentIndex()).center());
+    settle();
+    ASSERT_TRUE(combo->isVisible()) << "the click opens the name";
+    test::typeText(combo->lineEdit(), QString::fromUtf8(typed));
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(Soils()->GetItem(0)->GetName(), typed);
+    EXPECT_EQ(Soils()->GetItem(0)->GetAdditionalParams()->GetShadingIndex(), shading);
+  }
+  Form->grab().save(RV_SCREENSHOT_DIR "/soils_window_typed_name.png");
+}
+
 // Soil names were cut in the table ("Песок средней кру"), and one a pixel narrower than its column got a row
 // one line high while it was painted on two («Супесь пластичная»): at every width of the window every name
 // shows whole in the cell as painted, its row as tall as the lines the name takes when broken between words.

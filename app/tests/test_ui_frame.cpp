@@ -267,7 +267,7 @@ TEST(UIFrame, GridsPagesAndOtherControls) {
   EXPECT_TRUE(frame.redtPntRep->isHidden());
 
   EXPECT_TRUE(frame.redtResReport->isReadOnly());
-  EXPECT_EQ(frame.redtResReport->lineWrapMode(), QTextEdit::NoWrap);
+  EXPECT_EQ(frame.redtResReport->lineWrapMode(), QTextEdit::WidgetWidth);
   EXPECT_EQ(frame.redtResReport->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(frame.redtResReport->minimumHeight(), 20);
   EXPECT_TRUE(QFontInfo(frame.redtResReport->font()).fixedPitch());

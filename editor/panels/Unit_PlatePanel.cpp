@@ -210,6 +210,8 @@ void TPlateEdtController::ApplyEditValue(QLineEdit* Edit) {
   } else if (Edit == FUIFrame->edtPlateH) {
     plate->SetThickness(value * 0.001);
   }
+  // The value kept is shown back in the panel's own format at once («148» reads «148.00»).
+  ShowValue(Edit);
 }
 
 void TPlateEdtController::Delete() {

@@ -117,6 +117,30 @@ TEST(ReportBlocks, CalculatedTwoPlatesWithASection) {
   EXPECT_EQ(countPictures(blocks, rpkScheme), 2);
 }
 
+// The report of a stopped calculation's results says so on its first page, under the date, and again in the
+// summary, as the panel does; the report of finished results says nothing of it.
+TEST(ReportBlocks, AStoppedCalculationsReportIsMarkedUnfinished) {
+  const std::string note = "ВНИМАНИЕ! Расчет остановлен пользователем. Результаты расчета неполные.";
+  const auto countNote = [&](const std::vector<TReportBlock>& Blocks) {
+    return std::count_if(Blocks.begin(), Blocks.end(), [&](const TReportBlock& b) { return b.Text == note; });
+  };
+  EXPECT_EQ(countNote(TRig(calculated()).Generator->BuildBlocks()), 0);
+  const auto project = test::MakeTwoPlateProject();
+  common::Supports<core::IResultsEditable>(project->GetResults())->SetCalcResult(core::crTerminated);
+  ASSERT_TRUE(project->GetResults()->GetIsValid());
+  TRig rig(project);
+  const auto blocks = rig.Generator->BuildBlocks();
+  ASSERT_GE(blocks.size(), 4u);
+  EXPECT_EQ(blocks[2].Text.rfind("Дата: ", 0), 0u) << blocks[2].Text;
+  EXPECT_EQ(blocks[3].Text, note);
+  EXPECT_TRUE(blocks[3].Bold);
+  EXPECT_EQ(countNote(blocks), 2);
+  const auto lines = summaryLines(blocks);
+  EXPECT_EQ(lines, panelLines(project));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1], (resultviews::test::TSinkLine{note, true}));
+}
+
 TEST(ReportBlocks, InvalidResultsGiveTheErrorsAndNoResultPictures) {
   const auto project = test::MakeTwoPlateProject(false, false);
   TRig rig(project);
@@ -296,6 +320,30 @@ TEST(ReportFile, AProjectWithoutAFileGoesToTheDocumentsFolder) {
   if (old) ::setenv("XDG_DOCUMENTS_DIR", saved.c_str(), 1); else ::unsetenv("XDG_DOCUMENTS_DIR");
   EXPECT_EQ(rig.Generator->GetReportFileName(), dir.path().toStdString() + "/Новый проект - отчет.pdf");
   EXPECT_TRUE(fs::exists(rig.Generator->GetReportFileName()));
+}
+
+// Without a documents folder (a fresh account) the report of an unsaved project goes to the home folder rather
+// than failing with "папка … не найдена".
+TEST(ReportFile, AProjectWithoutAFileGoesHomeWhereThereIsNoDocumentsFolder) {
+  QTemporaryDir home;
+  const auto keep = [](const char* Name) {
+    const char* value = std::getenv(Name);
+    return std::pair<bool, std::string>(value != nullptr, value ? value : "");
+  };
+  const auto oldDocuments = keep("XDG_DOCUMENTS_DIR"), oldHome = keep("HOME");
+  ::setenv("XDG_DOCUMENTS_DIR", (home.path() + "/Documents").toUtf8().constData(), 1);
+  ::setenv("HOME", home.path().toUtf8().constData(), 1);
+  TRig rig(test::MakeTwoPlateProject(false, false));
+  rig.Run();
+  for (const auto& [name, old] : {std::pair{"XDG_DOCUMENTS_DIR", oldDocuments}, {"HOME", oldHome}}) {
+    if (old.first)
+      ::setenv(name, old.second.c_str(), 1);
+    else
+      ::unsetenv(name);
+  }
+  EXPECT_EQ(rig.Generator->GetReportFileName(), home.path().toStdString() + "/Новый проект - отчет.pdf");
+  EXPECT_TRUE(fs::exists(rig.Generator->GetReportFileName()));
+  EXPECT_FALSE(fs::exists(home.path().toStdString() + "/Documents"));
 }
 
 // A report that cannot be put in place leaves nothing behind, keeps its reason and tells the user.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include <QFrame>
 #include <QSplitter>
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -153,12 +155,33 @@ void TResReportController::RefreshReport() {
   FitReportWidth(*edit);
 }
 
+namespace {
+
+// The width of the report's lines that do not wrap: its columns (a line with a tab) and its separators (one
+// word); the notes of prose wrap at the panel's edge and are left out.
+double unwrappedWidth(const QTextEdit& Edit) {
+  const std::unique_ptr<QTextDocument> probe(Edit.document()->clone());
+  probe->setTextWidth(-1);
+  for (QTextBlock block = probe->lastBlock(); block.isValid();) {
+    const QTextBlock previous = block.previous();
+    const QString text = block.text();
+    if (!text.contains(u'\t') && text.trimmed().contains(u' ')) {
+      QTextCursor cursor(block);
+      cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+      cursor.removeSelectedText();
+    }
+    block = previous;
+  }
+  return probe->size().width();
+}
+
+}  // namespace
+
 void FitReportWidth(QTextEdit& Edit) {
   // The report's columns are not wrapped: the side pane that holds the control widens in its splitter, up to the
   // pane's own maximum and at the cost of the widest other pane (the plan), until the longest line fits. Where
-  // it cannot, the control keeps its horizontal scroll bar.
-  const int32_t extra =
-      int32_t(std::ceil(Edit.document()->size().width())) - Edit.viewport()->width() + 1;
+  // it cannot, the control keeps its horizontal scroll bar. A note wraps instead of widening the pane.
+  const int32_t extra = int32_t(std::ceil(unwrappedWidth(Edit))) - Edit.viewport()->width() + 1;
   if (extra <= 0) return;
   QWidget* pane = &Edit;
   while (pane->parentWidget() && !qobject_cast<QSplitter*>(pane->parentWidget())) pane = pane->parentWidget();

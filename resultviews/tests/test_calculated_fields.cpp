@@ -16,6 +16,9 @@
 #include "GraphicsTestUtils.h"
 #include "Unit_ResFieldScene.h"
 #include "Unit_ResFieldSceneSettings.h"
+#include "RecordingSedimarkPainter.h"
+#include "RuvoltCore.PlateHolder.h"
+#include "Unit_ResScenes.h"
 
 namespace {
 
@@ -245,6 +248,67 @@ TEST(CalculatedFields, PlateSettlementFieldLeavesOutTheGroundBesideThePlate) {
       EXPECT_LE(summary->GetMinimum(), besideLo);
       EXPECT_TRUE(isBandColour(outside::test::pixelAt(painter, besideX, besideY)));
     }
+  }
+}
+
+// A rigid raft and, 6 m beside it, a rigid plate that nothing loads: the core keeps no compressible depth for the
+// unloaded plate (its summary says it has none), and the depth field and the epures under it show none either,
+// whatever depth the soil's table under it holds. The raft keeps its own.
+TEST(CalculatedFields, AnUnloadedPlateHasNoCompressibleDepthInTheFieldOrTheEpures) {
+  const double x0 = 512300.25, y0 = 6012400.75;
+  const auto project = test::MakeFlexiblePlateProject(8, 100e3, 1.0, x0, y0);
+  const auto model = project->GetModel();
+  model->GetPlates()->GetItem(0)->SetPlateType(core::ptRigid);
+  const auto unloaded = model->GetPlates()->AddNew();
+  unloaded->SetName("Без нагрузки");
+  unloaded->SetZ(0);
+  unloaded->SetPlateType(core::ptRigid);
+  unloaded->SetDefMod(3.0e10);
+  unloaded->SetNu(0.2);
+  unloaded->SetThickness(0.5);
+  const auto outline = unloaded->GetPolygons()->AddNew()->GetPoints();
+  for (const auto& [dx, dy] : {std::pair{14.0, 0.0}, {22.0, 0.0}, {22.0, 8.0}, {14.0, 8.0}})
+    outline->AddNew(x0 + dx, y0 + dy);
+  // The check warns of the plate without load, as the program asks before it calculates; the user goes on.
+  common::Supports<core::ISolver>(project->GetSolverExecutor())->Check();
+  project->GetSolverExecutor()->Execute();
+  const auto results = project->GetResults();
+  ASSERT_TRUE(results->GetIsValid()) << common::Supports<core::ISolver>(project->GetSolverExecutor())->GetErrorText();
+  ASSERT_TRUE(core::UnloadedPlateNote(results, model->GetPlates(), 0).empty());
+  ASSERT_FALSE(core::UnloadedPlateNote(results, model->GetPlates(), 1).empty());
+  const auto raft = results->GetResultsManager()->GetPlateSummary(0);
+  ASSERT_TRUE(raft && std::isfinite(raft->GetHMin()));
+
+  app::TProjectContainer container;
+  container.SetProject(project);
+  TResFieldSceneSettings fields(&container);
+  fields.SetResFieldDataType(fdtHc);
+  const auto source = fields.GetField2DDataManager()->GetSourceDatas()->GetItem(fields.GetDataSetIndex(fdtHc));
+  int32_t onRaft = 0, onUnloaded = 0;
+  for (int32_t k = 0; k < source->GetTriangleCount(); ++k) {
+    double cx = 0;
+    for (int32_t c = 3 * k; c < 3 * k + 3; ++c) cx += source->GetPoint(c).X / 3;
+    const bool isUnloaded = cx > x0 + 11;
+    (isUnloaded ? onUnloaded : onRaft)++;
+    for (int32_t c = 3 * k; c < 3 * k + 3; ++c)
+      EXPECT_EQ(std::isnan(source->GetValue(c)), isUnloaded) << source->GetValue(c) << " at x " << cx - x0;
+  }
+  EXPECT_GT(onRaft, 10);
+  EXPECT_GT(onUnloaded, 10);
+  // The legend's and the ribbon's minimum is the raft's.
+  EXPECT_NEAR(fields.GetCurrDataSummary()->GetMinimum(), raft->GetHMin(), 1e-9);
+
+  // The epures: the compressible depth is drawn under the raft only.
+  app::TGruntaContainer grunta;
+  TResPntEpuresSceneSettings epures(&container, &grunta);
+  const auto scene = common::Make<TResEpuresScene>(&epures);
+  const auto painter = common::Make<test::TRecordingSedimarkPainter>();
+  for (const auto& [dx, depths] : {std::pair{4.1, size_t(1)}, {18.1, size_t(0)}}) {
+    epures.SetPoint(x0 + dx, y0 + 4.1);
+    painter->Calls.clear();
+    scene->PaintTo(IPtr<common::IBasePainter>(painter), editor::sltAll);
+    EXPECT_FALSE(painter->Named("DrawEpures").empty()) << dx;
+    EXPECT_EQ(painter->Named("DrawHcSizeLine").size(), depths) << dx;
   }
 }
 

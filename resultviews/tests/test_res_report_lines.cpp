@@ -182,6 +182,51 @@ TEST(ResReportLinesTest, SummaryShowsNoNegativeZero) {
   for (const auto& c : cases) EXPECT_EQ(ParamLineValue(c.Type, c.Value), c.Text) << c.Type << " " << c.Value;
 }
 
+// Results of a calculation that did not finish are marked under the title, before any figure: a stopped run
+// kept the results of its finished iterations, which read as a whole calculation's without the mark.
+TEST_F(ResReportTextTest, UnfinishedResultsAreMarkedUnderTheTitle) {
+  const struct {
+    core::TCalcResult Outcome;
+    const char* Note;  // nullptr: no mark
+  } cases[] = {
+      {core::crValid, nullptr},
+      {core::crNotCalculated, nullptr},
+      {core::crTerminated, "ВНИМАНИЕ! Расчет остановлен пользователем. Результаты расчета неполные."},
+      {core::crCycled, "ВНИМАНИЕ! Превышено максимальное число итераций: результаты расчета не сошлись."},
+      {core::crUnconverged, "ВНИМАНИЕ! Расчет не доведён до сходимости. Результаты расчета недействительны."},
+  };
+  AddPlate(10);
+  Writer.Summaries[0] = common::Make<TFixedSummary>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.Outcome));
+    R.results()->SetCalcResult(c.Outcome);
+    Sink.Lines.clear();
+    Writer.Write(R.Project);
+    ASSERT_GE(Sink.Lines.size(), 4u);
+    EXPECT_EQ(Sink.Lines[0], (TSinkLine{"      РЕЗУЛЬТАТЫ РАСЧЕТА", true}));
+    if (c.Note) {
+      EXPECT_EQ(Sink.Lines[1], (TSinkLine{c.Note, true}));
+      EXPECT_EQ(Sink.Lines[2], (TSinkLine{"", true}));
+    } else {
+      EXPECT_EQ(Sink.Lines[1], (TSinkLine{"", true}));
+    }
+    EXPECT_EQ(UnfinishedResultsNote(R.Project->GetResults()), c.Note ? c.Note : "");
+  }
+  EXPECT_EQ(UnfinishedResultsNote(nullptr), "");
+}
+
+// A plate without a compressible depth (NaN, as an unloaded plate's) has neither its depths nor their heading.
+TEST_F(ResReportTextTest, APlateWithoutCompressibleDepthHasNoDepthLines) {
+  AddPlate(10);
+  auto summary = common::Make<TFixedSummary>();
+  summary->HMin = summary->HMax = NaN;
+  Writer.Summaries[0] = summary;
+  Writer.Write(R.Project);
+  const auto texts = Texts();
+  for (const auto& t : texts) EXPECT_EQ(t.find("сжимаемой"), std::string::npos) << t;
+  EXPECT_EQ(texts.back(), "  Сумм. момент My  \t\t-3.00 МН·м");
+}
+
 TEST_F(ResReportTextTest, InvalidResultsGiveTheErrors) {
   R.results()->SetIsValid(false);
   Writer.Write(R.Project);

@@ -113,6 +113,22 @@ TEST(RuvoltCalc, EveryExampleCalculatesToAValidOutcome) {
   }
 }
 
+// A plate without a name is printed by its number alone («Плита 1:»), never with empty quotes.
+TEST(RuvoltCalc, APlateWithoutANameIsCalledByItsNumber) {
+  TempFolder folder;
+  std::string text = ReadFile(ExamplesDir + "/raft.rvpx");
+  const std::string named = "<Plate ID=\"1\" Name=\"Фундаментная плита\"";
+  const size_t at = text.find(named);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, named.size(), "<Plate ID=\"1\" Name=\"\"");
+  const std::string file = folder.File("unnamed.rvpx");
+  std::ofstream(file) << text;
+  const TRun run = runTool({"--threads", "2", file}, folder);
+  ASSERT_EQ(run.Code, 0) << run.Err;
+  EXPECT_NE(run.Out.find("\nПлита 1: конечно-элементная, площадь "), std::string::npos) << run.Out;
+  EXPECT_EQ(run.Out.find("«»"), std::string::npos) << run.Out;
+}
+
 // The raft with an unloaded 6 × 6 m plate inside it, listed after it: the raft carries the inner plate's place,
 // which has no iteration of its own. The node table holds the raft's nodes only and settles as the raft alone
 // does (the inner outline refines the raft's mesh: the largest settlement within 2 %).

@@ -130,6 +130,23 @@ TEST_F(PlatePanel, FirstPressureMakesThePlateLoadTheNextChangesIt) {
   EXPECT_DOUBLE_EQ(load->GetPressure(), 200000);
 }
 
+// A value typed and kept is shown back at once in the panel's format, as it is after the panel is reopened.
+TEST_F(PlatePanel, AKeptValueIsShownBackInThePanelsFormatAtOnce) {
+  auto ctrl = open(Plate->GetID());
+  struct TCase {
+    QLineEdit* Edit;
+    const char* Typed;
+    const char* Shown;
+  };
+  for (const TCase& c : {TCase{Frame.edtPlateDepth, "148", "148.00"}, TCase{Frame.edtPlateLoading, "150", "150.0"},
+                         TCase{Frame.edtPlateE, "32500.4", "32500"}, TCase{Frame.edtPlate_v, "0.3", "0.30"},
+                         TCase{Frame.edtPlateH, "300", "300"}}) {
+    enter(c.Edit, c.Typed);
+    EXPECT_EQ(c.Edit->text(), c.Shown) << c.Typed;
+  }
+  EXPECT_DOUBLE_EQ(Plate->GetZ(), 148);
+}
+
 TEST_F(PlatePanel, EmptyOrBadEntriesChangeNothingAndShowTheStoredValue) {
   auto ctrl = open(Plate->GetID());
   enter(Frame.edtPlateLoading, "100");
