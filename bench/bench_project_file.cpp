@@ -1,12 +1,13 @@
 // Saving and opening a project file with 5 000 point loads and an underlay of 10^6 segments at site coordinates
 // (each segment with ends of its own, as a drawing's lines come in); and opening files of 10^4, 4·10^4 and
 // 1.6·10^5 point or linear loads as the project opens them (each load subscribes to the notifier, so what the
-// project does with its subscribers around the loading is in the figure).
+// project does with its subscribers around the loading is in the figure), and closing them (close_s).
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -116,6 +117,7 @@ void openLoads(benchmark::State& state) {
     return;
   }
   const auto loader = common::Make<outside::TProjectSaverLoader>();
+  double closeSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     IPtr<core::TProject> project = common::Make<core::TProject>();
@@ -125,9 +127,13 @@ void openLoads(benchmark::State& state) {
     project->Repaire();
     project->UnlockNotification();
     state.PauseTiming();
+    // Closing is timed apart: each load leaves the notifier's subscribers as it is released.
+    const auto start = std::chrono::steady_clock::now();
     project.reset();
+    closeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.ResumeTiming();
   }
+  state.counters["close_s"] = closeSeconds / double(state.iterations());
   state.SetLabel(state.range(0) == 0 ? "point loads" : "linear loads");
   std::remove(name.c_str());
 }

@@ -2,8 +2,11 @@
 // plate-sized square.
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <vector>
@@ -309,6 +312,14 @@ BENCHMARK(BM_ContourMesher)->Args({10000, 0})->Args({40000, 0})->Args({100000, 0
 // (range(0) = n), each pile a node of the mesh: the piles find their triangles through the grid of boxes, or,
 // for range(1) = 1, by the plain scan over all triangles. The time per pile should stay about the same as
 // the grid grows.
+// The mesher of a plate with its piles: the indexed lookup of each pile's triangle, or the plain scan.
+std::unique_ptr<TTriangulatorEarClippingFromVandor> pileMesher(bool IsPlain, const std::vector<TPoint2D>& Piles) {
+  auto inner = IsPlain ? std::unique_ptr<TTriangulatorEarClippingFromVandor>(new test::TPlainEarClipping())
+                       : std::make_unique<TTriangulatorEarClippingFromVandor>();
+  inner->SetSpecialVertices(Piles);
+  return inner;
+}
+
 void BM_PileNodes(benchmark::State& state) {
   const int n = int(state.range(0));
   const double step = 100.0 / n, a = 30 * 3.14159265358979323846 / 180, c = std::cos(a), s = std::sin(a);
@@ -325,10 +336,7 @@ void BM_PileNodes(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     TTriangulatorWithSideSettings sides;
-    auto inner = state.range(1) != 0 ? std::unique_ptr<TTriangulatorEarClippingFromVandor>(new test::TPlainEarClipping())
-                                     : std::make_unique<TTriangulatorEarClippingFromVandor>();
-    inner->SetSpecialVertices(piles);
-    sides.SetInnerTriangulator(std::move(inner));
+    sides.SetInnerTriangulator(pileMesher(state.range(1) != 0, piles));
     sides.SetSideSize(1.5 * step);
     const auto start = std::chrono::steady_clock::now();
     sides.SetPoints(square);
@@ -341,5 +349,54 @@ void BM_PileNodes(benchmark::State& state) {
 }
 BENCHMARK(BM_PileNodes)->ArgsProduct({{50, 100, 200}, {0}})->Args({50, 1})->Args({100, 1})->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// Dense piles: the example raft's field of n × n pile columns over 29.8 × 17.8 m at the site, the whole turned
+// 45°, meshed at side range(2) decimetres: at 2 m about 30 (100²), 120 (200²) and 300 (316²) piles share one
+// triangle of the mesh without piles, at 3.5 m about 1 000 (316²). range(1) = 1: the plain scan. The label is a
+// hash of the mesh (nodes' bits, triangles, the piles' nodes), the same for both searches.
+void BM_PileNodesDense(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const double sideSize = double(state.range(2)) / 10, a = 45 * 3.14159265358979323846 / 180;
+  const double c = std::cos(a), s = std::sin(a);
+  const auto turned = [&](double X, double Y) { return TPoint2D{512615 + X * c - Y * s, 6012709 + X * s + Y * c}; };
+  std::vector<TPoint2D> raft, piles;
+  for (const TPoint2D& q : std::vector<TPoint2D>{{-15, -9}, {15, -9}, {15, 9}, {-15, 9}}) raft.push_back(turned(q.X, q.Y));
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) piles.push_back(turned(-14.9 + 29.8 * i / (n - 1), -8.9 + 17.8 * j / (n - 1)));
+  const TPoint2D origin = raft.front();
+  for (TPoint2D& p : raft) p = p - origin;
+  for (TPoint2D& p : piles) p = p - origin;
+  uint64_t hash = 1469598103934665603ull;
+  const auto mix = [&](uint64_t v) { hash = (hash ^ v) * 1099511628211ull; };
+  size_t count = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    TTriangulatorWithSideSettings sides;
+    auto inner = pileMesher(state.range(1) != 0, piles);
+    TTriangulatorEarClippingFromVandor* triangulator = inner.get();
+    sides.SetInnerTriangulator(std::move(inner));
+    sides.SetSideSize(sideSize);
+    const auto start = std::chrono::steady_clock::now();
+    sides.SetPoints(raft);
+    const std::vector<TTriangle>& triangles = sides.GetTriangles();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    count = triangles.size();
+    hash = 1469598103934665603ull;
+    if (!triangles.empty())
+      for (const TPoint2D& p : *triangles[0].Points) mix(std::bit_cast<uint64_t>(p.X)), mix(std::bit_cast<uint64_t>(p.Y));
+    for (const TTriangle& t : triangles) mix(uint64_t(t.Point1ID)), mix(uint64_t(t.Point2ID)), mix(uint64_t(t.Point3ID));
+    for (const int32_t id : triangulator->SpecialVertexIDs()) mix(uint64_t(id));
+  }
+  const double triangleArea = std::sqrt(3.0) / 4 * sideSize * sideSize;
+  state.counters["piles"] = double(piles.size());
+  state.counters["piles_per_triangle"] = double(piles.size()) / (30 * 18 / triangleArea);
+  state.counters["triangles"] = double(count);
+  state.counters["us_per_pile"] = 1e6 * seconds / double(state.iterations()) / double(piles.size());
+  char label[32];
+  std::snprintf(label, sizeof label, "mesh %016llx", static_cast<unsigned long long>(hash));
+  state.SetLabel(label);
+}
+BENCHMARK(BM_PileNodesDense)->ArgsProduct({{100, 200, 316}, {0}, {20}})->Args({316, 0, 35})->Args({100, 1, 20})
+    ->Args({200, 1, 20})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

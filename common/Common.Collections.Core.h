@@ -123,11 +123,12 @@ class TInterfacedList : public TInterfacedObject, public virtual IInterfacedList
   TCollectionCheckFunc<T> GetCheckFunc() override { return FCheckFunc; }
   void SetCheckFunc(const TCollectionCheckFunc<T>& Value) override { FCheckFunc = Value; }
 
-  int32_t GetCapacity() override { return int32_t(FItems.size()); }
+  int32_t GetCapacity() override { return int32_t(FItems.size()) - FFirst; }
 
   void SetCapacity(int32_t Value) override {
     if (Value < 0) throw EArgumentOutOfRangeException();
     if (Value < FCount) SetCount(Value);
+    Compact();
     FItems.resize(size_t(Value));
     FItems.shrink_to_fit();
   }
@@ -136,25 +137,28 @@ class TInterfacedList : public TInterfacedObject, public virtual IInterfacedList
 
   void SetCount(int32_t Value) override {
     if (Value < 0) throw EArgumentOutOfRangeException();
-    if (Value > GetCapacity()) FItems.resize(size_t(Value));
+    if (Value > GetCapacity()) {
+      Compact();
+      FItems.resize(size_t(Value));
+    }
     if (Value < FCount) {
       DeleteRange(Value, FCount - Value);
       // A refused removal still shortens the list; the dropped items are released.
-      for (int32_t i = Value; i < FCount; ++i) FItems[size_t(i)] = Stored{};
+      for (int32_t i = Value; i < FCount; ++i) Slot(i) = Stored{};
     }
     FCount = Value;
   }
 
   Item GetItem(int32_t Index) override {
     CheckIndex(Index);
-    return Storage::Load(FItems[size_t(Index)]);
+    return Storage::Load(Slot(Index));
   }
 
   void SetItem(int32_t Index, const Item& Value) override {
     CheckIndex(Index);
-    Item old = Storage::Load(FItems[size_t(Index)]);
+    Item old = Storage::Load(Slot(Index));
     if (!Allowed(old, Index, cnRemoved) || !Allowed(Value, Index, cnAdded)) return;
-    FItems[size_t(Index)] = Storage::Store(Value);
+    Slot(Index) = Storage::Store(Value);
     Notify(old, Index, cnRemoved);
     Notify(Value, Index, cnAdded);
   }
@@ -171,7 +175,7 @@ class TInterfacedList : public TInterfacedObject, public virtual IInterfacedList
     if (!Allowed(Value, FCount, cnAdded)) return -1;
     Grow(int64_t(FCount) + 1);
     const int32_t index = FCount;
-    FItems[size_t(index)] = Storage::Store(Value);
+    Slot(index) = Storage::Store(Value);
     ++FCount;
     Notify(Value, index, cnAdded);
     return index;
@@ -184,8 +188,8 @@ class TInterfacedList : public TInterfacedObject, public virtual IInterfacedList
     if (Index < 0 || Index > FCount) throw EArgumentOutOfRangeException();
     if (!Allowed(Value, Index, cnAdded)) return;
     Grow(int64_t(FCount) + 1);
-    for (int32_t i = FCount; i > Index; --i) FItems[size_t(i)] = std::move(FItems[size_t(i - 1)]);
-    FItems[size_t(Index)] = Storage::Store(Value);
+    for (int32_t i = FCount; i > Index; --i) Slot(i) = std::move(Slot(i - 1));
+    Slot(Index) = Storage::Store(Value);
     ++FCount;
     Notify(Value, Index, cnAdded);
   }
@@ -197,8 +201,8 @@ class TInterfacedList : public TInterfacedObject, public virtual IInterfacedList
       if (!Allowed(Values[size_t(i)], Index + i, cnAdded)) return;
     if (n == 0) return;
     Grow(int64_t(FCount) + n);
-    for (int32_t i = FCount - 1; i >= Index; --i) FItems[size_t(i + n)] = std::move(FItems[size_t(i)]);
-    for (int32_t i = 0; i < n; ++i) FItems[size_t(Index + i)] = Storage::Store(Values[size_t(i)]);
+    for (int32_t i = FCount - 1; i >= Index; --i) Slot(i + n) = std::move(Slot(i));
+    for (int32_t i = 0; i < n; ++i) Slot(Index + i) = Storage::Store(Values[size_t(i)]);
     FCount += n;
     for (int32_t i = 0; i < n; ++i) Notify(Values[size_t(i)], Index + i, cnAdded);
   }
@@ -229,11 +233,11 @@ class TInterfacedList : public TInterfacedObject, public virtual IInterfacedList
     std::vector<Item> removed;
     removed.reserve(size_t(ACount));
     for (int32_t i = 0; i < ACount; ++i) {
-      removed.push_back(Storage::Load(FItems[size_t(AIndex + i)]));
+      removed.push_back(Storage::Load(Slot(AIndex + i)));
       if (!Allowed(removed.back(), AIndex + i, cnRemoved)) return;
     }
-    for (int32_t i = AIndex + ACount; i < FCount; ++i) FItems[size_t(i - ACount)] = std::move(FItems[size_t(i)]);
-    for (int32_t i = FCount - ACount; i < FCount; ++i) FItems[size_t(i)] = Stored{};
+    for (int32_t i = AIndex + ACount; i < FCount; ++i) Slot(i - ACount) = std::move(Slot(i));
+    for (int32_t i = FCount - ACount; i < FCount; ++i) Slot(i) = Stored{};
     FCount -= ACount;
     for (int32_t i = 0; i < ACount; ++i) Notify(removed[size_t(i)], AIndex + i, cnRemoved);
   }
@@ -251,19 +255,19 @@ class TInterfacedList : public TInterfacedObject, public virtual IInterfacedList
   void Exchange(int32_t Index1, int32_t Index2) override {
     CheckIndex(Index1);
     CheckIndex(Index2);
-    std::swap(FItems[size_t(Index1)], FItems[size_t(Index2)]);
+    std::swap(Slot(Index1), Slot(Index2));
   }
 
   void Move(int32_t CurIndex, int32_t NewIndex) override {
     if (CurIndex == NewIndex) return;
     CheckIndex(CurIndex);
     CheckIndex(NewIndex);
-    Stored moving = std::move(FItems[size_t(CurIndex)]);
+    Stored moving = std::move(Slot(CurIndex));
     if (CurIndex < NewIndex)
-      for (int32_t i = CurIndex; i < NewIndex; ++i) FItems[size_t(i)] = std::move(FItems[size_t(i + 1)]);
+      for (int32_t i = CurIndex; i < NewIndex; ++i) Slot(i) = std::move(Slot(i + 1));
     else
-      for (int32_t i = CurIndex; i > NewIndex; --i) FItems[size_t(i)] = std::move(FItems[size_t(i - 1)]);
-    FItems[size_t(NewIndex)] = std::move(moving);
+      for (int32_t i = CurIndex; i > NewIndex; --i) Slot(i) = std::move(Slot(i - 1));
+    Slot(NewIndex) = std::move(moving);
   }
 
   Item First() override { return GetItem(0); }
@@ -273,6 +277,7 @@ class TInterfacedList : public TInterfacedObject, public virtual IInterfacedList
     std::vector<Item> copy = ToArray();
     std::vector<Stored>().swap(FItems);
     FCount = 0;
+    FFirst = 0;
     for (int32_t i = int32_t(copy.size()) - 1; i >= 0; --i) Notify(copy[size_t(i)], i, cnRemoved);
   }
 
@@ -280,7 +285,7 @@ class TInterfacedList : public TInterfacedObject, public virtual IInterfacedList
 
   int32_t IndexOf(const Item& Value) override {
     for (int32_t i = 0; i < FCount; ++i)
-      if (Storage::Same(FComparer.get(), FItems[size_t(i)], Value)) return i;
+      if (Storage::Same(FComparer.get(), Slot(i), Value)) return i;
     return -1;
   }
 
@@ -290,12 +295,12 @@ class TInterfacedList : public TInterfacedObject, public virtual IInterfacedList
 
   int32_t LastIndexOf(const Item& Value) override {
     for (int32_t i = FCount - 1; i >= 0; --i)
-      if (Storage::Same(FComparer.get(), FItems[size_t(i)], Value)) return i;
+      if (Storage::Same(FComparer.get(), Slot(i), Value)) return i;
     return -1;
   }
 
   void Reverse() override {
-    for (int32_t i = 0, j = FCount - 1; i < j; ++i, --j) std::swap(FItems[size_t(i)], FItems[size_t(j)]);
+    for (int32_t i = 0, j = FCount - 1; i < j; ++i, --j) std::swap(Slot(i), Slot(j));
   }
 
   void TrimExcess() override { SetCapacity(FCount); }
@@ -303,7 +308,7 @@ class TInterfacedList : public TInterfacedObject, public virtual IInterfacedList
   std::vector<Item> ToArray() override {
     std::vector<Item> result;
     result.reserve(size_t(FCount));
-    for (int32_t i = 0; i < FCount; ++i) result.push_back(Storage::Load(FItems[size_t(i)]));
+    for (int32_t i = 0; i < FCount; ++i) result.push_back(Storage::Load(Slot(i)));
     return result;
   }
 
@@ -341,6 +346,8 @@ class TInterfacedList : public TInterfacedObject, public virtual IInterfacedList
   // Capacity for `needed` items: the needed count when empty, else doubled until it suffices.
   void Grow(int64_t needed) {
     if (needed > std::numeric_limits<int32_t>::max()) throw EOutOfMemory();
+    if (needed <= int64_t(FItems.size()) - FFirst) return;
+    Compact();
     int64_t capacity = int64_t(FItems.size());
     if (needed <= capacity) return;
     if (capacity == 0) {
@@ -355,12 +362,23 @@ class TInterfacedList : public TInterfacedObject, public virtual IInterfacedList
   // Removal of one item; False when the veto refused it.
   bool RemoveAt(int32_t Index, TCollectionNotification Action, Item& removed) {
     CheckIndex(Index);
-    removed = Storage::Load(FItems[size_t(Index)]);
+    removed = Storage::Load(Slot(Index));
     if (!Allowed(removed, Index, cnRemoved)) return false;
-    FItems[size_t(Index)] = Stored{};
-    --FCount;
-    for (int32_t i = Index; i < FCount; ++i) FItems[size_t(i)] = std::move(FItems[size_t(i + 1)]);
-    FItems[size_t(FCount)] = Stored{};
+    Slot(Index) = Stored{};
+    if (Storage::CanDie && Index < FCount / 2) {
+      // Subscribers mostly leave in the order they came (a project's loads as it closes): the items before
+      // the removed one move up a place and the list starts one slot later, so that leaving from the front
+      // costs no move of the whole list.
+      for (int32_t i = Index; i > 0; --i) Slot(i) = std::move(Slot(i - 1));
+      Slot(0) = Stored{};
+      ++FFirst;
+      --FCount;
+    } else {
+      --FCount;
+      for (int32_t i = Index; i < FCount; ++i) Slot(i) = std::move(Slot(i + 1));
+      Slot(FCount) = Stored{};
+    }
+    if (FCount == 0) FFirst = 0;
     Notify(removed, Index, Action);
     return true;
   }
@@ -370,17 +388,29 @@ class TInterfacedList : public TInterfacedObject, public virtual IInterfacedList
   void PurgeDead() {
     int32_t kept = 0;
     for (int32_t i = 0; i < FCount; ++i)
-      if (!Storage::IsDead(FItems[size_t(i)])) {
-        if (kept != i) FItems[size_t(kept)] = std::move(FItems[size_t(i)]);
+      if (!Storage::IsDead(Slot(i))) {
+        if (kept != i) Slot(kept) = std::move(Slot(i));
         ++kept;
       }
-    for (int32_t i = kept; i < FCount; ++i) FItems[size_t(i)] = Stored{};
+    for (int32_t i = kept; i < FCount; ++i) Slot(i) = Stored{};
     FCount = kept;
+  }
+
+  // The place of item Index: the items are FItems[FFirst .. FFirst + FCount), every other slot empty.
+  Stored& Slot(int32_t Index) { return FItems[size_t(FFirst) + size_t(Index)]; }
+  const Stored& Slot(int32_t Index) const { return FItems[size_t(FFirst) + size_t(Index)]; }
+  // Moves the items back to the start of the storage.
+  void Compact() {
+    if (FFirst == 0) return;
+    for (int32_t i = 0; i < FCount; ++i) FItems[size_t(i)] = std::move(Slot(i));
+    for (int32_t i = FCount; i < FFirst + FCount; ++i) FItems[size_t(i)] = Stored{};
+    FFirst = 0;
   }
 
   static constexpr int32_t kFirstPurgeAt = 8;
 
   std::vector<Stored> FItems;
+  int32_t FFirst = 0;  // weak lists: the empty slots before the first item, left by removals at the front
   int32_t FCount = 0;
   int32_t FPurgeAt = 0;  // weak lists: the count at which Add purges dead entries next
   IPtr<IComparer<T>> FComparer;

@@ -99,10 +99,14 @@ bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
   };
   // The triangles are looked up through a grid of their boxes, each widened far beyond the area coordinates'
   // tolerance, and asked in index order: the scan over all triangles gives the same one. A triangle that the
-  // flips change is entered again with its new box.
+  // flips change is entered again with its new box; its old entries stay behind. The grid is made again over
+  // the live triangles once the entries made since its making outnumber them, so that stale entries never
+  // pile up in a cell (hundreds of piles in one triangle) and the cells follow the triangles as they shrink;
+  // each making costs the entries that led to it, so the lookups stay linear in all.
   const bool isIndexed = !IsPlainSearch();
   TGridIndex grid;
   std::vector<int32_t> changed, candidates;
+  size_t enteredSince = 0, liveAtMaking = 0;
   const auto boxOf = [&](size_t t) {
     const std::array<int32_t, 3> c = cornersOf(t);
     const TMeshCoord &a = MeshCoordsXY[size_t(c[0])], &b = MeshCoordsXY[size_t(c[1])], &cc = MeshCoordsXY[size_t(c[2])];
@@ -110,19 +114,38 @@ bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
                        std::max({a.Y, b.Y, cc.Y})};
     return box.Widened(kLookUpMargin * (box.XMax - box.XMin + box.YMax - box.YMin));
   };
+  const auto makeGrid = [&] {
+    std::vector<TGridIndex::TPoint> centres;
+    std::vector<int32_t> live;
+    centres.reserve(IJK.size());
+    live.reserve(IJK.size());
+    for (size_t t = 0; t < IJK.size(); ++t) {
+      if (flips.IsDead(int32_t(t))) continue;
+      const TGridBox b = boxOf(t);
+      centres.push_back({b.XMin + (b.XMax - b.XMin) / 2, b.YMin + (b.YMax - b.YMin) / 2});
+      live.push_back(int32_t(t));
+    }
+    grid.Layout(std::move(centres));
+    for (const int32_t t : live) grid.Insert(t, boxOf(size_t(t)));
+    changed.clear();
+    enteredSince = 0;
+    liveAtMaking = live.size();
+  };
   if (isIndexed && !SpecialVertices.empty()) {
-    std::vector<TGridBox> boxes;
-    boxes.reserve(IJK.size());
-    for (size_t t = 0; t < IJK.size(); ++t) boxes.push_back(boxOf(t));
-    grid.Build(boxes);
+    makeGrid();
     flips.SetChangeLog(&changed);
   }
   for (size_t v = 0; v < SpecialVertices.size(); ++v) {
     if (IsStopNow()) return false;
     const TMeshCoord vertex{SpecialVertices[v].X, SpecialVertices[v].Y};
     if (isIndexed) {
-      for (const int32_t t : changed) grid.Insert(t, boxOf(size_t(t)));
-      changed.clear();
+      if (enteredSince + changed.size() > liveAtMaking) {
+        makeGrid();
+      } else {
+        for (const int32_t t : changed) grid.Insert(t, boxOf(size_t(t)));
+        enteredSince += changed.size();
+        changed.clear();
+      }
       grid.Query(TGridBox::OfPoint(vertex.X, vertex.Y), candidates);
     }
     // The triangle that holds the vertex: the first one that holds it strictly inside, else the first one it

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 #include <string>
 
@@ -354,18 +355,67 @@ class TLeaveOnEvent : public TInterfacedObject, public virtual ISubscriber {
 }  // namespace
 
 TEST(Notifier, SubscriberLeavingDuringDeliveryDoesNotMakeTheNextOneMissTheEvent) {
-  auto notifier = Make<TNotifier>();
-  auto first = Make<TRecorder>();
-  auto leaver = Make<TLeaveOnEvent>(notifier);
-  auto next = Make<TRecorder>();
-  for (const IPtr<ISubscriber>& s : {IPtr<ISubscriber>(first), IPtr<ISubscriber>(leaver), IPtr<ISubscriber>(next)})
-    notifier->GetSubscribers()->Add(s);
-  auto obj = Make<TModelObject>(notifier, 1);
-  obj->SetID(2);
-  EXPECT_EQ(first->Events.size(), 2u);
-  EXPECT_EQ(leaver->Calls, 1);  // left at its first event, so the second never reached it
-  EXPECT_EQ(next->Events.size(), 2u);
-  EXPECT_EQ(notifier->GetSubscribers()->GetCount(), 2);
+  // The leaver in the front half of a longer list too, where the list closes the gap from its front.
+  for (const int32_t others : {2, 9})
+    for (int32_t at = 1; at < others; at += 3) {
+      auto notifier = Make<TNotifier>();
+      std::vector<IPtr<TRecorder>> recorders;
+      auto leaver = Make<TLeaveOnEvent>(notifier);
+      for (int32_t i = 0; i < others; ++i) {
+        if (i == at) notifier->GetSubscribers()->Add(leaver);
+        recorders.push_back(Make<TRecorder>());
+        notifier->GetSubscribers()->Add(recorders.back());
+      }
+      auto obj = Make<TModelObject>(notifier, 1);
+      obj->SetID(2);
+      for (const IPtr<TRecorder>& r : recorders) EXPECT_EQ(r->Events.size(), 2u) << others << " " << at;
+      EXPECT_EQ(leaver->Calls, 1);  // left at its first event, so the second never reached it
+      EXPECT_EQ(notifier->GetSubscribers()->GetCount(), others);
+    }
+}
+
+// Subscribers leave a weak list from anywhere (a closing project's loads from its front): the list keeps the
+// order and the indices of a plain vector through additions, insertions, moves and capacity changes after it.
+TEST(SubscriberList, RemovalsAnywhereKeepTheOrderOfAPlainVector) {
+  std::mt19937_64 random(111);
+  IPtr<ISubscriberList> list = Make<TSubscriberList>();
+  std::vector<IPtr<ISubscriber>> model;
+  const auto pick = [&](size_t Count) { return int32_t(std::uniform_int_distribution<size_t>(0, Count - 1)(random)); };
+  for (int step = 0; step < 3000; ++step) {
+    const int op = pick(10);
+    if (op < 3 || model.empty()) {
+      model.push_back(Make<TRecorder>());
+      EXPECT_EQ(list->Add(model.back()), int32_t(model.size()) - 1);
+    } else if (op < 6) {
+      // Mostly from the front, as a project closes.
+      const int32_t i = op < 5 ? std::min(pick(4), int32_t(model.size()) - 1) : pick(model.size());
+      EXPECT_EQ(list->Remove(model[size_t(i)]), i);
+      model.erase(model.begin() + i);
+    } else if (op == 6) {
+      const int32_t i = pick(model.size() + 1);
+      model.insert(model.begin() + i, Make<TRecorder>());
+      list->Insert(i, model[size_t(i)]);
+    } else if (op == 7) {
+      const int32_t i = pick(model.size()), j = pick(model.size());
+      list->Move(i, j);
+      IPtr<ISubscriber> moving = model[size_t(i)];
+      model.erase(model.begin() + i);
+      model.insert(model.begin() + j, moving);
+    } else if (op == 8) {
+      list->Delete(int32_t(model.size()) - 1);
+      model.pop_back();
+    } else {
+      if (step % 3 == 0) list->TrimExcess();
+      if (step % 3 == 1) list->SetCapacity(list->GetCount() + 5);
+      if (step % 3 == 2) list->SetCount(list->GetCount());
+    }
+    ASSERT_EQ(list->GetCount(), int32_t(model.size())) << step;
+    ASSERT_GE(list->GetCapacity(), list->GetCount()) << step;
+    const std::vector<IPtr<ISubscriber>> items = list->ToArray();
+    for (size_t k = 0; k < model.size(); ++k) ASSERT_TRUE(SameObject(items[k], model[k])) << step << " " << k;
+  }
+  list->Clear();
+  EXPECT_EQ(list->GetCount(), 0);
 }
 
 TEST(SubscriberList, SearchingPastASubscriberThatDiedInTheListTouchesNoDeadObject) {

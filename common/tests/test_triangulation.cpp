@@ -1378,6 +1378,26 @@ TEST(EarClipping, IndexedPileLookUpPlacesPileGridsAsThePlainScan) {
     }
 }
 
+// Dense piles: a hundred and more in one triangle of the mesh without them (a grid turned 45°, a jittered field,
+// a tight cluster in one corner), where the triangles the flips write far outnumber the first ones and the grid
+// of boxes is made again many times: each pile still finds the triangle the scan finds.
+TEST(EarClipping, IndexedPileLookUpPlacesDensePilesAsThePlainScan) {
+  std::mt19937_64 random(111);
+  std::uniform_real_distribution<double> jitter(-0.08, 0.08);
+  const double a = 45 * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
+  const auto turned = [&](double X, double Y) { return TPoint2D{X * c - Y * s, X * s + Y * c}; };
+  for (const int kind : {0, 1, 2}) {
+    TPolygonCase pile{kind == 0 ? "dense grid" : kind == 1 ? "jittered field" : "cluster", {}, 3, {}};
+    for (const TPoint2D& q : TPoints{{0, 0}, {12, 0}, {12, 9}, {0, 9}}) pile.Ring.push_back(turned(q.X, q.Y));
+    const double step = kind == 2 ? 0.1 : 0.2, width = kind == 2 ? 2 : 11.8, height = kind == 2 ? 2 : 8.8;
+    for (double x = 0.1; x < width; x += step)
+      for (double y = 0.1; y < height; y += step)
+        pile.SpecialVertices.push_back(kind == 1 ? turned(x + jitter(random), y + jitter(random)) : turned(x, y));
+    EXPECT_GT(expectPlainMesh(pile), 2 * pile.SpecialVertices.size()) << pile.Name;
+    if (kind == 1) expectPlainMesh(shifted(pile, 512345.6, 6123456.7));
+  }
+}
+
 // ---- Side-size triangulator ----
 
 TEST(SideSettings, SquareWithSideSizeHalf) {
