@@ -195,9 +195,7 @@ double distanceToElem(const TLoadsMesh& Mesh, size_t j, const TLPoint& P) {
   double result = std::numeric_limits<double>::infinity();
   for (int k = 0; k < 3; ++k) {
     const TLPoint a = v[k], c = v[(k + 1) % 3];
-    const double dx = c.X - a.X, dy = c.Y - a.Y, l2 = dx * dx + dy * dy;
-    const double t = l2 > 0 ? std::clamp(((P.X - a.X) * dx + (P.Y - a.Y) * dy) / l2, 0.0, 1.0) : 0;
-    result = std::fmin(result, std::hypot(P.X - (a.X + t * dx), P.Y - (a.Y + t * dy)));
+    result = std::fmin(result, common::segmentDistance(a.X, a.Y, c.X, c.Y, P.X, P.Y));
   }
   return result;
 }
