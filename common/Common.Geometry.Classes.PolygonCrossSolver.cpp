@@ -7,6 +7,7 @@
 #include <set>
 
 #include "Common.FormatSettings.h"
+#include "Common.Geometry.Classes.h"
 #include "Common.Helper.Float.h"
 #include "Common.Math.Types.h"
 
@@ -89,9 +90,7 @@ int32_t bridgeSide(const std::vector<TXY>& Inner, const std::vector<TXY>& Outlin
     for (size_t k = 0; k < Outline.size(); ++k) {
       const TXY& c = Outline[k];
       const TXY& d = Outline[(k + 1) % Outline.size()];
-      const double dx = d.X - c.X, dy = d.Y - c.Y, length2 = dx * dx + dy * dy;
-      const double t = length2 > 0 ? std::clamp(((P.X - c.X) * dx + (P.Y - c.Y) * dy) / length2, 0.0, 1.0) : 0;
-      if (std::hypot(P.X - (c.X + t * dx), P.Y - (c.Y + t * dy)) <= tolerance) return true;
+      if (segmentDistance(c.X, c.Y, d.X, d.Y, P.X, P.Y) <= tolerance) return true;
     }
     return false;
   };

@@ -846,11 +846,16 @@ std::vector<TLPoint> coordinatesOf(const IPtr<IKVPointList>& List, const char* W
 }
 
 double segmentDistance(double X1, double Y1, double X2, double Y2, double X, double Y) {
-  const double dx = X2 - X1, dy = Y2 - Y1;
+  const TLPoint nearest = NearestPointOfSegment(TLPoint::Make(X1, Y1), TLPoint::Make(X2, Y2), TLPoint::Make(X, Y));
+  return std::hypot(nearest.X - X, nearest.Y - Y);
+}
+
+TLPoint NearestPointOfSegment(const TLPoint& A, const TLPoint& B, const TLPoint& P) {
+  const double dx = B.X - A.X, dy = B.Y - A.Y;
   const double length2 = dx * dx + dy * dy;
   double t = 0;
-  if (length2 > 0) t = std::clamp(((X - X1) * dx + (Y - Y1) * dy) / length2, 0.0, 1.0);
-  return std::hypot(X1 + t * dx - X, Y1 + t * dy - Y);
+  if (length2 > 0) t = std::clamp(((P.X - A.X) * dx + (P.Y - A.Y) * dy) / length2, 0.0, 1.0);
+  return TLPoint::Make(A.X + t * dx, A.Y + t * dy);
 }
 
 // The library's point service. (The polygon service is made the same way beside it.) A function-local static

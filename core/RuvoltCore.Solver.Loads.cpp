@@ -196,9 +196,7 @@ double distanceToElem(const TLoadsMesh& Mesh, size_t j, const TLPoint& P) {
   double result = std::numeric_limits<double>::infinity();
   for (int k = 0; k < 3; ++k) {
     const TLPoint a = v[k], c = v[(k + 1) % 3];
-    const double dx = c.X - a.X, dy = c.Y - a.Y, l2 = dx * dx + dy * dy;
-    const double t = l2 > 0 ? std::clamp(((P.X - a.X) * dx + (P.Y - a.Y) * dy) / l2, 0.0, 1.0) : 0;
-    result = std::fmin(result, std::hypot(P.X - (a.X + t * dx), P.Y - (a.Y + t * dy)));
+    result = std::fmin(result, common::segmentDistance(a.X, a.Y, c.X, c.Y, P.X, P.Y));
   }
   return result;
 }
@@ -795,8 +793,27 @@ bool TSolverLoads::CalcPressuresOfTriangleByLinearLoad(const TLPoint& V1, const 
   const double dx = Piece.CrossP2.X - Piece.CrossP1.X, dy = Piece.CrossP2.Y - Piece.CrossP1.Y;
   const double q1 = Piece.Value1, q2 = Piece.Value2, dq = q2 - q1, len = Piece.Len;
   const double F = (q1 + q2) / 2 * len;
-  const double Sy = len * (q1 * dy / 2 + y1 * q1 + y1 * dq / 2 + dy * dq / 3);
-  const double Sx = len * (q1 * dx / 2 + x1 * q1 + x1 * dq / 2 + dx * dq / 3);
+  double Sy = len * (q1 * dy / 2 + y1 * q1 + y1 * dq / 2 + dy * dq / 3);
+  double Sx = len * (q1 * dx / 2 + x1 * q1 + x1 * dq / 2 + dx * dq / 3);
+  // A piece stretched over a part of the load that no triangle holds (a gap of the mesh) may have its resultant
+  // outside the triangle, where no field of non-negative pressures has its moments: the resultant goes to the
+  // nearest point of the triangle. Force is kept; the moments move by the gap's width at most.
+  if (F > 0) {
+    const common::TLPoint corners[3] = {common::TLPoint::Make(vx[0], vy[0]), common::TLPoint::Make(vx[1], vy[1]),
+                                        common::TLPoint::Make(vx[2], vy[2])};
+    const common::TLPoint resultant = common::TLPoint::Make(Sx / F, Sy / F);
+    if (common::PlaceOfPoint({corners[0], corners[1], corners[2]}, resultant) == common::ppOutside) {
+      common::TLPoint nearest = resultant;
+      double best = std::numeric_limits<double>::infinity();
+      for (int k = 0; k < 3; ++k) {
+        const common::TLPoint onSide = common::NearestPointOfSegment(corners[k], corners[(k + 1) % 3], resultant);
+        if (const double d = std::hypot(onSide.X - resultant.X, onSide.Y - resultant.Y); d < best)
+          best = d, nearest = onSide;
+      }
+      Sx = F * nearest.X;
+      Sy = F * nearest.Y;
+    }
+  }
 
   const double det = common::TTriangle::Make(TPoint2D::Make(vx[0], vy[0]), TPoint2D::Make(vx[1], vy[1]),
                                              TPoint2D::Make(vx[2], vy[2]))

@@ -518,14 +518,11 @@ void TSolverStressSnapshot::LinearLoadSums(const TStressTargetNode& Target, int3
   std::fill(Out, Out + Count, 0.0);
   if (!source.IsActing) return;
   std::vector<double> h2;
+  // The surface pressures of the loads' triangles no longer enter: the load's own level takes its stress a fixed
+  // depth down, the same for every node of every area.
+  (void)TargetArea;
+  (void)TargetPoint;
   for (const TStressLinearLoad& line : source.Lines) {
-    // The surface pressure belongs to the source's own mesh: only the target area's own loads give it.
-    double S = 0;
-    if (Source == TargetArea) {
-      const auto it = std::lower_bound(line.S.begin(), line.S.end(), TargetPoint,
-                                       [](const auto& e, int32_t id) { return e.first < id; });
-      if (it != line.S.end() && it->first == TargetPoint) S = it->second;
-    }
     h2.resize(line.T.size());
     for (size_t i = 0; i < line.T.size(); ++i) {
       const double hx = Target.X - line.PX[i], hy = Target.Y - line.PY[i];
@@ -535,8 +532,9 @@ void TSolverStressSnapshot::LinearLoadSums(const TStressTargetNode& Target, int3
       const double dz1 = line.Z1 - Zs[d], dz2 = line.Z2 - Zs[d];
       if (dz1 < 0 || dz2 < 0) continue;
       double K;
-      if (!(!isZero(dz1) && !isZero(dz2)) && !isZero(S)) {
-        K = S;
+      if (!(!isZero(dz1) && !isZero(dz2))) {
+        K = TSolverStress::LevelLineLoadKernel(Target.X, Target.Y, line.X1, line.Y1, line.X2, line.Y2, line.Q1,
+                                               line.Q2, kLineLoadLevelDepth);
       } else {
         K = 0;
         for (size_t i = 0; i < line.T.size(); ++i) {

@@ -113,7 +113,27 @@ double TSolverStress::LinearLoadKernel(double X, double Y, double X1, double Y1,
     return common::TLineIntegrateSolver::Integrate(func, &params, 0, 1, common::limGauss3, 100);
   };
   if (!isZero(DZ1) && !isZero(DZ2)) return integral();
-  return isZero(S) ? integral() : S;
+  // The load's own level: its stress a fixed depth down (kLineLoadLevelDepth), whatever triangles border it.
+  (void)S;
+  return LevelLineLoadKernel(X, Y, X1, Y1, X2, Y2, Q1, Q2, kLineLoadLevelDepth);
+}
+
+double TSolverStress::LevelLineLoadKernel(double X, double Y, double X1, double Y1, double X2, double Y2, double Q1,
+                                          double Q2, double DZ) {
+  // Along the load from its first end: s0 the foot of the node, A the square of its distance in space from
+  // the load's line; the intensity is Q1 + (Q2 − Q1)·s / L. With x = s − s0 the integrand is
+  // q·DZ³ / (A + x²)^(5/2), whose two parts have the antiderivatives below.
+  const double ux = X2 - X1, uy = Y2 - Y1, length = std::hypot(ux, uy);
+  if (!(length > 0) || !(DZ > 0)) return 0;
+  const double px = X - X1, py = Y - Y1;
+  const double s0 = (px * ux + py * uy) / length;
+  const double across = (px * uy - py * ux) / length;
+  const double A = DZ * DZ + across * across;
+  const auto i0 = [A](double x) { return x * (2 * x * x + 3 * A) / (3 * A * A * std::pow(A + x * x, 1.5)); };
+  const auto i1 = [A](double x) { return -1 / (3 * std::pow(A + x * x, 1.5)); };
+  const double slope = (Q2 - Q1) / length, atFoot = Q1 + slope * s0;
+  const double x1 = -s0, x2 = length - s0;
+  return DZ * DZ * DZ * (atFoot * (i0(x2) - i0(x1)) + slope * (i1(x2) - i1(x1)));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -179,15 +199,8 @@ double TSolverStress::LinearLoadSum(const TTarget& Target, int32_t Source, doubl
     const double dz1 = Supports<IInnerPointLoad>(n1)->GetZ() - Z;
     const double dz2 = Supports<IInnerPointLoad>(n2)->GetZ() - Z;
     if (dz1 < 0 || dz2 < 0) continue;
-    // The surface pressures belong to the mesh of the source area: only the target's own loads give S.
-    double S = 0;
-    if (Source == Target.AreaIndex) {
-      const IPtr<IResultsSurfaceLinearLoad> surface = loads->GetSurfaceLinearLoad(i);
-      if (surface) {
-        for (int32_t k = 0; k < 3 * surface->GetElemCount(); ++k)
-          if (surface->GetPointID(k) == Target.PointIndex) S += surface->GetSigma(k);
-      }
-    }
+    // The load's own level takes its stress a fixed depth down, not the surface pressures of its triangles.
+    const double S = 0;
     const IPtr<common::IKVPoint> p1 = n1->GetPoint(), p2 = n2->GetPoint();
     sum += std::max(0.0, LinearLoadKernel(Target.X, Target.Y, p1->GetX(), p1->GetY(), p2->GetX(), p2->GetY(),
                                           n1->GetForceZ(), n2->GetForceZ(), dz1, dz2, S));

@@ -21,6 +21,14 @@ inline constexpr double kBoussinesqFactor = 3.0 / (2.0 * 3.14159265358979323846)
 
 // One term of the Boussinesq kernel without its factor: p·dz³ / (h² + dz²)^(5/2), written as
 // p·dz³ / (r²·r²·√r²). A point at depth 0 and distance 0 has no defined value and counts 0 (not 0/0).
+// The depth whose stress a linear load gives at its own level. Right under a line the stress grows as 2q/(πz)
+// towards the surface and off it falls to 0 there, so the level's row needs a width for the load: the surface
+// pressures of the triangles along the line gave it the triangles' own, and a node on a strip a millimetre wide
+// beside a wall took a hundred times the stress of a node on the wall. The line's stress 0.2 m down is the same
+// on any mesh and continuous in the distance; under the line it is 2/π·q/0.2 m, what a wall about 0.3 m thick
+// presses on the soil.
+inline constexpr double kLineLoadLevelDepth = 0.2;
+
 inline double BoussinesqTerm(double p, double h2, double dz) {
   const double r2 = h2 + dz * dz;
   if (r2 == 0) return 0;
@@ -59,6 +67,9 @@ class TSolverStress : public common::TInterfacedObject,
   // pressure of the load at the node (0: none), taken when a depth is 0.
   static double LinearLoadKernel(double X, double Y, double X1, double Y1, double X2, double Y2, double Q1,
                                  double Q2, double DZ1, double DZ2, double S);
+  // A linear load at one depth DZ > 0 under the whole of it, in closed form (exact for any distance from it).
+  static double LevelLineLoadKernel(double X, double Y, double X1, double Y1, double X2, double Y2, double Q1,
+                                    double Q2, double DZ);
 
  private:
   friend class TSolverStressSnapshot;

@@ -133,13 +133,14 @@ TEST_F(StressTest, UniformFiniteLineLoadMatchesTheClosedForm) {
   EXPECT_NEAR(Stress->SigmaZ(probe, 0, -z), expected, expected * 1e-9);
 }
 
-TEST_F(StressTest, LineIntegralTermAtDepthZeroAndDistanceZeroCountsZero) {
-  // A node exactly on a quadrature point of a load lying at the node's level.
+TEST_F(StressTest, LineLoadAtItsOwnLevelOnAQuadraturePointIsFinite) {
+  // A node exactly on a quadrature point of a load lying at the node's level: the level takes the load's
+  // stress kLineLoadLevelDepth down, for a long uniform line about 2/π·q/depth.
   const double a = 50.0 / 100, b = 51.0 / 100;
   const double t = a + (b - a) / 2 * (0 + 1);
   const double K = TSolverStress::LinearLoadKernel(100 * t, 0, 0, 0, 100, 0, 1e3, 1e3, 0, 0, 0);
   EXPECT_FALSE(std::isnan(K));
-  EXPECT_EQ(K, 0);
+  EXPECT_NEAR(kC * K, 2 / M_PI * 1e3 / kLineLoadLevelDepth, 1e-6 * 1e3 / kLineLoadLevelDepth);
   EXPECT_EQ(BoussinesqTerm(5, 0, 0), 0);
 }
 
@@ -213,7 +214,9 @@ namespace {
 
 // The surface pressures of a linear load are numbered in its own area's mesh: another area's node with the same
 // index takes the line integral (0 at the load's level), never those pressures.
-TEST_F(StressTest, SurfacePressureOfALinearLoadComesOnlyFromTheTargetAreasOwnLoads) {
+// The surface pressures of a load's triangles depend on the triangles that border it (a strip a millimetre wide
+// gave a hundred times the stress): the level's stress is the load's own, for any area's node.
+TEST_F(StressTest, StressAtALinearLoadsLevelIgnoresTheSurfacePressuresOfItsTriangles) {
   AddPlate(0, ptFlexible);
   auto area = AddPlateArea(gridMesh(0, 0, 1, 2, 2), 0, [](double, double) { return 0.0; });
   auto loads = Supports<IResultsSimpleLoadEditable>(area->GetSimpleLoad());
@@ -227,8 +230,11 @@ TEST_F(StressTest, SurfacePressureOfALinearLoadComesOnlyFromTheTargetAreasOwnLoa
     surface->SetSigma(k, k == 0 ? 5000 : 0);
   }
   const int32_t probe = AddProbe(10, 10);
-  EXPECT_NEAR(Stress->SigmaZ(0, 0, 0), kC * 5000, 1e-9);
-  EXPECT_EQ(Stress->SigmaZ(probe, 0, 0), 0);
+  const double atEnd = TSolverStress::LevelLineLoadKernel(0, 0, 0, 0, 2, 0, 10e3, 10e3, kLineLoadLevelDepth);
+  EXPECT_GT(atEnd, 0);
+  EXPECT_NEAR(Stress->SigmaZ(0, 0, 0), kC * atEnd, 1e-9 * atEnd);
+  const double far = TSolverStress::LevelLineLoadKernel(10, 10, 0, 0, 2, 0, 10e3, 10e3, kLineLoadLevelDepth);
+  EXPECT_NEAR(Stress->SigmaZ(probe, 0, 0), kC * far, 1e-9 * atEnd);
 }
 
 }  // namespace
