@@ -92,20 +92,13 @@ std::string checkAbove(const QLineEdit* Edit, double Bound, bool IsStrict) {
 }
 
 // The overlays' tolerance: the calculation refuses a larger one, so the dialog does not take it either. Nor does
-// it take one that would fold an outline of a plate: the project saved with it would not open again.
+// it take one that would fold an outline of a plate or detach a boundary condition from its side: the project
+// saved with it would not open again, or open without the condition.
 std::string checkCrossEps(const QLineEdit* Edit, const common::IPtr<core::IRuvoltProject>& Project) {
   const double value = readReal(Edit);
   if (!(std::isfinite(value) && value >= 0 && value <= core::cCrossPolygonsEpsLimit))
     return fmt::format("ожидается число не меньше нуля и не больше {:g} см", core::cCrossPolygonsEpsLimit * 100);
-  const auto plates = Project ? Project->GetModel()->GetPlates() : nullptr;
-  for (int32_t i = 0; plates && i < plates->GetCount(); ++i) {
-    const auto plate = plates->GetItem(i);
-    const auto outlines = plate->GetPolygons()->ToArray();
-    for (size_t k = 0; k < outlines.size(); ++k)
-      if (outlines[k] && !core::IsOutlineKeptByOverlay(outlines[k], value))
-        return core::FoldedOutlineText(fmt::format("плита {}", plate->GetID()), k + 1, fmt::format("{}", value));
-  }
-  return {};
+  return Project ? core::SnapFault(*Project->GetModel(), value) : std::string();
 }
 
 std::string checkWhole(const QLineEdit* Edit, int64_t Min, int64_t Max) {

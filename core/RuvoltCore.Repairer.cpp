@@ -121,11 +121,15 @@ void keepDrawnOrder(const IPtr<IPlate>& Plate, const IPtr<common::IKVPolygonList
     return A->GetX() == B->GetX() && A->GetY() == B->GetY();
   };
   const std::vector<IPtr<IKVPolygon>> drawn = Drawn->ToArray();
+  // The place in the drawn list of the outline each polygon came out as (the list's end for a new piece).
+  std::vector<std::pair<size_t, IPtr<IKVPolygon>>> places;
   for (const IPtr<IKVPolygon>& polygon : Plate->GetPolygons()->ToArray()) {
     if (!polygon) continue;
+    places.emplace_back(drawn.size(), polygon);
     const std::vector<IPtr<IKVPoint>> points = polygon->GetPoints()->ToArray();
     const size_t n = points.size();
-    for (const IPtr<IKVPolygon>& source : drawn) {
+    for (size_t d = 0; d < drawn.size(); ++d) {
+      const IPtr<IKVPolygon>& source = drawn[d];
       if (!source) continue;
       const std::vector<IPtr<IKVPoint>> order = source->GetPoints()->ToArray();
       if (order.size() != n || n < 3) continue;
@@ -153,8 +157,18 @@ void keepDrawnOrder(const IPtr<IPlate>& Plate, const IPtr<common::IKVPolygonList
       // The pieces' vertices are numbered afresh in the overlay's order; they take the drawn vertices' IDs back.
       for (size_t i = 0; i < n; ++i)
         if (result[i]->GetID() != order[i]->GetID()) result[i]->SetID(order[i]->GetID());
+      places.back().first = d;
       break;
     }
+  }
+  // The outlines that came out whole keep the drawn order among the polygons (the overlay lists its pieces in an
+  // order of its own, so a plate of two outlines, a bow-tie cut at its crossing, came back swapped); new pieces
+  // follow in the overlay's order.
+  std::stable_sort(places.begin(), places.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+  const IPtr<common::IKVPolygonList> polygons = Plate->GetPolygons();
+  for (size_t k = 0; k < places.size(); ++k) {
+    const int32_t at = polygons->IndexOf(places[k].second);
+    if (at >= 0 && at != int32_t(k)) polygons->Move(at, int32_t(k));
   }
 }
 

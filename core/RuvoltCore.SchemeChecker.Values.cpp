@@ -21,6 +21,7 @@
 #include "RuvoltCore.SchemeChecker.Event.h"
 #include "RuvoltCore.Settings.Ranges.h"
 #include "RuvoltCore.Solver.Jet.h"
+#include "RuvoltCore.Solver.Soil.LayerwiseSummation.h"
 #include "RuvoltCore.Solver.Mesh.h"
 #include "RuvoltCore.SourceData.ColumnRow.h"
 
@@ -131,8 +132,12 @@ std::string pointFault(const IPtr<common::IKVPoint>& Point) {
   return Point ? pointFault(Point->GetX(), Point->GetY()) : "не задана";
 }
 
-// A force, moment, intensity or pressure: a number within the physical bound.
-bool isLoadValue(double Value) { return std::isfinite(Value) && std::fabs(Value) <= cLoadLimit; }
+// The loads a building can bring: a column's force up to 1 GN (100 000 t), its moments up to 10 GN·m, a wall's
+// intensity up to 100 MN/m, a pressure up to 10 MPa (beyond the strength of any foundation's ground).
+constexpr double cMaxLoadForce = 1e9;        // N
+constexpr double cMaxLoadMoment = 1e10;      // N·m
+constexpr double cMaxLoadIntensity = 1e8;    // N/m
+constexpr double cMaxLoadPressure = 1e7;     // Pa
 
 // The largest convergence tolerance that still means convergence, by what the norm measures, with its words;
 // none for a norm that measures nothing.
@@ -174,10 +179,11 @@ double plateWidth(IPlate& Plate) {
   return std::min(box.Width, box.Length) * std::sqrt(std::min(1.0, area / boxArea));
 }
 
-// Unit weights of soils and rocks lie within 10-30 kN/m³ (peat to basalt), of light fills from 3-5 kN/m³; a
-// value beyond 40 kN/m³ or below 3 kN/m³ is a slip of units (a density in kg/m³, or a weight in kN/m³ or a
-// density in t/m³ typed as a weight in N/m³), not a soil: 1 N/m³ settled the raft 17.91 mm in place of 8.09.
-constexpr double cMinSoilWeight = 3e3;   // N/m³
+// Unit weights of soils and rocks lie within 10-30 kN/m³ (peat to basalt), of light fills from 1-5 kN/m³ (foam
+// glass gravel 1-2.5); a value beyond 40 kN/m³ or below 1 kN/m³ is a slip of units (a density in kg/m³, or a
+// weight in kN/m³ or a density in t/m³ typed as a weight in N/m³), not a soil: 1 N/m³ settled the raft 17.91 mm
+// in place of 8.09.
+constexpr double cMinSoilWeight = 1e3;   // N/m³
 constexpr double cMaxSoilWeight = 40e3;  // N/m³
 // Void ratios run from about 0.1 (dense gravel) to 15-25 (peat); below 0 the pores would have negative volume.
 constexpr double cMaxVoidRatio = 30;
@@ -280,6 +286,16 @@ void checkJetFields(IModel& Model, TFindings& Findings) {
                                         name, k + 1, numberText(diameter), numberText(modulus / 1e6)));
     }
   }
+}
+
+// The area over which the meshing spreads the wanted count of elements: the plate's, or (by polygon) that of
+// the plate's largest polygon, the largest piece the plate's calculation areas can have.
+double meshedArea(IPlate& Plate, TMeshMethod Method) {
+  if (Method == mmApproxCountByPlateMaximum) return Plate.GetArea();
+  double largest = std::numeric_limits<double>::quiet_NaN();
+  for (const auto& polygon : Plate.GetPolygons()->ToArray())
+    if (polygon && !(std::fabs(polygon->GetArea()) <= largest)) largest = std::fabs(polygon->GetArea());
+  return largest;
 }
 
 TPlateType typeOf(ISettings& Settings, IPlate& Plate) {
@@ -432,6 +448,76 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
                                       "должен быть не больше коэффициента K нижней границы сжимаемой толщи (KCoef) "
                                       "{}. Исправьте настройку.",
                                       numberText(kadd), numberText(k)));
+  // The strong soil's bound above the weak one's: with both rules on, a soil could end the thickness as strong
+  // and count as weak at once.
+  if (!method->GetIsUseDefault() && method->GetIsHighE() && method->GetIsLowE()) {
+    const auto usedModulus = [&](const char* Attribute, double Value, double Mark, double Rule) {
+      const double given = GivenModulusBound(Value, Mark);
+      return !IsInSettingRange(CalcSettingRange(*FindSettingRange("SoilMethod", Attribute)), given)
+                 ? std::numeric_limits<double>::quiet_NaN()
+             : std::isnan(given) ? Rule
+                                 : given;
+    };
+    const double high = usedModulus("HighE", method->GetHighE(), cHighEDefaultMark, cMethodHighE),
+                 low = usedModulus("LowE", method->GetLowE(), cLowEDefaultMark, cMethodLowE);
+    if (high <= low)
+      findings.Add(nullptr, fmt::format("Настройки расчёта: модуль деформации прочного грунта (HighE) равен {} Па, "
+                                        "а при обоих включённых правилах он должен быть больше модуля деформации "
+                                        "слабого грунта (LowE) {} Па. Исправьте настройку.",
+                                        numberText(high), numberText(low)));
+  }
+  // A typed minimum thickness that reaches below the deepest log sums soil that no borehole describes: MinHc
+  // 50 m took the thickness 18 m below the logs and settled the plates 2-3 times as much without a word.
+  const double explored = lowestExploredLevel(*FModel);
+  if (const double minHc = method->GetMinHc();
+      !method->GetIsUseDefault() && IsInSettingRange(CalcSettingRange(*FindSettingRange("SoilMethod", "MinHc")),
+                                                     minHc) &&
+      !std::isnan(minHc) && std::isfinite(explored)) {
+    IPtr<IPlate> lowest;
+    for (const auto& plate : FModel->GetPlates()->ToArray())
+      if (plate && std::isfinite(plate->GetZ()) && (!lowest || plate->GetZ() < lowest->GetZ())) lowest = plate;
+    if (lowest && lowest->GetZ() - minHc < explored - 1e-6)
+      findings.Add(nullptr, fmt::format("Настройки расчёта: минимальная мощность сжимаемой толщи (MinHc) равна {} м, "
+                                        "а под плитой {} (подошва на отметке {:.3f} м) допустимо не больше {:.2f} м: "
+                                        "ниже отметки {:.3f} м скважины грунт не описывают. Уменьшите MinHc или "
+                                        "углубите скважины.",
+                                        numberText(minHc), lowest->GetID(), lowest->GetZ(),
+                                        std::max(0.0, lowest->GetZ() - explored), explored));
+  }
+  // A typed minimum thickness under the method's rule for a plate (half its width up to 10 m) ends the summation
+  // higher than the code allows there: MinHc 0.5 m settled the rigid example 15 % and the FE raft 25 % less.
+  if (const double minHc = method->GetMinHc();
+      !method->GetIsUseDefault() && IsInSettingRange(CalcSettingRange(*FindSettingRange("SoilMethod", "MinHc")),
+                                                     minHc) &&
+      !std::isnan(minHc))
+    for (const auto& plate : FModel->GetPlates()->ToArray()) {
+      const double width = plate ? plateWidth(*plate) : std::numeric_limits<double>::quiet_NaN();
+      if (!(width > 0)) continue;
+      const double rule = TSolverSoilLayerwiseSummation_SP_22_13330_2011::MinHcOfWidth(width);
+      if (!(minHc < rule * (1 - 1e-9))) continue;
+      findings.Add(nullptr,
+                   fmt::format("Настройки расчёта: минимальная мощность сжимаемой толщи (MinHc) {} м меньше той, что "
+                               "даёт правило метода под плитой {} ({:.3g} м при ширине {:.3g} м): осадка выходит "
+                               "меньше, чем по правилу (при 0,5 м на примерах на 15-25 %). Для осадки по правилу "
+                               "оставьте MinHc не заданной.",
+                               numberText(minHc), plate->GetID(), rule, width),
+                   scecWarning);
+      break;
+    }
+  // Coarser than 0.5 m the settlement grows by a few per cent: the calculation runs, and the engineer is told by
+  // how much.
+  const double typedDh =
+      !method->GetIsUseDefault() && IsInSettingRange(CalcSettingRange(*FindSettingRange("SoilMethod", "Dh")),
+                                                     method->GetDh())
+          ? method->GetDh()
+          : std::numeric_limits<double>::quiet_NaN();
+  if (typedDh > cAccurateDh * (1 + 1e-9))
+    findings.Add(nullptr,
+                 fmt::format("Настройки расчёта: шаг послойного суммирования (Dh) {} м больше {:g} м: осадка выходит "
+                             "завышенной (против шага 0,2 м на 1-3 % при 0,5 м, на 3-6 % при 1 м, на 4-26 % при 2 м). "
+                             "Для точной осадки задайте шаг не больше {:g} м.",
+                             numberText(typedDh), cAccurateDh, cAccurateDh),
+                 scecWarning);
   // A tolerance coarser than what the norm can tell apart stops the iterations at once and calls any state
   // converged.
   if (const double eps = FSettings->GetCalc()->GetNormEps(); std::isfinite(eps) && eps > 0) {
@@ -473,9 +559,8 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
       side = meshSettings->GetSideSize();
       what = fmt::format("размер стороны треугольника сетки (SideSize) {} м", numberText(side));
       advice = "размер";
-    } else if (const double area = plate->GetArea(); meshMethod == mmApproxCountByPlateMaximum &&
-                                                     meshSettings->GetApproxCount() > 0 && width > 0 &&
-                                                     std::isfinite(area) && area > 0) {
+    } else if (const double area = meshedArea(*plate, meshMethod);
+               meshSettings->GetApproxCount() > 0 && width > 0 && std::isfinite(area) && area > 0) {
       side = TSolverMesh::CalculateSideSizeOfPolygon(meshSettings->GetApproxCount(), area);
       what = fmt::format("при желаемом числе элементов сетки (ApproxCount) {} сторона треугольника {:.3g} м",
                          meshSettings->GetApproxCount(), side);
@@ -495,6 +580,11 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
                                  name, what, width, advice, width / cMinSidesAcrossPlate),
                      scecWarning);
     }
+    // The method takes the summation step within 0.4·b of the foundation.
+    if (width > 0 && typedDh > cMaxDhOfWidth * width * (1 + 1e-9))
+      findings.Add(plate, fmt::format("{}: шаг послойного суммирования (Dh) {} м больше 0,4 ширины плиты ({:.3g} м): "
+                                      "допустимо не больше {:.3g} м. Уменьшите шаг в настройках расчёта.",
+                                      name, numberText(typedDh), width, cMaxDhOfWidth * width));
     if (typeOf(*FSettings, *plate) != ptFiniteElement) continue;
     // The finite-element solve has no residual without the plate load: that norm measures nothing there, and
     // every run would end at the iteration limit.
@@ -574,16 +664,24 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
         findings.Add(soil, fmt::format("{}: коэффициент Пуассона {}, а он должен быть не меньше 0 и меньше 0,5. "
                                        "Задайте коэффициент Пуассона грунта.",
                                        soilName, numberText(soil->GetNu())));
-      const auto weightFault = [&](double Weight, const char* What) {
+      const auto weightFault = [&](double Weight, const char* What, const char* Advice) {
         if (!std::isnan(Weight) && !(Weight >= cMinSoilWeight && Weight <= cMaxSoilWeight))
           findings.Add(soil, fmt::format("{}: {} {} кН/м³, а он должен быть от {:g} до {:g} кН/м³. Задайте {} "
                                          "грунта.",
                                          soilName, What, numberText(Weight / 1e3), cMinSoilWeight / 1e3,
-                                         cMaxSoilWeight / 1e3, What));
+                                         cMaxSoilWeight / 1e3, Advice));
       };
-      weightFault(soil->GetG(), "удельный вес");
+      weightFault(soil->GetG(), "удельный вес", "удельный вес");
+      // The weight the soil derives from its others is bounded as a typed one: G 40 kN/m³ with a void ratio of
+      // 30 derived 49.5 kN/m³ under water.
       if (FSettings->GetSoil()->GetWeightSatType() == wstManual)
-        weightFault(soil->GetGSat(), "удельный вес в водонасыщенном состоянии");
+        weightFault(soil->GetGSat(), "удельный вес в водонасыщенном состоянии",
+                    "удельный вес в водонасыщенном состоянии");
+      else if (std::isfinite(soil->GetG()) && soil->GetG() >= cMinSoilWeight && soil->GetG() <= cMaxSoilWeight)
+        weightFault(soil->GetGSat(),
+                    "удельный вес в водонасыщенном состоянии, вычисленный по удельному весу, коэффициенту "
+                    "пористости и влажности,",
+                    "удельный вес, коэффициент пористости и влажность");
       if (const double e = soil->GetE(); !std::isnan(e) && !(std::isfinite(e) && e >= 0 && e <= cMaxVoidRatio))
         findings.Add(soil, fmt::format("{}: коэффициент пористости {}, а он должен быть от 0 до {:g}. Задайте "
                                        "коэффициент пористости грунта.",
@@ -593,26 +691,32 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
   warnOfBoreholesAtOnePlace(FModel->GetGeology()->GetBoreholes(), findings);
 
   const IPtr<ILoadCollection> loads = FModel->GetLoads();
-  // Loads beyond the bound would overflow the iterations into NaN and end as "no convergence", hiding the cause.
-  const std::string loadBound = fmt::format("не больше {:g} по модулю", cLoadLimit);
+  // Loads beyond any building: the file takes up to 1e12, which ran for minutes to kilometre settlements or
+  // failed blaming the soils. Each kind of value has its own bound, in its unit.
+  const auto loadBound = [](double Bound, const char* Unit) {
+    return fmt::format("не больше {:g} {} по модулю", Bound, Unit);
+  };
+  const auto isWithin = [](double Bound) {
+    return [Bound](double Value) { return std::isfinite(Value) && std::fabs(Value) <= Bound; };
+  };
   for (const auto& load : loads->GetAreaLoads()->ToArray()) {
     const std::string name = fmt::format("Нагрузка по площади {}", load->GetID());
     if (const std::string fault = outlineFault(load->GetPolygon()); !fault.empty())
       findings.Add(load, fmt::format("{}: {}. Исправьте вершины нагрузки.", name, fault));
-    if (!isLoadValue(load->GetValue()))
-      findings.Add(load, fmt::format("{}: давление {} Па, а оно должно быть {}. Задайте давление числом.", name,
-                                     numberText(load->GetValue()), loadBound));
+    if (!isWithin(cMaxLoadPressure)(load->GetValue()))
+      findings.Add(load, fmt::format("{}: давление {} Па, а оно должно быть {}. Исправьте давление.", name,
+                                     numberText(load->GetValue()), loadBound(cMaxLoadPressure, "Па")));
   }
   for (const auto& load : loads->GetPointLoads()->ToArray()) {
     const std::string name = fmt::format("Сосредоточенная нагрузка {}", load->GetID());
     if (const std::string fault = pointFault(load->GetPoint()); !fault.empty())
       findings.Add(load, fmt::format("{}: точка приложения {}. Исправьте нагрузку.", name, fault));
     const double values[] = {load->GetForceZ(), load->GetMomentX(), load->GetMomentY()};
-    if (!std::all_of(std::begin(values), std::end(values), isLoadValue))
-      findings.Add(load, fmt::format("{}: сила {} Н, моменты {} и {} Н·м, а каждое значение должно быть {}. "
+    if (!isWithin(cMaxLoadForce)(values[0]) || !std::all_of(values + 1, std::end(values), isWithin(cMaxLoadMoment)))
+      findings.Add(load, fmt::format("{}: сила {} Н, моменты {} и {} Н·м, а сила должна быть {}, моменты {}. "
                                      "Исправьте нагрузку.",
                                      name, numberText(values[0]), numberText(values[1]), numberText(values[2]),
-                                     loadBound));
+                                     loadBound(cMaxLoadForce, "Н"), loadBound(cMaxLoadMoment, "Н·м")));
   }
   for (const auto& load : loads->GetLinearLoads()->ToArray()) {
     const std::string name = fmt::format("Линейная нагрузка {}", load->GetID());
@@ -625,17 +729,17 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
       }
       if (const std::string fault = pointFault(node->GetPoint()); !fault.empty())
         findings.Add(load, fmt::format("{}: конец {} {}. Исправьте нагрузку.", name, end, fault));
-      if (!isLoadValue(node->GetForceZ()))
+      if (!isWithin(cMaxLoadIntensity)(node->GetForceZ()))
         findings.Add(load, fmt::format("{}: интенсивность в конце {} равна {} Н/м, а она должна быть {}. Исправьте "
                                        "нагрузку.",
-                                       name, end, numberText(node->GetForceZ()), loadBound));
+                                       name, end, numberText(node->GetForceZ()), loadBound(cMaxLoadIntensity, "Н/м")));
     }
   }
   for (const auto& load : loads->GetPlateLoads()->ToArray())
-    if (!isLoadValue(load->GetPressure()))
-      findings.Add(load, fmt::format("Нагрузка на плиту {}: давление {} Па, а оно должно быть {}. Задайте давление "
-                                     "числом.",
-                                     load->GetID(), numberText(load->GetPressure()), loadBound));
+    if (!isWithin(cMaxLoadPressure)(load->GetPressure()))
+      findings.Add(load, fmt::format("Нагрузка на плиту {}: давление {} Па, а оно должно быть {}. Исправьте давление.",
+                                     load->GetID(), numberText(load->GetPressure()),
+                                     loadBound(cMaxLoadPressure, "Па")));
 
   // Prescribed displacements of plate edges, when they take part, bounded as loads are.
   if (FSettings->GetPlate()->GetIsBCEnabled())

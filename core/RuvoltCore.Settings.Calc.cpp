@@ -36,6 +36,14 @@ void TSettingsCalc::SetTolerance(double& Field, double Value, int32_t FieldID) {
   if (!sameValue(Field, Value)) ChangeValue(Field, Value, FieldID);
 }
 
+void TSettingsCalc::SetCrossPolygonsEps(double Value) {
+  if (sameValue(FCrossPolygonsEps, Value)) return;
+  if (FCrossPolygonsEpsVeto)
+    if (const std::string fault = FCrossPolygonsEpsVeto(Value); !fault.empty())
+      throw ECEInvalidValue("Точность пересечения многоугольников не изменена: " + fault + ".");
+  ChangeValue(FCrossPolygonsEps, Value, fidCrossPolygonsEps);
+}
+
 void TSettingsCalc::SetRoundValuesDigits(int32_t Value) {
   // Compared as single-precision values with the single-precision resolution.
   if (!TFloatHelper::SameValue(static_cast<float>(FRoundValuesDigits), static_cast<float>(Value)))

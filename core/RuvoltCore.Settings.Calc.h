@@ -2,6 +2,9 @@
 // bounds of the layerwise summation, polygon tolerance and rounding of input values.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "RuvoltCore.Lib.h"
 #include "RuvoltCore.ModelObject.h"
 
@@ -57,7 +60,10 @@ class TSettingsCalc : public TCoreModelObject, public virtual ISettingsCalc {
     SetValue(FIsDivideCalcLayersBySoil, Value, fidIsDivideCalcLayersBySoil);
   }
   double GetCrossPolygonsEps() override { return FCrossPolygonsEps; }
-  void SetCrossPolygonsEps(double Value) override { SetTolerance(FCrossPolygonsEps, Value, fidCrossPolygonsEps); }
+  // A tolerance the veto finds fault with is refused with ECEInvalidValue in its words, the value kept.
+  void SetCrossPolygonsEps(double Value) override;
+  // What a new tolerance would break in the project's model, or empty (the project sets it).
+  void SetCrossPolygonsEpsVeto(std::function<std::string(double)> Veto) { FCrossPolygonsEpsVeto = std::move(Veto); }
   bool GetIsRoundValues() override { return FIsRoundValues; }
   void SetIsRoundValues(bool Value) override { SetValue(FIsRoundValues, Value, fidIsRoundValues); }
   int32_t GetRoundValuesDigits() override { return FRoundValuesDigits; }
@@ -86,6 +92,7 @@ class TSettingsCalc : public TCoreModelObject, public virtual ISettingsCalc {
   bool FIsOneHcForPlate = false;
   bool FIsDivideCalcLayersBySoil = false;
   double FCrossPolygonsEps = 0.001;
+  std::function<std::string(double)> FCrossPolygonsEpsVeto;
   bool FIsRoundValues = false;
   int32_t FRoundValuesDigits = 3;
 };

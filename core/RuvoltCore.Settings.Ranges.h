@@ -76,16 +76,26 @@ inline constexpr int32_t cMaxIterCountLimit = 1000;
 // layer boundaries: against the default 0.2 m the mean settlements of the examples grow by 1-3 % at 0.5 m, 3-5 %
 // at 1 m, 4-26 % at 2 m and 43-73 % at 5 m. A step up to 0.5 m keeps that well within the accuracy of the soil
 // data.
+// The method itself bounds the step by 0.4·b of the foundation (checked per plate); beyond 0.5 m the check warns
+// with the figures above, and beyond 2 m no foundation is wide enough for it to be of use.
 inline constexpr double cMinDh = 0.01;
-inline constexpr double cMaxDh = 0.5;
+inline constexpr double cAccurateDh = 0.5;
+inline constexpr double cMaxDh = 2;
+inline constexpr double cMaxDhOfWidth = 0.4;
 // The minimum compressible thickness, m: the method's own rule gives 0.5·b up to 10 m; a typed one stays within
-// the depth a survey explores under a foundation.
+// the depth a survey explores under a foundation (checked against the boreholes), and below half a metre the
+// thickness is thinner than a few summation steps: 0 left every node without a settlement, and 0.001-0.1 m on
+// the rigid example never converged.
+inline constexpr double cMinMinHc = 0.5;
 inline constexpr double cMaxMinHc = 50;
 // SetDefault writes HighE 100 and LowE 5, figures of no modulus in Pa (the scale of the soils' moduli and of the
 // bounds the method writes back, 1e8 and 7e6): like NaN they stand for the method's own bounds, so that every
 // project with default settings keeps them.
 inline constexpr double cHighEDefaultMark = 100;
 inline constexpr double cLowEDefaultMark = 5;
+// The method's own bounds, Pa: a soil from 100 MPa ends the compressible thickness, one below 7 MPa is weak.
+inline constexpr double cMethodHighE = 1e8;
+inline constexpr double cMethodLowE = 7e6;
 // The modulus bound a settings value gives, or NaN for none (NaN or the default mark).
 inline double GivenModulusBound(double Value, double DefaultMark) {
   return Value == DefaultMark ? std::numeric_limits<double>::quiet_NaN() : Value;
@@ -98,7 +108,7 @@ inline constexpr TSettingRange CalcSettingRanges[] = {
     // The modulus of reloading is never below the modulus of deformation; measured ratios lie within 2-10
     // (5 where none was measured).
     {"SoilMethod", "ECoef", "отношение модуля повторного нагружения к модулю деформации", 1, 20, true, true},
-    {"SoilMethod", "MinHc", "минимальная мощность сжимаемой толщи, м", 0, cMaxMinHc, true, true},
+    {"SoilMethod", "MinHc", "минимальная мощность сжимаемой толщи, м", cMinMinHc, cMaxMinHc, true, true},
     // The ratio of additional to natural stress at the foot of the compressible thickness: the codes take 0.5
     // (0.2 in weak soil, where the thickness goes deeper); below 0.1 the foot sinks past any survey, above 1 the
     // thickness ends where the load still presses harder than the soil's own weight.

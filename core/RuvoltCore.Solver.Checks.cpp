@@ -8,7 +8,7 @@
 namespace core {
 
 ECalcBalance::ECalcBalance(const std::string& Text, const std::string& Detail)
-    : common::Exception(Text + "\r\n" + Detail) {}
+    : common::Exception(Detail.empty() ? Text : Text + "\r\n" + Detail) {}
 
 std::string AreaNameOf(const IPtr<IModel>& Model, int32_t PlateIndex) {
   if (PlateIndex < 0) return "области вне плит";

@@ -14,7 +14,8 @@
 
 namespace core {
 
-// A failed balance: a Russian sentence naming what is wrong and where, then the internal detail.
+// A failed balance: a Russian sentence naming what is wrong and where, then the internal detail (none when the
+// sentence says all).
 class ECalcBalance : public common::Exception {
  public:
   ECalcBalance(const std::string& Text, const std::string& Detail);

@@ -64,8 +64,7 @@ void TSolverPile::CheckClusterSize(const IPtr<IModel>& Model, const IPtr<ISettin
                   "Выберите в настройках модели расчёт свай по одной или уменьшите число свай под плитой. "
                   "Расчёт остановлен.",
                   AreaNameOf(Model, PlateIndex), PileCount, memory / 1e9, MaxClusterMemory / 1e9),
-      fmt::format("TSolverPile.CheckClusterSize: {} piles, memory {:.0f} > {:.0f}", PileCount, memory,
-                  MaxClusterMemory));
+      std::string());
 }
 
 void TSolverPile::Solve(const IPtr<IModel>& Model, const IPtr<IResults>& Results) {

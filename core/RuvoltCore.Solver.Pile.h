@@ -81,10 +81,13 @@ class TSolverPile : public common::TInterfacedObject, public virtual ISolverPile
 
   // The memory the piles of one area need when they act as a group, about BytesPerPilePair for every pair of
   // piles: their flexibility matrix, its inverse with the inverse's working copy, the stiffness rows kept with
-  // the piles and the plate solver's dense block of the group's size (n × n each, so that 57 000 columns
-  // would need about 130 GB).
+  // the piles, and the plate solver's Schur complement of the group with its LU and the coupling product it
+  // subtracts (n × n each, so that 57 000 columns would need about 390 GB). The figure is measured: the peak of a
+  // whole calculation with the group less the same with the piles one by one (bench_pile_group_memory) gave
+  // 117, 122 and 130 bytes a pair at 1 500, 2 000 and 2 500 piles (88 at 1 000, where the rest of the run still
+  // weighs in); 40, the count of the matrices alone, passed 8 010 piles that ran out of memory.
   static double ClusterMemoryOf(double PileCount) { return BytesPerPilePair * PileCount * PileCount; }
-  static constexpr double BytesPerPilePair = 40;
+  static constexpr double BytesPerPilePair = 120;
   static constexpr double MaxClusterMemory = 6e9;
   // Under piles counted as a group (jet columns as piles or rigid standing piles, the group count type), an
   // ECalcBalance naming the plate and the figure when PileCount piles of the area of plate PlateIndex would need

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "RuvoltCore.Settings.Ranges.h"
 #include "RuvoltCore.Solver.Soil.h"
 #include "RuvoltCore.SourceData.Geology.h"
 
@@ -168,8 +169,8 @@ class TSolverSoilLayerwiseSummation_SP_22_13330_2011 : public TSolverSoilLayerwi
   double GetDefaultMinHc() override;
   double GetDefaultKCoef() override { return 0.5; }
   double GetDefaultKaddCoef() override { return 0.2; }
-  double GetDefaultHighE() override { return 1e8; }
-  double GetDefaultLowE() override { return 7e6; }
+  double GetDefaultHighE() override { return cMethodHighE; }
+  double GetDefaultLowE() override { return cMethodLowE; }
   double GetLayerS(double E, double T, double P, double Q, double G0) override;
   static double MinHcOfWidth(double B);
 };

@@ -136,10 +136,12 @@ TSolver::~TSolver() {
 
 std::string TSolver::GetName() {
   std::string result = "Расчёт осадки";
-  if (const IPtr<ISolverPlateFoundation> solver = GetUsedPlateSolver()) {
-    const std::string step = solver->GetStepData();
-    if (!step.empty()) result += "\r\n" + step;
-  }
+  std::string step;
+  if (const IPtr<ISolverPlateFoundation> solver = GetUsedPlateSolver()) step = solver->GetStepData();
+  // Before a plate solver has a step to tell (the mesh, the piles, a pile group's matrix), the stage is told.
+  if (step.empty() && FIsRunning.load())
+    if (const char* caption = FStageCaption.load()) step = caption;
+  if (!step.empty()) result += "\r\n" + step;
   return result;
 }
 
@@ -267,6 +269,23 @@ const std::array<TSolver::TStage, 11>& TSolver::Stages() {
   return stages;
 }
 
+const char* TSolver::StageCaption(TResultsElement Member) {
+  switch (Member) {
+    case reRoundValues: return "Округление исходных данных";
+    case reGeometry: return "Геометрия плит и нагрузок";
+    case reMesh: return "Построение сетки";
+    case rePlates: return "Группы плит";
+    case reBoundaryConditions: return "Граничные условия";
+    case reJet: return "Поля Jet";
+    case reGeology: return "Скважины в узлах сетки";
+    case reLoads: return "Нагрузки на сетку";
+    case rePiles: return "Жёсткость свай";
+    case reSettlement: return "Осадка плит: подготовка расчёта";
+    case reFields: return "Поля результатов";
+    default: return nullptr;
+  }
+}
+
 bool TSolver::RunOneStage(TResultsElement Member) {
   const auto found = std::find_if(Stages().begin(), Stages().end(),
                                   [Member](const TStage& Stage) { return Stage.Member == Member; });
@@ -316,6 +335,7 @@ bool TSolver::RunStage(TResultsElement Member, const char* Name, const std::func
     return false;
   }
   if (FResults->HasElement(Member)) return true;
+  FStageCaption.store(StageCaption(Member));
   // A stop that came while the stage ran ends the run after it.
   if (Work() && !(isStoppable && IsStopped())) return true;
   SetErrorText(Name);

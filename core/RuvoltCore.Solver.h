@@ -114,6 +114,8 @@ class TSolver : public common::TInterfacedObject,
   };
   // Stages 1 to 11 in their running order.
   static const std::array<TStage, 11>& Stages();
+  // What the progress dialog says while a stage runs, or null.
+  static const char* StageCaption(TResultsElement Member);
 
   void RunCreateMesh();
   void RunSolve(bool IsContinueIfNeed);
@@ -162,6 +164,8 @@ class TSolver : public common::TInterfacedObject,
   common::TStopFlag FStop;
   std::atomic<bool> FIsRunning{false};
   std::atomic<int32_t> FNameMaxLineCount{-1};
+  // The stage that runs, in the user's words, for the progress dialog (a static text; null before the first).
+  std::atomic<const char*> FStageCaption{nullptr};
   std::array<std::atomic<int32_t>, 3> FGroupSizes{};
   // The plate solver in use and the error text cross threads under this lock.
   std::mutex FGuard;

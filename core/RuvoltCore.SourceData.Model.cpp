@@ -1,8 +1,12 @@
 #include "RuvoltCore.SourceData.Model.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "RuvoltCore.ModelObject.h"
+#include "RuvoltCore.PlateOutlines.h"
+#include "RuvoltCore.Settings.Calc.h"
 #include "RuvoltCore.SourceData.BoundaryConditions.h"
 #include "RuvoltCore.SourceData.Geology.h"
 #include "RuvoltCore.SourceData.Jet.h"
@@ -23,6 +27,13 @@ TModel::TModel(const IPtr<INotifier>& ANotifier, const IPtr<ISettings>& ASetting
   FLoadCollection = Make<TLoadCollection>(ANotifier);
   FBoundaryConditions = Make<TBoundaryConditions>(ANotifier);
   FSubscription = joinSubscribers(ANotifier, this);
+  // A tolerance that would fold a plate or detach a condition is refused by the setter itself: saved with it,
+  // the project would not open again, or open without the condition.
+  if (auto* calc = ASettings ? dynamic_cast<TSettingsCalc*>(ASettings->GetCalc().get()) : nullptr)
+    calc->SetCrossPolygonsEpsVeto([model = common::TWeakRef<IModel>(static_cast<IModel*>(this))](double Eps) {
+      const IPtr<IModel> alive = model.Lock();
+      return alive && std::isfinite(Eps) ? SnapFault(*alive, Eps) : std::string();
+    });
 }
 
 // Leaves the subscribers first, so that no event of a dying part reaches a half-destroyed model.

@@ -63,6 +63,10 @@ inline std::string EngineerErrorText(const std::string& Detail) {
   const std::string stopped = "Расчёт остановлен.\r\n";
   if (const size_t at = Detail.find(stopped); at != std::string::npos)
     return Detail.substr(0, at + stopped.size()) + "Подробности: " + Detail.substr(at + stopped.size());
+  // A balance that says all in the user's words has no detail line.
+  if (const std::string end = "Расчёт остановлен.";
+      Detail.size() >= end.size() && Detail.compare(Detail.size() - end.size(), end.size(), end) == 0)
+    return Detail;
   return EngineerSentence(Detail) + "\r\nПодробности: " + Detail;
 }
 

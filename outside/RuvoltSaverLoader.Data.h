@@ -10,7 +10,10 @@
 namespace outside {
 
 // The version of the format this library writes; files of a greater version are refused.
-constexpr int32_t ProjectFormatVersion = 1;
+constexpr int32_t ProjectFormatVersion = 2;
+// From this version on, MinHc, HighE and LowE of the soil method are the user's own: earlier calculations wrote
+// the method's values into them.
+constexpr int32_t TypedSoilValuesFormatVersion = 2;
 
 // ID and name of a model object.
 struct TObjectRec {

@@ -454,6 +454,8 @@ class TReader {
   void Settings(pugi::xml_node Node, TSettingsRec& Settings);
   void BringRangeCountIntoRange(const std::vector<TSettingDesc>& Table, size_t First, size_t End,
                                 TSettingsRec& Settings);
+  void SetAsideFilledValues(TSettingsRec& Settings);
+  void AddNote(const std::string& Text) { FNote += (FNote.empty() ? "" : "\n") + Text; }
   void Soils(pugi::xml_node Node, TProjectData& Data);
   void Boreholes(pugi::xml_node Node, TProjectData& Data);
   void Plates(pugi::xml_node Node, TProjectData& Data);
@@ -769,10 +771,51 @@ void TReader::BringRangeCountIntoRange(const std::vector<TSettingDesc>& Table, s
     int64_t& count = Settings.Values[k].Int;
     const int64_t fitted = std::clamp(count, ColourRangeCountMin, ColourRangeCountMax);
     if (fitted != count)
-      FNote = fmt::format("Число интервалов цветовой шкалы {} вне допустимых значений (от {} до {}): взято {}.",
-                          count, ColourRangeCountMin, ColourRangeCountMax, fitted);
+      AddNote(fmt::format("Число интервалов цветовой шкалы {} вне допустимых значений (от {} до {}): взято {}.",
+                          count, ColourRangeCountMin, ColourRangeCountMax, fitted));
     count = fitted;
   }
+}
+
+// Earlier versions let the calculation write the method's own minimum thickness and moduli bounds into the
+// settings (the minimum thickness of the plate it calculated first), so their MinHc, HighE and LowE are not the
+// user's: they are set aside, and the method's rules act as they did when the file was written. Values equal to
+// the rules change nothing and go silently.
+void TReader::SetAsideFilledValues(TSettingsRec& Settings) {
+  const auto& table = SettingsTable();
+  const auto at = [&](const char* Attribute) -> TSettingValue& {
+    for (size_t k = 0; k < table.size(); ++k)
+      if (std::strcmp(table[k].Element, "SoilMethod") == 0 && std::strcmp(table[k].Attribute, Attribute) == 0)
+        return Settings.Values.at(k);
+    throw EProjectFile(fmt::format("нет настройки {}", Attribute));
+  };
+  const bool isActing = at("IsUseDefault").Int == 0;
+  std::vector<std::string> setAside;
+  double& minHc = at("MinHc").Real;
+  if (!std::isnan(minHc)) {
+    if (isActing)
+      setAside.push_back(fmt::format("минимальная мощность сжимаемой толщи MinHc = {} м (берётся правило метода по "
+                                     "ширине каждой плиты)",
+                                     RealToText(minHc)));
+    minHc = std::numeric_limits<double>::quiet_NaN();
+  }
+  const auto modulus = [&](const char* Attribute, const char* Caption, double Mark, double Rule) {
+    double& value = at(Attribute).Real;
+    const double given = core::GivenModulusBound(value, Mark);
+    if (std::isnan(given) || given == Rule) return;
+    if (isActing)
+      setAside.push_back(fmt::format("{} {} = {} Па (берётся граница метода {} Па)", Caption, Attribute,
+                                     RealToText(value), RealToText(Rule)));
+    value = std::numeric_limits<double>::quiet_NaN();
+  };
+  modulus("HighE", "модуль деформации прочного грунта", core::cHighEDefaultMark, core::cMethodHighE);
+  modulus("LowE", "модуль деформации слабого грунта", core::cLowEDefaultMark, core::cMethodLowE);
+  if (setAside.empty()) return;
+  std::string list;
+  for (const std::string& s : setAside) list += (list.empty() ? "" : "; ") + s;
+  AddNote(fmt::format("Файл записан прежней версией программы, расчёт которой сам записывал в настройки метода "
+                      "послойного суммирования свои значения; они не используются: {}.",
+                      list));
 }
 
 void TReader::Soils(pugi::xml_node Node, TProjectData& Data) {
@@ -1203,6 +1246,7 @@ TProjectData TReader::Read() {
                        "Sections", "Underlays"});
   TProjectData data;
   Settings(Single(root, "Settings"), data.Settings);
+  if (v < TypedSoilValuesFormatVersion) SetAsideFilledValues(data.Settings);
   Soils(Single(root, "Soils"), data);
   Boreholes(Single(root, "Boreholes"), data);
   Plates(Single(root, "Plates"), data);

@@ -235,6 +235,12 @@ TEST_F(ValuesCheck, ValuesWithoutPhysicalSenseAreRefusedNamingObjectAndValue) {
       f.Settings->GetMesh()->SetSideSize(Side);
     };
   };
+  const auto byPolygon = [](int32_t Count) {
+    return [Count](ValuesCheck& f) {
+      f.Settings->GetMesh()->SetMeshMethod(mmApproxCountByPolygon);
+      f.Settings->GetMesh()->SetApproxCount(Count);
+    };
+  };
   const auto soil = [](std::function<void(ISoil&)> Set) {
     return [Set](ValuesCheck& f) { Set(*f.Geology->GetSoils()->GetItem(0)); };
   };
@@ -274,18 +280,86 @@ TEST_F(ValuesCheck, ValuesWithoutPhysicalSenseAreRefusedNamingObjectAndValue) {
        settings + "максимальное число итераций (MaxIterCount) равно 1e+09, а допустимо от 0 до 1000."},
       {"MaxIterCount 1000", setting("Calc.MaxIterCount", 1000), ""},
       {"Dh 1e-4", setting("SoilMethod.Dh", 1e-4),
-       settings + "шаг послойного суммирования, м (Dh) равно 0.0001, а допустимо от 0.01 до 0.5 или не задано."},
+       settings + "шаг послойного суммирования, м (Dh) равно 0.0001, а допустимо от 0.01 до 2 или не задано."},
       {"Dh 1e-9", setting("SoilMethod.Dh", 1e-9), settings + "шаг послойного суммирования, м (Dh) равно 1e-09"},
       {"Dh 5", setting("SoilMethod.Dh", 5), settings + "шаг послойного суммирования, м (Dh) равно 5"},
-      {"Dh 0.51", setting("SoilMethod.Dh", 0.51), settings + "шаг послойного суммирования, м (Dh) равно 0.51"},
+      // Within 0.4 b of the plate (11 m wide) a step is taken; beyond 0.5 m with the error it brings (1 m was
+      // refused, settling 3-5 % more than the default 0.2 m).
+      {"Dh 0.51", setting("SoilMethod.Dh", 0.51), "",
+       settings + "шаг послойного суммирования (Dh) 0.51 м больше 0.5 м: осадка выходит завышенной (против шага 0,2 м "
+                  "на 1-3 % при 0,5 м, на 3-6 % при 1 м, на 4-26 % при 2 м)."},
+      {"Dh 1", setting("SoilMethod.Dh", 1), "", settings + "шаг послойного суммирования (Dh) 1 м больше 0.5 м"},
+      {"Dh 2", setting("SoilMethod.Dh", 2), "", settings + "шаг послойного суммирования (Dh) 2 м больше 0.5 м"},
+      {"Dh 2.01", setting("SoilMethod.Dh", 2.01), settings + "шаг послойного суммирования, м (Dh) равно 2.01"},
+      {"Dh 0.5 over a footing 1.2 m wide",
+       [](ValuesCheck& f) {
+         f.AddPlate(f.Rect(500030, 6000020, 500031.2, 6000021.2));
+         Setters().at("SoilMethod.Dh")(*f.Settings, 0.5);
+       },
+       "Плита 2: шаг послойного суммирования (Dh) 0.5 м больше 0,4 ширины плиты (1.2 м): допустимо не больше 0.48 м. "
+       "Уменьшите шаг в настройках расчёта."},
+      {"Dh 0.48 over a footing 1.2 m wide",
+       [](ValuesCheck& f) {
+         f.AddPlate(f.Rect(500030, 6000020, 500031.2, 6000021.2));
+         Setters().at("SoilMethod.Dh")(*f.Settings, 0.48);
+       },
+       ""},
+      {"Dh 0.9 under the method's defaults",
+       [](ValuesCheck& f) {
+         Setters().at("SoilMethod.Dh")(*f.Settings, 0.9);
+         f.Settings->GetSoil()->GetSP22()->SetIsUseDefault(true);
+       },
+       ""},
       {"Dh 0.01", setting("SoilMethod.Dh", 0.01), ""},
       {"Dh 0.5", setting("SoilMethod.Dh", 0.5), ""},
       {"MinHc 1e300", setting("SoilMethod.MinHc", 1e300),
-       settings + "минимальная мощность сжимаемой толщи, м (MinHc) равно 1e+300, а допустимо от 0 до 50 или не "
+       settings + "минимальная мощность сжимаемой толщи, м (MinHc) равно 1e+300, а допустимо от 0.5 до 50 или не "
                   "задано."},
       {"MinHc 50.1", setting("SoilMethod.MinHc", 50.1), settings + "минимальная мощность сжимаемой толщи, м (MinHc)"},
-      {"MinHc 50", setting("SoilMethod.MinHc", 50), ""},
-      {"MinHc 0", setting("SoilMethod.MinHc", 0), ""},
+      // The log ends 10 m under the plate: MinHc 50 summed 40 m of soil no borehole describes.
+      {"MinHc 50", setting("SoilMethod.MinHc", 50),
+       settings + "минимальная мощность сжимаемой толщи (MinHc) равна 50 м, а под плитой 1 (подошва на отметке "
+                  "100.000 м) допустимо не больше 10.00 м: ниже отметки 90.000 м скважины грунт не описывают. "
+                  "Уменьшите MinHc или углубите скважины."},
+      {"MinHc 10.01", setting("SoilMethod.MinHc", 10.01), settings + "минимальная мощность сжимаемой толщи (MinHc) "
+                                                                     "равна 10.01 м, а под плитой 1"},
+      {"MinHc 10", setting("SoilMethod.MinHc", 10), ""},
+      // Under the rule for the plate 11 m wide (0.1 b + 4 = 5.1 m) the settlement comes out smaller, and the
+      // engineer is told.
+      {"MinHc 5", setting("SoilMethod.MinHc", 5), "",
+       settings + "минимальная мощность сжимаемой толщи (MinHc) 5 м меньше той, что даёт правило метода под плитой "
+                  "1 (5.1 м при ширине 11 м)"},
+      {"MinHc 5.1", setting("SoilMethod.MinHc", 5.1), ""},
+      // 0 left every node without a settlement; 0.001-0.1 m never converged on the rigid example.
+      {"MinHc 0", setting("SoilMethod.MinHc", 0),
+       settings + "минимальная мощность сжимаемой толщи, м (MinHc) равно 0, а допустимо от 0.5 до 50 или не задано."},
+      {"MinHc 0.49", setting("SoilMethod.MinHc", 0.49), settings + "минимальная мощность сжимаемой толщи, м (MinHc)"},
+      {"MinHc 0.5", setting("SoilMethod.MinHc", 0.5), "", settings + "минимальная мощность сжимаемой толщи (MinHc) 0.5 м"},
+      // The strong soil's bound under the weak one's, both on, was taken without a word.
+      {"HighE under LowE",
+       [](ValuesCheck& f) {
+         const auto m = f.Settings->GetSoil()->GetSP22();
+         m->SetIsHighE(true);
+         m->SetIsLowE(true);
+         m->SetHighE(2e7);
+         m->SetLowE(3e7);
+       },
+       settings + "модуль деформации прочного грунта (HighE) равен 2e+07 Па, а при обоих включённых правилах он "
+                  "должен быть больше модуля деформации слабого грунта (LowE) 3e+07 Па. Исправьте настройку."},
+      {"HighE over LowE",
+       [](ValuesCheck& f) {
+         const auto m = f.Settings->GetSoil()->GetSP22();
+         m->SetIsHighE(true);
+         m->SetHighE(3e7);
+         m->SetLowE(2e7);
+       },
+       ""},
+      {"HighE under LowE, the strong rule off",
+       [](ValuesCheck& f) {
+         f.Settings->GetSoil()->GetSP22()->SetHighE(2e7);
+         f.Settings->GetSoil()->GetSP22()->SetLowE(3e7);
+       },
+       ""},
       {"KCoef 0.09", setting("SoilMethod.KCoef", 0.09),
        settings + "коэффициент K нижней границы сжимаемой толщи (KCoef) равно 0.09, а допустимо от 0.1 до 1 или не "
                   "задано."},
@@ -340,16 +414,50 @@ TEST_F(ValuesCheck, ValuesWithoutPhysicalSenseAreRefusedNamingObjectAndValue) {
       {"ApproxCount 10", setting("Mesh.ApproxCount", 10), "",
        "Плита 1: при желаемом числе элементов сетки (ApproxCount) 10 сторона треугольника 5.64 м больше четверти"},
       {"ApproxCount 42", setting("Mesh.ApproxCount", 42), ""},
+      // The count spread over each polygon (MeshMethod 1) escaped the check: 1, 2, 4 and 10 elements ran "valid"
+      // at half the settlement. The plate's one polygon gives the same sides.
+      {"ApproxCount 1 by polygon", byPolygon(1),
+       "Плита 1: при желаемом числе элементов сетки (ApproxCount) 1 сторона треугольника 17.8 м больше ширины плиты"},
+      {"ApproxCount 10 by polygon", byPolygon(10), "",
+       "Плита 1: при желаемом числе элементов сетки (ApproxCount) 10 сторона треугольника 5.64 м больше четверти"},
+      {"ApproxCount 42 by polygon", byPolygon(42), ""},
       {"unit weight 1e300", soil([](ISoil& s) { s.SetG(1e300); }),
-       "Грунт 1: удельный вес 1e+297 кН/м³, а он должен быть от 3 до 40 кН/м³."},
+       "Грунт 1: удельный вес 1e+297 кН/м³, а он должен быть от 1 до 40 кН/м³."},
       {"saturated unit weight 41 kN", soil([](ISoil& s) { s.SetGSat(41e3); }),
        "Грунт 1: удельный вес в водонасыщенном состоянии 41 кН/м³"},
       {"unit weight 40 kN", soil([](ISoil& s) { s.SetG(40e3); }), ""},
       {"unit weight 1 N", soil([](ISoil& s) { s.SetG(1); }),
-       "Грунт 1: удельный вес 0.001 кН/м³, а он должен быть от 3 до 40 кН/м³. Задайте удельный вес грунта."},
-      {"saturated unit weight 2.99 kN", soil([](ISoil& s) { s.SetGSat(2990); }),
-       "Грунт 1: удельный вес в водонасыщенном состоянии 2.99 кН/м³"},
+       "Грунт 1: удельный вес 0.001 кН/м³, а он должен быть от 1 до 40 кН/м³. Задайте удельный вес грунта."},
+      {"saturated unit weight 0.99 kN", soil([](ISoil& s) { s.SetGSat(990); }),
+       "Грунт 1: удельный вес в водонасыщенном состоянии 0.99 кН/м³"},
       {"unit weight 3 kN", soil([](ISoil& s) { s.SetG(3e3); }), ""},
+      // Foam glass gravel, 1-2.5 kN/m³, was refused.
+      {"unit weight 1 kN", soil([](ISoil& s) { s.SetG(1e3); }), ""},
+      {"unit weight 2.5 kN", soil([](ISoil& s) { s.SetG(2.5e3); }), ""},
+      // The weight a soil derives was not bounded: G 40 kN/m³, void ratio 30, water content 0 gave 49.5 kN/m³.
+      {"derived saturated unit weight 49.5 kN",
+       [](ValuesCheck& f) {
+         f.Settings->GetSoil()->SetWeightSatType(wstAuto);
+         const auto s = f.Geology->GetSoils()->GetItem(0);
+         s->SetG(40e3);
+         s->SetE(30);
+         s->SetW(0);
+       },
+       "Грунт 1: удельный вес в водонасыщенном состоянии, вычисленный по удельному весу, коэффициенту пористости и "
+       "влажности, 49.4935 кН/м³, а он должен быть от 1 до 40 кН/м³. Задайте удельный вес, коэффициент пористости и "
+       "влажность грунта."},
+      {"derived saturated unit weight of a sound soil",
+       [](ValuesCheck& f) { f.Settings->GetSoil()->SetWeightSatType(wstAuto); }, ""},
+      // Loads the file takes up to 1e12 ran for minutes to kilometre settlements: each is bounded in its unit.
+      {"point force 2 GN",
+       [](ValuesCheck& f) { f.Loads->GetPointLoads()->AddNew(500015, 6000025, 2e9, 0, 0); },
+       "Сосредоточенная нагрузка 1: сила 2e+09 Н, моменты 0 и 0 Н·м, а сила должна быть не больше 1e+09 Н по модулю, "
+       "моменты не больше 1e+10 Н·м по модулю. Исправьте нагрузку."},
+      {"point force 1 GN", [](ValuesCheck& f) { f.Loads->GetPointLoads()->AddNew(500015, 6000025, 1e9, 1e10, -1e10); },
+       ""},
+      {"plate pressure 1e12 Pa", [](ValuesCheck& f) { f.Loads->GetPlateLoads()->AddNew(f.Plate, 1e12); },
+       "Нагрузка на плиту 1: давление 1e+12 Па, а оно должно быть не больше 1e+07 Па по модулю. Исправьте давление."},
+      {"plate pressure 10 MPa", [](ValuesCheck& f) { f.Loads->GetPlateLoads()->AddNew(f.Plate, 1e7); }, ""},
       {"void ratio -0.5", soil([](ISoil& s) { s.SetE(-0.5); }),
        "Грунт 1: коэффициент пористости -0.5, а он должен быть от 0 до 30."},
       {"void ratio 0", soil([](ISoil& s) { s.SetE(0); }), ""},

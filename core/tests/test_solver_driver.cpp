@@ -95,6 +95,18 @@ TEST_F(DriverTest, ProgressWeightedByGroupSizes) {
   EXPECT_EQ(Solver->GetName(), "Расчёт осадки");
 }
 
+// A pile group's matrices took minutes before the plate solver had a step to tell, and the dialog read «Расчёт
+// осадки» alone all that time: the stage that runs is told until the solver has a step, and nothing after the run.
+TEST_F(DriverTest, TheStageIsToldWhileNoPlateSolverStepIs) {
+  AddPlate(0, ptRigid);
+  MakeSolver();
+  std::string during;
+  Rigid->OnSolve = [&] { during = Solver->GetName(); };
+  Solver->Execute();
+  EXPECT_EQ(during, "Расчёт осадки\r\nОсадка плит: подготовка расчёта");
+  EXPECT_EQ(Solver->GetName(), "Расчёт осадки");
+}
+
 // Rigid cycled and flexible valid give crCycled, not the last group's outcome.
 TEST_F(DriverTest, CycledGroupIsNotOverwrittenByTheLastGroup) {
   AddPlate(0, ptRigid);

@@ -302,14 +302,11 @@ TEST(UserErrorMessages, PileGroupBeyondTheMemoryIsRefusedBeforeTheMesh) {
   const auto field = project->GetModel()->GetJetFields()->GetItem(0);
   for (int32_t i = 0; i < field->GetJetSoilCount(); ++i) field->GetJetSoil(i)->SetDiameter(0.2);
   const std::string message = messageOf(project);
-  EXPECT_EQ(message.rfind("Расчет не выполнен.\r\nСваи поля Jet в сетке плиты 1 рассчитываются кустом: 13000 свай "
-                          "потребовали бы около 6.8 ГБ памяти (матрица куста растёт как квадрат числа свай), а расчёт "
-                          "куста принимает не более 6 ГБ. Выберите в настройках модели расчёт свай по одной или "
-                          "уменьшите число свай под плитой. Расчёт остановлен.\r\nПодробности: "
-                          "TSolverPile.CheckClusterSize: 13000 piles",
-                          0),
-            0u)
-      << message;
+  // The user's text says all in Russian: no internal detail follows it.
+  EXPECT_EQ(message, "Расчет не выполнен.\r\nСваи поля Jet в сетке плиты 1 рассчитываются кустом: 13000 свай "
+                     "потребовали бы около 20.3 ГБ памяти (матрица куста растёт как квадрат числа свай), а расчёт "
+                     "куста принимает не более 6 ГБ. Выберите в настройках модели расчёт свай по одной или "
+                     "уменьшите число свай под плитой. Расчёт остановлен.");
   const IPtr<IResults> results = project->GetResults();
   for (int32_t a = 0; a < results->GetAreaCount(); ++a) {
     const IPtr<IResultsArea> area = results->GetArea(a);
@@ -318,8 +315,11 @@ TEST(UserErrorMessages, PileGroupBeyondTheMemoryIsRefusedBeforeTheMesh) {
   // The bound itself, and the piles one by one or as a conditional foundation claim nothing of it.
   const IPtr<IModel> model = project->GetModel();
   const IPtr<ISettings> settings = project->GetSettings();
-  EXPECT_NO_THROW(TSolverPile::CheckClusterSize(model, settings, 0, 12247));
-  EXPECT_THROW(TSolverPile::CheckClusterSize(model, settings, 0, 12248), ECalcBalance);
+  // The figure counts what the group holds, 120 bytes a pair (measured): 8 010 piles, which passed the count of
+  // 40 bytes and ran out of memory after 9 minutes, are refused at once.
+  EXPECT_NO_THROW(TSolverPile::CheckClusterSize(model, settings, 0, 7071));
+  EXPECT_THROW(TSolverPile::CheckClusterSize(model, settings, 0, 7072), ECalcBalance);
+  EXPECT_THROW(TSolverPile::CheckClusterSize(model, settings, 0, 8010), ECalcBalance);
   settings->GetModel()->SetPileCountType(pctSingle);
   EXPECT_NO_THROW(TSolverPile::CheckClusterSize(model, settings, 0, 100000));
   settings->GetModel()->SetPileCountType(pctCluster);

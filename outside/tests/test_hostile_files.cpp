@@ -86,7 +86,7 @@ const std::vector<THostileCase>& Cases() {
        "не является документом XML"},
       {"wrong root", [] { return replaceAll(Example(), "RuvoltProject", "Project"); },
        "корневой элемент <Project>"},
-      {"newer version", [] { return edit("FormatVersion=\"1\"", "FormatVersion=\"2\""); }, "более новой версией"},
+      {"newer version", [] { return edit("FormatVersion=\"2\"", "FormatVersion=\"3\""); }, "более новой версией"},
       {"missing attribute", [] { return cut(" IGE=\"", "\""); }, "нет атрибута IGE (строка"},
       {"doubled attribute", [] { return edit("<Soil ID=\"1\"", "<Soil ID=\"1\" ID=\"1\""); },
        "атрибут ID указан дважды"},
