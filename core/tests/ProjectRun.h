@@ -1,26 +1,38 @@
 // The whole calculation of a project as the program runs it: the scheme check, then every stage.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "RuvoltCore.Results.InnerTypes.h"
+#include "RuvoltCore.Solver.FEPlate.h"
+#include "RuvoltCore.Solver.PlateFoundation.Rigid.h"
 #include "RuvoltCore.Solver.h"
 
 namespace core::test {
 
 // The checker's error text when the scheme is refused, the solver's when the run ends invalid, else empty.
-inline std::string CalculateProject(const common::IPtr<IRuvoltProjectExt>& Project) {
+// With Passes, also the most passes that a plate solver (rigid or finite-element) made; 0 when refused.
+inline std::string CalculateProject(const common::IPtr<IRuvoltProjectExt>& Project, int32_t* Passes = nullptr) {
   const auto results = common::Supports<IInnerResults>(Project->GetResults());
   const auto model = Project->GetModel();
   const auto settings = Project->GetSettings();
   const auto calculated = Project->GetCalculatedData();
-  const auto solver = common::Make<TSolver>(model, results, settings, calculated,
-                                            TSolver::MakeParts(model, results, settings, calculated));
+  TSolverParts parts = TSolver::MakeParts(model, results, settings, calculated);
+  const common::IPtr<ISolverPlateFoundation> rigid = parts.PlateSolvers[ptRigid];
+  const common::IPtr<ISolverPlateFoundation> fe = parts.PlateSolvers[ptFiniteElement];
+  const auto solver = common::Make<TSolver>(model, results, settings, calculated, std::move(parts));
+  if (Passes) *Passes = 0;
   solver->Check();
   if (results->GetEvents() && results->GetEvents()->GetErrorCount() > 0)
     return results->GetResultsManager()->GetErrorText();
   solver->Execute();
+  if (Passes) {
+    if (const auto* r = dynamic_cast<TPFSolver*>(rigid.get())) *Passes = std::max(*Passes, r->GetPassCount());
+    if (const auto* f = dynamic_cast<TFPSolver*>(fe.get())) *Passes = std::max(*Passes, f->GetPassCount());
+  }
   return results->GetIsValid() ? std::string() : solver->GetErrorText();
 }
 

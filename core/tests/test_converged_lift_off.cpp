@@ -12,10 +12,9 @@
 
 #include "ExampleProjects.h"
 #include "ModelTransform.h"
+#include "ProjectRun.h"
 #include "RuvoltCore.Project.h"
 #include "RuvoltCore.Results.InnerTypes.h"
-#include "RuvoltCore.Solver.FEPlate.h"
-#include "RuvoltCore.Solver.PlateFoundation.Rigid.h"
 #include "RuvoltCore.Solver.h"
 
 namespace core::test {
@@ -95,22 +94,9 @@ TRun calculate(const TLiftModel& M, TCalcMethod Method, double NormEps,
   if (Adjust) Adjust(*settings);
   settings->GetCalc()->SetCalcMethod(Method);
   settings->GetCalc()->SetNormEps(NormEps);
-  const auto model = project->GetModel();
+  run.Failure = CalculateProject(project, &run.Passes);
   const auto results = Supports<IInnerResults>(project->GetResults());
-  const auto calculated = project->GetCalculatedData();
-  TSolverParts parts = TSolver::MakeParts(model, results, settings, calculated);
-  const IPtr<ISolverPlateFoundation> rigid = parts.PlateSolvers[ptRigid], fe = parts.PlateSolvers[ptFiniteElement];
-  const auto solver = Make<TSolver>(model, results, settings, calculated, std::move(parts));
-  solver->Check();
-  if (results->GetEvents() && results->GetEvents()->GetErrorCount() > 0) {
-    run.Failure = results->GetResultsManager()->GetErrorText();
-    return run;
-  }
-  solver->Execute();
-  run.Failure = results->GetIsValid() ? std::string() : solver->GetErrorText();
   if (run.Failure.empty() && results->GetCalcResult() != crValid) run.Failure = "не сошёлся";
-  if (const auto* r = dynamic_cast<TPFSolver*>(rigid.get())) run.Passes = std::max(run.Passes, r->GetPassCount());
-  if (const auto* f = dynamic_cast<TFPSolver*>(fe.get())) run.Passes = std::max(run.Passes, f->GetPassCount());
   for (int32_t a = 0; a < results->GetAreaCount(); ++a) {
     const auto area = results->GetArea(a);
     if (!area || area->GetGeometry()->GetPlateIndex() != 0) continue;

@@ -14,10 +14,9 @@
 #include <vector>
 
 #include "ExampleProjects.h"
+#include "ProjectRun.h"
 #include "RuvoltCore.Project.h"
 #include "RuvoltCore.Results.InnerTypes.h"
-#include "RuvoltCore.Solver.FEPlate.h"
-#include "RuvoltCore.Solver.PlateFoundation.Rigid.h"
 #include "RuvoltCore.Solver.h"
 #include "SyntheticProject.h"
 
@@ -128,22 +127,11 @@ TOutcome run(const TModelCase& Case, TCalcMethod Method, TSoil Soil) {
   }
   settings->GetSoil()->SetIsSetCoSRToMin(Soil == TSoil::UniformSprings);
   settings->GetPlate()->SetIsSoilEnabled(Soil != TSoil::Off);
-  const auto model = project->GetModel();
+  outcome.Failure = CalculateProject(project, &outcome.Passes);
   const auto results = Supports<IInnerResults>(project->GetResults());
-  const auto calculated = project->GetCalculatedData();
-  TSolverParts parts = TSolver::MakeParts(model, results, settings, calculated);
-  const IPtr<ISolverPlateFoundation> rigid = parts.PlateSolvers[ptRigid], fe = parts.PlateSolvers[ptFiniteElement];
-  const auto solver = Make<TSolver>(model, results, settings, calculated, std::move(parts));
-  solver->Check();
-  solver->Execute();
-  outcome.Failure = results->GetIsValid() ? std::string() : solver->GetErrorText();
   if (outcome.Failure.empty() && results->GetCalcResult() == crCycled)
     outcome.Failure = "Расчет не выполнен. Превышено максимальное число итераций.";
   outcome.Result = results->GetCalcResult();
-  for (const auto& s : {rigid, fe}) {
-    if (const auto* r = dynamic_cast<TPFSolver*>(s.get())) outcome.Passes = std::max(outcome.Passes, r->GetPassCount());
-    if (const auto* f = dynamic_cast<TFPSolver*>(s.get())) outcome.Passes = std::max(outcome.Passes, f->GetPassCount());
-  }
   if (!outcome.Failure.empty()) return outcome;
   // The stored pressure, linear over each triangle, and the pile forces of every area, per plate.
   outcome.Plates.resize(size_t(results->GetPlateCount()));
