@@ -322,9 +322,10 @@ constexpr const char* cRigidStandingName = "«Свайный фундамент 
 constexpr const char* cPileName = "«Свайный фундамент (С УЧЕТОМ влияния грунта)»";
 
 // Under the model that stands a plate on its columns alone, fewer than three columns, or columns in one row by the
-// row rule of the jet and pile stages (straight or bent), let the plate turn about them: the pile stage refused a
-// straight row only after meshing, and a row bent by centimetres passed and turned the plate by metres. A column
-// belongs to every plate that contains it, as a pile of each.
+// row rule of the jet and pile stages (straight or bent) or spread across it by no more than a third of the plate's
+// reach from it, let the plate turn about them: the pile stage refused a straight row only after meshing, and a
+// row bent by centimetres passed and turned the plate by metres. A column belongs to every plate that contains it,
+// as a pile of each.
 void checkColumnsUnderPlates(IModel& Model, ISettings& Settings, TFindings& Findings) {
   if (Settings.GetModel()->GetJetCalcMethod() != jcmRigidStanding) return;
   const std::vector<IPtr<IJetField>> fields = Model.GetJetFields()->ToArray();
@@ -361,14 +362,15 @@ void checkColumnsUnderPlates(IModel& Model, ISettings& Settings, TFindings& Find
                    scecError, scetJetOfPlateInvalid);
       continue;
     }
-    const TColumnRow row = ColumnRowOf(centres, diameter);
-    if (!row.IsRow()) continue;
+    TColumnRow row = ColumnRowOf(centres, diameter);
+    row.ReachOfPlate(*plate);
+    if (row.HoldsPlate()) continue;
     Findings.Add(plate,
                  fmt::format("{}: {} стоят в один ряд — поперёк ряда они расходятся на {:.2f} м, не больше {:.2f} м "
-                             "(большего из диаметра колонн и половины шага вдоль ряда), и плита, которая по модели "
-                             "учета Jet {} стоит на одних колоннах, поворачивается вокруг ряда. Добавьте колонны в "
-                             "стороне от ряда или выберите модель {}.",
-                             name, columns, row.Width, row.Tolerance, cRigidStandingName, cPileName),
+                             "(большего из диаметра колонн, половины шага вдоль ряда и трети вылета плиты от ряда), "
+                             "и плита, которая по модели учета Jet {} стоит на одних колоннах, поворачивается вокруг "
+                             "ряда. Добавьте колонны в стороне от ряда или выберите модель {}.",
+                             name, columns, row.Width, row.HoldTolerance(), cRigidStandingName, cPileName),
                  scecError, scetJetOfPlateInvalid);
   }
 }

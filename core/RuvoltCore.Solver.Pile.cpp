@@ -296,8 +296,9 @@ common::TDenseMatrix TSolverPile::CalcKs_Cluster(const IPtr<IResultsPileList>& R
 }
 
 // A plate on its columns alone turns about a row of them, straight or bent: the columns must leave the row by
-// the row rule of the jet stage (ColumnRowOf), not merely make a triangle of some area.
-bool TSolverPile::IsStable(const IPtr<IResultsPileList>& Piles) {
+// the row rule of the jet stage (ColumnRowOf) and by a third of the plate's reach across it, not merely make a
+// triangle of some area.
+bool TSolverPile::IsStable(const IPtr<IResultsPileList>& Piles, const IPtr<IPlate>& Plate) {
   const int32_t n = Piles->GetCount();
   if (n == 0) return true;
   if (n < 3) return false;
@@ -309,14 +310,17 @@ bool TSolverPile::IsStable(const IPtr<IResultsPileList>& Piles) {
     points.push_back(common::TPoint2D::Make(pile->GetPosition()->GetX(), pile->GetPosition()->GetY()));
     if (const double d = pile->GetMaxDiameter(); std::isnan(diameter) || d > diameter) diameter = d;
   }
-  return !ColumnRowOf(points, diameter).IsRow();
+  TColumnRow row = ColumnRowOf(points, diameter);
+  if (Plate) row.ReachOfPlate(*Plate);
+  return row.HoldsPlate();
 }
 
 void TSolverPile::Check(const IPtr<IResults>& Results) {
   if (FSettings->GetModel()->GetJetCalcMethod() != jcmRigidStanding) return;
   std::vector<int32_t> failing;
   for (int32_t j = 0; j < Results->GetPlateCount(); ++j)
-    if (!IsStable(Results->GetPlate(j)->GetPiles())) failing.push_back(j);
+    if (!IsStable(Results->GetPlate(j)->GetPiles(), j < FModel->GetPlates()->GetCount() ? FModel->GetPlates()->GetItem(j) : nullptr))
+      failing.push_back(j);
   if (failing.empty()) return;
   const IPtr<IResultsEditable> results = Supports<IResultsEditable>(Results);
   if (!results) throw ECEInvalidValue("TSolverPile.Check: Results");

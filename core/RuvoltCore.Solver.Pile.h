@@ -77,7 +77,8 @@ class TSolverPile : public common::TInterfacedObject, public virtual ISolverPile
   // The additional settlement of a pile per unit load on pile Data at plan distance a.
   static double GetDelta(const TPileStiffnessData& Data, double a);
   // False for one or two piles, or three and more on one line; True without piles.
-  bool IsStable(const IPtr<IResultsPileList>& Piles);
+  // Plate: the plate the piles carry, whose reach across a row the row must hold (none: the row rule alone).
+  bool IsStable(const IPtr<IResultsPileList>& Piles, const IPtr<IPlate>& Plate = nullptr);
 
   // The memory the piles of one area need when they act as a group, about BytesPerPilePair for every pair of
   // piles: their flexibility matrix, its inverse with the inverse's working copy, the stiffness rows kept with

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "RuvoltCore.Lib.h"
+
 namespace core {
 
 using common::TLPoint;
@@ -10,10 +12,30 @@ using common::TPoint2D;
 
 double TColumnRow::FieldShare() const { return std::clamp((Width - Tolerance) / Diameter, 0.0, 1.0); }
 
+void TColumnRow::ReachOfPlate(const std::vector<TPoint2D>& Outline) {
+  const double middle = (AcrossMin + AcrossMax) / 2;
+  PlateReach = 0;
+  for (const TPoint2D& p : Outline) {
+    const double dx = p.X - Origin.X, dy = p.Y - Origin.Y;
+    if (const double across = dx * Direction.Y - dy * Direction.X; std::isfinite(across))
+      PlateReach = std::fmax(PlateReach, std::fabs(across - middle));
+  }
+}
+
+void TColumnRow::ReachOfPlate(IPlate& Plate) {
+  std::vector<TPoint2D> outline;
+  if (const IPtr<common::IKVPointList> points = Plate.GetAllPoints())
+    for (int32_t i = 0; i < points->GetCount(); ++i)
+      if (const IPtr<common::IKVPoint> p = points->GetItem(i); p && p->IsValid())
+        outline.push_back(TPoint2D::Make(p->GetX(), p->GetY()));
+  ReachOfPlate(outline);
+}
+
 TColumnRow ColumnRowOf(const std::vector<TPoint2D>& Centres, double Diameter) {
   TColumnRow row;
   if (Centres.empty()) return row;
   const TPoint2D origin = Centres.front();
+  row.Origin = origin;
   const auto farthestFrom = [&](const TPoint2D& From) {
     size_t best = 0;
     double bestLength = -1;

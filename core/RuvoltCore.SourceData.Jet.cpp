@@ -317,7 +317,19 @@ double TJetField::GetTriangleValue(TJetValueType ValueType, int32_t TriangleInde
 double TJetField::GetValueAt(TJetValueType ValueType, int32_t SoilIndex, double X, double Y) {
   RefreshIfStale();
   if (!IsInJetFieldOutline(GetField(), X, Y)) return NaN;
-  if (FTriangles.empty()) return 0;
+  if (FTriangles.empty()) {
+    if (ValueType != jvtCellArea) return 0;
+    // A row or a lone column has no triangles: the calculation reads the cell of the nearest column, the first of
+    // equally near ones (TJetFieldLookup::ColumnAt), and so does the display.
+    std::vector<TPoint2D> valid;
+    std::vector<int32_t> indices;
+    ValidPiles(valid, indices);
+    int32_t nearest = -1;
+    double best = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < valid.size(); ++i)
+      if (const double l = std::hypot(valid[i].X - X, valid[i].Y - Y); l < best) best = l, nearest = indices[i];
+    return nearest < 0 ? NaN : GetCellArea(nearest);
+  }
   // The triangle the calculation takes: the first that holds the point, else the nearest.
   const int32_t found = TriangleOfPoint(FTriangles, TLPoint::Make(X, Y));
   return found < 0 ? NaN : GetTriangleValue(ValueType, found, SoilIndex);

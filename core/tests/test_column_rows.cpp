@@ -117,14 +117,15 @@ std::string checkOf(const IPtr<IRuvoltProjectExt>& Project) {
   return {};
 }
 
-std::string rowRefusal(double Width) {
+// Tolerance: the larger of the diameter, half the spacing and a third of the plate's reach from the row's middle.
+std::string rowRefusal(double Width, double Tolerance, const std::string& Columns = "колонны 1–5") {
   return fmt::format(
-      "Расположение свай под плитой 1 неустойчиво: колонны 1–5 поля Jet 1 стоят в один ряд — поперёк ряда они "
-      "расходятся на {:.2f} м, не больше 3.00 м (большего из диаметра колонн и половины шага вдоль ряда), и плита, "
-      "которая по модели учета Jet «Свайный фундамент (БЕЗ УЧЕТА влияния грунта)» стоит на одних колоннах, "
-      "поворачивается вокруг ряда. Добавьте колонны в стороне от ряда или выберите модель «Свайный фундамент (С "
-      "УЧЕТОМ влияния грунта)».",
-      Width);
+      "Расположение свай под плитой 1 неустойчиво: {} поля Jet 1 стоят в один ряд — поперёк ряда они "
+      "расходятся на {:.2f} м, не больше {:.2f} м (большего из диаметра колонн, половины шага вдоль ряда и трети "
+      "вылета плиты от ряда), и плита, которая по модели учета Jet «Свайный фундамент (БЕЗ УЧЕТА влияния грунта)» "
+      "стоит на одних колоннах, поворачивается вокруг ряда. Добавьте колонны в стороне от ряда или выберите модель "
+      "«Свайный фундамент (С УЧЕТОМ влияния грунта)».",
+      Columns, Width, Tolerance);
 }
 
 // Reported on the old code: the straight row refused after meshing by the pile stage alone («Расположение свай под
@@ -135,19 +136,65 @@ TEST(ColumnRowsUnderAPlateOnColumnsAlone, AreRefusedBeforeTheRunNamingTheColumns
   const TPlaneTransform frames[] = {{}, {13 * cDegree, 512615, 6012709, -3.25, 7.5}};
   for (const TPlateType type : {ptFiniteElement, ptRigid})
     for (const TPlaneTransform& frame : frames)
-      for (const double bend : {0.0, 1e-6, 1e-3, 1e-2, 0.1, 0.5, 2.99}) {
+      for (const double bend : {0.0, 1e-6, 1e-3, 1e-2, 0.1, 0.5, 2.99, 3.01, 3.59}) {
         SCOPED_TRACE(::testing::Message() << "bend " << bend << ", plate type " << type << ", turned "
                                           << frame.Angle / cDegree << "°");
         const std::string text = checkOf(raftOnARow(bend, type, frame));
-        EXPECT_EQ(text, "Расчет не выполнен.\r\n" + rowRefusal(bend)) << text;
+        // The plate 18 m wide reaches 9 m and half the bend from the row's middle: a third of that is more than
+        // half the spacing (3 m) for any bend, and the bend passes it at 3.6 m.
+        EXPECT_EQ(text, "Расчет не выполнен.\r\n" + rowRefusal(bend, (9 + bend / 2) / 3)) << text;
       }
-  // Beyond half the spacing the columns hold the plate by the check; two columns never do.
-  EXPECT_EQ(checkOf(raftOnARow(3.01, ptFiniteElement, {})), "");
+  // Beyond a third of the plate's reach the columns hold the plate by the check; two columns never do.
+  EXPECT_EQ(checkOf(raftOnARow(3.61, ptFiniteElement, {})), "");
   EXPECT_EQ(checkOf(raftOnARow(0.5, ptRigid, frames[1], 2)),
             "Расчет не выполнен.\r\nРасположение свай под плитой 1 неустойчиво: под плитой только две колонны "
             "(колонны 1, 2 поля Jet 1), а плите, которая по модели учета Jet «Свайный фундамент (БЕЗ УЧЕТА влияния "
             "грунта)» стоит на одних колоннах, нужны хотя бы три колонны не в один ряд. Добавьте колонны или выберите "
             "модель «Свайный фундамент (С УЧЕТОМ влияния грунта)».");
+}
+
+// The raft with piles on seven columns 4 m apart along its middle (y = 9, x = 3 … 27), zigzagging Width across it
+// about that line (the first, third, … column above it), standing on the columns alone, with 1.6 MN more near a
+// corner (x = 28, y = 17) so that the load turns the plate about the row; Frame redraws the whole.
+IPtr<IRuvoltProjectExt> raftOnAZigzag(double Width, TPlateType Type, const TPlaneTransform& Frame) {
+  const IPtr<IRuvoltProjectExt> project = Make<TProject>();
+  examples::BuildRaftExample(project, examples::TRaftVariant::StandingPiles);
+  const auto model = project->GetModel();
+  const auto columns = Supports<IJetFieldIrregular>(model->GetJetFields()->GetItem(0))->GetPilePointList();
+  columns->Clear();
+  for (int32_t i = 0; i < 7; ++i) columns->AddNew(512600 + 3 + 4 * i, 6012700 + 9 + (i % 2 == 0 ? 0.5 : -0.5) * Width);
+  model->GetLoads()->GetPointLoads()->AddNew(512600 + 28, 6012700 + 17, 1.6e6, 0, 0);
+  project->GetSettings()->GetMesh()->SetSideSize(3);
+  project->GetSettings()->GetModel()->SetJetCalcMethod(jcmRigidStanding);
+  project->GetSettings()->GetPlate()->SetPlateType(Type);
+  TransformModel(model, Frame);
+  return project;
+}
+
+// The plate enters the rule: columns spread across their row by more than half the spacing passed, and a load at
+// the plate's side turned it about them. Here the row's tolerance by the columns is 2 m (half the spacing), by the
+// plate 3 m (a third of its reach, 9 m, from the row's middle): up to that the plate is refused in the row's words;
+// beyond it, through 1.01, 1.5, 2 and 5 times it, the run is valid and the plate settles by centimetres, its side at
+// most thrice the mean, the tilt no larger than at the threshold. Measured on the old code: 2.97 m passed the check.
+TEST(ColumnRowsUnderAPlateOnColumnsAlone, HoldThePlateOnlyWhenTheySpreadByAThirdOfItsReach) {
+  const TPlaneTransform frames[] = {{}, {13 * cDegree, 512615, 6012709, -3.25, 7.5}};
+  for (const TPlateType type : {ptFiniteElement, ptRigid})
+    for (const TPlaneTransform& frame : frames) {
+      SCOPED_TRACE(::testing::Message() << "plate type " << type << ", turned " << frame.Angle / cDegree << "°");
+      EXPECT_EQ(checkOf(raftOnAZigzag(2.97, type, frame)),
+                "Расчет не выполнен.\r\n" + rowRefusal(2.97, 3.0, "колонны 1–7"));
+      // Measured: the mean 6 … 9 cm (the columns carry 36 MN), the largest 19 cm for the finite-element plate and
+      // 12 cm for the rigid one at 1.01 times, less beyond.
+      double first = 0;
+      for (const double factor : {1.01, 1.5, 2.0, 5.0}) {
+        const TSettledPlates run = SettlePlates(raftOnAZigzag(3 * factor, type, frame));
+        ASSERT_EQ(run.Failure, "") << factor;
+        EXPECT_GT(run.Mean, 0.03) << factor;
+        EXPECT_LT(run.Max, 3 * run.Mean) << factor;
+        if (first == 0) first = run.Max;
+        EXPECT_LE(run.Max, first) << factor;
+      }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------

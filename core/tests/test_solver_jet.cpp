@@ -180,6 +180,38 @@ TEST_F(SolverJetTest, DisplayedAndCalculatedLookupsTakeTheSameTriangle) {
   EXPECT_GT(outsideColumns, 10);
 }
 
+// A row of columns (straight, bent by less than its tolerance, or a lone column) has no triangles: the calculation
+// reads the cell of the nearest column inside the row's outline, and the display answered 0 there. Now both give
+// the same cell, the outline's area shared by the columns, and NaN outside it. Turned, at site coordinates.
+TEST_F(SolverJetTest, ARowShowsTheCellsTheCalculationReads) {
+  const double angle = 23 * cPi / 180, c = std::cos(angle), s = std::sin(angle), x0 = 512345.678, y0 = 6012345.678;
+  const auto place = [&](double X, double Y) { return TXY{x0 + c * X - s * Y, y0 + s * X + c * Y}; };
+  const std::vector<std::vector<TXY>> layouts = {{place(0, 0), place(3, 0), place(6, 0.4), place(9, 0), place(12, 0)},
+                                                 {place(0, 0), place(3, 0)},
+                                                 {place(0, 0)}};
+  for (const auto& columns : layouts) AddJetField(columns, 99, 8, 0.5, 1e9);
+  Solver->FillJet(Results);
+  for (int32_t f = 0; f < int32_t(layouts.size()); ++f) {
+    SCOPED_TRACE(::testing::Message() << layouts[size_t(f)].size() << " columns");
+    const auto field = Model->GetJetFields()->GetItem(f);
+    ASSERT_EQ(field->GetTriangleCount(), 0);
+    const double cell = field->GetField()->GetArea() / double(layouts[size_t(f)].size());
+    int32_t inside = 0;
+    for (double u = -2; u <= 14; u += 0.25)
+      for (double v = -2; v <= 2; v += 0.25) {
+        const TXY q = place(u, v);
+        const double calculated = CalculatedData->GetBoreholeData()->GetCellAreaOfJetFieldAt(f, q.X, q.Y);
+        const double displayed = field->GetCellAreaAt(q.X, q.Y);
+        ASSERT_EQ(std::isnan(calculated), std::isnan(displayed)) << u << ", " << v;
+        if (std::isnan(calculated)) continue;
+        ++inside;
+        EXPECT_EQ(displayed, calculated) << u << ", " << v;
+        EXPECT_NEAR(displayed, cell, 1e-9 * cell) << u << ", " << v;
+      }
+    EXPECT_GT(inside, 10);
+  }
+}
+
 // A field is triangulated once while its columns stay where they are: its own refresh (the open), the scheme
 // check's questions and the calculation's preparation share one triangulation; a column moved by a micrometre
 // makes a new one, and the calculation takes the field's triangles.

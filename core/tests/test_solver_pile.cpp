@@ -293,12 +293,14 @@ TEST_F(SolverPileCheckTest, UnstablePilesUnderRigidPlatesRaiseAfterOneEvent) {
     EXPECT_EQ(common::Identity(evil->GetItem(i).get()), common::Identity(plates->GetItem(std::array{0, 2, 4}[size_t(i)]).get()));
 }
 
-// Five columns 2 m apart (D = 0.6 m), the middle one Bend off their row: a plate on them alone turns about the row
-// until the columns leave it by the row rule, half the spacing (1 m). Measured on the old code: any bend passed,
-// for its triangles had some area.
-TEST_F(SolverPileCheckTest, ARowBentByLessThanHalfItsSpacingIsUnstable) {
+// Five columns 2 m apart (D = 0.6 m) at 3 m from the side of a plate 10 m wide, the middle one Bend off their row
+// towards the plate's middle: a plate on them alone turns about the row until the columns leave it by the row rule,
+// half the spacing (1 m), and by a third of the plate's reach from the row's middle, (7 − Bend / 2) / 3, which the
+// bend passes at 2 m. Measured on the old code: any bend passed, for its triangles had some area; then bends past
+// half the spacing passed.
+TEST_F(SolverPileCheckTest, ARowBentByLessThanAThirdOfThePlatesReachIsUnstable) {
   Settings->GetModel()->SetJetCalcMethod(jcmRigidStanding);
-  const std::vector<double> bends = {0.0, 1e-6, 1e-3, 0.1, 0.5, 0.99, 1.01, 2.5};
+  const std::vector<double> bends = {0.0, 1e-6, 1e-3, 0.1, 0.5, 0.99, 1.01, 1.98, 2.02, 3.0, 4.0};
   std::vector<std::vector<TXY>> piles;
   for (const double bend : bends) {
     piles.emplace_back();
@@ -308,8 +310,8 @@ TEST_F(SolverPileCheckTest, ARowBentByLessThanHalfItsSpacingIsUnstable) {
   ASSERT_TRUE(Results->GetEvents());
   ASSERT_EQ(Results->GetEvents()->GetCount(), 1);
   const auto evil = Results->GetEvents()->GetItem(0)->GetEvilObjects();
-  ASSERT_EQ(evil->GetCount(), 6);
-  for (int32_t i = 0; i < 6; ++i)
+  ASSERT_EQ(evil->GetCount(), 8);
+  for (int32_t i = 0; i < 8; ++i)
     EXPECT_EQ(common::Identity(evil->GetItem(i).get()), common::Identity(Model->GetPlates()->GetItem(i).get())) << i;
 }
 
