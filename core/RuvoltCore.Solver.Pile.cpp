@@ -318,16 +318,18 @@ bool TSolverPile::IsStable(const IPtr<IResultsPileList>& Piles, const IPtr<IPlat
 void TSolverPile::Check(const IPtr<IResults>& Results) {
   if (FSettings->GetModel()->GetJetCalcMethod() != jcmRigidStanding) return;
   std::vector<int32_t> failing;
-  for (int32_t j = 0; j < Results->GetPlateCount(); ++j)
-    if (!IsStable(Results->GetPlate(j)->GetPiles(), j < FModel->GetPlates()->GetCount() ? FModel->GetPlates()->GetItem(j) : nullptr))
-      failing.push_back(j);
+  const IPtr<IPlateList> modelPlates = FModel->GetPlates();
+  for (int32_t j = 0; j < Results->GetPlateCount(); ++j) {
+    // Results plate j is model plate j.
+    const IPtr<IPlate> plate = j < modelPlates->GetCount() ? modelPlates->GetItem(j) : nullptr;
+    if (!IsStable(Results->GetPlate(j)->GetPiles(), plate)) failing.push_back(j);
+  }
   if (failing.empty()) return;
   const IPtr<IResultsEditable> results = Supports<IResultsEditable>(Results);
   if (!results) throw ECEInvalidValue("TSolverPile.Check: Results");
   if (!results->GetEvents()) results->SetEvents(common::Make<TSCEventList>());
-  const IPtr<IPlateList> plates = FModel->GetPlates();
   const IPtr<common::IModelObjectList> evil = common::Make<common::TModelObjectList>();
-  for (int32_t j : failing) evil->Add(plates->GetItem(j));
+  for (int32_t j : failing) evil->Add(modelPlates->GetItem(j));
   results->GetEvents()->Add(common::Make<TSCEvent>(scecError, scetJetOfPlateInvalid, evil));
   throw EPlatePilesInvalid("TSolverPile.Check: WrongPlateIDs");
 }
