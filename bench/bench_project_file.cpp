@@ -141,7 +141,7 @@ void openLoads(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(openLoads)
-    ->ArgsProduct({{0, 1}, {10000, 40000, 160000}})
+    ->ArgsProduct({{0, 1}, {10000, 40000, 100000, 160000}})
     ->ArgNames({"linear", "loads"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -217,6 +217,25 @@ std::vector<int32_t> TMeshFlips::NeighboursOf(int32_t V) const {
   return result;
 }
 
+bool TMeshFlips::circleWantsFlip(int32_t A, int32_t B, int32_t C, int32_t D) const {
+  if (!isSound(A, B, C) || !isSound(D, C, B)) return true;
+  // The quadrangle A, B, D, C (counter-clockwise) is read from its corner that comes first by the tie rule: the
+  // circle test's tolerance is taken about the corner it is computed from, so read from each triangle and each
+  // diagonal in turn it could call the same four corners a tie one way and a strict case the other, and flip
+  // them back and forth until the flip budget ran out. Read one way, the four corners get one answer.
+  std::array<TLPoint, 4> q{lightOf(FNodes[size_t(A)]), lightOf(FNodes[size_t(B)]), lightOf(FNodes[size_t(D)]),
+                           lightOf(FNodes[size_t(C)])};
+  size_t first = 0;
+  for (size_t k = 1; k < 4; ++k)
+    if (IsTieFirst(q[k], q[first], FTieAxis)) first = k;
+  std::rotate(q.begin(), q.begin() + std::ptrdiff_t(first), q.end());
+  // The fourth corner inside the circle of the first three wants the diagonal from the second to the fourth; on
+  // it, the tie rule's diagonal through the first corner.
+  const bool isFromFirst = CircleSide(q[0], q[1], q[2], q[3]) <= 0;
+  // A–D is the diagonal through the first corner when that is A or D.
+  return isFromFirst == (first == 0 || first == 2);
+}
+
 bool TMeshFlips::flip(int32_t T, int32_t K, bool IsForced) {
   const int32_t u = FNeighbours[size_t(T)][size_t(K)];
   if (u < 0) return false;
@@ -226,12 +245,7 @@ bool TMeshFlips::flip(int32_t T, int32_t K, bool IsForced) {
   if (d < 0 || d == a) return false;
   // The new diagonal a–d: both triangles must be sound, which also makes the quadrangle convex.
   if (!isSound(a, b, d) || !isSound(a, d, c)) return false;
-  if (!IsForced && isSound(a, b, c) && isSound(d, c, b)) {
-    const TLPoint pa = lightOf(FNodes[size_t(a)]), pb = lightOf(FNodes[size_t(b)]), pc = lightOf(FNodes[size_t(c)]),
-                  pd = lightOf(FNodes[size_t(d)]);
-    const int32_t place = CircleSide(pa, pb, pc, pd);
-    if (place < 0 || (place == 0 && !IsTieDiagonal(pa, pd, pb, pc, FTieAxis))) return false;
-  }
+  if (!IsForced && !circleWantsFlip(a, b, c, d)) return false;
   const std::vector<TOuterSide> outer = detach({T, u});
   FTriangles[size_t(T)] = TIJK{a, b, d};
   FTriangles[size_t(u)] = TIJK{a, d, c};

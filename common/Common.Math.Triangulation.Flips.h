@@ -20,7 +20,9 @@ namespace common {
 // inside the circle of its triangle by more than a millionth of the circle test's own magnitude. A tie (four
 // corners on one circle within that share, the squares of a grid) takes the diagonal of the tie rule
 // (IsTieDiagonal) in the frame of the outline's first side, from node 0 to node 1: the same corners get the same
-// diagonal whatever order the flips come in and however the mesh is turned or moved.
+// diagonal whatever order the flips come in and however the mesh is turned or moved. The circle test of four
+// corners is always made from the same one of them (the tie rule's first), so that it gives one answer whichever
+// triangle and diagonal ask, and no side is flipped back and forth.
 class TMeshFlips {
  public:
   // The first OutlineCount nodes run round the outline in order.
@@ -75,6 +77,10 @@ class TMeshFlips {
   // Flips the side of T opposite corner K into the other diagonal of its quadrangle when both new triangles
   // are sound; IsForced skips the Delaunay rule. True when flipped.
   bool flip(int32_t T, int32_t K, bool IsForced);
+  // The Delaunay rule for the side B–C of the triangle (A, B, C) whose apex across is D: true to flip it into
+  // A–D where a triangle at B–C is not sound, or D lies inside the circle of (A, B, C), or on it with A–D the tie
+  // rule's diagonal. The same four corners get the same answer from either triangle and either diagonal.
+  bool circleWantsFlip(int32_t A, int32_t B, int32_t C, int32_t D) const;
   void pushSides(int32_t T);
   void runQueue();
 

@@ -202,4 +202,71 @@ TEST(MeshTies, SideWithinTheSnapOfAMultipleKeepsItsPartCount) {
   }
 }
 
+// Four corners near one circle, the fourth moved off it by 0.3 to 5 times the circle test's tolerance, turned
+// by random angles: the tolerance, taken about a different corner from each
+// diagonal, may call the quadrangle a tie from one and a strict case from the other, each wanting the other
+// diagonal (the flips then went back and forth until their budget ran out, 64 flips a triangle). From either
+// diagonal at most one flip is made, both starts end on the same diagonal, and a quadrangle plainly off the circle
+// (its fourth corner in or out by 10 times the tolerance, in long double) takes the Delaunay diagonal.
+TEST(MeshTies, NearTiesFlipOnceToOneDiagonal) {
+  std::mt19937_64 random(111);
+  std::uniform_real_distribution<double> u(0, 1);
+  int nearTies = 0;
+  for (int n = 0; n < 3000; ++n) {
+    const double r = 0.5 + 3 * u(random), turn = 2 * std::numbers::pi * u(random);
+    std::array<double, 4> angles;
+    for (double& t : angles) t = turn + 2 * std::numbers::pi * u(random);
+    std::sort(angles.begin(), angles.end());
+    const double off = (u(random) < 0.5 ? -1 : 1) * std::pow(10.0, -6.5 + 1.2 * u(random));
+    AMeshCoords nodes;
+    for (int k = 0; k < 4; ++k) {
+      const double radius = k == 2 ? r * (1 + off) : r;
+      nodes.push_back(TMeshCoord{radius * std::cos(angles[size_t(k)]), radius * std::sin(angles[size_t(k)])});
+    }
+    // Corners 0..3 counter-clockwise; the diagonal 0–2 or 1–3.
+    const auto diagonalOf = [](const AIJK& T) {
+      for (const TIJK& t : T)
+        if ((t.I == 0 || t.J == 0 || t.K == 0) && (t.I == 2 || t.J == 2 || t.K == 2)) return 0;
+      return 1;
+    };
+    int ends[2] = {-1, -1};
+    for (const int start : {0, 1}) {
+      AMeshCoords mesh = nodes;
+      AIJK triangles = start == 0 ? AIJK{{0, 1, 2}, {0, 2, 3}} : AIJK{{1, 2, 3}, {1, 3, 0}};
+      if (!IsSoundTriangle(TLPoint::Make(mesh[0].X, mesh[0].Y), TLPoint::Make(mesh[1].X, mesh[1].Y),
+                           TLPoint::Make(mesh[2].X, mesh[2].Y)))
+        break;
+      std::vector<int32_t> log;
+      TMeshFlips flips(mesh, triangles, 0);
+      flips.SetChangeLog(&log);
+      flips.MakeDelaunay();
+      EXPECT_LE(log.size(), 2u) << "case " << n << " from diagonal " << start;
+      ends[start] = diagonalOf(triangles);
+    }
+    if (ends[0] < 0 || ends[1] < 0) continue;
+    EXPECT_EQ(ends[0], ends[1]) << "case " << n;
+    // Corner 3 against the circle of 0, 1, 2 in long double, and the circle test's magnitude about each corner:
+    // plainly off the circle where the test exceeds 10 times the tolerance of the largest.
+    long double inside = 0, magnitude = 0;
+    for (int o = 0; o < 4; ++o) {
+      long double x[3], y[3], w[3];
+      for (int k = 0, m = 0; k < 4; ++k)
+        if (k != o) {
+          x[m] = (long double)nodes[size_t(k)].X - nodes[size_t(o)].X, y[m] = (long double)nodes[size_t(k)].Y - nodes[size_t(o)].Y;
+          w[m] = x[m] * x[m] + y[m] * y[m];
+          ++m;
+        }
+      magnitude = std::max(magnitude, w[0] * (std::fabs(x[1] * y[2]) + std::fabs(y[1] * x[2])) +
+                                          w[1] * (std::fabs(x[2] * y[0]) + std::fabs(y[2] * x[0])) +
+                                          w[2] * (std::fabs(x[0] * y[1]) + std::fabs(y[0] * x[1])));
+      if (o == 3) inside = w[0] * (x[1] * y[2] - y[1] * x[2]) + w[1] * (x[2] * y[0] - y[2] * x[0]) + w[2] * (x[0] * y[1] - y[0] * x[1]);
+    }
+    if (std::fabs(inside) > 10 * GeoShapeTolerance * magnitude) {
+      EXPECT_EQ(ends[0], inside > 0 ? 1 : 0) << "case " << n;
+    }
+    nearTies += std::fabs(inside) < 5 * GeoShapeTolerance * magnitude;
+  }
+  EXPECT_GT(nearTies, 1000);
+}
+
 }  // namespace
