@@ -77,8 +77,9 @@ struct TRingSectorRun : TSyntheticRun {
 
 // The ring sector a few millimetres inside the outline of a 72-, 360- or 720-gon, finite-element and flexible, at
 // the origin and turned at the site: the run is valid and the plate carries the load's force and both moments
-// to 1e-8. Before, the crescents between the mesh's coarser outline and the drawn one had no element: 720 sides
-// with the edge at 9.995 m carried 2 965 201 N of 2 968 771 N (−0.12 %), within what the coverage check let pass.
+// to 1e-8. Before, the crescents between the mesh's coarser outline and the drawn one had no element: with the
+// edge at 9.99 or 9.995 m about 0.1 % of the load was lost (720 sides, the sector drawn in 2° chords: 2 965 201 N
+// of 2 968 206 N), within what the coverage check let pass.
 TEST(LoadNearAFineOutline, ARingSectorInsideAFinelyDrawnCircleIsCarriedWhole) {
   const TPlaneTransform frames[] = {{}, {13 * M_PI / 180, 30, 20, 512345.678, 6012345.912}};
   int32_t k = 0;
