@@ -297,7 +297,15 @@ double TPlateOutlines::ShareAt(int32_t Index, const TLPoint& P) const {
 
 void TPlateOutlines::HeldPartOf(int32_t Index, const std::vector<TLPoint>* Ring, const TLPoint& Origin,
                                 double& Area, double& Sx, double& Sy) const {
+  std::vector<const std::vector<TLPoint>*> parts;
+  if (Ring) parts.push_back(Ring);
+  HeldPartOf(Index, parts, Origin, Area, Sx, Sy);
+}
+
+void TPlateOutlines::HeldPartOf(int32_t Index, const std::vector<const std::vector<TLPoint>*>& Parts,
+                                const TLPoint& Origin, double& Area, double& Sx, double& Sy) const {
   Area = Sx = Sy = 0;
+  const std::vector<TLPoint>* Ring = Parts.empty() ? nullptr : Parts.back();
   // A polygon of the plate plainly apart from Ring holds none of it (the part would be found empty).
   const TGridBox ringBox = Ring ? gridBoxOf(TBox::Of(*Ring)) : TGridBox{};
   std::vector<const std::vector<TLPoint>*> earlier;
@@ -311,7 +319,7 @@ void TPlateOutlines::HeldPartOf(int32_t Index, const std::vector<TLPoint>* Ring,
         for (const auto& ring : Rings[i]) earlier.push_back(&ring);
     }
     std::vector<const std::vector<TLPoint>*> ins{&own};
-    if (Ring) ins.push_back(Ring);
+    ins.insert(ins.end(), Parts.begin(), Parts.end());
     double a = 0, sx = 0, sy = 0;
     partOfRings(ins, earlier, Origin, a, sx, sy);
     Area += a, Sx += sx, Sy += sy;

@@ -40,6 +40,9 @@ struct TPlateOutlines {
   // holds; of its whole held part for a nil Ring.
   void HeldPartOf(int32_t Index, const std::vector<common::TLPoint>* Ring, const common::TLPoint& Origin,
                   double& Area, double& Sx, double& Sy) const;
+  // The same for the common part of several rings.
+  void HeldPartOf(int32_t Index, const std::vector<const std::vector<common::TLPoint>*>& Parts,
+                  const common::TLPoint& Origin, double& Area, double& Sx, double& Sy) const;
 };
 
 // The relative tolerance of the load balances. Site coordinates carry about 1e-9 m of rounding, which a wall cut

@@ -917,6 +917,20 @@ enum class TCover { None, Whole, Part };
 // triangle's carry about 1e-16 of the plan's size, far below it.
 constexpr double ClipRounding = 1e-9;
 
+// The corner values (in the triangle's order) of the linear field over triangle V whose integral is Area and
+// whose static moments are Sx = ∫y, Sy = ∫x, relative to V[0]. A linear field s = Σ s_k·L_k has ∫s = A·Σs_k/3
+// and its centre at Σ s_k·V_k / Σ s_k · 1/4 + 3/4 · the triangle's centroid; so s_k = 3·(Area/A)·L_k(q), with L
+// the area coordinates of q = g + 4·(c − g), c the part's centroid and g the triangle's.
+std::array<double, 3> linearShares(const TLPoint (&V)[3], double Area, double Sx, double Sy) {
+  const double x2 = V[1].X - V[0].X, y2 = V[1].Y - V[0].Y, x3 = V[2].X - V[0].X, y3 = V[2].Y - V[0].Y;
+  const double det = x2 * y3 - x3 * y2, own = std::fabs(det) / 2;
+  const double cx = Sy / Area, cy = Sx / Area, gx = (x2 + x3) / 3, gy = (y2 + y3) / 3;
+  const double qx = gx + 4 * (cx - gx), qy = gy + 4 * (cy - gy);
+  const double l2 = (qx * y3 - qy * x3) / det, l3 = (x2 * qy - y2 * qx) / det, l1 = 1 - l2 - l3;
+  const double m = 3 * Area / own;
+  return {m * l1, m * l2, m * l3};
+}
+
 TCover coverOf(const TLPoint (&V)[3], const std::vector<TLPoint>& Outline, std::array<double, 3>& Shares,
                double& Covered) {
   // Relative to the first corner, so that site coordinates keep their digits.
@@ -937,15 +951,119 @@ TCover coverOf(const TLPoint (&V)[3], const std::vector<TLPoint>& Outline, std::
   if (!(area > ClipRounding * own)) return TCover::None;
   if (area >= (1 - ClipRounding) * own) return TCover::Whole;
   Covered = area;
-  // A linear field s = Σ s_k·L_k has ∫s = A·Σs_k/3 and its centre at Σ s_k·V_k / Σ s_k · 1/4 + 3/4 · the
-  // triangle's centroid; so s_k = 3·(area/A)·L_k(q), with L the area coordinates of q = g + 4·(c − g), c the
-  // part's centroid and g the triangle's.
-  const double cx = sy / area, cy = sx / area, gx = (x2 + x3) / 3, gy = (y2 + y3) / 3;
-  const double qx = gx + 4 * (cx - gx), qy = gy + 4 * (cy - gy);
-  const double l2 = (qx * y3 - qy * x3) / det, l3 = (x2 * qy - y2 * qx) / det, l1 = 1 - l2 - l3;
-  const double m = 3 * area / own;
-  Shares = {m * l1, m * l2, m * l3};
+  Shares = linearShares(V, area, sx, sy);
   return TCover::Part;
+}
+
+// The sides of a mesh that bound it (used by one element only), each going so that its element lies on its left.
+struct TOuterSide {
+  int32_t Elem, A, B;
+};
+
+std::vector<TOuterSide> outerSidesOf(const std::vector<TLPoint>& Points, IResultsMesh& Mesh) {
+  std::vector<std::pair<std::pair<int32_t, int32_t>, TOuterSide>> sides;
+  for (int32_t k = 0; k < Mesh.GetElemCount(); ++k) {
+    const TMeshElem e = Mesh.GetElem(k);
+    int32_t n[3] = {e.Point1Index, e.Point2Index, e.Point3Index};
+    const TLPoint &a = Points[size_t(n[0])], &b = Points[size_t(n[1])], &c = Points[size_t(n[2])];
+    if ((b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y) < 0) std::swap(n[1], n[2]);
+    for (int j = 0; j < 3; ++j) {
+      const int32_t u = n[j], v = n[(j + 1) % 3];
+      sides.push_back({{std::min(u, v), std::max(u, v)}, TOuterSide{k, u, v}});
+    }
+  }
+  std::sort(sides.begin(), sides.end(), [](const auto& P, const auto& Q) { return P.first < Q.first; });
+  std::vector<TOuterSide> result;
+  for (size_t i = 0; i < sides.size();) {
+    size_t j = i + 1;
+    while (j < sides.size() && sides[j].first == sides[i].first) ++j;
+    if (j == i + 1) result.push_back(sides[i].second);
+    i = j;
+  }
+  return result;
+}
+
+// A mesh made through a coarser form of a finely drawn outline (the mesher's outline) leaves thin crescents of
+// the plate between the two outlines without elements, and its elements along the outline reach past the plate
+// elsewhere. Each element along the mesh's outline takes the part of the load that the plate holds within the
+// element and in the strip beyond its outer sides, the strips cut at the bisectors of the corners between
+// outer sides and reaching half the shorter side at a corner. Parts: per such element near the load's box,
+// the area and static moments relative to its first corner. False when the mesh's outline is not made of
+// simple rings or a strip would fold: the plain clipping stands.
+bool outlineStripParts(const std::vector<TLPoint>& Points, IResultsMesh& Mesh, const std::vector<TOuterSide>& Sides,
+                       const TPlateOutlines& Plates, int32_t Holder, const std::vector<TLPoint>& Outline,
+                       const common::TGridBox& Box, std::vector<std::pair<int32_t, std::array<double, 3>>>& Parts) {
+  Parts.clear();
+  if (Sides.empty()) return false;
+  std::vector<int32_t> outgoing(Points.size(), -1), incoming(Points.size(), -1);
+  for (size_t i = 0; i < Sides.size(); ++i) {
+    int32_t& out = outgoing[size_t(Sides[i].A)];
+    int32_t& in = incoming[size_t(Sides[i].B)];
+    if (out >= 0 || in >= 0) return false;
+    out = int32_t(i), in = int32_t(i);
+  }
+  const auto normalOf = [&](const TOuterSide& S, double& Length) {
+    const TLPoint &a = Points[size_t(S.A)], &b = Points[size_t(S.B)];
+    Length = std::hypot(b.X - a.X, b.Y - a.Y);
+    return TLPoint::Make((b.Y - a.Y) / Length, -(b.X - a.X) / Length);
+  };
+  // The far end of the strips' common edge at a corner of the outline.
+  const auto farEndAt = [&](int32_t Node, TLPoint& End) {
+    const int32_t in = incoming[size_t(Node)], out = outgoing[size_t(Node)];
+    if (in < 0 || out < 0) return false;
+    double l1, l2;
+    const TLPoint n1 = normalOf(Sides[size_t(in)], l1), n2 = normalOf(Sides[size_t(out)], l2);
+    if (!(l1 > 0) || !(l2 > 0)) return false;
+    const double dx = n1.X + n2.X, dy = n1.Y + n2.Y, length = std::hypot(dx, dy);
+    if (!(length > 0)) return false;
+    const double cosine = (dx * n2.X + dy * n2.Y) / length;
+    if (!(cosine >= 0.5)) return false;
+    const double reach = 0.5 * std::fmin(l1, l2) / cosine;
+    const TLPoint& p = Points[size_t(Node)];
+    End = TLPoint::Make(p.X + dx / length * reach, p.Y + dy / length * reach);
+    return true;
+  };
+  const auto isNear = [&](const std::vector<TLPoint>& Ring) {
+    double x1 = INFINITY, y1 = INFINITY, x2 = -INFINITY, y2 = -INFINITY;
+    for (const TLPoint& p : Ring) x1 = std::fmin(x1, p.X), y1 = std::fmin(y1, p.Y), x2 = std::fmax(x2, p.X), y2 = std::fmax(y2, p.Y);
+    return !(x1 > Box.XMax || x2 < Box.XMin || y1 > Box.YMax || y2 < Box.YMin);
+  };
+  // The strips beyond the outer sides, by their elements.
+  std::vector<std::pair<int32_t, std::vector<TLPoint>>> strips;
+  for (const TOuterSide& side : Sides) {
+    TLPoint endA, endB;
+    if (!farEndAt(side.A, endA) || !farEndAt(side.B, endB)) return false;
+    const TLPoint &a = Points[size_t(side.A)], &b = Points[size_t(side.B)];
+    std::vector<TLPoint> strip{a, endA, endB, b};
+    // A convex quadrilateral beyond the side, counter-clockwise (its element lies on the side's left).
+    for (size_t k = 0; k < 4; ++k) {
+      const TLPoint &p = strip[k], &q = strip[(k + 1) % 4], &r = strip[(k + 2) % 4];
+      if (!((q.X - p.X) * (r.Y - q.Y) - (q.Y - p.Y) * (r.X - q.X) > 0)) return false;
+    }
+    if (isNear(strip)) strips.push_back({side.Elem, std::move(strip)});
+  }
+  std::sort(strips.begin(), strips.end(), [](const auto& P, const auto& Q) { return P.first < Q.first; });
+  // Every element with a corner on the mesh's outline may reach past the plate: its own part is what the plate
+  // holds of it.
+  size_t next = 0;
+  for (int32_t k = 0; k < Mesh.GetElemCount(); ++k) {
+    const TMeshElem e = Mesh.GetElem(k);
+    const std::vector<TLPoint> triangle{Points[size_t(e.Point1Index)], Points[size_t(e.Point2Index)],
+                                        Points[size_t(e.Point3Index)]};
+    const bool isOnOutline = outgoing[size_t(e.Point1Index)] >= 0 || outgoing[size_t(e.Point2Index)] >= 0 ||
+                             outgoing[size_t(e.Point3Index)] >= 0;
+    const bool hasStrip = next < strips.size() && strips[next].first == k;
+    if (!hasStrip && !(isOnOutline && isNear(triangle))) continue;
+    std::array<double, 3> sum{0, 0, 0};
+    Plates.HeldPartOf(Holder, {&Outline, &triangle}, triangle[0], sum[0], sum[1], sum[2]);
+    for (; next < strips.size() && strips[next].first == k; ++next) {
+      double area, sx, sy;
+      Plates.HeldPartOf(Holder, {&Outline, &strips[next].second}, triangle[0], area, sx, sy);
+      sum[0] += area, sum[1] += sx, sum[2] += sy;
+    }
+    Parts.push_back({k, sum});
+  }
+  return true;
 }
 
 }  // namespace
@@ -1069,6 +1187,8 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
     // piles by a part of the element size; elsewhere an element is covered in part.
     std::vector<common::TLPoint> meshPoints;
     for (int32_t k = 0; k < mesh->GetPointCount(); ++k) meshPoints.push_back(mesh->GetPoint(k));
+    std::vector<TOuterSide> outerSides;
+    bool isOuterSides = false;
     for (const TSource& source : sources) {
       ids.clear();
       std::vector<std::pair<int32_t, std::array<double, 3>>> parts;
@@ -1102,6 +1222,47 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
             break;
         }
         covered += part;
+      }
+      // A part of the load in the crescents between a finely drawn outline and the mesh's coarser one has no
+      // element, and an element reaching past the plate would take a part the plate does not hold: the elements
+      // along the mesh's outline take what the plate holds of them and of the strips beyond their outer sides,
+      // where that carries the load exactly.
+      const int32_t holder = geometry->GetPlateIndex();
+      if (!source.Outline.empty() && holder >= 0 && size_t(holder) < plateOutlines.Rings.size() &&
+          std::fabs(covered - source.PieceArea) > ClipRounding * source.PieceArea) {
+        if (!isOuterSides) outerSides = outerSidesOf(meshPoints, *mesh), isOuterSides = true;
+        std::vector<std::pair<int32_t, std::array<double, 3>>> edge;
+        if (outlineStripParts(meshPoints, *mesh, outerSides, plateOutlines, holder, source.Outline, box, edge)) {
+          const auto ownAreaOf = [&](int32_t K, TLPoint (&V)[3]) {
+            const TMeshElem e = mesh->GetElem(K);
+            V[0] = meshPoints[size_t(e.Point1Index)], V[1] = meshPoints[size_t(e.Point2Index)],
+            V[2] = meshPoints[size_t(e.Point3Index)];
+            return std::fabs((V[1].X - V[0].X) * (V[2].Y - V[0].Y) - (V[2].X - V[0].X) * (V[1].Y - V[0].Y)) / 2;
+          };
+          std::vector<char> isEdge(size_t(elemCount), 0);
+          double total = covered;
+          TLPoint v[3];
+          for (const auto& [k, part] : edge) isEdge[size_t(k)] = 1, total += part[0];
+          for (const int32_t k : ids)
+            if (isEdge[size_t(k)]) total -= ownAreaOf(k, v);
+          for (const auto& [k, shares] : parts)
+            if (isEdge[size_t(k)]) total -= ownAreaOf(k, v) * (shares[0] + shares[1] + shares[2]) / 3;
+          if (std::fabs(total - source.PieceArea) <= ClipRounding * source.PieceArea) {
+            ids.erase(std::remove_if(ids.begin(), ids.end(), [&](int32_t K) { return isEdge[size_t(K)] != 0; }), ids.end());
+            parts.erase(std::remove_if(parts.begin(), parts.end(), [&](const auto& P) { return isEdge[size_t(P.first)] != 0; }),
+                        parts.end());
+            for (const auto& [k, part] : edge) {
+              const double own = ownAreaOf(k, v);
+              if (!(std::fabs(part[0]) > ClipRounding * own)) continue;
+              const std::array<double, 3> shares = linearShares(v, part[0], part[1], part[2]);
+              if (std::all_of(shares.begin(), shares.end(), [](double S) { return std::fabs(S - 1) <= ClipRounding; }))
+                ids.push_back(k);
+              else
+                parts.emplace_back(k, shares);
+            }
+            covered = total;
+          }
+        }
       }
       // The elements carry the load's pieces on this area: a piece left partly without elements would lose its
       // share of the load while the plate's resultant, summed over the same elements, agreed with it.

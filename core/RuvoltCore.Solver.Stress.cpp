@@ -81,20 +81,12 @@ double TSolverStress::TriangleKernel(double X, double Y, const double (&TX)[3], 
 
 double TSolverStress::PointLoadKernel(double X, double Y, double PX, double PY, double F, double DZ) {
   const double hx = X - PX, hy = Y - PY;
-  const double h2 = hx * hx + hy * hy;
-  const double q = F / (0.01 * 0.01);
-  double K;
-  if (h2 > 1e-6 && !TFloatHelper::SameValue(h2, 1e-6)) {
-    K = BoussinesqTerm(F, h2, DZ);
-  } else {
-    const double a = 0.005;
-    const double P[3] = {q, q, q};
-    const double D[3] = {DZ, DZ, DZ};
-    const double TX1[3] = {PX - a, PX + a, PX + a}, TY1[3] = {PY - a, PY - a, PY + a};
-    const double TX2[3] = {PX - a, PX + a, PX - a}, TY2[3] = {PY - a, PY + a, PY + a};
-    K = TriangleKernel(X, Y, TX1, TY1, P, D) + TriangleKernel(X, Y, TX2, TY2, P, D);
-  }
-  return std::min(K, q);
+  // A node within 1 mm of the load takes the stress of a node 1 mm from it (never more than the force over a
+  // 1 cm square). The force spread over that square by the three-point rule, for a node within 1 mm only,
+  // differed at a shallow level from the point solution a hair beyond 1 mm by the square's size (a third at
+  // 1 cm down), so such a row jumped with the node's place.
+  const double h2 = std::max(hx * hx + hy * hy, 1e-6);
+  return std::min(BoussinesqTerm(F, h2, DZ), F / (0.01 * 0.01));
 }
 
 double TSolverStress::LinearLoadKernel(double X, double Y, double X1, double Y1, double X2, double Y2, double Q1,

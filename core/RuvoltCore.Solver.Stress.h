@@ -60,7 +60,7 @@ class TSolverStress : public common::TInterfacedObject,
   // Triangle (X1..Y3) with vertex pressures and one depth, three-point Gauss rule.
   static double TriangleKernel(double X, double Y, const double (&TX)[3], const double (&TY)[3],
                                const double (&P)[3], const double (&DZ)[3]);
-  // A force F at (PX, PY), depth DZ: the point solution, or, within 1 mm, the force spread over a 1 cm square;
+  // A force F at (PX, PY), depth DZ: the point solution, a node within 1 mm taking that of a node 1 mm away;
   // never more than F / 0.0001.
   static double PointLoadKernel(double X, double Y, double PX, double PY, double F, double DZ);
   // A linear load from (X1, Y1) to (X2, Y2) with intensities Q1, Q2 and depths DZ1, DZ2; S is the surface

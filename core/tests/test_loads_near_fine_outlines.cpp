@@ -1,0 +1,105 @@
+// Area loads a few millimetres inside a finely drawn outline: the mesh goes through a coarser form of such an
+// outline, and the elements along it carry the part of the load in the crescents between the two.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Common.Geometry.Classes.Polygon.h"
+#include "ModelTransform.h"
+#include "RuvoltCore.Project.h"
+#include "RuvoltCore.Results.InnerTypes.h"
+#include "SyntheticRun.h"
+
+namespace core::test {
+namespace {
+
+using common::IPtr;
+using common::Make;
+
+struct TXY {
+  double X, Y;
+};
+
+// The area and the static moments (about Centre) of a simple ring.
+struct TRingData {
+  double A = 0, Sx = 0, Sy = 0;
+};
+TRingData ringData(const std::vector<TXY>& Ring, const TXY& Centre) {
+  TRingData r;
+  for (size_t i = 0; i < Ring.size(); ++i) {
+    const double x1 = Ring[i].X - Centre.X, y1 = Ring[i].Y - Centre.Y;
+    const double x2 = Ring[(i + 1) % Ring.size()].X - Centre.X, y2 = Ring[(i + 1) % Ring.size()].Y - Centre.Y;
+    const double cross = x1 * y2 - x2 * y1;
+    r.A += cross / 2;
+    r.Sy += (x1 + x2) * cross / 6;
+    r.Sx += (y1 + y2) * cross / 6;
+  }
+  if (r.A < 0) r = {-r.A, -r.Sx, -r.Sy};
+  return r;
+}
+
+// A round plate of N sides (R 10 m about (30, 20)), mesh side 2 m, with 300 kPa over the ring sector from R 9 m
+// to R Edge between 0° and 60°, its arcs drawn as finely as the plate's, in Frame; the stages through the loads.
+struct TRingSectorRun : TSyntheticRun {
+  std::vector<TXY> Load;
+  TXY Centre{30, 20};
+
+  TRingSectorRun(int32_t N, double Edge, TPlateType Type, const TPlaneTransform& Frame) : TSyntheticRun(2) {
+    const auto model = Project->GetModel();
+    const auto plate = model->GetPlates()->AddNew();
+    plate->SetZ(-2);
+    plate->SetPlateType(Type);
+    plate->SetDefMod(3e10);
+    plate->SetNu(0.2);
+    plate->SetThickness(0.8);
+    const auto at = [&](double R, double Turn) {
+      TXY p{30 + R * std::cos(Turn), 20 + R * std::sin(Turn)};
+      Frame.Apply(p.X, p.Y);
+      return p;
+    };
+    const auto outline = plate->GetPolygons()->AddNew()->GetPoints();
+    for (int32_t i = 0; i < N; ++i) {
+      const TXY p = at(10, 2 * M_PI * i / N);
+      outline->AddNew(p.X, p.Y);
+    }
+    const int32_t steps = N / 6;
+    for (int32_t i = 0; i <= steps; ++i) Load.push_back(at(9, M_PI / 3 * i / steps));
+    for (int32_t i = steps; i >= 0; --i) Load.push_back(at(Edge, M_PI / 3 * i / steps));
+    const IPtr<common::IKVPolygon> polygon = Make<common::TKVPolygon>();
+    for (const TXY& v : Load) polygon->GetPoints()->AddNew(v.X, v.Y);
+    model->GetLoads()->GetAreaLoads()->AddNew(polygon, -2, 300e3);
+    Frame.Apply(Centre.X, Centre.Y);
+    RunThroughTheLoads();
+  }
+};
+
+// The ring sector a few millimetres inside the outline of a 72-, 360- or 720-gon, finite-element and flexible, at
+// the origin and turned at the site: the run is valid and the plate carries the load's force and both moments
+// to 1e-8. Before, the crescents between the mesh's coarser outline and the drawn one had no element: with the
+// edge at 9.99 or 9.995 m about 0.1 % of the load was lost (720 sides, the sector drawn in 2° chords: 2 965 201 N
+// of 2 968 206 N), within what the coverage check let pass.
+TEST(LoadNearAFineOutline, ARingSectorInsideAFinelyDrawnCircleIsCarriedWhole) {
+  const TPlaneTransform frames[] = {{}, {13 * M_PI / 180, 30, 20, 512345.678, 6012345.912}};
+  int32_t k = 0;
+  for (const int32_t n : {72, 360, 720})
+    for (const double edge : {9.9, 9.99, 9.995}) {
+      ++k;
+      const TPlateType type = k % 2 ? ptFiniteElement : ptFlexible;
+      const TPlaneTransform& frame = frames[size_t(k / 2) % 2];
+      SCOPED_TRACE(std::to_string(n) + " sides, the edge at R " + std::to_string(edge) + " m, " +
+                   (type == ptFlexible ? "flexible" : "FE") + (frame.Angle != 0 ? ", turned at the site" : ""));
+      TRingSectorRun run(n, edge, type, frame);
+      ASSERT_EQ(run.Failure, "");
+      const TRingData exact = ringData(run.Load, run.Centre);
+      const auto pre = run.Results->GetPlate(0)->GetPreCalc();
+      EXPECT_NEAR(pre->GetFz0() / (300e3 * exact.A), 1, 1e-8);
+      const double xc = pre->GetXc() - run.Centre.X, yc = pre->GetYc() - run.Centre.Y;
+      EXPECT_NEAR(pre->GetMx0(), -300e3 * (exact.Sx - yc * exact.A), 1e-8 * 300e3 * exact.A * 10);
+      EXPECT_NEAR(pre->GetMy0(), 300e3 * (exact.Sy - xc * exact.A), 1e-8 * 300e3 * exact.A * 10);
+    }
+}
+
+}  // namespace
+}  // namespace core::test
