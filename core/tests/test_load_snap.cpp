@@ -647,12 +647,14 @@ TEST(LoadNearEdges, LoadsAFewSnapsFromAnOutlineAnotherLoadOrAPileCalculateAndCar
 // The settlement of a finite-element plate under a load whose corner moves from the plate's corner inwards,
 // through the snap and beyond it: the largest and the mean settlement move continuously (neighbouring
 // distances within 1 %). Before, the load 3 mm inside the corner made slivers along both sides and the mean fell
-// by 43 % while the loaded corner rose.
+// by 43 % while the loaded corner rose; the load reaching 2 mm past both sides of the finite-element plate was
+// refused («Сетка области вне плит построена неверно…»).
 TEST(LoadNearEdges, TheSettlementMovesContinuouslyAsALoadCornerLeavesThePlateCorner) {
-  const double distances[] = {0, 0.0011, 0.005};
+  const double distances[] = {-0.002, 0, 0.0011, 0.005};
   for (const TPlateType type : {ptFiniteElement, ptFlexible}) {
     double lastMax = NAN, lastMean = NAN, lastDistance = NAN;
     for (const double d : distances) {
+      if (d < 0 && type == ptFlexible) continue;
       SCOPED_TRACE(std::string(nameOf(type)) + ", the corner " + std::to_string(d * 1e3) + " mm inside");
       TSnapModel m = nearModel(TNear::Corner, d);
       m.Snap = 0.001;
@@ -662,6 +664,30 @@ TEST(LoadNearEdges, TheSettlementMovesContinuouslyAsALoadCornerLeavesThePlateCor
       const double largest = summary->GetSpMax(), mean = summary->GetSpAvg();
       ASSERT_GT(largest, 0);
       ASSERT_GT(mean, 0);
+      if (std::isfinite(lastMax)) {
+        EXPECT_NEAR(largest / lastMax, 1, 0.01) << "from " << lastDistance * 1e3 << " mm";
+        EXPECT_NEAR(mean / lastMean, 1, 0.01) << "from " << lastDistance * 1e3 << " mm";
+      }
+      lastMax = largest, lastMean = mean, lastDistance = d;
+    }
+  }
+}
+
+// The walls of nearModel moving from the plate's sides inwards, through the snap and beyond it, on a
+// finite-element plate turned at the site: the largest and the mean settlement move continuously (neighbouring
+// distances within 1 %).
+TEST(LoadNearEdges, TheSettlementMovesContinuouslyAsWallsLeaveThePlateSides) {
+  const double distances[] = {0, 0.0009, 0.0011, 0.005, 0.02};
+  for (const TPlateType type : {ptFiniteElement}) {
+    double lastMax = NAN, lastMean = NAN, lastDistance = NAN;
+    for (const double d : distances) {
+      SCOPED_TRACE(std::string(nameOf(type)) + ", the walls " + std::to_string(d * 1e3) + " mm inside");
+      TSnapModel m = nearModel(TNear::Walls, d);
+      m.Snap = 0.001;
+      TSnapRun run(m, type, Frames[5].Transform, 2, true);
+      ASSERT_EQ(run.Failure, "");
+      const auto summary = run.Results->GetResultsManager()->GetPlateSummary(0);
+      const double largest = summary->GetSpMax(), mean = summary->GetSpAvg();
       if (std::isfinite(lastMax)) {
         EXPECT_NEAR(largest / lastMax, 1, 0.01) << "from " << lastDistance * 1e3 << " mm";
         EXPECT_NEAR(mean / lastMean, 1, 0.01) << "from " << lastDistance * 1e3 << " mm";
