@@ -644,57 +644,44 @@ TEST(LoadNearEdges, LoadsAFewSnapsFromAnOutlineAnotherLoadOrAPileCalculateAndCar
       }
 }
 
-// The settlement of a finite-element plate under a load whose corner moves from the plate's corner inwards,
-// through the snap and beyond it: the largest and the mean settlement move continuously (neighbouring
-// distances within 1 %). Before, the load 3 mm inside the corner made slivers along both sides and the mean fell
-// by 43 % while the loaded corner rose; the load reaching 2 mm past both sides of the finite-element plate was
-// refused («Сетка области вне плит построена неверно…»).
-TEST(LoadNearEdges, TheSettlementMovesContinuouslyAsALoadCornerLeavesThePlateCorner) {
-  const double distances[] = {-0.002, 0, 0.0011, 0.005};
-  for (const TPlateType type : {ptFiniteElement, ptFlexible}) {
-    double lastMax = NAN, lastMean = NAN, lastDistance = NAN;
-    for (const double d : distances) {
-      if (d < 0 && type == ptFlexible) continue;
-      SCOPED_TRACE(std::string(nameOf(type)) + ", the corner " + std::to_string(d * 1e3) + " mm inside");
-      TSnapModel m = nearModel(TNear::Corner, d);
-      m.Snap = 0.001;
-      TSnapRun run(m, type, Frames[1].Transform, 2, true);
-      ASSERT_EQ(run.Failure, "");
-      const auto summary = run.Results->GetResultsManager()->GetPlateSummary(0);
-      const double largest = summary->GetSpMax(), mean = summary->GetSpAvg();
-      ASSERT_GT(largest, 0);
-      ASSERT_GT(mean, 0);
-      if (std::isfinite(lastMax)) {
-        EXPECT_NEAR(largest / lastMax, 1, 0.01) << "from " << lastDistance * 1e3 << " mm";
-        EXPECT_NEAR(mean / lastMean, 1, 0.01) << "from " << lastDistance * 1e3 << " mm";
-      }
-      lastMax = largest, lastMean = mean, lastDistance = d;
+// The largest and the mean settlement of the whole calculation of nearModel(Kind, D) on a Type plate drawn in
+// Frame (snap 1 mm, mesh side 2 m) move continuously over Distances in their order: neighbouring distances
+// within 1 %.
+void expectSettlementContinuous(TNear Kind, const std::vector<double>& Distances, TPlateType Type,
+                                const TFrame& Frame) {
+  double lastMax = NAN, lastMean = NAN, lastDistance = NAN;
+  for (const double d : Distances) {
+    SCOPED_TRACE(std::string(nameOf(Kind)) + ", " + nameOf(Type) + ", " + std::to_string(d * 1e3) + " mm inside");
+    TSnapModel m = nearModel(Kind, d);
+    m.Snap = 0.001;
+    TSnapRun run(m, Type, Frame.Transform, 2, true);
+    ASSERT_EQ(run.Failure, "");
+    const auto summary = run.Results->GetResultsManager()->GetPlateSummary(0);
+    const double largest = summary->GetSpMax(), mean = summary->GetSpAvg();
+    ASSERT_GT(largest, 0);
+    ASSERT_GT(mean, 0);
+    if (std::isfinite(lastMax)) {
+      EXPECT_NEAR(largest / lastMax, 1, 0.01) << "from " << lastDistance * 1e3 << " mm";
+      EXPECT_NEAR(mean / lastMean, 1, 0.01) << "from " << lastDistance * 1e3 << " mm";
     }
+    lastMax = largest, lastMean = mean, lastDistance = d;
   }
 }
 
-// The walls of nearModel moving from the plate's sides inwards, through the snap and beyond it, on a
-// finite-element plate turned at the site: the largest and the mean settlement move continuously (neighbouring
-// distances within 1 %).
+// The settlement of a finite-element and a flexible plate under a load whose corner moves from outside the
+// plate's corner to it and inwards, through the snap and beyond it, moves continuously. Before, the load 3 mm
+// inside the corner made slivers along both sides and the mean fell by 43 % while the loaded corner rose; the
+// load reaching 2 mm past both sides of the finite-element plate was refused («Сетка области вне плит построена
+// неверно…»).
+TEST(LoadNearEdges, TheSettlementMovesContinuouslyAsALoadCornerLeavesThePlateCorner) {
+  expectSettlementContinuous(TNear::Corner, {-0.002, 0, 0.0011, 0.005}, ptFiniteElement, Frames[1]);
+  expectSettlementContinuous(TNear::Corner, {0, 0.0011, 0.005}, ptFlexible, Frames[1]);
+}
+
+// The settlement of a finite-element plate turned at the site under walls that move from the plate's sides
+// inwards, through the snap and beyond it, moves continuously.
 TEST(LoadNearEdges, TheSettlementMovesContinuouslyAsWallsLeaveThePlateSides) {
-  const double distances[] = {0, 0.0009, 0.0011, 0.005, 0.02};
-  for (const TPlateType type : {ptFiniteElement}) {
-    double lastMax = NAN, lastMean = NAN, lastDistance = NAN;
-    for (const double d : distances) {
-      SCOPED_TRACE(std::string(nameOf(type)) + ", the walls " + std::to_string(d * 1e3) + " mm inside");
-      TSnapModel m = nearModel(TNear::Walls, d);
-      m.Snap = 0.001;
-      TSnapRun run(m, type, Frames[5].Transform, 2, true);
-      ASSERT_EQ(run.Failure, "");
-      const auto summary = run.Results->GetResultsManager()->GetPlateSummary(0);
-      const double largest = summary->GetSpMax(), mean = summary->GetSpAvg();
-      if (std::isfinite(lastMax)) {
-        EXPECT_NEAR(largest / lastMax, 1, 0.01) << "from " << lastDistance * 1e3 << " mm";
-        EXPECT_NEAR(mean / lastMean, 1, 0.01) << "from " << lastDistance * 1e3 << " mm";
-      }
-      lastMax = largest, lastMean = mean, lastDistance = d;
-    }
-  }
+  expectSettlementContinuous(TNear::Walls, {0, 0.0009, 0.0011, 0.005, 0.02}, ptFiniteElement, Frames[5]);
 }
 
 // An area load over two finite-element or rigid plates a hair apart (less than the snap, and more): each plate
