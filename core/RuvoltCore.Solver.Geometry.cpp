@@ -152,7 +152,7 @@ TLPoint footOn(const TLPoint& P, const TLPoint& A, const TLPoint& B) {
 double distanceOf(const TLPoint& A, const TLPoint& B) { return std::hypot(B.X - A.X, B.Y - A.Y); }
 
 // The outlines the mesh follows for the area loads (Rings, the snapped outlines in model order; empty where
-// the snap closed one): a vertex lying on or inside a plate within Reach of a plate's vertex or side goes onto
+// the snap closed one): a vertex within Reach of a plate's vertex or side, on the plate or outside it, goes onto
 // it (the side gains it as a vertex); a vertex within Reach of a pile, else of an earlier load's vertex, else of
 // its side, goes onto it; a pile within Reach of a side becomes a vertex of it. An outline left without area
 // is none.
@@ -253,18 +253,10 @@ std::vector<std::vector<TLPoint>> meshOutlinesOf(const std::vector<std::vector<T
     std::vector<TSnapPlace> places;
     for (TLPoint p : Rings[l]) {
       const TGridBox near = TGridBox::OfPoint(p.X, p.Y).Widened(Reach);
-      // Only a vertex on or inside the plate whose outline it is near: one outside stays, for the ground's mesh.
-      TSnapPlace place = Snap.PlaceWithin(p, Reach);
-      const bool isOnPlate =
-          place.Kind != TSnapKind::None && size_t(place.Plate) < plateRings.size() &&
-          std::any_of(plateRings[size_t(place.Plate)].begin(), plateRings[size_t(place.Plate)].end(),
-                      [&](const std::vector<TLPoint>& Outline) { return PlaceOfPoint(Outline, p) != ppOutside; });
-      if (isOnPlate) {
-        place = Snap.SnapWithin(p, Reach);
-        p = place.Point;
-      } else {
-        place = TSnapPlace{};
-      }
+      // A vertex near a plate goes onto it from either side: the ground's mesh outside the plates follows the
+      // plate as the plate's own does, and a strip narrower than Reach beside the plate is meshed by neither.
+      TSnapPlace place = Snap.SnapWithin(p, Reach);
+      p = place.Point;
       // The nearest pile, else the nearest vertex of an earlier load, else the nearest point of its sides.
       double best = INFINITY;
       TLPoint moved = p;

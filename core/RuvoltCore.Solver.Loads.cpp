@@ -931,6 +931,9 @@ std::array<double, 3> linearShares(const TLPoint (&V)[3], double Area, double Sx
   return {m * l1, m * l2, m * l3};
 }
 
+// The share of the overlay's tolerance that cuts the loads over a rigid plate into pieces.
+constexpr double RigidCutShare = 0.01;
+
 TCover coverOf(const TLPoint (&V)[3], const std::vector<TLPoint>& Outline, std::array<double, 3>& Shares,
                double& Covered) {
   // Relative to the first corner, so that site coordinates keep their digits.
@@ -1091,6 +1094,10 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
       if (!geometry->GetPolygon(g)->GetBounds(x1, y1, x2, y2)) continue;
       gx1 = std::fmin(gx1, x1), gy1 = std::fmin(gy1, y1), gx2 = std::fmax(gx2, x2), gy2 = std::fmax(gy2, y2);
     }
+    // A rigid plate's area is its whole outline, not the overlay's pieces, and its resultant is summed over the
+    // pieces cut here: they are cut a hundred times tighter than the overlay, so that a strip a few snaps wide
+    // between a load's side and the plate's stays a strip instead of merging into a piece across it.
+    const double cutEps = AreaPlateType(a) == ptRigid ? RigidCutShare * eps : eps;
     // The loads acting on this area, each with its outline (empty for the plate's own load, which covers the
     // whole area) and the area of its pieces here.
     struct TSource {
@@ -1126,18 +1133,39 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
       const IPtr<common::IKVPolygonList> cutSources = Make<common::TKVPolygonList>(nullptr);
       cutSources->Add(Outline);
       for (int32_t g = 0; g < geometry->GetPolygonCount(); ++g) cutSources->Add(geometry->GetPolygon(g));
-      const IPtr<common::IKVPolygonList> cut = common::PolygonHelper()->CrossPolygons(cutSources, nullptr, eps);
+      const IPtr<common::IKVPolygonList> cut = common::PolygonHelper()->CrossPolygons(cutSources, nullptr, cutEps);
+      std::vector<std::pair<IPtr<common::IKVPolygon>, std::vector<common::TLPoint>>> pieces;
       for (int32_t k = 0; cut && k < cut->GetCount(); ++k) {
         const IPtr<common::IKVPolygon> piece = cut->GetItem(k);
         // A piece belongs to this area when a point strictly inside it does, and to the load when most of it
         // lies under the load's outline (its vertices say nothing: a piece across a notch has every vertex on
         // the load, and a notch narrower than the snap is closed in the pieces).
-        const std::vector<common::TLPoint> ring = common::RingOf(piece);
+        std::vector<common::TLPoint> ring = common::RingOf(piece);
         bool isInArea = false;
         for (int32_t g = 0; g < geometry->GetPolygonCount() && !isInArea; ++g)
           isInArea = common::IsPieceInside(ring, common::RingOf(geometry->GetPolygon(g)));
         if (!isInArea || !isMostlyUnder(ring, source.Outline)) continue;
-        areaLoads->AddNew(piece, Z, Value);
+        pieces.emplace_back(piece, std::move(ring));
+      }
+      // Pieces of a cut never overlap. A load drawn around the whole area within a few snaps of it leaves a
+      // ring between them that the cut may give as its outer outline alone: a piece holding another piece is
+      // that ring, and lies off the area.
+      const auto boxOf = [](const std::vector<common::TLPoint>& Ring) {
+        common::TGridBox box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+        for (const common::TLPoint& p : Ring)
+          box = {std::fmin(box.XMin, p.X), std::fmin(box.YMin, p.Y), std::fmax(box.XMax, p.X), std::fmax(box.YMax, p.Y)};
+        return box;
+      };
+      std::vector<common::TGridBox> boxes;
+      for (const auto& piece : pieces) boxes.push_back(boxOf(piece.second));
+      for (size_t i = 0; i < pieces.size(); ++i) {
+        bool isHolder = false;
+        for (size_t j = 0; j < pieces.size() && !isHolder; ++j)
+          isHolder = j != i && std::fabs(pieces[j].first->GetArea()) < std::fabs(pieces[i].first->GetArea()) &&
+                     boxes[j].XMin >= boxes[i].XMin && boxes[j].XMax <= boxes[i].XMax &&
+                     boxes[j].YMin >= boxes[i].YMin && boxes[j].YMax <= boxes[i].YMax &&
+                     common::IsPieceInside(pieces[j].second, pieces[i].second);
+        if (!isHolder) areaLoads->AddNew(pieces[i].first, Z, Value);
       }
       sources.push_back(std::move(source));
     };

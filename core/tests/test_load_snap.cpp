@@ -513,22 +513,29 @@ TEST(LoadSnap, ThePlaceOfAPointIsTheNearestPlateVertexElseSideWithinTheSnap) {
 
 // The plate R(15, 11, 45, 29) under 20 kPa with four columns of 1.6 MN, and at distance D (m):
 enum class TNear {
-  WholePlate,  // 30 kPa over the plate less a strip of D along every side
+  WholePlate,  // 30 kPa over the plate less a strip of D along every side (more a strip for D < 0)
+  Shifted,     // 30 kPa over the plate's outline shifted by (D, D)
   Corner,      // 100 kPa over a 10 × 8 m rectangle whose corner lies D inside the plate's corner along both sides
   TwoLoads,    // 100 kPa over R(17, 13, 30, 27) and 150 kPa over R(30 + D, 13, 43, 27): a gap, or an overlap for D < 0
   Piles,       // 60 kPa over R(20, 14, 32, 24), piles D beside its right side and D off its upper right corner
+  Walls,       // a wall of 110 kN/m along the bottom side D inside it, and one of 90 kN/m from D inside the left side
+               // to (27, 22)
 };
 
 const char* nameOf(TNear Kind) {
   switch (Kind) {
     case TNear::WholePlate:
       return "load over the whole plate";
+    case TNear::Shifted:
+      return "load over the plate shifted";
     case TNear::Corner:
       return "load at the plate's corner";
     case TNear::TwoLoads:
       return "two loads";
     case TNear::Piles:
       return "piles beside a load";
+    case TNear::Walls:
+      return "walls beside the plate's sides";
   }
   return "";
 }
@@ -544,6 +551,9 @@ TSnapModel nearModel(TNear Kind, double D) {
     case TNear::WholePlate:
       m.Areas = {{rect(15 + D, 11 + D, 45 - D, 29 - D), 30e3}};
       break;
+    case TNear::Shifted:
+      m.Areas = {{rect(15 + D, 11 + D, 45 + D, 29 + D), 30e3}};
+      break;
     case TNear::Corner:
       m.Areas = {{rect(15 + D, 11 + D, 25, 19), 100e3}};
       break;
@@ -554,12 +564,16 @@ TSnapModel nearModel(TNear Kind, double D) {
       m.Areas = {{rect(20, 14, 32, 24), 60e3}};
       m.Piles = {{32 + D, 19}, {32 + D / std::sqrt(2.0), 24 + D / std::sqrt(2.0)}, {26, 19}};
       break;
+    case TNear::Walls:
+      m.Walls = {{{20, 11 + D}, {40, 11 + D}, 110e3}, {{15 + D, 22}, {27, 22}, 90e3}};
+      break;
   }
   return m;
 }
 
-// What lies on the plate of a model whose area loads lie wholly on it: Fz and the moments about the plate's
-// centre (30, 20) as the plate resultants take them.
+// What lies on the plate of a model: Fz and the moments about the plate's centre (30, 20) as the plate resultants
+// take them. Of an area load (a rectangle) and a wall (along an axis) the plate carries its piece on the plate,
+// the plate's sides included.
 TExactLoad exactLoadOf(const TSnapModel& M) {
   TExactLoad r{0, 0, 0};
   const auto add = [&r](double F, double X, double Y) {
@@ -570,28 +584,40 @@ TExactLoad exactLoadOf(const TSnapModel& M) {
   add(M.Plates[0].Pressure * 540, 30, 20);
   for (const auto& p : M.Points) add(p.F, p.P.X, p.P.Y);
   for (const auto& a : M.Areas) {
-    const TXY &lo = a.Ring[0], &hi = a.Ring[2];
-    add(a.P * (hi.X - lo.X) * (hi.Y - lo.Y), (lo.X + hi.X) / 2, (lo.Y + hi.Y) / 2);
+    const TXY lo{std::fmax(a.Ring[0].X, 15), std::fmax(a.Ring[0].Y, 11)};
+    const TXY hi{std::fmin(a.Ring[2].X, 45), std::fmin(a.Ring[2].Y, 29)};
+    if (lo.X < hi.X && lo.Y < hi.Y) add(a.P * (hi.X - lo.X) * (hi.Y - lo.Y), (lo.X + hi.X) / 2, (lo.Y + hi.Y) / 2);
+  }
+  for (const auto& w : M.Walls) {
+    const double x1 = std::fmax(std::fmin(w.A.X, w.B.X), 15), x2 = std::fmin(std::fmax(w.A.X, w.B.X), 45);
+    const double y1 = std::fmax(std::fmin(w.A.Y, w.B.Y), 11), y2 = std::fmin(std::fmax(w.A.Y, w.B.Y), 29);
+    if (x1 > x2 || y1 > y2) continue;
+    add(w.Q * std::hypot(x2 - x1, y2 - y1), (x1 + x2) / 2, (y1 + y2) / 2);
   }
   return r;
 }
 
-// Every model at 0 … 20 snaps, with the snap 0.5, 1 and 5 mm, on finite-element, flexible and rigid plates, in
-// every frame, at mesh sides 1 to 3 m: the run is valid and the plate carries the load and both moments to
-// 1e-8. Before, a load 1.01–5 snaps inside the plate's sides or corner, two loads 0.3–0.8 mm apart or 0.5 mm
-// over each other and a pile beside a load's side were refused («…перенесена на сетку не полностью…», «Плита ни
-// на что не опирается…», «Сетка плиты 1 вокруг свай вырождена…»).
+// Every model at 0 … 20 snaps, inside the plate and outside it, with the snap 0.5, 1 and 5 mm, on
+// finite-element, flexible and rigid plates, in every frame, at mesh sides 1 to 3 m: the run is valid and the
+// plate carries the load and both moments to 1e-8. Before, a load 1.01–5 snaps inside the plate's sides or
+// corner, two loads 0.3–0.8 mm apart or 0.5 mm over each other and a pile beside a load's side were refused
+// («…перенесена на сетку не полностью…», «Плита ни на что не опирается…», «Сетка плиты 1 вокруг свай
+// вырождена…»); a load shifted 1.01 mm off the plate or with its corner 1.42–3 snaps outside the plate's corner
+// «Сетка области вне плит построена неверно…», and over a rigid plate turned at the site a load 1.01–1.05 snaps
+// outside every side counted twice («…плите передано 49602.9 кН, а на ней лежит 33400.0 кН…»).
 TEST(LoadNearEdges, LoadsAFewSnapsFromAnOutlineAnotherLoadOrAPileCalculateAndCarryTheirLoad) {
   const double factors[] = {0, 1e-4, 0.5, 0.99, 1.01, 1.05, 1.5, 2, 5, 20};
   const double snaps[] = {0.0005, 0.001, 0.005};
   const double sideSizes[] = {1, 1.5, 2, 3};
   const TPlateType types[] = {ptFiniteElement, ptFlexible, ptRigid};
   int32_t k = 0;
-  for (const TNear kind : {TNear::WholePlate, TNear::Corner, TNear::TwoLoads, TNear::Piles})
+  for (const TNear kind :
+       {TNear::WholePlate, TNear::Shifted, TNear::Corner, TNear::TwoLoads, TNear::Piles, TNear::Walls})
     for (const double factor : factors)
       for (const double sense : {1.0, -1.0}) {
-        // Loads reach past each other, not past the plate (a load beyond the plate's side lies on the ground).
-        if (sense < 0 && (factor == 0 || kind != TNear::TwoLoads)) continue;
+        // Loads and walls reach past the plate's sides onto the ground and past each other; piles stand on the
+        // plate.
+        if (sense < 0 && (factor == 0 || kind == TNear::Piles)) continue;
         ++k;
         const double snap = snaps[size_t(k) % std::size(snaps)];
         TSnapModel m = nearModel(kind, sense * factor * snap);
@@ -607,39 +633,55 @@ TEST(LoadNearEdges, LoadsAFewSnapsFromAnOutlineAnotherLoadOrAPileCalculateAndCar
         ASSERT_EQ(run.Failure, "");
         // Within the snap of the plate the snap puts the load on the plate's sides: the model drawn there is the
         // exact one, while the load's corner lies within the snap of the plate's corner too (beyond it, up to the
-        // snap from both sides, the corner goes onto one side by the snap's rule). Loads are not snapped to each
-        // other or to piles.
-        const bool isPlateSnap = kind == TNear::WholePlate || kind == TNear::Corner;
-        if (isPlateSnap && factor <= 1 && factor * std::sqrt(2.0) > 1) continue;
-        expectCarried(run, exactLoadOf(isPlateSnap && factor <= 1 ? nearModel(kind, 0) : m), frame, 30);
+        // snap from both sides, the corner goes onto one side by the snap's rule). A load over the plate reaching
+        // past it puts the same piece on the plate however the snap moves its corners outside. Loads are not
+        // snapped to each other or to piles.
+        const bool isCornerSnap = kind == TNear::WholePlate || kind == TNear::Corner || kind == TNear::Shifted;
+        const bool isOver = sense < 0 && (kind == TNear::WholePlate || kind == TNear::Corner);
+        if (isCornerSnap && !isOver && factor <= 1 && factor * std::sqrt(2.0) > 1) continue;
+        const bool isSnapped = (isCornerSnap && !isOver) || kind == TNear::Walls;
+        expectCarried(run, exactLoadOf(isSnapped && factor <= 1 ? nearModel(kind, 0) : m), frame, 30);
       }
 }
 
-// The settlement of a finite-element plate under a load whose corner moves from the plate's corner inwards,
-// through the snap and beyond it: the largest and the mean settlement move continuously (neighbouring
-// distances within 1 %). Before, the load 3 mm inside the corner made slivers along both sides and the mean fell
-// by 43 % while the loaded corner rose.
-TEST(LoadNearEdges, TheSettlementMovesContinuouslyAsALoadCornerLeavesThePlateCorner) {
-  const double distances[] = {0, 0.0011, 0.005};
-  for (const TPlateType type : {ptFiniteElement, ptFlexible}) {
-    double lastMax = NAN, lastMean = NAN, lastDistance = NAN;
-    for (const double d : distances) {
-      SCOPED_TRACE(std::string(nameOf(type)) + ", the corner " + std::to_string(d * 1e3) + " mm inside");
-      TSnapModel m = nearModel(TNear::Corner, d);
-      m.Snap = 0.001;
-      TSnapRun run(m, type, Frames[1].Transform, 2, true);
-      ASSERT_EQ(run.Failure, "");
-      const auto summary = run.Results->GetResultsManager()->GetPlateSummary(0);
-      const double largest = summary->GetSpMax(), mean = summary->GetSpAvg();
-      ASSERT_GT(largest, 0);
-      ASSERT_GT(mean, 0);
-      if (std::isfinite(lastMax)) {
-        EXPECT_NEAR(largest / lastMax, 1, 0.01) << "from " << lastDistance * 1e3 << " mm";
-        EXPECT_NEAR(mean / lastMean, 1, 0.01) << "from " << lastDistance * 1e3 << " mm";
-      }
-      lastMax = largest, lastMean = mean, lastDistance = d;
+// The largest and the mean settlement of the whole calculation of nearModel(Kind, D) on a Type plate drawn in
+// Frame (snap 1 mm, mesh side 2 m) move continuously over Distances in their order: neighbouring distances
+// within 1 %.
+void expectSettlementContinuous(TNear Kind, const std::vector<double>& Distances, TPlateType Type,
+                                const TFrame& Frame) {
+  double lastMax = NAN, lastMean = NAN, lastDistance = NAN;
+  for (const double d : Distances) {
+    SCOPED_TRACE(std::string(nameOf(Kind)) + ", " + nameOf(Type) + ", " + std::to_string(d * 1e3) + " mm inside");
+    TSnapModel m = nearModel(Kind, d);
+    m.Snap = 0.001;
+    TSnapRun run(m, Type, Frame.Transform, 2, true);
+    ASSERT_EQ(run.Failure, "");
+    const auto summary = run.Results->GetResultsManager()->GetPlateSummary(0);
+    const double largest = summary->GetSpMax(), mean = summary->GetSpAvg();
+    ASSERT_GT(largest, 0);
+    ASSERT_GT(mean, 0);
+    if (std::isfinite(lastMax)) {
+      EXPECT_NEAR(largest / lastMax, 1, 0.01) << "from " << lastDistance * 1e3 << " mm";
+      EXPECT_NEAR(mean / lastMean, 1, 0.01) << "from " << lastDistance * 1e3 << " mm";
     }
+    lastMax = largest, lastMean = mean, lastDistance = d;
   }
+}
+
+// The settlement of a finite-element and a flexible plate under a load whose corner moves from outside the
+// plate's corner to it and inwards, through the snap and beyond it, moves continuously. Before, the load 3 mm
+// inside the corner made slivers along both sides and the mean fell by 43 % while the loaded corner rose; the
+// load reaching 2 mm past both sides of the finite-element plate was refused («Сетка области вне плит построена
+// неверно…»).
+TEST(LoadNearEdges, TheSettlementMovesContinuouslyAsALoadCornerLeavesThePlateCorner) {
+  expectSettlementContinuous(TNear::Corner, {-0.002, 0, 0.0011, 0.005}, ptFiniteElement, Frames[1]);
+  expectSettlementContinuous(TNear::Corner, {0, 0.0011, 0.005}, ptFlexible, Frames[1]);
+}
+
+// The settlement of a finite-element plate turned at the site under walls that move from the plate's sides
+// inwards, through the snap and beyond it, moves continuously.
+TEST(LoadNearEdges, TheSettlementMovesContinuouslyAsWallsLeaveThePlateSides) {
+  expectSettlementContinuous(TNear::Walls, {0, 0.0009, 0.0011, 0.005, 0.02}, ptFiniteElement, Frames[5]);
 }
 
 // An area load over two finite-element or rigid plates a hair apart (less than the snap, and more): each plate
