@@ -614,15 +614,21 @@ TEST(RuvoltDrawing, SettingsIgnoreTheirSourceAndPaintModeChangesNothing) {
   EXPECT_EQ(p->GetSettings(), s);
 }
 
-// Load labels that would cover each other: the later one moves a text line down or up, or is left out; none
-// covers another, and the first stays where it was asked.
+// Load labels that would cover each other: the later one moves a text line down or up, or is shortened to its
+// first value («1600.0 кН») where the whole text finds no free place, or is left out; none covers another, and
+// the first stays where it was asked.
 TEST(RuvoltDrawing, LoadLabelsThatWouldCoverEachOtherDoNot) {
   auto p = plan();
   for (int i = 0; i < 5; ++i) p->DrawPointLoad("F = 1600.0 кН | Mx = 60.0 кНм", 2 + 0.5 * i, 5);
   p->DrawLinearLoadCaption("110.0 кН/м", 1, 5.2, 5, 5.2);
   const auto& texts = p->Canvas->Texts;
   ASSERT_GE(texts.size(), 2u);
-  EXPECT_LT(texts.size(), 6u) << "some label must have been left out";
+  const auto whole = std::count_if(texts.begin(), texts.end(), [](const TTextCall& t) {
+    return t.Text == "F = 1600.0 кН | Mx = 60.0 кНм";
+  });
+  const auto brief = std::count_if(texts.begin(), texts.end(), [](const TTextCall& t) { return t.Text == "1600.0 кН"; });
+  EXPECT_LT(whole, 5) << "some label must have been shortened or left out";
+  EXPECT_EQ(whole + brief + 1, std::ssize(texts));
   EXPECT_EQ(texts[0].X, std::nearbyint(p->PhysToScreenX(2)) + TextOffset);
   expectTextsApart(p);
   // A new picture starts with no label taken: a lone caption stands where it is asked, written by the paint's
