@@ -481,14 +481,16 @@ void TRuvoltPainter::DrawScreenCircle(double X, double Y, double Radius) {
 }
 
 void TRuvoltPainter::FlushLoadCaptions() {
-  std::vector<TPendingCaption> pending;
-  pending.swap(FPendingLoadCaptions);
-  for (const TPendingCaption& c : pending) DrawCaptionAtPixel(c.Text, c.SX, c.SY, clLoad, TPlacing::NearArrow);
+  std::vector<TPendingCaption> areas, points;
+  areas.swap(FPendingAreaCaptions);
+  points.swap(FPendingLoadCaptions);
+  for (const TPendingCaption& c : areas) DrawCaptionAtPixel(c.Text, c.SX, c.SY, clLoad, TPlacing::Movable);
+  for (const TPendingCaption& c : points) DrawCaptionAtPixel(c.Text, c.SX, c.SY, clLoad, TPlacing::NearArrow);
 }
 
 void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, double SY, uint32_t Color,
                                         TPlacing Placing) {
-  if (!FPendingLoadCaptions.empty()) FlushLoadCaptions();
+  if (!FPendingLoadCaptions.empty() || !FPendingAreaCaptions.empty()) FlushLoadCaptions();
   if (Text.empty() || !finite2(SX, SY)) return;
   UseFont(Color);
   UseNoBrush();
@@ -756,7 +758,11 @@ void TRuvoltPainter::DrawAreaLoadContour(const IPtr<IKVPolygon>& Polygon, const 
   if (!points) return;
   DrawOutline(points, clLoad, 1, painters::psDash);
   IPtr<common::IKVPoint> c = Polygon->GetCenter();
-  if (c) DrawCaption(Caption, c->GetX(), c->GetY(), clLoad);
+  if (!c || Caption.empty() || !finite2(c->GetX(), c->GetY())) return;
+  // The caption is written with the next label or at the paint's end: over a result field drawn after the
+  // area loads.
+  const double sx = PhysToScreenX(c->GetX()) + TextOffset, sy = PhysToScreenY(c->GetY()) - TextOffset - 2 * FontSize;
+  if (finite2(sx, sy)) FPendingAreaCaptions.push_back({Caption, sx, sy});
 }
 
 void TRuvoltPainter::DrawJetField(const IPtr<IKVPolygon>& Outline, const IPtr<IKVPointList>& Piles, double,

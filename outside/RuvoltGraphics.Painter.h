@@ -131,6 +131,7 @@ class TRuvoltPainter : public painters::TBasePainter,
     FLabels.clear();
     FArrows.clear();
     FPendingLoadCaptions.clear();
+    FPendingAreaCaptions.clear();
     FKeepOff.clear();
     FKeepOffArea.clear();
     FLineEpures.clear();
@@ -316,6 +317,9 @@ class TRuvoltPainter : public painters::TBasePainter,
     double SX = 0, SY = 0;
   };
   std::vector<TPendingCaption> FPendingLoadCaptions;
+  // The area loads' captions: written likewise, before the point loads', so that a result field drawn after the
+  // area loads does not cover them.
+  std::vector<TPendingCaption> FPendingAreaCaptions;
   // The pixels inside the picture that point loads' captions keep off where they can (KeepCaptionsOff).
   std::vector<std::array<double, 2>> FKeepOff;
   // The field's band of largest values (KeepCaptionsOffArea), triangles in pixels, and the line loads' epures,

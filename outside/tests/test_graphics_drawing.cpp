@@ -614,6 +614,26 @@ TEST(RuvoltDrawing, SettingsIgnoreTheirSourceAndPaintModeChangesNothing) {
   EXPECT_EQ(p->GetSettings(), s);
 }
 
+// The settlement field covered the area loads' captions: the loads are drawn under the field, and so were
+// their captions. The caption is written after a field drawn over its load: on its light box over the red.
+TEST(RuvoltDrawing, AnAreaLoadsCaptionStandsOverAFieldDrawnAfterIt) {
+  auto p = plan();
+  const auto square = polygon({{4, 2}, {16, 2}, {16, 8}, {4, 8}});
+  p->DrawAreaLoad(square);
+  p->DrawAreaLoadContour(square, "15.0 кПа");
+  const TLPoint corners[6] = {{0, 0}, {20, 0}, {20, 10}, {0, 0}, {20, 10}, {0, 10}};
+  const uint32_t red[6] = {0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF};
+  p->DrawColoredTriangles(corners, red, 2);
+  p->EndPaint();
+  ASSERT_EQ(textsOf(p), std::vector<std::string>{"15.0 кПа"});
+  const auto& t = p->Canvas->Texts[0];
+  const QRect box = QRectF(t.X, t.Y, textWidthPx(p, t.Text), textHeightPx(p, t.Text)).toAlignedRect();
+  int32_t light = 0, all = 0;
+  for (int32_t y = box.top(); y <= box.bottom(); ++y)
+    for (int32_t x = box.left(); x <= box.right(); ++x, ++all) light += qGreen(surface(p).pixel(x, y)) >= 200;
+  EXPECT_GE(2 * light, all) << "the caption's box is " << light << " of " << all << " light pixels";
+}
+
 // Load labels that would cover each other: the later one moves a text line down or up, or is shortened to its
 // first value («1600.0 кН») where the whole text finds no free place, or is left out; none covers another, and
 // the first stays where it was asked.
