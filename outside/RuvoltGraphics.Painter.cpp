@@ -494,6 +494,8 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
   if (Text.empty() || !finite2(SX, SY)) return;
   UseFont(Color);
   UseNoBrush();
+  // The view's largest level, read in model units before the painter works in pixels.
+  const double level = std::max(std::fabs(GetURealY1()), std::fabs(GetURealY2()));
   TScreenSpace screen(FPainter, FScreenScaler);
   double w = FPainter->GetTextWidth(Text), h = FPainter->GetTextHeight(Text);
   // The text written: a point load's may be shortened.
@@ -503,6 +505,15 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
   const double gap = movable ? LabelGap : 0;
   // The left edge of the first and the right edge of the last label that the text would cover at (Left, Top);
   // NaN when it covers none.
+  // A movable caption keeps off the strip along the left edge where the level ruler writes its numbers (written
+  // last, a number a caption covers is left out): as wide as the number of the view's largest level.
+  std::array<double, 4> rulerStrip{0, 0, 0, 0};
+  if (Placing == TPlacing::Movable) {
+    const double numberWidth = std::isfinite(level) ? FPainter->GetTextWidth(FormatNumber(level, 0)) : 0;
+    if (std::isfinite(numberWidth))
+      rulerStrip = {double(GetViewportX1()), double(GetViewportY1()),
+                    GetViewportX1() + RulerLabelOffset + numberWidth + 2, double(GetViewportY2())};
+  }
   const auto covered = [&](double Left, double Top) {
     std::pair<double, double> span{std::nan(""), std::nan("")};
     const auto take = [&](const std::array<double, 4>& r, double Gap, double RowGap = 0) {
@@ -512,6 +523,7 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
       }
     };
     for (const auto& r : FLabels) take(r, gap);
+    if (rulerStrip[2] > rulerStrip[0]) take(rulerStrip, gap);
     if (movable)
       for (const auto& r : FArrows) take(r, 0);
     return span;

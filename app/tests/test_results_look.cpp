@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 
 #include "FormLookRig.h"
 #include "GraphicsTestUtils.h"
@@ -359,6 +361,61 @@ TEST(ResultsLook, ZoomedInTheLegendKeepsOffTheCaptionsAndItsBoundsStandOnALightB
         }
       });
     }
+}
+
+// At 1024 × 700, with the results panel widened, the plan's level ruler lost its numbers: the boreholes' and line
+// loads' captions at the plan's left edge stood where the numbers are written, and a number that would cover a
+// caption is left out. Those captions keep off the ruler's strip; a number is missing only where a column load's
+// caption, which stays next to its arrow, stands on it.
+TEST(ResultsLook, TheLevelRulerKeepsItsNumbersWhenTheResultsPanelWidens) {
+  for (const int widen : {0, 100, 200}) {
+    SCOPED_TRACE(widen);
+    withRaftResultsAt(QSize(1024, 700), 0, {0.5, 0.5}, [&](TEditorForm& form, const IPtr<core::TProject>&,
+                                                           const IPtr<outside::test::TTestPainter>& painter,
+                                                           const std::vector<outside::test::TTextCall>&) {
+      auto* splitter = form.findChild<QSplitter*>("spl1");
+      ASSERT_TRUE(splitter);
+      QList<int> sizes = splitter->sizes();
+      ASSERT_EQ(sizes.size(), 3);
+      sizes[1] += widen, sizes[2] -= widen;
+      splitter->setSizes(sizes);
+      QApplication::processEvents();
+      painter->Canvas->Texts.clear();
+      form.ImageBox()->repaint();
+      const std::vector<outside::test::TTextCall> texts = painter->Canvas->Texts;
+      EXPECT_TRUE(form.grab().save(RV_SCREENSHOT_DIR "/results_level_ruler_1024x700_wider_by_" + QString::number(widen) + ".png"));
+      // The level ruler's numbers: whole metres written at its left edge.
+      std::map<int64_t, outside::test::TTextCall> levels;
+      for (const auto& t : texts)
+        if (t.X == outside::RulerLabelOffset && QRegularExpression("^\\d{7}$").match(QString::fromStdString(t.Text)).hasMatch())
+          levels[std::stoll(t.Text)] = t;
+      ASSERT_GE(levels.size(), 2u);
+      const int64_t step = std::next(levels.begin())->first - levels.begin()->first;
+      ASSERT_GT(step, 0);
+      const double height = form.ImageBox()->height();
+      const double strip = outside::RulerLabelOffset + textBox(painter, levels.begin()->second).width();
+      int32_t missing = 0;
+      for (int64_t v = levels.begin()->first - 20 * step; v <= levels.rbegin()->first + 20 * step; v += step) {
+        if ((v - levels.begin()->first) % step != 0 || levels.count(v)) continue;
+        const outside::test::TTextCall would{double(outside::RulerLabelOffset),
+                                             std::nearbyint(painter->PhysToScreenY(double(v))) - outside::FontSize,
+                                             std::to_string(v)};
+        const QRectF box = textBox(painter, would);
+        if (box.top() < 30 || box.bottom() > height - 30) continue;
+        ++missing;
+        const bool underLoad = std::any_of(texts.begin(), texts.end(), [&](const outside::test::TTextCall& t) {
+          return isLoadCaption(t.Text) && textBox(painter, t).intersects(box);
+        });
+        EXPECT_TRUE(underLoad) << "the number " << v << " is missing";
+      }
+      EXPECT_LE(missing, 1);
+      // The boreholes', line loads' and the legend titles' captions stand right of the strip.
+      for (const auto& t : texts)
+        if (t.Text.find("Скв.") == 0 || t.Text.find("кН/м") != std::string::npos) {
+          EXPECT_GE(t.X, strip) << t.Text;
+        }
+    });
+  }
 }
 
 }  // namespace
