@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 
+#include "Common.Geometry.Classes.Polygon.h"
 #include "FormLookRig.h"
 #include "GraphicsTestUtils.h"
 #include "Unit_UIFrame.h"
@@ -179,8 +180,9 @@ TEST(ResultsLook, TheEpuresPanelScrollsTheSchemeWhereItIsLow) {
 using TPlanBody = std::function<void(TEditorForm&, const IPtr<core::TProject>&,
                                      const IPtr<outside::test::TTestPainter>&,
                                      const std::vector<outside::test::TTextCall>&)>;
-void withRaftResultsAt(const QSize& Size, int ZoomSteps, QPointF At, const TPlanBody& Body) {
-  testing::withCalculatedShown("raft.rvpx", {}, [&](TEditorForm& form, TEditorModuleController& controller,
+void withRaftResultsAt(const QSize& Size, int ZoomSteps, QPointF At, const TPlanBody& Body,
+                       const std::function<void(const IPtr<core::TProject>&)>& Prepare = {}) {
+  testing::withCalculatedShown("raft.rvpx", Prepare, [&](TEditorForm& form, TEditorModuleController& controller,
                                                     const IPtr<scenes::IModelScene>& scene,
                                                     const IPtr<core::TProject>& project, std::vector<std::string>&) {
     auto painter = painters::TBasePainter::Create<outside::test::TTestPainter>();
@@ -415,6 +417,47 @@ TEST(ResultsLook, TheLevelRulerKeepsItsNumbersWhenTheResultsPanelWidens) {
           EXPECT_GE(t.X, strip) << t.Text;
         }
     });
+  }
+}
+
+// The settlement field covered the area loads' captions. An area load of 15 kPa on the raft between its columns:
+// over the field its caption stands on its light box, most of its box's pixels light.
+TEST(ResultsLook, AnAreaLoadsCaptionStandsOverTheSettlementField) {
+  const auto addAreaLoad = [](const IPtr<core::TProject>& Project) {
+    const auto model = Project->GetModel();
+    const auto plate = model->GetPlates()->GetItem(0);
+    const auto outline = plate->GetPolygons()->GetItem(0)->GetPoints();
+    double x1 = 1e300, y1 = 1e300, x2 = -1e300, y2 = -1e300;
+    for (int32_t k = 0; k < outline->GetCount(); ++k) {
+      x1 = std::min(x1, outline->GetItem(k)->GetX()), x2 = std::max(x2, outline->GetItem(k)->GetX());
+      y1 = std::min(y1, outline->GetItem(k)->GetY()), y2 = std::max(y2, outline->GetItem(k)->GetY());
+    }
+    const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
+    const IPtr<common::IKVPolygon> square = common::Make<common::TKVPolygon>(nullptr);
+    for (const auto& [dx, dy] : {std::pair{-4.0, -2.0}, {4.0, -2.0}, {4.0, 2.0}, {-4.0, 2.0}})
+      square->GetPoints()->AddNew(cx + dx, cy + dy);
+    model->GetLoads()->GetAreaLoads()->AddNew(square, plate->GetZ(), 15000);
+  };
+  for (const QSize size : Sizes) {
+    SCOPED_TRACE(sizeName(size).toStdString());
+    withRaftResultsAt(size, 0, {0.5, 0.5}, [&](TEditorForm& form, const IPtr<core::TProject>&,
+                                               const IPtr<outside::test::TTestPainter>& painter,
+                                               const std::vector<outside::test::TTextCall>& texts) {
+      const QImage picture = form.ImageBox()->grab().toImage();
+      EXPECT_TRUE(form.grab().save(RV_SCREENSHOT_DIR "/results_area_load_" + sizeName(size) + ".png"));
+      const auto caption = std::find_if(texts.begin(), texts.end(), [](const outside::test::TTextCall& t) {
+        return t.Text.rfind("15.0", 0) == 0;
+      });
+      ASSERT_NE(caption, texts.end()) << "the area load is captioned";
+      const QRect box = textBox(painter, *caption).toAlignedRect().intersected(picture.rect());
+      int32_t light = 0, all = 0;
+      for (int32_t y = box.top(); y <= box.bottom(); ++y)
+        for (int32_t x = box.left(); x <= box.right(); ++x, ++all) {
+          const QColor c = picture.pixelColor(x, y);
+          light += c.red() >= 200 && c.green() >= 200 && c.blue() >= 200;
+        }
+      EXPECT_GE(2 * light, all) << caption->Text << ": " << light << " of " << all << " pixels light";
+    }, addAreaLoad);
   }
 }
 
