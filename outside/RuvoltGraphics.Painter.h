@@ -249,7 +249,8 @@ class TRuvoltPainter : public painters::TBasePainter,
     Movable,   // a load's, a borehole's, a marker's, on a light box: kept from running out of the picture's right
                // and top edges, and where it would cover a label or stand closer than LabelGap beside one, moved
                // one text line down or up, or else right of the labels it would cover; left out when none of
-               // these places is free inside the picture
+               // these places is free inside the picture. The level ruler's strip at the left edge counts as a
+               // label
     NearArrow,  // a point load's: as Movable, but it stays next to its arrow, right or left of it and at most
                 // CaptionReachLines text lines up or down, in the place free of labels and arrows that covers
                 // the least (see PlaceNearArrow); shortened to its first value where the whole text finds no
@@ -263,12 +264,12 @@ class TRuvoltPainter : public painters::TBasePainter,
                    TPlacing Placing = TPlacing::Movable);
   void DrawCaptionAtPixel(const std::string& Text, double SX, double SY, uint32_t Color,
                           TPlacing Placing = TPlacing::Fixed);
-  // The top-left corner of a point load's caption W x H pixels next to its arrow (asked at SX, AskedTop; the arrow's
-  // top at SX - TextOffset, SY): of the places
-  // right and left of the arrow, level with its top and up to CaptionReachLines lines lower or higher, inside the
-  // picture and free of labels and arrows, the one that covers the least of, in turn: the line loads' epures,
-  // the room OtherArrowGap around the other arrows, a place nearer to another arrow than to its own, the points
-  // to keep off, the area to keep off; the nearest of equal ones. Cost is what it covers, in that order.
+  // The top-left corner of a point load's caption W x H pixels next to its arrow (asked at SX, AskedTop; the
+  // arrow's top at SX - TextOffset, SY): of the places right and left of the arrow, level with its top and up to
+  // CaptionReachLines lines lower or higher, inside the picture and free of labels and arrows, the one that
+  // covers the least of, in turn: the line loads' epures, the room OtherArrowGap around the other arrows, a place
+  // nearer to another arrow than to its own, the points to keep off, the area to keep off; the nearest of equal
+  // ones. Cost is what it covers, in that order; false when no place is free.
   struct TCaptionCost {
     double Epures = 0;
     bool NearOther = false, NotNearest = false, HidesPoint = false;
