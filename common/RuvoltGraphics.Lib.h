@@ -138,6 +138,9 @@ struct IRuvoltPainterKeepOff : virtual IInterface {
   static constexpr TGUID IID = guid("{6F0D3A52-8E41-4C7B-9B25-1D7C0E4A93F6}");
   // Count points in model units.
   virtual void KeepCaptionsOff(const TLPoint* Points, int32_t Count) = 0;
+  // The part of the picture where the field lies in its band of largest values, as TriangleCount triangles of
+  // three points each (model units): a caption covers as little of it as a place next to its arrow allows.
+  virtual void KeepCaptionsOffArea(const TLPoint* Triangles, int32_t TriangleCount) = 0;
 };
 
 // The plan painter library's one export: a new painter, with one reference for the caller, through the out

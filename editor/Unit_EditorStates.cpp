@@ -287,6 +287,9 @@ void TTransformState::DeActivate() {
 bool TTransformState::IsCompatibleWith(TMdlEditorStateType StateType) const {
   const bool transform =
       StateType == esObjectsTranslate || StateType == esObjectsScale || StateType == esObjectsRotate;
+  // Pile editing and a transform are an incompatible pair either way: a transform started over pile editing
+  // ends it, so that it acts on the field the model selection holds, not on the last pile placed.
+  if (StateType == esIrregJetFieldPileEdit) return false;
   return !transform || StateType == FEdtStateType;
 }
 

@@ -32,6 +32,53 @@ uint32_t opaquePixel(uint32_t Color) {
   return 0xFF000000u | ((Color & 0xFFu) << 16) | (Color & 0xFF00u) | ((Color >> 16) & 0xFFu);
 }
 
+// The area of a convex polygon of pixel positions (Count corners, at most 4) inside the box Left, Top, Right,
+// Bottom: the polygon clipped by the box's four sides in turn.
+double areaInBox(const double* X, const double* Y, int32_t Count, double Left, double Top, double Right,
+                 double Bottom) {
+  std::array<std::pair<double, double>, 12> a{}, b{};
+  int32_t n = 0;
+  for (int32_t k = 0; k < Count && k < 4; ++k) a[size_t(n++)] = {X[k], Y[k]};
+  // Side s keeps the points where inside(point) >= 0.
+  const auto clip = [&](auto Inside) {
+    int32_t m = 0;
+    for (int32_t k = 0; k < n; ++k) {
+      const auto& p = a[size_t(k)];
+      const auto& q = a[size_t((k + 1) % n)];
+      const double fp = Inside(p), fq = Inside(q);
+      if (fp >= 0) b[size_t(m++)] = p;
+      if ((fp >= 0) != (fq >= 0)) {
+        const double t = fp / (fp - fq);
+        b[size_t(m++)] = {p.first + t * (q.first - p.first), p.second + t * (q.second - p.second)};
+      }
+    }
+    a = b;
+    n = m;
+  };
+  clip([&](const std::pair<double, double>& P) { return P.first - Left; });
+  clip([&](const std::pair<double, double>& P) { return Right - P.first; });
+  clip([&](const std::pair<double, double>& P) { return P.second - Top; });
+  clip([&](const std::pair<double, double>& P) { return Bottom - P.second; });
+  double area = 0;
+  for (int32_t k = 0; k < n; ++k) {
+    const auto& p = a[size_t(k)];
+    const auto& q = a[size_t((k + 1) % n)];
+    area += p.first * q.second - q.first * p.second;
+  }
+  return std::fabs(area) / 2;
+}
+
+// A caption of several values joined by " | " shortened to its first value's figure: "F = 1600.0 кН | Mx = …"
+// gives "1600.0 кН". Empty when the text has one value only.
+std::string firstValueOf(const std::string& Text) {
+  const size_t bar = Text.find(" | ");
+  if (bar == std::string::npos) return {};
+  std::string first = Text.substr(0, bar);
+  const size_t equals = first.find(" = ");
+  if (equals != std::string::npos) first = first.substr(equals + 3);
+  return first;
+}
+
 // The decimals that show a step exactly (at most 10).
 int32_t decimalsOf(double Step) {
   int32_t d = 0;
@@ -320,6 +367,25 @@ void TRuvoltPainter::KeepCaptionsOff(const TLPoint* Points, int32_t Count) {
   }
 }
 
+void TRuvoltPainter::KeepCaptionsOffArea(const TLPoint* Triangles, int32_t TriangleCount) {
+  if (!Triangles || TriangleCount <= 0) return;
+  const double x1 = GetViewportX1(), x2 = GetViewportX2(), y1 = GetViewportY1(), y2 = GetViewportY2();
+  for (int32_t i = 0; i < TriangleCount; ++i) {
+    std::array<double, 6> t{};
+    bool ok = true;
+    for (int32_t k = 0; k < 3 && ok; ++k) {
+      const TLPoint& p = Triangles[3 * i + k];
+      t[size_t(2 * k)] = PhysToScreenX(p.X);
+      t[size_t(2 * k + 1)] = PhysToScreenY(p.Y);
+      ok = finite2(t[size_t(2 * k)], t[size_t(2 * k + 1)]);
+    }
+    // Only what the picture shows can be hidden by a caption.
+    if (ok && std::max({t[0], t[2], t[4]}) >= x1 && std::min({t[0], t[2], t[4]}) <= x2 &&
+        std::max({t[1], t[3], t[5]}) >= y1 && std::min({t[1], t[3], t[5]}) <= y2)
+      FKeepOffArea.push_back(t);
+  }
+}
+
 bool TRuvoltPainter::GetGridParams(int32_t MinStepX, int32_t MinStepY, double& X0, double& Y0, double& DX, double& DY) {
   const double w = double(GetViewportX2()) - GetViewportX1(), h = double(GetViewportY2()) - GetViewportY1();
   if (!(w > 0) || !(h > 0)) return false;
@@ -415,26 +481,39 @@ void TRuvoltPainter::DrawScreenCircle(double X, double Y, double Radius) {
 }
 
 void TRuvoltPainter::FlushLoadCaptions() {
-  std::vector<TPendingCaption> pending;
-  pending.swap(FPendingLoadCaptions);
-  for (const TPendingCaption& c : pending) DrawCaptionAtPixel(c.Text, c.SX, c.SY, clLoad, TPlacing::NearArrow);
+  std::vector<TPendingCaption> areas, points;
+  areas.swap(FPendingAreaCaptions);
+  points.swap(FPendingLoadCaptions);
+  for (const TPendingCaption& c : areas) DrawCaptionAtPixel(c.Text, c.SX, c.SY, clLoad, TPlacing::Movable);
+  for (const TPendingCaption& c : points) DrawCaptionAtPixel(c.Text, c.SX, c.SY, clLoad, TPlacing::NearArrow);
 }
 
 void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, double SY, uint32_t Color,
                                         TPlacing Placing) {
-  if (!FPendingLoadCaptions.empty()) FlushLoadCaptions();
+  if (!FPendingLoadCaptions.empty() || !FPendingAreaCaptions.empty()) FlushLoadCaptions();
   if (Text.empty() || !finite2(SX, SY)) return;
   UseFont(Color);
   UseNoBrush();
+  // The view's largest level, read in model units before the painter works in pixels.
+  const double level = std::max(std::fabs(GetURealY1()), std::fabs(GetURealY2()));
   TScreenSpace screen(FPainter, FScreenScaler);
-  const double w = FPainter->GetTextWidth(Text), h = FPainter->GetTextHeight(Text);
+  double w = FPainter->GetTextWidth(Text), h = FPainter->GetTextHeight(Text);
+  // The text written: a point load's may be shortened.
+  std::string shown = Text;
   // A movable label keeps LabelGap pixels from the labels beside it, so that two of them never read as one text.
   const bool movable = Placing == TPlacing::Movable || Placing == TPlacing::NearArrow;
   const double gap = movable ? LabelGap : 0;
   // The left edge of the first and the right edge of the last label that the text would cover at (Left, Top);
   // NaN when it covers none.
-  // The gap a point load's caption keeps from the other loads' arrows: OtherArrowGap where a place allows it.
-  double arrowGap = Placing == TPlacing::NearArrow ? OtherArrowGap : 0;
+  // A movable caption keeps off the strip along the left edge where the level ruler writes its numbers (written
+  // last, a number a caption covers is left out): as wide as the number of the view's largest level.
+  std::array<double, 4> rulerStrip{0, 0, 0, 0};
+  if (Placing == TPlacing::Movable) {
+    const double numberWidth = std::isfinite(level) ? FPainter->GetTextWidth(FormatNumber(level, 0)) : 0;
+    if (std::isfinite(numberWidth))
+      rulerStrip = {double(GetViewportX1()), double(GetViewportY1()),
+                    GetViewportX1() + RulerLabelOffset + numberWidth + 2, double(GetViewportY2())};
+  }
   const auto covered = [&](double Left, double Top) {
     std::pair<double, double> span{std::nan(""), std::nan("")};
     const auto take = [&](const std::array<double, 4>& r, double Gap, double RowGap = 0) {
@@ -444,17 +523,9 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
       }
     };
     for (const auto& r : FLabels) take(r, gap);
-    // A point load's caption keeps clear of the other loads' arrows, beside and above or below them, so that it
-    // reads as its own arrow's.
-    const double ownX = SX - TextOffset;
+    if (rulerStrip[2] > rulerStrip[0]) take(rulerStrip, gap);
     if (movable)
-      for (const auto& r : FArrows) {
-        const bool own = Placing == TPlacing::NearArrow && r[0] < ownX && ownX < r[2] && r[1] == SY;
-        if (own || Placing != TPlacing::NearArrow)
-          take(r, 0);
-        else
-          take(r, arrowGap, arrowGap);
-      }
+      for (const auto& r : FArrows) take(r, 0);
     return span;
   };
   const auto coveredUpTo = [&](double Left, double Top) { return covered(Left, Top).second; };
@@ -478,59 +549,26 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
     if (sized && top < y1 && top + TextOffset + 2 * FontSize >= y1) top = y1;
     const auto inside = [&](double Top) { return !sized || (Top >= y1 && Top + h <= y2); };
     if (Placing == TPlacing::NearArrow) {
-      // A point load's caption stays next to its arrow: right of it, left of it (its right edge as far left of
-      // the arrow as its left edge was right), then a text line lower or higher, up to CaptionReachLines lines;
-      // the nearest free place inside the picture is taken. Pushed along its line past the captions beside it
-      // or into the picture at its right edge, it would name another load's arrow.
-      const double asked = top, mirrored = SX - 2 * TextOffset - w;
-      // The gap, across or along, between the text at (Left, Top) and an arrow's box.
-      const auto gapTo = [&](const std::array<double, 4>& R, double Left, double Top) {
-        return std::max({0.0, R[0] - (Left + w), Left - R[2], R[1] - (Top + h), Top - R[3]});
-      };
-      const std::array<double, 4> ownArrow{SX - TextOffset - 5, SY, SX - TextOffset + 5, SY + PointLoadLength + 1};
-      // Nearer to its own arrow than to any other: a caption a line or two up must not stand over another's.
-      const auto nearestToOwn = [&](double Left, double Top) {
-        const double own = gapTo(ownArrow, Left, Top);
-        return std::none_of(FArrows.begin(), FArrows.end(), [&](const std::array<double, 4>& r) {
-          return r != ownArrow && gapTo(r, Left, Top) <= own;
-        });
-      };
-      const auto fits = [&](double Left, double Top) {
-        return inside(Top) && (x2 <= x1 || (Left >= x1 && Left + w <= x2)) && free(Left, Top);
-      };
-      // A place that would hide a point to keep off (a field's extreme) is taken only when no other is free.
-      const auto clearOfKeepOff = [&](double Left, double Top) {
-        for (const auto& k : FKeepOff)
-          if (Left - 1 - KeepOffPixels < k[0] && k[0] < Left + w + 1 + KeepOffPixels && Top - KeepOffPixels < k[1] &&
-              k[1] < Top + h + KeepOffPixels)
-            return false;
-        return true;
-      };
-      // The places clear of the other arrows and nearer to its own than to another's first; in a view too crowded
-      // for one, the nearest free place all the same, so that a load keeps its caption where one fits at all.
-      bool placed = false;
-      struct TPass {
-        bool Clear, Nearest, KeepOff;
-      };
-      for (const TPass pass : {TPass{true, true, true}, {true, true, false}, {true, false, true}, {true, false, false},
-                               {false, false, true}, {false, false, false}}) {
-        if (placed) break;
-        const bool keepOff = pass.KeepOff, nearest = pass.Nearest;
-        if (!keepOff && FKeepOff.empty()) continue;
-        arrowGap = pass.Clear ? OtherArrowGap : 0;
-        for (int32_t lines = 0; lines <= CaptionReachLines && !placed; ++lines)
-          for (const double candidate : {left, mirrored})
-            for (const int32_t sign : {1, -1}) {
-              const double t = asked + sign * lines * h;
-              if (!placed && (lines > 0 || sign > 0) && fits(candidate, t) &&
-                  (!keepOff || clearOfKeepOff(candidate, t)) && (!nearest || nearestToOwn(candidate, t))) {
-                left = candidate;
-                top = t;
-                placed = true;
-              }
-            }
+      // A point load's caption stays next to its arrow (pushed along its line past the captions beside it or into
+      // the picture at its right edge, it would name another load's arrow); where the whole text finds no free
+      // place, or only one that covers what its first value alone would not, that value is written instead.
+      const double asked = top;
+      TCaptionCost cost;
+      const bool whole = PlaceNearArrow(SX, SY, asked, w, h, left, top, cost);
+      const std::string brief = firstValueOf(Text);
+      if (!brief.empty() && (!whole || cost.Epures > 0 || cost.HidesPoint || cost.Area > 0)) {
+        const double bw = FPainter->GetTextWidth(brief), bh = FPainter->GetTextHeight(brief);
+        double bl = SX, bt = asked;
+        TCaptionCost briefCost;
+        if (std::isfinite(bw) && std::isfinite(bh) && PlaceNearArrow(SX, SY, asked, bw, bh, bl, bt, briefCost) &&
+            (!whole || briefCost < cost)) {
+          shown = brief, w = bw, h = bh, left = bl, top = bt;
+        } else if (!whole) {
+          return;
+        }
+      } else if (!whole) {
+        return;
       }
-      if (!placed) return;
     } else if (!free(left, top)) {
       const double asked = top;
       if (inside(asked + h) && free(left, asked + h)) {
@@ -562,7 +600,7 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
   if (measured) FLabels.push_back({left, top, left + w, top + h});
   if (Placing != TPlacing::Fixed && measured) {
     // A ruler's number stands on the drawing's own background, so that it reads over a plate or a field; a
-    // load's or a borehole's caption on a light box that lets the drawing show through a little.
+    // load's, a borehole's or a legend's caption on a light box that lets the drawing show through a little.
     UseNoPen();
     if (Placing == TPlacing::IfFree)
       UseBrush(clBackground);
@@ -572,7 +610,70 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
     UseFont(Color);
     UseNoBrush();
   }
-  FPainter->DrawTextOut(left, top, Text);
+  FPainter->DrawTextOut(left, top, shown);
+}
+
+bool TRuvoltPainter::PlaceNearArrow(double SX, double SY, double AskedTop, double W, double H, double& Left,
+                                    double& Top, TCaptionCost& Cost) {
+  const double x1 = GetViewportX1(), x2 = GetViewportX2(), y1 = GetViewportY1(), y2 = GetViewportY2();
+  const bool sized = x2 > x1 && y2 - y1 > H;
+  const auto fits = [&](double L, double T) {
+    if (sized && (T < y1 || T + H > y2)) return false;
+    if (x2 > x1 && (L < x1 || L + W > x2)) return false;
+    // Free of the labels (LabelGap apart) and of every arrow, its own too.
+    for (const auto& r : FLabels)
+      if (L < r[2] + LabelGap && r[0] < L + W + LabelGap && T < r[3] && r[1] < T + H) return false;
+    for (const auto& r : FArrows)
+      if (L < r[2] && r[0] < L + W && T < r[3] && r[1] < T + H) return false;
+    return true;
+  };
+  // The gap, across or along, between the text at (L, T) and an arrow's box.
+  const auto gapTo = [&](const std::array<double, 4>& R, double L, double T) {
+    return std::max({0.0, R[0] - (L + W), L - R[2], R[1] - (T + H), T - R[3]});
+  };
+  const double ownX = SX - TextOffset;
+  const auto isOwn = [&](const std::array<double, 4>& R) { return R[0] < ownX && ownX < R[2] && R[1] == SY; };
+  const std::array<double, 4> ownArrow{ownX - 5, SY, ownX + 5, SY + PointLoadLength + 1};
+  const auto costAt = [&](double L, double T) {
+    TCaptionCost c;
+    double xs[4], ys[4];
+    for (const auto& q : FLineEpures) {
+      for (int32_t k = 0; k < 4; ++k) xs[k] = q[size_t(2 * k)], ys[k] = q[size_t(2 * k + 1)];
+      c.Epures += areaInBox(xs, ys, 4, L, T, L + W, T + H);
+    }
+    const double own = gapTo(ownArrow, L, T);
+    for (const auto& r : FArrows) {
+      if (isOwn(r)) continue;
+      const double g = gapTo(r, L, T);
+      // Within OtherArrowGap of another arrow it might read as that load's; nearer to it than to its own
+      // (a caption a line or two up standing over another's arrow), it does.
+      c.NearOther = c.NearOther || g < OtherArrowGap;
+      c.NotNearest = c.NotNearest || g <= own;
+    }
+    for (const auto& k : FKeepOff)
+      c.HidesPoint = c.HidesPoint || (L - 1 - KeepOffPixels < k[0] && k[0] < L + W + 1 + KeepOffPixels &&
+                                      T - KeepOffPixels < k[1] && k[1] < T + H + KeepOffPixels);
+    for (const auto& t : FKeepOffArea) {
+      if (std::max({t[0], t[2], t[4]}) <= L || std::min({t[0], t[2], t[4]}) >= L + W ||
+          std::max({t[1], t[3], t[5]}) <= T || std::min({t[1], t[3], t[5]}) >= T + H)
+        continue;
+      for (int32_t k = 0; k < 3; ++k) xs[k] = t[size_t(2 * k)], ys[k] = t[size_t(2 * k + 1)];
+      c.Area += areaInBox(xs, ys, 3, L, T, L + W, T + H);
+    }
+    return c;
+  };
+  // Right of the arrow, left of it (its right edge as far left of the arrow as its left edge was right), then a
+  // text line lower or higher, up to CaptionReachLines lines: the first of the places that cost the least.
+  bool placed = false;
+  for (int32_t lines = 0; lines <= CaptionReachLines; ++lines)
+    for (const double candidate : {SX, SX - 2 * TextOffset - W})
+      for (const int32_t sign : {1, -1}) {
+        const double t = AskedTop + sign * lines * H;
+        if ((lines == 0 && sign < 0) || !fits(candidate, t)) continue;
+        const TCaptionCost c = costAt(candidate, t);
+        if (!placed || c < Cost) Cost = c, Left = candidate, Top = t, placed = true;
+      }
+  return placed;
 }
 
 void TRuvoltPainter::DrawCaption(const std::string& Text, double X, double Y, uint32_t Color, TPlacing Placing) {
@@ -651,6 +752,8 @@ void TRuvoltPainter::DrawLinearLoadCaption(const std::string& Caption, double X1
     return sy1 + t * (sy2 - sy1);
   };
   const double highest = std::min(lineY(left - TextOffset), lineY(left + w + TextOffset));
+  // The epure's arrows stand over the line up to LineLoadEpurePixels: the point loads' captions keep off them.
+  FLineEpures.push_back({sx1, sy1, sx2, sy2, sx2, sy2 - LineLoadEpurePixels, sx1, sy1 - LineLoadEpurePixels});
   DrawCaptionAtPixel(Caption, left, highest - LineLoadEpurePixels - h - 2, clLoad, TPlacing::Movable);
 }
 
@@ -667,7 +770,11 @@ void TRuvoltPainter::DrawAreaLoadContour(const IPtr<IKVPolygon>& Polygon, const 
   if (!points) return;
   DrawOutline(points, clLoad, 1, painters::psDash);
   IPtr<common::IKVPoint> c = Polygon->GetCenter();
-  if (c) DrawCaption(Caption, c->GetX(), c->GetY(), clLoad);
+  if (!c || Caption.empty() || !finite2(c->GetX(), c->GetY())) return;
+  // The caption is written with the next label or at the paint's end: over a result field drawn after the
+  // area loads.
+  const double sx = PhysToScreenX(c->GetX()) + TextOffset, sy = PhysToScreenY(c->GetY()) - TextOffset - 2 * FontSize;
+  if (finite2(sx, sy)) FPendingAreaCaptions.push_back({Caption, sx, sy});
 }
 
 void TRuvoltPainter::DrawJetField(const IPtr<IKVPolygon>& Outline, const IPtr<IKVPointList>& Piles, double,
@@ -1086,13 +1193,13 @@ void TRuvoltPainter::DrawColorLegend(const common::TColorTableRec* Recs, int32_t
   for (int32_t r = 0; r < Count; ++r) {
     const common::TColorTableRec& rec = Recs[r];
     const double column = left + double(r) * LegendColumnWidth;
-    DrawCaptionAtPixel(rec.Title, column, top, clText);
+    DrawCaptionAtPixel(rec.Title, column, top, clText, TPlacing::Boxed);
     const std::vector<std::string>& texts = bounds[size_t(r)];
     if (texts.empty()) continue;
     const double boxTop = top + LegendTitleHeight;
     const auto label = [&](int32_t k) {
       DrawCaptionAtPixel(texts[size_t(k)], column + LegendBoxWidth + LegendTextGap,
-                         boxTop + double(k) * LegendBoxHeight - FontSize, clText);
+                         boxTop + double(k) * LegendBoxHeight - FontSize, clText, TPlacing::Boxed);
     };
     for (int32_t k = 0; k + 1 < rec.ValueCount; ++k) {
       UsePen(clText);

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <array>
+#include <tuple>
 #include <vector>
 
 #include "Grunta.Lib.h"
@@ -130,7 +131,10 @@ class TRuvoltPainter : public painters::TBasePainter,
     FLabels.clear();
     FArrows.clear();
     FPendingLoadCaptions.clear();
+    FPendingAreaCaptions.clear();
     FKeepOff.clear();
+    FKeepOffArea.clear();
+    FLineEpures.clear();
     TBasePainter::BeginPaint();
   }
   void EndPaint() override {
@@ -191,8 +195,11 @@ class TRuvoltPainter : public painters::TBasePainter,
   void DrawResultMeshTriangle(double X1, double Y1, double X2, double Y2, double X3, double Y3) override;
   bool GetGridParams(int32_t MinStepX, int32_t MinStepY, double& X0, double& Y0, double& DX, double& DY) override;
   void KeepCaptionsOff(const common::TLPoint* Points, int32_t Count) override;
+  void KeepCaptionsOffArea(const common::TLPoint* Triangles, int32_t TriangleCount) override;
   // The pixels the point loads' captions of the picture keep off where they can.
   const std::vector<std::array<double, 2>>& KeepOffPoints() const { return FKeepOff; }
+  // The triangles (x1, y1, x2, y2, x3, y3 in pixels) of the field's band of largest values in the picture.
+  const std::vector<std::array<double, 6>>& KeepOffArea() const { return FKeepOffArea; }
 
   const IPtr<grunta::IGruntaLib>& GruntaLib() const { return FGruntaLib; }
 
@@ -242,10 +249,13 @@ class TRuvoltPainter : public painters::TBasePainter,
     Movable,   // a load's, a borehole's, a marker's, on a light box: kept from running out of the picture's right
                // and top edges, and where it would cover a label or stand closer than LabelGap beside one, moved
                // one text line down or up, or else right of the labels it would cover; left out when none of
-               // these places is free inside the picture
+               // these places is free inside the picture. The level ruler's strip at the left edge counts as a
+               // label
     NearArrow,  // a point load's: as Movable, but it stays next to its arrow, right or left of it and at most
-                // CaptionReachLines text lines up or down, in the nearest place that also keeps KeepOffPixels
-                // from the points to keep off, else the nearest free one; left out when no such place is free
+                // CaptionReachLines text lines up or down, in the place free of labels and arrows that covers
+                // the least (see PlaceNearArrow); shortened to its first value where the whole text finds no
+                // free place or only a worse one; left out when neither finds a free place
+    Boxed,      // a legend's: stays where it is asked to, on a light box
     IfFree     // a ruler's: on a background box of its own, left out where it would cover a label or the
                // picture's edge would cut it
   };
@@ -254,6 +264,23 @@ class TRuvoltPainter : public painters::TBasePainter,
                    TPlacing Placing = TPlacing::Movable);
   void DrawCaptionAtPixel(const std::string& Text, double SX, double SY, uint32_t Color,
                           TPlacing Placing = TPlacing::Fixed);
+  // The top-left corner of a point load's caption W x H pixels next to its arrow (asked at SX, AskedTop; the
+  // arrow's top at SX - TextOffset, SY): of the places right and left of the arrow, level with its top and up to
+  // CaptionReachLines lines lower or higher, inside the picture and free of labels and arrows, the one that
+  // covers the least of, in turn: the line loads' epures, the room OtherArrowGap around the other arrows, a place
+  // nearer to another arrow than to its own, the points to keep off, the area to keep off; the nearest of equal
+  // ones. Cost is what it covers, in that order; false when no place is free.
+  struct TCaptionCost {
+    double Epures = 0;
+    bool NearOther = false, NotNearest = false, HidesPoint = false;
+    double Area = 0;
+    bool operator<(const TCaptionCost& B) const {
+      return std::tie(Epures, NearOther, NotNearest, HidesPoint, Area) <
+             std::tie(B.Epures, B.NearOther, B.NotNearest, B.HidesPoint, B.Area);
+    }
+  };
+  bool PlaceNearArrow(double SX, double SY, double AskedTop, double W, double H, double& Left, double& Top,
+                      TCaptionCost& Cost);
   static uint32_t FlagColor(int32_t Flag) { return Flag == common::rpSelected ? clSelected : clHighlighted; }
   // Ticks at Start + i Step along the top edge (X) or the left edge (Y), labelled with the step's decimals;
   // nothing when they would stand closer than MinLinePixels.
@@ -291,8 +318,15 @@ class TRuvoltPainter : public painters::TBasePainter,
     double SX = 0, SY = 0;
   };
   std::vector<TPendingCaption> FPendingLoadCaptions;
+  // The area loads' captions: written likewise, before the point loads', so that a result field drawn after the
+  // area loads does not cover them.
+  std::vector<TPendingCaption> FPendingAreaCaptions;
   // The pixels inside the picture that point loads' captions keep off where they can (KeepCaptionsOff).
   std::vector<std::array<double, 2>> FKeepOff;
+  // The field's band of largest values (KeepCaptionsOffArea), triangles in pixels, and the line loads' epures,
+  // quadrilaterals in pixels (x, y of four corners): the point loads' captions cover as little of them as they can.
+  std::vector<std::array<double, 6>> FKeepOffArea;
+  std::vector<std::array<double, 8>> FLineEpures;
   void FlushLoadCaptions();
 };
 

@@ -66,6 +66,52 @@ std::vector<common::TLPoint> extremePointsOf(const IPtr<common::IField2DData>& D
   return out;
 }
 
+// The part of the field in the band that holds its largest value, as triangles: each triangle of the field cut
+// by its linear interpolation to where the value reaches the band's lower bound. None without bands.
+std::vector<common::TLPoint> topBandOf(const IPtr<common::IField2DData>& Data,
+                                       const IPtr<common::IField2DColorRangeList>& Ranges) {
+  std::vector<common::TLPoint> out;
+  const common::TLPoint* points = Data ? Data->GetPointArray() : nullptr;
+  const double* values = Data ? Data->GetValueArray() : nullptr;
+  const int32_t triangles = Data ? std::max(Data->GetTriangleCount(), 0) : 0;
+  const int32_t bands = Ranges && Ranges->IsValid() ? Ranges->GetCount() : 0;
+  if (!points || !values || triangles == 0 || bands == 0) return out;
+  // The bands are in the unit shown, the values in the calculation's.
+  const double coef = Data->GetMUCoef();
+  const auto shown = [&](int32_t I) { return values[I] * coef; };
+  double hi = -std::numeric_limits<double>::infinity();
+  for (int32_t i = 0; i < 3 * triangles; ++i)
+    if (std::isfinite(shown(i))) hi = std::max(hi, shown(i));
+  // The band's lower bound: the highest lower bound at or below the largest value (a largest value above the
+  // last band is drawn in its colour too).
+  double bound = -std::numeric_limits<double>::infinity();
+  for (int32_t i = 0; i < bands; ++i) {
+    const IPtr<common::IField2DColorRange> range = Ranges->GetItem(i);
+    const double lower = std::min(range->GetValue1(), range->GetValue2());
+    if (lower <= hi) bound = std::max(bound, lower);
+  }
+  if (!std::isfinite(bound)) return out;
+  for (int32_t t = 0; t < triangles; ++t) {
+    const common::TLPoint* p = points + 3 * t;
+    const double v[3] = {shown(3 * t), shown(3 * t + 1), shown(3 * t + 2)};
+    if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) continue;
+    if (v[0] < bound && v[1] < bound && v[2] < bound) continue;
+    // The triangle's part at or above the bound: at most four corners.
+    common::TLPoint kept[4];
+    int32_t n = 0;
+    for (int32_t k = 0; k < 3; ++k) {
+      const int32_t j = (k + 1) % 3;
+      if (v[k] >= bound) kept[n++] = p[k];
+      if ((v[k] >= bound) != (v[j] >= bound)) {
+        const double f = (bound - v[k]) / (v[j] - v[k]);
+        kept[n++] = {p[k].X + f * (p[j].X - p[k].X), p[k].Y + f * (p[j].Y - p[k].Y)};
+      }
+    }
+    for (int32_t k = 1; k + 1 < n; ++k) out.insert(out.end(), {kept[0], kept[k], kept[k + 1]});
+  }
+  return out;
+}
+
 }  // namespace
 
 void GetRangeColorsAndValues(const IPtr<common::IField2DColorRangeList>& Ranges, std::vector<uint32_t>& Colors,
@@ -178,6 +224,9 @@ void TResFieldScene::DrawField() {
         if (sources && index >= 0 && index < sources->GetCount()) {
           const std::vector<common::TLPoint> extremes = extremePointsOf(sources->GetItem(index));
           if (!extremes.empty()) keepOff->KeepCaptionsOff(extremes.data(), int32_t(extremes.size()));
+          // And, where they can, off the band of the largest values around the maximum.
+          const std::vector<common::TLPoint> top = topBandOf(sources->GetItem(index), manager->GetCurrColorRangeList());
+          if (!top.empty()) keepOff->KeepCaptionsOffArea(top.data(), int32_t(top.size() / 3));
         }
       }
     }

@@ -135,12 +135,19 @@ TEST(EditorCore, RefusedActivations) {
   f.editor->ActivateChildState(esIrregJetFieldPileEdit);
   EXPECT_EQ(f.states(), (States{esNavigator, esIrregJetFieldPileEdit}));
   EXPECT_EQ(f.editor->GetSelectionsMngrStack().Count(), 2);
-  // The transforms cannot run over pile editing.
-  f.editor->ActivateChildState(esObjectsScale);
-  EXPECT_EQ(f.states(), (States{esNavigator, esIrregJetFieldPileEdit, esObjectsScale}));
   f.editor->ActivateChildState(esIrregJetFieldPileEdit);
   EXPECT_EQ(f.states(), (States{esNavigator, esIrregJetFieldPileEdit})) << "not pushed a second time";
   EXPECT_EQ(f.editor->GetSelectionsMngrStack().Count(), 2);
+  // The transforms cannot run over pile editing: one started ends it, and pile editing started ends the
+  // transform.
+  for (const TMdlEditorStateType transform : {esObjectsScale, esObjectsRotate, esObjectsTranslate}) {
+    f.editor->ActivateChildState(transform);
+    EXPECT_EQ(f.states(), (States{esNavigator, transform}));
+    EXPECT_EQ(f.editor->GetSelectionsMngrStack().Count(), 1);
+    f.editor->ActivateChildState(esIrregJetFieldPileEdit);
+    EXPECT_EQ(f.states(), (States{esNavigator, esIrregJetFieldPileEdit}));
+    EXPECT_EQ(f.editor->GetSelectionsMngrStack().Count(), 2);
+  }
 }
 
 TEST(EditorCore, CreateAndStartEditObjectMakesOnlyIrregularJetFields) {

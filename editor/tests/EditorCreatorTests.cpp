@@ -2,6 +2,8 @@
 // core, driven through the command pipe with synthetic mouse and key events.
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -473,6 +475,30 @@ struct PileFixture : EditorCoreFixture {
     return ids;
   }
 };
+
+// Поворот right after placing columns turned only the last column placed while the tree showed the field
+// selected: the turn ran over pile editing on the pile manager. Started over pile editing, a transform ends it
+// and turns what the model selection holds, the whole field.
+TEST(PileCreator, ATurnStartedOverPileEditingTurnsTheSelectedField) {
+  PileFixture f;
+  f.click(40.2, 40.1);
+  ASSERT_EQ(f.piles->GetCount(), 3);
+  ASSERT_EQ(f.selectedPiles(), std::vector<int32_t>{f.piles->GetItem(2)->GetID()});
+  f.editor->ActivateChildState(esObjectsRotate);
+  EXPECT_EQ(f.states(), (std::vector{esNavigator, esObjectsRotate}));
+  TSelectionsMngr* turned = f.editor->GetSelectionsMngrStack().TopElement();
+  ASSERT_EQ(turned, &f.mngr());
+  ASSERT_EQ(f.list().Count(), 1);
+  EXPECT_EQ(f.list().Item(0)->GetObjectID(), f.field->GetID());
+  const auto before = pointsOf(f.piles);
+  turned->RotateSelectedObjects(0, 0, std::numbers::pi / 2);
+  const auto after = pointsOf(f.piles);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_NEAR(after[i].first, -before[i].second, 1e-9) << i;
+    EXPECT_NEAR(after[i].second, before[i].first, 1e-9) << i;
+  }
+}
 
 TEST(PileCreator, NearerOfTwoPilesWithin20PixelsIsSelectedFartherAPileIsAdded) {
   PileFixture f;

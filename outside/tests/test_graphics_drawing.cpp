@@ -614,15 +614,41 @@ TEST(RuvoltDrawing, SettingsIgnoreTheirSourceAndPaintModeChangesNothing) {
   EXPECT_EQ(p->GetSettings(), s);
 }
 
-// Load labels that would cover each other: the later one moves a text line down or up, or is left out; none
-// covers another, and the first stays where it was asked.
+// The settlement field covered the area loads' captions: the loads are drawn under the field, and so were
+// their captions. The caption is written after a field drawn over its load: on its light box over the red.
+TEST(RuvoltDrawing, AnAreaLoadsCaptionStandsOverAFieldDrawnAfterIt) {
+  auto p = plan();
+  const auto square = polygon({{4, 2}, {16, 2}, {16, 8}, {4, 8}});
+  p->DrawAreaLoad(square);
+  p->DrawAreaLoadContour(square, "15.0 кПа");
+  const TLPoint corners[6] = {{0, 0}, {20, 0}, {20, 10}, {0, 0}, {20, 10}, {0, 10}};
+  const uint32_t red[6] = {0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF};
+  p->DrawColoredTriangles(corners, red, 2);
+  p->EndPaint();
+  ASSERT_EQ(textsOf(p), std::vector<std::string>{"15.0 кПа"});
+  const auto& t = p->Canvas->Texts[0];
+  const QRect box = QRectF(t.X, t.Y, textWidthPx(p, t.Text), textHeightPx(p, t.Text)).toAlignedRect();
+  int32_t light = 0, all = 0;
+  for (int32_t y = box.top(); y <= box.bottom(); ++y)
+    for (int32_t x = box.left(); x <= box.right(); ++x, ++all) light += qGreen(surface(p).pixel(x, y)) >= 200;
+  EXPECT_GE(2 * light, all) << "the caption's box is " << light << " of " << all << " light pixels";
+}
+
+// Load labels that would cover each other: the later one moves a text line down or up, or is shortened to its
+// first value («1600.0 кН») where the whole text finds no free place, or is left out; none covers another, and
+// the first stays where it was asked.
 TEST(RuvoltDrawing, LoadLabelsThatWouldCoverEachOtherDoNot) {
   auto p = plan();
   for (int i = 0; i < 5; ++i) p->DrawPointLoad("F = 1600.0 кН | Mx = 60.0 кНм", 2 + 0.5 * i, 5);
   p->DrawLinearLoadCaption("110.0 кН/м", 1, 5.2, 5, 5.2);
   const auto& texts = p->Canvas->Texts;
   ASSERT_GE(texts.size(), 2u);
-  EXPECT_LT(texts.size(), 6u) << "some label must have been left out";
+  const auto whole = std::count_if(texts.begin(), texts.end(), [](const TTextCall& t) {
+    return t.Text == "F = 1600.0 кН | Mx = 60.0 кНм";
+  });
+  const auto brief = std::count_if(texts.begin(), texts.end(), [](const TTextCall& t) { return t.Text == "1600.0 кН"; });
+  EXPECT_LT(whole, 5) << "some label must have been shortened or left out";
+  EXPECT_EQ(whole + brief + 1, std::ssize(texts));
   EXPECT_EQ(texts[0].X, std::nearbyint(p->PhysToScreenX(2)) + TextOffset);
   expectTextsApart(p);
   // A new picture starts with no label taken: a lone caption stands where it is asked, written by the paint's

@@ -197,6 +197,10 @@ class TKeepOffPainter : public TLegendPainter, public virtual common::IRuvoltPai
   void KeepCaptionsOff(const TLPoint* Points, int32_t Count) override {
     KeptOff.emplace_back(Points, Points + Count);
   }
+  std::vector<std::vector<TLPoint>> KeptOffAreas;
+  void KeepCaptionsOffArea(const TLPoint* Triangles, int32_t Count) override {
+    KeptOffAreas.emplace_back(Triangles, Triangles + 3 * Count);
+  }
 };
 
 // The captions of the loads covered the field's red maximum: the painter was never told where it lies. The
