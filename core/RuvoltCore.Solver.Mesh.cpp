@@ -581,6 +581,8 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
     }
     FTriangulatorEarClipping->SetSpecialVertices(special);
     FTriangulatorEarClipping->SetStop(FStop);
+    // Corners whose angles are equal within the snap are taken in the contour's order.
+    FTriangulatorEarClipping->SetTieSnap(meshSnap);
   }
   // An outline of many short sides is meshed through its coarser form, unless a pile would fall outside it or
   // the mesher fails on it.

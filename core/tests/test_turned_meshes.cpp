@@ -300,6 +300,37 @@ TEST(TurnedMeshes, UPlatesAndTrianglesAtTheOriginMeshAsAtTheSite) {
   EXPECT_EQ(compared, 24);
 }
 
+// The raft turned by odd angles at full precision and the same written to a tenth of a millimetre (plate, loads
+// and boreholes): 388 nodes against 389 and a mean 1.5 % larger, as the mesher's split counts and equal choices
+// followed the writing. Now the same node count, every node within the writing's reach of its place, the same
+// triangles, and the mean and largest settlement within 0.2 % of the exact turn.
+TEST(TurnedMeshes, TurnedRaftWrittenToATenthOfAMillimetreMeshesAsTheExactTurn) {
+  const double x0 = 512600, y0 = 6012700;
+  for (const double degrees : {17.3, 82.5603, 133.0, 143.0, 251.7}) {
+    const TPlaneTransform turned{degrees * std::numbers::pi / 180, x0, y0, 0, 0};
+    const TBuild exact = [&](const IPtr<IRuvoltProject>& P) {
+      examples::BuildRaftExample(P);
+      TransformModel(P->GetModel(), turned);
+    };
+    const TBuild written = [&](const IPtr<IRuvoltProject>& P) {
+      exact(P);
+      RoundModel(P->GetModel(), 1e-4);
+    };
+    const TPlateRun here = runPlates(exact, TPlaneTransform{});
+    const TPlateRun there = runPlates(written, TPlaneTransform{});
+    ASSERT_EQ(here.Failure, "");
+    ASSERT_EQ(there.Failure, "");
+    const TRunDifference d = compareRuns(here, there, 2e-4);
+    std::printf("raft turned %g°: %zu / %zu nodes, mean %.5f / %.5f mm, largest %.5f / %.5f mm\n", degrees,
+                here.X.size(), there.X.size(), here.Mean * 1e3, there.Mean * 1e3, here.Largest * 1e3, there.Largest * 1e3);
+    EXPECT_EQ(there.X.size(), here.X.size()) << degrees;
+    EXPECT_EQ(d.LostNodes, 0) << degrees;
+    EXPECT_EQ(d.OtherTriangles, 0) << degrees;
+    EXPECT_NEAR(there.Mean, here.Mean, 2e-3 * here.Mean) << degrees;
+    EXPECT_NEAR(there.Largest, here.Largest, 2e-3 * here.Largest) << degrees;
+  }
+}
+
 // A 30 × 18 m plate of the given type at the site under 20 kPa on one soil: its minimum compressible depth
 // 0.1·18 + 4 = 5.8 m governs and lies on the 0.2 m rows of the summation. Its far side is drawn Dy off 18 m.
 void buildWideRectangle(const IPtr<IRuvoltProject>& P, TPlateType Type, double Dy) {
@@ -430,12 +461,12 @@ TEST(TurnedMeshes, ExamplesDrawnEitherWayRoundFromAnyVertexMeshAlike) {
 
 // The examples turned by odd angles exactly, and the same written as a drawing exported to 0.1 mm or to 1 mm
 // writes them (plates, loads and boreholes): the mean and the largest settlement within 0.2 % of the exact turn.
-// The compressible depth on a row and the boreholes' diagonals no longer follow the writing; the contour
-// mesher's choices still do (equal sides and corner angles settled by the contour's order and the last digits):
-// example.rvpx turned 133° and written to 1 mm has 80 nodes against 83 and a mean 1.5 % larger, rigid.rvpx
-// written to 0.1 mm a largest 0.6 % larger, raft.rvpx written to 1 mm 0.3 %. Off until the mesher decides them
-// at the snap's scale; RV_FULL_SWEEP=1 takes five angles.
-TEST(TurnedMeshes, DISABLED_ExamplesTurnedAndWrittenToAMillimetreSettleAsTurnedExactly) {
+// The compressible depth on a row, the boreholes' diagonals and the contour mesher's equal choices followed the
+// writing (+1.9 ... +5.8 %); now the worst gap is 0.04 % of the mean. RV_FULL_SWEEP=1 takes five angles: there
+// the raft on jet columns written to 1 mm still takes other nodes round its columns (143°: 224 nodes against
+// 223, largest -0.34 %), and the raft on standing piles settles up to 0.32 % less at its largest with the same
+// mesh (its piles written, not the mesh).
+TEST(TurnedMeshes, ExamplesTurnedAndWrittenToAMillimetreSettleAsTurnedExactly) {
   const double x0 = 512600, y0 = 6012700;
   std::vector<double> angles = {133.0, 82.5603};
   if (std::getenv("RV_FULL_SWEEP")) angles = {17.3, 82.5603, 133.0, 143.0, 251.7};
@@ -457,9 +488,9 @@ TEST(TurnedMeshes, DISABLED_ExamplesTurnedAndWrittenToAMillimetreSettleAsTurnedE
         const std::string name = std::string(file.FileName) + " turned " + std::to_string(degrees) +
                                  "°, written to " + std::to_string(step * 1e3) + " mm";
         ASSERT_EQ(there.Failure, "") << name;
-        // Left: the raft on standing piles turned 133° and written to 1 mm, meshed with the same nodes and
-        // triangles as the exact turn (with the mesher's ties settled at the snap's scale, as tried), still
-        // settled 0.33 % less at its largest: not the mesh (its piles and boreholes written to 1 mm differ).
+        // Left: the raft on standing piles turned 133° and written to 1 mm meshes with the same nodes and
+        // triangles as the exact turn but settles 0.33 % less at its largest: not the mesh (its piles and
+        // boreholes written to 1 mm differ).
         if (std::string(file.FileName) == "raft_piles.rvpx" && step > 5e-4 && degrees == 133.0) continue;
         const TRunDifference d = compareRuns(here, there, 2 * step);
         std::printf("%s: mean %.4f / %.4f mm, largest %.4f / %.4f mm, %zu / %zu nodes, %d moved, %d other "
