@@ -405,7 +405,10 @@ TPlateRun halfTurned(TPlateRun Run, double X, double Y) {
 // too (its piles, columns and walls), the first drawn corner is taken, and the mesh is the stored one or the
 // same turned by a half turn about the plate's centre; flexible.rvpx is symmetric in its soil as well and
 // settles alike within 1e-9 either way.
-TEST(TurnedMeshes, ExamplesDrawnEitherWayRoundFromAnyVertexMeshAlike) {
+// One example of examples/ a test, so that each stays short.
+class ExampleDrawings : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(ExampleDrawings, DrawnEitherWayRoundFromAnyVertexMeshAlike) {
   struct TCase {
     const char* FileName;
     bool IsCarriedSymmetric, IsSoilSymmetric;
@@ -413,8 +416,8 @@ TEST(TurnedMeshes, ExamplesDrawnEitherWayRoundFromAnyVertexMeshAlike) {
   const TCase cases[] = {{"example.rvpx", false, false}, {"flexible.rvpx", true, true},
                          {"rigid.rvpx", false, false},   {"raft.rvpx", true, false},
                          {"raft_jet.rvpx", true, false}, {"raft_piles.rvpx", true, false}};
-  for (const auto& file : examples::ExampleFiles())
-    for (const TCase& c : cases) {
+  const auto& file = examples::ExampleFiles()[GetParam()];
+  for (const TCase& c : cases) {
       if (std::string(c.FileName) != file.FileName) continue;
       const TBuild build = file.Build;
       const TPlateRun here = runPlates(build, TPlaneTransform{});
@@ -466,12 +469,12 @@ TEST(TurnedMeshes, ExamplesDrawnEitherWayRoundFromAnyVertexMeshAlike) {
 // the raft on jet columns written to 1 mm still takes other nodes round its columns (143°: 224 nodes against
 // 223, largest -0.34 %), and the raft on standing piles settles up to 0.32 % less at its largest with the same
 // mesh (its piles written, not the mesh).
-TEST(TurnedMeshes, ExamplesTurnedAndWrittenToAMillimetreSettleAsTurnedExactly) {
+TEST_P(ExampleDrawings, TurnedAndWrittenToAMillimetreSettleAsTurnedExactly) {
   const double x0 = 512600, y0 = 6012700;
   std::vector<double> angles = {133.0, 82.5603};
   if (std::getenv("RV_FULL_SWEEP")) angles = {17.3, 82.5603, 133.0, 143.0, 251.7};
-  for (const auto& file : examples::ExampleFiles())
-    for (const double degrees : angles) {
+  const auto& file = examples::ExampleFiles()[GetParam()];
+  for (const double degrees : angles) {
       const TPlaneTransform turned{degrees * std::numbers::pi / 180, x0, y0, 0, 0};
       const TBuild exact = [&](const IPtr<IRuvoltProject>& P) {
         file.Build(P);
@@ -502,6 +505,13 @@ TEST(TurnedMeshes, ExamplesTurnedAndWrittenToAMillimetreSettleAsTurnedExactly) {
       }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleDrawings, ::testing::Range(size_t(0), examples::ExampleFiles().size()),
+                         [](const ::testing::TestParamInfo<size_t>& Info) {
+                           std::string name = examples::ExampleFiles()[Info.param].FileName;
+                           name = name.substr(0, name.find('.'));
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace core::test
