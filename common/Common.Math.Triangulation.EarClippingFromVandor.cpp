@@ -254,6 +254,7 @@ void TTriangulatorEarClippingFromVandor::Calc() {
   FFailedVertex = -1;
   TCalcContour contour(IsPlainSearch());
   contour.SetStop(FStop);
+  contour.SetTieSnap(FTieSnap);
   if (n > 0) {
     // The contour is given counter-clockwise: the turn at the leftmost vertex tells the ring's direction.
     int32_t i0 = 0;

@@ -52,6 +52,12 @@ class TTriangulatorEarClippingFromVandor : public TTriangulatorWithSpecialVertic
   void SetStop(const TStopQuery* Value) { FStop = Value; }
   // The last calculation was told to stop: no triangles, and no failure either.
   bool IsStopped() const { return FIsStopped; }
+  // The snap of the drawing (TMyContour::SetTieSnap) for the next calculations; 0 settles ties on the angle
+  // grid alone.
+  void SetTieSnap(double Snap) {
+    if (Snap != FTieSnap) MarkStale();
+    FTieSnap = Snap;
+  }
 
  protected:
   // True: the contour scans its front on every step (the same mesh, slower; the reference of the tests).
@@ -66,6 +72,7 @@ class TTriangulatorEarClippingFromVandor : public TTriangulatorWithSpecialVertic
   std::string FFailMessage;
   int32_t FFailedVertex = -1;
   const TStopQuery* FStop = nullptr;
+  double FTieSnap = 0;
 };
 
 }  // namespace common

@@ -274,7 +274,7 @@ void TMyContour::CutEar(TMyContourFront& Front, int32_t Side) {
   const TMyVector& sideK = Front.Side(Side);
   const TMyVector& sideN = Front.Side(n);
   if (Front.HasPointInTriangle(sideK, sideN) || Front.IsEarTooLarge(sideK, sideN)) {
-    FCutConditionCriterion_Min = ContourVertexAngle(sideK, sideN);
+    FCutConditionCriterion_Min = std::max(ContourVertexAngle(sideK, sideN), FTieUpper);
     return;
   }
   AddTriangle(sideK.StartPoint().N, sideK.EndPoint().N, sideN.EndPoint().N);
@@ -327,7 +327,7 @@ void TMyContour::InsertPoint(TMyContourFront& Front, int32_t Side) {
     q.NewLength(dist / 2);
   }
   if (Front.HasPointInTriangle(sideK, q) || Front.HasPointInTriangle(sideN, q)) {
-    FCutConditionCriterion_Min = ContourVertexAngle(sideK, sideN);
+    FCutConditionCriterion_Min = std::max(ContourVertexAngle(sideK, sideN), FTieUpper);
     return;
   }
 
@@ -349,12 +349,34 @@ void TMyContour::InsertPoint(TMyContourFront& Front, int32_t Side) {
   FCutConditionCriterion_Min = 0;
 }
 
+void TMyContour::SettleAngleTie(TMyContourFront& Front, int32_t& Side, double& Angle) {
+  // Moving the corner by the snap turns its two sides by up to Snap / their lengths.
+  const double a = Front.Side(Side).Length(), b = Front.Side(Front.Next(Side)).Length();
+  if (!(a > 0) || !(b > 0)) return;
+  const double upper = Angle + FTieSnap * (1 / a + 1 / b);
+  // A long straight front has many equal corners: the tie looks at the smallest few.
+  constexpr size_t kTieCap = 64;
+  Front.AnglesUpTo(FCutConditionCriterion_Min, upper, kTieCap, FTieSides);
+  int32_t first = Side;
+  double largest = Angle;
+  for (const int32_t s : FTieSides) {
+    if (Front.IsBefore(s, first)) first = s;
+    largest = std::max(largest, ContourVertexAngle(Front.Side(s), Front.Side(Front.Next(s))));
+  }
+  FTieUpper = largest;
+  if (first == Side) return;
+  Side = first;
+  Angle = ContourVertexAngle(Front.Side(first), Front.Side(Front.Next(first)));
+}
+
 bool TMyContour::MeshStep(TMyContourFront& Front) {
   if (Front.Count() < 3) return false;
   int32_t side;
   double theta;
   Front.FindMinAngle(FCutConditionCriterion_Min, side, theta);
   if (side < 0) throw Exception(kNoMinAngleText);
+  FTieUpper = 0;
+  if (FTieSnap > 0) SettleAngleTie(Front, side, theta);
   if (theta <= FCutConditionCriterion_Min || theta > FCutConditionCriterion_Max)
     InsertPoint(Front, side);
   else

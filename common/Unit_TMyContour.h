@@ -39,6 +39,12 @@ class TMyContour {
   // Mean shape measure R/(2r) - 1 of the triangles (0 for equilateral ones).
   double GetQuality() const;
 
+  // Corners whose angles lie within what moving their sides' ends by Snap may change of the smallest are equal
+  // choices, and the first of them in the front's order is meshed first, not the smallest as the last digits
+  // have it: a plate written to a tenth of a millimetre meshed otherwise. 0 (at creation): equal on the angle
+  // grid only.
+  void SetTieSnap(double Snap) { FTieSnap = Snap > 0 ? Snap : 0; }
+
   uint32_t ElementCount() const { return FElementCount; }
   // Asked before every step of a full mesh; nil never stops. Not owned.
   void SetStop(const TStopQuery* Value) { FStop = Value; }
@@ -69,6 +75,9 @@ class TMyContour {
   // The steps of a full mesh until the front is used up (True), told to stop or out of time (False).
   bool MeshSteps(TMyContourFront& Front, int32_t TimeLimitSecs);
   bool MeshStep(TMyContourFront& Front);
+  // Of the corners whose angle ties with the smallest (Side, Angle), the first in the front's order: Side and
+  // Angle become its own; the largest angle of the tie is kept, so that a failed step passes over all of them.
+  void SettleAngleTie(TMyContourFront& Front, int32_t& Side, double& Angle);
   void CutEar(TMyContourFront& Front, int32_t Side);
   void InsertPoint(TMyContourFront& Front, int32_t Side);
   void CutLastTriangle(TMyContourFront& Front);
@@ -84,6 +93,10 @@ class TMyContour {
   const TStopQuery* FStop = nullptr;
   bool FIsStopped = false;
   std::string FFailMessage;
+  double FTieSnap = 0;
+  // The largest angle of the tie the present step chose from (0: no tie).
+  double FTieUpper = 0;
+  std::vector<int32_t> FTieSides;
 };
 
 // A ray cast from Ray's start along Ray against the sides of List: Dist is the distance to the nearest hit

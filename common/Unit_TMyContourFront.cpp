@@ -142,6 +142,18 @@ class TPlainFront final : public TMyContourFront {
     }
   }
 
+  void AnglesUpTo(double Min, double Upper, size_t Cap, std::vector<int32_t>& Sides) override {
+    std::vector<std::pair<double, int32_t>> found;
+    for (int32_t k = 0; k < FList.Count(); ++k) {
+      const double theta = ContourVertexAngle(FList[k], FList[Next(k)]);
+      if (theta > Min && theta <= Upper) found.push_back({theta, k});
+    }
+    std::sort(found.begin(), found.end());
+    Sides.clear();
+    for (size_t i = 0; i < found.size() && i < Cap; ++i) Sides.push_back(found[i].second);
+  }
+  bool IsBefore(int32_t A, int32_t B) const override { return A < B; }
+
   bool HasPointInTriangle(const TMyVector& V1, const TMyVector& V2) override {
     double dist;
     for (int32_t i = 0; i < FList.Count(); ++i)
@@ -558,6 +570,14 @@ class TIndexedFront final : public TMyContourFront {
     Angle = it->first;
     Side = it->second;
   }
+  void AnglesUpTo(double Min, double Upper, size_t Cap, std::vector<int32_t>& Sides) override {
+    Sides.clear();
+    for (auto it = FAngles.upper_bound({Min, INT32_MAX}); it != FAngles.end() && it->first <= Upper && Sides.size() < Cap;
+         ++it)
+      Sides.push_back(it->second);
+  }
+  // The sides keep the places the contour gave them: none is ever put in between.
+  bool IsBefore(int32_t A, int32_t B) const override { return A < B; }
 
   bool HasPointInTriangle(const TMyVector& V1, const TMyVector& V2) override {
     const TMyContourPoint& a = V1.StartPoint();

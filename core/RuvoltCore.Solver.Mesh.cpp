@@ -45,19 +45,85 @@ bool isClockwise(const std::vector<TLPoint>& Contour) {
   return (p.X - mm.X) * (n.Y - mm.Y) - (p.Y - mm.Y) * (n.X - mm.X) > 0;
 }
 
-// The vertex a polygon's contour is meshed from: the start of its longest side (sides within the shape
-// tolerance of it count as longest), the first listed of such starts. The contour mesher settles some equal
-// choices by the contour's order, so the same outline listed from another vertex meshed otherwise; a start
-// chosen by the outline's own shape is the same however the outline is listed, moved or turned (only an
-// outline with several longest sides, a rectangle, keeps the listed order among their starts).
-size_t startVertexOf(const std::vector<TPoint2D>& Points) {
+// A point in the frame of the side of Ring from vertex Start: the origin at Origin, the X axis along the side,
+// the Y axis a quarter turn further (into a counter-clockwise ring).
+TPoint2D inSideFrame(const std::vector<TPoint2D>& Ring, size_t Start, const TPoint2D& Origin, const TPoint2D& P) {
+  const TPoint2D d = Ring[(Start + 1) % Ring.size()] - Ring[Start];
+  const double length = d.Length();
+  const TPoint2D x = length > 0 ? d * (1 / length) : TPoint2D{1, 0};
+  const TPoint2D q = P - Origin;
+  return TPoint2D::Make(q.X * x.X + q.Y * x.Y, q.Y * x.X - q.X * x.Y);
+}
+
+// -1 when A comes before B by the larger first coordinate, then the smaller second one, +1 after, 0 when both
+// lie within Tolerance.
+int compareForward(const TPoint2D& A, const TPoint2D& B, double Tolerance) {
+  if (std::fabs(A.X - B.X) > Tolerance) return A.X > B.X ? -1 : 1;
+  if (std::fabs(A.Y - B.Y) > Tolerance) return A.Y < B.Y ? -1 : 1;
+  return 0;
+}
+
+// The order in which a polygon's vertices are meshed, as indices of the drawn ones: counter-clockwise, from the
+// start of a longest side. The contour mesher settles equal choices by the contour's order, so the same outline
+// drawn the other way round, from another vertex, turned, or written to a tenth of a millimetre meshed otherwise.
+// Sides within twice the snap (or the shape tolerance) of the longest count as longest, and their starts are
+// compared in each one's own frame (its side along X), which turns and moves with the plate and knows neither
+// the first vertex nor the direction: first by the outline seen from there, vertex by vertex, within what the
+// snap moves a vertex; where the outline is the same from two starts (a symmetry: a rectangle from opposite
+// corners), by the first moment about the polygon's centroid of the points the plate carries (Carried: piles and
+// the corners of loads); where that is the same too, the model looks alike from both, and the first drawn of
+// them is taken, so that a symmetric plate turns exactly with its drawing.
+std::vector<int32_t> meshOrderOf(const std::vector<TPoint2D>& Points, double Snap, const std::vector<TPoint2D>& Carried) {
   const size_t n = Points.size();
+  std::vector<TLPoint> ring;
+  for (const TPoint2D& p : Points) ring.push_back(TLPoint::Make(p.X, p.Y));
+  const bool isReversed = isClockwise(ring);
+  std::vector<int32_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = int32_t(isReversed ? (n - i) % n : i);
+  std::vector<TPoint2D> ccw;
+  for (const int32_t k : order) ccw.push_back(Points[size_t(k)]);
   std::vector<double> lengths(n);
   double longest = 0;
-  for (size_t i = 0; i < n; ++i) longest = std::fmax(longest, lengths[i] = (Points[(i + 1) % n] - Points[i]).Length());
-  for (size_t i = 0; i < n; ++i)
-    if (!(lengths[i] < longest - GeoShapeTolerance * longest)) return i;
-  return 0;
+  for (size_t i = 0; i < n; ++i) longest = std::fmax(longest, lengths[i] = (ccw[(i + 1) % n] - ccw[i]).Length());
+  if (!(longest > 0)) return order;
+  // The centroid, about the first vertex.
+  double area = 0, sx = 0, sy = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const TPoint2D p = ccw[i] - ccw[0], q = ccw[(i + 1) % n] - ccw[0];
+    const double cross = p.X * q.Y - q.X * p.Y;
+    area += cross / 2;
+    sx += (p.X + q.X) * cross / 6;
+    sy += (p.Y + q.Y) * cross / 6;
+  }
+  const TPoint2D centroid = area > 0 ? ccw[0] + TPoint2D::Make(sx / area, sy / area) : ccw[0];
+  TPoint2D moment{0, 0};
+  double reach = 0;
+  for (const TPoint2D& q : Carried) {
+    moment = moment + (q - centroid);
+    reach += (q - centroid).Length();
+  }
+  // Moving each end of a side by the snap turns its frame by up to 2·Snap / length.
+  const double turn = 2 * Snap / longest;
+  const auto compare = [&](size_t A, size_t B) {
+    for (size_t k = 2; k < n; ++k) {
+      const TPoint2D a = inSideFrame(ccw, A, ccw[A], ccw[(A + k) % n]);
+      const TPoint2D b = inSideFrame(ccw, B, ccw[B], ccw[(B + k) % n]);
+      if (const int c = compareForward(a, b, 2 * Snap + turn * std::max(a.Length(), b.Length()))) return c;
+    }
+    const TPoint2D a = inSideFrame(ccw, A, TPoint2D{0, 0}, moment), b = inSideFrame(ccw, B, TPoint2D{0, 0}, moment);
+    return compareForward(a, b, 2 * double(Carried.size()) * Snap + 2 * turn * reach);
+  };
+  const double tolerance = std::max(GeoShapeTolerance * longest, 2 * Snap);
+  // The candidates in drawn order, so that the first drawn stays where the rest tie.
+  size_t start = n;
+  for (size_t drawn = 0; drawn < n; ++drawn) {
+    const size_t i = isReversed ? (n - drawn) % n : drawn;
+    if (lengths[i] < longest - tolerance) continue;
+    if (start == n || compare(i, start) < 0) start = i;
+  }
+  if (start == n) start = 0;
+  std::rotate(order.begin(), order.begin() + std::ptrdiff_t(start), order.end());
+  return order;
 }
 
 // Equal points of one mesh found through a grid whose cells are wider than the equality tolerance, so that
@@ -450,9 +516,21 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
   std::vector<TPoint2D> points;
   for (const IPtr<IKVPoint>& p : polygon->GetPoints()->ToArray()) points.push_back(local(p->GetX(), p->GetY()));
   if (points.size() < 3) return mesh;
-  // Meshed from a vertex chosen by its place; the nodes are numbered back from the polygon's own first vertex.
-  const size_t start = startVertexOf(points);
-  std::rotate(points.begin(), points.begin() + std::ptrdiff_t(start), points.end());
+  // Meshed counter-clockwise from a vertex chosen by the outline's shape; the nodes are numbered back from the
+  // polygon's own first vertex in its own direction.
+  const double snap = FProjectSettings->GetCalc()->GetCrossPolygonsEps();
+  const double meshSnap = std::isfinite(snap) && snap > 0 ? snap : 0;
+  const std::vector<int32_t> order = meshOrderOf(points, meshSnap, CarriedPointsOf(AreaIndex, PolygonIndex));
+  const int32_t n = int32_t(points.size());
+  const bool isDrawnClockwise = order[1] == (order[0] + n - 1) % n;
+  // The place of each drawn vertex in the order it is meshed in.
+  std::vector<int32_t> placeOf(size_t(n), 0);
+  for (int32_t i = 0; i < n; ++i) placeOf[size_t(order[size_t(i)])] = i;
+  {
+    std::vector<TPoint2D> ordered;
+    for (const int32_t k : order) ordered.push_back(points[size_t(k)]);
+    points = std::move(ordered);
+  }
 
   // 1. The inner triangulator and its special vertices: only those inside this polygon, so that each pile
   // point gets its node from the polygon that holds it.
@@ -481,16 +559,42 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
         special.push_back(local(p->GetX(), p->GetY()));
         specialIndices.push_back(k);
       }
+    // The mesher puts the piles in one by one, and the order matters where they crowd: they go in by rows of
+    // the start side's frame, each place taken to the snap, not in the order the field lists them, so that the
+    // same plate drawn from another corner or with its piles listed otherwise meshes as its turned image.
+    {
+      const double step = meshSnap > 0 ? meshSnap : 1e-9;
+      std::vector<std::array<double, 3>> keys;
+      for (size_t k = 0; k < special.size(); ++k) {
+        const TPoint2D q = inSideFrame(points, 0, points[0], special[k]);
+        keys.push_back({std::round(q.Y / step), std::round(q.X / step), double(k)});
+      }
+      std::sort(keys.begin(), keys.end());
+      std::vector<TPoint2D> sorted;
+      std::vector<int32_t> sortedIndices;
+      for (const auto& key : keys) {
+        sorted.push_back(special[size_t(key[2])]);
+        sortedIndices.push_back(specialIndices[size_t(key[2])]);
+      }
+      special = std::move(sorted);
+      specialIndices = std::move(sortedIndices);
+    }
     FTriangulatorEarClipping->SetSpecialVertices(special);
     FTriangulatorEarClipping->SetStop(FStop);
+    // Corners whose angles are equal within the snap are taken in the contour's order.
+    FTriangulatorEarClipping->SetTieSnap(meshSnap);
   }
   // An outline of many short sides is meshed through its coarser form, unless a pile would fall outside it or
   // the mesher fails on it.
   TMeshOutline outline;
   if (!isSmall) {
-    // The anchors are the polygon's own vertices: turned to the start the points were turned to.
+    // The anchors are the polygon's own vertices: put in the order the points were put in.
     std::vector<bool> anchors = AnchorsOf(AreaIndex, PolygonIndex);
-    if (anchors.size() == points.size()) std::rotate(anchors.begin(), anchors.begin() + std::ptrdiff_t(start), anchors.end());
+    if (anchors.size() == points.size()) {
+      std::vector<bool> ordered;
+      for (const int32_t k : order) ordered.push_back(anchors[size_t(k)]);
+      anchors = std::move(ordered);
+    }
     outline = CoarsenOutline(points, FSideSizes[size_t(AreaIndex)], anchors);
     if (outline.IsChanged) {
       std::vector<TLPoint> ring;
@@ -544,15 +648,21 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
     isReversed = isReversed && shared[k].X == contour[c - 1 - k].X && shared[k].Y == contour[c - 1 - k].Y;
   }
   if (!isDirect && !isReversed) throw ECEInvalidValue(where + ": ModifiedPoints");
-  // The contour node of the polygon's first vertex, counted from the vertex the contour began with.
-  // A coarser outline meshes its own points: a drawn vertex then stands for the outline point at or before it.
-  const int32_t n = int32_t(points.size());
+  // The contour node of the polygon's first vertex, counted from the vertex the contour began with; the contour
+  // nodes are then numbered in the polygon's own direction. A coarser outline meshes its own points: a drawn
+  // vertex then stands for the outline point at or before it (IsBefore) or at or after it, along the drawing.
   const std::vector<int32_t>& initial = FTriangulator->InitialPointIndices();
   if (initial.size() != (outline.IsChanged ? outline.Points.size() : size_t(n)))
     throw ECEInvalidValue(where + ": InitialPointIndices");
-  const auto meshedBefore = [&](int32_t Turned) { return outline.IsChanged ? outline.Before[size_t(Turned)] : Turned; };
-  const int32_t shift = (int32_t(c) - initial[size_t(meshedBefore((n - int32_t(start)) % n))]) % int32_t(c);
-  const auto contourNode = [&](int32_t Index) { return (Index + shift) % int32_t(c); };
+  const auto meshedAt = [&](int32_t Drawn, bool IsBefore) {
+    const int32_t place = placeOf[size_t((Drawn % n + n) % n)];
+    if (!outline.IsChanged) return place;
+    return IsBefore != isDrawnClockwise ? outline.Before[size_t(place)] : outline.After[size_t(place)];
+  };
+  const int32_t zero = initial[size_t(meshedAt(0, true))];
+  const auto contourNode = [&](int32_t Index) {
+    return (isDrawnClockwise ? zero - Index + int32_t(c) : Index - zero + int32_t(c)) % int32_t(c);
+  };
   auto node = [&](int32_t Index) {
     if (size_t(Index) >= c) return Index;
     return contourNode(isDirect ? Index : int32_t(c) - 1 - Index);
@@ -579,14 +689,13 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
   // 3. Sides, with the nodes on each.
   if (FProjectSettings->GetPlate()->GetIsBCEnabled()) {
     // The contour node of each of the polygon's own vertices.
-    const auto vertexNode = [&](int32_t K) { return contourNode(initial[size_t((K - int32_t(start) + n) % n)]); };
+    const auto vertexNode = [&](int32_t K) { return contourNode(initial[size_t(meshedAt(K, true))]); };
     for (int32_t k = 0; k < n; ++k) {
       TPolygonMesh::TSide side{PolygonIndex, k, k + 1 < n ? k + 1 : 0, {}};
       if (outline.IsChanged) {
         // The nodes from the one at or before the side's first vertex on to the one at or after its second.
-        const int32_t turned = (k - int32_t(start) + n) % n;
-        const int32_t last = contourNode(initial[size_t(outline.After[size_t((turned + 1) % n)])]);
-        int32_t v = contourNode(initial[size_t(outline.Before[size_t(turned)])]);
+        const int32_t last = contourNode(initial[size_t(meshedAt(k + 1, false))]);
+        int32_t v = contourNode(initial[size_t(meshedAt(k, true))]);
         side.Nodes.push_back(v);
         while (v != last && side.Nodes.size() <= c) side.Nodes.push_back(v = v + 1 < int32_t(c) ? v + 1 : 0);
         mesh.Sides.push_back(std::move(side));
@@ -626,6 +735,27 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
     }
   }
   return mesh;
+}
+
+std::vector<TPoint2D> TSolverMesh::CarriedPointsOf(int32_t AreaIndex, int32_t PolygonIndex) {
+  const IPtr<IResultsGeometry> geometry = FResults->GetArea(AreaIndex)->GetGeometry();
+  const std::vector<TLPoint> ring = RingOf(geometry->GetPolygon(PolygonIndex));
+  std::vector<TPoint2D> carried;
+  const auto add = [&](double X, double Y) {
+    if (PlaceOfPoint(ring, TLPoint::Make(X, Y)) != ppOutside) carried.push_back(TPoint2D::Make(X - FOriginX, Y - FOriginY));
+  };
+  if (IsPileNodes(geometry->GetPlateIndex()))
+    for (int32_t k = 0; k < geometry->GetSpecialVertexCount(); ++k)
+      add(geometry->GetSpecialVertex(k)->GetX(), geometry->GetSpecialVertex(k)->GetY());
+  const IPtr<ILoadCollection> loads = FModel->GetLoads();
+  for (const auto& load : loads->GetPointLoads()->ToArray()) add(load->GetPoint()->GetX(), load->GetPoint()->GetY());
+  for (const auto& load : loads->GetLinearLoads()->ToArray())
+    for (const IPtr<IPointLoad>& node : {load->GetLoadNode1(), load->GetLoadNode2()})
+      add(node->GetPoint()->GetX(), node->GetPoint()->GetY());
+  for (const auto& load : loads->GetAreaLoads()->ToArray())
+    if (load->GetPolygon())
+      for (const IPtr<IKVPoint>& p : load->GetPolygon()->GetPoints()->ToArray()) add(p->GetX(), p->GetY());
+  return carried;
 }
 
 std::vector<bool> TSolverMesh::AnchorsOf(int32_t AreaIndex, int32_t PolygonIndex) {

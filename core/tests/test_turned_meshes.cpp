@@ -132,7 +132,7 @@ TEST(TurnedMeshes, RaftOnJetColumnsKeepsItsDiagonalsWhenTurned) {
   ASSERT_EQ(here.Failure, "");
   ASSERT_GT(here.X.size(), 200u);
   for (const bool isAboutCorner : {true, false})
-    for (const double degrees : {11.0, 58.0, 97.0, 211.0, 299.0}) {
+    for (const double degrees : {11.0, 58.0, 97.0, 143.0, 211.0, 299.0}) {
       const std::string name =
           std::to_string(degrees) + (isAboutCorner ? "° about the first vertex" : "° about a far point");
       SCOPED_TRACE(name);
@@ -192,6 +192,27 @@ TEST(TurnedMeshes, RaftWrittenToATenthOfAMillimetreKeepsItsSideParts) {
   }
 }
 
+// A flexible plate under 100 kPa on one soil, drawn through the given corners.
+void buildPlate(const IPtr<IRuvoltProject>& P, const std::vector<std::array<double, 2>>& Outline, double SideSize) {
+  const auto model = P->GetModel();
+  examples::AddExampleGeology(model, {{"1", "Суглинок полутвёрдый", 19000, 20000, 15e6, 0.35}},
+                              {{-40, -40, 150.0, {40}}, {40, -40, 150.0, {40}}, {40, 40, 150.0, {40}}, {-40, 40, 150.0, {40}}});
+  const auto plate = model->GetPlates()->AddNew();
+  plate->SetName("Плита");
+  plate->SetZ(150.0);
+  plate->SetDefMod(3.0e10);
+  plate->SetNu(0.2);
+  plate->SetThickness(0.5);
+  plate->SetPlateType(ptFlexible);
+  const auto outline = plate->GetPolygons()->AddNew()->GetPoints();
+  for (const auto& p : Outline) outline->AddNew(p[0], p[1]);
+  model->GetLoads()->GetPlateLoads()->AddNew(plate, 100e3);
+  const auto settings = P->GetSettings();
+  settings->GetPlate()->SetPlateType(ptFlexible);
+  settings->GetMesh()->SetMeshMethod(mmSideSize);
+  settings->GetMesh()->SetSideSize(SideSize);
+}
+
 // A flexible plate under 100 kPa on one soil: a star-shaped outline of N vertices about (X0, Y0), radii and
 // angles drawn by Random.
 void buildRandomPlate(const IPtr<IRuvoltProject>& P, unsigned Seed, double SideSize) {
@@ -202,29 +223,12 @@ void buildRandomPlate(const IPtr<IRuvoltProject>& P, unsigned Seed, double SideS
   std::vector<double> angles;
   for (int k = 0; k < n; ++k) angles.push_back(2 * std::numbers::pi * unit(random));
   std::sort(angles.begin(), angles.end());
-  const auto model = P->GetModel();
-  examples::AddExampleGeology(model, {{"1", "Суглинок полутвёрдый", 19000, 20000, 15e6, 0.35}},
-                              {{-40, -40, 150.0, {40}},
-                               {40, -40, 150.0, {40}},
-                               {40, 40, 150.0, {40}},
-                               {-40, 40, 150.0, {40}}});
-  const auto plate = model->GetPlates()->AddNew();
-  plate->SetName("Плита");
-  plate->SetZ(150.0);
-  plate->SetDefMod(3.0e10);
-  plate->SetNu(0.2);
-  plate->SetThickness(0.5);
-  plate->SetPlateType(ptFlexible);
-  const auto outline = plate->GetPolygons()->AddNew()->GetPoints();
+  std::vector<std::array<double, 2>> outline;
   for (const double a : angles) {
     const double r = 4 + 8 * unit(random);
-    outline->AddNew(x0 + r * std::cos(a), y0 + r * std::sin(a));
+    outline.push_back({x0 + r * std::cos(a), y0 + r * std::sin(a)});
   }
-  model->GetLoads()->GetPlateLoads()->AddNew(plate, 100e3);
-  const auto settings = P->GetSettings();
-  settings->GetPlate()->SetPlateType(ptFlexible);
-  settings->GetMesh()->SetMeshMethod(mmSideSize);
-  settings->GetMesh()->SetSideSize(SideSize);
+  buildPlate(P, outline, SideSize);
 }
 
 // Random plates drawn within a few metres of the origin and the same plates moved by odd and whole offsets, to
@@ -257,6 +261,75 @@ TEST(TurnedMeshes, RandomPlatesNearTheOriginMeshAsTheirMovedCopies) {
   EXPECT_GT(compared, 100);
 }
 
+
+// U-shaped plates and triangles at the origin, turned by odd angles at full precision, and the same moved to the
+// site: a U plate meshed into 445 nodes at the origin against 442 at the site, a triangle settled 2.63 against
+// 2.62 mm at its largest, as the mesher's equal choices followed the last digits. Now the same node count, the
+// same nodes and triangles and the same settlements (to 1e-6 of the largest) wherever the plate stands.
+TEST(TurnedMeshes, UPlatesAndTrianglesAtTheOriginMeshAsAtTheSite) {
+  std::mt19937 random(107);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int compared = 0;
+  for (int k = 0; k < 8; ++k) {
+    const double w = 14 + 10 * unit(random), h = 10 + 8 * unit(random), a = 2 * std::numbers::pi * unit(random);
+    std::vector<std::array<double, 2>> drawn;
+    if (k % 2 == 0) {
+      const double notchW = w * (0.3 + 0.3 * unit(random)), notchH = h * (0.4 + 0.4 * unit(random));
+      drawn = {{0, 0}, {w, 0}, {w, h}, {(w + notchW) / 2, h}, {(w + notchW) / 2, h - notchH}, {(w - notchW) / 2, h - notchH},
+               {(w - notchW) / 2, h}, {0, h}};
+    } else {
+      drawn = {{0, 0}, {w, 0}, {w * unit(random), h}};
+    }
+    for (auto& p : drawn) p = {p[0] * std::cos(a) - p[1] * std::sin(a), p[0] * std::sin(a) + p[1] * std::cos(a)};
+    const TBuild build = [&](const IPtr<IRuvoltProject>& P) { buildPlate(P, drawn, 1.0); };
+    const TPlateRun here = runPlates(build, TPlaneTransform{});
+    ASSERT_EQ(here.Failure, "") << k;
+    for (const auto& [dx, dy] : {std::array<double, 2>{512345.678, 6012345.678}, {500000, 6000000}, {0.37, -0.61}}) {
+      const TPlateRun there = runPlates(build, TPlaneTransform{0, 0, 0, dx, dy});
+      ASSERT_EQ(there.Failure, "") << k;
+      const TRunDifference d = compareRuns(here, there);
+      std::printf("%s %d moved by (%g, %g): %zu / %zu nodes, largest %.6f / %.6f mm\n", k % 2 ? "triangle" : "U plate", k,
+                  dx, dy, here.X.size(), there.X.size(), here.Largest * 1e3, there.Largest * 1e3);
+      EXPECT_EQ(there.X.size(), here.X.size()) << k << " " << dx;
+      EXPECT_EQ(d.LostNodes, 0) << k << " " << dx;
+      EXPECT_EQ(d.OtherTriangles, 0) << k << " " << dx;
+      EXPECT_LT(d.Settlement, 1e-6) << k << " " << dx;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 24);
+}
+
+// The raft turned by odd angles at full precision and the same written to a tenth of a millimetre (plate, loads
+// and boreholes): 388 nodes against 389 and a mean 1.5 % larger, as the mesher's split counts and equal choices
+// followed the writing. Now the same node count, every node within the writing's reach of its place, the same
+// triangles, and the mean and largest settlement within 0.2 % of the exact turn.
+TEST(TurnedMeshes, TurnedRaftWrittenToATenthOfAMillimetreMeshesAsTheExactTurn) {
+  const double x0 = 512600, y0 = 6012700;
+  for (const double degrees : {17.3, 82.5603, 133.0, 143.0, 251.7}) {
+    const TPlaneTransform turned{degrees * std::numbers::pi / 180, x0, y0, 0, 0};
+    const TBuild exact = [&](const IPtr<IRuvoltProject>& P) {
+      examples::BuildRaftExample(P);
+      TransformModel(P->GetModel(), turned);
+    };
+    const TBuild written = [&](const IPtr<IRuvoltProject>& P) {
+      exact(P);
+      RoundModel(P->GetModel(), 1e-4);
+    };
+    const TPlateRun here = runPlates(exact, TPlaneTransform{});
+    const TPlateRun there = runPlates(written, TPlaneTransform{});
+    ASSERT_EQ(here.Failure, "");
+    ASSERT_EQ(there.Failure, "");
+    const TRunDifference d = compareRuns(here, there, 2e-4);
+    std::printf("raft turned %g°: %zu / %zu nodes, mean %.5f / %.5f mm, largest %.5f / %.5f mm\n", degrees,
+                here.X.size(), there.X.size(), here.Mean * 1e3, there.Mean * 1e3, here.Largest * 1e3, there.Largest * 1e3);
+    EXPECT_EQ(there.X.size(), here.X.size()) << degrees;
+    EXPECT_EQ(d.LostNodes, 0) << degrees;
+    EXPECT_EQ(d.OtherTriangles, 0) << degrees;
+    EXPECT_NEAR(there.Mean, here.Mean, 2e-3 * here.Mean) << degrees;
+    EXPECT_NEAR(there.Largest, here.Largest, 2e-3 * here.Largest) << degrees;
+  }
+}
 
 // A 30 × 18 m plate of the given type at the site under 20 kPa on one soil: its minimum compressible depth
 // 0.1·18 + 4 = 5.8 m governs and lies on the 0.2 m rows of the summation. Its far side is drawn Dy off 18 m.
@@ -297,19 +370,111 @@ TEST(TurnedMeshes, PlateAHairWiderThanAWholeWidthSettlesAsThatWidth) {
   }
 }
 
+// Each plate outline of the model drawn the other way round (IsReversed) and listed from its vertex Start
+// (counted in the new direction, modulo its vertex count): the same plate as stored otherwise.
+void redrawOutlines(const IPtr<IModel>& Model, bool IsReversed, int32_t Start) {
+  for (const auto& plate : Model->GetPlates()->ToArray())
+    for (const auto& polygon : plate->GetPolygons()->ToArray()) {
+      const auto points = polygon->GetPoints()->ToArray();
+      const int32_t n = int32_t(points.size());
+      if (n < 3) continue;
+      std::vector<std::array<double, 2>> drawn;
+      for (const auto& p : points) drawn.push_back({p->GetX(), p->GetY()});
+      if (IsReversed) std::reverse(drawn.begin(), drawn.end());
+      std::rotate(drawn.begin(), drawn.begin() + Start % n, drawn.end());
+      for (int32_t k = 0; k < n; ++k) points[size_t(k)]->SetData(drawn[size_t(k)][0], drawn[size_t(k)][1]);
+    }
+}
+
+// The run's nodes turned by a half turn about (X, Y).
+TPlateRun halfTurned(TPlateRun Run, double X, double Y) {
+  for (size_t i = 0; i < Run.X.size(); ++i) {
+    Run.X[i] = 2 * X - Run.X[i];
+    Run.Y[i] = 2 * Y - Run.Y[i];
+  }
+  return Run;
+}
+
+// Every example drawn the other way round and listed from each of its vertices. The contour mesher took the
+// start of the first listed of the longest sides and settled equal choices by the contour's order, and a
+// clockwise outline reached it backwards: example.rvpx drawn clockwise meshed into 83 nodes against 80 (mean
+// +2.2 %), rigid.rvpx listed from its fourth vertex settled 0.7 % more at its largest. The examples are
+// rectangles, the same outline from opposite corners; what the plate carries tells the corners apart where it is
+// not symmetric itself (the wall along one side of example.rvpx, the column off the centre of rigid.rvpx): the
+// same nodes, the same triangles and the same settlements, within 1e-9 of the largest. Where it is symmetric
+// too (its piles, columns and walls), the first drawn corner is taken, and the mesh is the stored one or the
+// same turned by a half turn about the plate's centre; flexible.rvpx is symmetric in its soil as well and
+// settles alike within 1e-9 either way.
+// One example of examples/ a test, so that each stays short.
+class ExampleDrawings : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(ExampleDrawings, DrawnEitherWayRoundFromAnyVertexMeshAlike) {
+  struct TCase {
+    const char* FileName;
+    bool IsCarriedSymmetric, IsSoilSymmetric;
+  };
+  const TCase cases[] = {{"example.rvpx", false, false}, {"flexible.rvpx", true, true},
+                         {"rigid.rvpx", false, false},   {"raft.rvpx", true, false},
+                         {"raft_jet.rvpx", true, false}, {"raft_piles.rvpx", true, false}};
+  const auto& file = examples::ExampleFiles()[GetParam()];
+  for (const TCase& c : cases) {
+      if (std::string(c.FileName) != file.FileName) continue;
+      const TBuild build = file.Build;
+      const TPlateRun here = runPlates(build, TPlaneTransform{});
+      ASSERT_EQ(here.Failure, "") << file.FileName;
+      double cx = 0, cy = 0;
+      int32_t count = 0;
+      {
+        const IPtr<IRuvoltProjectExt> project = Make<TProject>();
+        build(project);
+        const auto points = project->GetModel()->GetPlates()->GetItem(0)->GetPolygons()->GetItem(0)->GetPoints();
+        count = points->GetCount();
+        // The examples' plates are rectangles: the centre is the mean of the corners.
+        for (const auto& p : points->ToArray()) {
+          cx += p->GetX() / count;
+          cy += p->GetY() / count;
+        }
+      }
+      const TPlateRun image = halfTurned(here, cx, cy);
+      for (const bool isReversed : {false, true})
+        for (int32_t start = 0; start < count; ++start) {
+          if (!isReversed && start == 0) continue;
+          const TBuild redrawn = [&](const IPtr<IRuvoltProject>& P) {
+            build(P);
+            redrawOutlines(P->GetModel(), isReversed, start);
+          };
+          const TPlateRun there = runPlates(redrawn, TPlaneTransform{});
+          const std::string name = std::string(file.FileName) + (isReversed ? " drawn the other way round" : "") +
+                                   " from vertex " + std::to_string(start);
+          ASSERT_EQ(there.Failure, "") << name;
+          TRunDifference d = compareRuns(here, there);
+          if (c.IsCarriedSymmetric && d.LostNodes > 0) {
+            d = compareRuns(image, there);
+            std::printf("%s: the stored mesh turned by a half turn, mean %.5f / %.5f mm, largest %.5f / %.5f mm\n",
+                        name.c_str(), here.Mean * 1e3, there.Mean * 1e3, here.Largest * 1e3, there.Largest * 1e3);
+            if (!c.IsSoilSymmetric) d.Settlement = 0;
+          }
+          EXPECT_EQ(there.X.size(), here.X.size()) << name;
+          EXPECT_EQ(d.LostNodes, 0) << name;
+          EXPECT_EQ(d.OtherTriangles, 0) << name;
+          EXPECT_LT(d.Settlement, 1e-9) << name;
+        }
+    }
+}
+
 // The examples turned by odd angles exactly, and the same written as a drawing exported to 0.1 mm or to 1 mm
 // writes them (plates, loads and boreholes): the mean and the largest settlement within 0.2 % of the exact turn.
-// The compressible depth on a row and the boreholes' diagonals no longer follow the writing; the contour
-// mesher's choices still do (equal sides and corner angles settled by the contour's order and the last digits):
-// example.rvpx turned 133° and written to 1 mm has 80 nodes against 83 and a mean 1.5 % larger, rigid.rvpx
-// written to 0.1 mm a largest 0.6 % larger, raft.rvpx written to 1 mm 0.3 %. Off until the mesher decides them
-// at the snap's scale; RV_FULL_SWEEP=1 takes five angles.
-TEST(TurnedMeshes, DISABLED_ExamplesTurnedAndWrittenToAMillimetreSettleAsTurnedExactly) {
+// The compressible depth on a row, the boreholes' diagonals and the contour mesher's equal choices followed the
+// writing (+1.9 ... +5.8 %); now the worst gap is 0.04 % of the mean. RV_FULL_SWEEP=1 takes five angles: there
+// the raft on jet columns written to 1 mm still takes other nodes round its columns (143°: 224 nodes against
+// 223, largest -0.34 %), and the raft on standing piles settles up to 0.32 % less at its largest with the same
+// mesh (its piles written, not the mesh).
+TEST_P(ExampleDrawings, TurnedAndWrittenToAMillimetreSettleAsTurnedExactly) {
   const double x0 = 512600, y0 = 6012700;
   std::vector<double> angles = {133.0, 82.5603};
   if (std::getenv("RV_FULL_SWEEP")) angles = {17.3, 82.5603, 133.0, 143.0, 251.7};
-  for (const auto& file : examples::ExampleFiles())
-    for (const double degrees : angles) {
+  const auto& file = examples::ExampleFiles()[GetParam()];
+  for (const double degrees : angles) {
       const TPlaneTransform turned{degrees * std::numbers::pi / 180, x0, y0, 0, 0};
       const TBuild exact = [&](const IPtr<IRuvoltProject>& P) {
         file.Build(P);
@@ -326,9 +491,9 @@ TEST(TurnedMeshes, DISABLED_ExamplesTurnedAndWrittenToAMillimetreSettleAsTurnedE
         const std::string name = std::string(file.FileName) + " turned " + std::to_string(degrees) +
                                  "°, written to " + std::to_string(step * 1e3) + " mm";
         ASSERT_EQ(there.Failure, "") << name;
-        // Left: the raft on standing piles turned 133° and written to 1 mm, meshed with the same nodes and
-        // triangles as the exact turn (with the mesher's ties settled at the snap's scale, as tried), still
-        // settled 0.33 % less at its largest: not the mesh (its piles and boreholes written to 1 mm differ).
+        // Left: the raft on standing piles turned 133° and written to 1 mm meshes with the same nodes and
+        // triangles as the exact turn but settles 0.33 % less at its largest: not the mesh (its piles and
+        // boreholes written to 1 mm differ).
         if (std::string(file.FileName) == "raft_piles.rvpx" && step > 5e-4 && degrees == 133.0) continue;
         const TRunDifference d = compareRuns(here, there, 2 * step);
         std::printf("%s: mean %.4f / %.4f mm, largest %.4f / %.4f mm, %zu / %zu nodes, %d moved, %d other "
@@ -340,6 +505,13 @@ TEST(TurnedMeshes, DISABLED_ExamplesTurnedAndWrittenToAMillimetreSettleAsTurnedE
       }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleDrawings, ::testing::Range(size_t(0), examples::ExampleFiles().size()),
+                         [](const ::testing::TestParamInfo<size_t>& Info) {
+                           std::string name = examples::ExampleFiles()[Info.param].FileName;
+                           name = name.substr(0, name.find('.'));
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace core::test
