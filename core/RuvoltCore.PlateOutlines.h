@@ -2,6 +2,7 @@
 // the settings form, so that a tolerance the form takes never makes a saved project fail to open.
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include <fmt/format.h>
@@ -63,8 +64,10 @@ inline std::string SnapFault(IModel& Model, double Eps) {
     if (common::TFloatHelper::SameValue(a->GetX(), b->GetX(), eps) &&
         common::TFloatHelper::SameValue(a->GetY(), b->GetY(), eps))
       return fmt::format("граничное условие {}: сторона плиты {} между вершинами {} и {} многоугольника {} не "
-                         "длиннее допуска совмещения точек CrossPolygonsEps = {:g} м: условие отделилось бы от плиты",
-                         line->GetID(), plate->GetID(), i + 1, j + 1, line->GetPolygonIndex() + 1, Eps);
+                         "длиннее допуска совмещения точек CrossPolygonsEps = {:g} м: условие отделилось бы от "
+                         "плиты; для этой стороны допуск должен быть меньше {:.3g} м",
+                         line->GetID(), plate->GetID(), i + 1, j + 1, line->GetPolygonIndex() + 1, Eps,
+                         std::fmax(std::fabs(a->GetX() - b->GetX()), std::fabs(a->GetY() - b->GetY())));
   }
   return {};
 }

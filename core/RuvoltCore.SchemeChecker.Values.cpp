@@ -20,6 +20,7 @@
 #include "RuvoltCore.SchemeChecker.Elements.h"
 #include "RuvoltCore.SchemeChecker.Event.h"
 #include "RuvoltCore.Settings.Ranges.h"
+#include "RuvoltCore.SoilWeight.h"
 #include "RuvoltCore.Solver.Jet.h"
 #include "RuvoltCore.Solver.Soil.LayerwiseSummation.h"
 #include "RuvoltCore.Solver.Mesh.h"
@@ -194,8 +195,8 @@ constexpr double cMaxVoidRatio = 30;
 constexpr double cMaxBCDisplacement = 0.2;  // m
 constexpr double cMaxBCRotation = 0.01;     // rad
 // A mesh side above a quarter of the plate's width divides the plate across into fewer than four triangles: the
-// settlement under it comes out too small, by 13-15 % on the examples at a quarter, by 21-26 % at a half, and by
-// 31-38 % at the whole width.
+// settlement under it comes out too small, by 13-15 % on the examples at a quarter, by 21-31 % at a half (the rigid
+// example against a mesh of a twentieth of its width), and by 31-38 % at the whole width.
 constexpr double cMinSidesAcrossPlate = 4;
 
 // What is wrong with an outline, in words, or empty.
@@ -222,6 +223,60 @@ double lowestExploredLevel(IModel& Model) {
     if (!std::isnan(bottom) && !(bottom >= lowest)) lowest = bottom;
   }
   return lowest;
+}
+
+// Below the ground water a soil weighs its saturated weight less the water's: one not heavier than water (a
+// light fill, or G 3 kN/m³ whose derived saturated weight is 6.4 kN/m³) floats, the natural stress stops growing
+// in it, and the lower bound of the compressible thickness, where the load's stress falls to a share of that
+// stress, is never reached (the rigid example ended «Нижняя граница сжимаемой толщи не найдена» naming nothing).
+// Each such soil is named once, with the first borehole that holds it under water. A saturated weight outside
+// its own bounds has had its finding.
+void checkSoilsUnderWaterSink(IModel& Model, ISettings& Settings, TFindings& Findings) {
+  const bool isDerived = Settings.GetSoil()->GetWeightSatType() != wstManual;
+  std::vector<IInterface*> named;
+  for (const auto& borehole : Model.GetGeology()->GetBoreholes()->ToArray()) {
+    if (!borehole || !borehole->GetPosition()) continue;
+    struct TRange {
+      double Top, Bottom;
+    };
+    std::vector<TRange> water;
+    for (const auto& w : borehole->GetWaterLayers()->ToArray())
+      if (w && std::isfinite(w->GetZ1()) && std::isfinite(w->GetZ2())) water.push_back({w->GetZ1(), w->GetZ2()});
+    if (water.empty()) continue;
+    double top = borehole->GetPosition()->GetZ();
+    const auto layers = borehole->GetSoilLayers()->ToArray();
+    for (size_t k = 0; k < layers.size(); ++k) {
+      if (!layers[k]) continue;
+      const double l = layers[k]->GetL(), bottom = top - l;
+      const double layerTop = top;
+      top = bottom;
+      const IPtr<ISoil> soil = layers[k]->GetSoil();
+      if (!soil || !(std::isfinite(l) && l > 0)) continue;
+      const double gSat = soil->GetGSat();
+      if (!(gSat >= cMinSoilWeight && gSat <= cMaxSoilWeight) || gSat > cWaterUnitWeight) continue;
+      IInterface* identity = common::Identity(soil);
+      if (std::find(named.begin(), named.end(), identity) != named.end()) continue;
+      const auto under = std::find_if(water.begin(), water.end(), [&](const TRange& W) {
+        return std::fmin(layerTop, W.Top) > std::fmax(bottom, W.Bottom) + 1e-6;
+      });
+      if (under == water.end()) continue;
+      named.push_back(identity);
+      Findings.Add(soil,
+                   fmt::format("Грунт {}: в скважине {} слой {} (отметки {:.2f}–{:.2f} м) лежит ниже уровня грунтовых вод "
+                               "(верх на отметке {:.2f} м), а удельный вес грунта в водонасыщенном состоянии{} {} "
+                               "кН/м³ не больше удельного веса воды {:g} кН/м³: под водой такой грунт всплывает, "
+                               "давление от его собственного веса с глубиной не растёт, и нижняя граница сжимаемой "
+                               "толщи не находится. Под водой допустимо больше {:g} и до {:g} кН/м³. Задайте {}.",
+                               soil->GetIGE(), borehole->GetID(), k + 1, layerTop, bottom, under->Top,
+                               isDerived ? ", вычисленный по удельному весу, коэффициенту пористости и влажности,"
+                                         : "",
+                               numberText(gSat / 1e3), cWaterUnitWeight / 1e3, cWaterUnitWeight / 1e3,
+                               cMaxSoilWeight / 1e3,
+                               isDerived ? "грунту удельный вес, коэффициент пористости и влажность, дающие больший "
+                                           "вес в водонасыщенном состоянии"
+                                         : "грунту больший удельный вес в водонасыщенном состоянии"));
+    }
+  }
 }
 
 // The values of the jet fields and of their columns (piles) that no calculation can use.
@@ -577,7 +632,7 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
         findings.Add(plate,
                      fmt::format("{}: {} больше четверти ширины плиты ({:.3g} м): сетка делит плиту поперёк меньше "
                                  "чем на 4 части, и осадка выходит заниженной (при четверти ширины на 13-15 %, при "
-                                 "половине на 21-26 %). Для точной осадки задайте в настройках сетки {} не больше "
+                                 "половине на 21-31 %). Для точной осадки задайте в настройках сетки {} не больше "
                                  "{:.3g} м.",
                                  name, what, width, advice, width / cMinSidesAcrossPlate),
                      scecWarning);
@@ -690,6 +745,7 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
                                        soilName, numberText(e), cMaxVoidRatio));
     }
   }
+  checkSoilsUnderWaterSink(*FModel, *FSettings, findings);
   warnOfBoreholesAtOnePlace(FModel->GetGeology()->GetBoreholes(), findings);
 
   const IPtr<ILoadCollection> loads = FModel->GetLoads();

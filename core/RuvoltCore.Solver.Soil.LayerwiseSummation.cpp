@@ -1,5 +1,7 @@
 #include "RuvoltCore.Solver.Soil.LayerwiseSummation.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -11,6 +13,7 @@
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Results.Soil.LayerwiseSummation.h"
 #include "RuvoltCore.Settings.Ranges.h"
+#include "RuvoltCore.Solver.Checks.h"
 #include "RuvoltCore.SourceData.Plate.h"
 #include "RuvoltCore.Solver.Soil.Settings.h"
 #include "Unit_CommonExceptions.h"
@@ -298,6 +301,30 @@ void TSolverSoilLayerwiseSummation::CalcProfiles(double W, double Dh) {
 // ---------------------------------------------------------------------------------------------------------
 // The compressible thickness
 
+void TSolverSoilLayerwiseSummation::RaiseMainHcNotFound(double W, const TLSRec& Last, double K) {
+  // How much the natural stress still grows a metre near the end of the walk: the figure the engineer changes
+  // through the soils' weights.
+  const double growth = (Last.Szg - GetWeightAt(Last.h - 10)) / 10;
+  std::string bottomSoil;
+  const auto layers = FBorehole->GetSoilLayers();
+  if (layers->GetCount() > 0)
+    if (const auto soil = layers->GetItem(layers->GetCount() - 1)->GetSoil())
+      bottomSoil = fmt::format(" (ниже скважин — как у нижнего грунта {})", soil->GetIGE());
+  const int32_t plateIndex = FResults->GetArea(FAreaIndex)->GetGeometry()->GetPlateIndex();
+  throw ECalcBalance(
+      fmt::format("Нижняя граница сжимаемой толщи {} не найдена: в точке X = {:.2f}, Y = {:.2f} и на глубине {:.0f} м "
+                  "ниже подошвы дополнительное давление от нагрузок {:.4g} кПа всё ещё больше доли K = {:g} от "
+                  "давления собственного веса грунта ({:.4g} кПа), а собственный вес грунта на этой глубине "
+                  "прибавляет лишь {:.3g} кПа на метр{}. Граница лежит там, где давление от нагрузок падает до "
+                  "доли K от давления собственного веса: проверьте удельный вес грунтов под плитой (ниже уровня "
+                  "грунтовых вод — удельный вес в водонасыщенном состоянии, он должен быть заметно больше веса "
+                  "воды) и нагрузки плиты. Расчёт остановлен.",
+                  AreaNameOf(FModel, plateIndex), FBorehole->GetPosition()->GetX(),
+                  FBorehole->GetPosition()->GetY(), Last.h - W, Last.Szp / 1e3, K, K * Last.Szg / 1e3,
+                  growth / 1e3, bottomSoil),
+      std::string(LSClassName) + ".CalcMainHc: MaxDepth");
+}
+
 int32_t TSolverSoilLayerwiseSummation::CalcMainHc(double W, double Dh, double Hmin, double K, double Kadd) {
   auto step = [&](double Z) {
     TLSRec rec = CalcRec(Z, K, Kadd);
@@ -314,6 +341,7 @@ int32_t TSolverSoilLayerwiseSummation::CalcMainHc(double W, double Dh, double Hm
     last = step(z);
   }
   while (last.CV > 0) {
+    if (!(z + Dh <= W + MaxWalkDepth) || int32_t(FRecs.size()) >= MaxRecCount) RaiseMainHcNotFound(W, last, K);
     CheckWalk(z + Dh, W, "CalcMainHc");
     AddSoilBoundaryRecs(z, z + Dh, K, Kadd);
     z += Dh;

@@ -123,6 +123,9 @@ class TSolverSoilLayerwiseSummation : public TSolverSoil, public virtual ISolver
   void AddSoilBoundaryRecs(double Z1, double Z2, double K, double Kadd);
   void InsertZeroRec(TZeroKind Kind, double K, double Kadd);
   int32_t CalcMainHc(double W, double Dh, double Hmin, double K, double Kadd);
+  // The walk for the main bound has gone as deep as it may: says in the engineer's words where, with the
+  // stresses there and what to change (ECalcBalance).
+  [[noreturn]] void RaiseMainHcNotFound(double W, const TLSRec& Last, double K);
   int32_t CalcWeakHc(int32_t Index, double Foot, double W, double Dh, double K, double Kadd);
   void CalcSettingHc(double W, double Dh, double Hc, double K, double Kadd);
   void FixRecs(double Hc, double W, double Dh, double K, double Kadd);

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
@@ -437,6 +439,65 @@ TEST_F(DebugSettingsForm, AMergingOfPointsThatWouldFoldAPlateIsRefusedNamingIt) 
   });
   EXPECT_EQ(Shown.size(), 1u);
   EXPECT_EQ(calc().GetCrossPolygonsEps(), 0.002);
+}
+
+// A merging of points as long as a short side that carries a boundary condition (a 5 mm chamfer) detached the
+// condition in the saved project: the form refuses it naming the condition and its side, in the program's own
+// message box, and takes a merging the side outlives, the condition staying on its plate.
+TEST_F(DebugSettingsForm, AMergingOfPointsThatWouldDetachAConditionIsRefusedNamingIt) {
+  const double x0 = 512345.5, y0 = 6012345.25;
+  const auto points = Project->GetModel()->GetPlates()->AddNew()->GetPolygons()->AddNew()->GetPoints();
+  for (const auto& [u, v] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 7.995}, {9.995, 8.0}, {0.0, 8.0}})
+    points->AddNew(x0 + u, y0 + v);
+  const auto lines = Project->GetModel()->GetBoundaryConditions()->GetLines();
+  lines->AddNew(0, 0, 2, 3)->SetValue(core::bctUZ, -0.01);
+  calc().SetCrossPolygonsEps(0.001);
+  settle();
+  const std::string refusal =
+      "Величина «Eps пересечения полигонов» задана некорректно: граничное условие 1: сторона плиты 1 между "
+      "вершинами 3 и 4 многоугольника 1 не длиннее допуска совмещения точек CrossPolygonsEps = 0.006 м: условие "
+      "отделилось бы от плиты; для этой стороны допуск должен быть меньше 0.005 м.";
+  run([&] {
+    Form.edtCalcCrossPolygonsEps->setText("0,006");
+    QTest::keyClick(&Form, Qt::Key_Escape);
+    EXPECT_TRUE(Form.isVisible());
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0].Text, refusal);
+    Form.edtCalcCrossPolygonsEps->setText("0,002");
+  });
+  EXPECT_EQ(calc().GetCrossPolygonsEps(), 0.002);
+  ASSERT_EQ(lines->GetCount(), 1);
+  EXPECT_EQ(lines->GetItem(0)->GetPlateIndex(), 0);
+
+  // The same refusal as the user sees it: the program's message box over the form, grabbed while it is up.
+  std::unique_ptr<IMessageBoxes> scripted = SetMessageBoxes(nullptr);
+  QString boxText;
+  bool isGrabbed = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    QApplication::processEvents();
+    boxText = box->text();
+    QDir().mkpath(RV_SCREENSHOT_DIR);
+    isGrabbed = box->grab().save(RV_SCREENSHOT_DIR "/debug_settings_snap_refused.png");
+    poll.stop();
+    box->accept();
+  });
+  run([&] {
+    Form.edtCalcCrossPolygonsEps->setText("0,006");
+    poll.start();
+    QTest::keyClick(&Form, Qt::Key_Escape);
+    poll.stop();
+    EXPECT_TRUE(Form.isVisible());
+    Form.edtCalcCrossPolygonsEps->setText("0,002");
+  });
+  SetMessageBoxes(std::move(scripted));
+  EXPECT_TRUE(isGrabbed);
+  EXPECT_EQ(boxText.toStdString(), refusal);
+  EXPECT_EQ(calc().GetCrossPolygonsEps(), 0.002);
+  EXPECT_EQ(lines->GetItem(0)->GetPlateIndex(), 0);
 }
 
 TEST_F(DebugSettingsForm, IterationListShowsTheStoredIterationsAndAppliesASelectionAtOnce) {

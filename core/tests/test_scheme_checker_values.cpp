@@ -403,7 +403,7 @@ TEST_F(ValuesCheck, ValuesWithoutPhysicalSenseAreRefusedNamingObjectAndValue) {
       {"SideSize 2.76", bySide(2.76), "",
        "Плита 1: размер стороны треугольника сетки (SideSize) 2.76 м больше четверти ширины плиты (11 м): сетка делит "
        "плиту поперёк меньше чем на 4 части, и осадка выходит заниженной (при четверти ширины на 13-15 %, при "
-       "половине на 21-26 %). Для точной осадки задайте в настройках сетки размер не больше 2.75 м."},
+       "половине на 21-31 %). Для точной осадки задайте в настройках сетки размер не больше 2.75 м."},
       {"SideSize 2.75", bySide(2.75), ""},
       {"SideSize 1e6 unused", setting("Mesh.SideSize", 1e6), ""},
       // The meshing's side for a count over the plate's 137.5 m²: 17.8 m for 1, 5.64 m for 10, 2.75 m for 42.

@@ -14,6 +14,7 @@
 #include "RuvoltCore.Project.h"
 #include "RuvoltCore.Results.Mesh.h"
 #include "RuvoltCore.Solver.Soil.Foundation.h"
+#include "RuvoltCore.Solver.Checks.h"
 #include "RuvoltCore.Solver.Soil.LayerwiseSummation.h"
 #include "Common.WorkerPool.h"
 #include "Unit_CommonExceptions.h"
@@ -406,8 +407,21 @@ TEST_F(SoilColumn, EndlessWalksRaise) {
   try {
     SolveNode();
     ADD_FAILURE();
-  } catch (const common::ECEInvalidValue& e) {
-    EXPECT_EQ(e.Message(), "Величина TSolverSoilLayerwiseSummation.CalcMainHc: MaxDepth задана некорректно");
+  } catch (const ECalcBalance& e) {
+    // Said for the engineer: where, the stresses there, how little the weight grows, and what to change.
+    const std::string text = e.Message();
+    EXPECT_EQ(text.rfind("Нижняя граница сжимаемой толщи плиты 1 не найдена: в точке X = 10.00, Y = 10.00 и на "
+                         "глубине 1000 м ниже подошвы",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("от давления собственного веса грунта (0 кПа), а собственный вес грунта на этой глубине "
+                        "прибавляет лишь 0 кПа на метр (ниже скважин — как у нижнего грунта S0)"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Расчёт остановлен.\r\nTSolverSoilLayerwiseSummation.CalcMainHc: MaxDepth"),
+              std::string::npos)
+        << text;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Common.WorkerPool.h"
+#include "RuvoltCore.Solver.Checks.h"
 #include "RuvoltCore.Solver.Stress.h"
 #include "RuvoltCore.Project.h"
 #include "RuvoltCore.Results.Mesh.h"
@@ -137,8 +138,9 @@ TEST_F(SoilFoundationThreads, TheLowestFailingNodeRaisesWithAnyThreadCount) {
   try {
     MakeSolver()->SolvePlate(0, false);
     ADD_FAILURE();
-  } catch (const common::ECEInvalidValue& e) {
-    EXPECT_EQ(e.Message(), "Величина TSolverSoilLayerwiseSummation.CalcMainHc: MaxDepth задана некорректно");
+  } catch (const ECalcBalance& e) {
+    EXPECT_NE(e.Message().find("Нижняя граница сжимаемой толщи"), std::string::npos) << e.Message();
+    EXPECT_NE(e.Message().find("TSolverSoilLayerwiseSummation.CalcMainHc: MaxDepth"), std::string::npos);
   }
 }
 
