@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <vector>
 
 #include "Common.Geometry.GridIndex.h"
+#include "Common.Geometry.Predicates.h"
 #include "Common.Helper.Float.h"
 #include "Common.Math.Geometry.h"
 #include "Common.Math.Types.h"
@@ -19,9 +19,6 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Inf = std::numeric_limits<double>::infinity();
 
 using TXY = TLPoint;
-
-// Within Eps of zero, or on the asked side of it.
-bool notBelowZero(double Value, double Eps) { return Value >= 0 || TFloatHelper::SameValue(Value, 0.0, Eps); }
 
 }  // namespace
 
@@ -440,46 +437,7 @@ IPtr<IKVPolygonList> TKVPolygonList::Clone(bool IsClone) { return Clone(FNotifie
 // Rules
 
 bool TPolygonRules::IsPointInPolygon(const IPtr<IKVPointList>& Points, double X, double Y, double Eps) {
-  double xMin, yMin, xMax, yMax;
-  if (!Points || !PointHelper()->GetBound(Points, xMin, yMin, xMax, yMax)) return false;
-  if (!TFloatHelper::SmartInRange(X, xMin, xMax, true, 0) || !TFloatHelper::SmartInRange(Y, yMin, yMax, true, 0))
-    return false;
-  const std::vector<TXY> p = coordinatesOf(Points);
-  bool hasInvalid = false;
-  for (const TXY& v : p) {
-    if (std::isnan(v.X) || std::isnan(v.Y)) {
-      hasInvalid = true;
-      continue;
-    }
-    if (TFloatHelper::SameValue(v.X, X, Eps) && TFloatHelper::SameValue(v.Y, Y, Eps)) return true;
-  }
-  if (hasInvalid) return false;
-
-  const size_t n = p.size();
-  long double sum = 0;
-  bool onSide = false;
-  for (size_t i = 0; i < n; ++i) {
-    const TXY& a = p[i];
-    const TXY& b = p[(i + 1) % n];
-    const double ax = a.X - X, ay = a.Y - Y, bx = b.X - X, by = b.Y - Y;
-    const double lengths = std::hypot(ax, ay) * std::hypot(bx, by);
-    const double cross = ax * by - bx * ay;
-    // A zero length means the point is on this vertex, which only a negative Eps lets through: no angle. The
-    // angle from both its sine and cosine: from the cosine alone a side seen under a small angle (an outline
-    // of thousands of short sides) lost half the digits, and their sum missed the full turn.
-    if (lengths > 0 && !std::isnan(lengths) && cross != 0)
-      sum += std::atan2((long double)cross, (long double)ax * bx + (long double)ay * by);
-    if (!onSide) {
-      const double dx = b.X - a.X, dy = b.Y - a.Y, qx = X - a.X, qy = Y - a.Y;
-      const double q = std::hypot(qx, qy), d = std::hypot(dx, dy);
-      onSide = TFloatHelper::SameValue(dx * qy - qx * dy, 0.0, Eps) && notBelowZero(dx * qx, Eps) &&
-               notBelowZero(dy * qy, Eps) && (q <= d || TFloatHelper::SameValue(q, d, Eps));
-    }
-  }
-  if (onSide) return true;
-  const double tolerance = std::fabs(Eps) <= 1e-12 ? 1e-8 : Eps;
-  constexpr long double twoPi = 2 * std::numbers::pi_v<long double>;
-  return std::fabs(sum - twoPi) <= tolerance || std::fabs(sum + twoPi) <= tolerance;
+  return Points && PlaceOfPoint(RingOf(Points), TLPoint::Make(X, Y), 0, Eps > 0 ? Eps : 0) != ppOutside;
 }
 
 double TPolygonRules::DistanceTo(double X1, double Y1, double X2, double Y2, double X, double Y) {

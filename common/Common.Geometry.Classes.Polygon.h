@@ -98,8 +98,8 @@ class TKVPolygonList : public TNotifiableList<IKVPolygon>, public virtual IKVPol
 struct TPolygonRules {
   TPolygonRules() = delete;
 
-  // Inside (winding angle of ±2π), on a side or on a vertex, each within Eps. An invalid vertex makes the
-  // result False unless the point is on a valid vertex.
+  // Inside, on a side or on a vertex by the predicates' PlaceOfPoint, a point within Eps of a side counting as
+  // on it. An invalid vertex makes the result False.
   static bool IsPointInPolygon(const IPtr<IKVPointList>& Points, double X, double Y, double Eps);
   // Distance from (X, Y) to the infinite line through (X1, Y1) and (X2, Y2).
   static double DistanceTo(double X1, double Y1, double X2, double Y2, double X, double Y);

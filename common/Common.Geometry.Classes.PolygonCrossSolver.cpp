@@ -8,6 +8,7 @@
 
 #include "Common.FormatSettings.h"
 #include "Common.Geometry.Classes.h"
+#include "Common.Geometry.Predicates.h"
 #include "Common.Helper.Float.h"
 #include "Common.Math.Types.h"
 
@@ -32,6 +33,9 @@ struct TPolygonBox {
   }
 };
 
+// A point of a face this near to a polygon's side (m) keeps the face in the polygon.
+constexpr double FaceKeepEps = 1e-8;
+
 // NaN coordinates give a box that holds everything, so that the exact tests decide.
 TPolygonBox boxOf(const std::vector<TXY>& P, double Margin) {
   TPolygonBox box;
@@ -42,8 +46,10 @@ TPolygonBox boxOf(const std::vector<TXY>& P, double Margin) {
     box.XMax = std::max(box.XMax, v.X);
     box.YMax = std::max(box.YMax, v.Y);
   }
-  const double m = Margin + 1e-12 * std::max({std::fabs(box.XMin), std::fabs(box.XMax), std::fabs(box.YMin),
-                                              std::fabs(box.YMax), 1.0});
+  // Beyond the rounding, the margin holds every point that the predicates put on the polygon's sides.
+  const double magnitude =
+      std::max({std::fabs(box.XMin), std::fabs(box.XMax), std::fabs(box.YMin), std::fabs(box.YMax), 1.0});
+  const double m = Margin + 1e-12 * magnitude + GeoTolerance((box.XMax - box.XMin) + (box.YMax - box.YMin), magnitude);
   return {box.XMin - m, box.YMin - m, box.XMax + m, box.YMax + m};
 }
 
@@ -574,7 +580,7 @@ IPtr<IKVPolygonList> TPolygonCrossSolver::Solve(const IPtr<IKVPolygonList>& Sour
   std::vector<TPolygonBox> workBoxes;
   for (int32_t i = 0; i < work->GetCount(); ++i) {
     workPoints.push_back(coordinatesOf(work->GetItem(i)->GetPoints()));
-    workBoxes.push_back(boxOf(workPoints.back(), 0));
+    workBoxes.push_back(boxOf(workPoints.back(), FaceKeepEps));
   }
   const size_t workCount = workPoints.size();
 
@@ -731,7 +737,7 @@ IPtr<IKVPolygonList> TPolygonCrossSolver::Solve(const IPtr<IKVPolygonList>& Sour
       if (keep) {
         keep = false;
         for (size_t w = 0; w < workCount && !keep; ++w)
-          keep = workBoxes[w].Holds(x, y) && work->GetItem(int32_t(w))->IsContainPoint(x, y, 1e-8);
+          keep = workBoxes[w].Holds(x, y) && work->GetItem(int32_t(w))->IsContainPoint(x, y, FaceKeepEps);
       }
       if (!keep) result->Delete(i);
     }

@@ -33,7 +33,8 @@ struct IKVPolygon : virtual IModelObject {
   virtual bool GetBounds(double& XMin, double& YMin, double& XMax, double& YMax) = 0;
   // Area and static moments (Sx: integral of y, Sy: integral of x).
   virtual bool GetGeometricData(double& A, double& Sx, double& Sy) = 0;
-  // Inside, on a side or on a vertex (within Eps).
+  // Inside, on a side or on a vertex: PlaceOfPoint of the geometric predicates, a point within Eps (m, the
+  // model's snap where one is meant; 0: the rounding alone) of a side counting as on it.
   virtual bool IsContainPoint(double X, double Y, double Eps) = 0;
   virtual bool IsContainPoint(const IPtr<IKVPoint>& Point, double Eps) = 0;
   // Every vertex of Polygon is contained (sides are not tested).
@@ -98,7 +99,8 @@ struct IKVPolygonHelper : virtual IInterface {
   // polygons are appended to AddLines.
   virtual IPtr<IKVPolygonList> CrossPolygons(const IPtr<IKVPolygonList>& SourcePolygons,
                                              const IPtr<IKVLineList>& AddLines, double Eps) = 0;
-  // The point-in-polygon rule of the system: inside, on a side or on a vertex.
+  // The point-in-polygon rule of the system (PlaceOfPoint): inside, on a side or on a vertex, within Eps as
+  // IKVPolygon::IsContainPoint.
   virtual bool IsPointInPolygon(const IPtr<IKVPointList>& Points, double X, double Y, double Eps) = 0;
   virtual bool IsPointInPolygon(const IPtr<IKVPointList>& Points, const IPtr<IKVPoint>& Point, double Eps) = 0;
   // Vertices equal within Eps become one shared point object; then neighbour duplicates and polygons of

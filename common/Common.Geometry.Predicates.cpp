@@ -49,7 +49,7 @@ bool IsSegmentAlongSide(const TLPoint& A, const TLPoint& B, const TLPoint& S1, c
   return IsPointOnSegment(A, S1, S2, Scale) && IsPointOnSegment(B, S1, S2, Scale);
 }
 
-TPointPlace PlaceOfPoint(const std::vector<TLPoint>& Ring, const TLPoint& P, double Scale) {
+TPointPlace PlaceOfPoint(const std::vector<TLPoint>& Ring, const TLPoint& P, double Scale, double Snap) {
   const size_t n = Ring.size();
   if (n < 3 || !isFinite(P)) return ppOutside;
   double scale = std::fmax(std::fabs(Scale), magnitude(P));
@@ -59,6 +59,12 @@ TPointPlace PlaceOfPoint(const std::vector<TLPoint>& Ring, const TLPoint& P, dou
   }
   for (size_t i = 0; i < n; ++i)
     if (onSegment(P, Ring[i], Ring[(i + 1) % n], scale)) return ppBoundary;
+  if (Snap > 0)
+    for (size_t i = 0; i < n; ++i) {
+      // In the frame of P, so that site coordinates keep their digits.
+      const TLPoint &a = Ring[i], &b = Ring[(i + 1) % n];
+      if (segmentDistance(a.X - P.X, a.Y - P.Y, b.X - P.X, b.Y - P.Y, 0, 0) <= Snap) return ppBoundary;
+    }
   // Crossings of the ray from P to +X, half-open in Y, in the frame of P.
   bool inside = false;
   for (size_t i = 0; i < n; ++i) {
@@ -152,6 +158,24 @@ int32_t CircleSide(const TLPoint& A, const TLPoint& B, const TLPoint& C, const T
                            clift * (std::fabs(adx * bdy) + std::fabs(ady * bdx));
   if (!(std::fabs(det) > GeoShapeTolerance * magnitude)) return 0;
   return det > 0 ? 1 : -1;
+}
+
+bool CircleThrough(const TLPoint& A, const TLPoint& B, const TLPoint& C, TLPoint& Centre, double& Radius) {
+  const double ux = B.X - A.X, uy = B.Y - A.Y, wx = C.X - A.X, wy = C.Y - A.Y;
+  const double twice = 2 * (ux * wy - uy * wx);
+  if (twice == 0 || std::isnan(twice)) return false;
+  const double uu = ux * ux + uy * uy, ww = wx * wx + wy * wy;
+  Centre = TLPoint::Make((wy * uu - uy * ww) / twice, (ux * ww - wx * uu) / twice);
+  Radius = std::hypot(Centre.X, Centre.Y);
+  return true;
+}
+
+bool IsNearCircle(const TLPoint& A, const TLPoint& B, const TLPoint& C, const TLPoint& D, double Share) {
+  TLPoint centre;
+  double radius = 0;
+  if (!CircleThrough(A, B, C, centre, radius)) return false;
+  const double rx = D.X - A.X, ry = D.Y - A.Y;
+  return std::fabs(std::hypot(rx - centre.X, ry - centre.Y) - radius) <= Share * radius;
 }
 
 bool IsTieFirst(const TLPoint& A, const TLPoint& B, const TLPoint& Axis) {

@@ -41,9 +41,12 @@ bool IsSegmentAlongSide(const TLPoint& A, const TLPoint& B, const TLPoint& S1, c
 enum TPointPlace : int32_t { ppOutside, ppBoundary, ppInside };
 
 // Where P lies against the closed ring (the last vertex joins the first; either orientation; repeated vertices
-// allowed): on a side within the tolerance of IsPointOnSegment, else inside or outside by the crossing rule.
+// allowed): on a side within the tolerance of IsPointOnSegment, or within Snap (m) of it, else inside or
+// outside by the crossing rule. Snap is the model's snap where a check must classify a point as the snapped
+// calculation will (a pile or a load corner a hair off a plate's side lies on it there); 0 asks the rounding
+// alone. The one point-in-polygon rule of the program: every other test of a point against an outline asks it.
 // A ring with a NaN vertex or fewer than three vertices holds nothing inside.
-TPointPlace PlaceOfPoint(const std::vector<TLPoint>& Ring, const TLPoint& P, double Scale = 0);
+TPointPlace PlaceOfPoint(const std::vector<TLPoint>& Ring, const TLPoint& P, double Scale = 0, double Snap = 0);
 
 // A point strictly inside the ring, far from its sides: the middle of the widest span that a horizontal line
 // between two vertex levels cuts out of it. False when the ring has no inside (under three distinct vertices,
@@ -73,6 +76,14 @@ bool IsSoundTriangle(const TLPoint& A, const TLPoint& B, const TLPoint& C);
 // Where D lies against the circle through the counter-clockwise triangle A, B, C: +1 inside, -1 outside, 0 on
 // it within GeoShapeTolerance of the test's own magnitude. Computed relative to D.
 int32_t CircleSide(const TLPoint& A, const TLPoint& B, const TLPoint& C, const TLPoint& D);
+
+// The circle through A, B and C: its centre relative to A (so that site coordinates keep their digits) and its
+// radius; false when the three lie on one line.
+bool CircleThrough(const TLPoint& A, const TLPoint& B, const TLPoint& C, TLPoint& Centre, double& Radius);
+// D lies within Share × the radius of the circle through A, B and C: four corners whose two diagonals are equal
+// as drawn, a tie for the tie rule below. The one near-cocircularity test of the meshes and of the boreholes'
+// triangulation; false when A, B and C lie on one line.
+bool IsNearCircle(const TLPoint& A, const TLPoint& B, const TLPoint& C, const TLPoint& D, double Share);
 
 // The tie rule of the meshes, for choices that are equal as drawn (the two diagonals of four corners on one
 // circle): A comes before B along a fixed direction about 17.2° off the X axis of a frame whose X axis points

@@ -373,14 +373,13 @@ bool TDelaunayMesh::SettleSide(int32_t T, int I, double Tolerance, const TPoint2
   // The circle through a, u, w, relative to a; a flat triangle (its circle far larger than the quad) is no tie.
   const double ux = pu.X - pa.X, uy = pu.Y - pa.Y, wx = pw.X - pa.X, wy = pw.Y - pa.Y;
   const double bx = pb.X - pa.X, by = pb.Y - pa.Y;
-  const double d = 2 * (ux * wy - uy * wx);
-  if (!(d > 0)) return false;
+  TLPoint centre;
+  double radius = 0;
+  if (!(ux * wy - uy * wx > 0) || !CircleThrough(light(pa), light(pu), light(pw), centre, radius)) return false;
   const double uu = ux * ux + uy * uy, ww = wx * wx + wy * wy;
-  const double cx = (wy * uu - uy * ww) / d, cy = (ux * ww - wx * uu) / d;
-  const double radius = std::hypot(cx, cy);
   const double size = std::sqrt(std::max({uu, ww, bx * bx + by * by}));
   if (!(radius <= 8 * size)) return false;
-  if (!(std::fabs(std::hypot(bx - cx, by - cy) - radius) <= Tolerance * radius)) return false;
+  if (!IsNearCircle(light(pa), light(pu), light(pw), light(pb), Tolerance)) return false;
   if (exactOrient(pa, pu, pb) <= 0 || exactOrient(pa, pb, pw) <= 0) return false;
   // (a, u, b) takes T's place and (a, b, w) n's.
   const int32_t tAU = t.N[(I + 2) % 3], tWA = t.N[(I + 1) % 3];

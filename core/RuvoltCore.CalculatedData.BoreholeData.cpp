@@ -121,16 +121,14 @@ double circleDeviation(const TPoint2D (&Q)[4]) {
 // tolerance of ties, or with A, B and C within Snap of one circle.
 bool hasFifthOnCircle(const std::vector<TPoint2D>& P, int32_t A, int32_t B, int32_t C, int32_t D, double Snap) {
   const TPoint2D& origin = P[size_t(A)];
-  const TPoint2D u = P[size_t(B)] - origin, w = P[size_t(C)] - origin;
-  const double twice = 2 * (u.X * w.Y - u.Y * w.X);
-  if (twice == 0) return false;
-  const double uu = u.X * u.X + u.Y * u.Y, ww = w.X * w.X + w.Y * w.Y;
-  const double cx = (w.Y * uu - u.Y * ww) / twice, cy = (u.X * ww - w.X * uu) / twice;
-  const double radius = std::hypot(cx, cy);
+  const auto light = [](const TPoint2D& Q) { return common::TLPoint::Make(Q.X, Q.Y); };
+  common::TLPoint centre;
+  double radius = 0;
+  if (!common::CircleThrough(light(origin), light(P[size_t(B)]), light(P[size_t(C)]), centre, radius)) return false;
   for (size_t q = 0; q < P.size(); ++q) {
     if (int32_t(q) == A || int32_t(q) == B || int32_t(q) == C || int32_t(q) == D) continue;
-    const TPoint2D r = P[q] - origin;
-    if (std::fabs(std::hypot(r.X - cx, r.Y - cy) - radius) <= TTriangulatorDelaunay_Exact::TieTolerance * radius)
+    if (common::IsNearCircle(light(origin), light(P[size_t(B)]), light(P[size_t(C)]), light(P[q]),
+                             TTriangulatorDelaunay_Exact::TieTolerance))
       return true;
     const TPoint2D four[4] = {origin, P[size_t(B)], P[size_t(C)], P[q]};
     if (Snap > 0 && circleDeviation(four) <= Snap) return true;

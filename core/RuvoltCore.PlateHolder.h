@@ -3,6 +3,7 @@
 // listed first, so a plate wholly inside a plate before it has no area of its own: the outer plate is solved
 // over its place and carries its loads.
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +29,19 @@ inline int32_t HoldingPlateIndex(const common::IPtr<IPlateList>& Plates, int32_t
       if (polygon && common::IsPieceInside(ring, common::RingOf(polygon))) return p;
   }
   return -1;
+}
+
+// The plate takes the point (X, Y) as the snapped calculation does: inside one of its polygons, on a side, or
+// within Snap (the model's snap, which puts such a point onto the side) of a side. The checks ask this, so that a
+// pile or a load corner a hair off a side is on the plate for them exactly when it is for the calculation.
+inline bool IsPointOnPlate(const common::IPtr<IPlate>& Plate, double X, double Y, double Snap) {
+  if (!Plate) return false;
+  const double snap = std::isfinite(Snap) && Snap > 0 ? Snap : 0;
+  for (const auto& polygon : Plate->GetPolygons()->ToArray())
+    if (polygon &&
+        common::PlaceOfPoint(common::RingOf(polygon), common::TLPoint::Make(X, Y), 0, snap) != common::ppOutside)
+      return true;
+  return false;
 }
 
 // The note on plate Index when it lies inside another plate and is calculated as part of it (its areas hold no

@@ -11,6 +11,7 @@
 #include "Common.Geometry.Predicates.h"
 #include "Common.Helper.Float.h"
 #include "Common.Notifier.Classes.h"
+#include "RuvoltCore.PlateHolder.h"
 #include "RuvoltCore.SchemeChecker.Event.h"
 #include "RuvoltCore.SourceData.Plate.h"
 
@@ -222,21 +223,23 @@ bool TSCElementPlateForce::IsLoaded(const IPtr<IPlate>& Plate) {
         return true;
   }
 
+  // A wall's end or a point load within the snap of a side is put onto the plate by the calculation.
+  const double snap = FSettings ? FSettings->GetCalc()->GetCrossPolygonsEps() : 0;
   for (const auto& load : loads->GetLinearLoads()->ToArray()) {
     const IPtr<IPointLoad> node1 = load->GetLoadNode1(), node2 = load->GetLoadNode2();
     if (IsEqual(node1->GetForceZ(), 0) && IsEqual(node2->GetForceZ(), 0)) continue;
     const IPtr<IKVPoint> point1 = node1->GetPoint(), point2 = node2->GetPoint();
     for (const auto& polygon : polygons)
-      if (polygon->IsIntersectLine(point1, point2, true) || polygon->IsContainPoint(point1, 0) ||
-          polygon->IsContainPoint(point2, 0))
-        return true;
+      if (polygon->IsIntersectLine(point1, point2, true)) return true;
+    if ((point1 && IsPointOnPlate(Plate, point1->GetX(), point1->GetY(), snap)) ||
+        (point2 && IsPointOnPlate(Plate, point2->GetX(), point2->GetY(), snap)))
+      return true;
   }
 
   for (const auto& load : loads->GetPointLoads()->ToArray()) {
     if (IsEqual(load->GetForceZ(), 0) && IsEqual(load->GetMomentX(), 0) && IsEqual(load->GetMomentY(), 0)) continue;
     const IPtr<IKVPoint> point = load->GetPoint();
-    for (const auto& polygon : polygons)
-      if (polygon->IsContainPoint(point, 0)) return true;
+    if (point && IsPointOnPlate(Plate, point->GetX(), point->GetY(), snap)) return true;
   }
   return false;
 }
@@ -250,12 +253,11 @@ IPtr<ISchemeCheckerEventList> TSCElementPlateForce::Check() {
   // that none is left out unseen; the calculation goes on without them.
   const IPtr<IPlateData> plateData = FCalculatedData ? FCalculatedData->GetPlateData() : nullptr;
   const std::vector<IPtr<IPlate>> plates = FModel->GetPlates()->ToArray();
+  const double snap = FSettings ? FSettings->GetCalc()->GetCrossPolygonsEps() : 0;
   const auto flexiblePlateAt = [&](double X, double Y) -> IPtr<IPlate> {
     for (size_t i = 0; i < plates.size(); ++i) {
       if (!plates[i] || !plateData || plateData->GetPlateType(int32_t(i)) != ptFlexible) continue;
-      for (const auto& polygon : plates[i]->GetPolygons()->ToArray())
-        if (polygon && common::PlaceOfPoint(common::RingOf(polygon), common::TLPoint::Make(X, Y)) != common::ppOutside)
-          return plates[i];
+      if (IsPointOnPlate(plates[i], X, Y, snap)) return plates[i];
     }
     return nullptr;
   };

@@ -17,6 +17,7 @@
 #include "Common.Notifier.Classes.h"
 #include "RuvoltCore.CalculatedData.BoreholeData.h"
 #include "RuvoltCore.CalculatedData.PileData.h"
+#include "RuvoltCore.PlateHolder.h"
 #include "RuvoltCore.SchemeChecker.Elements.h"
 #include "RuvoltCore.SchemeChecker.Event.h"
 #include "RuvoltCore.Settings.Ranges.h"
@@ -384,6 +385,8 @@ constexpr const char* cPileName = "«Свайный фундамент (С УЧ�
 void checkColumnsUnderPlates(IModel& Model, ISettings& Settings, TFindings& Findings) {
   if (Settings.GetModel()->GetJetCalcMethod() != jcmRigidStanding) return;
   const std::vector<IPtr<IJetField>> fields = Model.GetJetFields()->ToArray();
+  // A column within the snap of a plate's side is put onto it by the calculation.
+  const double snap = Settings.GetCalc()->GetCrossPolygonsEps();
   for (const auto& plate : Model.GetPlates()->ToArray()) {
     // Columns under a flexible plate do not act as piles (the jet check warns of it).
     if (!plate || typeOf(Settings, *plate) == ptFlexible) continue;
@@ -395,7 +398,7 @@ void checkColumnsUnderPlates(IModel& Model, ISettings& Settings, TFindings& Find
       std::vector<int32_t> numbers;
       for (int32_t i = 0; i < field->GetPileCount(); ++i) {
         const auto p = field->GetPilePoint(i);
-        if (!p || !p->IsValid() || !plate->IsContainPoint(p->GetX(), p->GetY())) continue;
+        if (!p || !p->IsValid() || !IsPointOnPlate(plate, p->GetX(), p->GetY(), snap)) continue;
         centres.push_back(common::TPoint2D::Make(p->GetX(), p->GetY()));
         numbers.push_back(i + 1);
       }

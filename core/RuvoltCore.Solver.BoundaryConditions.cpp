@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "Common.Geometry.Classes.h"
 #include "Common.Geometry.Predicates.h"
 #include "RuvoltCore.Lib.Editable.h"
 #include "RuvoltCore.PlateHolder.h"
@@ -37,10 +38,7 @@ bool modelSide(const IPtr<IModel>& Model, const IPtr<IBoundaryConditionLine>& Li
 
 // P within Eps of the segment A-B, computed from A.
 bool isOnSegment(const TLPoint& P, const TLPoint& A, const TLPoint& B, double Eps) {
-  const double px = P.X - A.X, py = P.Y - A.Y, dx = B.X - A.X, dy = B.Y - A.Y;
-  const double length2 = dx * dx + dy * dy;
-  const double t = length2 > 0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
-  return std::hypot(px - t * dx, py - t * dy) <= Eps;
+  return common::segmentDistance(0, 0, B.X - A.X, B.Y - A.Y, P.X - A.X, P.Y - A.Y) <= Eps;
 }
 
 bool isNear(const TLPoint& P, const TLPoint& Q, double Eps) { return std::hypot(P.X - Q.X, P.Y - Q.Y) <= Eps; }

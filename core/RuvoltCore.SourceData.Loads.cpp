@@ -6,6 +6,7 @@
 
 #include "Common.FormatSettings.h"
 #include "Common.Geometry.Classes.Polygon.h"
+#include "Common.Geometry.Classes.h"
 
 using namespace common;
 
@@ -219,9 +220,7 @@ double TLinearLoad::DistanceTo(double X, double Y) {
   const double dx = p2->GetX() - p1->GetX(), dy = p2->GetY() - p1->GetY();
   const double length2 = dx * dx + dy * dy;
   if (!(length2 > 0) || !std::isfinite(length2)) return NaN;
-  const double px = X - p1->GetX(), py = Y - p1->GetY();
-  const double t = std::clamp((px * dx + py * dy) / length2, 0.0, 1.0);
-  return std::hypot(t * dx - px, t * dy - py);
+  return common::segmentDistance(0, 0, dx, dy, X - p1->GetX(), Y - p1->GetY());
 }
 
 double TLinearLoad::GetLength() {

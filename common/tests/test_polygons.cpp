@@ -190,9 +190,11 @@ TEST(Polygon, PointInPolygonRule) {
     double X, Y, Eps;
     bool Inside;
   };
-  // The bounds are tested first and without tolerance.
-  const TCase square[] = {{2, 2, 0, true},  {4, 2, 0, true},    {5, 2, 0, false},   {0, 0, 0, true},
-                          {4, 4, 0, true},  {2, 4.001, 0, false}, {2, 4.001, 0.01, false}, {3.999, 0.5, 0, true}};
+  // Eps is a distance: a point within it of a side lies on the side (the predicates' PlaceOfPoint).
+  const TCase square[] = {{2, 2, 0, true},         {4, 2, 0, true},        {5, 2, 0, false},
+                          {0, 0, 0, true},         {4, 4, 0, true},        {2, 4.001, 0, false},
+                          {2, 4.001, 0.01, true},  {2, 4.011, 0.01, false}, {4.007, 4.007, 0.01, true},
+                          {4.008, 4.008, 0.01, false}, {3.999, 0.5, 0, true}};
   const TCoords ccw{{0, 0}, {4, 0}, {4, 4}, {0, 4}};
   const TCoords cw{{0, 4}, {4, 4}, {4, 0}, {0, 0}};
   for (const TCoords& order : {ccw, cw}) {
@@ -206,11 +208,11 @@ TEST(Polygon, PointInPolygonRule) {
   EXPECT_TRUE(PolygonHelper()->IsPointInPolygon(ell, 0.5, 3, 0));
   EXPECT_TRUE(PolygonHelper()->IsPointInPolygon(ell, Make<TKVPoint>(3.0, 0.5), 0));
   EXPECT_FALSE(PolygonHelper()->IsPointInPolygon(Make<TKVPointList>(), 0, 0, 0));
-  // An unset vertex makes the answer False, except on a valid vertex.
+  // An unset vertex leaves the polygon without inside, its valid vertices too.
   const double NaN = std::numeric_limits<double>::quiet_NaN();
   IPtr<IKVPointList> broken = makePolygon({{0, 0}, {4, 0}, {NaN, 2}, {4, 4}, {0, 4}})->GetPoints();
   EXPECT_FALSE(PolygonHelper()->IsPointInPolygon(broken, 1, 1, 0));
-  EXPECT_TRUE(PolygonHelper()->IsPointInPolygon(broken, 4, 4, 0));
+  EXPECT_FALSE(PolygonHelper()->IsPointInPolygon(broken, 4, 4, 0));
 }
 
 // A raft whose side is drawn as a comb of thousands of teeth: each tooth is seen from the middle under an angle of

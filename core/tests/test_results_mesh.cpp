@@ -11,6 +11,7 @@
 
 #include "Common.Geometry.Classes.Polygon.h"
 #include "Common.Helper.Arrays.h"
+#include "Common.Math.Triangulation.DelaunayMesh.h"
 #include "RuvoltCore.Lib.Extended.h"
 #include "RuvoltCore.Results.Mesh.h"
 #include "Unit_CommonExceptions.h"
@@ -255,16 +256,17 @@ TEST(ResultsMesh, ElemsWithNodesOnSlantingSidesAtSiteCoordinatesAreInThePolygon)
   const int32_t ring = 3 * steps;
   for (int32_t k = 0; k < ring; ++k) elems.push_back(TMeshElem::Make(0, 1 + k, 1 + (k + 1) % ring));
   auto mesh = makeMesh(points, elems);
-  int32_t strict = 0;
-  for (int32_t e = 0; e < mesh->GetElemCount(); ++e) {
-    EXPECT_TRUE(mesh->IsElemInPolygon(e, outline)) << e;
-    const TMeshElem m = mesh->GetElem(e);
-    bool allIn = true;
-    for (int32_t n : {m.Point1Index, m.Point2Index, m.Point3Index})
-      allIn = allIn && outline->IsContainPoint(mesh->GetPoint(n).X, mesh->GetPoint(n).Y, 0);
-    strict += allIn;
-  }
-  EXPECT_LT(strict, mesh->GetElemCount());  // the rounding this guards against is there
+  for (int32_t e = 0; e < mesh->GetElemCount(); ++e) EXPECT_TRUE(mesh->IsElemInPolygon(e, outline)) << e;
+  // The rounding this guards against is there: nodes of the slanting sides lie off their sides' lines.
+  int32_t offLine = 0;
+  for (int c = 0; c < 3; ++c)
+    for (int k = 1; k < steps; ++k) {
+      const TLPoint& p = points[size_t(1 + c * steps + k)];
+      const auto& [ax, ay] = corners[c];
+      const auto& [bx, by] = corners[(c + 1) % 3];
+      offLine += common::exactOrient({ax, ay}, {bx, by}, {p.X, p.Y}) != 0;
+    }
+  EXPECT_GT(offLine, 0);
 
   // Node 11 (on the slanting side from the second corner) moved 1 cm out along the side's normal: the two
   // elements at it are out, their neighbours stay in.
