@@ -230,10 +230,12 @@ TEST(SettingBoundsRuns, EveryBoundedCalculationMeshAndDataValueIsRefusedWarnedOr
        true},
       {"MaxIterCount 1001", calc([](ISettingsCalc& C) { C.SetMaxIterCount(1001); }), Refused, 0,
        "(MaxIterCount) равно 1001, а допустимо от 0 до 1000"},
-      // The overlays' snap: the examples have no point closer than 1 cm, so nothing moves.
+      // The overlays' snap: the examples have no point closer than 1 cm, so no point merges; but the mesher
+      // settles near-equal sides and corner angles and rounds pile places at the snap's scale, so a snap of
+      // 1 cm may pick another, equally fine mesh (0.40 % rigid, 0.08 % FE raft against 1 mm).
       {"CrossPolygonsEps 0", calc([](ISettingsCalc& C) { C.SetCrossPolygonsEps(0); }), Valid, 1e-9, "", nullptr, "",
        true},
-      {"CrossPolygonsEps 0.01", calc([](ISettingsCalc& C) { C.SetCrossPolygonsEps(0.01); }), Valid, 1e-9},
+      {"CrossPolygonsEps 0.01", calc([](ISettingsCalc& C) { C.SetCrossPolygonsEps(0.01); }), Valid, 0.01},
       {"CrossPolygonsEps 0.0101", calc([](ISettingsCalc& C) { C.SetCrossPolygonsEps(0.0101); }), Refused, 0,
        "(CrossPolygonsEps) равно 0.0101, а допустимо от 0 до 0.01"},
       // The mesh against one of a twentieth of the width (a tenth in the short run). A tenth keeps the mean
