@@ -23,6 +23,8 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double GammaW = cWaterUnitWeight;
+// The share of a depth that is rounding: depths of one borehole closer than this are one depth.
+constexpr double DepthRounding = 1e-12;
 
 // Below 0 or above 1 at the default double resolution.
 bool saturationOutOfRange(double Sr) { return compareValue(Sr, 0) == -1 || compareValue(Sr, 1) == 1; }
@@ -845,6 +847,12 @@ void TBorehole::BuildWeightRecs() {
   // Water above the top or below the known column adds no interval.
   std::erase_if(depths, [&](double h) { return std::isnan(h) || h < 0 || h > FWeightKnownDepth; });
   depths = TFloatHelper::Sort(TFloatHelper::DeleteDuplicates(depths), true);
+  // A depth reached two ways (a water table's bottom from its level, a log's bottom as the sum of its layers)
+  // differs by rounding alone; kept apart, it makes a record a few ulps long, and the last record's slope, carried
+  // on below the logs, would then be the rounding of the weights over that length instead of the soil's weight.
+  depths.erase(std::unique(depths.begin(), depths.end(),
+                           [](double Kept, double h) { return h - Kept <= DepthRounding * std::fmax(1, std::fabs(h)); }),
+               depths.end());
   if (depths.size() == 1 && isZero(depths[0])) depths = {0, 1};
   FWeightRecs.clear();
   if (depths.size() < 2) return;
