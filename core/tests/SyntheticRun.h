@@ -13,6 +13,18 @@
 
 namespace core::test {
 
+// A new plate of 0.8 m of concrete (E 30 GPa, ν 0.2) based 2 m below the ground, of the given type, its outline
+// still to be drawn.
+inline common::IPtr<IPlate> AddConcretePlate(const common::IPtr<IModel>& Model, TPlateType Type) {
+  const auto plate = Model->GetPlates()->AddNew();
+  plate->SetZ(-2);
+  plate->SetPlateType(Type);
+  plate->SetDefMod(3e10);
+  plate->SetNu(0.2);
+  plate->SetThickness(0.8);
+  return plate;
+}
+
 struct TSyntheticRun {
   common::IPtr<IRuvoltProjectExt> Project;
   common::IPtr<IInnerResults> Results;

@@ -45,12 +45,7 @@ TEST(PointLoadNearField, ThePointLoadKernelIsContinuousInTheNodesPlace) {
 double largestWithAPileBesideAColumn(double Side, double D, const TPlaneTransform& Frame, std::string& Failure) {
   TSyntheticRun run(Side);
   const auto model = run.Project->GetModel();
-  const auto plate = model->GetPlates()->AddNew();
-  plate->SetZ(-2);
-  plate->SetPlateType(ptFlexible);
-  plate->SetDefMod(3e10);
-  plate->SetNu(0.2);
-  plate->SetThickness(0.8);
+  const auto plate = AddConcretePlate(model, ptFlexible);
   const auto outline = plate->GetPolygons()->AddNew()->GetPoints();
   for (const auto& [x, y] : {std::pair{15.0, 11.0}, {45.0, 11.0}, {45.0, 29.0}, {15.0, 29.0}}) outline->AddNew(x, y);
   model->GetLoads()->GetPlateLoads()->AddNew(plate, 20e3);

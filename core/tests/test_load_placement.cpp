@@ -199,12 +199,7 @@ struct TPlacedRun : TSyntheticRun {
       borehole->GetPosition()->SetX(borehole->GetPosition()->GetX() + Origin.X);
       borehole->GetPosition()->SetY(borehole->GetPosition()->GetY() + Origin.Y);
     }
-    const auto plate = model->GetPlates()->AddNew();
-    plate->SetZ(-2);
-    plate->SetPlateType(Type);
-    plate->SetDefMod(3e10);
-    plate->SetNu(0.2);
-    plate->SetThickness(0.8);
+    const auto plate = AddConcretePlate(model, Type);
     const auto outline = plate->GetPolygons()->AddNew()->GetPoints();
     for (const TXY& p : Case.Plate) outline->AddNew(double(p.X) + centre.X, double(p.Y) + centre.Y);
     if (Case.PlatePressure != 0) loads->GetPlateLoads()->AddNew(plate, Case.PlatePressure);

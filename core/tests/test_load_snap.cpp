@@ -94,12 +94,7 @@ struct TSnapRun : TSyntheticRun {
     const auto model = Project->GetModel();
     const auto loads = model->GetLoads();
     for (const auto& p : Model.Plates) {
-      const auto plate = model->GetPlates()->AddNew();
-      plate->SetZ(-2);
-      plate->SetPlateType(Type);
-      plate->SetDefMod(3e10);
-      plate->SetNu(0.2);
-      plate->SetThickness(0.8);
+      const auto plate = AddConcretePlate(model, Type);
       const auto outline = plate->GetPolygons()->AddNew()->GetPoints();
       for (const TXY& v : p.Ring) outline->AddNew(v.X, v.Y);
       if (p.Pressure != 0) loads->GetPlateLoads()->AddNew(plate, p.Pressure);

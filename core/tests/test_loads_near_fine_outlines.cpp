@@ -48,12 +48,7 @@ struct TRingSectorRun : TSyntheticRun {
 
   TRingSectorRun(int32_t N, double Edge, TPlateType Type, const TPlaneTransform& Frame) : TSyntheticRun(2) {
     const auto model = Project->GetModel();
-    const auto plate = model->GetPlates()->AddNew();
-    plate->SetZ(-2);
-    plate->SetPlateType(Type);
-    plate->SetDefMod(3e10);
-    plate->SetNu(0.2);
-    plate->SetThickness(0.8);
+    const auto plate = AddConcretePlate(model, Type);
     const auto at = [&](double R, double Turn) {
       TXY p{30 + R * std::cos(Turn), 20 + R * std::sin(Turn)};
       Frame.Apply(p.X, p.Y);

@@ -30,12 +30,7 @@ struct TWallRun : TSyntheticRun {
            double Q, const TPlaneTransform& Frame = {})
       : TSyntheticRun(Side) {
     const auto model = Project->GetModel();
-    const auto plate = model->GetPlates()->AddNew();
-    plate->SetZ(-2);
-    plate->SetPlateType(ptFlexible);
-    plate->SetDefMod(3e10);
-    plate->SetNu(0.2);
-    plate->SetThickness(0.8);
+    const auto plate = AddConcretePlate(model, ptFlexible);
     const auto outline = plate->GetPolygons()->AddNew()->GetPoints();
     for (const TXY& v : Ring) outline->AddNew(v.X, v.Y);
     model->GetLoads()->GetPlateLoads()->AddNew(plate, Pressure);
