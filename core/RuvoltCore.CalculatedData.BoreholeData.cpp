@@ -13,6 +13,7 @@
 #include "Common.Math.Helper.Matrix.h"
 #include "Common.Math.Triangulation.DelaunayMesh.h"
 #include "Common.Math.Types.h"
+#include "RuvoltCore.Solver.LoadBalance.h"
 #include "Unit_CommonExceptions.h"
 
 namespace core {
@@ -702,6 +703,101 @@ bool IsInJetFieldOutline(const IPtr<IKVPolygon>& Outline, double X, double Y) {
   return Outline && PlaceOfPoint(RingOf(Outline), TLPoint::Make(X, Y)) != ppOutside;
 }
 
+namespace {
+
+// Twice the signed area of a ring, relative to its first corner so that site coordinates keep their digits.
+double twiceAreaOf(const std::vector<TLPoint>& Ring) {
+  double result = 0;
+  for (size_t k = 1; k + 1 < Ring.size(); ++k)
+    result += (Ring[k].X - Ring[0].X) * (Ring[k + 1].Y - Ring[0].Y) - (Ring[k + 1].X - Ring[0].X) * (Ring[k].Y - Ring[0].Y);
+  return result;
+}
+
+struct TRingBox {
+  double X1 = INFINITY, Y1 = INFINITY, X2 = -INFINITY, Y2 = -INFINITY;
+  explicit TRingBox(const std::vector<TLPoint>& Ring) {
+    for (const TLPoint& p : Ring) X1 = std::fmin(X1, p.X), Y1 = std::fmin(Y1, p.Y), X2 = std::fmax(X2, p.X), Y2 = std::fmax(Y2, p.Y);
+  }
+  bool IsApart(const TRingBox& B) const { return B.X1 > X2 || B.X2 < X1 || B.Y1 > Y2 || B.Y2 < Y1; }
+};
+
+// The point of the ring's sides nearest to P (the first of equally near ones); on a side that the rounding of the
+// projection puts a hair outside the ring, the nearer end of that side, which lies on the ring exactly.
+TLPoint nearestOfRing(const std::vector<TLPoint>& Ring, const TLPoint& P) {
+  TLPoint best = Ring.front(), bestEnd = Ring.front();
+  double bestDistance = INFINITY;
+  for (size_t k = 0; k < Ring.size(); ++k) {
+    const TLPoint& a = Ring[k];
+    const TLPoint& b = Ring[(k + 1) % Ring.size()];
+    const double dx = b.X - a.X, dy = b.Y - a.Y, length2 = dx * dx + dy * dy;
+    double t = length2 > 0 ? ((P.X - a.X) * dx + (P.Y - a.Y) * dy) / length2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    const TLPoint q = TLPoint::Make(a.X + t * dx, a.Y + t * dy);
+    const double distance = std::hypot(P.X - q.X, P.Y - q.Y);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = q;
+      bestEnd = t < 0.5 ? a : b;
+    }
+  }
+  return PlaceOfPoint(Ring, best) == ppOutside ? bestEnd : best;
+}
+
+}  // namespace
+
+double JetFieldShareOfCell(const std::vector<TLPoint>& Outline, const std::vector<std::vector<TLPoint>>& Cell,
+                           const TLPoint& Point) {
+  if (Outline.size() < 3) return 0;
+  const TRingBox outlineBox(Outline);
+  double own = 0, covered = 0;
+  bool isWhole = true;
+  for (const std::vector<TLPoint>& piece : Cell) {
+    if (piece.size() < 3) continue;
+    const double area = std::fabs(twiceAreaOf(piece)) / 2;
+    if (!(area > 0)) continue;
+    own += area;
+    if (TRingBox(piece).IsApart(outlineBox)) {
+      isWhole = false;
+      continue;
+    }
+    // Every corner strictly inside and no corner of the outline within the piece: the piece lies wholly inside.
+    const bool isInside =
+        std::all_of(piece.begin(), piece.end(), [&](const TLPoint& p) { return PlaceOfPoint(Outline, p) == ppInside; }) &&
+        std::none_of(Outline.begin(), Outline.end(), [&](const TLPoint& p) { return PlaceOfPoint(piece, p) != ppOutside; });
+    if (isInside) {
+      covered += area;
+      continue;
+    }
+    isWhole = false;
+    double common = 0, sx = 0, sy = 0;
+    CommonPartOfRings(piece, Outline, piece[0], common, sx, sy);
+    covered += std::clamp(common, 0.0, area);
+  }
+  if (!(own > 0)) return PlaceOfPoint(Outline, Point) != ppOutside ? 1 : 0;
+  if (isWhole) return 1;
+  return std::clamp(covered / own, 0.0, 1.0);
+}
+
+std::vector<std::vector<std::vector<TLPoint>>> MeshNodeCells(const std::vector<TLPoint>& Points,
+                                                             const std::vector<TMeshElem>& Elems) {
+  std::vector<std::vector<std::vector<TLPoint>>> cells(Points.size());
+  const auto middle = [](const TLPoint& A, const TLPoint& B) { return TLPoint::Make((A.X + B.X) / 2, (A.Y + B.Y) / 2); };
+  for (const TMeshElem& e : Elems) {
+    const int32_t n[3] = {e.Point1Index, e.Point2Index, e.Point3Index};
+    if (std::any_of(std::begin(n), std::end(n), [&](int32_t i) { return i < 0 || size_t(i) >= Points.size(); })) continue;
+    const TLPoint &a = Points[size_t(n[0])], &b = Points[size_t(n[1])], &c = Points[size_t(n[2])];
+    // The centroid relative to the first corner, so that site coordinates keep their digits.
+    const TLPoint g = TLPoint::Make(a.X + ((b.X - a.X) + (c.X - a.X)) / 3, a.Y + ((b.Y - a.Y) + (c.Y - a.Y)) / 3);
+    for (int k = 0; k < 3; ++k) {
+      const TLPoint& p = Points[size_t(n[k])];
+      const TLPoint& q = Points[size_t(n[(k + 1) % 3])];
+      const TLPoint& r = Points[size_t(n[(k + 2) % 3])];
+      cells[size_t(n[k])].push_back({p, middle(p, q), g, middle(p, r)});
+    }
+  }
+  return cells;
+}
+
 int32_t TBoreholeData::SoilIndexOf(const IPtr<ISoil>& Soil) {
   auto geology = FGeology.Lock();
   if (!geology || !Soil) return -1;
@@ -789,6 +885,29 @@ double TBoreholeData::DefModAt(const TJetPlace& Place, double Z) {
 double TBoreholeData::DefModPileAvgAt(const TJetPlace& Place, double Z) {
   if (Place.Lookup->IsComplex()) return GetTriangleDefModPileAvgOfJetField(Place.ID, Place.TriangleIndex, Z);
   return DefModAt(Place, Z);
+}
+
+IPtr<IBorehole> TBoreholeData::CreateVirtualBoreholeOfCell(const TLPoint& Point,
+                                                           const std::vector<std::vector<TLPoint>>& Cell) {
+  const auto model = FSettings ? FSettings->GetModel() : IPtr<ISettingsModel>();
+  // Only the effective modulus mixes a node's soil with the columns by their share of its area; the other
+  // methods take a node in the outline as standing on the columns (their foot, their piles), as before.
+  if (!model || model->GetJetCalcMethod() != jcmMGSU || !FJetFields || FJetFields->GetCount() == 0)
+    return CreateVirtualBorehole(Point, true);
+  const IPtr<IBorehole> result = CreateVirtualBorehole(Point, false);
+  if (!result) return result;
+  std::vector<int32_t> ids;
+  std::vector<double> shares;
+  for (int32_t i = 0; i < FJetFields->GetCount(); ++i) {
+    const IPtr<IJetField> field = FJetFields->GetItem(i);
+    const IPtr<IKVPolygon> outline = field ? field->GetField() : IPtr<IKVPolygon>();
+    if (!outline) continue;
+    const double share = JetFieldShareOfCell(RingOf(outline), Cell, Point);
+    if (!(share > 0)) continue;
+    ids.push_back(i);
+    shares.push_back(share);
+  }
+  return CreateVirtualBoreholeWithJet(result, ids, &shares);
 }
 
 double TBoreholeData::GetCellAreaOfJetFieldAt(int32_t JetFieldIndex, double X, double Y) {
@@ -937,13 +1056,24 @@ std::vector<double> TBoreholeData::GetCoefsOfJets(const std::vector<TJetPlace>& 
 }
 
 IPtr<IBorehole> TBoreholeData::CreateVirtualBoreholeWithJet(const IPtr<IBorehole>& B,
-                                                           const std::vector<int32_t>& JetFieldIDs) {
+                                                           const std::vector<int32_t>& JetFieldIDs,
+                                                           const std::vector<double>* Shares) {
   if (JetFieldIDs.empty()) return B;
   if (!FResJetFields) invalid("CreateVirtualBoreholeWithJet", "Assigned(FResJetFields)");
+  if (Shares && Shares->size() != JetFieldIDs.size())
+    invalid("CreateVirtualBoreholeWithJet", "Length(JetFieldIDs) <> Length(Shares)");
   const double x = B->GetPosition()->GetX(), y = B->GetPosition()->GetY(), top = B->GetPosition()->GetZ();
-  // The triangle or pile of the point in every field, found once for all depths.
+  // The triangle or pile of the point in every field, found once for all depths. A node outside an outline that
+  // its cell reaches reads the field where the outline is nearest, where it reads it on entering.
   std::vector<TJetPlace> places;
-  for (int32_t id : JetFieldIDs) places.push_back(LocateJet(id, x, y, "CreateVirtualBoreholeWithJet"));
+  for (int32_t id : JetFieldIDs) {
+    places.push_back(LocateJet(id, x, y, "CreateVirtualBoreholeWithJet"));
+    if (!Shares || places.back().Lookup->Contains(x, y)) continue;
+    const std::vector<TLPoint> ring = RingOf(places.back().JF->GetField());
+    if (ring.size() < 3) continue;
+    const TLPoint q = nearestOfRing(ring, TLPoint::Make(x, y));
+    places.back() = LocateJet(id, q.X, q.Y, "CreateVirtualBoreholeWithJet");
+  }
 
   auto r = Make<TBoreholeJet>(IPtr<INotifier>(), x, y);
   r->GetPosition()->SetZ(top);
@@ -979,6 +1109,8 @@ IPtr<IBorehole> TBoreholeData::CreateVirtualBoreholeWithJet(const IPtr<IBorehole
       const int32_t soilIndex = SoilIndexOf(soil);
       if (soilIndex < 0) invalid("CreateVirtualBoreholeWithJet", "SoilIndex");
       std::vector<double> coefs = GetCoefsOfJets(places, top, hm);
+      if (Shares)
+        for (size_t k = 0; k < coefs.size(); ++k) coefs[k] *= (*Shares)[k];
       double sum = 0;
       for (double c : coefs) sum += c;
       if (sum > 1) {

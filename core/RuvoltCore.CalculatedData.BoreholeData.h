@@ -75,6 +75,18 @@ struct TBoreholeDataSource {
 // displayed fields ask this one test.
 bool IsInJetFieldOutline(const IPtr<common::IKVPolygon>& Outline, double X, double Y);
 
+// The share of a mesh node's cell (pieces, each a closed ring) that a jet field's outline covers, by exact clipping:
+// exactly 1 for a cell wholly inside the outline, 0 for one apart from it. A cell without area takes 1 where the
+// node (Point) lies in the outline by IsInJetFieldOutline's test, else 0.
+double JetFieldShareOfCell(const std::vector<common::TLPoint>& Outline,
+                           const std::vector<std::vector<common::TLPoint>>& Cell, const common::TLPoint& Point);
+
+// The part of a triangle mesh that each node stands for: of every triangle at the node, the quadrilateral of the
+// node, the middles of its two sides there and the triangle's centroid, a third of the triangle, as the area mean
+// of a node field by linear shape functions weighs the node. Indexed by node; a node of no triangle has no piece.
+std::vector<std::vector<std::vector<common::TLPoint>>> MeshNodeCells(const std::vector<common::TLPoint>& Points,
+                                                                   const std::vector<TMeshElem>& Elems);
+
 class TBoreholeData : public common::TInterfacedObject,
                       public virtual common::ISubscriber,
                       public virtual IBoreholeData {
@@ -105,6 +117,8 @@ class TBoreholeData : public common::TInterfacedObject,
   double GetPileAreaOfJetFieldAt(int32_t JetFieldIndex, double X, double Y, double Z) override;
   double GetDefModOfJetFieldAt(int32_t JetFieldIndex, double X, double Y, double Z) override;
   double GetDefModPileAvgOfJetFieldAt(int32_t JetFieldIndex, double X, double Y, double Z) override;
+  IPtr<IBorehole> CreateVirtualBoreholeOfCell(const common::TLPoint& Point,
+                                              const std::vector<std::vector<common::TLPoint>>& Cell) override;
 
   // Any event makes the triangulation stale; it is rebuilt when next needed.
   void Notify(const IPtr<common::IInterface>& Sender, common::TNotifyType NotifyType, int32_t ElemID,
@@ -188,7 +202,10 @@ class TBoreholeData : public common::TInterfacedObject,
   // One share of the cell area per field at depth H below the top level Z; a field without a value there
   // counts 0.
   std::vector<double> GetCoefsOfJets(const std::vector<TJetPlace>& Places, double Z, double H);
-  IPtr<IBorehole> CreateVirtualBoreholeWithJet(const IPtr<IBorehole>& B, const std::vector<int32_t>& JetFieldIDs);
+  // Shares: nil, or one share of the node's cell per field of JetFieldIDs that scales the field's coefficients;
+  // a node outside a field's outline reads the field at the point of the outline nearest to it.
+  IPtr<IBorehole> CreateVirtualBoreholeWithJet(const IPtr<IBorehole>& B, const std::vector<int32_t>& JetFieldIDs,
+                                               const std::vector<double>* Shares = nullptr);
 
   IPtr<common::INotifier> FNotifier;
   common::TWeakRef<IGeology> FGeology;

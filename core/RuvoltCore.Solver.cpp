@@ -491,6 +491,8 @@ bool TSolver::DoJet() {
 
 bool TSolver::DoGeology() {
   const bool hasJet = FModel->GetJetFields() && FModel->GetJetFields()->GetCount() > 0;
+  // The effective modulus reinforces a node by the share of the area it stands for that a field covers.
+  const bool isByCell = hasJet && FSettings->GetModel()->GetJetCalcMethod() == jcmMGSU;
   for (int32_t a = 0; a < FResults->GetAreaCount(); ++a) {
     const IPtr<IResultsArea> area = FResults->GetArea(a);
     const auto geology = Supports<IResultsGeologyEditable>(area->GetGeology());
@@ -500,10 +502,18 @@ bool TSolver::DoGeology() {
     const IPtr<IBoreholeList> initial = geology->GetInitBoreholeList();
     boreholes->Clear();
     initial->Clear();
+    std::vector<std::vector<std::vector<common::TLPoint>>> cells;
+    if (isByCell && n > 0) {
+      const common::TLPoint* points = mesh->GetPointArray();
+      const TMeshElem* elems = mesh->GetElemArray();
+      cells = MeshNodeCells(std::vector<common::TLPoint>(points, points + n),
+                            elems ? std::vector<TMeshElem>(elems, elems + mesh->GetElemCount()) : std::vector<TMeshElem>());
+    }
     for (int32_t j = 0; j < n; ++j) {
       if (IsStopped()) return false;
       const common::TLPoint p = mesh->GetPoint(j);
-      const IPtr<IBorehole> borehole = FParts.BoreholeData->CreateVirtualBorehole(p, true);
+      const IPtr<IBorehole> borehole = isByCell ? FParts.BoreholeData->CreateVirtualBoreholeOfCell(p, cells[size_t(j)])
+                                                : FParts.BoreholeData->CreateVirtualBorehole(p, true);
       if (!borehole) return false;
       boreholes->Add(borehole);
       IPtr<IBorehole> without = borehole;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <numbers>
@@ -17,9 +18,12 @@
 #include "ExampleProjects.h"
 #include "ModelTransform.h"
 #include "ProjectRun.h"
+#include "Common.Geometry.Predicates.h"
+#include "RuvoltCore.CalculatedData.BoreholeData.h"
 #include "RuvoltCore.Project.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Solver.h"
+#include "RuvoltCore.Solver.LoadBalance.h"
 #include "RuvoltCore.SourceData.ColumnRow.h"
 
 namespace core::test {
@@ -283,6 +287,226 @@ TEST(JetColumnsFromRowToField, TheConditionalFoundationRefusesCellsItCannotTakeN
           << text;
       EXPECT_NE(text.find("(1,5·d = 1.65 м при d = 1.1 м), и кольца не остаётся."), std::string::npos) << text;
     }
+}
+
+}  // namespace
+}  // namespace core::test
+
+namespace core::test {
+namespace {
+
+// The raft of the examples (mesh side Side) over five columns 3 m apart across its middle, the middle one Bend off
+// the row; diameters 0.5 m and 0.6 m by layer (mixed) or 0.6 m throughout, moduli rising by layer; at the origin or
+// turned 13° at the site.
+TSettledPlates runBentRow(TJetCalcMethod Method, bool IsMixed, TPlateType Type, bool IsTurned, double Bend,
+                          double Side = 2) {
+  const IPtr<IRuvoltProjectExt> project = Make<TProject>();
+  examples::BuildRaftExample(project);
+  project->GetSettings()->GetMesh()->SetSideSize(Side);
+  project->GetSettings()->GetPlate()->SetPlateType(Type);
+  const auto model = project->GetModel();
+  const auto field = model->GetJetFields()->AddNewIrregular();
+  field->SetZTop(133.0);
+  field->SetLength(9);
+  for (int32_t i = 0; i < field->GetJetSoilCount(); ++i) {
+    field->GetJetSoil(i)->SetDiameter(IsMixed && i % 2 == 0 ? 0.5 : 0.6);
+    field->GetJetSoil(i)->SetDefMod(250e6 + 50e6 * i);
+    field->GetJetSoil(i)->SetWeight(21000);
+  }
+  for (int32_t i = 0; i < 5; ++i) field->GetPilePointList()->AddNew(512609.0 + 3 * i, 6012709.0 + (i == 2 ? Bend : 0));
+  project->GetSettings()->GetModel()->SetJetCalcMethod(Method);
+  if (IsTurned)
+    TransformModel(model, {13 * cDegree, 512615, 6012709, 0, 0});
+  else
+    TransformModel(model, {0, 0, 0, -512615, -6012709});
+  return SettlePlates(project);
+}
+
+struct TBentRowCase {
+  TJetCalcMethod Method;
+  bool IsMixed;
+  TPlateType Type;
+  bool IsTurned;
+};
+
+// Reported on the old code (the V-bent row under the raft meshed at 2 m, turned 13° at the site, or at the origin):
+// under the effective modulus the mean stepped by 1.3 % (mixed diameters) and 1.6 % (equal ones) as the middle
+// column passed 0.505 → 0.510 m, where one more mesh node entered the row's outline and took the whole
+// reinforcement; the rigid plate by 0.8 % and 1.1 %. Each node now takes the share of its cell that the outline
+// covers. The bends of the table (0, 1 µm, 1 mm, 1 cm; 10 cm; 0.5 m with the widths 0.9–1.1 d about the diameter
+// d = 0.6 m) each with its neighbours; a plate standing on the row alone is refused before the run, naming the
+// columns, at every bend of the table. The run's own balances check that the load is carried. The whole table
+// (every method, both diameters, both plates, both frames, the bends 0.45–0.66 m by 5 mm) runs with RV_FULL_SWEEP.
+TEST(JetColumnsFromRowToField, SettleContinuouslyAsMeshNodesEnterTheOutline) {
+  const bool isFull = std::getenv("RV_FULL_SWEEP") != nullptr;
+  std::vector<std::vector<double>> fullChains = {{0, 1e-6, 1e-3, 1e-2}, {0.099, 0.1, 0.101}, {}};
+  for (int32_t k = 0; k <= 42; ++k) fullChains.back().push_back(0.45 + 0.005 * k);
+  // A short run: the mended method with both plates and diameters at the site, over the old step, the straight
+  // row and the width of one diameter; the full one: the whole table.
+  const std::vector<std::vector<double>> shortChains = {{0, 1e-6}, {0.505, 0.51}, {0.594, 0.606}};
+  std::vector<TBentRowCase> cases;
+  for (const TJetCalcMethod method : {jcmMGSU, jcmConditionalFoundation, jcmRigidStanding, jcmPile})
+    for (const bool isMixed : {true, false})
+      for (const TPlateType type : {ptFiniteElement, ptRigid})
+        for (const bool isTurned : {true, false})
+          if (isFull || (method == jcmMGSU && isTurned && isMixed != (type == ptRigid)))
+            cases.push_back({method, isMixed, type, isTurned});
+  for (const TBentRowCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "jet method " << c.Method << (c.IsMixed ? ", mixed d" : ", equal d")
+                                      << (c.Type == ptRigid ? ", rigid" : ", finite elements")
+                                      << (c.IsTurned ? ", turned at the site" : ", at the origin"));
+    for (const std::vector<double>& chain : isFull ? fullChains : shortChains) {
+      if (!isFull && c.Type == ptRigid && chain.front() != 0.505) continue;
+      TSettledPlates last;
+      double lastBend = 0;
+      for (const double bend : chain) {
+        const TSettledPlates run = runBentRow(c.Method, c.IsMixed, c.Type, c.IsTurned, bend);
+        if (c.Method == jcmRigidStanding) {
+          // The width as the check measures it, in the turned frame, may round either way at the last digit.
+          const auto refusal = [&](double Width) {
+            return "Расчет не выполнен.\r\n" + rowRefusal(Width, (9 + bend / 2) / 3);
+          };
+          EXPECT_TRUE(run.Failure == refusal(bend - 1e-9) || run.Failure == refusal(bend + 1e-9))
+              << bend << ": " << run.Failure;
+          continue;
+        }
+        ASSERT_EQ(run.Failure, "") << bend;
+        ASSERT_GT(run.Mean, 0) << bend;
+        if (bend != chain.front()) {
+          EXPECT_NEAR(run.Mean, last.Mean, 0.01 * last.Mean) << lastBend << " → " << bend;
+          EXPECT_NEAR(run.Max, last.Max, 0.01 * last.Max) << lastBend << " → " << bend;
+        }
+        last = run;
+        lastBend = bend;
+      }
+    }
+  }
+}
+
+// A mesh of Nx × Ny squares of side H split by alternating diagonals, every inner node moved by up to a fifth of H,
+// turned 13° at the site; and a band outline about a bent row across it. The node cells share out the mesh (their
+// areas sum to the mesh's), and the covered shares weighted by the cells' areas sum to the part of the mesh that the
+// outline covers, by the clipping of the whole mesh outline; a cell wholly inside takes exactly 1, one apart 0.
+TEST(JetShareOfNodeCells, SharesBalanceTheOutlineOverTheMesh) {
+  const int32_t nx = 9, ny = 6;
+  const double h = 2;
+  const TPlaneTransform frame{13 * cDegree, 512615, 6012709, 0, 0};
+  auto place = [&](double X, double Y) {
+    frame.Apply(X, Y);
+    return common::TLPoint::Make(X, Y);
+  };
+  std::vector<common::TLPoint> points;
+  uint32_t seed = 12345;
+  auto jitter = [&]() {
+    seed = seed * 1664525u + 1013904223u;
+    return (double(seed >> 8) / double(1u << 24) - 0.5) * 0.4 * h;
+  };
+  for (int32_t j = 0; j <= ny; ++j)
+    for (int32_t i = 0; i <= nx; ++i) {
+      const bool isInner = i > 0 && i < nx && j > 0 && j < ny;
+      const double dx = isInner ? jitter() : 0, dy = isInner ? jitter() : 0;
+      points.push_back(place(512600 + h * i + dx, 6012700 + h * j + dy));
+    }
+  std::vector<TMeshElem> elems;
+  auto node = [&](int32_t i, int32_t j) { return j * (nx + 1) + i; };
+  for (int32_t j = 0; j < ny; ++j)
+    for (int32_t i = 0; i < nx; ++i) {
+      const int32_t a = node(i, j), b = node(i + 1, j), c = node(i + 1, j + 1), d = node(i, j + 1);
+      if ((i + j) % 2 == 0)
+        elems.push_back({a, b, c}), elems.push_back({a, c, d});
+      else
+        elems.push_back({a, b, d}), elems.push_back({b, c, d});
+    }
+  const std::vector<common::TLPoint> plate = {place(512600, 6012700), place(512600 + h * nx, 6012700),
+                                              place(512600 + h * nx, 6012700 + h * ny), place(512600, 6012700 + h * ny)};
+  const auto cells = MeshNodeCells(points, elems);
+  auto areaOf = [](const std::vector<common::TLPoint>& Ring) {
+    double a = 0;
+    for (size_t k = 1; k + 1 < Ring.size(); ++k)
+      a += (Ring[k].X - Ring[0].X) * (Ring[k + 1].Y - Ring[0].Y) - (Ring[k + 1].X - Ring[0].X) * (Ring[k].Y - Ring[0].Y);
+    return std::fabs(a) / 2;
+  };
+  double cellSum = 0;
+  for (const auto& cell : cells)
+    for (const auto& piece : cell) cellSum += areaOf(piece);
+  EXPECT_NEAR(cellSum, h * h * nx * ny, 1e-9 * h * h * nx * ny);
+  for (const double bend : {0.0, 1e-6, 0.3, 0.507, 1.5}) {
+    SCOPED_TRACE(::testing::Message() << "bend " << bend);
+    // A band 1.2 m about a V-bent row across the mesh (a hexagon), entirely within the mesh's middle.
+    const std::vector<common::TLPoint> band = {
+        place(512603, 6012705.4),        place(512609, 6012705.4 + bend), place(512615, 6012705.4),
+        place(512615, 6012706.6),        place(512609, 6012706.6 + bend), place(512603, 6012706.6)};
+    double weighted = 0;
+    for (size_t k = 0; k < cells.size(); ++k) {
+      const double share = JetFieldShareOfCell(band, cells[k], points[k]);
+      ASSERT_GE(share, 0);
+      ASSERT_LE(share, 1);
+      double own = 0;
+      for (const auto& piece : cells[k]) own += areaOf(piece);
+      weighted += share * own;
+      bool isApart = true;
+      for (const auto& piece : cells[k]) {
+        double covered = 0, sx, sy;
+        CommonPartOfRings(piece, band, piece[0], covered, sx, sy);
+        isApart = isApart && covered == 0;
+      }
+      if (isApart) {
+        EXPECT_EQ(share, 0) << k;
+      }
+    }
+    double covered = 0, sx, sy;
+    CommonPartOfRings(plate, band, plate[0], covered, sx, sy);
+    EXPECT_NEAR(weighted, covered, 1e-9 * covered);
+    // The hexagon's area: its two long sides bend alike, so it keeps 12 m × 1.2 m.
+    EXPECT_NEAR(covered, 12 * 1.2, 1e-9 * 14.4);
+  }
+}
+
+// A field whose outline covers the whole plate: every node's cell lies wholly in it, so every node is reinforced
+// exactly as a node in a field was before the cells shared it out (the run's boreholes equal, layer by layer, the
+// boreholes made at the nodes alone).
+TEST(JetShareOfNodeCells, AFieldOverTheWholePlateReinforcesEveryNodeAsAPointInIt) {
+  const IPtr<IRuvoltProjectExt> project = Make<TProject>();
+  examples::BuildRaftExample(project);
+  project->GetSettings()->GetMesh()->SetSideSize(3);
+  const auto model = project->GetModel();
+  const std::vector<common::TLPoint> plate = common::RingOf(model->GetPlates()->GetItem(0)->GetPolygons()->GetItem(0));
+  double x1 = INFINITY, y1 = INFINITY, x2 = -INFINITY, y2 = -INFINITY;
+  for (const auto& p : plate) x1 = std::fmin(x1, p.X), y1 = std::fmin(y1, p.Y), x2 = std::fmax(x2, p.X), y2 = std::fmax(y2, p.Y);
+  const auto field = model->GetJetFields()->AddNewRegular();
+  field->SetStep(3);
+  for (const auto& [x, y] : {std::pair{x1 - 3, y1 - 3}, {x2 + 3, y1 - 3}, {x2 + 3, y2 + 3}, {x1 - 3, y2 + 3}})
+    field->GetField()->GetPoints()->AddNew(x, y);
+  field->SetZTop(133.0);
+  field->SetLength(6);
+  for (int32_t i = 0; i < field->GetJetSoilCount(); ++i) {
+    field->GetJetSoil(i)->SetDiameter(0.6);
+    field->GetJetSoil(i)->SetDefMod(250e6 + 50e6 * i);
+    field->GetJetSoil(i)->SetWeight(21000);
+  }
+  project->GetSettings()->GetModel()->SetJetCalcMethod(jcmMGSU);
+  TransformModel(model, {13 * cDegree, 512615, 6012709, 0, 0});
+  ASSERT_EQ(SettlePlates(project).Failure, "");
+  const auto results = Supports<IInnerResults>(project->GetResults());
+  const auto boreholeData = project->GetCalculatedData()->GetBoreholeData();
+  int32_t reinforced = 0;
+  for (int32_t a = 0; a < results->GetAreaCount(); ++a) {
+    const auto area = results->GetArea(a);
+    if (area->GetGeometry()->GetPlateIndex() < 0) continue;
+    for (int32_t j = 0; j < area->GetMesh()->GetPointCount(); ++j) {
+      const auto run = area->GetGeology()->GetBorehole(j);
+      const auto alone = boreholeData->CreateVirtualBorehole(area->GetMesh()->GetPoint(j), true);
+      const auto runLayers = run->GetSoilLayers(), aloneLayers = alone->GetSoilLayers();
+      ASSERT_EQ(runLayers->GetCount(), aloneLayers->GetCount()) << j;
+      for (int32_t l = 0; l < runLayers->GetCount(); ++l) {
+        EXPECT_EQ(runLayers->GetItem(l)->GetL(), aloneLayers->GetItem(l)->GetL()) << j << " " << l;
+        EXPECT_EQ(runLayers->GetItem(l)->GetSoil()->GetDefMod(), aloneLayers->GetItem(l)->GetSoil()->GetDefMod())
+            << j << " " << l;
+        if (runLayers->GetItem(l)->GetSoil()->GetIsReinforced()) ++reinforced;
+      }
+    }
+  }
+  EXPECT_GT(reinforced, 0);
 }
 
 }  // namespace
