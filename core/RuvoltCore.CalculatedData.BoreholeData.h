@@ -87,9 +87,21 @@ double JetFieldShareOfCell(const std::vector<common::TLPoint>& Outline,
 std::vector<std::vector<std::vector<common::TLPoint>>> MeshNodeCells(const std::vector<common::TLPoint>& Points,
                                                                    const std::vector<TMeshElem>& Elems);
 
+// The virtual boreholes of plate mesh nodes, each standing for a part of its mesh.
+struct IBoreholeDataOfCells : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{23AB9A71-61DC-4529-9668-E89314C05D92}");
+  // The virtual borehole with jet layers of a plate mesh node at Point that stands for the part Cell of the mesh
+  // (pieces, each a closed ring; MeshNodeCells). Under the effective modulus each jet field reinforces the node by
+  // the share of the cell that the field's outline covers, so that a node passing the outline changes the result
+  // gradually; under the other jet methods as CreateVirtualBorehole(Point, true).
+  virtual IPtr<IBorehole> CreateVirtualBoreholeOfCell(const common::TLPoint& Point,
+                                                      const std::vector<std::vector<common::TLPoint>>& Cell) = 0;
+};
+
 class TBoreholeData : public common::TInterfacedObject,
                       public virtual common::ISubscriber,
-                      public virtual IBoreholeData {
+                      public virtual IBoreholeData,
+                      public virtual IBoreholeDataOfCells {
  public:
   // Subscribes to ANotifier and leaves it when destroyed. The geology is not kept alive: an instance whose
   // geology is gone answers as for a geology without boreholes.
@@ -99,7 +111,7 @@ class TBoreholeData : public common::TInterfacedObject,
                 const IPtr<IJetFieldList>& AJetFields, const IPtr<IResultsJetFieldList>& AResJetFields,
                 const IPtr<ISettings>& ASettings);
   ~TBoreholeData() override;
-  RV_INTERFACES(TInterfacedObject, common::ISubscriber, IBoreholeData)
+  RV_INTERFACES(TInterfacedObject, common::ISubscriber, IBoreholeData, IBoreholeDataOfCells)
 
   // With IsWithJet inside jet fields: a borehole with jet layers (IBoreholeJet) whose soil layers follow the
   // depths where the ground or a field changes.

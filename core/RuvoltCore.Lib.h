@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "Common.Geometry.Light.h"
 #include "Common.Geometry3d.h"
@@ -992,12 +991,6 @@ struct IBoreholeData : virtual common::IInterface {
   virtual double GetPileAreaOfJetFieldAt(int32_t JetFieldIndex, double X, double Y, double Z) = 0;
   virtual double GetDefModOfJetFieldAt(int32_t JetFieldIndex, double X, double Y, double Z) = 0;
   virtual double GetDefModPileAvgOfJetFieldAt(int32_t JetFieldIndex, double X, double Y, double Z) = 0;
-  // The virtual borehole with jet layers of a plate mesh node at Point that stands for the part Cell of the mesh
-  // (pieces, each a closed ring). Under the effective modulus each jet field reinforces the node by the share of
-  // the cell that the field's outline covers, so that a node passing the outline changes the result gradually;
-  // under the other jet methods as CreateVirtualBorehole(Point, true).
-  virtual IPtr<IBorehole> CreateVirtualBoreholeOfCell(const common::TLPoint& Point,
-                                                      const std::vector<std::vector<common::TLPoint>>& Cell) = 0;
 };
 
 // ---------------------------------------------------------------------------------------------------------

@@ -492,7 +492,8 @@ bool TSolver::DoJet() {
 bool TSolver::DoGeology() {
   const bool hasJet = FModel->GetJetFields() && FModel->GetJetFields()->GetCount() > 0;
   // The effective modulus reinforces a node by the share of the area it stands for that a field covers.
-  const bool isByCell = hasJet && FSettings->GetModel()->GetJetCalcMethod() == jcmMGSU;
+  const auto byCells = Supports<IBoreholeDataOfCells>(FParts.BoreholeData);
+  const bool isByCell = byCells && hasJet && FSettings->GetModel()->GetJetCalcMethod() == jcmMGSU;
   for (int32_t a = 0; a < FResults->GetAreaCount(); ++a) {
     const IPtr<IResultsArea> area = FResults->GetArea(a);
     const auto geology = Supports<IResultsGeologyEditable>(area->GetGeology());
@@ -512,7 +513,7 @@ bool TSolver::DoGeology() {
     for (int32_t j = 0; j < n; ++j) {
       if (IsStopped()) return false;
       const common::TLPoint p = mesh->GetPoint(j);
-      const IPtr<IBorehole> borehole = isByCell ? FParts.BoreholeData->CreateVirtualBoreholeOfCell(p, cells[size_t(j)])
+      const IPtr<IBorehole> borehole = isByCell ? byCells->CreateVirtualBoreholeOfCell(p, cells[size_t(j)])
                                                 : FParts.BoreholeData->CreateVirtualBorehole(p, true);
       if (!borehole) return false;
       boreholes->Add(borehole);

@@ -133,10 +133,6 @@ class TBoreholeDataFake : public common::TInterfacedObject, public virtual IBore
   double GetPileAreaOfJetFieldAt(int32_t, double, double, double) override { return 0; }
   double GetDefModOfJetFieldAt(int32_t, double, double, double) override { return 0; }
   double GetDefModPileAvgOfJetFieldAt(int32_t, double, double, double) override { return 0; }
-  IPtr<IBorehole> CreateVirtualBoreholeOfCell(const common::TLPoint& Point,
-                                              const std::vector<std::vector<common::TLPoint>>&) override {
-    return CreateVirtualBorehole(Point, true);
-  }
 
  private:
   TCalls& FCalls;

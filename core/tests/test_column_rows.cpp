@@ -362,12 +362,13 @@ TEST(JetColumnsFromRowToField, SettleContinuouslyAsMeshNodesEnterTheOutline) {
       for (const double bend : chain) {
         const TSettledPlates run = runBentRow(c.Method, c.IsMixed, c.Type, c.IsTurned, bend);
         if (c.Method == jcmRigidStanding) {
-          // The width as the check measures it, in the turned frame, may round either way at the last digit.
-          const auto refusal = [&](double Width) {
-            return "Расчет не выполнен.\r\n" + rowRefusal(Width, (9 + bend / 2) / 3);
-          };
-          EXPECT_TRUE(run.Failure == refusal(bend - 1e-9) || run.Failure == refusal(bend + 1e-9))
-              << bend << ": " << run.Failure;
+          // The width and the reach as the check measures them, in the turned frame, may round either way at the
+          // last digit shown.
+          bool isSame = false;
+          for (const double dw : {-1e-9, 1e-9})
+            for (const double dt : {-1e-9, 1e-9})
+              isSame = isSame || run.Failure == "Расчет не выполнен.\r\n" + rowRefusal(bend + dw, (9 + bend / 2) / 3 + dt);
+          EXPECT_TRUE(isSame) << bend << ": " << run.Failure;
           continue;
         }
         ASSERT_EQ(run.Failure, "") << bend;
