@@ -4,6 +4,7 @@
 // rows 5 m apart (50 px, closer than their captions are wide), placed together.
 #include <benchmark/benchmark.h>
 
+#include <QGuiApplication>
 #include <random>
 #include <vector>
 
@@ -99,6 +100,14 @@ void coloredTriangles(benchmark::State& state) {
 // Column loads on a grid 5 m apart over the window, each with a caption, every fifth one with a moment; one
 // paint places and writes them all.
 void pointLoadCaptions(benchmark::State& state) {
+  // Texts are measured with the fonts of a GUI application, off the screen.
+  if (!QGuiApplication::instance()) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench_plan_painter";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+  }
   const int64_t n = state.range(0);
   std::vector<common::TLPoint> loads;
   for (int64_t i = 0; i < n; ++i) loads.push_back({X0 + 2.5 + 5.0 * double(i % 20), Y0 + 2.5 + 5.0 * double(i / 20)});
