@@ -151,8 +151,8 @@ struct TCaptionPlace {
   TCaptionCost Cost;
 };
 
-// Whether two captions' boxes may stand together: LabelGap pixels apart beside each other, not overlapping
-// one above the other.
+// Whether two captions' boxes meet, so that they cannot both be written: beside each other closer than LabelGap
+// pixels, or overlapping one above the other.
 bool CaptionsMeet(const std::array<double, 4>& A, const std::array<double, 4>& B);
 
 // The places of point loads' captions chosen together: for caption i the index of the place it takes among
@@ -320,8 +320,9 @@ class TRuvoltPainter : public painters::TBasePainter,
                   TPlacing Placing);
   // Adds to Places the places of a point load's caption W x H pixels next to its arrow (asked at SX, AskedTop;
   // the arrow's top at SX - TextOffset, SY), Shortened when the text is its first value only: right and left of
-  // the arrow, level with its top and up to CaptionReachLines lines lower or higher, in that order, those inside
-  // the picture, free of the labels and ArrowClearance pixels off every arrow, each with what it covers.
+  // the arrow, level with its top and up to CaptionReachLines lines lower or higher, and straight over or under
+  // it, the nearer first; those inside the picture, free of the labels and ArrowClearance pixels off every arrow,
+  // each with what it covers.
   void PlacesNearArrow(double SX, double SY, double AskedTop, double W, double H, bool Shortened,
                        std::vector<TCaptionPlace>& Places);
   static uint32_t FlagColor(int32_t Flag) { return Flag == common::rpSelected ? clSelected : clHighlighted; }
