@@ -1,8 +1,10 @@
 // The plan painter's result-field drawing on a 1000 x 800 off-screen picture at site coordinates: isolines one
 // call at a time (as the auxiliary lines of an underlay come) against one call for all of them, and colour
-// fields of 10^4 and 10^5 triangles over the same area.
+// fields of 10^4 and 10^5 triangles over the same area; and the captions of state.range(0) column loads in
+// rows 5 m apart (50 px, closer than their captions are wide), placed together.
 #include <benchmark/benchmark.h>
 
+#include <QGuiApplication>
 #include <random>
 #include <vector>
 
@@ -95,8 +97,34 @@ void coloredTriangles(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(pts.size() / 3));
 }
 
+// Column loads on a grid 5 m apart over the window, each with a caption, every fifth one with a moment; one
+// paint places and writes them all.
+void pointLoadCaptions(benchmark::State& state) {
+  // Texts are measured with the fonts of a GUI application, off the screen.
+  if (!QGuiApplication::instance()) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench_plan_painter";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+  }
+  const int64_t n = state.range(0);
+  std::vector<common::TLPoint> loads;
+  for (int64_t i = 0; i < n; ++i) loads.push_back({X0 + 2.5 + 5.0 * double(i % 20), Y0 + 2.5 + 5.0 * double(i / 20)});
+  auto p = makePainter();
+  p->EndPaint();
+  for (auto _ : state) {
+    p->BeginPaint();
+    for (size_t i = 0; i < loads.size(); ++i)
+      p->DrawPointLoad(i % 5 ? "1600.0 кН" : "F = 1600.0 кН | Mx = 60.0 кН·м", loads[i].X, loads[i].Y);
+    p->EndPaint();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * n);
+}
+
 }  // namespace
 
 BENCHMARK(auxLinesOneByOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(coloredSegmentsInOneCall)->Unit(benchmark::kMillisecond);
 BENCHMARK(coloredTriangles)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(pointLoadCaptions)->Arg(20)->Arg(100)->Arg(320)->Unit(benchmark::kMillisecond);

@@ -267,6 +267,191 @@ std::string FormatNumber(double Value, int32_t Digits) {
   return common::WithoutNegativeZero(common::FormatFS(format, Value));
 }
 
+bool CaptionsMeet(const std::array<double, 4>& A, const std::array<double, 4>& B) {
+  return A[0] < B[2] + LabelGap && B[0] < A[2] + LabelGap && A[1] < B[3] && B[1] < A[3];
+}
+
+namespace {
+
+// A caption's places in its order of preference: the cheapest first, of equal ones the earliest given.
+std::vector<int32_t> preferenceOrder(const std::vector<TCaptionPlace>& Places) {
+  std::vector<int32_t> order(Places.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = int32_t(k);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int32_t A, int32_t B) { return Places[size_t(A)].Cost < Places[size_t(B)].Cost; });
+  return order;
+}
+
+TCaptionCost leftOut() {
+  TCaptionCost c;
+  c.Missing = 1;
+  return c;
+}
+
+// The search over one group of captions that may meet: depth first, each caption's places in its order of
+// preference and then left out. Once a choice is found, a branch is dropped when the least its captions still to
+// come can cost does not make it cheaper than the best found: each of them its cheapest place, or its cheapest
+// place free of those taken so far. The steps counted are the comparisons of two boxes.
+class TCaptionSearch {
+ public:
+  TCaptionSearch(const std::vector<std::vector<TCaptionPlace>>& Places, std::vector<int32_t> Members,
+                 int64_t Steps)
+      : FPlaces(Places), FMembers(std::move(Members)), FSteps(Steps) {
+    const size_t n = FMembers.size();
+    FOrder.resize(n);
+    FRest.assign(n + 1, TCaptionCost{});
+    for (size_t d = 0; d < n; ++d) FOrder[d] = preferenceOrder(place(d));
+    for (size_t d = n; d-- > 0;) {
+      FRest[d] = FRest[d + 1];
+      FRest[d] += FOrder[d].empty() ? leftOut() : place(d)[size_t(FOrder[d][0])].Cost;
+    }
+    FCurrent.assign(n, -1);
+    Walk(0, TCaptionCost{});
+  }
+  // The places taken, by member.
+  const std::vector<int32_t>& Best() const { return FBest; }
+
+ private:
+  const std::vector<TCaptionPlace>& place(size_t Depth) const { return FPlaces[size_t(FMembers[Depth])]; }
+
+  // Whether the box meets a place taken by the members before Depth.
+  bool meetsTaken(const std::array<double, 4>& Box, size_t Depth) {
+    for (size_t d = 0; d < Depth; ++d) {
+      if (FCurrent[d] < 0) continue;
+      ++FTaken;
+      if (CaptionsMeet(Box, place(d)[size_t(FCurrent[d])].Box)) return true;
+    }
+    return false;
+  }
+
+  void Walk(size_t Depth, const TCaptionCost& Sum) {
+    const size_t n = FMembers.size();
+    if (Depth == n) {
+      if (!FFound || Sum < FBestCost) FBest = FCurrent, FBestCost = Sum, FFound = true;
+      return;
+    }
+    const std::vector<int32_t>& order = FOrder[Depth];
+    for (size_t k = 0; k <= order.size(); ++k) {
+      if (FFound && FTaken >= FSteps) return;
+      const int32_t at = k < order.size() ? order[k] : -1;
+      TCaptionCost next = Sum;
+      if (at >= 0) {
+        if (meetsTaken(place(Depth)[size_t(at)].Box, Depth)) continue;
+        next += place(Depth)[size_t(at)].Cost;
+      } else {
+        next += leftOut();
+      }
+      FCurrent[Depth] = at;
+      if (FFound) {
+        TCaptionCost bound = next;
+        bound += FRest[Depth + 1];
+        // The places after this one cost no less, and leaving the caption out costs the most.
+        if (!(bound < FBestCost)) {
+          FCurrent[Depth] = -1;
+          return;
+        }
+        bound = next;
+        for (size_t j = Depth + 1; j < n && bound < FBestCost; ++j) {
+          const auto free = std::find_if(FOrder[j].begin(), FOrder[j].end(), [&](int32_t P) {
+            return !meetsTaken(place(j)[size_t(P)].Box, Depth + 1);
+          });
+          bound += free == FOrder[j].end() ? leftOut() : place(j)[size_t(*free)].Cost;
+        }
+        if (!(bound < FBestCost)) {
+          FCurrent[Depth] = -1;
+          continue;
+        }
+      }
+      Walk(Depth + 1, next);
+      FCurrent[Depth] = -1;
+    }
+  }
+
+  const std::vector<std::vector<TCaptionPlace>>& FPlaces;
+  std::vector<int32_t> FMembers;
+  int64_t FSteps;
+  int64_t FTaken = 0;
+  std::vector<std::vector<int32_t>> FOrder;
+  std::vector<TCaptionCost> FRest;
+  std::vector<int32_t> FCurrent, FBest;
+  TCaptionCost FBestCost;
+  bool FFound = false;
+};
+
+}  // namespace
+
+std::vector<int32_t> ChooseCaptionPlaces(const std::vector<std::vector<TCaptionPlace>>& Places, int64_t Steps) {
+  const size_t n = Places.size();
+  std::vector<int32_t> chosen(n, -1);
+  // Each caption's reach, the box around all its places; captions whose reaches cannot meet are apart. Groups
+  // join by the reaches' left edges, each compared with those that start before its right edge ends.
+  std::vector<std::array<double, 4>> reach(n);
+  std::vector<size_t> byLeft;
+  for (size_t i = 0; i < n; ++i) {
+    if (Places[i].empty()) continue;
+    reach[i] = Places[i][0].Box;
+    for (const TCaptionPlace& p : Places[i])
+      reach[i] = {std::min(reach[i][0], p.Box[0]), std::min(reach[i][1], p.Box[1]), std::max(reach[i][2], p.Box[2]),
+                  std::max(reach[i][3], p.Box[3])};
+    byLeft.push_back(i);
+  }
+  std::stable_sort(byLeft.begin(), byLeft.end(), [&](size_t A, size_t B) { return reach[A][0] < reach[B][0]; });
+  std::vector<size_t> group(n);
+  for (size_t i = 0; i < n; ++i) group[i] = i;
+  const auto root = [&](size_t I) {
+    while (group[I] != I) I = group[I] = group[group[I]];
+    return I;
+  };
+  for (size_t a = 0; a < byLeft.size(); ++a)
+    for (size_t b = a + 1; b < byLeft.size() && reach[byLeft[b]][0] < reach[byLeft[a]][2] + LabelGap; ++b)
+      if (CaptionsMeet(reach[byLeft[a]], reach[byLeft[b]])) {
+        const size_t ra = root(byLeft[a]), rb = root(byLeft[b]);
+        if (ra != rb) group[std::max(ra, rb)] = std::min(ra, rb);
+      }
+  // The groups' members in the captions' order.
+  std::vector<std::vector<int32_t>> members(n);
+  for (size_t i = 0; i < n; ++i)
+    if (!Places[i].empty()) members[root(i)].push_back(int32_t(i));
+  for (const std::vector<int32_t>& m : members) {
+    if (m.empty()) continue;
+    const TCaptionSearch search(Places, m, Steps);
+    for (size_t k = 0; k < m.size(); ++k) chosen[size_t(m[k])] = search.Best()[k];
+  }
+  return chosen;
+}
+
+std::vector<int32_t> ChooseCaptionPlacesByTrial(const std::vector<std::vector<TCaptionPlace>>& Places) {
+  const size_t n = Places.size();
+  std::vector<std::vector<int32_t>> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = preferenceOrder(Places[i]);
+  // Every combination in turn: caption i at position k[i] of its order, its size meaning left out.
+  std::vector<size_t> k(n, 0);
+  std::vector<int32_t> best(n, -1);
+  TCaptionCost bestCost;
+  bool found = false;
+  for (;;) {
+    TCaptionCost sum;
+    std::vector<int32_t> at(n, -1);
+    bool meets = false;
+    for (size_t i = 0; i < n; ++i) {
+      if (k[i] == order[i].size()) {
+        sum += leftOut();
+        continue;
+      }
+      at[i] = order[i][k[i]];
+      sum += Places[i][size_t(at[i])].Cost;
+      for (size_t j = 0; j < i; ++j)
+        meets = meets || (at[j] >= 0 && CaptionsMeet(Places[i][size_t(at[i])].Box, Places[j][size_t(at[j])].Box));
+    }
+    if (!meets && (!found || sum < bestCost)) best = at, bestCost = sum, found = true;
+    size_t i = n;
+    while (i > 0 && k[i - 1] == order[i - 1].size()) k[--i] = 0;
+    if (i == 0) break;
+    ++k[i - 1];
+  }
+  return best;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Binding
 
@@ -481,16 +666,71 @@ void TRuvoltPainter::DrawScreenCircle(double X, double Y, double Radius) {
 }
 
 void TRuvoltPainter::FlushLoadCaptions() {
-  std::vector<TPendingCaption> areas, points;
+  std::vector<TPendingCaption> areas, points, lines;
   areas.swap(FPendingAreaCaptions);
   points.swap(FPendingLoadCaptions);
+  lines.swap(FPendingLineCaptions);
   for (const TPendingCaption& c : areas) DrawCaptionAtPixel(c.Text, c.SX, c.SY, clLoad, TPlacing::Movable);
-  for (const TPendingCaption& c : points) DrawCaptionAtPixel(c.Text, c.SX, c.SY, clLoad, TPlacing::NearArrow);
+  WriteLoadCaptions(points);
+  for (const TPendingCaption& c : lines) DrawCaptionAtPixel(c.Text, c.SX, c.SY, clLoad, TPlacing::Movable);
+}
+
+void TRuvoltPainter::WriteLoadCaptions(const std::vector<TPendingCaption>& Captions) {
+  if (Captions.empty()) return;
+  UseFont(clLoad);
+  UseNoBrush();
+  TScreenSpace screen(FPainter, FScreenScaler);
+  // Each caption's places, the whole text's and those of its first value alone.
+  std::vector<std::vector<TCaptionPlace>> places(Captions.size());
+  std::vector<std::array<std::string, 2>> texts(Captions.size());
+  const double y1 = GetViewportY1(), y2 = GetViewportY2();
+  for (size_t i = 0; i < Captions.size(); ++i) {
+    const TPendingCaption& c = Captions[i];
+    if (c.Text.empty() || !finite2(c.SX, c.SY)) continue;
+    texts[i] = {c.Text, firstValueOf(c.Text)};
+    for (int32_t v = 0; v < 2; ++v) {
+      const std::string& text = texts[i][size_t(v)];
+      if (text.empty()) continue;
+      const double w = FPainter->GetTextWidth(text), h = FPainter->GetTextHeight(text);
+      if (!std::isfinite(w) || !std::isfinite(h)) continue;
+      // A caption over the picture's top edge comes down into it while its arrow's head, a caption's offset
+      // below, is inside.
+      double top = c.SY;
+      if (y2 - y1 > h && top < y1 && top + TextOffset + 2 * FontSize >= y1) top = y1;
+      PlacesNearArrow(c.SX, c.SY, top, w, h, v == 1, places[i]);
+    }
+  }
+  const std::vector<int32_t> chosen = ChooseCaptionPlaces(places);
+  for (size_t i = 0; i < Captions.size(); ++i) {
+    if (chosen[i] < 0) continue;
+    const TCaptionPlace& p = places[i][size_t(chosen[i])];
+    WriteLabel(texts[i][p.Cost.Shortened ? 1 : 0], p.Box[0], p.Box[1], p.Box[2] - p.Box[0], p.Box[3] - p.Box[1],
+               clLoad, TPlacing::Movable);
+  }
+}
+
+void TRuvoltPainter::WriteLabel(const std::string& Text, double Left, double Top, double W, double H,
+                                uint32_t Color, TPlacing Placing) {
+  FLabels.push_back({Left, Top, Left + W, Top + H});
+  if (Placing != TPlacing::Fixed) {
+    // A ruler's number stands on the drawing's own background, so that it reads over a plate or a field; a
+    // load's, a borehole's or a legend's caption on a light box that lets the drawing show through a little.
+    UseNoPen();
+    if (Placing == TPlacing::IfFree)
+      UseBrush(clBackground);
+    else
+      UseAlphaBrush(clBackground, CaptionBoxAlpha);
+    FPainter->DrawRectangle(Left - 1, Top, Left + W + 1, Top + H);
+    UseFont(Color);
+    UseNoBrush();
+  }
+  FPainter->DrawTextOut(Left, Top, Text);
 }
 
 void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, double SY, uint32_t Color,
                                         TPlacing Placing) {
-  if (!FPendingLoadCaptions.empty() || !FPendingAreaCaptions.empty()) FlushLoadCaptions();
+  if (!FPendingLoadCaptions.empty() || !FPendingAreaCaptions.empty() || !FPendingLineCaptions.empty())
+    FlushLoadCaptions();
   if (Text.empty() || !finite2(SX, SY)) return;
   UseFont(Color);
   UseNoBrush();
@@ -498,10 +738,8 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
   const double level = std::max(std::fabs(GetURealY1()), std::fabs(GetURealY2()));
   TScreenSpace screen(FPainter, FScreenScaler);
   double w = FPainter->GetTextWidth(Text), h = FPainter->GetTextHeight(Text);
-  // The text written: a point load's may be shortened.
-  std::string shown = Text;
   // A movable label keeps LabelGap pixels from the labels beside it, so that two of them never read as one text.
-  const bool movable = Placing == TPlacing::Movable || Placing == TPlacing::NearArrow;
+  const bool movable = Placing == TPlacing::Movable;
   const double gap = movable ? LabelGap : 0;
   // The left edge of the first and the right edge of the last label that the text would cover at (Left, Top);
   // NaN when it covers none.
@@ -548,28 +786,7 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
     if (Placing == TPlacing::Movable && x2 > x1 && left + w > x2) left = std::max(x1, x2 - w - 1);
     if (sized && top < y1 && top + TextOffset + 2 * FontSize >= y1) top = y1;
     const auto inside = [&](double Top) { return !sized || (Top >= y1 && Top + h <= y2); };
-    if (Placing == TPlacing::NearArrow) {
-      // A point load's caption stays next to its arrow (pushed along its line past the captions beside it or into
-      // the picture at its right edge, it would name another load's arrow); where the whole text finds no free
-      // place, or only one that covers what its first value alone would not, that value is written instead.
-      const double asked = top;
-      TCaptionCost cost;
-      const bool whole = PlaceNearArrow(SX, SY, asked, w, h, left, top, cost);
-      const std::string brief = firstValueOf(Text);
-      if (!brief.empty() && (!whole || cost.Epures > 0 || cost.HidesPoint || cost.Area > 0)) {
-        const double bw = FPainter->GetTextWidth(brief), bh = FPainter->GetTextHeight(brief);
-        double bl = SX, bt = asked;
-        TCaptionCost briefCost;
-        if (std::isfinite(bw) && std::isfinite(bh) && PlaceNearArrow(SX, SY, asked, bw, bh, bl, bt, briefCost) &&
-            (!whole || briefCost < cost)) {
-          shown = brief, w = bw, h = bh, left = bl, top = bt;
-        } else if (!whole) {
-          return;
-        }
-      } else if (!whole) {
-        return;
-      }
-    } else if (!free(left, top)) {
+    if (!free(left, top)) {
       const double asked = top;
       if (inside(asked + h) && free(left, asked + h)) {
         top = asked + h;
@@ -597,83 +814,116 @@ void TRuvoltPainter::DrawCaptionAtPixel(const std::string& Text, double SX, doub
       }
     }
   }
-  if (measured) FLabels.push_back({left, top, left + w, top + h});
-  if (Placing != TPlacing::Fixed && measured) {
-    // A ruler's number stands on the drawing's own background, so that it reads over a plate or a field; a
-    // load's, a borehole's or a legend's caption on a light box that lets the drawing show through a little.
-    UseNoPen();
-    if (Placing == TPlacing::IfFree)
-      UseBrush(clBackground);
-    else
-      UseAlphaBrush(clBackground, CaptionBoxAlpha);
-    FPainter->DrawRectangle(left - 1, top, left + w + 1, top + h);
-    UseFont(Color);
-    UseNoBrush();
+  if (measured) {
+    WriteLabel(Text, left, top, w, h, Color, Placing);
+  } else {
+    FPainter->DrawTextOut(left, top, Text);
   }
-  FPainter->DrawTextOut(left, top, shown);
 }
 
-bool TRuvoltPainter::PlaceNearArrow(double SX, double SY, double AskedTop, double W, double H, double& Left,
-                                    double& Top, TCaptionCost& Cost) {
+void TRuvoltPainter::PlacesNearArrow(double SX, double SY, double AskedTop, double W, double H, bool Shortened,
+                                     std::vector<TCaptionPlace>& Places) {
   const double x1 = GetViewportX1(), x2 = GetViewportX2(), y1 = GetViewportY1(), y2 = GetViewportY2();
   const bool sized = x2 > x1 && y2 - y1 > H;
   const auto fits = [&](double L, double T) {
     if (sized && (T < y1 || T + H > y2)) return false;
     if (x2 > x1 && (L < x1 || L + W > x2)) return false;
-    // Free of the labels (LabelGap apart) and of every arrow, its own too.
+    // Free of the labels (LabelGap apart) and ArrowClearance pixels off the lines every arrow is drawn with (its
+    // box less the pen's pixel at the sides and below), its own too.
     for (const auto& r : FLabels)
       if (L < r[2] + LabelGap && r[0] < L + W + LabelGap && T < r[3] && r[1] < T + H) return false;
     for (const auto& r : FArrows)
-      if (L < r[2] && r[0] < L + W && T < r[3] && r[1] < T + H) return false;
+      if (L < r[2] - 1 + ArrowClearance && r[0] + 1 - ArrowClearance < L + W && T < r[3] - 1 + ArrowClearance &&
+          r[1] - ArrowClearance < T + H)
+        return false;
     return true;
   };
   // The gap, across or along, between the text at (L, T) and an arrow's box.
   const auto gapTo = [&](const std::array<double, 4>& R, double L, double T) {
     return std::max({0.0, R[0] - (L + W), L - R[2], R[1] - (T + H), T - R[3]});
   };
+  // Areas in 1/64 pixel.
+  const auto units = [](double Area) { return int64_t(std::llround(Area * 64)); };
   const double ownX = SX - TextOffset;
   const auto isOwn = [&](const std::array<double, 4>& R) { return R[0] < ownX && ownX < R[2] && R[1] == SY; };
   const std::array<double, 4> ownArrow{ownX - 5, SY, ownX + 5, SY + PointLoadLength + 1};
   const auto costAt = [&](double L, double T) {
     TCaptionCost c;
+    c.Shortened = Shortened;
     double xs[4], ys[4];
+    double epures = 0;
     for (const auto& q : FLineEpures) {
       for (int32_t k = 0; k < 4; ++k) xs[k] = q[size_t(2 * k)], ys[k] = q[size_t(2 * k + 1)];
-      c.Epures += areaInBox(xs, ys, 4, L, T, L + W, T + H);
+      epures += areaInBox(xs, ys, 4, L - ArrowClearance, T - ArrowClearance, L + W + ArrowClearance,
+                          T + H + ArrowClearance);
     }
+    c.Epures = units(epures);
     const double own = gapTo(ownArrow, L, T);
+    bool nearOther = false, notNearest = false, hidesPoint = false;
     for (const auto& r : FArrows) {
       if (isOwn(r)) continue;
       const double g = gapTo(r, L, T);
       // Within OtherArrowGap of another arrow it might read as that load's; nearer to it than to its own
       // (a caption a line or two up standing over another's arrow), it does.
-      c.NearOther = c.NearOther || g < OtherArrowGap;
-      c.NotNearest = c.NotNearest || g <= own;
+      nearOther = nearOther || g < OtherArrowGap;
+      notNearest = notNearest || g <= own;
     }
     for (const auto& k : FKeepOff)
-      c.HidesPoint = c.HidesPoint || (L - 1 - KeepOffPixels < k[0] && k[0] < L + W + 1 + KeepOffPixels &&
-                                      T - KeepOffPixels < k[1] && k[1] < T + H + KeepOffPixels);
+      hidesPoint = hidesPoint || (L - 1 - KeepOffPixels < k[0] && k[0] < L + W + 1 + KeepOffPixels &&
+                                  T - KeepOffPixels < k[1] && k[1] < T + H + KeepOffPixels);
+    c.NearOther = nearOther, c.NotNearest = notNearest, c.HidesPoint = hidesPoint;
+    double area = 0;
     for (const auto& t : FKeepOffArea) {
       if (std::max({t[0], t[2], t[4]}) <= L || std::min({t[0], t[2], t[4]}) >= L + W ||
           std::max({t[1], t[3], t[5]}) <= T || std::min({t[1], t[3], t[5]}) >= T + H)
         continue;
       for (int32_t k = 0; k < 3; ++k) xs[k] = t[size_t(2 * k)], ys[k] = t[size_t(2 * k + 1)];
-      c.Area += areaInBox(xs, ys, 3, L, T, L + W, T + H);
+      area += areaInBox(xs, ys, 3, L, T, L + W, T + H);
     }
+    c.Area = units(area);
     return c;
   };
-  // Right of the arrow, left of it (its right edge as far left of the arrow as its left edge was right), then a
-  // text line lower or higher, up to CaptionReachLines lines: the first of the places that cost the least.
-  bool placed = false;
-  for (int32_t lines = 0; lines <= CaptionReachLines; ++lines)
-    for (const double candidate : {SX, SX - 2 * TextOffset - W})
-      for (const int32_t sign : {1, -1}) {
-        const double t = AskedTop + sign * lines * H;
-        if ((lines == 0 && sign < 0) || !fits(candidate, t)) continue;
-        const TCaptionCost c = costAt(candidate, t);
-        if (!placed || c < Cost) Cost = c, Left = candidate, Top = t, placed = true;
-      }
-  return placed;
+  // Level with the arrow's top, a text line lower or higher up to CaptionReachLines lines, and just clear of the
+  // arrow's top and of its head (where a row of loads leaves a free strip over and under their arrows): nearer
+  // ones first, the lower of two as near. At each, right of the arrow, then left of it (its right edge as far
+  // left of the arrow as its left edge was right); just over or under the arrow also straight over or under it,
+  // where loads closer than the text is wide leave room.
+  std::vector<std::pair<double, bool>> tops{{AskedTop, false}};
+  for (int32_t lines = 1; lines <= CaptionReachLines; ++lines)
+    tops.insert(tops.end(), {{AskedTop + lines * H, false}, {AskedTop - lines * H, false}});
+  for (const double t : {SY - ArrowClearance - H, SY + PointLoadLength + ArrowClearance}) {
+    const auto same = std::find_if(tops.begin(), tops.end(), [&](const auto& Top) { return std::fabs(Top.first - t) < 0.5; });
+    if (same != tops.end())
+      same->second = true;
+    else if (std::fabs(t - AskedTop) <= CaptionReachLines * H)
+      tops.emplace_back(t, true);
+  }
+  std::stable_sort(tops.begin(), tops.end(), [&](const auto& A, const auto& B) {
+    const double a = std::fabs(A.first - AskedTop), b = std::fabs(B.first - AskedTop);
+    return a < b || (a == b && A.first > B.first);
+  });
+  for (const auto& [t, clear] : tops) {
+    std::vector<double> lefts{SX, SX - 2 * TextOffset - W};
+    if (clear) {
+      // Straight over or under the arrow, the text spanning it at least TextOffset on either side: centred on it,
+      // slid along the strip to stand OtherArrowGap clear of a neighbour's arrow beside it, and at eighths of the
+      // way from one end of the span to the other.
+      const auto add = [&](double L) {
+        if (L + TextOffset <= ownX + 1e-9 && ownX <= L + W - TextOffset + 1e-9 &&
+            std::none_of(lefts.begin(), lefts.end(), [&](double Left) { return std::fabs(Left - L) < 0.5; }))
+          lefts.push_back(L);
+      };
+      add(ownX - W / 2);
+      for (const auto& r : FArrows)
+        if (!isOwn(r) && r[1] < t + H + OtherArrowGap && r[3] > t - OtherArrowGap) {
+          add(r[2] + OtherArrowGap);
+          add(r[0] - OtherArrowGap - W);
+        }
+      for (int32_t eighth = 0; eighth <= 8; ++eighth) add(ownX - TextOffset - eighth * (W - 2 * TextOffset) / 8);
+    }
+    for (const double candidate : lefts)
+      if (fits(candidate, t)) Places.push_back({{candidate, t, candidate + W, t + H}, costAt(candidate, t)});
+  }
 }
 
 void TRuvoltPainter::DrawCaption(const std::string& Text, double X, double Y, uint32_t Color, TPlacing Placing) {
@@ -754,7 +1004,9 @@ void TRuvoltPainter::DrawLinearLoadCaption(const std::string& Caption, double X1
   const double highest = std::min(lineY(left - TextOffset), lineY(left + w + TextOffset));
   // The epure's arrows stand over the line up to LineLoadEpurePixels: the point loads' captions keep off them.
   FLineEpures.push_back({sx1, sy1, sx2, sy2, sx2, sy2 - LineLoadEpurePixels, sx1, sy1 - LineLoadEpurePixels});
-  DrawCaptionAtPixel(Caption, left, highest - LineLoadEpurePixels - h - 2, clLoad, TPlacing::Movable);
+  // Written after the point loads' captions (FlushLoadCaptions).
+  const double top = highest - LineLoadEpurePixels - h - 2;
+  if (finite2(left, top)) FPendingLineCaptions.push_back({Caption, left, top});
 }
 
 void TRuvoltPainter::DrawAreaLoad(const IPtr<IKVPolygon>& Polygon) {

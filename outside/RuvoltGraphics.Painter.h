@@ -61,6 +61,12 @@ inline constexpr int32_t TextOffset = 6;  // captions start this far right of an
 // A point load's caption keeps at least this many pixels from another load's arrow (twice its distance from its
 // own) where a place next to its arrow allows it, so that it does not read as that load's.
 inline constexpr double OtherArrowGap = 2 * TextOffset;
+// A point load's caption keeps this many pixels from every arrow (its own's head too, right or left of it) and
+// from the line loads' epures where it can.
+inline constexpr double ArrowClearance = 2;
+// The steps (comparisons of two captions' boxes) the search for the point loads' captions' places takes in a group
+// of captions that may meet, at most, beyond those of its first choice.
+inline constexpr int64_t CaptionSearchSteps = 400000;
 // The plan scene draws a line load's epure as arrows across the line, the larger end this many pixels long.
 inline constexpr int32_t LineLoadEpurePixels = 20;
 inline constexpr int32_t MinCircleDiameter = 2;
@@ -114,6 +120,53 @@ double ShoelaceArea(const common::TLPoint* Points, int32_t Count);
 // sign.
 std::string FormatNumber(double Value, int32_t Digits);
 
+// What a point load's caption covers at a place beside its arrow, in the order it is kept off: whether the
+// caption is left out at all, the line loads' epures (their area within ArrowClearance pixels of its box), a place
+// nearer to another load's arrow than to its own (where it reads as that load's), the points to keep off, the
+// area to keep off (the field's band of largest values), the room OtherArrowGap around another arrow, and whether
+// its text is shortened to its first value there. Loads closer than their captions are wide leave no place clear
+// of all of these: a caption then stands over its own arrow beside another rather than over the largest values.
+// Areas count in 1/64 pixel, so that sums are exact and the same in any order. The cost of several captions is
+// their sum, compared in that order.
+struct TCaptionCost {
+  int32_t Missing = 0;
+  int64_t Epures = 0;
+  int32_t NotNearest = 0, HidesPoint = 0;
+  int64_t Area = 0;
+  int32_t NearOther = 0;
+  int32_t Shortened = 0;
+  auto Key() const { return std::tie(Missing, Epures, NotNearest, HidesPoint, Area, NearOther, Shortened); }
+  bool operator<(const TCaptionCost& B) const { return Key() < B.Key(); }
+  bool operator==(const TCaptionCost& B) const { return Key() == B.Key(); }
+  TCaptionCost& operator+=(const TCaptionCost& B) {
+    Missing += B.Missing, Epures += B.Epures, NearOther += B.NearOther, NotNearest += B.NotNearest;
+    HidesPoint += B.HidesPoint, Area += B.Area, Shortened += B.Shortened;
+    return *this;
+  }
+};
+
+// A place a caption may take: its box in pixels (left, top, right, bottom) and what it covers there.
+struct TCaptionPlace {
+  std::array<double, 4> Box{};
+  TCaptionCost Cost;
+};
+
+// Whether two captions' boxes meet, so that they cannot both be written: beside each other closer than LabelGap
+// pixels, or overlapping one above the other.
+bool CaptionsMeet(const std::array<double, 4>& A, const std::array<double, 4>& B);
+
+// The places of point loads' captions chosen together: for caption i the index of the place it takes among
+// Places[i], or -1 where it is left out; no two captions taken meet. The choice leaves out the fewest captions,
+// then costs the least summed (TCaptionCost); of equal ones, it gives the first caption the place first in its
+// order of preference (the cheapest, then the earliest in Places[i]; left out last), then the second, and so on.
+// Captions whose places cannot meet are chosen apart; where a group's search takes more than Steps steps, it
+// keeps the best choice found by then, at worst the first: each caption in turn its most preferred place that
+// meets none before it.
+std::vector<int32_t> ChooseCaptionPlaces(const std::vector<std::vector<TCaptionPlace>>& Places,
+                                         int64_t Steps = CaptionSearchSteps);
+// The same choice by trying every combination, for the tests on a few captions.
+std::vector<int32_t> ChooseCaptionPlacesByTrial(const std::vector<std::vector<TCaptionPlace>>& Places);
+
 class TRuvoltPainter : public painters::TBasePainter,
                        public virtual common::IRuvoltPainter,
                        public virtual common::IRuvoltPainterKeepOff {
@@ -132,6 +185,7 @@ class TRuvoltPainter : public painters::TBasePainter,
     FArrows.clear();
     FPendingLoadCaptions.clear();
     FPendingAreaCaptions.clear();
+    FPendingLineCaptions.clear();
     FKeepOff.clear();
     FKeepOffArea.clear();
     FLineEpures.clear();
@@ -251,10 +305,6 @@ class TRuvoltPainter : public painters::TBasePainter,
                // one text line down or up, or else right of the labels it would cover; left out when none of
                // these places is free inside the picture. The level ruler's strip at the left edge counts as a
                // label
-    NearArrow,  // a point load's: as Movable, but it stays next to its arrow, right or left of it and at most
-                // CaptionReachLines text lines up or down, in the place free of labels and arrows that covers
-                // the least (see PlaceNearArrow); shortened to its first value where the whole text finds no
-                // free place or only a worse one; left out when neither finds a free place
     Boxed,      // a legend's: stays where it is asked to, on a light box
     IfFree     // a ruler's: on a background box of its own, left out where it would cover a label or the
                // picture's edge would cut it
@@ -264,23 +314,17 @@ class TRuvoltPainter : public painters::TBasePainter,
                    TPlacing Placing = TPlacing::Movable);
   void DrawCaptionAtPixel(const std::string& Text, double SX, double SY, uint32_t Color,
                           TPlacing Placing = TPlacing::Fixed);
-  // The top-left corner of a point load's caption W x H pixels next to its arrow (asked at SX, AskedTop; the
-  // arrow's top at SX - TextOffset, SY): of the places right and left of the arrow, level with its top and up to
-  // CaptionReachLines lines lower or higher, inside the picture and free of labels and arrows, the one that
-  // covers the least of, in turn: the line loads' epures, the room OtherArrowGap around the other arrows, a place
-  // nearer to another arrow than to its own, the points to keep off, the area to keep off; the nearest of equal
-  // ones. Cost is what it covers, in that order; false when no place is free.
-  struct TCaptionCost {
-    double Epures = 0;
-    bool NearOther = false, NotNearest = false, HidesPoint = false;
-    double Area = 0;
-    bool operator<(const TCaptionCost& B) const {
-      return std::tie(Epures, NearOther, NotNearest, HidesPoint, Area) <
-             std::tie(B.Epures, B.NearOther, B.NotNearest, B.HidesPoint, B.Area);
-    }
-  };
-  bool PlaceNearArrow(double SX, double SY, double AskedTop, double W, double H, double& Left, double& Top,
-                      TCaptionCost& Cost);
+  // Writes a label measured W x H pixels with its top-left corner at Left, Top (the painter in pixels): it takes
+  // its place among the labels and, but for a Fixed one, stands on its box.
+  void WriteLabel(const std::string& Text, double Left, double Top, double W, double H, uint32_t Color,
+                  TPlacing Placing);
+  // Adds to Places the places of a point load's caption W x H pixels next to its arrow (asked at SX, AskedTop;
+  // the arrow's top at SX - TextOffset, SY), Shortened when the text is its first value only: right and left of
+  // the arrow, level with its top and up to CaptionReachLines lines lower or higher, and straight over or under
+  // it, the nearer first; those inside the picture, free of the labels and ArrowClearance pixels off every arrow,
+  // each with what it covers.
+  void PlacesNearArrow(double SX, double SY, double AskedTop, double W, double H, bool Shortened,
+                       std::vector<TCaptionPlace>& Places);
   static uint32_t FlagColor(int32_t Flag) { return Flag == common::rpSelected ? clSelected : clHighlighted; }
   // Ticks at Start + i Step along the top edge (X) or the left edge (Y), labelled with the step's decimals;
   // nothing when they would stand closer than MinLinePixels.
@@ -318,9 +362,14 @@ class TRuvoltPainter : public painters::TBasePainter,
     double SX = 0, SY = 0;
   };
   std::vector<TPendingCaption> FPendingLoadCaptions;
+  // The point loads' captions, placed together (ChooseCaptionPlaces) and written.
+  void WriteLoadCaptions(const std::vector<TPendingCaption>& Captions);
   // The area loads' captions: written likewise, before the point loads', so that a result field drawn after the
   // area loads does not cover them.
   std::vector<TPendingCaption> FPendingAreaCaptions;
+  // The line loads' captions: written likewise, after the point loads', which stay next to their arrows while a
+  // line load's caption may move along or off its line.
+  std::vector<TPendingCaption> FPendingLineCaptions;
   // The pixels inside the picture that point loads' captions keep off where they can (KeepCaptionsOff).
   std::vector<std::array<double, 2>> FKeepOff;
   // The field's band of largest values (KeepCaptionsOffArea), triangles in pixels, and the line loads' epures,

@@ -234,11 +234,13 @@ QRectF legendBlock(const IPtr<outside::test::TTestPainter>& P, const std::vector
 }
 
 // examples/raft.rvpx calculated, at 1024 × 700 the caption «F = 1600.0 кН | Mx = 60.0 кН·м» ran across the red
-// core of the largest settlements, one «1600.0 кН» stood on the line load's arrows. Shown whole at both sizes,
-// every column load is captioned; no caption covers an arrow, another caption, the arrows of a line load's epure
-// (up to LineLoadEpurePixels over its line) or the colour legend, and none covers the band of the largest
-// settlements: the nodes' settlements interpolated over the mesh at or above the legend's last band's lower
-// bound.
+// core of the largest settlements, one «1600.0 кН» stood on the line load's arrows; placed one by one in the
+// loads' order, two captions still stood on the core's edge and one touched the line load's arrow heads, the
+// columns standing 50 pixels apart under captions 60 pixels wide. Shown whole at both sizes, every column load
+// is captioned; no caption covers another caption or the colour legend, none comes within ArrowClearance pixels
+// of an arrow (the lines a column load's arrow is drawn with, or a line load's epure, up to LineLoadEpurePixels
+// over its line), and none covers a point of the band of the largest settlements: the nodes' settlements
+// interpolated over the mesh at or above the legend's last band's lower bound.
 TEST(ResultsLook, PointLoadCaptionsKeepOffTheLargestSettlementsAndTheLineLoadsArrows) {
   for (const QSize size : Sizes) {
     SCOPED_TRACE(sizeName(size).toStdString());
@@ -263,7 +265,9 @@ TEST(ResultsLook, PointLoadCaptionsKeepOffTheLargestSettlementsAndTheLineLoadsAr
       auto bounds = legendBounds(texts);
       ASSERT_GE(bounds.size(), 3u);
       std::sort(bounds.begin(), bounds.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
-      const double lower = bounds[bounds.size() - 2].first;
+      // The band's bound is written rounded to its last digit: the points at or above the text's value and half a
+      // unit of that digit are in the band for sure.
+      const double lower = bounds[bounds.size() - 2].first + 0.005;
       std::vector<QPointF> largest;
       double top = -1;
       const IPtr<core::IResults> results = project->GetResults();
@@ -293,35 +297,33 @@ TEST(ResultsLook, PointLoadCaptionsKeepOffTheLargestSettlementsAndTheLineLoadsAr
       const QRectF legend = legendBlock(painter, texts);
       EXPECT_FALSE(legend.isEmpty()) << "the legend is shown";
       const IPtr<core::ILinearLoadList> lines = project->GetModel()->GetLoads()->GetLinearLoads();
+      // The gap, across or along, between two boxes.
+      const auto gap = [](const QRectF& A, const QRectF& B) {
+        return std::max({0.0, B.left() - A.right(), A.left() - B.right(), B.top() - A.bottom(), A.top() - B.bottom()});
+      };
       for (size_t c = 0; c < captions.size(); ++c) {
         const QRectF box = captions[c].adjusted(0.5, 0.5, -0.5, -0.5);
         const std::string at = std::to_string(int(box.x())) + ", " + std::to_string(int(box.y()));
-        for (const QRectF& arrow : arrows) EXPECT_FALSE(box.intersects(arrow)) << "caption at " << at << " on an arrow";
+        for (const QRectF& arrow : arrows)
+          EXPECT_GE(gap(captions[c], arrow), outside::ArrowClearance - 0.01) << "caption at " << at << " by an arrow";
         for (size_t d = c + 1; d < captions.size(); ++d) EXPECT_FALSE(box.intersects(captions[d])) << at;
         EXPECT_FALSE(box.intersects(legend)) << "caption at " << at << " under the legend";
-        // The pixels of the box with a point of the band.
         std::set<std::pair<int32_t, int32_t>> pixels;
         for (const QPointF& q : largest)
           if (box.contains(q)) pixels.emplace(int32_t(std::floor(q.x())), int32_t(std::floor(q.y())));
-        const auto over = pixels.size();
-        // The caption of the load with a moment (written in the loads' order) keeps off the band. The others stand
-        // on its edge at most: at the small size the columns stand 50 pixels apart under captions 60 pixels wide,
-        // and there they may touch the line load's arrow heads too (not yet mended).
-        if (loads->GetItem(int32_t(c))->GetMomentX() != 0) {
-          EXPECT_EQ(over, 0u) << "caption at " << at << " over the largest settlements";
-        } else {
-          EXPECT_LT(double(over), 0.1 * box.width() * box.height()) << "caption at " << at << " over the largest";
-        }
-        if (size.width() < 1200) continue;
+        EXPECT_EQ(pixels.size(), 0u) << "caption at " << at << " over the largest settlements";
+        // The epure's arrows stand over the line up to LineLoadEpurePixels.
+        const QRectF clear = captions[c].adjusted(-outside::ArrowClearance + 0.01, -outside::ArrowClearance + 0.01,
+                                                  outside::ArrowClearance - 0.01, outside::ArrowClearance - 0.01);
         for (int32_t l = 0; l < lines->GetCount(); ++l) {
           const auto n1 = lines->GetItem(l)->GetLoadNode1()->GetPoint(), n2 = lines->GetItem(l)->GetLoadNode2()->GetPoint();
           const QPointF a = px(n1->GetX(), n1->GetY()), b = px(n2->GetX(), n2->GetY());
           if (std::fabs(b.x() - a.x()) < 1) continue;
-          for (double x = std::max(box.left(), std::min(a.x(), b.x())); x <= std::min(box.right(), std::max(a.x(), b.x()));
-               x += 0.5) {
+          for (double x = std::max(clear.left(), std::min(a.x(), b.x()));
+               x <= std::min(clear.right(), std::max(a.x(), b.x())); x += 0.5) {
             const double y = a.y() + (x - a.x()) / (b.x() - a.x()) * (b.y() - a.y());
-            EXPECT_FALSE(box.top() < y && y - outside::LineLoadEpurePixels < box.bottom())
-                << "caption at " << at << " on the arrows of line load " << l;
+            EXPECT_FALSE(clear.top() < y && y - outside::LineLoadEpurePixels < clear.bottom())
+                << "caption at " << at << " by the arrows of line load " << l;
           }
         }
       }

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -20,6 +21,7 @@
 #include "FormLookRig.h"
 #include "KVGridUnit.h"
 #include "RuvoltCore.Lib.Editable.h"
+#include "Unit_ModelTree.h"
 #include "Unit_ResReportLines.h"
 #include "Unit_UIFrame.h"
 
@@ -38,7 +40,8 @@ void save(QWidget* Widget, const std::string& Name) {
 }
 
 // Shows the raft example uncalculated in a window of the given size with the real editor module and plan scene.
-void withRaftAt(const QSize& Size, const std::function<void(TEditorForm&)>& Body) {
+using TRaftBody = std::function<void(TEditorForm&, const IPtr<scenes::IModelScene>&, const IPtr<core::TProject>&)>;
+void withRaftAt(const QSize& Size, const TRaftBody& Body) {
   TEditorForm form;
   editor::TProgramForms::SetMainForm(&form);
   {
@@ -51,7 +54,7 @@ void withRaftAt(const QSize& Size, const std::function<void(TEditorForm&)>& Body
     if (shown) {
       form.resize(Size);
       QApplication::processEvents();
-      Body(form);
+      Body(form, scene, project);
     }
     controller.GetEditor()->SetProject(nullptr);
     controller.SetScene(nullptr);
@@ -78,7 +81,7 @@ bool pickInTree(TEditorForm& Form, const char* Caption) {
 TEST(SmallScreen, TheBoreholeLayersShowFiveRowsAndThePanelScrollsToThem) {
   for (const QSize size : Sizes) {
     SCOPED_TRACE(sizeName(size));
-    withRaftAt(size, [&](TEditorForm& form) {
+    withRaftAt(size, [&](TEditorForm& form, const IPtr<scenes::IModelScene>&, const IPtr<core::TProject>&) {
       ASSERT_TRUE(pickInTree(form, "Скв. 1"));
       auto* pages = form.findChild<QTabWidget*>("pgcBoreHoleData");
       auto* grid = form.findChild<TKVGrid*>("drwgrdHoleSoils");
@@ -189,6 +192,86 @@ TEST(SmallScreen, AnUnloadedPlateShowsNoCompressibleDepth) {
       EXPECT_LT(text.indexOf("Глубины сжимаемой толщи", unloadedAt), 0) << text.toStdString();
       save(&form, "small_screen_unloaded_hc_" + sizeName(size));
       controller.DeActivateResultsManager();
+    });
+  }
+}
+
+// A click (or a move only) of the mouse on the plan at a pixel.
+void mouseOnPlan(TEditorForm& Form, const QPoint& At, bool Click = true) {
+  QWidget* plan = Form.ImageBox();
+  const QEvent::Type moveOnly[] = {QEvent::MouseMove};
+  const QEvent::Type click[] = {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease};
+  for (const QEvent::Type type : Click ? std::vector<QEvent::Type>(std::begin(click), std::end(click))
+                                       : std::vector<QEvent::Type>(std::begin(moveOnly), std::end(moveOnly))) {
+    QMouseEvent event(type, QPointF(At), QPointF(plan->mapToGlobal(At)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(plan, &event);
+  }
+  QApplication::processEvents();
+}
+
+// Поворот right after placing jet columns turned only the last column placed, while the tree showed the field
+// selected. Columns placed with «Нерегулярное поле Jet» and clicks on the plan, then Поворот: a click at the base
+// point, one a hundred pixels right of it fixing the direction and one a hundred pixels above it turn the field
+// a quarter turn: every column turns about the base point, as one body, and the tree still shows the field, and
+// only it, selected.
+TEST(SmallScreen, PovorotRightAfterPlacingJetColumnsTurnsTheWholeField) {
+  for (const QSize size : Sizes) {
+    SCOPED_TRACE(sizeName(size));
+    withRaftAt(size, [&](TEditorForm& form, const IPtr<scenes::IModelScene>& scene,
+                         const IPtr<core::TProject>& project) {
+      const auto fields = project->GetModel()->GetJetFields();
+      const int32_t before = fields->GetCount();
+      form.Action("actIrregJetCreate")->trigger();
+      QApplication::processEvents();
+      ASSERT_EQ(fields->GetCount(), before + 1) << "no field was started";
+      const auto field = common::Supports<core::IJetFieldIrregular>(fields->GetItem(before));
+      ASSERT_TRUE(field);
+      QWidget* plan = form.ImageBox();
+      const QPoint middle(plan->width() / 2, plan->height() / 2);
+      for (const QPoint& at : {QPoint(-60, -40), QPoint(20, -40), QPoint(-20, 30), QPoint(60, 30)})
+        mouseOnPlan(form, middle + at);
+      const auto piles = field->GetPilePointList();
+      ASSERT_EQ(piles->GetCount(), 4) << "a click places a column";
+      std::vector<QPointF> placed;
+      for (int32_t i = 0; i < piles->GetCount(); ++i) placed.emplace_back(piles->GetItem(i)->GetX(), piles->GetItem(i)->GetY());
+
+      save(&form, "small_screen_jet_field_placed_" + sizeName(size));
+      form.Action("actRotate")->trigger();
+      QApplication::processEvents();
+      const QPoint base = middle + QPoint(-100, 80);
+      mouseOnPlan(form, base);
+      mouseOnPlan(form, base + QPoint(100, 0), false);
+      mouseOnPlan(form, base + QPoint(100, 0));
+      mouseOnPlan(form, base + QPoint(0, -100), false);
+      mouseOnPlan(form, base + QPoint(0, -100));
+      save(&form, "small_screen_jet_field_turned_" + sizeName(size));
+
+      ASSERT_EQ(piles->GetCount(), 4);
+      // A quarter turn anticlockwise (up on the screen is north) about one centre: from the first column,
+      // every column lies where the turn takes it, and the centre is the base point clicked.
+      const auto turned = [&](int32_t I) { return QPointF(piles->GetItem(I)->GetX(), piles->GetItem(I)->GetY()); };
+      const QPointF p0 = placed[0], q0 = turned(0);
+      // q = c + R (p - c) with R a quarter turn: c = ((q.x + q.y) - (p.x - p.y), ...) solved for the centre.
+      const QPointF centre((q0.x() + p0.x() + p0.y() - q0.y()) / 2, (q0.y() + p0.y() - p0.x() + q0.x()) / 2);
+      // The base point is snapped to the editor's grid: within a few pixels of the click.
+      const auto graph = scene->GetGraph();
+      EXPECT_NEAR(graph->PhysToScreenX(centre.x()), base.x(), 10);
+      EXPECT_NEAR(graph->PhysToScreenY(centre.y()), base.y(), 10);
+      for (int32_t i = 0; i < 4; ++i) {
+        const QPointF d = placed[size_t(i)] - centre, q = turned(i);
+        EXPECT_NEAR(q.x(), centre.x() - d.y(), 1e-6) << "column " << i;
+        EXPECT_NEAR(q.y(), centre.y() + d.x(), 1e-6) << "column " << i;
+      }
+      // The tree shows the field selected, and only it.
+      auto* tree = form.findChild<QTreeWidget*>("tvModel");
+      ASSERT_TRUE(tree);
+      const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+      ASSERT_EQ(selected.size(), 1);
+      const auto* node = dynamic_cast<const editor::TObjectNode*>(selected.front());
+      ASSERT_TRUE(node) << selected.front()->text(0).toStdString();
+      EXPECT_EQ(node->ObjectID(), field->GetID());
     });
   }
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <random>
 
 #include "Common.FormatSettings.h"
 #include "Common.Geometry.Classes.Polygon.h"
@@ -641,6 +642,7 @@ TEST(RuvoltDrawing, LoadLabelsThatWouldCoverEachOtherDoNot) {
   auto p = plan();
   for (int i = 0; i < 5; ++i) p->DrawPointLoad("F = 1600.0 кН | Mx = 60.0 кНм", 2 + 0.5 * i, 5);
   p->DrawLinearLoadCaption("110.0 кН/м", 1, 5.2, 5, 5.2);
+  p->EndPaint();
   const auto& texts = p->Canvas->Texts;
   ASSERT_GE(texts.size(), 2u);
   const auto whole = std::count_if(texts.begin(), texts.end(), [](const TTextCall& t) {
@@ -694,8 +696,9 @@ TEST(RuvoltDrawing, PointLoadCaptionsKeepOffTheArrowsOfTheLoadsBesideThem) {
 // Column loads 6 m apart, at the scale of a 1024 x 700 window zoomed out (5 pixels a metre) and of a large one:
 // the captions of crowded loads were pushed along their line past every caption beside them, far from their
 // arrows, and one at the picture's right edge was pushed into the picture. Each caption written stands next to
-// its own arrow: its near edge TextOffset pixels right or left of the shaft, at most CaptionReachLines text lines
-// above or below the arrow's top; none covers another or an arrow.
+// its own arrow: its near edge TextOffset pixels right or left of the shaft, or straight over or under the arrow
+// (spanning the shaft, ArrowClearance pixels above its top or below its point), at most CaptionReachLines text
+// lines above or below the arrow's top; none covers another or an arrow.
 TEST(RuvoltDrawing, CrowdedLoadCaptionsStayNextToTheirArrows) {
   for (const double scale : {5.0, 20.0}) {
     SCOPED_TRACE(scale);
@@ -730,7 +733,10 @@ TEST(RuvoltDrawing, CrowdedLoadCaptionsStayNextToTheirArrows) {
       const double ax = std::nearbyint(p->PhysToScreenX(load.X));
       const double top = std::nearbyint(p->PhysToScreenY(load.Y)) - PointLoadLength;
       const double w = textWidthPx(p, t.Text);
-      const bool beside = std::fabs(t.X - (ax + TextOffset)) <= e || std::fabs(t.X + w - (ax - TextOffset)) <= e;
+      const bool spans = t.X + TextOffset <= ax + e && ax <= t.X + w - TextOffset + e;
+      const bool beside = std::fabs(t.X - (ax + TextOffset)) <= e || std::fabs(t.X + w - (ax - TextOffset)) <= e ||
+                          (spans && (std::fabs(t.Y + h - (top - ArrowClearance)) <= e ||
+                                     std::fabs(t.Y - (top + PointLoadLength + ArrowClearance)) <= e));
       EXPECT_TRUE(beside) << "«" << t.Text << "» at x " << t.X << " (" << w << " wide), its arrow at " << ax;
       EXPECT_LE(std::fabs(t.Y - top), CaptionReachLines * h + e) << "«" << t.Text << "» at y " << t.Y;
       for (const auto& [other, at] : loads) {
@@ -740,6 +746,52 @@ TEST(RuvoltDrawing, CrowdedLoadCaptionsStayNextToTheirArrows) {
             << "«" << t.Text << "» on the arrow of «" << other << "»";
       }
     }
+  }
+}
+
+// The point loads' captions' places chosen together. A few captions with up to four places each, on a small grid
+// so that they meet often and their costs tie, in two clusters far apart in some rounds: the search gives the
+// choice that trying every combination gives. Without steps to spare it gives the first choice it finds: each
+// caption in turn its most preferred place (cheapest, then first given) that meets none taken before it.
+TEST(RuvoltDrawing, CaptionPlacesChosenTogetherAreTheBestOfAllCombinations) {
+  std::mt19937 random(110);
+  const auto pick = [&](uint32_t N) { return int32_t(random() % N); };
+  for (int32_t round = 0; round < 240; ++round) {
+    SCOPED_TRACE(round);
+    const int32_t count = 1 + round % 6;
+    std::vector<std::vector<TCaptionPlace>> places(size_t(count), std::vector<TCaptionPlace>{});
+    for (int32_t i = 0; i < count; ++i) {
+      const double apart = round % 3 == 0 && i % 2 ? 1000 : 0;
+      for (int32_t k = pick(5); k > 0; --k) {
+        TCaptionPlace p;
+        const double x = apart + 20.0 * pick(6), y = 10.0 * pick(3);
+        p.Box = {x, y, x + 40, y + 10};
+        p.Cost.Epures = 64 * pick(2) * pick(2);
+        p.Cost.NotNearest = pick(4) == 0;
+        p.Cost.Area = 16 * pick(3);
+        p.Cost.NearOther = pick(2);
+        p.Cost.Shortened = pick(2);
+        places[size_t(i)].push_back(p);
+      }
+    }
+    EXPECT_EQ(ChooseCaptionPlaces(places, std::numeric_limits<int64_t>::max()), ChooseCaptionPlacesByTrial(places));
+    std::vector<int32_t> first(size_t(count), -1);
+    for (size_t i = 0; i < places.size(); ++i) {
+      std::vector<int32_t> order(places[i].size());
+      for (size_t k = 0; k < order.size(); ++k) order[k] = int32_t(k);
+      std::stable_sort(order.begin(), order.end(),
+                       [&](int32_t A, int32_t B) { return places[i][size_t(A)].Cost < places[i][size_t(B)].Cost; });
+      for (const int32_t k : order) {
+        bool meets = false;
+        for (size_t j = 0; j < i; ++j)
+          meets = meets || (first[j] >= 0 && CaptionsMeet(places[i][size_t(k)].Box, places[j][size_t(first[j])].Box));
+        if (!meets) {
+          first[i] = k;
+          break;
+        }
+      }
+    }
+    EXPECT_EQ(ChooseCaptionPlaces(places, 0), first);
   }
 }
 
@@ -781,7 +833,10 @@ TEST(RuvoltDrawing, LoadCaptionKeepsOffTheFieldsMaximum) {
         const double w = textWidthPx(p, text), h = textHeightPx(p, "F"), e = 0.5;
         const double ax = std::nearbyint(p->PhysToScreenX(load.X)), ay = std::nearbyint(p->PhysToScreenY(load.Y));
         const double mx = p->PhysToScreenX(top.X), my = p->PhysToScreenY(top.Y);
-        const bool beside = std::fabs(t.X - (ax + TextOffset)) <= e || std::fabs(t.X + w - (ax - TextOffset)) <= e;
+        const bool spans = t.X + TextOffset <= ax + e && ax <= t.X + w - TextOffset + e;
+        const bool beside = std::fabs(t.X - (ax + TextOffset)) <= e || std::fabs(t.X + w - (ax - TextOffset)) <= e ||
+                            (spans && (std::fabs(t.Y + h - (ay - PointLoadLength - ArrowClearance)) <= e ||
+                                       std::fabs(t.Y - (ay + ArrowClearance)) <= e));
         EXPECT_TRUE(beside) << t.X;
         EXPECT_LE(std::fabs(t.Y - (ay - PointLoadLength)), CaptionReachLines * h + e) << t.Y;
         const bool clear = t.X + w + 1 + KeepOffPixels <= mx + e || mx + e <= t.X - 1 - KeepOffPixels ||
@@ -813,6 +868,7 @@ TEST(RuvoltDrawing, LineLoadCaptionStandsAboveTheArrowsOfItsEpure) {
     SCOPED_TRACE(::testing::Message() << l.X1 << " " << l.Y1 << " " << l.X2 << " " << l.Y2);
     auto p = plan();
     p->DrawLinearLoadCaption("q = 110.0 кН/м", l.X1, l.Y1, l.X2, l.Y2);
+    p->EndPaint();
     ASSERT_EQ(p->Canvas->Texts.size(), 1u);
     const auto& t = p->Canvas->Texts[0];
     const double w = textWidthPx(p, t.Text), h = textHeightPx(p, t.Text);
