@@ -658,15 +658,26 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
         specialIndices.push_back(k);
       }
     // The mesher puts the piles in one by one, and the order matters where they crowd: they go in by rows of
-    // the start side's frame, each place taken to the snap, not in the order the field lists them, so that the
-    // same plate drawn from another corner or with its piles listed otherwise meshes as its turned image.
+    // the start side's frame, not in the order the field lists them, so that the same plate drawn from another
+    // corner or with its piles listed otherwise meshes as its turned image. A row is a run of piles whose
+    // distances from the start side follow each other within what the snap moves a pile and turns the frame;
+    // rounding each distance to the snap split a row whose piles a writing left on both sides of a half step
+    // (the raft on jet columns turned 143° with its columns written to 1 mm took 19 other nodes, largest -0.38 %).
     {
-      const double step = meshSnap > 0 ? meshSnap : 1e-9;
-      std::vector<std::array<double, 3>> keys;
+      const double length = points.size() > 1 ? (points[1] - points[0]).Length() : 0;
+      const double turn = length > 0 ? 2 * meshSnap / length : 0;
+      std::vector<std::array<double, 3>> keys;  // (distance from the start side, place along it, index)
       for (size_t k = 0; k < special.size(); ++k) {
         const TPoint2D q = inSideFrame(points, 0, points[0], special[k]);
-        keys.push_back({std::round(q.Y / step), std::round(q.X / step), double(k)});
+        keys.push_back({q.Y, q.X, double(k)});
       }
+      std::sort(keys.begin(), keys.end());
+      std::vector<int32_t> rowOf(keys.size(), 0);
+      for (size_t k = 1; k < keys.size(); ++k) {
+        const double reach = std::hypot(keys[k][0], keys[k][1]) + std::hypot(keys[k - 1][0], keys[k - 1][1]);
+        rowOf[k] = rowOf[k - 1] + (keys[k][0] - keys[k - 1][0] > 2 * meshSnap + turn * reach ? 1 : 0);
+      }
+      for (size_t k = 0; k < keys.size(); ++k) keys[k][0] = rowOf[k];
       std::sort(keys.begin(), keys.end());
       std::vector<TPoint2D> sorted;
       std::vector<int32_t> sortedIndices;

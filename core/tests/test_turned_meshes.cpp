@@ -505,6 +505,40 @@ TEST(TurnedMeshes, RaftsBoreholesChooseWhereItsSymmetricOutlineIsMeshedFrom) {
   }
 }
 
+// The mesher puts the columns in by rows of its start side's frame. Each row was the columns' distance from that
+// side rounded to the snap, so a writing that left a row's columns on both sides of a half step split the row
+// and put them in another order: the raft on jet columns turned 143° with only its columns written to 1 mm took
+// 19 nodes elsewhere (more than 2 mm from any of the exact turn's). Now the same nodes. Left: squares next to
+// the columns whose corners lie on one circle still take either diagonal (22 triangles), and a column moved
+// further may bring a free node across half the mesh's size from it, which then stays (224 nodes, not 223).
+TEST(TurnedMeshes, ColumnsWrittenToAMillimetreGoInByTheSameRows) {
+  const double x0 = 512600, y0 = 6012700;
+  for (const double degrees : {143.0, 17.3}) {
+    const TPlaneTransform turned{degrees * std::numbers::pi / 180, x0, y0, 0, 0};
+    const TBuild exact = [&](const IPtr<IRuvoltProject>& P) {
+      buildRaftJet(P);
+      TransformModel(P->GetModel(), turned);
+    };
+    const TPlateRun here = runPlates(exact, {});
+    ASSERT_EQ(here.Failure, "");
+    const TPlateRun there = runPlates(
+        [&](const IPtr<IRuvoltProject>& P) {
+          exact(P);
+          for (const auto& field : P->GetModel()->GetJetFields()->ToArray())
+            if (const auto irregular = Supports<IJetFieldIrregular>(field))
+              for (const auto& p : irregular->GetPilePointList()->ToArray())
+                p->SetData(std::round(p->GetX() * 1e3) / 1e3, std::round(p->GetY() * 1e3) / 1e3);
+        },
+        {});
+    ASSERT_EQ(there.Failure, "") << degrees;
+    const TRunDifference d = compareRuns(here, there, 2e-3);
+    std::printf("raft_jet turned %g°, columns written to 1 mm: %zu / %zu nodes, %d moved, %d other triangles\n",
+                degrees, here.X.size(), there.X.size(), d.LostNodes, d.OtherTriangles);
+    EXPECT_EQ(there.X.size(), here.X.size()) << degrees;
+    EXPECT_EQ(d.LostNodes, 0) << degrees;
+  }
+}
+
 // The examples turned by odd angles exactly, and the same written as a drawing exported to 0.1 mm or to 1 mm
 // writes them (plates, loads and boreholes): the mean and the largest settlement within 0.2 % of the exact turn.
 // The compressible depth on a row, the boreholes' diagonals and the contour mesher's equal choices followed the
