@@ -849,9 +849,13 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
 std::vector<TPoint2D> TSolverMesh::CarriedPointsOf(int32_t AreaIndex, int32_t PolygonIndex) {
   const IPtr<IResultsGeometry> geometry = FResults->GetArea(AreaIndex)->GetGeometry();
   const std::vector<TLPoint> ring = RingOf(geometry->GetPolygon(PolygonIndex));
+  const double snap = FProjectSettings ? FProjectSettings->GetCalc()->GetCrossPolygonsEps() : 0;
   std::vector<TPoint2D> carried;
+  // Only the points inside: one on the outline, or within the snap of it, is part of the outline's shape (the
+  // corner of the load that cut this piece), and a drawing a hair off would take it in or leave it out.
   const auto add = [&](double X, double Y) {
-    if (PlaceOfPoint(ring, TLPoint::Make(X, Y)) != ppOutside) carried.push_back(TPoint2D::Make(X - FOriginX, Y - FOriginY));
+    if (PlaceOfPoint(ring, TLPoint::Make(X, Y), 0, std::isfinite(snap) && snap > 0 ? snap : 0) == ppInside)
+      carried.push_back(TPoint2D::Make(X - FOriginX, Y - FOriginY));
   };
   if (IsPileNodes(geometry->GetPlateIndex()))
     for (int32_t k = 0; k < geometry->GetSpecialVertexCount(); ++k)
