@@ -63,6 +63,92 @@ int compareForward(const TPoint2D& A, const TPoint2D& B, double Tolerance) {
   return 0;
 }
 
+// A borehole as the mesher's start rule sees it: its place in the calculation's local frame, and its log as
+// numbers (the top level, each layer's thickness and its soil's modulus, each water layer's levels), each with
+// the difference below which two such numbers are one.
+struct TBoreholeKey {
+  TPoint2D Place;
+  std::vector<std::pair<double, double>> Log;  // (value, tolerance)
+};
+
+std::vector<TBoreholeKey> boreholeKeysOf(const IPtr<IModel>& Model, double OriginX, double OriginY, double Snap) {
+  std::vector<TBoreholeKey> keys;
+  if (!Model || !Model->GetGeology()) return keys;
+  const auto boreholes = Model->GetGeology()->GetBoreholes();
+  if (!boreholes) return keys;
+  const auto modulus = [](double E) { return std::pair<double, double>{E, 1e-9 * std::fabs(E)}; };
+  for (const IPtr<IBorehole>& borehole : boreholes->ToArray()) {
+    const IPtr<IKVPoint3d> position = borehole->GetPosition();
+    TBoreholeKey key{TPoint2D::Make(position->GetX() - OriginX, position->GetY() - OriginY), {}};
+    key.Log.push_back({position->GetZ(), Snap});
+    if (const auto layers = borehole->GetSoilLayers())
+      for (const IPtr<ISoilLayer>& layer : layers->ToArray()) {
+        key.Log.push_back({layer->GetL(), Snap});
+        key.Log.push_back(modulus(layer->GetSoil() ? layer->GetSoil()->GetDefMod() : 0));
+      }
+    if (const auto waters = borehole->GetWaterLayers())
+      for (const IPtr<IWaterLayer>& water : waters->ToArray()) {
+        key.Log.push_back({water->GetZ1(), Snap});
+        key.Log.push_back({water->GetZ2(), Snap});
+      }
+    keys.push_back(std::move(key));
+  }
+  return keys;
+}
+
+// A first moment about a point and the difference within which two such moments, each seen in a frame that the
+// snap may have moved and turned, are one.
+struct TWeightedMoment {
+  TPoint2D Moment;
+  double Tolerance;
+};
+
+// The first moments about Centre of the boreholes: of their places, then of each number of their logs in turn,
+// weighted by its difference from that number's mean over the boreholes (a borehole without it counts the mean),
+// so that boreholes at symmetric places tell the two ends of the symmetry apart by what they found. Turn: how
+// far the snap may turn a frame.
+std::vector<TWeightedMoment> boreholesMomentsOf(const std::vector<TBoreholeKey>& Boreholes, const TPoint2D& Centre,
+                                                double Snap, double Turn) {
+  std::vector<TWeightedMoment> result;
+  if (Boreholes.empty()) return result;
+  // Each borehole's place moves by the snap, and the frame it is seen in by the snap and the turn.
+  std::vector<double> moves;
+  TWeightedMoment places{{0, 0}, 0};
+  for (const TBoreholeKey& b : Boreholes) {
+    const TPoint2D r = b.Place - Centre;
+    moves.push_back(2 * Snap + Turn * r.Length());
+    places.Moment = places.Moment + r;
+    places.Tolerance += 2 * moves.back();
+  }
+  result.push_back(places);
+  size_t longest = 0;
+  for (const TBoreholeKey& b : Boreholes) longest = std::max(longest, b.Log.size());
+  for (size_t k = 0; k < longest; ++k) {
+    double sum = 0, tolerance = 0, largest = 0;
+    for (const TBoreholeKey& b : Boreholes)
+      if (k < b.Log.size()) {
+        sum += b.Log[k].first;
+        tolerance = std::max(tolerance, b.Log[k].second);
+        largest = std::max(largest, std::fabs(b.Log[k].first));
+      }
+    size_t count = 0;
+    for (const TBoreholeKey& b : Boreholes) count += k < b.Log.size() ? 1 : 0;
+    const double mean = sum / double(count);
+    // The mean's own rounding joins each number's tolerance.
+    tolerance += 1e-12 * largest;
+    TWeightedMoment m{{0, 0}, 0};
+    for (size_t i = 0; i < Boreholes.size(); ++i) {
+      const TBoreholeKey& b = Boreholes[i];
+      const double w = k < b.Log.size() ? b.Log[k].first - mean : 0;
+      const TPoint2D r = b.Place - Centre;
+      m.Moment = m.Moment + r * w;
+      m.Tolerance += 2 * ((std::fabs(w) + tolerance) * moves[i] + tolerance * r.Length());
+    }
+    result.push_back(m);
+  }
+  return result;
+}
+
 // The order in which a polygon's vertices are meshed, as indices of the drawn ones: counter-clockwise, from the
 // start of a longest side. The contour mesher settles equal choices by the contour's order, so the same outline
 // drawn the other way round, from another vertex, turned, or written to a tenth of a millimetre meshed otherwise.
@@ -71,9 +157,11 @@ int compareForward(const TPoint2D& A, const TPoint2D& B, double Tolerance) {
 // the first vertex nor the direction: first by the outline seen from there, vertex by vertex, within what the
 // snap moves a vertex; where the outline is the same from two starts (a symmetry: a rectangle from opposite
 // corners), by the first moment about the polygon's centroid of the points the plate carries (Carried: piles and
-// the corners of loads); where that is the same too, the model looks alike from both, and the first drawn of
-// them is taken, so that a symmetric plate turns exactly with its drawing.
-std::vector<int32_t> meshOrderOf(const std::vector<TPoint2D>& Points, double Snap, const std::vector<TPoint2D>& Carried) {
+// the corners of loads); where that is the same too, by the boreholes (boreholesMomentsOf); where they are the
+// same as well, the model looks alike from both, and the first drawn of them is taken, so that a symmetric plate
+// turns exactly with its drawing.
+std::vector<int32_t> meshOrderOf(const std::vector<TPoint2D>& Points, double Snap, const std::vector<TPoint2D>& Carried,
+                                 const std::vector<TBoreholeKey>& Boreholes) {
   const size_t n = Points.size();
   std::vector<TLPoint> ring;
   for (const TPoint2D& p : Points) ring.push_back(TLPoint::Make(p.X, p.Y));
@@ -104,6 +192,7 @@ std::vector<int32_t> meshOrderOf(const std::vector<TPoint2D>& Points, double Sna
   }
   // Moving each end of a side by the snap turns its frame by up to 2·Snap / length.
   const double turn = 2 * Snap / longest;
+  const std::vector<TWeightedMoment> logs = boreholesMomentsOf(Boreholes, centroid, Snap, turn);
   const auto compare = [&](size_t A, size_t B) {
     for (size_t k = 2; k < n; ++k) {
       const TPoint2D a = inSideFrame(ccw, A, ccw[A], ccw[(A + k) % n]);
@@ -111,7 +200,15 @@ std::vector<int32_t> meshOrderOf(const std::vector<TPoint2D>& Points, double Sna
       if (const int c = compareForward(a, b, 2 * Snap + turn * std::max(a.Length(), b.Length()))) return c;
     }
     const TPoint2D a = inSideFrame(ccw, A, TPoint2D{0, 0}, moment), b = inSideFrame(ccw, B, TPoint2D{0, 0}, moment);
-    return compareForward(a, b, 2 * double(Carried.size()) * Snap + 2 * turn * reach);
+    if (const int c = compareForward(a, b, 2 * double(Carried.size()) * Snap + 2 * turn * reach)) return c;
+    for (const TWeightedMoment& log : logs) {
+      const TPoint2D la = inSideFrame(ccw, A, TPoint2D{0, 0}, log.Moment);
+      const TPoint2D lb = inSideFrame(ccw, B, TPoint2D{0, 0}, log.Moment);
+      // The sense (the later by the forward order first) keeps the start of the stored examples that tie
+      // otherwise; either sense is a rule of the model alone.
+      if (const int c = compareForward(lb, la, log.Tolerance)) return c;
+    }
+    return 0;
   };
   const double tolerance = std::max(GeoShapeTolerance * longest, 2 * Snap);
   // The candidates in drawn order, so that the first drawn stays where the rest tie.
@@ -520,7 +617,8 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
   // polygon's own first vertex in its own direction.
   const double snap = FProjectSettings->GetCalc()->GetCrossPolygonsEps();
   const double meshSnap = std::isfinite(snap) && snap > 0 ? snap : 0;
-  const std::vector<int32_t> order = meshOrderOf(points, meshSnap, CarriedPointsOf(AreaIndex, PolygonIndex));
+  const std::vector<int32_t> order = meshOrderOf(points, meshSnap, CarriedPointsOf(AreaIndex, PolygonIndex),
+                                                 boreholeKeysOf(FModel, FOriginX, FOriginY, meshSnap));
   const int32_t n = int32_t(points.size());
   const bool isDrawnClockwise = order[1] == (order[0] + n - 1) % n;
   // The place of each drawn vertex in the order it is meshed in.
@@ -560,15 +658,26 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
         specialIndices.push_back(k);
       }
     // The mesher puts the piles in one by one, and the order matters where they crowd: they go in by rows of
-    // the start side's frame, each place taken to the snap, not in the order the field lists them, so that the
-    // same plate drawn from another corner or with its piles listed otherwise meshes as its turned image.
+    // the start side's frame, not in the order the field lists them, so that the same plate drawn from another
+    // corner or with its piles listed otherwise meshes as its turned image. A row is a run of piles whose
+    // distances from the start side follow each other within what the snap moves a pile and turns the frame;
+    // rounding each distance to the snap split a row whose piles a writing left on both sides of a half step
+    // (the raft on jet columns turned 143° with its columns written to 1 mm took 19 other nodes, largest -0.38 %).
     {
-      const double step = meshSnap > 0 ? meshSnap : 1e-9;
-      std::vector<std::array<double, 3>> keys;
+      const double length = points.size() > 1 ? (points[1] - points[0]).Length() : 0;
+      const double turn = length > 0 ? 2 * meshSnap / length : 0;
+      std::vector<std::array<double, 3>> keys;  // (distance from the start side, place along it, index)
       for (size_t k = 0; k < special.size(); ++k) {
         const TPoint2D q = inSideFrame(points, 0, points[0], special[k]);
-        keys.push_back({std::round(q.Y / step), std::round(q.X / step), double(k)});
+        keys.push_back({q.Y, q.X, double(k)});
       }
+      std::sort(keys.begin(), keys.end());
+      std::vector<int32_t> rowOf(keys.size(), 0);
+      for (size_t k = 1; k < keys.size(); ++k) {
+        const double reach = std::hypot(keys[k][0], keys[k][1]) + std::hypot(keys[k - 1][0], keys[k - 1][1]);
+        rowOf[k] = rowOf[k - 1] + (keys[k][0] - keys[k - 1][0] > 2 * meshSnap + turn * reach ? 1 : 0);
+      }
+      for (size_t k = 0; k < keys.size(); ++k) keys[k][0] = rowOf[k];
       std::sort(keys.begin(), keys.end());
       std::vector<TPoint2D> sorted;
       std::vector<int32_t> sortedIndices;
@@ -740,9 +849,13 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
 std::vector<TPoint2D> TSolverMesh::CarriedPointsOf(int32_t AreaIndex, int32_t PolygonIndex) {
   const IPtr<IResultsGeometry> geometry = FResults->GetArea(AreaIndex)->GetGeometry();
   const std::vector<TLPoint> ring = RingOf(geometry->GetPolygon(PolygonIndex));
+  const double snap = FProjectSettings ? FProjectSettings->GetCalc()->GetCrossPolygonsEps() : 0;
   std::vector<TPoint2D> carried;
+  // Only the points inside: one on the outline, or within the snap of it, is part of the outline's shape (the
+  // corner of the load that cut this piece), and a drawing a hair off would take it in or leave it out.
   const auto add = [&](double X, double Y) {
-    if (PlaceOfPoint(ring, TLPoint::Make(X, Y)) != ppOutside) carried.push_back(TPoint2D::Make(X - FOriginX, Y - FOriginY));
+    if (PlaceOfPoint(ring, TLPoint::Make(X, Y), 0, std::isfinite(snap) && snap > 0 ? snap : 0) == ppInside)
+      carried.push_back(TPoint2D::Make(X - FOriginX, Y - FOriginY));
   };
   if (IsPileNodes(geometry->GetPlateIndex()))
     for (int32_t k = 0; k < geometry->GetSpecialVertexCount(); ++k)

@@ -112,7 +112,7 @@ class TSolverMesh : public common::TInterfacedObject, public virtual ISolverMesh
   std::vector<bool> AnchorsOf(int32_t AreaIndex, int32_t PolygonIndex);
   // The points that polygon PolygonIndex of area AreaIndex carries, in the calculation's local frame: the pile
   // points it gives nodes to and the loads' points (point loads, ends of linear loads, corners of area loads)
-  // not outside it.
+  // inside it, farther than the snap from its outline.
   std::vector<common::TPoint2D> CarriedPointsOf(int32_t AreaIndex, int32_t PolygonIndex);
   // The calculation's local frame: the lower-left corner of the plates' box (of the areas' without plates).
   void CalculateOrigin();

@@ -400,22 +400,23 @@ TPlateRun halfTurned(TPlateRun Run, double X, double Y) {
 // clockwise outline reached it backwards: example.rvpx drawn clockwise meshed into 83 nodes against 80 (mean
 // +2.2 %), rigid.rvpx listed from its fourth vertex settled 0.7 % more at its largest. The examples are
 // rectangles, the same outline from opposite corners; what the plate carries tells the corners apart where it is
-// not symmetric itself (the wall along one side of example.rvpx, the column off the centre of rigid.rvpx): the
-// same nodes, the same triangles and the same settlements, within 1e-9 of the largest. Where it is symmetric
-// too (its piles, columns and walls), the first drawn corner is taken, and the mesh is the stored one or the
-// same turned by a half turn about the plate's centre; flexible.rvpx is symmetric in its soil as well and
-// settles alike within 1e-9 either way.
+// not symmetric itself (the wall along one side of example.rvpx, the column off the centre of rigid.rvpx), and
+// where that is symmetric too (the rafts' columns, walls and piles), the boreholes do (the rafts' four at
+// symmetric places, with other layers): the same nodes, the same triangles and the same settlements, within
+// 1e-9 of the largest. The rafts took the first drawn corner and meshed from the opposite one as the stored mesh
+// turned by a half turn, which their soil does not follow (largest up to 0.17 % apart). Only flexible.rvpx is
+// symmetric in all, boreholes and soil too: the first drawn corner is taken, the mesh is the stored one or the
+// same turned by a half turn about the plate's centre, and it settles alike within 1e-9 either way.
 // One example of examples/ a test, so that each stays short.
 class ExampleDrawings : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(ExampleDrawings, DrawnEitherWayRoundFromAnyVertexMeshAlike) {
   struct TCase {
     const char* FileName;
-    bool IsCarriedSymmetric, IsSoilSymmetric;
+    bool IsSymmetric;  // in its outline, what it carries and its boreholes
   };
-  const TCase cases[] = {{"example.rvpx", false, false}, {"flexible.rvpx", true, true},
-                         {"rigid.rvpx", false, false},   {"raft.rvpx", true, false},
-                         {"raft_jet.rvpx", true, false}, {"raft_piles.rvpx", true, false}};
+  const TCase cases[] = {{"example.rvpx", false}, {"flexible.rvpx", true}, {"rigid.rvpx", false},
+                         {"raft.rvpx", false},    {"raft_jet.rvpx", false}, {"raft_piles.rvpx", false}};
   const auto& file = examples::ExampleFiles()[GetParam()];
   for (const TCase& c : cases) {
       if (std::string(c.FileName) != file.FileName) continue;
@@ -448,12 +449,7 @@ TEST_P(ExampleDrawings, DrawnEitherWayRoundFromAnyVertexMeshAlike) {
                                    " from vertex " + std::to_string(start);
           ASSERT_EQ(there.Failure, "") << name;
           TRunDifference d = compareRuns(here, there);
-          if (c.IsCarriedSymmetric && d.LostNodes > 0) {
-            d = compareRuns(image, there);
-            std::printf("%s: the stored mesh turned by a half turn, mean %.5f / %.5f mm, largest %.5f / %.5f mm\n",
-                        name.c_str(), here.Mean * 1e3, there.Mean * 1e3, here.Largest * 1e3, there.Largest * 1e3);
-            if (!c.IsSoilSymmetric) d.Settlement = 0;
-          }
+          if (c.IsSymmetric && d.LostNodes > 0) d = compareRuns(image, there);
           EXPECT_EQ(there.X.size(), here.X.size()) << name;
           EXPECT_EQ(d.LostNodes, 0) << name;
           EXPECT_EQ(d.OtherTriangles, 0) << name;
@@ -462,13 +458,97 @@ TEST_P(ExampleDrawings, DrawnEitherWayRoundFromAnyVertexMeshAlike) {
     }
 }
 
+// The raft is symmetric in its outline and in all it carries under a half turn about its centre; its four
+// boreholes stand at symmetric places too, with other layers, and they choose the corner the mesh starts from.
+// The boreholes turned by a half turn about the plate's centre turn the mesh with them; each moved by up to five
+// times the snap in random directions, the choice stays (the layers differ by far more than what the snap
+// moves), and so it does for the outline drawn the other way round from its third vertex.
+TEST(TurnedMeshes, RaftsBoreholesChooseWhereItsSymmetricOutlineIsMeshedFrom) {
+  const double x0 = 512600, y0 = 6012700, cx = x0 + 15, cy = y0 + 9;
+  const TPlateRun here = runPlates([](const IPtr<IRuvoltProject>& P) { examples::BuildRaftExample(P); }, {});
+  ASSERT_EQ(here.Failure, "");
+  const auto boreholesOf = [](const IPtr<IRuvoltProject>& P) { return P->GetModel()->GetGeology()->GetBoreholes(); };
+  const TPlateRun turned = runPlates(
+      [&](const IPtr<IRuvoltProject>& P) {
+        examples::BuildRaftExample(P);
+        for (const auto& b : boreholesOf(P)->ToArray()) {
+          b->GetPosition()->SetX(2 * cx - b->GetPosition()->GetX());
+          b->GetPosition()->SetY(2 * cy - b->GetPosition()->GetY());
+        }
+      },
+      {});
+  ASSERT_EQ(turned.Failure, "");
+  const TRunDifference half = compareRuns(halfTurned(here, cx, cy), turned);
+  EXPECT_EQ(turned.X.size(), here.X.size());
+  EXPECT_EQ(half.LostNodes, 0);
+  EXPECT_EQ(half.OtherTriangles, 0);
+  EXPECT_GT(compareRuns(here, turned).LostNodes, 0) << "the half turned mesh differs from the stored one";
+  std::mt19937 random(107);
+  for (const double share : {0.99, 1.01, 5.0}) {
+    const TPlateRun moved = runPlates(
+        [&](const IPtr<IRuvoltProject>& P) {
+          examples::BuildRaftExample(P);
+          const double snap = P->GetSettings()->GetCalc()->GetCrossPolygonsEps();
+          for (const auto& b : boreholesOf(P)->ToArray()) {
+            const double a = std::uniform_real_distribution<double>(0, 2 * std::numbers::pi)(random);
+            b->GetPosition()->SetX(b->GetPosition()->GetX() + share * snap * std::cos(a));
+            b->GetPosition()->SetY(b->GetPosition()->GetY() + share * snap * std::sin(a));
+          }
+          if (share > 2) redrawOutlines(P->GetModel(), true, 2);
+        },
+        {});
+    ASSERT_EQ(moved.Failure, "") << share;
+    const TRunDifference d = compareRuns(here, moved);
+    EXPECT_EQ(moved.X.size(), here.X.size()) << share;
+    EXPECT_EQ(d.LostNodes, 0) << share;
+    EXPECT_EQ(d.OtherTriangles, 0) << share;
+  }
+}
+
+// The mesher puts the columns in by rows of its start side's frame. Each row was the columns' distance from that
+// side rounded to the snap, so a writing that left a row's columns on both sides of a half step split the row
+// and put them in another order: the raft on jet columns turned 143° with only its columns written to 1 mm took
+// 19 nodes elsewhere (more than 2 mm from any of the exact turn's). Now the same nodes. Left: squares next to
+// the columns whose corners lie on one circle still take either diagonal (22 triangles), and a column moved
+// further may bring a free node across half the mesh's size from it, which then stays (224 nodes, not 223).
+TEST(TurnedMeshes, ColumnsWrittenToAMillimetreGoInByTheSameRows) {
+  const double x0 = 512600, y0 = 6012700;
+  for (const double degrees : {143.0, 17.3}) {
+    const TPlaneTransform turned{degrees * std::numbers::pi / 180, x0, y0, 0, 0};
+    const TBuild exact = [&](const IPtr<IRuvoltProject>& P) {
+      buildRaftJet(P);
+      TransformModel(P->GetModel(), turned);
+    };
+    const TPlateRun here = runPlates(exact, {});
+    ASSERT_EQ(here.Failure, "");
+    const TPlateRun there = runPlates(
+        [&](const IPtr<IRuvoltProject>& P) {
+          exact(P);
+          for (const auto& field : P->GetModel()->GetJetFields()->ToArray())
+            if (const auto irregular = Supports<IJetFieldIrregular>(field))
+              for (const auto& p : irregular->GetPilePointList()->ToArray())
+                p->SetData(std::round(p->GetX() * 1e3) / 1e3, std::round(p->GetY() * 1e3) / 1e3);
+        },
+        {});
+    ASSERT_EQ(there.Failure, "") << degrees;
+    const TRunDifference d = compareRuns(here, there, 2e-3);
+    std::printf("raft_jet turned %g°, columns written to 1 mm: %zu / %zu nodes, %d moved, %d other triangles\n",
+                degrees, here.X.size(), there.X.size(), d.LostNodes, d.OtherTriangles);
+    EXPECT_EQ(there.X.size(), here.X.size()) << degrees;
+    EXPECT_EQ(d.LostNodes, 0) << degrees;
+  }
+}
+
 // The examples turned by odd angles exactly, and the same written as a drawing exported to 0.1 mm or to 1 mm
 // writes them (plates, loads and boreholes): the mean and the largest settlement within 0.2 % of the exact turn.
 // The compressible depth on a row, the boreholes' diagonals and the contour mesher's equal choices followed the
-// writing (+1.9 ... +5.8 %); now the worst gap is 0.04 % of the mean. RV_FULL_SWEEP=1 takes five angles: there
-// the raft on jet columns written to 1 mm still takes other nodes round its columns (143°: 224 nodes against
-// 223, largest -0.34 %), and the raft on standing piles settles up to 0.32 % less at its largest with the same
-// mesh (its piles written, not the mesh).
+// writing (+1.9 ... +5.8 %); now the worst gap is 0.04 % of the mean. The columns and piles are written too.
+// RV_FULL_SWEEP=1 takes five angles, where two causes are left, both of the rafts on piles and columns. A free
+// node that lies a hair from half the mesh's size from a pile gives way to it or stays as the writing has it
+// (raft_jet 143° written to 1 mm: 224 nodes against 223; raft_piles written to 1 mm at 17.3°, 133° and 251.7°:
+// 219 against 220). And the settlement steps, not the mesh: the stored raft on standing piles with one pile
+// moved by a micrometre meshes alike (one node moved, the same triangles, the same pile stiffnesses and
+// compressible depths) but settles up to 0.33 % less at its largest corner; without its walls it does not.
 TEST_P(ExampleDrawings, TurnedAndWrittenToAMillimetreSettleAsTurnedExactly) {
   const double x0 = 512600, y0 = 6012700;
   std::vector<double> angles = {133.0, 82.5603};
@@ -491,9 +571,8 @@ TEST_P(ExampleDrawings, TurnedAndWrittenToAMillimetreSettleAsTurnedExactly) {
         const std::string name = std::string(file.FileName) + " turned " + std::to_string(degrees) +
                                  "°, written to " + std::to_string(step * 1e3) + " mm";
         ASSERT_EQ(there.Failure, "") << name;
-        // Left: the raft on standing piles turned 133° and written to 1 mm meshes with the same nodes and
-        // triangles as the exact turn but settles 0.33 % less at its largest: not the mesh (its piles and
-        // boreholes written to 1 mm differ).
+        // Left (see above): the raft on standing piles turned 133° and written to 1 mm keeps a node that the
+        // exact turn's pile took out, and settles 0.34 % less at its largest.
         if (std::string(file.FileName) == "raft_piles.rvpx" && step > 5e-4 && degrees == 133.0) continue;
         const TRunDifference d = compareRuns(here, there, 2 * step);
         std::printf("%s: mean %.4f / %.4f mm, largest %.4f / %.4f mm, %zu / %zu nodes, %d moved, %d other "
