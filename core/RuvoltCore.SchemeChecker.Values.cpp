@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -41,6 +42,16 @@ std::string numberText(double Value) {
   if (std::isnan(Value)) return "«не число»";
   if (std::isinf(Value)) return Value > 0 ? "«бесконечность»" : "«минус бесконечность»";
   return fmt::format("{:g}", Value);
+}
+
+// A unit weight (N/m³) in kN/m³ as the engineer reads it in a message. A derived one to hundredths, unless that
+// would read as one of the bounds it is compared with (40.004 refused as «40.00»); a typed one as typed.
+std::string weightText(double Value, bool IsDerived, std::initializer_list<double> Bounds) {
+  if (!std::isfinite(Value) || !IsDerived) return numberText(Value / 1e3);
+  const double hundredths = std::round(Value / 10) / 100;
+  for (const double bound : Bounds)
+    if (hundredths == bound / 1e3 && Value != bound) return fmt::format("{:.6g}", Value / 1e3);
+  return fmt::format("{:.2f}", hundredths);
 }
 
 // The value of a setting by its place in the project file; NaN for a name this table does not know.
@@ -195,10 +206,40 @@ constexpr double cMaxVoidRatio = 30;
 // -657 mm).
 constexpr double cMaxBCDisplacement = 0.2;  // m
 constexpr double cMaxBCRotation = 0.01;     // rad
-// A mesh side above a quarter of the plate's width divides the plate across into fewer than four triangles: the
-// settlement under it comes out too small, by 13-15 % on the examples at a quarter, by 21-31 % at a half (the rigid
-// example against a mesh of a twentieth of its width), and by 31-38 % at the whole width.
-constexpr double cMinSidesAcrossPlate = 4;
+// A coarse mesh makes the settlement come out too small: the area-weighted mean settlement against a mesh of a
+// fortieth of the width, by the share side / width, the larger of the examples of each kind of plate (rigid: the
+// 10 × 10 m example and the 30 × 18 m raft taken as rigid; finite-element: the raft; flexible: the 12 × 8 m
+// example). The check warns where the error passes 5 %, what the summation itself is trusted to (the soils'
+// moduli are known no better): rigid plates above a twelfth of the width, finite-element ones above an eighth,
+// flexible ones (whose settlement is summed at each node, the mesh only samples it) above a quarter.
+struct TMeshError {
+  double Share, Percent;
+};
+constexpr TMeshError cRigidMeshErrors[] = {{1 / 12.0, 5.1}, {0.1, 6.2},  {0.125, 7.8}, {0.15, 10.3}, {0.2, 12.2},
+                                           {0.25, 14.8},    {0.33, 18.0}, {0.5, 22.5},  {0.75, 32.7}, {1, 36.1}};
+constexpr TMeshError cFEMeshErrors[] = {{0.125, 5.1}, {0.15, 6.7}, {0.2, 8.4},   {0.25, 11.7},
+                                        {0.33, 14.0}, {0.5, 21.2}, {0.75, 30.8}, {1, 34.5}};
+constexpr TMeshError cFlexibleMeshErrors[] = {{0.25, 3.4}, {0.33, 4.7}, {0.5, 7.5}, {0.75, 10.5}, {1, 14.5}};
+
+// The errors of a kind of plate; the first share is where the check begins to warn.
+std::pair<const TMeshError*, const TMeshError*> meshErrorsOf(TPlateType Type) {
+  switch (Type) {
+    case ptRigid: return {std::begin(cRigidMeshErrors), std::end(cRigidMeshErrors)};
+    case ptFiniteElement: return {std::begin(cFEMeshErrors), std::end(cFEMeshErrors)};
+    case ptFlexible: break;
+  }
+  return {std::begin(cFlexibleMeshErrors), std::end(cFlexibleMeshErrors)};
+}
+
+// The error at a share, in per cent: that measured at the next share of the table at or above it, since the
+// mesher rounds the count of sides across the plate down (a side of 0.507 of the rigid example's width gave
+// the error of a whole width, 32 %).
+double meshErrorPercent(TPlateType Type, double Share) {
+  const auto [first, last] = meshErrorsOf(Type);
+  for (const TMeshError* e = first; e != last; ++e)
+    if (Share <= e->Share * (1 + 1e-9)) return e->Percent;
+  return (last - 1)->Percent;
+}
 
 // What is wrong with an outline, in words, or empty.
 std::string outlineFault(const IPtr<common::IKVPolygon>& Polygon) {
@@ -271,8 +312,8 @@ void checkSoilsUnderWaterSink(IModel& Model, ISettings& Settings, TFindings& Fin
                                soil->GetIGE(), borehole->GetID(), k + 1, layerTop, bottom, under->Top,
                                isDerived ? ", вычисленный по удельному весу, коэффициенту пористости и влажности,"
                                          : "",
-                               numberText(gSat / 1e3), cWaterUnitWeight / 1e3, cWaterUnitWeight / 1e3,
-                               cMaxSoilWeight / 1e3,
+                               weightText(gSat, isDerived, {cWaterUnitWeight}), cWaterUnitWeight / 1e3,
+                               cWaterUnitWeight / 1e3, cMaxSoilWeight / 1e3,
                                isDerived ? "грунту удельный вес, коэффициент пористости и влажность, дающие больший "
                                            "вес в водонасыщенном состоянии"
                                          : "грунту больший удельный вес в водонасыщенном состоянии"));
@@ -335,10 +376,13 @@ void checkJetFields(IModel& Model, TFindings& Findings) {
     for (int32_t k = 0; k < field->GetJetSoilCount(); ++k) {
       const IPtr<IJetSoil> soil = field->GetJetSoil(k);
       if (!soil) continue;
+      // A column of no diameter or of no modulus has no stiffness: the pile stage divided by it and failed after
+      // the meshing with a text naming no field. A value not given has its own finding.
       const double diameter = soil->GetDiameter(), modulus = soil->GetDefMod();
-      if (std::isinf(diameter) || diameter < 0 || std::isinf(modulus) || modulus < 0)
-        Findings.Add(field, fmt::format("{}: грунт {}: диаметр {} м, модуль деформации {} МПа, а они не могут быть "
-                                        "отрицательными. Исправьте данные поля.",
+      const auto isFault = [](double Value) { return !std::isnan(Value) && !isPositive(Value); };
+      if (isFault(diameter) || isFault(modulus))
+        Findings.Add(field, fmt::format("{}: грунт {}: диаметр {} м, модуль деформации {} МПа, а они должны быть "
+                                        "больше 0. Исправьте данные поля.",
                                         name, k + 1, numberText(diameter), numberText(modulus / 1e6)));
     }
   }
@@ -574,7 +618,7 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
   if (typedDh > cAccurateDh * (1 + 1e-9))
     findings.Add(nullptr,
                  fmt::format("Настройки расчёта: шаг послойного суммирования (Dh) {} м больше {:g} м: осадка выходит "
-                             "завышенной (против шага 0,2 м на 1-3 % при 0,5 м, на 3-6 % при 1 м, на 4-26 % при 2 м). "
+                             "завышенной (против шага 0,2 м на 1-3 % при 0,5 м, на 3-8 % при 1 м, на 4-26 % при 2 м). "
                              "Для точной осадки задайте шаг не больше {:g} м.",
                              numberText(typedDh), cAccurateDh, cAccurateDh),
                  scecWarning);
@@ -609,9 +653,9 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
                                       name, numberText(thickness), cPlateThicknessLimit));
     // A mesh side longer than the plate is wide leaves the plate undivided across its width, down to its corners
     // alone: such a plate neither bends nor feels the soil between its edges (the raft of 18 m settled by half
-    // with a side of 1e6 m). Coarser than a quarter of the width, the settlement comes out markedly too small:
-    // the calculation runs, and the engineer is told by how much. The side is the setting's, or the one the
-    // meshing derives from the wanted count over the plate's area.
+    // with a side of 1e6 m). Coarser than the share of the width where the mesh's error passes 5 % (by the kind of
+    // plate, above), the calculation runs, and the engineer is told by how much the settlement comes out too
+    // small. The side is the setting's, or the one the meshing derives from the wanted count over the plate's area.
     const double width = plateWidth(*plate);
     double side = 0;
     std::string what, advice;
@@ -631,14 +675,19 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
         findings.Add(plate, fmt::format("{}: {} больше ширины плиты ({:.3g} м), и сетка не делит плиту поперёк. "
                                         "Задайте в настройках сетки {} не больше ширины плиты.",
                                         name, what, width, advice));
-      else if (side > width / cMinSidesAcrossPlate * (1 + 1e-9))
+      else if (const TPlateType type = typeOf(*FSettings, *plate);
+               side > width * meshErrorsOf(type).first->Share * (1 + 1e-9)) {
+        const double warnedShare = meshErrorsOf(type).first->Share;
+        const char* kind = type == ptRigid ? "жёсткой" : type == ptFiniteElement ? "конечно-элементной" : "гибкой";
         findings.Add(plate,
-                     fmt::format("{}: {} больше четверти ширины плиты ({:.3g} м): сетка делит плиту поперёк меньше "
-                                 "чем на 4 части, и осадка выходит заниженной (при четверти ширины на 13-15 %, при "
-                                 "половине на 21-31 %). Для точной осадки задайте в настройках сетки {} не больше "
-                                 "{:.3g} м.",
-                                 name, what, width, advice, width / cMinSidesAcrossPlate),
+                     fmt::format("{}: {} больше 1/{:.0f} ширины плиты ({:.3g} м): при такой сетке средняя осадка {} "
+                                 "плиты выходит заниженной до {:.0f} % (против сетки со стороной в 1/40 "
+                                 "ширины). Для осадки с погрешностью сетки не больше 5 % задайте в настройках сетки {} "
+                                 "не больше {:.3g} м.",
+                                 name, what, 1 / warnedShare, width, kind, meshErrorPercent(type, side / width),
+                                 advice, width * warnedShare),
                      scecWarning);
+      }
     }
     // The method takes the summation step within 0.4·b of the foundation.
     if (width > 0 && typedDh > cMaxDhOfWidth * width * (1 + 1e-9))
@@ -724,11 +773,13 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
         findings.Add(soil, fmt::format("{}: коэффициент Пуассона {}, а он должен быть не меньше 0 и меньше 0,5. "
                                        "Задайте коэффициент Пуассона грунта.",
                                        soilName, numberText(soil->GetNu())));
-      const auto weightFault = [&](double Weight, const char* What, const char* Advice) {
+      const auto weightFault = [&](double Weight, const char* What, const char* Advice, bool IsDerived = false) {
         if (!std::isnan(Weight) && !(Weight >= cMinSoilWeight && Weight <= cMaxSoilWeight))
           findings.Add(soil, fmt::format("{}: {} {} кН/м³, а он должен быть от {:g} до {:g} кН/м³. Задайте {} "
                                          "грунта.",
-                                         soilName, What, numberText(Weight / 1e3), cMinSoilWeight / 1e3,
+                                         soilName, What,
+                                         weightText(Weight, IsDerived, {cMinSoilWeight, cMaxSoilWeight}),
+                                         cMinSoilWeight / 1e3,
                                          cMaxSoilWeight / 1e3, Advice));
       };
       weightFault(soil->GetG(), "удельный вес", "удельный вес");
@@ -741,7 +792,7 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
         weightFault(soil->GetGSat(),
                     "удельный вес в водонасыщенном состоянии, вычисленный по удельному весу, коэффициенту "
                     "пористости и влажности,",
-                    "удельный вес, коэффициент пористости и влажность");
+                    "удельный вес, коэффициент пористости и влажность", true);
       if (const double e = soil->GetE(); !std::isnan(e) && !(std::isfinite(e) && e >= 0 && e <= cMaxVoidRatio))
         findings.Add(soil, fmt::format("{}: коэффициент пористости {}, а он должен быть от 0 до {:g}. Задайте "
                                        "коэффициент пористости грунта.",

@@ -34,7 +34,13 @@ struct SchemeCheckerFixture : ::testing::Test {
   IPtr<ILoadCollection> Loads = Model->GetLoads();
   IPtr<IJetFieldList> JetFields = Model->GetJetFields();
 
-  SchemeCheckerFixture() { Settings->GetSoil()->SetWeightSatType(wstManual); }
+  // A mesh fine enough for the check not to warn of it on the plates of these tests (the default count of 100
+  // gives a rigid plate a side of 0.15 of its width, warned of).
+  SchemeCheckerFixture() {
+    Settings->GetSoil()->SetWeightSatType(wstManual);
+    Settings->GetMesh()->SetApproxCount(cFineApproxCount);
+  }
+  static constexpr int32_t cFineApproxCount = 1000;
 
   template <class TElement>
   IPtr<ISchemeCheckerEventList> Run() {

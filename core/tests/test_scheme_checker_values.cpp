@@ -50,6 +50,7 @@ struct ValuesCheck : SchemeCheckerFixture {
     Loads = Model->GetLoads();
     JetFields = Model->GetJetFields();
     Settings->GetSoil()->SetWeightSatType(wstManual);
+    Settings->GetMesh()->SetApproxCount(cFineApproxCount);
     AddSoundGeology();
     Plate = AddPlate(Rect(500010, 6000020, 500022.5, 6000031), 100);
   }
@@ -287,7 +288,7 @@ TEST_F(ValuesCheck, ValuesWithoutPhysicalSenseAreRefusedNamingObjectAndValue) {
       // refused, settling 3-5 % more than the default 0.2 m).
       {"Dh 0.51", setting("SoilMethod.Dh", 0.51), "",
        settings + "шаг послойного суммирования (Dh) 0.51 м больше 0.5 м: осадка выходит завышенной (против шага 0,2 м "
-                  "на 1-3 % при 0,5 м, на 3-6 % при 1 м, на 4-26 % при 2 м)."},
+                  "на 1-3 % при 0,5 м, на 3-8 % при 1 м, на 4-26 % при 2 м)."},
       {"Dh 1", setting("SoilMethod.Dh", 1), "", settings + "шаг послойного суммирования (Dh) 1 м больше 0.5 м"},
       {"Dh 2", setting("SoilMethod.Dh", 2), "", settings + "шаг послойного суммирования (Dh) 2 м больше 0.5 м"},
       {"Dh 2.01", setting("SoilMethod.Dh", 2.01), settings + "шаг послойного суммирования, м (Dh) равно 2.01"},
@@ -399,28 +400,59 @@ TEST_F(ValuesCheck, ValuesWithoutPhysicalSenseAreRefusedNamingObjectAndValue) {
        "Плита 1: размер стороны треугольника сетки (SideSize) 1e+06 м больше ширины плиты (11 м), и сетка не делит "
        "плиту поперёк. Задайте в настройках сетки размер не больше ширины плиты."},
       {"SideSize 11.01", bySide(11.01), "Плита 1: размер стороны треугольника сетки (SideSize) 11.01 м"},
-      {"SideSize 11", bySide(11), "", "Плита 1: размер стороны треугольника сетки (SideSize) 11 м больше четверти"},
-      {"SideSize 2.76", bySide(2.76), "",
-       "Плита 1: размер стороны треугольника сетки (SideSize) 2.76 м больше четверти ширины плиты (11 м): сетка делит "
-       "плиту поперёк меньше чем на 4 части, и осадка выходит заниженной (при четверти ширины на 13-15 %, при "
-       "половине на 21-31 %). Для точной осадки задайте в настройках сетки размер не больше 2.75 м."},
-      {"SideSize 2.75", bySide(2.75), ""},
+      // The plate is 11 m wide and rigid: the check warns above a twelfth of the width (0.917 m), above an eighth
+      // for a finite-element plate (1.375 m), above a quarter for a flexible one (2.75 m), with the mesh's error
+      // at that side.
+      {"SideSize 11", bySide(11), "",
+       "Плита 1: размер стороны треугольника сетки (SideSize) 11 м больше 1/12 ширины плиты (11 м): при такой сетке "
+       "средняя осадка жёсткой плиты выходит заниженной до 36 %"},
+      {"SideSize 0.92", bySide(0.92), "",
+       "Плита 1: размер стороны треугольника сетки (SideSize) 0.92 м больше 1/12 ширины плиты (11 м): при такой "
+       "сетке средняя осадка жёсткой плиты выходит заниженной до 6 % (против сетки со стороной в 1/40 "
+       "ширины). Для осадки с погрешностью сетки не больше 5 % задайте в настройках сетки размер не больше 0.917 м."},
+      {"SideSize 0.91", bySide(0.91), ""},
+      {"SideSize 1.38 finite elements", [&](ValuesCheck& f) {
+         bySide(1.38)(f);
+         f.Settings->GetPlate()->SetPlateType(ptFiniteElement);
+       }, "",
+       "Плита 1: размер стороны треугольника сетки (SideSize) 1.38 м больше 1/8 ширины плиты (11 м): при такой "
+       "сетке средняя осадка конечно-элементной плиты выходит заниженной до 7 %"},
+      {"SideSize 1.37 finite elements", [&](ValuesCheck& f) {
+         bySide(1.37)(f);
+         f.Settings->GetPlate()->SetPlateType(ptFiniteElement);
+       }, ""},
+      {"SideSize 5.5 flexible", [&](ValuesCheck& f) {
+         bySide(5.5)(f);
+         f.Settings->GetPlate()->SetPlateType(ptFlexible);
+       }, "",
+       "Плита 1: размер стороны треугольника сетки (SideSize) 5.5 м больше 1/4 ширины плиты (11 м): при такой "
+       "сетке средняя осадка гибкой плиты выходит заниженной до 8 %"},
+      {"SideSize 2.75 flexible", [&](ValuesCheck& f) {
+         bySide(2.75)(f);
+         f.Settings->GetPlate()->SetPlateType(ptFlexible);
+       }, ""},
       {"SideSize 1e6 unused", setting("Mesh.SideSize", 1e6), ""},
-      // The meshing's side for a count over the plate's 137.5 m²: 17.8 m for 1, 5.64 m for 10, 2.75 m for 42.
+      // The meshing's side for a count over the plate's 137.5 m²: 17.8 m for 1, 5.64 m for 10, 0.926 m for 370,
+      // 0.891 m for 400.
       {"ApproxCount 1", setting("Mesh.ApproxCount", 1),
        "Плита 1: при желаемом числе элементов сетки (ApproxCount) 1 сторона треугольника 17.8 м больше ширины плиты "
        "(11 м), и сетка не делит плиту поперёк. Задайте в настройках сетки больше элементов, чтобы сторона была не "
        "больше ширины плиты."},
       {"ApproxCount 10", setting("Mesh.ApproxCount", 10), "",
-       "Плита 1: при желаемом числе элементов сетки (ApproxCount) 10 сторона треугольника 5.64 м больше четверти"},
-      {"ApproxCount 42", setting("Mesh.ApproxCount", 42), ""},
+       "Плита 1: при желаемом числе элементов сетки (ApproxCount) 10 сторона треугольника 5.64 м больше 1/12"},
+      {"ApproxCount 370", setting("Mesh.ApproxCount", 370), "",
+       "Плита 1: при желаемом числе элементов сетки (ApproxCount) 370 сторона треугольника 0.926 м больше 1/12 "
+       "ширины плиты (11 м): при такой сетке средняя осадка жёсткой плиты выходит заниженной до 6 % "
+       "(против сетки со стороной в 1/40 ширины). Для осадки с погрешностью сетки не больше 5 % задайте в "
+       "настройках сетки больше элементов, чтобы сторона была не больше 0.917 м."},
+      {"ApproxCount 400", setting("Mesh.ApproxCount", 400), ""},
       // The count spread over each polygon (MeshMethod 1) escaped the check: 1, 2, 4 and 10 elements ran "valid"
       // at half the settlement. The plate's one polygon gives the same sides.
       {"ApproxCount 1 by polygon", byPolygon(1),
        "Плита 1: при желаемом числе элементов сетки (ApproxCount) 1 сторона треугольника 17.8 м больше ширины плиты"},
       {"ApproxCount 10 by polygon", byPolygon(10), "",
-       "Плита 1: при желаемом числе элементов сетки (ApproxCount) 10 сторона треугольника 5.64 м больше четверти"},
-      {"ApproxCount 42 by polygon", byPolygon(42), ""},
+       "Плита 1: при желаемом числе элементов сетки (ApproxCount) 10 сторона треугольника 5.64 м больше 1/12"},
+      {"ApproxCount 400 by polygon", byPolygon(400), ""},
       {"unit weight 1e300", soil([](ISoil& s) { s.SetG(1e300); }),
        "Грунт 1: удельный вес 1e+297 кН/м³, а он должен быть от 1 до 40 кН/м³."},
       {"saturated unit weight 41 kN", soil([](ISoil& s) { s.SetGSat(41e3); }),
@@ -444,7 +476,7 @@ TEST_F(ValuesCheck, ValuesWithoutPhysicalSenseAreRefusedNamingObjectAndValue) {
          s->SetW(0);
        },
        "Грунт 1: удельный вес в водонасыщенном состоянии, вычисленный по удельному весу, коэффициенту пористости и "
-       "влажности, 49.4935 кН/м³, а он должен быть от 1 до 40 кН/м³. Задайте удельный вес, коэффициент пористости и "
+       "влажности, 49.49 кН/м³, а он должен быть от 1 до 40 кН/м³. Задайте удельный вес, коэффициент пористости и "
        "влажность грунта."},
       {"derived saturated unit weight of a sound soil",
        [](ValuesCheck& f) { f.Settings->GetSoil()->SetWeightSatType(wstAuto); }, ""},
