@@ -616,7 +616,7 @@ TEST(LoadNearEdges, LoadsAFewSnapsFromAnOutlineAnotherLoadOrAPileCalculateAndCar
   const TPlateType types[] = {ptFiniteElement, ptFlexible, ptRigid};
   int32_t k = 0;
   for (const TNear kind :
-       {TNear::WholePlate, TNear::Shifted, TNear::Corner, TNear::TwoLoads, TNear::Piles, TNear::Walls})
+       {TNear::WholePlate, TNear::Shifted, TNear::Corner, TNear::TwoLoads, TNear::Piles, TNear::Walls, TNear::Side})
     for (const double factor : factors)
       for (const double sense : {1.0, -1.0}) {
         // Loads and walls reach past the plate's sides onto the ground and past each other; piles stand on the
@@ -643,22 +643,22 @@ TEST(LoadNearEdges, LoadsAFewSnapsFromAnOutlineAnotherLoadOrAPileCalculateAndCar
         const bool isCornerSnap = kind == TNear::WholePlate || kind == TNear::Corner || kind == TNear::Shifted;
         const bool isOver = sense < 0 && (kind == TNear::WholePlate || kind == TNear::Corner);
         if (isCornerSnap && !isOver && factor <= 1 && factor * std::sqrt(2.0) > 1) continue;
-        const bool isSnapped = (isCornerSnap && !isOver) || kind == TNear::Walls;
+        const bool isSnapped = (isCornerSnap && !isOver) || kind == TNear::Walls || kind == TNear::Side;
         expectCarried(run, exactLoadOf(isSnapped && factor <= 1 ? nearModel(kind, 0) : m), frame, 30);
       }
 }
 
 // The largest and the mean settlement of the whole calculation of nearModel(Kind, D) on a Type plate drawn in
-// Frame (snap 1 mm, mesh side 2 m) move continuously over Distances in their order: neighbouring distances
+// Frame (snap 1 mm, mesh side SideSize) move continuously over Distances in their order: neighbouring distances
 // within 1 %.
 void expectSettlementContinuous(TNear Kind, const std::vector<double>& Distances, TPlateType Type,
-                                const TFrame& Frame) {
+                                const TFrame& Frame, double SideSize = 2) {
   double lastMax = NAN, lastMean = NAN, lastDistance = NAN;
   for (const double d : Distances) {
     SCOPED_TRACE(std::string(nameOf(Kind)) + ", " + nameOf(Type) + ", " + std::to_string(d * 1e3) + " mm inside");
     TSnapModel m = nearModel(Kind, d);
     m.Snap = 0.001;
-    TSnapRun run(m, Type, Frame.Transform, 2, true);
+    TSnapRun run(m, Type, Frame.Transform, SideSize, true);
     ASSERT_EQ(run.Failure, "");
     const auto summary = run.Results->GetResultsManager()->GetPlateSummary(0);
     const double largest = summary->GetSpMax(), mean = summary->GetSpAvg();
@@ -677,9 +677,16 @@ void expectSettlementContinuous(TNear Kind, const std::vector<double>& Distances
 // inside the corner made slivers along both sides and the mean fell by 43 % while the loaded corner rose; the
 // load reaching 2 mm past both sides of the finite-element plate was refused («Сетка области вне плит построена
 // неверно…»).
+//
+// Past 5 % of the element size (10 cm at mesh 2 m) the mesh of a finite-element plate used to follow the load's
+// outline again, and the settlement jumped there (at mesh 1 m the largest rose by 6 % between 5 and 6 cm). The
+// mesh now follows the plate at every distance.
 TEST(LoadNearEdges, TheSettlementMovesContinuouslyAsALoadCornerLeavesThePlateCorner) {
   expectSettlementContinuous(TNear::Corner, {-0.002, 0, 0.0011, 0.005}, ptFiniteElement, Frames[1]);
   expectSettlementContinuous(TNear::Corner, {0, 0.0011, 0.005}, ptFlexible, Frames[1]);
+  const TFrame turned{"turned 13° at the site", {13 * Degree, 30, 20, 512345.678, 6012345.912}};
+  expectSettlementContinuous(TNear::Corner, {0.095, 0.105}, ptFiniteElement, turned);
+  expectSettlementContinuous(TNear::Side, {0.095, 0.105}, ptFiniteElement, Frames[0]);
 }
 
 // The settlement of a finite-element plate turned at the site under walls that move from the plate's sides
