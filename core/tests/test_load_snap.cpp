@@ -677,13 +677,15 @@ void expectSettlementContinuous(TNear Kind, const std::vector<double>& Distances
 // inside the corner made slivers along both sides and the mean fell by 43 % while the loaded corner rose; the
 // load reaching 2 mm past both sides of the finite-element plate was refused («Сетка области вне плит построена
 // неверно…»).
-//
-// Past 5 % of the element size (10 cm at mesh 2 m) the mesh of a finite-element plate used to follow the load's
-// outline again, and the settlement jumped there (at mesh 1 m the largest rose by 6 % between 5 and 6 cm). The
-// mesh now follows the plate at every distance.
 TEST(LoadNearEdges, TheSettlementMovesContinuouslyAsALoadCornerLeavesThePlateCorner) {
   expectSettlementContinuous(TNear::Corner, {-0.002, 0, 0.0011, 0.005}, ptFiniteElement, Frames[1]);
   expectSettlementContinuous(TNear::Corner, {0, 0.0011, 0.005}, ptFlexible, Frames[1]);
+}
+
+// Past 5 % of the element size (10 cm at mesh 2 m) the mesh of a finite-element plate used to follow a load's
+// outline again, and the settlement jumped there (at mesh 1 m the largest rose by 6 % between 5 and 6 cm). The
+// mesh now follows the plate at every distance: a load's corner and a load's side either side of that distance.
+TEST(LoadNearEdges, TheSettlementMovesContinuouslyWhereTheMeshUsedToFollowALoadAgain) {
   const TFrame turned{"turned 13° at the site", {13 * Degree, 30, 20, 512345.678, 6012345.912}};
   expectSettlementContinuous(TNear::Corner, {0.095, 0.105}, ptFiniteElement, turned);
   expectSettlementContinuous(TNear::Side, {0.095, 0.105}, ptFiniteElement, Frames[0]);
