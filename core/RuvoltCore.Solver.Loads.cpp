@@ -1244,9 +1244,10 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
       continue;
     }
     // The load is carried onto the elements by exact clipping: an element wholly under its outline takes its
-    // pressure, one under it in part the linear field with the covered part's area and static moments. The mesh
-    // follows a load's outline only where the outline keeps clear of the plates' sides, the other loads and the
-    // piles by a part of the element size; elsewhere an element is covered in part.
+    // pressure, one under it in part the linear field with the covered part's area and static moments. A
+    // finite-element plate's mesh follows the plate alone, so its elements along a load's outline are covered in
+    // part; the meshes of flexible plates and of the ground follow a load's outline where it keeps clear of the
+    // plates' sides, the other loads and the piles by a part of the element size.
     std::vector<common::TLPoint> meshPoints;
     for (int32_t k = 0; k < mesh->GetPointCount(); ++k) meshPoints.push_back(mesh->GetPoint(k));
     std::vector<TOuterSide> outerSides;
