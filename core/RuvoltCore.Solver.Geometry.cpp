@@ -477,27 +477,6 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
   const double eps = FSettings->GetCalc()->GetCrossPolygonsEps();
   const double reach = std::fmax(MeshFollowShare * elementSizeOf(FSettings, plates), eps);
   loadRings = meshOutlinesOf(loadRings, *snap, plates, piles, reach);
-  // The plates' outlines with the points their sides gained.
-  std::vector<std::vector<IPtr<IKVPolygon>>> plateOutlines(static_cast<size_t>(std::max(plateCount, 0)));
-  for (int32_t i = 0; i < plateCount; ++i)
-    for (int32_t g = 0; g < snap->PolygonCount(i); ++g) {
-      const IPtr<IKVPolygon> outline = Make<TKVPolygon>();
-      for (const TLPoint& p : snap->PlateRing(i, g)) outline->GetPoints()->AddNew(p.X, p.Y);
-      if (outline->GetPoints()->GetCount() > 0) plateOutlines[size_t(i)].push_back(outline);
-    }
-
-  // 1. Source polygons: the plates', then the area loads'. The pieces of an area load that fall on a rigid
-  // plate go in step 5; a load that reaches past a rigid plate's side keeps its pieces outside.
-  IPtr<IKVPolygonList> sources = Make<TKVPolygonList>();
-  for (const std::vector<IPtr<IKVPolygon>>& outlines : plateOutlines)
-    for (const IPtr<IKVPolygon>& polygon : outlines) sources->Add(polygon);
-  for (const std::vector<TLPoint>& ring : loadRings) {
-    if (ring.empty()) continue;
-    const IPtr<IKVPolygon> outline = Make<TKVPolygon>();
-    for (const TLPoint& p : ring) outline->GetPoints()->AddNew(p.X, p.Y);
-    sources->Add(outline);
-  }
-
   // 2, 3. Linear loads split at rigid plates, and the lines that divide the areas.
   const IPtr<ILinearLoadList> linearLoads = SplitLinearLoads();
   const bool isLinearLoadsChangeMesh = FSettings->GetMesh()->GetIsLinearLoadsChangeMesh();
@@ -513,13 +492,80 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
     lines->AddNew(p1->GetX(), p1->GetY(), p2->GetX(), p2->GetY());
   }
 
+  // The plates' outlines with the points their sides gained: all of them for the ground's pieces, which follow
+  // the area loads' outlines up to the plates; for the finite-element and rigid plates' own pieces only the
+  // piles' and the ends of the lines that divide the areas (a line ending on a side splits it there in any
+  // case). Such a plate's mesh follows the plate, not the area loads on it nor a wall's end that the mesh does
+  // not follow: the loads are carried onto its elements by exact clipping, so that the result moves
+  // continuously however near a load comes to a plate's side.
+  std::vector<TLPoint> meshPoints;
+  for (const std::vector<TLPoint>& field : pilePlaces) meshPoints.insert(meshPoints.end(), field.begin(), field.end());
+  for (const IPtr<IKVLine>& line : lines->ToArray())
+    for (const IPtr<IKVPoint>& end : {line->GetPoint1(), line->GetPoint2()})
+      meshPoints.push_back(TLPoint::Make(end->GetX(), end->GetY()));
+  const auto isBefore = [](const TLPoint& A, const TLPoint& B) { return A.X < B.X || (A.X == B.X && A.Y < B.Y); };
+  std::sort(meshPoints.begin(), meshPoints.end(), isBefore);
+  const auto isMeshPoint = [&](const TLPoint& P, const std::vector<TLPoint>& Own) {
+    const auto at = std::lower_bound(meshPoints.begin(), meshPoints.end(), P, isBefore);
+    return (at != meshPoints.end() && at->X == P.X && at->Y == P.Y) ||
+           std::any_of(Own.begin(), Own.end(), [&](const TLPoint& Q) { return Q.X == P.X && Q.Y == P.Y; });
+  };
+  // A flexible plate's soil pressure is its load itself, node by node: its mesh follows the area loads'
+  // outlines, as the ground's does.
+  const auto isFollowingLoads = [&](int32_t Plate) { return FPlateData->GetPlateType(Plate) == ptFlexible; };
+  const bool hasLoadRings = std::any_of(loadRings.begin(), loadRings.end(), [](const auto& R) { return !R.empty(); });
+  std::vector<std::vector<IPtr<IKVPolygon>>> plateOutlines(static_cast<size_t>(std::max(plateCount, 0)));
+  std::vector<std::vector<IPtr<IKVPolygon>>> groundOutlines(plateOutlines.size());
+  for (int32_t i = 0; i < plateCount; ++i) {
+    const IPtr<IPlate> plate = plates->GetItem(i);
+    const std::vector<IPtr<IKVPolygon>> own = plate ? plate->GetPolygons()->ToArray() : std::vector<IPtr<IKVPolygon>>{};
+    for (int32_t g = 0; g < snap->PolygonCount(i); ++g) {
+      const std::vector<TLPoint> ownRing = size_t(g) < own.size() ? RingOf(own[size_t(g)]) : std::vector<TLPoint>{};
+      const IPtr<IKVPolygon> outline = Make<TKVPolygon>(), ground = Make<TKVPolygon>();
+      for (const TLPoint& p : snap->PlateRing(i, g)) {
+        ground->GetPoints()->AddNew(p.X, p.Y);
+        if (isMeshPoint(p, ownRing)) outline->GetPoints()->AddNew(p.X, p.Y);
+      }
+      if (outline->GetPoints()->GetCount() > 0) plateOutlines[size_t(i)].push_back(outline);
+      if (ground->GetPoints()->GetCount() > 0) groundOutlines[size_t(i)].push_back(ground);
+    }
+  }
+
+  // 1. Source polygons: the plates'. With area loads, the pieces of the ground and of the flexible plates come
+  // of a second overlay of the plates' outlines and the area loads'.
+  IPtr<IKVPolygonList> sources = Make<TKVPolygonList>();
+  for (const std::vector<IPtr<IKVPolygon>>& outlines : plateOutlines)
+    for (const IPtr<IKVPolygon>& polygon : outlines) sources->Add(polygon);
+  IPtr<IKVPolygonList> groundSources = Make<TKVPolygonList>();
+  for (const std::vector<IPtr<IKVPolygon>>& outlines : groundOutlines)
+    for (const IPtr<IKVPolygon>& polygon : outlines) groundSources->Add(polygon);
+  for (const std::vector<TLPoint>& ring : loadRings) {
+    if (ring.empty()) continue;
+    const IPtr<IKVPolygon> outline = Make<TKVPolygon>();
+    for (const TLPoint& p : ring) outline->GetPoints()->AddNew(p.X, p.Y);
+    groundSources->Add(outline);
+  }
+
   // 4. Overlay.
   const double crossEps = overlayEpsBetweenPlates(plates, FSettings->GetCalc()->GetCrossPolygonsEps());
   TPolygonCrossSolver overlay;
   overlay.SetEps(crossEps);
   overlay.SetStop(FStop);
-  const IPtr<IKVPolygonList> polygons = overlay.Solve(sources, lines);
+  const IPtr<IKVPolygonList> polygons =
+      sources->GetCount() > 0 || !hasLoadRings ? overlay.Solve(sources, lines) : Make<TKVPolygonList>();
   if (!polygons) return false;
+  std::vector<IPtr<IKVPolygon>> groundPieces;
+  if (hasLoadRings) {
+    TPolygonCrossSolver groundOverlay;
+    groundOverlay.SetEps(crossEps);
+    groundOverlay.SetStop(FStop);
+    const IPtr<IKVPolygonList> pieces = groundOverlay.Solve(groundSources, lines);
+    if (!pieces) return false;
+    for (const IPtr<IKVPolygon>& piece : pieces->ToArray()) {
+      const int32_t plateIndex = PlateIndexOfPolygon(piece);
+      if (plateIndex < 0 || isFollowingLoads(plateIndex)) groundPieces.push_back(piece);
+    }
+  }
 
   // 5. Rigid plates whole. The copies take copies of the plate's vertices, so that nothing done to the
   // result reaches the model. A plate holds only the pieces that no plate before it covers: where an earlier
@@ -546,6 +592,14 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
   for (int32_t j = pieceCount - 1; j >= 0; --j)
     if (isReplaced[size_t(j)]) polygons->Delete(j);
   for (const IPtr<IKVPolygon>& polygon : wholes) polygons->Add(polygon);
+  // With area loads, the flexible plates' pieces and the ground's are those of the overlay with the loads.
+  if (hasLoadRings) {
+    for (int32_t j = polygons->GetCount() - 1; j >= 0; --j) {
+      const int32_t plateIndex = PlateIndexOfPolygon(polygons->GetItem(j));
+      if (plateIndex >= 0 && isFollowingLoads(plateIndex)) polygons->Delete(j);
+    }
+    for (const IPtr<IKVPolygon>& polygon : groundPieces) polygons->Add(polygon);
+  }
 
   // 6. Shared points.
   PolygonHelper()->MakePointsUnique(polygons, UniquePointsEps);

@@ -934,6 +934,45 @@ std::array<double, 3> linearShares(const TLPoint (&V)[3], double Area, double Sx
 // The share of the overlay's tolerance that cuts the loads over a rigid plate into pieces.
 constexpr double RigidCutShare = 0.01;
 
+// The area and the static moments (Sx = ∫y, Sy = ∫x, relative to V[0]) of the part of triangle V that Outline
+// covers: the outline clipped by the triangle's three half-planes. The clipped ring of a concave outline may run
+// along the triangle's sides and back, which adds nothing to the boundary integrals; and a point a hair off a
+// side is cut by the same half-plane from both rings, so sides of the two that run along each other a rounding
+// apart are never counted twice (as a test of each ring's pieces against the other's may do).
+void clippedPart(const TLPoint (&V)[3], const std::vector<TLPoint>& Outline, double& Area, double& Sx, double& Sy) {
+  Area = Sx = Sy = 0;
+  TLPoint corners[3] = {TLPoint::Make(0, 0), TLPoint::Make(V[1].X - V[0].X, V[1].Y - V[0].Y),
+                        TLPoint::Make(V[2].X - V[0].X, V[2].Y - V[0].Y)};
+  if (corners[1].X * corners[2].Y - corners[2].X * corners[1].Y < 0) std::swap(corners[1], corners[2]);
+  std::vector<TLPoint> ring, next;
+  for (const TLPoint& p : Outline) ring.push_back(TLPoint::Make(p.X - V[0].X, p.Y - V[0].Y));
+  for (int k = 0; k < 3 && !ring.empty(); ++k) {
+    const TLPoint &a = corners[k], &b = corners[(k + 1) % 3];
+    const double dx = b.X - a.X, dy = b.Y - a.Y;
+    const auto inside = [&](const TLPoint& P) { return dx * (P.Y - a.Y) - dy * (P.X - a.X); };
+    next.clear();
+    for (size_t i = 0; i < ring.size(); ++i) {
+      const TLPoint &p = ring[i], &q = ring[(i + 1) % ring.size()];
+      const double sp = inside(p), sq = inside(q);
+      if (sp >= 0) next.push_back(p);
+      if ((sp >= 0) != (sq >= 0)) {
+        const double t = sp / (sp - sq);
+        next.push_back(TLPoint::Make(p.X + t * (q.X - p.X), p.Y + t * (q.Y - p.Y)));
+      }
+    }
+    ring.swap(next);
+  }
+  for (size_t i = 0; i < ring.size(); ++i) {
+    const TLPoint &p = ring[i], &q = ring[(i + 1) % ring.size()];
+    const double c = p.X * q.Y - q.X * p.Y;
+    Area += c / 2;
+    Sy += (p.X + q.X) * c / 6;
+    Sx += (p.Y + q.Y) * c / 6;
+  }
+  // A clockwise outline gives the part with the opposite sign.
+  if (Area < 0) Area = -Area, Sx = -Sx, Sy = -Sy;
+}
+
 TCover coverOf(const TLPoint (&V)[3], const std::vector<TLPoint>& Outline, std::array<double, 3>& Shares,
                double& Covered) {
   // Relative to the first corner, so that site coordinates keep their digits.
@@ -942,15 +981,10 @@ TCover coverOf(const TLPoint (&V)[3], const std::vector<TLPoint>& Outline, std::
   Shares = {1, 1, 1};
   Covered = own;
   if (!(own > 0)) return TCover::None;
-  // A triangle with every corner strictly inside and no vertex of the outline within it lies wholly inside.
-  const bool isWhollyInside =
-      std::all_of(std::begin(V), std::end(V), [&](const TLPoint& p) { return common::PlaceOfPoint(Outline, p) == common::ppInside; }) &&
-      std::none_of(Outline.begin(), Outline.end(), [&](const TLPoint& p) {
-        return common::PlaceOfPoint({V[0], V[1], V[2]}, p) != common::ppOutside;
-      });
-  if (isWhollyInside) return TCover::Whole;
+  // Every corner inside and no vertex of the outline within the triangle do not make it whole: a notch of the
+  // outline may cross the triangle between two of its corners. The clipping answers.
   double area = 0, sx = 0, sy = 0;
-  CommonPartOfRings({V[0], V[1], V[2]}, Outline, V[0], area, sx, sy);
+  clippedPart(V, Outline, area, sx, sy);
   if (!(area > ClipRounding * own)) return TCover::None;
   if (area >= (1 - ClipRounding) * own) return TCover::Whole;
   Covered = area;
@@ -1210,9 +1244,10 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
       continue;
     }
     // The load is carried onto the elements by exact clipping: an element wholly under its outline takes its
-    // pressure, one under it in part the linear field with the covered part's area and static moments. The mesh
-    // follows a load's outline only where the outline keeps clear of the plates' sides, the other loads and the
-    // piles by a part of the element size; elsewhere an element is covered in part.
+    // pressure, one under it in part the linear field with the covered part's area and static moments. A
+    // finite-element plate's mesh follows the plate alone, so its elements along a load's outline are covered in
+    // part; the meshes of flexible plates and of the ground follow a load's outline where it keeps clear of the
+    // plates' sides, the other loads and the piles by a part of the element size.
     std::vector<common::TLPoint> meshPoints;
     for (int32_t k = 0; k < mesh->GetPointCount(); ++k) meshPoints.push_back(mesh->GetPoint(k));
     std::vector<TOuterSide> outerSides;

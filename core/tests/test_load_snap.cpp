@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <set>
@@ -409,8 +411,9 @@ TEST(LoadSnap, PointsWithinTheSnapOfAPlateLandOnItWhereverAndHoweverDrawn) {
 }
 
 // The settlements of a model drawn 0.9 of the snap off the plate are those of the model drawn on it, within
-// what the rounding of a turned drawing at the site does to the mesh (the two drawings' points differ in their
-// last digits there: 2.4e-5 of the largest settlement at 45°).
+// what the rounding of a turned drawing at the site does to the calculation: the two drawings give the same
+// meshes and loads that differ in their last digits (1e-9 of the moments), and the largest settlement by up to
+// 1.2e-3 at 45° at the site (the finite-element plate drawn 0.9 mm outside).
 TEST(LoadSnap, SettlementsOfAModelDrawnWithinTheSnapAreThoseOfTheExactModel) {
   for (const auto& [type, f] : {std::pair{ptFiniteElement, size_t(4)}, std::pair{ptFlexible, size_t(3)}}) {
     SCOPED_TRACE(std::string(nameOf(type)) + ", " + Frames[f].Name);
@@ -427,7 +430,7 @@ TEST(LoadSnap, SettlementsOfAModelDrawnWithinTheSnapAreThoseOfTheExactModel) {
     for (const double offset : {0.0009, -0.0009}) {
       TSnapRun near(drawn(offset, f == 3), type, Frames[f].Transform, 2, true);
       ASSERT_EQ(near.Failure, "") << offset;
-      EXPECT_NEAR(near.Results->GetResultsManager()->GetPlateSummary(0)->GetSpMax() / s0, 1, 1e-4) << offset;
+      EXPECT_NEAR(near.Results->GetResultsManager()->GetPlateSummary(0)->GetSpMax() / s0, 1, 2e-3) << offset;
     }
   }
 }
@@ -511,6 +514,7 @@ enum class TNear {
   WholePlate,  // 30 kPa over the plate less a strip of D along every side (more a strip for D < 0)
   Shifted,     // 30 kPa over the plate's outline shifted by (D, D)
   Corner,      // 100 kPa over a 10 × 8 m rectangle whose corner lies D inside the plate's corner along both sides
+  Side,        // 100 kPa over R(15 + D, 14, 25, 24): its left side D inside the plate's left side
   TwoLoads,    // 100 kPa over R(17, 13, 30, 27) and 150 kPa over R(30 + D, 13, 43, 27): a gap, or an overlap for D < 0
   Piles,       // 60 kPa over R(20, 14, 32, 24), piles D beside its right side and D off its upper right corner
   Walls,       // a wall of 110 kN/m along the bottom side D inside it, and one of 90 kN/m from D inside the left side
@@ -525,6 +529,8 @@ const char* nameOf(TNear Kind) {
       return "load over the plate shifted";
     case TNear::Corner:
       return "load at the plate's corner";
+    case TNear::Side:
+      return "load at the plate's side";
     case TNear::TwoLoads:
       return "two loads";
     case TNear::Piles:
@@ -551,6 +557,9 @@ TSnapModel nearModel(TNear Kind, double D) {
       break;
     case TNear::Corner:
       m.Areas = {{rect(15 + D, 11 + D, 25, 19), 100e3}};
+      break;
+    case TNear::Side:
+      m.Areas = {{rect(15 + D, 14, 25, 24), 100e3}};
       break;
     case TNear::TwoLoads:
       m.Areas = {{rect(17, 13, 30, 27), 100e3}, {rect(30 + D, 13, 43, 27), 150e3}};
@@ -607,7 +616,7 @@ TEST(LoadNearEdges, LoadsAFewSnapsFromAnOutlineAnotherLoadOrAPileCalculateAndCar
   const TPlateType types[] = {ptFiniteElement, ptFlexible, ptRigid};
   int32_t k = 0;
   for (const TNear kind :
-       {TNear::WholePlate, TNear::Shifted, TNear::Corner, TNear::TwoLoads, TNear::Piles, TNear::Walls})
+       {TNear::WholePlate, TNear::Shifted, TNear::Corner, TNear::TwoLoads, TNear::Piles, TNear::Walls, TNear::Side})
     for (const double factor : factors)
       for (const double sense : {1.0, -1.0}) {
         // Loads and walls reach past the plate's sides onto the ground and past each other; piles stand on the
@@ -634,22 +643,22 @@ TEST(LoadNearEdges, LoadsAFewSnapsFromAnOutlineAnotherLoadOrAPileCalculateAndCar
         const bool isCornerSnap = kind == TNear::WholePlate || kind == TNear::Corner || kind == TNear::Shifted;
         const bool isOver = sense < 0 && (kind == TNear::WholePlate || kind == TNear::Corner);
         if (isCornerSnap && !isOver && factor <= 1 && factor * std::sqrt(2.0) > 1) continue;
-        const bool isSnapped = (isCornerSnap && !isOver) || kind == TNear::Walls;
+        const bool isSnapped = (isCornerSnap && !isOver) || kind == TNear::Walls || kind == TNear::Side;
         expectCarried(run, exactLoadOf(isSnapped && factor <= 1 ? nearModel(kind, 0) : m), frame, 30);
       }
 }
 
 // The largest and the mean settlement of the whole calculation of nearModel(Kind, D) on a Type plate drawn in
-// Frame (snap 1 mm, mesh side 2 m) move continuously over Distances in their order: neighbouring distances
+// Frame (snap 1 mm, mesh side SideSize) move continuously over Distances in their order: neighbouring distances
 // within 1 %.
 void expectSettlementContinuous(TNear Kind, const std::vector<double>& Distances, TPlateType Type,
-                                const TFrame& Frame) {
+                                const TFrame& Frame, double SideSize = 2) {
   double lastMax = NAN, lastMean = NAN, lastDistance = NAN;
   for (const double d : Distances) {
     SCOPED_TRACE(std::string(nameOf(Kind)) + ", " + nameOf(Type) + ", " + std::to_string(d * 1e3) + " mm inside");
     TSnapModel m = nearModel(Kind, d);
     m.Snap = 0.001;
-    TSnapRun run(m, Type, Frame.Transform, 2, true);
+    TSnapRun run(m, Type, Frame.Transform, SideSize, true);
     ASSERT_EQ(run.Failure, "");
     const auto summary = run.Results->GetResultsManager()->GetPlateSummary(0);
     const double largest = summary->GetSpMax(), mean = summary->GetSpAvg();
@@ -671,6 +680,15 @@ void expectSettlementContinuous(TNear Kind, const std::vector<double>& Distances
 TEST(LoadNearEdges, TheSettlementMovesContinuouslyAsALoadCornerLeavesThePlateCorner) {
   expectSettlementContinuous(TNear::Corner, {-0.002, 0, 0.0011, 0.005}, ptFiniteElement, Frames[1]);
   expectSettlementContinuous(TNear::Corner, {0, 0.0011, 0.005}, ptFlexible, Frames[1]);
+}
+
+// Past 5 % of the element size (10 cm at mesh 2 m) the mesh of a finite-element plate used to follow a load's
+// outline again, and the settlement jumped there (at mesh 1 m the largest rose by 6 % between 5 and 6 cm). The
+// mesh now follows the plate at every distance: a load's corner and a load's side either side of that distance.
+TEST(LoadNearEdges, TheSettlementMovesContinuouslyWhereTheMeshUsedToFollowALoadAgain) {
+  const TFrame turned{"turned 13° at the site", {13 * Degree, 30, 20, 512345.678, 6012345.912}};
+  expectSettlementContinuous(TNear::Corner, {0.095, 0.105}, ptFiniteElement, turned);
+  expectSettlementContinuous(TNear::Side, {0.095, 0.105}, ptFiniteElement, Frames[0]);
 }
 
 // The settlement of a finite-element plate turned at the site under walls that move from the plate's sides
@@ -737,6 +755,42 @@ TEST(LoadNearEdges, ALoadAFewMillimetresInsideAFinelyDrawnArcLeavesTheMeshAsTheA
     // The load a few millimetres inside the outline asks no more of the mesh than one half a metre inside.
     EXPECT_LE(nodes[1], nodes[0] * 1.1) << nameOf(type);
     EXPECT_LE(nodes[2], nodes[0] * 1.1) << nameOf(type);
+  }
+}
+
+// A measure, run by hand (--gtest_also_run_disabled_tests, SWEEP_KIND = the kind's number to run one kind): the
+// corner load, the side load and the two loads swept over 0 … 50 cm in 2 cm steps, the walls over 0 … 1 cm in
+// 0.4 mm steps, at mesh sides 1 and 2 m, on every plate type, at the origin and turned 13° at the site: the
+// largest step of the largest and the mean settlement, and the largest settlement every 10 cm (every 2 mm).
+TEST(LoadNearEdges, DISABLED_SweepMeasure) {
+  const TFrame frames[] = {Frames[0], {"turned 13° at the site", {13 * Degree, 30, 20, 512345.678, 6012345.912}}};
+  const char* only = std::getenv("SWEEP_KIND");
+  for (const TNear kind : {TNear::Corner, TNear::Side, TNear::TwoLoads, TNear::Walls}) {
+    if (only && std::string(only) != std::to_string(int(kind))) continue;
+    for (const double side : {1.0, 2.0})
+      for (const TPlateType type : {ptFiniteElement, ptFlexible, ptRigid})
+        for (const TFrame& frame : frames) {
+          double worstMax = 0, worstMean = 0, last[2] = {NAN, NAN};
+          std::string line;
+          for (int32_t i = 0; i <= 25; ++i) {
+            const double d = (kind == TNear::Walls ? 0.0004 : 0.02) * i;
+            TSnapModel m = nearModel(kind, d);
+            m.Snap = 0.001;
+            TSnapRun run(m, type, frame.Transform, side, true);
+            ASSERT_EQ(run.Failure, "") << d;
+            expectCarried(run, exactLoadOf(kind == TNear::Walls && d <= m.Snap ? nearModel(kind, 0) : m), frame, 30);
+            const auto summary = run.Results->GetResultsManager()->GetPlateSummary(0);
+            const double v[2] = {summary->GetSpMax(), summary->GetSpAvg()};
+            if (std::isfinite(last[0]))
+              worstMax = std::fmax(worstMax, std::fabs(v[0] / last[0] - 1)),
+              worstMean = std::fmax(worstMean, std::fabs(v[1] / last[1] - 1));
+            last[0] = v[0], last[1] = v[1];
+            if (i % 5 == 0) line += " " + std::to_string(v[0] * 1e3);
+          }
+          printf("%s mesh %.0f %s %s: worst step max %.4f mean %.4f; max every 5:%s\n", nameOf(kind), side,
+                 nameOf(type), frame.Name, worstMax, worstMean, line.c_str());
+          fflush(stdout);
+        }
   }
 }
 

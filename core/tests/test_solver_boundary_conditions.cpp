@@ -168,8 +168,8 @@ TEST_F(BCTest, SharedCornerTakesTheLaterLineAndAnAllNaNLineAddsNothing) {
   }
 }
 
-// An area load divides the plate: the area's polygons are pieces of the plate, numbered by the overlay, and
-// the line's indices name the plate's own side, not a piece's.
+// An area load divides a flexible plate: the area's polygons are pieces of the plate, numbered by the overlay,
+// and the line's indices name the plate's own side, not a piece's.
 TEST_F(BCTest, LineOnADividedPlateConstrainsThePlatesOwnSide) {
   for (double origin : {0.0, 5e5}) {
     SCOPED_TRACE(origin);
@@ -179,6 +179,7 @@ TEST_F(BCTest, LineOnADividedPlateConstrainsThePlatesOwnSide) {
     Model->GetBoundaryConditions()->GetLines()->Clear();
     Results->Clear(true);
     AddPlate(x0, y0, x0 + 10, y0 + 10);
+    Model->GetPlates()->GetItem(0)->SetPlateType(ptFlexible);
     IPtr<IKVPolygon> load = Make<TKVPolygon>();
     for (auto [x, y] : std::vector<std::pair<double, double>>{{2, 2}, {6, 2}, {6, 6}, {2, 6}})
       load->GetPoints()->AddNew(x0 + x, y0 + y);

@@ -112,7 +112,10 @@ TEST_F(GeometryTest, OneFlexibleTypeForAllSplitsNothingAndEveryLoadDivides) {
   EXPECT_EQ(Geometry(0)->GetPolygonCount(), 1);
 }
 
-TEST_F(GeometryTest, AreaLoadDividesFlexibleAndFiniteElementPlatesNotRigidOnes) {
+// A flexible plate's mesh follows an area load's outline (its soil pressure is the load, node by node); a
+// finite-element or rigid plate's follows the plate alone, and the load goes onto its elements by clipping.
+// The ground's pieces follow the load either way.
+TEST_F(GeometryTest, AreaLoadDividesFlexiblePlatesOnly) {
   for (TPlateType type : {ptFlexible, ptFiniteElement, ptRigid}) {
     SCOPED_TRACE(int(type));
     Model->GetPlates()->Clear();
@@ -120,7 +123,7 @@ TEST_F(GeometryTest, AreaLoadDividesFlexibleAndFiniteElementPlatesNotRigidOnes) 
     AddPlate(Rect(0, 0, 10, 10), type);
     AddAreaLoad(Rect(-2, -2, 4, 12), 1e3);  // over the plate's left part and beyond it
     ASSERT_TRUE(Solver->FillGeometry(Results));
-    EXPECT_EQ(Geometry(0)->GetPolygonCount(), type == ptRigid ? 1 : 2);
+    EXPECT_EQ(Geometry(0)->GetPolygonCount(), type == ptFlexible ? 2 : 1);
     EXPECT_NEAR(Geometry(0)->GetArea(), 100, 1e-9);
     EXPECT_NEAR(TotalArea(), 144, 1e-9);
   }
