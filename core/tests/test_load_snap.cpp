@@ -412,8 +412,7 @@ TEST(LoadSnap, PointsWithinTheSnapOfAPlateLandOnItWhereverAndHoweverDrawn) {
 
 // The settlements of a model drawn 0.9 of the snap off the plate are those of the model drawn on it, within
 // what the rounding of a turned drawing at the site does to the calculation: the two drawings give the same
-// meshes and loads that differ in their last digits (1e-9 of the moments), and the largest settlement by up to
-// 1.2e-3 at 45° at the site (the finite-element plate drawn 0.9 mm outside).
+// meshes and loads that differ in their last digits (1e-9 of the moments; the largest settlements agree to 1e-7).
 TEST(LoadSnap, SettlementsOfAModelDrawnWithinTheSnapAreThoseOfTheExactModel) {
   for (const auto& [type, f] : {std::pair{ptFiniteElement, size_t(4)}, std::pair{ptFlexible, size_t(3)}}) {
     SCOPED_TRACE(std::string(nameOf(type)) + ", " + Frames[f].Name);
@@ -430,7 +429,7 @@ TEST(LoadSnap, SettlementsOfAModelDrawnWithinTheSnapAreThoseOfTheExactModel) {
     for (const double offset : {0.0009, -0.0009}) {
       TSnapRun near(drawn(offset, f == 3), type, Frames[f].Transform, 2, true);
       ASSERT_EQ(near.Failure, "") << offset;
-      EXPECT_NEAR(near.Results->GetResultsManager()->GetPlateSummary(0)->GetSpMax() / s0, 1, 2e-3) << offset;
+      EXPECT_NEAR(near.Results->GetResultsManager()->GetPlateSummary(0)->GetSpMax() / s0, 1, 1e-4) << offset;
     }
   }
 }
