@@ -209,9 +209,13 @@ constexpr double cMaxBCRotation = 0.01;     // rad
 // A coarse mesh makes the settlement come out too small: the area-weighted mean settlement against a mesh of a
 // fortieth of the width, by the share side / width, the larger of the examples of each kind of plate (rigid: the
 // 10 × 10 m example and the 30 × 18 m raft taken as rigid; finite-element: the raft; flexible: the 12 × 8 m
-// example). The check warns where the error passes 5 %, what the summation itself is trusted to (the soils'
-// moduli are known no better): rigid plates above a twelfth of the width, finite-element ones above an eighth,
-// flexible ones (whose settlement is summed at each node, the mesh only samples it) above a quarter.
+// example). The check warns above a quarter of the width, where every kind of plate loses more than a tenth
+// (flexible ones, whose settlement is summed at each node, less: the mesh only samples it), and tells the side that
+// keeps the error within 5 %, what the summation itself is trusted to: a twelfth of the width for rigid plates, an
+// eighth for finite-element ones, a quarter for flexible ones. A rigid plate on the default count of elements
+// stands between the two (the rigid example: 10 % at 0.15 of its width) and is not warned, so that a new
+// project's first calculation does not stop at a question.
+constexpr double cWarnedMeshShare = 0.25;
 struct TMeshError {
   double Share, Percent;
 };
@@ -653,9 +657,8 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
                                       name, numberText(thickness), cPlateThicknessLimit));
     // A mesh side longer than the plate is wide leaves the plate undivided across its width, down to its corners
     // alone: such a plate neither bends nor feels the soil between its edges (the raft of 18 m settled by half
-    // with a side of 1e6 m). Coarser than the share of the width where the mesh's error passes 5 % (by the kind of
-    // plate, above), the calculation runs, and the engineer is told by how much the settlement comes out too
-    // small. The side is the setting's, or the one the meshing derives from the wanted count over the plate's area.
+    // with a side of 1e6 m). Coarser than a quarter of the width, the calculation runs, and the engineer is told
+    // by how much the settlement comes out too small and which side keeps it within 5 %. The side is the setting's, or the one the meshing derives from the wanted count over the plate's area.
     const double width = plateWidth(*plate);
     double side = 0;
     std::string what, advice;
@@ -675,17 +678,17 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
         findings.Add(plate, fmt::format("{}: {} больше ширины плиты ({:.3g} м), и сетка не делит плиту поперёк. "
                                         "Задайте в настройках сетки {} не больше ширины плиты.",
                                         name, what, width, advice));
-      else if (const TPlateType type = typeOf(*FSettings, *plate);
-               side > width * meshErrorsOf(type).first->Share * (1 + 1e-9)) {
-        const double warnedShare = meshErrorsOf(type).first->Share;
+      else if (side > width * cWarnedMeshShare * (1 + 1e-9)) {
+        const TPlateType type = typeOf(*FSettings, *plate);
+        const double accurateShare = meshErrorsOf(type).first->Share;
         const char* kind = type == ptRigid ? "жёсткой" : type == ptFiniteElement ? "конечно-элементной" : "гибкой";
         findings.Add(plate,
-                     fmt::format("{}: {} больше 1/{:.0f} ширины плиты ({:.3g} м): при такой сетке средняя осадка {} "
+                     fmt::format("{}: {} больше четверти ширины плиты ({:.3g} м): при такой сетке средняя осадка {} "
                                  "плиты выходит заниженной до {:.0f} % (против сетки со стороной в 1/40 "
                                  "ширины). Для осадки с погрешностью сетки не больше 5 % задайте в настройках сетки {} "
                                  "не больше {:.3g} м.",
-                                 name, what, 1 / warnedShare, width, kind, meshErrorPercent(type, side / width),
-                                 advice, width * warnedShare),
+                                 name, what, width, kind, meshErrorPercent(type, side / width), advice,
+                                 width * accurateShare),
                      scecWarning);
       }
     }

@@ -400,59 +400,57 @@ TEST_F(ValuesCheck, ValuesWithoutPhysicalSenseAreRefusedNamingObjectAndValue) {
        "Плита 1: размер стороны треугольника сетки (SideSize) 1e+06 м больше ширины плиты (11 м), и сетка не делит "
        "плиту поперёк. Задайте в настройках сетки размер не больше ширины плиты."},
       {"SideSize 11.01", bySide(11.01), "Плита 1: размер стороны треугольника сетки (SideSize) 11.01 м"},
-      // The plate is 11 m wide and rigid: the check warns above a twelfth of the width (0.917 m), above an eighth
-      // for a finite-element plate (1.375 m), above a quarter for a flexible one (2.75 m), with the mesh's error
-      // at that side.
+      // The plate is 11 m wide and rigid: the check warns above a quarter of the width (2.75 m) for every kind of
+      // plate, with the mesh's error at that side and the side that keeps it within 5 % (a twelfth of the width
+      // for a rigid plate, an eighth for a finite-element one, a quarter for a flexible one).
       {"SideSize 11", bySide(11), "",
-       "Плита 1: размер стороны треугольника сетки (SideSize) 11 м больше 1/12 ширины плиты (11 м): при такой сетке "
-       "средняя осадка жёсткой плиты выходит заниженной до 36 %"},
-      {"SideSize 0.92", bySide(0.92), "",
-       "Плита 1: размер стороны треугольника сетки (SideSize) 0.92 м больше 1/12 ширины плиты (11 м): при такой "
-       "сетке средняя осадка жёсткой плиты выходит заниженной до 6 % (против сетки со стороной в 1/40 "
+       "Плита 1: размер стороны треугольника сетки (SideSize) 11 м больше четверти ширины плиты (11 м): при такой "
+       "сетке средняя осадка жёсткой плиты выходит заниженной до 36 %"},
+      {"SideSize 2.76", bySide(2.76), "",
+       "Плита 1: размер стороны треугольника сетки (SideSize) 2.76 м больше четверти ширины плиты (11 м): при такой "
+       "сетке средняя осадка жёсткой плиты выходит заниженной до 18 % (против сетки со стороной в 1/40 "
        "ширины). Для осадки с погрешностью сетки не больше 5 % задайте в настройках сетки размер не больше 0.917 м."},
-      {"SideSize 0.91", bySide(0.91), ""},
-      {"SideSize 1.38 finite elements", [&](ValuesCheck& f) {
-         bySide(1.38)(f);
+      {"SideSize 2.75", bySide(2.75), ""},
+      {"SideSize 2.76 finite elements", [&](ValuesCheck& f) {
+         bySide(2.76)(f);
          f.Settings->GetPlate()->SetPlateType(ptFiniteElement);
        }, "",
-       "Плита 1: размер стороны треугольника сетки (SideSize) 1.38 м больше 1/8 ширины плиты (11 м): при такой "
-       "сетке средняя осадка конечно-элементной плиты выходит заниженной до 7 %"},
-      {"SideSize 1.37 finite elements", [&](ValuesCheck& f) {
-         bySide(1.37)(f);
+       "Плита 1: размер стороны треугольника сетки (SideSize) 2.76 м больше четверти ширины плиты (11 м): при такой "
+       "сетке средняя осадка конечно-элементной плиты выходит заниженной до 14 % (против сетки со стороной в 1/40 "
+       "ширины). Для осадки с погрешностью сетки не больше 5 % задайте в настройках сетки размер не больше 1.38 м."},
+      {"SideSize 2.75 finite elements", [&](ValuesCheck& f) {
+         bySide(2.75)(f);
          f.Settings->GetPlate()->SetPlateType(ptFiniteElement);
        }, ""},
       {"SideSize 5.5 flexible", [&](ValuesCheck& f) {
          bySide(5.5)(f);
          f.Settings->GetPlate()->SetPlateType(ptFlexible);
        }, "",
-       "Плита 1: размер стороны треугольника сетки (SideSize) 5.5 м больше 1/4 ширины плиты (11 м): при такой "
+       "Плита 1: размер стороны треугольника сетки (SideSize) 5.5 м больше четверти ширины плиты (11 м): при такой "
        "сетке средняя осадка гибкой плиты выходит заниженной до 8 %"},
       {"SideSize 2.75 flexible", [&](ValuesCheck& f) {
          bySide(2.75)(f);
          f.Settings->GetPlate()->SetPlateType(ptFlexible);
        }, ""},
       {"SideSize 1e6 unused", setting("Mesh.SideSize", 1e6), ""},
-      // The meshing's side for a count over the plate's 137.5 m²: 17.8 m for 1, 5.64 m for 10, 0.926 m for 370,
-      // 0.891 m for 400.
+      // The meshing's side for a count over the plate's 137.5 m²: 17.8 m for 1, 5.64 m for 10, 2.75 m for 42.
       {"ApproxCount 1", setting("Mesh.ApproxCount", 1),
        "Плита 1: при желаемом числе элементов сетки (ApproxCount) 1 сторона треугольника 17.8 м больше ширины плиты "
        "(11 м), и сетка не делит плиту поперёк. Задайте в настройках сетки больше элементов, чтобы сторона была не "
        "больше ширины плиты."},
       {"ApproxCount 10", setting("Mesh.ApproxCount", 10), "",
-       "Плита 1: при желаемом числе элементов сетки (ApproxCount) 10 сторона треугольника 5.64 м больше 1/12"},
-      {"ApproxCount 370", setting("Mesh.ApproxCount", 370), "",
-       "Плита 1: при желаемом числе элементов сетки (ApproxCount) 370 сторона треугольника 0.926 м больше 1/12 "
-       "ширины плиты (11 м): при такой сетке средняя осадка жёсткой плиты выходит заниженной до 6 % "
-       "(против сетки со стороной в 1/40 ширины). Для осадки с погрешностью сетки не больше 5 % задайте в "
-       "настройках сетки больше элементов, чтобы сторона была не больше 0.917 м."},
-      {"ApproxCount 400", setting("Mesh.ApproxCount", 400), ""},
+       "Плита 1: при желаемом числе элементов сетки (ApproxCount) 10 сторона треугольника 5.64 м больше четверти "
+       "ширины плиты (11 м): при такой сетке средняя осадка жёсткой плиты выходит заниженной до 33 % (против сетки "
+       "со стороной в 1/40 ширины). Для осадки с погрешностью сетки не больше 5 % задайте в настройках сетки больше "
+       "элементов, чтобы сторона была не больше 0.917 м."},
+      {"ApproxCount 42", setting("Mesh.ApproxCount", 42), ""},
       // The count spread over each polygon (MeshMethod 1) escaped the check: 1, 2, 4 and 10 elements ran "valid"
       // at half the settlement. The plate's one polygon gives the same sides.
       {"ApproxCount 1 by polygon", byPolygon(1),
        "Плита 1: при желаемом числе элементов сетки (ApproxCount) 1 сторона треугольника 17.8 м больше ширины плиты"},
       {"ApproxCount 10 by polygon", byPolygon(10), "",
-       "Плита 1: при желаемом числе элементов сетки (ApproxCount) 10 сторона треугольника 5.64 м больше 1/12"},
-      {"ApproxCount 400 by polygon", byPolygon(400), ""},
+       "Плита 1: при желаемом числе элементов сетки (ApproxCount) 10 сторона треугольника 5.64 м больше четверти"},
+      {"ApproxCount 42 by polygon", byPolygon(42), ""},
       {"unit weight 1e300", soil([](ISoil& s) { s.SetG(1e300); }),
        "Грунт 1: удельный вес 1e+297 кН/м³, а он должен быть от 1 до 40 кН/м³."},
       {"saturated unit weight 41 kN", soil([](ISoil& s) { s.SetGSat(41e3); }),

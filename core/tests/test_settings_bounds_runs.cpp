@@ -246,12 +246,8 @@ TEST(SettingBoundsRuns, EveryBoundedCalculationMeshAndDataValueIsRefusedWarnedOr
       P->GetModel()->GetLoads()->GetPointLoads()->GetItem(0)->SetForceZ(Value);
     };
   };
-  // A side of Times the share of the width beyond which the check warns, by the kind of plate.
-  const auto warned = [&](double Times) {
-    return [=](const IPtr<IRuvoltProject>& P) {
-      side(Times * (P->GetSettings()->GetPlate()->GetPlateType() == ptRigid ? 1 / 12.0 : 1 / 8.0))(P);
-    };
-  };
+  // A side of Times the share of the width beyond which the check warns (a quarter).
+  const auto warned = [&](double Times) { return side(Times * 0.25); };
   // A condition on the plate's first side (its first two vertices), the others' values free.
   const auto condition = [](TBoundaryConditionType Type, double Value) {
     return [=](const IPtr<IRuvoltProject>& P) {
@@ -285,19 +281,20 @@ TEST(SettingBoundsRuns, EveryBoundedCalculationMeshAndDataValueIsRefusedWarnedOr
       {"CrossPolygonsEps 0.01", calc([](ISettingsCalc& C) { C.SetCrossPolygonsEps(0.01); }), Valid, 0.01},
       {"CrossPolygonsEps 0.0101", calc([](ISettingsCalc& C) { C.SetCrossPolygonsEps(0.0101); }), Refused, 0,
        "(CrossPolygonsEps) равно 0.0101, а допустимо от 0 до 0.01"},
-      // The mesh. The check warns where the mean falls more than 5 % below a mesh of a fortieth of the width:
-      // above a twelfth of the width for rigid plates, above an eighth for finite-element ones. Just within that
-      // share the run is valid without a word and within 5 % of a twentieth of the width; just beyond it the mean
-      // moves by no more than a step of the mesher and the warning begins; at 2 and 5 times it the mean falls by
-      // no more than the figure the warning gives (against a fortieth; against a twentieth less). In the full
-      // sweep, just within the share is checked against a fortieth too. Wider than the plate is refused, for
-      // every mesh method.
-      {"side 0.99 of the warned share", warned(0.99), Valid, 0.05, "", fine, "fine"},
-      {"side 0.99 of the warned share, against a fortieth", warned(0.99), Valid, 0.055, "", finest, "finest", true},
-      {"side 1.01 of the warned share", warned(1.01), Warned, 0.02, "выходит заниженной до ", warned(0.99),
+      // The mesh. The check warns above a quarter of the width, for every kind of plate, with the figure of the
+      // error and the side that keeps it within 5 %. Just within a quarter the run is valid without a word and
+      // within 15 % of a twentieth of the width (rigid plates lose most); just beyond it the mean moves by no more
+      // than a step of the mesher and the warning begins; at 2 and 3 times it the mean falls by no more than the
+      // figure the warning gives (against a fortieth; against a twentieth less). In the full sweep, just within
+      // a quarter is checked against a fortieth too. Wider than the plate is refused, for every mesh method.
+      {"side 0.99 of the warned share", warned(0.99), Valid, 0.15, "", fine, "fine"},
+      {"side 0.99 of the warned share, against a fortieth", warned(0.99), Valid, 0.16, "", finest, "finest", true},
+      // (The step of the mesher there is 3.8 % on the rigid example: the sides across its width go from four to
+      // three.)
+      {"side 1.01 of the warned share", warned(1.01), Warned, 0.04, "выходит заниженной до ", warned(0.99),
        "0.99 of the warned share"},
-      {"side 2 times the warned share", warned(2), Warned, 0.122, "выходит заниженной до 12 %", fine, "fine"},
-      {"side 5 times the warned share", warned(5), Warned, 0.308, "выходит заниженной до ", fine, "fine"},
+      {"side 2 times the warned share", warned(2), Warned, 0.23, "выходит заниженной до 2", fine, "fine"},
+      {"side 3 times the warned share", warned(3), Warned, 0.33, "выходит заниженной до 3", fine, "fine"},
       {"side 1.01 b", side(1.01), Refused, 0, "больше ширины плиты"},
       {"count by plate, side 0.5 b", count(mmApproxCountByPlateMaximum, 0.5), Warned, 0.327,
        "выходит заниженной до ", fine, "fine"},
