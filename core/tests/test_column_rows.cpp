@@ -103,8 +103,6 @@ IPtr<IRuvoltProjectExt> raftOnARow(double Bend, TPlateType Type, const TPlaneTra
   for (int32_t i = 0; i < Count; ++i) columns->AddNew(512600 + 3 + 6 * i, 6012700 + 9 + (i == 2 ? Bend : 0));
   project->GetSettings()->GetModel()->SetJetCalcMethod(jcmRigidStanding);
   project->GetSettings()->GetPlate()->SetPlateType(Type);
-  // A rigid plate on the raft's own side (2 m, 1/9 of the width) is warned of its mesh.
-  if (Type == ptRigid) project->GetSettings()->GetMesh()->SetSideSize(1.4);
   TransformModel(model, Frame);
   return project;
 }
@@ -170,8 +168,7 @@ IPtr<IRuvoltProjectExt> raftOnAZigzag(double Width, TPlateType Type, const TPlan
   columns->Clear();
   for (int32_t i = 0; i < 7; ++i) columns->AddNew(512600 + 3 + 4 * i, 6012700 + 9 + (i % 2 == 0 ? 0.5 : -0.5) * Width);
   model->GetLoads()->GetPointLoads()->AddNew(512600 + 28, 6012700 + 17, 1.6e6, 0, 0);
-  // The coarsest sides the check lets pass without a word (1/8 and 1/12 of the width).
-  project->GetSettings()->GetMesh()->SetSideSize(Type == ptRigid ? 1.4 : 2.2);
+  project->GetSettings()->GetMesh()->SetSideSize(3);
   project->GetSettings()->GetModel()->SetJetCalcMethod(jcmRigidStanding);
   project->GetSettings()->GetPlate()->SetPlateType(Type);
   TransformModel(model, Frame);
