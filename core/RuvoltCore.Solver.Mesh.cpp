@@ -466,6 +466,21 @@ void TSolverMesh::CheckMeshSize() {
       const double pieces = outlinePieceCount(outline.IsChanged ? outline.Points : points, side);
       if (pieces > MaxNarrowOutlinePieces && pieces > narrowest.Pieces) narrowest = {i, pieces, width};
     }
+    // The columns of a flexible plate bring their nodes and rings (AddColumnNodes).
+    if (IsColumnNodes(geometry->GetPlateIndex())) {
+      double rings = 0;
+      for (double r = kColumnFootprintSide / 2; r < FSideSizes[size_t(i)]; r *= 2) ++rings;
+      double columns = 0;
+      for (const IPtr<IPointLoad>& load : FModel->GetLoads()->GetPointLoads()->ToArray())
+        for (int32_t j = 0; j < geometry->GetPolygonCount(); ++j)
+          if (PlaceOfPoint(RingOf(geometry->GetPolygon(j)),
+                           TLPoint::Make(load->GetPoint()->GetX(), load->GetPoint()->GetY())) != ppOutside) {
+            ++columns;
+            break;
+          }
+      area.Nodes += columns * (1 + 6 * rings);
+      area.Elems += 2 * columns * (1 + 6 * rings);
+    }
     total.Elems += area.Elems;
     total.Nodes += area.Nodes;
     if (largestArea < 0 || area.Elems > largest.Elems) {
