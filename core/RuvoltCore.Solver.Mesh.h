@@ -111,8 +111,10 @@ class TSolverMesh : public common::TInterfacedObject, public virtual ISolverMesh
   // settlement peaks at each column.
   bool IsColumnNodes(int32_t PlateIndex);
   bool IsPlateOfType(int32_t PlateIndex, TPlateType Type);
-  // The nodes of the columns inside polygon PolygonIndex of a flexible plate (Points: its outline as meshed, in
-  // the local frame), put after the special vertices so far with index −1 − the column's place in the loads.
+  // The nodes of the columns of a flexible plate's area that fall in its polygon PolygonIndex (Points: the
+  // outline as meshed, in the local frame): a column's own node where the polygon holds it, and the rings round
+  // every column of the area; put after the special vertices so far with index −1 − the column's place in the
+  // loads.
   void AddColumnNodes(int32_t AreaIndex, int32_t PolygonIndex, const std::vector<common::TPoint2D>& Points,
                       std::vector<common::TPoint2D>& Special, std::vector<int32_t>& SpecialIndices);
   void CalculateSideSizes();

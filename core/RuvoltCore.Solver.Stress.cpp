@@ -104,13 +104,12 @@ double TSolverStress::ColumnFootprintKernel(double X, double Y, double PX, doubl
   // At the load's own level the column counts nothing, as a point load always has: the level's row takes the
   // plate's own pressure (SigmaZ0), and the exact stress there (the force over the footprint inside it, none
   // outside) would jump at the footprint's edge.
-  const double dz = DZ;
-  if (!(dz > 0) || isZero(dz)) return 0;
+  if (!(DZ > 0) || isZero(DZ)) return 0;
   const double half = kColumnFootprintSide / 2;
   // The node's offsets to the square's sides: the offset to the centre first, which loses nothing at the site.
   const double dx = PX - X, dy = PY - Y, x1 = dx - half, x2 = dx + half, y1 = dy - half, y2 = dy + half;
-  const double sum = cornerIntegral(x2, y2, dz) - cornerIntegral(x1, y2, dz) - cornerIntegral(x2, y1, dz) +
-                     cornerIntegral(x1, y1, dz);
+  const double sum = cornerIntegral(x2, y2, DZ) - cornerIntegral(x1, y2, DZ) - cornerIntegral(x2, y1, DZ) +
+                     cornerIntegral(x1, y1, DZ);
   return F / (kColumnFootprintSide * kColumnFootprintSide) * sum;
 }
 
