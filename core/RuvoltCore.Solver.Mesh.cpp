@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "Common.Geometry.Classes.h"
 #include "Common.Geometry.Predicates.h"
 #include "Common.Helper.Float.h"
 #include "RuvoltCore.Lib.Editable.h"
@@ -17,6 +18,7 @@
 #include "RuvoltCore.Solver.Checks.h"
 #include "RuvoltCore.Solver.Mesh.Outline.h"
 #include "RuvoltCore.Solver.Pile.h"
+#include "RuvoltCore.Solver.Stress.h"
 #include "RuvoltCore.Solver.Geometry.h"
 #include "Unit_CommonExceptions.h"
 
@@ -410,11 +412,17 @@ bool TSolverMesh::IsPileNodes(int32_t PlateIndex) {
   if (FSettings->GetIsNewNodesForPiles()) return true;
   // A finite-element plate carries its piles through their nodes only: without them the piles would vanish
   // from the solve while the soil stays cut where they stand. Such a plate gets them whatever the setting.
+  return IsPlateOfType(PlateIndex, ptFiniteElement);
+}
+
+bool TSolverMesh::IsColumnNodes(int32_t PlateIndex) { return IsPlateOfType(PlateIndex, ptFlexible); }
+
+bool TSolverMesh::IsPlateOfType(int32_t PlateIndex, TPlateType Type) {
   if (PlateIndex < 0 || !FProjectSettings || PlateIndex >= FModel->GetPlates()->GetCount()) return false;
   const IPtr<ISettingsPlate> plates = FProjectSettings->GetPlate();
   const TPlateType type =
       plates->GetIsOneTypeForAll() ? plates->GetPlateType() : FModel->GetPlates()->GetItem(PlateIndex)->GetPlateType();
-  return type == ptFiniteElement;
+  return type == Type;
 }
 
 double TSolverMesh::CalculateSideSizeOfPolygon(int32_t ApproxCount, double Area) {
@@ -555,6 +563,21 @@ void TSolverMesh::CheckMeshSize() {
       const double pieces = outlinePieceCount(outline.IsChanged ? outline.Points : points, side);
       if (pieces > MaxNarrowOutlinePieces && pieces > narrowest.Pieces) narrowest = {i, pieces, width};
     }
+    // The columns of a flexible plate bring their nodes and rings (AddColumnNodes).
+    if (IsColumnNodes(geometry->GetPlateIndex())) {
+      double rings = 0;
+      for (double r = kColumnFootprintSide / 2; r < FSideSizes[size_t(i)]; r *= 2) ++rings;
+      double columns = 0;
+      for (const IPtr<IPointLoad>& load : FModel->GetLoads()->GetPointLoads()->ToArray())
+        for (int32_t j = 0; j < geometry->GetPolygonCount(); ++j)
+          if (PlaceOfPoint(RingOf(geometry->GetPolygon(j)),
+                           TLPoint::Make(load->GetPoint()->GetX(), load->GetPoint()->GetY())) != ppOutside) {
+            ++columns;
+            break;
+          }
+      area.Nodes += columns * (1 + 6 * rings);
+      area.Elems += 2 * columns * (1 + 6 * rings);
+    }
     total.Elems += area.Elems;
     total.Nodes += area.Nodes;
     if (largestArea < 0 || area.Elems > largest.Elems) {
@@ -657,6 +680,8 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
         special.push_back(local(p->GetX(), p->GetY()));
         specialIndices.push_back(k);
       }
+    if (IsColumnNodes(geometry->GetPlateIndex()))
+      AddColumnNodes(AreaIndex, PolygonIndex, points, special, specialIndices);
     // The mesher puts the piles in one by one, and the order matters where they crowd: they go in by rows of
     // the start side's frame, not in the order the field lists them, so that the same plate drawn from another
     // corner or with its piles listed otherwise meshes as its turned image. A row is a run of piles whose
@@ -731,8 +756,16 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
       "TSolverMesh.FillMesh: Areas[" + std::to_string(AreaIndex) + "].Polygons[" + std::to_string(PolygonIndex) + "]";
   const std::string areaName = AreaNameOf(FModel, geometry->GetPlateIndex());
   if (!isSmall && FTriangulatorEarClipping->FailedSpecialVertex() >= 0) {
-    const IPtr<IKVPoint> p =
-        geometry->GetSpecialVertex(specialIndices[size_t(FTriangulatorEarClipping->FailedSpecialVertex())]);
+    const int32_t failed = specialIndices[size_t(FTriangulatorEarClipping->FailedSpecialVertex())];
+    if (failed < 0) {
+      const IPtr<IKVPoint> p =
+          FSnaps->Get(FModel, snap)->GetLoads()->GetPointLoads()->GetItem(-1 - failed)->GetPoint();
+      throw ECalcBalance(fmt::format("Сосредоточенную нагрузку в точке ({:.3f}; {:.3f}) не удалось поставить в узел "
+                                     "сетки {}: точка не лежит ни в одном треугольнике сетки. Расчёт остановлен.",
+                                     p->GetX(), p->GetY(), areaName),
+                         where + ": " + FTriangulatorEarClipping->FailMessage());
+    }
+    const IPtr<IKVPoint> p = geometry->GetSpecialVertex(failed);
     throw ECalcBalance(fmt::format("Сваю в точке ({:.3f}; {:.3f}) не удалось поставить в узел сетки {}: точка не "
                                    "лежит ни в одном треугольнике сетки. Расчёт остановлен.",
                                    p->GetX(), p->GetY(), areaName),
@@ -837,6 +870,7 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
     const std::vector<int32_t>& ids = FTriangulatorEarClipping->SpecialVertexIDs();
     if (ids.size() != specialIndices.size()) throw ECEInvalidValue(where + ": SpecialVertexIDs");
     for (size_t k = 0; k < ids.size(); ++k) {
+      if (specialIndices[k] < 0) continue;  // a column's node: no pile stands on it
       const IPtr<IKVPoint> p = geometry->GetSpecialVertex(specialIndices[k]);
       CheckSpecialVertexOnNode(TLPoint::Make(p->GetX(), p->GetY()), mesh.Points[size_t(node(ids[k]))], areaName);
       mesh.SpecialVertexIDs.push_back(node(ids[k]));
@@ -844,6 +878,78 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
     }
   }
   return mesh;
+}
+
+void TSolverMesh::AddColumnNodes(int32_t AreaIndex, int32_t PolygonIndex, const std::vector<TPoint2D>& Points,
+                                 std::vector<TPoint2D>& Special, std::vector<int32_t>& SpecialIndices) {
+  const IPtr<IResultsGeometry> geometry = FResults->GetArea(AreaIndex)->GetGeometry();
+  const std::vector<TLPoint> ring = RingOf(geometry->GetPolygon(PolygonIndex));
+  const double eps = FProjectSettings->GetCalc()->GetCrossPolygonsEps();
+  const double snap = std::isfinite(eps) && eps > 0 ? eps : 0;
+  const std::vector<IPtr<IPointLoad>> loads = FSnaps->Get(FModel, eps)->GetLoads()->GetPointLoads()->ToArray();
+  // The columns of the area, whichever of its polygons holds them: the rings round a column reach into the
+  // polygons beside it.
+  std::vector<std::pair<TLPoint, int32_t>> columns;
+  for (size_t k = 0; k < loads.size(); ++k) {
+    const TLPoint p = TLPoint::Make(loads[k]->GetPoint()->GetX(), loads[k]->GetPoint()->GetY());
+    for (int32_t j = 0; j < geometry->GetPolygonCount(); ++j)
+      if (PlaceOfPoint(RingOf(geometry->GetPolygon(j)), p) != ppOutside) {
+        columns.push_back({p, int32_t(k)});
+        break;
+      }
+  }
+  if (columns.empty()) return;
+  const auto outlineDistance = [&](const TLPoint& P) {
+    double least = Infinity;
+    for (size_t i = 0; i < ring.size(); ++i) {
+      const TLPoint &a = ring[i], &b = ring[(i + 1) % ring.size()];
+      least = std::min(least, common::segmentDistance(a.X, a.Y, b.X, b.Y, P.X, P.Y));
+    }
+    return least;
+  };
+  // The rings turn with the plate's longest side (the first of equal ones), the same in every polygon of the
+  // area, so that a turned plate meshes as its turned image and a ring cut by a load's outline goes on beyond.
+  double angle0 = 0, longest = 0;
+  const std::vector<IPtr<IKVPoint>> plate =
+      FModel->GetPlates()->GetItem(geometry->GetPlateIndex())->GetPolygons()->GetItem(0)->GetPoints()->ToArray();
+  for (size_t i = 0; i < plate.size(); ++i) {
+    const IPtr<IKVPoint> &a = plate[i], &b = plate[(i + 1) % plate.size()];
+    const double dx = b->GetX() - a->GetX(), dy = b->GetY() - a->GetY();
+    if (std::hypot(dx, dy) > longest + snap) longest = std::hypot(dx, dy), angle0 = std::atan2(dy, dx);
+  }
+  const double side = FSideSizes[size_t(AreaIndex)];
+  for (size_t c = 0; c < columns.size(); ++c) {
+    const auto& [centre, index] = columns[c];
+    const TPoint2D own = TPoint2D::Make(centre.X - FOriginX, centre.Y - FOriginY);
+    // The column's own node, unless a vertex of the outline or a node put in before stands within the snap:
+    // that node is the column's then (two nodes a hair apart would only spoil the triangles round them).
+    const auto isNear = [&](const TPoint2D& P) { return (P - own).Length() <= snap; };
+    if (PlaceOfPoint(ring, centre) == ppInside && std::none_of(Points.begin(), Points.end(), isNear) &&
+        std::none_of(Special.begin(), Special.end(), isNear)) {
+      Special.push_back(own);
+      SpecialIndices.push_back(-1 - index);
+    }
+    // The settlement peaks under the column and falls off within a few footprints: rings of six nodes at
+    // radii doubling from the footprint's half side up to the element size grade the mesh to it, so that the
+    // column's node stands for its footprint in the plate's mean, not for a whole element round it.
+    int32_t turn = 0;
+    for (double r = kColumnFootprintSide / 2; r < side; r *= 2, ++turn) {
+      // A ring that a column before this one (within a third of the radius) already has is left out, and so
+      // are the nodes nearer to the outline than a sixteenth of the radius, which would only make slivers: the
+      // nodes a little farther keep the grading along a load's outline through the column.
+      const bool isShared = std::any_of(columns.begin(), columns.begin() + std::ptrdiff_t(c), [&](const auto& Other) {
+        return std::hypot(Other.first.X - centre.X, Other.first.Y - centre.Y) < r / 3;
+      });
+      if (isShared) continue;
+      for (int32_t j = 0; j < 6; ++j) {
+        const double a = angle0 + (2 * j + turn % 2) * std::numbers::pi / 6;
+        const TLPoint p = TLPoint::Make(centre.X + r * std::cos(a), centre.Y + r * std::sin(a));
+        if (PlaceOfPoint(ring, p) != ppInside || outlineDistance(p) < r / 16) continue;
+        Special.push_back(TPoint2D::Make(p.X - FOriginX, p.Y - FOriginY));
+        SpecialIndices.push_back(-1 - index);
+      }
+    }
+  }
 }
 
 std::vector<TPoint2D> TSolverMesh::CarriedPointsOf(int32_t AreaIndex, int32_t PolygonIndex) {

@@ -16,6 +16,7 @@
 #include "Common.Stop.h"
 #include "RuvoltCore.Lib.h"
 #include "RuvoltCore.Solver.InnerTypes.h"
+#include "RuvoltCore.Solver.Snap.h"
 
 namespace core {
 
@@ -58,6 +59,8 @@ class TSolverMesh : public common::TInterfacedObject, public virtual ISolverMesh
   bool FillMesh(const IPtr<IResults>& Results) override;
   // Not owned; nil never stops.
   void SetStop(const common::TStopQuery* Value) { FStop = Value; }
+  // The snap the geometry was built from: the columns get their nodes at their snapped places.
+  void SetSnaps(std::shared_ptr<TModelSnapHolder> Value) { FSnaps = std::move(Value); }
 
   // The side of an equilateral triangle of area Area / ApproxCount.
   static double CalculateSideSizeOfPolygon(int32_t ApproxCount, double Area);
@@ -104,6 +107,16 @@ class TSolverMesh : public common::TInterfacedObject, public virtual ISolverMesh
  private:
   // Whether the piles of plate PlateIndex (-1: outside the plates) become nodes of its mesh.
   bool IsPileNodes(int32_t PlateIndex);
+  // Whether the point loads of plate PlateIndex become nodes of its mesh: those of a flexible plate, whose
+  // settlement peaks at each column.
+  bool IsColumnNodes(int32_t PlateIndex);
+  bool IsPlateOfType(int32_t PlateIndex, TPlateType Type);
+  // The nodes of the columns of a flexible plate's area that fall in its polygon PolygonIndex (Points: the
+  // outline as meshed, in the local frame): a column's own node where the polygon holds it, and the rings round
+  // every column of the area; put after the special vertices so far with index −1 − the column's place in the
+  // loads.
+  void AddColumnNodes(int32_t AreaIndex, int32_t PolygonIndex, const std::vector<common::TPoint2D>& Points,
+                      std::vector<common::TPoint2D>& Special, std::vector<int32_t>& SpecialIndices);
   void CalculateSideSizes();
   void CalculateSmallPolygons();
   void CheckMeshSize();
@@ -127,6 +140,7 @@ class TSolverMesh : public common::TInterfacedObject, public virtual ISolverMesh
   std::vector<double> FSideSizes;
   std::vector<std::vector<bool>> FIsSmallPolygones;
   const common::TStopQuery* FStop = nullptr;
+  std::shared_ptr<TModelSnapHolder> FSnaps = std::make_shared<TModelSnapHolder>();
   // Set when the contour mesher was told to stop during the last MeshPolygon.
   bool FIsStoppedNow = false;
   // For each special vertex a polygon mesh reports, in report order: its index in the area geometry.

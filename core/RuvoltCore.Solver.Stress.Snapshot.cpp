@@ -500,13 +500,14 @@ int32_t TSolverStressSnapshot::ModeOf(int32_t Source, int32_t TargetArea) const 
 void TSolverStressSnapshot::PointLoadSums(const TStressTargetNode& Target, int32_t Source, const double* Zs,
                                           int32_t Count, double* Out) const {
   const TStressSource& source = Source == -1 ? FOuter : FSources[size_t(Source)];
+  const auto kernel = Source == -1 ? TSolverStress::PointLoadKernel : TSolverStress::ColumnFootprintKernel;
   for (int32_t d = 0; d < Count; ++d) {
     double sum = 0;
     if (source.IsActing)
       for (const TStressPointLoad& load : source.Points) {
         const double dz = load.Z - Zs[d];
         if (dz < 0) continue;
-        sum += std::max(0.0, TSolverStress::PointLoadKernel(Target.X, Target.Y, load.X, load.Y, load.F, dz));
+        sum += std::max(0.0, kernel(Target.X, Target.Y, load.X, load.Y, load.F, dz));
       }
     Out[d] = sum;
   }

@@ -89,6 +89,30 @@ double TSolverStress::PointLoadKernel(double X, double Y, double PX, double PY, 
   return std::min(BoussinesqTerm(F, h2, DZ), F / (0.01 * 0.01));
 }
 
+namespace {
+
+// ∫₀^A ∫₀^B DZ³ / (x² + y² + DZ²)^(5/2) dy dx for DZ > 0: the corner formula of a loaded rectangle without the
+// factor 3 / (2π), odd in A and in B, so that signed corners add up to any rectangle round any point.
+double cornerIntegral(double A, double B, double DZ) {
+  const double a2 = A * A, b2 = B * B, z2 = DZ * DZ, r = std::sqrt(a2 + b2 + z2);
+  return (A * B * DZ * (a2 + b2 + 2 * z2) / ((a2 + z2) * (b2 + z2) * r) + std::atan(A * B / (DZ * r))) / 3;
+}
+
+}  // namespace
+
+double TSolverStress::ColumnFootprintKernel(double X, double Y, double PX, double PY, double F, double DZ) {
+  // At the load's own level the column counts nothing, as a point load always has: the level's row takes the
+  // plate's own pressure (SigmaZ0), and the exact stress there (the force over the footprint inside it, none
+  // outside) would jump at the footprint's edge.
+  if (!(DZ > 0) || isZero(DZ)) return 0;
+  const double half = kColumnFootprintSide / 2;
+  // The node's offsets to the square's sides: the offset to the centre first, which loses nothing at the site.
+  const double dx = PX - X, dy = PY - Y, x1 = dx - half, x2 = dx + half, y1 = dy - half, y2 = dy + half;
+  const double sum = cornerIntegral(x2, y2, DZ) - cornerIntegral(x1, y2, DZ) - cornerIntegral(x2, y1, DZ) +
+                     cornerIntegral(x1, y1, DZ);
+  return F / (kColumnFootprintSide * kColumnFootprintSide) * sum;
+}
+
 double TSolverStress::LinearLoadKernel(double X, double Y, double X1, double Y1, double X2, double Y2, double Q1,
                                        double Q2, double DZ1, double DZ2, double S) {
   const double len = std::hypot(X2 - X1, Y2 - Y1);
@@ -175,7 +199,8 @@ double TSolverStress::PointLoadSum(const TTarget& Target, int32_t Source, double
     const double dz = Supports<IInnerPointLoad>(load)->GetZ() - Z;
     if (dz < 0) continue;
     const IPtr<common::IKVPoint> p = load->GetPoint();
-    sum += std::max(0.0, PointLoadKernel(Target.X, Target.Y, p->GetX(), p->GetY(), load->GetForceZ(), dz));
+    const auto kernel = Source == -1 ? PointLoadKernel : ColumnFootprintKernel;
+    sum += std::max(0.0, kernel(Target.X, Target.Y, p->GetX(), p->GetY(), load->GetForceZ(), dz));
   }
   return sum;
 }

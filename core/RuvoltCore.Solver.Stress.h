@@ -29,6 +29,11 @@ inline constexpr double kBoussinesqFactor = 3.0 / (2.0 * 3.14159265358979323846)
 // presses on the soil.
 inline constexpr double kLineLoadLevelDepth = 0.2;
 
+// A column on a flexible plate presses the soil through a square of the wall's width: the plate has no stiffness
+// to spread its force, and under a true point the settlement has no bound (the stress grows as 1/z² towards
+// the load), so a node on the column and one a hair beside it took whatever the node's distance gave.
+inline constexpr double kColumnFootprintSide = kLineLoadLevelDepth;
+
 inline double BoussinesqTerm(double p, double h2, double dz) {
   const double r2 = h2 + dz * dz;
   if (r2 == 0) return 0;
@@ -63,6 +68,9 @@ class TSolverStress : public common::TInterfacedObject,
   // A force F at (PX, PY), depth DZ: the point solution, a node within 1 mm taking that of a node 1 mm away;
   // never more than F / 0.0001.
   static double PointLoadKernel(double X, double Y, double PX, double PY, double F, double DZ);
+  // A force F spread evenly over the square of side kColumnFootprintSide centred at (PX, PY), sides along the
+  // axes, depth DZ: the exact stress of the loaded square (corner formula); 0 at the load's own level (DZ 0).
+  static double ColumnFootprintKernel(double X, double Y, double PX, double PY, double F, double DZ);
   // A linear load from (X1, Y1) to (X2, Y2) with intensities Q1, Q2 and depths DZ1, DZ2; S is the surface
   // pressure of the load at the node (0: none), taken when a depth is 0.
   static double LinearLoadKernel(double X, double Y, double X1, double Y1, double X2, double Y2, double Q1,
@@ -79,7 +87,8 @@ class TSolverStress : public common::TInterfacedObject,
   bool IsActingDirectly(int32_t Source);
   TPlateType PlateTypeOf(int32_t PlateIndex);
   double PlateZ(int32_t PlateIndex);
-  // The point-load and linear-load sums of a source at level Z, without the factor c.
+  // The point-load and linear-load sums of a source at level Z, without the factor c. The point loads of an area
+  // (a flexible plate's columns) act through their footprints, those of the outer load as points.
   double PointLoadSum(const TTarget& Target, int32_t Source, double Z);
   double LinearLoadSum(const TTarget& Target, int32_t Source, double Z);
   // A loaded triangle's level, lowered to the bottom of the jet layers under the target node when asked.

@@ -78,6 +78,7 @@ TSolverParts TSolver::MakeParts(const IPtr<IModel>& AModel, const IPtr<IInnerRes
   parts.Snaps = std::make_shared<TModelSnapHolder>();
   geometry->SetSnaps(parts.Snaps);
   loads->SetSnaps(parts.Snaps);
+  mesh->SetSnaps(parts.Snaps);
   parts.Fields = Make<TSolverFields>(AModel, ASettings);
   auto soil = Make<TSolverSoilFoundation>(AModel, AResults, ACalculatedData, ASettings, parts.Stress);
   parts.SoilFoundation = soil;

@@ -2,18 +2,24 @@
 // alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "Common.Geometry.Classes.Polygon.h"
 #include "ModelTransform.h"
 #include "RuvoltCore.Project.h"
 #include "RuvoltCore.Results.InnerTypes.h"
+#include "RuvoltCore.SourceData.InnerTypes.h"
 #include "RuvoltCore.Solver.Stress.h"
 #include "SyntheticRun.h"
 
 namespace core::test {
 namespace {
+
+using common::IPtr;
+using common::Make;
 
 // The kernel of a point load against the point solution, and continuous in the node's place: on the load, 1e-7 mm
 // beside it, 0.99, 1.01 and 1.5 mm from it, from 2 mm to 3 m down, at the site. Before, a node within 1 mm took
@@ -81,6 +87,232 @@ TEST(ColumnOnAFlexiblePlate, ANodeOnTheColumnOrAHairBesideItSettlesAlike) {
       previous = largest;
     }
   }
+}
+
+// Newmark's corner factor of a uniformly loaded rectangle B × L at depth z (m = B / z, n = L / z): the stress
+// under its corner over the pressure.
+double newmarkCorner(double m, double n) {
+  const double m2 = m * m, n2 = n * n, s = std::sqrt(m2 + n2 + 1);
+  return (2 * m * n * s / (m2 + n2 + m2 * n2 + 1) * (m2 + n2 + 2) / (m2 + n2 + 1) +
+          std::atan2(2 * m * n * s, m2 + n2 + 1 - m2 * n2)) /
+         (4 * M_PI);
+}
+
+// A column's footprint against Newmark's rectangles (under its centre, its corner and a node outside it, made of
+// signed rectangles), the point solution far off, the whole force through a level (the stress summed over a wide
+// grid), and continuous across the footprint's edge.
+TEST(ColumnFootprint, TheKernelIsTheLoadedSquare) {
+  const double px = 512345.678, py = 6012345.912, F = 1.6e6, a = kColumnFootprintSide, q = F / (a * a);
+  const auto sigma = [&](double DX, double DY, double DZ) {
+    return kBoussinesqFactor * TSolverStress::ColumnFootprintKernel(px + DX, py + DY, px, py, F, DZ);
+  };
+  for (const double z : {0.01, 0.1, 0.2, 1.0, 5.0}) {
+    SCOPED_TRACE(z);
+    const double centre = 4 * q * newmarkCorner(a / 2 / z, a / 2 / z);
+    EXPECT_NEAR(sigma(0, 0, z), centre, 1e-9 * centre);
+    const double corner = q * newmarkCorner(a / z, a / z);
+    // (The corner's place at the site is known to about 1e-10 m, where the stress falls steeply.)
+    EXPECT_NEAR(sigma(a / 2, -a / 2, z), corner, 1e-7 * centre);
+    // 0.3 m right of the centre and 0.05 m up: the rectangle from the node over [−0.4, −0.2] × [−0.15, 0.05].
+    const auto rect = [&](double B, double L) { return q * newmarkCorner(B / z, L / z); };
+    const double outside = rect(0.4, 0.15) - rect(0.2, 0.15) + rect(0.4, 0.05) - rect(0.2, 0.05);
+    EXPECT_NEAR(sigma(0.3, 0.05, z), outside, 1e-9 * centre);
+    // Continuous across the edge, on a side and at a corner.
+    EXPECT_NEAR(sigma(a / 2 - 1e-9, 0, z) / sigma(a / 2 + 1e-9, 0, z), 1, 1e-6);
+    EXPECT_NEAR(sigma(a / 2 - 1e-9, a / 2 - 1e-9, z) / sigma(a / 2 + 1e-9, a / 2 + 1e-9, z), 1, 1e-6);
+  }
+  // Far off the square is a point.
+  const double r2 = 5.0 * 5.0 + 2.0 * 2.0;
+  EXPECT_NEAR(sigma(3, 4, 2), kBoussinesqFactor * F * 8 / (r2 * r2 * std::sqrt(r2)), 2e-3 * sigma(3, 4, 2));
+  // At its own level the column counts nothing (the level's row is the plate's own pressure), as a point.
+  EXPECT_EQ(sigma(0.03, 0.01, 0), 0);
+  EXPECT_EQ(sigma(0.3, 0.01, 0), 0);
+  // Every level carries the force: the stress summed over 0.05 m cells of a 40 m square 1 m down.
+  double sum = 0;
+  const double h = 0.05;
+  for (double x = -20 + h / 2; x < 20; x += h)
+    for (double y = -20 + h / 2; y < 20; y += h) sum += sigma(x, y, 1) * h * h;
+  EXPECT_NEAR(sum / F, 1, 2e-3);
+}
+
+// The raft of 30 × 18 m under 20 kPa with four 1.6 MN columns, and one more object at D from the first column
+// along a slanted line: a pile (which a flexible plate ignores, but whose node the mesh has), the corner of a
+// 6 × 4 m load of 50 kPa, or a second column of 0.2 MN.
+enum class TBeside { Pile, LoadCorner, Column };
+
+struct TLargestAndMean {
+  double Largest = NAN, Mean = NAN;
+};
+
+TLargestAndMean settlementBesideAColumn(TBeside What, double Side, double D, const TPlaneTransform& Frame,
+                                        std::string& Failure) {
+  TSyntheticRun run(Side);
+  const auto model = run.Project->GetModel();
+  const auto plate = AddConcretePlate(model, ptFlexible);
+  const auto outline = plate->GetPolygons()->AddNew()->GetPoints();
+  for (const auto& [x, y] : {std::pair{15.0, 11.0}, {45.0, 11.0}, {45.0, 29.0}, {15.0, 29.0}}) outline->AddNew(x, y);
+  const auto loads = model->GetLoads();
+  loads->GetPlateLoads()->AddNew(plate, 20e3);
+  for (const auto& [x, y] : {std::pair{21.3, 17.1}, {21.0, 23.0}, {39.0, 17.0}, {39.0, 23.0}})
+    loads->GetPointLoads()->AddNew(x, y, 1.6e6, 0, 0);
+  const double x = 21.3 + 0.6 * D, y = 17.1 + 0.8 * D;
+  switch (What) {
+    case TBeside::Pile: {
+      const auto field = model->GetJetFields()->AddNewIrregular();
+      field->GetPilePointList()->AddNew(x, y);
+      field->SetZTop(-2);
+      field->SetLength(12);
+      for (int32_t s = 0; s < field->GetJetSoilCount(); ++s) {
+        field->GetJetSoil(s)->SetDiameter(0.5);
+        field->GetJetSoil(s)->SetDefMod(5e8);
+      }
+      run.Project->GetSettings()->GetModel()->SetJetCalcMethod(jcmPile);
+      break;
+    }
+    case TBeside::LoadCorner: {
+      const IPtr<common::IKVPolygon> polygon = Make<common::TKVPolygon>();
+      for (const auto& [u, v] : {std::pair{0.0, 0.0}, {6.0, 0.0}, {6.0, 4.0}, {0.0, 4.0}})
+        polygon->GetPoints()->AddNew(x + u, y + v);
+      loads->GetAreaLoads()->AddNew(polygon, -2, 50e3);
+      break;
+    }
+    case TBeside::Column:
+      loads->GetPointLoads()->AddNew(x, y, 0.2e6, 0, 0);
+      break;
+  }
+  TransformModel(model, Frame);
+  run.Execute();
+  Failure = run.Failure;
+  if (!run.Failure.empty()) return {};
+  const auto summary = run.Results->GetResultsManager()->GetPlateSummary(0);
+  return {summary->GetSpMax(), summary->GetSpAvg()};
+}
+
+// The raft with a pile, a load corner or a second column moved from 0 to 3 m off the first column, past the
+// snap (1 mm), at mesh sides 2 and 3 m, at the origin and turned at the site: every run valid, and the largest
+// and mean settlement continuous in the distance (neighbouring distances within 1 %). Before, the largest was
+// whatever node sampled the column's spike (118 mm with no node nearer than the mesh, 674 mm with a pile node on
+// the column) and one node on a column raised the mean by two thirds. The second column moves the largest by
+// physics: it falls as the column moves off, and stays within 1 % while the distance is a hair. HairTolerance,
+// MeanTolerance: the neighbouring means' bounds up to 2 cm and beyond.
+void sweepBesideAColumn(TBeside What, const std::vector<double>& Distances, double HairTolerance = 0.01,
+                        double MeanTolerance = 0.01) {
+  const TPlaneTransform frames[] = {{}, {13 * M_PI / 180, 30, 20, 512345.678, 6012345.912}};
+  std::vector<double> largestAt2;
+  for (const auto& [side, frame] : {std::pair{2.0, 0}, std::pair{3.0, 1}}) {
+    SCOPED_TRACE("mesh " + std::to_string(side) + (frame ? ", turned at the site" : ""));
+    TLargestAndMean previous;
+    for (size_t k = 0; k < Distances.size(); ++k) {
+      const double d = Distances[k];
+      SCOPED_TRACE(d);
+      std::string failure;
+      const TLargestAndMean now = settlementBesideAColumn(What, side, d, frames[frame], failure);
+      ASSERT_EQ(failure, "");
+      // The largest is the column's own settlement on any mesh.
+      if (side == 2.0) largestAt2.push_back(now.Largest);
+      else EXPECT_NEAR(now.Largest / largestAt2[k], 1, 0.005);
+      if (k > 0) {
+        EXPECT_NEAR(now.Mean / previous.Mean, 1, d <= 0.02 ? HairTolerance : MeanTolerance);
+        if (What == TBeside::Column && d > 0.005 && d <= 1)
+          EXPECT_LE(now.Largest, previous.Largest * (1 + 1e-6));
+        else
+          EXPECT_NEAR(now.Largest / previous.Largest, 1, 0.01);
+      }
+      previous = now;
+    }
+  }
+}
+
+// (A pile nearer than about 0.5 m puts its jet column under the column's node and changes its soil.)
+TEST(ColumnOnAFlexiblePlate, APileBesideAColumnChangesNothingAbrupt) {
+  sweepBesideAColumn(TBeside::Pile, {0, 1e-7, 0.00099, 0.00101, 0.005, 0.02, 0.1, 0.3});
+}
+
+// The mean follows the load as it moves through the rings round the column (their nodes give way to the
+// load's outline) and as its own outline crosses the coarse mesh, which moves the mean of the plate with the
+// same load and no columns by up to 4 % between the distances beyond 2 cm: 3 % there. Turned at the site on
+// the 3 m mesh the corner 5 mm off the column moves the mean by 1.7 % (0.26 % without the columns).
+TEST(ColumnOnAFlexiblePlate, ALoadCornerBesideAColumnChangesNothingAbrupt) {
+  sweepBesideAColumn(TBeside::LoadCorner, {0, 1e-7, 0.00099, 0.00101, 0.005, 0.02, 0.1, 0.3, 1, 3}, 0.02, 0.03);
+}
+
+// (The rings of the second column come in as it moves off the first: 1.2 % on the 3 m mesh at 1 m.)
+TEST(ColumnOnAFlexiblePlate, ASecondColumnBesideAColumnChangesNothingAbrupt) {
+  sweepBesideAColumn(TBeside::Column, {0, 1e-7, 0.00099, 0.00101, 0.005, 0.02, 0.1, 0.3, 1, 3}, 0.01, 0.015);
+}
+
+// Newmark's rectangles with signs: the stress at depth Z of pressure Q over [X1, X2] × [Y1, Y2], the node at
+// the origin.
+double rectangleStress(double Q, double X1, double X2, double Y1, double Y2, double Z) {
+  const auto corner = [Z](double A, double B) {
+    return (A < 0 ? -1 : 1) * (B < 0 ? -1 : 1) * newmarkCorner(std::fabs(A) / Z, std::fabs(B) / Z);
+  };
+  return Q * (corner(X2, Y2) - corner(X1, Y2) - corner(X2, Y1) + corner(X1, Y1));
+}
+
+// The largest settlement of the raft (turned at the site, mesh 2 m) stands on a column, and its rows carry the
+// stress of the closed form: the plate's 20 kPa and the four columns' footprints, each a loaded rectangle by
+// Newmark's corner factors. The layerwise summation of that stress over the node's own rows, moduli and
+// compressible thickness gives its settlement within 1 %.
+TEST(ColumnOnAFlexiblePlate, TheLargestIsTheColumnsLoadedSquare) {
+  const TPlaneTransform frame{13 * M_PI / 180, 30, 20, 512345.678, 6012345.912};
+  TSyntheticRun run(2);
+  const auto model = run.Project->GetModel();
+  const auto plate = AddConcretePlate(model, ptFlexible);
+  const auto outline = plate->GetPolygons()->AddNew()->GetPoints();
+  for (const auto& [x, y] : {std::pair{15.0, 11.0}, {45.0, 11.0}, {45.0, 29.0}, {15.0, 29.0}}) outline->AddNew(x, y);
+  model->GetLoads()->GetPlateLoads()->AddNew(plate, 20e3);
+  const std::pair<double, double> columns[] = {{21.3, 17.1}, {21.0, 23.0}, {39.0, 17.0}, {39.0, 23.0}};
+  for (const auto& [x, y] : columns) model->GetLoads()->GetPointLoads()->AddNew(x, y, 1.6e6, 0, 0);
+  TransformModel(model, frame);
+  run.Execute();
+  ASSERT_EQ(run.Failure, "");
+  const auto area = run.Results->GetArea(0);
+  int32_t best = -1;
+  for (int32_t i = 0; i < area->GetSoil()->GetSoilNodeCount(); ++i)
+    if (best < 0 || area->GetSoil()->GetSoilNode(i)->GetSettlement() > area->GetSoil()->GetSoilNode(best)->GetSettlement())
+      best = i;
+  const double largest = area->GetSoil()->GetSoilNode(best)->GetSettlement();
+  EXPECT_DOUBLE_EQ(largest, run.Results->GetResultsManager()->GetPlateSummary(0)->GetSpMax());
+  // The node on a column; its place in the drawing's own frame for the plate, which is turned.
+  const common::TLPoint at = area->GetMesh()->GetPoint(best);
+  std::vector<std::pair<double, double>> placed;
+  for (auto [cx, cy] : columns) {
+    frame.Apply(cx, cy);
+    placed.push_back({cx, cy});
+  }
+  EXPECT_TRUE(std::any_of(placed.begin(), placed.end(), [&](const auto& Column) {
+    return std::hypot(Column.first - at.X, Column.second - at.Y) < 1e-6;
+  })) << at.X << " " << at.Y;
+  const double c = std::cos(frame.Angle), s = std::sin(frame.Angle);
+  const double ux = at.X - frame.CentreX - frame.ShiftX, uy = at.Y - frame.CentreY - frame.ShiftY;
+  const double x = frame.CentreX + ux * c + uy * s, y = frame.CentreY - ux * s + uy * c;
+  // The footprints' sides run along the site's axes.
+  const double a = kColumnFootprintSide, q = 1.6e6 / (a * a);
+  const auto closedForm = [&](double Z) {
+    if (!(Z > 1e-9)) return 20e3;  // the base's own row: the plate's pressure
+    double sigma = rectangleStress(20e3, 15 - x, 45 - x, 11 - y, 29 - y, Z);
+    for (const auto& [cx, cy] : placed)
+      sigma += rectangleStress(q, cx - at.X - a / 2, cx - at.X + a / 2, cy - at.Y - a / 2, cy - at.Y + a / 2, Z);
+    return sigma;
+  };
+  const auto node = common::Supports<IResultsSoilNodeLayerwiseSummation>(area->GetSoil()->GetSoilNode(best));
+  ASSERT_TRUE(node);
+  ASSERT_GT(node->GetHcLayerIndex(), 0);
+  const double base = node->GetLayer(0)->GetH1();
+  double settlement = 0;
+  for (int32_t k = 0; k <= node->GetHcLayerIndex(); ++k) {
+    const auto layer = node->GetLayer(k);
+    SCOPED_TRACE(layer->GetH2() - base);
+    const double p1 = closedForm(layer->GetH1() - base), p2 = closedForm(layer->GetH2() - base);
+    EXPECT_NEAR(layer->GetSzp2(), p2, 0.01 * p2 + 500);
+    // Above the unloading the layer's settlement grows by 0.8 / E a pascal of its mean stress.
+    const double mean = (p1 + p2) / 2, used = (layer->GetSzp1() + layer->GetSzp2()) / 2;
+    ASSERT_GT(std::min(mean, used), layer->GetSzgamma());
+    settlement += layer->GetDS() + 0.8 * (mean - used) * layer->GetDH() / layer->GetE();
+  }
+  EXPECT_NEAR(node->GetSef(), node->GetLayer(node->GetHcLayerIndex())->GetS(), 1e-12);
+  EXPECT_NEAR(largest / settlement, 1, 0.01);
 }
 
 }  // namespace
