@@ -10,6 +10,7 @@
 
 #include "Common.FormatSettings.h"
 #include "Common.Geometry.Classes.CrossSearch.h"
+#include "Common.Geometry.Predicates.h"
 #include "Common.Math.Geometry.h"
 #include "Common.Math.Types.h"
 #include "Unit_CommonExceptions.h"
@@ -846,16 +847,8 @@ std::vector<TLPoint> coordinatesOf(const IPtr<IKVPointList>& List, const char* W
 }
 
 double segmentDistance(double X1, double Y1, double X2, double Y2, double X, double Y) {
-  const TLPoint nearest = NearestPointOfSegment(TLPoint::Make(X1, Y1), TLPoint::Make(X2, Y2), TLPoint::Make(X, Y));
+  const TLPoint nearest = NearestPointOnSegment(TLPoint::Make(X, Y), TLPoint::Make(X1, Y1), TLPoint::Make(X2, Y2));
   return std::hypot(nearest.X - X, nearest.Y - Y);
-}
-
-TLPoint NearestPointOfSegment(const TLPoint& A, const TLPoint& B, const TLPoint& P) {
-  const double dx = B.X - A.X, dy = B.Y - A.Y;
-  const double length2 = dx * dx + dy * dy;
-  double t = 0;
-  if (length2 > 0) t = std::clamp(((P.X - A.X) * dx + (P.Y - A.Y) * dy) / length2, 0.0, 1.0);
-  return TLPoint::Make(A.X + t * dx, A.Y + t * dy);
 }
 
 // The library's point service. (The polygon service is made the same way beside it.) A function-local static

@@ -45,6 +45,20 @@ bool IsPointOnSegment(const TLPoint& P, const TLPoint& A, const TLPoint& B, doub
   return onSegment(P, A, B, scale);
 }
 
+TLPoint NearestPointOnSegment(const TLPoint& P, const TLPoint& A, const TLPoint& B) {
+  const double dx = B.X - A.X, dy = B.Y - A.Y;
+  const double length2 = dx * dx + dy * dy;
+  double t = 0;
+  if (length2 > 0) t = std::clamp(((P.X - A.X) * dx + (P.Y - A.Y) * dy) / length2, 0.0, 1.0);
+  return TLPoint::Make(A.X + t * dx, A.Y + t * dy);
+}
+
+double SegmentDistance(const TLPoint& P, const TLPoint& A, const TLPoint& B) {
+  const TLPoint a = TLPoint::Make(A.X - P.X, A.Y - P.Y), b = TLPoint::Make(B.X - P.X, B.Y - P.Y);
+  const TLPoint nearest = NearestPointOnSegment(TLPoint::Make(0, 0), a, b);
+  return std::hypot(nearest.X, nearest.Y);
+}
+
 bool IsSegmentAlongSide(const TLPoint& A, const TLPoint& B, const TLPoint& S1, const TLPoint& S2, double Scale) {
   return IsPointOnSegment(A, S1, S2, Scale) && IsPointOnSegment(B, S1, S2, Scale);
 }
@@ -61,9 +75,7 @@ TPointPlace PlaceOfPoint(const std::vector<TLPoint>& Ring, const TLPoint& P, dou
     if (onSegment(P, Ring[i], Ring[(i + 1) % n], scale)) return ppBoundary;
   if (Snap > 0)
     for (size_t i = 0; i < n; ++i) {
-      // In the frame of P, so that site coordinates keep their digits.
-      const TLPoint &a = Ring[i], &b = Ring[(i + 1) % n];
-      if (segmentDistance(a.X - P.X, a.Y - P.Y, b.X - P.X, b.Y - P.Y, 0, 0) <= Snap) return ppBoundary;
+      if (SegmentDistance(P, Ring[i], Ring[(i + 1) % n]) <= Snap) return ppBoundary;
     }
   // Crossings of the ray from P to +X, half-open in Y, in the frame of P.
   bool inside = false;
@@ -199,10 +211,7 @@ bool IsTieDiagonal(const TLPoint& P, const TLPoint& Q, const TLPoint& R, const T
 double TriangleDistance(const TLPoint& A, const TLPoint& B, const TLPoint& C, const TLPoint& P, double Scale) {
   if (!isFinite(A) || !isFinite(B) || !isFinite(C) || !isFinite(P)) return NAN;
   if (PlaceOfPoint({A, B, C}, P, Scale) != ppOutside) return 0;
-  // In the frame of P, so that site coordinates keep their digits.
-  return std::min({segmentDistance(A.X - P.X, A.Y - P.Y, B.X - P.X, B.Y - P.Y, 0, 0),
-                   segmentDistance(B.X - P.X, B.Y - P.Y, C.X - P.X, C.Y - P.Y, 0, 0),
-                   segmentDistance(C.X - P.X, C.Y - P.Y, A.X - P.X, A.Y - P.Y, 0, 0)});
+  return std::min({SegmentDistance(P, A, B), SegmentDistance(P, B, C), SegmentDistance(P, C, A)});
 }
 
 int32_t FirstOfNearest(const std::vector<std::pair<int32_t, double>>& Distances, double Scale) {

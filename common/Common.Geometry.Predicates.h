@@ -35,6 +35,15 @@ double GeoScaleOf(const std::vector<TLPoint>& Points);
 // the three points is raised to it.
 bool IsPointOnSegment(const TLPoint& P, const TLPoint& A, const TLPoint& B, double Scale = 0);
 
+// The point of the segment A–B nearest to P: its foot on A–B's line, or the nearer end beyond either end; A for a
+// segment without length. Its place along A–B is taken relative to A, so that site coordinates keep their digits.
+// The one foot on a segment of the program: every distance to a segment and every snap onto one asks it.
+TLPoint NearestPointOnSegment(const TLPoint& P, const TLPoint& A, const TLPoint& B);
+
+// The distance from P to the segment A–B (NaN for a NaN coordinate), measured in the frame of P, so that site
+// coordinates keep the digits of a short distance.
+double SegmentDistance(const TLPoint& P, const TLPoint& A, const TLPoint& B);
+
 // Both ends of A–B lie on the side S1–S2 (so the whole segment runs along it).
 bool IsSegmentAlongSide(const TLPoint& A, const TLPoint& B, const TLPoint& S1, const TLPoint& S2, double Scale = 0);
 

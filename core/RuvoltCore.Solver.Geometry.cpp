@@ -141,14 +141,6 @@ double elementSizeOf(const IPtr<ISettings>& Settings, const IPtr<IPlateList>& Pl
   return std::isfinite(result) ? result : 0;
 }
 
-// The foot of P on segment A–B, computed relative to A so that site coordinates keep their digits.
-TLPoint footOn(const TLPoint& P, const TLPoint& A, const TLPoint& B) {
-  const double dx = B.X - A.X, dy = B.Y - A.Y, length2 = dx * dx + dy * dy;
-  if (!(length2 > 0)) return A;
-  const double t = std::clamp(((P.X - A.X) * dx + (P.Y - A.Y) * dy) / length2, 0.0, 1.0);
-  return TLPoint::Make(A.X + t * dx, A.Y + t * dy);
-}
-
 double distanceOf(const TLPoint& A, const TLPoint& B) { return std::hypot(B.X - A.X, B.Y - A.Y); }
 
 // The outlines the mesh follows for the area loads (Rings, the snapped outlines in model order; empty where
@@ -218,7 +210,7 @@ std::vector<std::vector<TLPoint>> meshOutlinesOf(const std::vector<std::vector<T
       const double span = To > From ? To - From : To + double(n) - From;
       for (size_t k = size_t(std::floor(From)) + 1; double(k) < From + span; ++k) {
         const TLPoint& v = outline[k % n];
-        if (distanceOf(v, footOn(v, A.Point, B.Point)) > Reach) return false;
+        if (SegmentDistance(v, A.Point, B.Point) > Reach) return false;
         Vertices.push_back(v);
       }
       return true;
@@ -239,8 +231,8 @@ std::vector<std::vector<TLPoint>> meshOutlinesOf(const std::vector<std::vector<T
     std::vector<std::pair<double, TLPoint>> found;
     for (const int32_t k : candidates(pileGrid, TGridBox::OfSegment(A.X, A.Y, B.X, B.Y).Widened(Reach))) {
       const TLPoint& q = Piles[size_t(k)];
-      const TLPoint foot = footOn(q, A, B);
-      if (distanceOf(q, foot) <= Reach && distanceOf(q, A) > Reach && distanceOf(q, B) > Reach)
+      const TLPoint foot = NearestPointOnSegment(q, A, B);
+      if (SegmentDistance(q, A, B) <= Reach && distanceOf(q, A) > Reach && distanceOf(q, B) > Reach)
         found.emplace_back(distanceOf(A, foot), q);
     }
     std::sort(found.begin(), found.end(), [](const auto& U, const auto& V) { return U.first < V.first; });
@@ -271,7 +263,7 @@ std::vector<std::vector<TLPoint>> meshOutlinesOf(const std::vector<std::vector<T
         for (const int32_t m : candidates(ringGrid, near)) {
           const std::vector<TLPoint>& other = result[size_t(m)];
           for (size_t k = 0; size_t(m) < l && k < other.size(); ++k) {
-            const TLPoint q = footOn(p, other[k], other[(k + 1) % other.size()]);
+            const TLPoint q = NearestPointOnSegment(p, other[k], other[(k + 1) % other.size()]);
             if (const double d = distanceOf(p, q); d <= Reach && d < best) best = d, moved = q;
           }
         }

@@ -457,7 +457,7 @@ TSnapTolerance SnapToleranceOnPlate(const IPtr<IModel>& Model, const TPlateOutli
       const size_t n = ring.Points.size();
       for (size_t k = 0; k < n; ++k) {
         const TLPoint &a = ring.Points[k], &b = ring.Points[(k + 1) % n];
-        distance = std::fmin(distance, common::segmentDistance(a.X - p.X, a.Y - p.Y, b.X - p.X, b.Y - p.Y, 0, 0));
+        distance = std::fmin(distance, common::SegmentDistance(p, a, b));
         isOnOutline = isOnOutline || common::IsPointOnSegment(p, a, b, Outlines.Scale);
       }
     }

@@ -806,7 +806,7 @@ bool TSolverLoads::CalcPressuresOfTriangleByLinearLoad(const TLPoint& V1, const 
       common::TLPoint nearest = resultant;
       double best = std::numeric_limits<double>::infinity();
       for (int k = 0; k < 3; ++k) {
-        const common::TLPoint onSide = common::NearestPointOfSegment(corners[k], corners[(k + 1) % 3], resultant);
+        const common::TLPoint onSide = common::NearestPointOnSegment(resultant, corners[k], corners[(k + 1) % 3]);
         if (const double d = std::hypot(onSide.X - resultant.X, onSide.Y - resultant.Y); d < best)
           best = d, nearest = onSide;
       }

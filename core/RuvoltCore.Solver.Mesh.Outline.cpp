@@ -5,6 +5,8 @@
 #include <numbers>
 #include <utility>
 
+#include "Common.Geometry.Predicates.h"
+
 namespace core {
 
 using common::TPoint2D;
@@ -19,12 +21,9 @@ bool isLower(const TPoint2D& A, const TPoint2D& B) { return A.X < B.X || (A.X ==
 
 double lengthOf(const TPoint2D& A, const TPoint2D& B) { return std::hypot(B.X - A.X, B.Y - A.Y); }
 
-// Distance from P to the segment AB.
 double segmentDistance(const TPoint2D& P, const TPoint2D& A, const TPoint2D& B) {
-  const double ux = B.X - A.X, uy = B.Y - A.Y, px = P.X - A.X, py = P.Y - A.Y;
-  const double uu = ux * ux + uy * uy;
-  const double t = uu > 0 ? std::clamp((px * ux + py * uy) / uu, 0.0, 1.0) : 0.0;
-  return std::hypot(px - t * ux, py - t * uy);
+  using common::TLPoint;
+  return common::SegmentDistance(TLPoint::Make(P.X, P.Y), TLPoint::Make(A.X, A.Y), TLPoint::Make(B.X, B.Y));
 }
 
 class TCoarsener {

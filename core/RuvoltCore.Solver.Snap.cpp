@@ -103,15 +103,13 @@ TSnapPlace TModelSnap::PlaceWithin(const TLPoint& P, double Reach) const {
     const std::vector<TLPoint>& ring = FRings[size_t(v.Plate)][size_t(v.Polygon)];
     const TLPoint &a = ring[size_t(v.Index)], &b = ring[(size_t(v.Index) + 1) % ring.size()];
     // A point on the side by the predicates (within rounding) stays where it is, as the overlay takes it;
-    // another goes to its foot, computed relative to A so that site coordinates keep their digits.
+    // another goes to its foot. A side without length is its vertex.
     TLPoint foot = P;
     double distance = 0;
     if (!common::IsPointOnSegment(P, a, b)) {
-      const double dx = b.X - a.X, dy = b.Y - a.Y, px = P.X - a.X, py = P.Y - a.Y, length2 = dx * dx + dy * dy;
-      if (!(length2 > 0)) return;
-      const double t = std::clamp((px * dx + py * dy) / length2, 0.0, 1.0);
-      foot = TLPoint::Make(a.X + t * dx, a.Y + t * dy);
-      distance = std::hypot(foot.X - P.X, foot.Y - P.Y);
+      if (a.X == b.X && a.Y == b.Y) return;
+      foot = common::NearestPointOnSegment(P, a, b);
+      distance = common::SegmentDistance(P, a, b);
     }
     if (!(distance <= Reach) || !isBetter(side, sideId, distance, Id)) return;
     side = {foot, TSnapKind::Side, v.Plate, v.Polygon, v.Index, distance};

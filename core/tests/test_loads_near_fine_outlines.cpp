@@ -41,12 +41,14 @@ TRingData ringData(const std::vector<TXY>& Ring, const TXY& Centre) {
 }
 
 // A round plate of N sides (R 10 m about (30, 20)), mesh side 2 m, with 300 kPa over the ring sector from R 9 m
-// to R Edge between 0° and 60°, its arcs drawn as finely as the plate's, in Frame; the stages through the loads.
+// to R Edge between 0° and 60°, its arcs drawn in chords of Chord degrees (0: as finely as the plate's), in Frame;
+// the stages through the loads.
 struct TRingSectorRun : TSyntheticRun {
   std::vector<TXY> Load;
   TXY Centre{30, 20};
 
-  TRingSectorRun(int32_t N, double Edge, TPlateType Type, const TPlaneTransform& Frame) : TSyntheticRun(2) {
+  TRingSectorRun(int32_t N, double Edge, TPlateType Type, const TPlaneTransform& Frame, double Chord = 0)
+      : TSyntheticRun(2) {
     const auto model = Project->GetModel();
     const auto plate = AddConcretePlate(model, Type);
     const auto at = [&](double R, double Turn) {
@@ -59,7 +61,7 @@ struct TRingSectorRun : TSyntheticRun {
       const TXY p = at(10, 2 * M_PI * i / N);
       outline->AddNew(p.X, p.Y);
     }
-    const int32_t steps = N / 6;
+    const int32_t steps = Chord > 0 ? int32_t(std::lround(60 / Chord)) : N / 6;
     for (int32_t i = 0; i <= steps; ++i) Load.push_back(at(9, M_PI / 3 * i / steps));
     for (int32_t i = steps; i >= 0; --i) Load.push_back(at(Edge, M_PI / 3 * i / steps));
     const IPtr<common::IKVPolygon> polygon = Make<common::TKVPolygon>();
@@ -69,6 +71,16 @@ struct TRingSectorRun : TSyntheticRun {
     RunThroughTheLoads();
   }
 };
+
+// The plate carries the sector's force and both moments to 1e-8.
+void expectCarriedWhole(const TRingSectorRun& Run) {
+  const TRingData exact = ringData(Run.Load, Run.Centre);
+  const auto pre = Run.Results->GetPlate(0)->GetPreCalc();
+  EXPECT_NEAR(pre->GetFz0() / (300e3 * exact.A), 1, 1e-8);
+  const double xc = pre->GetXc() - Run.Centre.X, yc = pre->GetYc() - Run.Centre.Y;
+  EXPECT_NEAR(pre->GetMx0(), -300e3 * (exact.Sx - yc * exact.A), 1e-8 * 300e3 * exact.A * 10);
+  EXPECT_NEAR(pre->GetMy0(), 300e3 * (exact.Sy - xc * exact.A), 1e-8 * 300e3 * exact.A * 10);
+}
 
 // The ring sector a few millimetres inside the outline of a 72-, 360- or 720-gon, finite-element and flexible, at
 // the origin and turned at the site: the run is valid and the plate carries the load's force and both moments
@@ -87,13 +99,48 @@ TEST(LoadNearAFineOutline, ARingSectorInsideAFinelyDrawnCircleIsCarriedWhole) {
                    (type == ptFlexible ? "flexible" : "FE") + (frame.Angle != 0 ? ", turned at the site" : ""));
       TRingSectorRun run(n, edge, type, frame);
       ASSERT_EQ(run.Failure, "");
-      const TRingData exact = ringData(run.Load, run.Centre);
-      const auto pre = run.Results->GetPlate(0)->GetPreCalc();
-      EXPECT_NEAR(pre->GetFz0() / (300e3 * exact.A), 1, 1e-8);
-      const double xc = pre->GetXc() - run.Centre.X, yc = pre->GetYc() - run.Centre.Y;
-      EXPECT_NEAR(pre->GetMx0(), -300e3 * (exact.Sx - yc * exact.A), 1e-8 * 300e3 * exact.A * 10);
-      EXPECT_NEAR(pre->GetMy0(), 300e3 * (exact.Sy - xc * exact.A), 1e-8 * 300e3 * exact.A * 10);
+      expectCarriedWhole(run);
     }
+}
+
+// The sector's arcs drawn in chords of their own, finer or coarser than the outline's, its outer vertices at
+// 0.99, 1 and 1.01 × the reach within which the mesh follows the outline instead of the load (a twentieth of the
+// side, here 0.1 m), and a few millimetres inside: the run is valid and the plate carries the load's force and
+// both moments to 1e-8. (Vertices within the snap of a side go onto it and the load grows by the sliver
+// between, as it should; the table keeps them farther in.)
+TEST(LoadNearAFineOutline, ARingSectorInChordsOfItsOwnIsCarriedWhole) {
+  const TPlaneTransform site{161 * M_PI / 180, 30, 20, 512345.678, 6012345.912};
+  const struct {
+    int32_t N;
+    double Chord, Edge;
+    TPlateType Type;
+    bool IsAtSite;
+  } cases[] = {{72, 1, 9.899, ptFiniteElement, true},   {72, 2, 9.9, ptFlexible, false},
+               {72, 5, 9.901, ptFiniteElement, false},  {360, 1, 9.9, ptFlexible, true},
+               {360, 1, 9.995, ptFiniteElement, true},  {360, 5, 9.899, ptFiniteElement, false},
+               {360, 2, 9.95, ptFiniteElement, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.N) + " sides, chords of " + std::to_string(c.Chord) + "°, the edge at R " +
+                 std::to_string(c.Edge) + " m, " + (c.Type == ptFlexible ? "flexible" : "FE") +
+                 (c.IsAtSite ? ", turned at the site" : ""));
+    TRingSectorRun run(c.N, c.Edge, c.Type, c.IsAtSite ? site : TPlaneTransform{}, c.Chord);
+    ASSERT_EQ(run.Failure, "");
+    expectCarriedWhole(run);
+  }
+}
+
+// Not mended yet: a 360-gon with the sector drawn in 2° chords (its vertices at the outline's own angles), a
+// flexible plate at the origin. With the edge at R 9.9 m (every outer vertex 0.0996–0.1 m from the outline, at
+// the reach) the contour mesher stops «…TMyContour.InsertPoint: Dist задана некорректно»; with the edge at
+// 9.5 m it runs for minutes in the mesher's ray casts. Turned at the site, finite-element, or in 1° or 5°
+// chords the same sector meshes in a second.
+TEST(LoadNearAFineOutline, DISABLED_ARingSectorInTheOutlinesOwnAnglesMeshes) {
+  for (const double edge : {9.9, 9.5}) {
+    SCOPED_TRACE("the edge at R " + std::to_string(edge) + " m");
+    TRingSectorRun run(360, edge, ptFlexible, TPlaneTransform{}, 2);
+    ASSERT_EQ(run.Failure, "");
+    expectCarriedWhole(run);
+  }
 }
 
 }  // namespace
