@@ -1081,12 +1081,12 @@ IPtr<IBorehole> TBoreholeData::CreateVirtualBoreholeWithJet(const IPtr<IBorehole
   auto layers = B->GetSoilLayers();
   const std::vector<double> hs = GetHeightsOfSoilAndJets(B, places);
   if (hs.empty()) {
+    const auto noFields = std::make_shared<const std::vector<int32_t>>();
     double h1 = 0;
     for (int32_t i = 0; i < layers->GetCount(); ++i) {
       auto layer = layers->GetItem(i);
       const double h2 = h1 + layer->GetL();
-      jetLayers->Add(Make<TBoreholeJetLayer>(h1, h2, SoilIndexOf(layer->GetSoil()), std::vector<int32_t>(),
-                                             std::vector<double>()));
+      jetLayers->Add(Make<TBoreholeJetLayer>(h1, h2, SoilIndexOf(layer->GetSoil()), noFields, std::vector<double>()));
       r->GetSoilLayers()->AddNew(layer->GetSoil(), h2 - h1);
       h1 = h2;
     }
@@ -1096,6 +1096,8 @@ IPtr<IBorehole> TBoreholeData::CreateVirtualBoreholeWithJet(const IPtr<IBorehole
     const TJetCalcMethod method = model->GetJetCalcMethod();
     const bool isCut = model->GetIsCutJetFromSoil();
     auto geology = FGeology.Lock();
+    // Every layer of the borehole names the same fields: one array for all of them.
+    const auto fieldIDs = std::make_shared<const std::vector<int32_t>>(JetFieldIDs);
     double h1 = 0;
     for (double h2 : hs) {
       if (sameValue(h1, h2)) {
@@ -1146,7 +1148,7 @@ IPtr<IBorehole> TBoreholeData::CreateVirtualBoreholeWithJet(const IPtr<IBorehole
       }
       if (coefs.size() != JetFieldIDs.size())
         invalid("CreateVirtualBoreholeWithJet", "Length(JetFieldIDs) <> Length(Coefs)");
-      jetLayers->Add(Make<TBoreholeJetLayer>(h1, h2, soilIndex, JetFieldIDs, coefs));
+      jetLayers->Add(Make<TBoreholeJetLayer>(h1, h2, soilIndex, fieldIDs, std::move(coefs)));
       r->GetSoilLayers()->AddNew(layerSoil, h2 - h1);
       h1 = h2;
     }

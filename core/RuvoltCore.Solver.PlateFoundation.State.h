@@ -9,6 +9,7 @@
 #include <limits>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Common.Interfaces.h"
@@ -128,7 +129,8 @@ TRecord RunRelaxationPass(double& Coef, bool IsPCoef, double PrevUCoef, double N
       break;
     }
   }
-  return isFirstLast || !isTaken ? first : last;
+  // Moved out, not copied: a record holds the whole plate's node arrays.
+  return std::move(isFirstLast || !isTaken ? first : last);
 }
 
 // The outcome of two plate groups solved one after the other: the iteration limit outweighs a stop, a stop a

@@ -999,9 +999,46 @@ double TBorehole::GetWeightByHAsBuilt(double H) {
 
 TBoreholeJetLayer::TBoreholeJetLayer(double AH1, double AH2, int32_t ASoilID, const std::vector<int32_t>& AJFIDs,
                                      const std::vector<double>& ACoefs)
-    : FH1(AH1), FH2(AH2), FSoilID(ASoilID), FJFIDList(Make<TIntegerList>()), FCoefList(Make<TDoubleList>()) {
-  FJFIDList->AddRange(AJFIDs);
-  FCoefList->AddRange(ACoefs);
+    : TBoreholeJetLayer(AH1, AH2, ASoilID, std::make_shared<const std::vector<int32_t>>(AJFIDs), ACoefs) {}
+
+TBoreholeJetLayer::TBoreholeJetLayer(double AH1, double AH2, int32_t ASoilID, TJFIDs AJFIDs,
+                                     std::vector<double> ACoefs)
+    : FH1(AH1), FH2(AH2), FSoilID(ASoilID), FJFIDs(std::move(AJFIDs)), FCoefs(std::move(ACoefs)) {
+  if (!FJFIDs) FJFIDs = std::make_shared<const std::vector<int32_t>>();
+}
+
+int32_t TBoreholeJetLayer::GetJFID(int32_t Index) {
+  if (FJFIDList) return FJFIDList->GetItem(Index);
+  if (Index < 0 || size_t(Index) >= FJFIDs->size()) throw EArgumentOutOfRangeException();
+  return (*FJFIDs)[size_t(Index)];
+}
+
+int32_t TBoreholeJetLayer::GetJFIDCount() { return FJFIDList ? FJFIDList->GetCount() : int32_t(FJFIDs->size()); }
+
+double TBoreholeJetLayer::GetCoef(int32_t Index) {
+  if (FCoefList) return FCoefList->GetItem(Index);
+  if (Index < 0 || size_t(Index) >= FCoefs.size()) throw EArgumentOutOfRangeException();
+  return FCoefs[size_t(Index)];
+}
+
+int32_t TBoreholeJetLayer::GetCoefCount() { return FCoefList ? FCoefList->GetCount() : int32_t(FCoefs.size()); }
+
+IPtr<IIntegerList> TBoreholeJetLayer::GetJFIDList() {
+  if (!FJFIDList) {
+    FJFIDList = Make<TIntegerList>();
+    FJFIDList->AddRange(*FJFIDs);
+    FJFIDs.reset();
+  }
+  return FJFIDList;
+}
+
+IPtr<IDoubleList> TBoreholeJetLayer::GetCoefList() {
+  if (!FCoefList) {
+    FCoefList = Make<TDoubleList>();
+    FCoefList->AddRange(FCoefs);
+    std::vector<double>().swap(FCoefs);
+  }
+  return FCoefList;
 }
 
 double TBoreholeJetLayer::GetL() { return std::fabs(FH2 - FH1); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -384,31 +385,39 @@ class TBorehole : public common::TGeometricObject,
   double FWeightKnownDepth = 0;
 };
 
-// One layer of a virtual borehole inside jet-grouting fields; setters store without events.
+// One layer of a virtual borehole inside jet-grouting fields; setters store without events. A virtual
+// borehole stands at every mesh node with several such layers, so the field IDs are one array shared by the
+// layers of a borehole and the shares a plain array; the list objects are made only when asked for, and from
+// then on they hold the values.
 class TBoreholeJetLayer : public common::TInterfacedObject, public virtual IBoreholeJetLayerEditable {
  public:
+  using TJFIDs = std::shared_ptr<const std::vector<int32_t>>;
+
   TBoreholeJetLayer(double AH1, double AH2, int32_t ASoilID, const std::vector<int32_t>& AJFIDs,
                     const std::vector<double>& ACoefs);
+  TBoreholeJetLayer(double AH1, double AH2, int32_t ASoilID, TJFIDs AJFIDs, std::vector<double> ACoefs);
   RV_INTERFACES(TInterfacedObject, IBoreholeJetLayerEditable, IBoreholeJetLayer)
 
   double GetH1() override { return FH1; }
   double GetH2() override { return FH2; }
   double GetL() override;
   int32_t GetSoilID() override { return FSoilID; }
-  int32_t GetJFID(int32_t Index) override { return FJFIDList->GetItem(Index); }
-  int32_t GetJFIDCount() override { return FJFIDList->GetCount(); }
-  double GetCoef(int32_t Index) override { return FCoefList->GetItem(Index); }
-  int32_t GetCoefCount() override { return FCoefList->GetCount(); }
+  int32_t GetJFID(int32_t Index) override;
+  int32_t GetJFIDCount() override;
+  double GetCoef(int32_t Index) override;
+  int32_t GetCoefCount() override;
   void SetH1(double Value) override { FH1 = Value; }
   void SetH2(double Value) override { FH2 = Value; }
   void SetSoilID(int32_t Value) override { FSoilID = Value; }
-  IPtr<common::IIntegerList> GetJFIDList() override { return FJFIDList; }
-  IPtr<common::IDoubleList> GetCoefList() override { return FCoefList; }
+  IPtr<common::IIntegerList> GetJFIDList() override;
+  IPtr<common::IDoubleList> GetCoefList() override;
 
  private:
   double FH1;
   double FH2;
   int32_t FSoilID;
+  TJFIDs FJFIDs;               // never null; read while FJFIDList is not made
+  std::vector<double> FCoefs;  // read while FCoefList is not made
   IPtr<common::IIntegerList> FJFIDList;
   IPtr<common::IDoubleList> FCoefList;
 };

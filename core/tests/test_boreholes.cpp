@@ -406,6 +406,33 @@ TEST_F(BoreholeTest, JetBoreholeAndJetLayers) {
   EXPECT_THROW(jet->GetJetLayer(2), EArgumentOutOfRangeException);
 }
 
+// The layers of one virtual borehole share their field IDs; a list asked of one layer and changed there
+// changes that layer alone, and its shares read the same through the list as before it.
+TEST_F(BoreholeTest, JetLayersSharingFieldIDsStayApart) {
+  const auto ids = std::make_shared<const std::vector<int32_t>>(std::vector<int32_t>{4, 7});
+  auto a = Make<TBoreholeJetLayer>(0, 1, 0, ids, std::vector<double>{0.25, 0.5});
+  auto b = Make<TBoreholeJetLayer>(1, 2, 1, ids, std::vector<double>{0.125, 0.0625});
+  EXPECT_THROW(a->GetJFID(2), EArgumentOutOfRangeException);
+  EXPECT_THROW(a->GetCoef(-1), EArgumentOutOfRangeException);
+  a->GetJFIDList()->Add(9);
+  a->GetJFIDList()->SetItem(0, 5);
+  EXPECT_EQ(a->GetJFIDCount(), 3);
+  EXPECT_EQ(a->GetJFID(0), 5);
+  EXPECT_EQ(a->GetJFID(2), 9);
+  EXPECT_EQ(b->GetJFIDCount(), 2);
+  EXPECT_EQ(b->GetJFID(0), 4);
+  EXPECT_EQ(b->GetJFID(1), 7);
+  auto coefs = b->GetCoefList();
+  EXPECT_EQ(coefs->GetCount(), 2);
+  EXPECT_EQ(coefs->GetItem(1), 0.0625);
+  coefs->Add(0.5);
+  EXPECT_EQ(b->GetCoefCount(), 3);
+  EXPECT_EQ(b->GetCoef(2), 0.5);
+  EXPECT_EQ(a->GetCoefCount(), 2);
+  EXPECT_EQ(a->GetCoef(1), 0.5);
+  EXPECT_THROW(b->GetCoef(3), EArgumentOutOfRangeException);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Caches
 
