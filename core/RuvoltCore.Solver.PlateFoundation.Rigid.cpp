@@ -474,7 +474,11 @@ std::vector<TMatrix3x3> TPFSolver::GetKMs(const TDoubleArray3& AllKs) {
   std::vector<TMatrix3x3> result(FPlateAreaIDs.size());
   for (size_t k = 0; k < FPlateAreaIDs.size(); ++k) {
     const TPreCalcPlateData& d = FPlateDatas[k];
-    double k0 = 0, ky = 0, kx = 0, kyy = 0, kxy = 0, kxx = 0;
+    // The rows are the force, Mx and My the springs give back; a pile group's matrix need not be symmetric
+    // (each pile's stiffness comes from its own soils), so the force row weighs the coordinates of the settling
+    // pile (kyj, kxj) and the My row those of the carrying one against the settling one (kxyj), where the
+    // symmetric soil's springs give the same sums either way.
+    double k0 = 0, ky = 0, kx = 0, kyy = 0, kxy = 0, kxx = 0, kyj = 0, kxj = 0, kxyj = 0;
     for (size_t j = 0; j < FPlateAreaIDs[k].size(); ++j) {
       const IPtr<IResultsArea> area = Area(FPlateAreaIDs[k][j]);
       if (FIsSoilEnableds[k]) {
@@ -482,11 +486,17 @@ std::vector<TMatrix3x3> TPFSolver::GetKMs(const TDoubleArray3& AllKs) {
         for (int32_t e = 0; e < mesh->GetElemCount(); ++e) {
           const TTriangleField f = fieldOf(mesh, mesh->GetElem(e), d, AllKs[k][j]);
           k0 += f.Integrate(timAverage, [](double, double) { return 1.0; });
-          ky += f.Integrate(timGauss3, [&](double l1, double l2) { return f.Y(l1, l2); });
-          kx += f.Integrate(timGauss3, [&](double l1, double l2) { return f.X(l1, l2); });
+          const double fy = f.Integrate(timGauss3, [&](double l1, double l2) { return f.Y(l1, l2); });
+          const double fx = f.Integrate(timGauss3, [&](double l1, double l2) { return f.X(l1, l2); });
+          const double fxy = f.Integrate(timGauss4, [&](double l1, double l2) { return f.X(l1, l2) * f.Y(l1, l2); });
+          ky += fy;
+          kx += fx;
           kyy += f.Integrate(timGauss4, [&](double l1, double l2) { return f.Y(l1, l2) * f.Y(l1, l2); });
-          kxy += f.Integrate(timGauss4, [&](double l1, double l2) { return f.X(l1, l2) * f.Y(l1, l2); });
+          kxy += fxy;
           kxx += f.Integrate(timGauss4, [&](double l1, double l2) { return f.X(l1, l2) * f.X(l1, l2); });
+          kyj += fy;
+          kxj += fx;
+          kxyj += fxy;
         }
       }
       if (!isPiles) continue;
@@ -509,10 +519,13 @@ std::vector<TMatrix3x3> TPFSolver::GetKMs(const TDoubleArray3& AllKs) {
           kyy += kij * yi * yj;
           kxy += kij * yi * xj;
           kxx += kij * xi * xj;
+          kyj += kij * yj;
+          kxj += kij * xj;
+          kxyj += kij * xi * yj;
         }
       }
     }
-    result[k] = TPFSolverSLAU::CreateMatrix3x3(k0, -ky, kx, -ky, kyy, -kxy, kx, -kxy, kxx);
+    result[k] = TPFSolverSLAU::CreateMatrix3x3(k0, -kyj, kxj, -ky, kyy, -kxy, kx, -kxyj, kxx);
   }
   return result;
 }

@@ -410,11 +410,10 @@ TEST(SettingBoundsRuns, EveryBoundedColumnAndConditionValueIsRefusedWarnedOrSoun
       {"MGSU", model([](ISettingsModel& M) { M.SetJetCalcMethod(jcmMGSU); }), Valid, 5, "", nullptr, "", true},
       {"conditional foundation", model([](ISettingsModel& M) { M.SetJetCalcMethod(jcmConditionalFoundation); }),
        Valid, 5, "", nullptr, "", true},
-      // The rigid raft standing on its 135 jet columns alone ends «Давление плиты 1 на основание не
-      // уравновешивает её нагрузку: … (разница -1.1 кН)» against a tolerance of 0.1 kN: a fault of the rigid
-      // plate's balance, reported, not of a bound.
+      // The rigid raft standing on its 135 jet columns alone once missed its load by 1.1 kN: the rigid plate's
+      // matrix took the group's stiffness as symmetric.
       {"rigid standing", model([](ISettingsModel& M) { M.SetJetCalcMethod(jcmRigidStanding); }), Valid, 5, "",
-       nullptr, "", true, "rigid jet"},
+       nullptr, "", true},
   };
   checkCases(columnCases,
              {{"FE piles", &buildRaftOnColumns<examples::TRaftVariant::StandingPiles, ptFiniteElement>},

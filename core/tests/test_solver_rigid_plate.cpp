@@ -203,6 +203,42 @@ TEST_F(RigidPlateOnPilesTest, PileGroupCarriesTheForceBySumOfItsMatrix) {
   }
 }
 
+// A group's matrix need not be symmetric (each pile's stiffness comes from its own soils): the piles' forces
+// still carry the force and both moments of an eccentric load, alone and with the soil.
+TEST_F(RigidPlateOnPilesTest, UnsymmetricPileGroupCarriesTheLoadAndItsMoments) {
+  Settings->GetModel()->SetPileCountType(pctCluster);
+  const double kc[4][4] = {
+      {K, -8e6, -3e6, -9e6}, {-6e6, 1.3 * K, -8e6, -2e6}, {-4e6, -7e6, 0.8 * K, -8e6}, {-8e6, -5e6, -9e6, 1.1 * K}};
+  AddPiles(kc);
+  const double mx = 3e6, my = -2e6;
+  Plate->GetPreCalcE()->SetMx0(mx);
+  Plate->GetPreCalcE()->SetMy0(my);
+  for (const TJetCalcMethod method : {jcmRigidStanding, jcmPile}) {
+    Settings->GetModel()->SetJetCalcMethod(method);
+    Settings->GetCalc()->SetCalcMethod(cmSimple);
+    Solve();
+    const auto data = PlateArea->GetData();
+    const core::test::TXY corners[] = {{2, 7}, {8, 7}, {8, 13}, {2, 13}};
+    double f = 0, fmx = 0, fmy = 0;
+    for (int32_t i = 0; i < 4; ++i) {
+      f += data->GetPileF(i);
+      fmx -= data->GetPileF(i) * (corners[i].Y - 10);
+      fmy += data->GetPileF(i) * (corners[i].X - 5);
+    }
+    if (method == jcmPile) {
+      // The soil's share: k·s over the plate, s linear, integrated exactly on the mesh.
+      const double k = 10e6, uz = Plate->GetUz0(), fix = Plate->GetFiX(), fiy = Plate->GetFiY();
+      f += k * 200 * uz;
+      fmx += k * fix * (10 * 20 * 20 * 20 / 12.0);
+      fmy += k * fiy * (20 * 10 * 10 * 10 / 12.0);
+    }
+    EXPECT_NEAR(f, 20e6, 1e-3) << method;
+    EXPECT_NEAR(fmx, mx, 1e-3) << method;
+    EXPECT_NEAR(fmy, my, 1e-3) << method;
+    EXPECT_EQ(Results->GetCalcResult(), crValid) << method;
+  }
+}
+
 // Piles that work with the soil add their springs to the soil's: Uz = F/(k·A + 4K).
 TEST_F(RigidPlateOnPilesTest, PilesAndSoilTogether) {
   const double kc[4][4] = {{K, 0, 0, 0}, {0, K, 0, 0}, {0, 0, K, 0}, {0, 0, 0, K}};
