@@ -699,8 +699,8 @@ constexpr double MinCutDefMod = 1000;
 
 }  // namespace
 
-bool IsInJetFieldOutline(const IPtr<IKVPolygon>& Outline, double X, double Y) {
-  return Outline && PlaceOfPoint(RingOf(Outline), TLPoint::Make(X, Y)) != ppOutside;
+bool IsInJetFieldOutline(const IPtr<IKVPolygon>& Outline, double X, double Y, double Snap) {
+  return Outline && PlaceOfPoint(RingOf(Outline), TLPoint::Make(X, Y), 0, Snap) != ppOutside;
 }
 
 namespace {
@@ -807,10 +807,11 @@ int32_t TBoreholeData::SoilIndexOf(const IPtr<ISoil>& Soil) {
 std::vector<int32_t> TBoreholeData::GetJetFieldIDsAt(double X, double Y) {
   std::vector<int32_t> result;
   if (!FJetFields) return result;
+  const double snap = FSettings ? FSettings->GetCalc()->GetCrossPolygonsEps() : 0;
   for (int32_t i = 0; i < FJetFields->GetCount(); ++i) {
     auto field = FJetFields->GetItem(i);
     auto outline = field ? field->GetField() : IPtr<IKVPolygon>();
-    if (IsInJetFieldOutline(outline, X, Y)) result.push_back(i);
+    if (IsInJetFieldOutline(outline, X, Y, snap)) result.push_back(i);
   }
   return result;
 }
@@ -830,12 +831,13 @@ const TJetFieldLookup& TBoreholeData::JetLookup(int32_t JetFieldIndex, const IPt
   auto made = std::make_unique<TJetLookups>();
   made->Generation = FJetGeneration.load(std::memory_order_relaxed);
   const auto soilIndexOf = [this](const IPtr<ISoil>& Soil) { return SoilIndexOf(Soil); };
+  const double snap = FSettings ? FSettings->GetCalc()->GetCrossPolygonsEps() : 0;
   const int32_t count = FJetFields ? FJetFields->GetCount() : 0;
   for (int32_t i = 0; i < count; ++i) {
     const IPtr<IJetField> field = FJetFields->GetItem(i);
     const IPtr<IResultsJetField> prepared =
         FResJetFields && i < FResJetFields->GetCount() ? FResJetFields->GetItem(i) : IPtr<IResultsJetField>();
-    made->Fields.push_back(field && prepared ? std::make_unique<TJetFieldLookup>(field, prepared, soilIndexOf)
+    made->Fields.push_back(field && prepared ? std::make_unique<TJetFieldLookup>(field, prepared, soilIndexOf, snap)
                                              : nullptr);
   }
   // The caller's pair is the list's pair of this moment, so the new lookups hold it.

@@ -72,8 +72,9 @@ struct TBoreholeDataSource {
 
 // A point on a jet field's outline belongs to the field, by the shared geometric tests: a node drawn on the
 // outline stays in it when the model is turned and the rounding puts it a hair outside. The calculation and the
-// displayed fields ask this one test.
-bool IsInJetFieldOutline(const IPtr<common::IKVPolygon>& Outline, double X, double Y);
+// displayed fields ask this one test, with the model's snap (Snap, m): a plate's side drawn along the outline keeps
+// its nodes in the field when a column a hair off the hull's side makes a corner of it and tilts the outline.
+bool IsInJetFieldOutline(const IPtr<common::IKVPolygon>& Outline, double X, double Y, double Snap = 0);
 
 // The share of a mesh node's cell (pieces, each a closed ring) that a jet field's outline covers, by exact clipping:
 // exactly 1 for a cell wholly inside the outline, 0 for one apart from it. A cell without area takes 1 where the

@@ -11,8 +11,8 @@ namespace core {
 using namespace common;
 
 TJetFieldLookup::TJetFieldLookup(const IPtr<IJetField>& Field, const IPtr<IResultsJetField>& Prepared,
-                                 const std::function<int32_t(const IPtr<ISoil>&)>& SoilIndexOf)
-    : FField(Field), FPrepared(Prepared), FSoilIndexOf(SoilIndexOf) {
+                                 const std::function<int32_t(const IPtr<ISoil>&)>& SoilIndexOf, double Snap)
+    : FField(Field), FPrepared(Prepared), FSnap(Snap), FSoilIndexOf(SoilIndexOf) {
   FIsComplex = FPrepared->GetIsComplex();
   const IPtr<IKVPolygon> outline = FField->GetField();
   FHasOutline = bool(outline);
@@ -62,7 +62,7 @@ TJetFieldLookup::TJetFieldLookup(const IPtr<IJetField>& Field, const IPtr<IResul
 }
 
 bool TJetFieldLookup::Contains(double X, double Y) const {
-  return FHasOutline && PlaceOfPoint(FOutline, TLPoint::Make(X, Y)) != ppOutside;
+  return FHasOutline && PlaceOfPoint(FOutline, TLPoint::Make(X, Y), 0, FSnap) != ppOutside;
 }
 
 double TJetFieldLookup::CellArea(int32_t Column) const {

@@ -19,9 +19,10 @@ namespace core {
 
 class TJetFieldLookup {
  public:
-  // SoilIndexOf: the index of a soil in the geology's table (-1 when it is not there).
+  // SoilIndexOf: the index of a soil in the geology's table (-1 when it is not there); Snap: the model's snap (m)
+  // that the outline's test allows.
   TJetFieldLookup(const IPtr<IJetField>& Field, const IPtr<IResultsJetField>& Prepared,
-                  const std::function<int32_t(const IPtr<ISoil>&)>& SoilIndexOf);
+                  const std::function<int32_t(const IPtr<ISoil>&)>& SoilIndexOf, double Snap = 0);
 
   // Made from these two fields.
   bool IsOf(const IJetField* Field, const IResultsJetField* Prepared) const {
@@ -63,6 +64,7 @@ class TJetFieldLookup {
   IPtr<IResultsJetField> FPrepared;
   bool FIsComplex = false;
   bool FHasOutline = false;
+  double FSnap = 0;
   std::vector<common::TLPoint> FOutline;
   common::TNearestPointIndex FColumns;
   common::TTriangleIndex FTriangles;

@@ -349,7 +349,7 @@ void TSolverFields::GetJetCoefs(const IPtr<IResultsArea>& Area, std::vector<doub
     }
     // As the field answers a point: NaN outside its outline, 0 without triangles, else the value of the
     // triangle that the locator finds.
-    if (!IsInJetFieldOutline(field->GetField(), p.X, p.Y)) continue;
+    if (!IsInJetFieldOutline(field->GetField(), p.X, p.Y, FSettings->GetCalc()->GetCrossPolygonsEps())) continue;
     const int32_t triangleCount = field->GetTriangleCount();
     if (triangleCount == 0) {
       PileCoefs[size_t(c)] = SoilCoefs[size_t(c)] = 0;

@@ -338,6 +338,40 @@ TEST(TurnedExamples, RaftOnPilesAndStripKeepTheirSettlementsAtFinerMeshes) {
   }
 }
 
+// The raft on piles with the column at (27.5, 6.5) m from the plate's first corner moved along X by gPileShift: a
+// micrometre put the column on the hull of the field, whose outline then tilted off the plate's side that it ran
+// along, and the side's corner nodes fell out of the field (the largest settlement -0.14 %).
+double gPileShift = 0;
+
+void buildRaftWithShiftedPile(const IPtr<IRuvoltProject>& P) {
+  examples::BuildRaftExample(P, examples::TRaftVariant::StandingPiles);
+  const auto corner = P->GetModel()->GetPlates()->GetItem(0)->GetPolygons()->GetItem(0)->GetPoints()->GetItem(0);
+  const auto piles = Supports<IJetFieldIrregular>(P->GetModel()->GetJetFields()->GetItem(0))->GetPilePointList();
+  int32_t found = 0;
+  for (int32_t i = 0; i < piles->GetCount(); ++i) {
+    const auto pile = piles->GetItem(i);
+    if (pile->GetX() - corner->GetX() == 27.5 && pile->GetY() - corner->GetY() == 6.5) {
+      pile->SetX(pile->GetX() + gPileShift);
+      ++found;
+    }
+  }
+  ASSERT_EQ(found, 1);
+}
+
+TEST(MovedExamples, ColumnMovedByAHairKeepsTheLargestSettlement) {
+  gPileShift = 0;
+  const TRunResult here = runExample(buildRaftWithShiftedPile, 2.0, nullptr);
+  ASSERT_EQ(here.Failure, "");
+  for (const double shift : {-1e-6, 1e-6, 1e-5, 1e-3}) {
+    gPileShift = shift;
+    const TRunResult there = runExample(buildRaftWithShiftedPile, 2.0, nullptr);
+    ASSERT_EQ(there.Failure, "") << shift;
+    EXPECT_EQ(there.X.size(), here.X.size()) << shift;
+    EXPECT_LE(std::fabs(there.MaxPlate / here.MaxPlate - 1), 1e-5) << shift;
+  }
+  gPileShift = 0;
+}
+
 }  // namespace
 }  // namespace core::test
 
