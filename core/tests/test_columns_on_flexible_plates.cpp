@@ -44,6 +44,30 @@ TEST(PointLoadNearField, ThePointLoadKernelIsContinuousInTheNodesPlace) {
   }
 }
 
+// The flexible 30 × 18 m raft of these tests under 20 kPa with its four columns of 1.6 MN.
+IPtr<IPlate> addRaftWithColumns(const IPtr<IModel>& Model) {
+  const auto plate = AddConcretePlate(Model, ptFlexible);
+  const auto outline = plate->GetPolygons()->AddNew()->GetPoints();
+  for (const auto& [x, y] : {std::pair{15.0, 11.0}, {45.0, 11.0}, {45.0, 29.0}, {15.0, 29.0}}) outline->AddNew(x, y);
+  Model->GetLoads()->GetPlateLoads()->AddNew(plate, 20e3);
+  for (const auto& [x, y] : {std::pair{21.3, 17.1}, {21.0, 23.0}, {39.0, 17.0}, {39.0, 23.0}})
+    Model->GetLoads()->GetPointLoads()->AddNew(x, y, 1.6e6, 0, 0);
+  return plate;
+}
+
+// One pile of 0.5 m and 500 MPa, 12 m long, at (X, Y), calculated as a pile.
+void addPileAt(TSyntheticRun& Run, double X, double Y) {
+  const auto field = Run.Project->GetModel()->GetJetFields()->AddNewIrregular();
+  field->GetPilePointList()->AddNew(X, Y);
+  field->SetZTop(-2);
+  field->SetLength(12);
+  for (int32_t s = 0; s < field->GetJetSoilCount(); ++s) {
+    field->GetJetSoil(s)->SetDiameter(0.5);
+    field->GetJetSoil(s)->SetDefMod(5e8);
+  }
+  Run.Project->GetSettings()->GetModel()->SetJetCalcMethod(jcmPile);
+}
+
 // A flexible 30 × 18 m raft under 20 kPa with four columns of 1.6 MN and a pile (which a flexible plate
 // ignores, but whose node the mesh has) at D from a column: the largest settlement is that of the column's own
 // place whether the node lies on the column or a few millimetres beside it (neighbouring within 1 %), at mesh
@@ -51,21 +75,8 @@ TEST(PointLoadNearField, ThePointLoadKernelIsContinuousInTheNodesPlace) {
 double largestWithAPileBesideAColumn(double Side, double D, const TPlaneTransform& Frame, std::string& Failure) {
   TSyntheticRun run(Side);
   const auto model = run.Project->GetModel();
-  const auto plate = AddConcretePlate(model, ptFlexible);
-  const auto outline = plate->GetPolygons()->AddNew()->GetPoints();
-  for (const auto& [x, y] : {std::pair{15.0, 11.0}, {45.0, 11.0}, {45.0, 29.0}, {15.0, 29.0}}) outline->AddNew(x, y);
-  model->GetLoads()->GetPlateLoads()->AddNew(plate, 20e3);
-  for (const auto& [x, y] : {std::pair{21.3, 17.1}, {21.0, 23.0}, {39.0, 17.0}, {39.0, 23.0}})
-    model->GetLoads()->GetPointLoads()->AddNew(x, y, 1.6e6, 0, 0);
-  const auto field = model->GetJetFields()->AddNewIrregular();
-  field->GetPilePointList()->AddNew(21.3 + 0.6 * D, 17.1 + 0.8 * D);
-  field->SetZTop(-2);
-  field->SetLength(12);
-  for (int32_t s = 0; s < field->GetJetSoilCount(); ++s) {
-    field->GetJetSoil(s)->SetDiameter(0.5);
-    field->GetJetSoil(s)->SetDefMod(5e8);
-  }
-  run.Project->GetSettings()->GetModel()->SetJetCalcMethod(jcmPile);
+  addRaftWithColumns(model);
+  addPileAt(run, 21.3 + 0.6 * D, 17.1 + 0.8 * D);
   TransformModel(model, Frame);
   run.Execute();
   Failure = run.Failure;
@@ -148,27 +159,11 @@ TLargestAndMean settlementBesideAColumn(TBeside What, double Side, double D, con
                                         std::string& Failure) {
   TSyntheticRun run(Side);
   const auto model = run.Project->GetModel();
-  const auto plate = AddConcretePlate(model, ptFlexible);
-  const auto outline = plate->GetPolygons()->AddNew()->GetPoints();
-  for (const auto& [x, y] : {std::pair{15.0, 11.0}, {45.0, 11.0}, {45.0, 29.0}, {15.0, 29.0}}) outline->AddNew(x, y);
+  addRaftWithColumns(model);
   const auto loads = model->GetLoads();
-  loads->GetPlateLoads()->AddNew(plate, 20e3);
-  for (const auto& [x, y] : {std::pair{21.3, 17.1}, {21.0, 23.0}, {39.0, 17.0}, {39.0, 23.0}})
-    loads->GetPointLoads()->AddNew(x, y, 1.6e6, 0, 0);
   const double x = 21.3 + 0.6 * D, y = 17.1 + 0.8 * D;
   switch (What) {
-    case TBeside::Pile: {
-      const auto field = model->GetJetFields()->AddNewIrregular();
-      field->GetPilePointList()->AddNew(x, y);
-      field->SetZTop(-2);
-      field->SetLength(12);
-      for (int32_t s = 0; s < field->GetJetSoilCount(); ++s) {
-        field->GetJetSoil(s)->SetDiameter(0.5);
-        field->GetJetSoil(s)->SetDefMod(5e8);
-      }
-      run.Project->GetSettings()->GetModel()->SetJetCalcMethod(jcmPile);
-      break;
-    }
+    case TBeside::Pile: addPileAt(run, x, y); break;
     case TBeside::LoadCorner: {
       const IPtr<common::IKVPolygon> polygon = Make<common::TKVPolygon>();
       for (const auto& [u, v] : {std::pair{0.0, 0.0}, {6.0, 0.0}, {6.0, 4.0}, {0.0, 4.0}})
@@ -258,12 +253,8 @@ TEST(ColumnOnAFlexiblePlate, TheLargestIsTheColumnsLoadedSquare) {
   const TPlaneTransform frame{13 * M_PI / 180, 30, 20, 512345.678, 6012345.912};
   TSyntheticRun run(2);
   const auto model = run.Project->GetModel();
-  const auto plate = AddConcretePlate(model, ptFlexible);
-  const auto outline = plate->GetPolygons()->AddNew()->GetPoints();
-  for (const auto& [x, y] : {std::pair{15.0, 11.0}, {45.0, 11.0}, {45.0, 29.0}, {15.0, 29.0}}) outline->AddNew(x, y);
-  model->GetLoads()->GetPlateLoads()->AddNew(plate, 20e3);
+  addRaftWithColumns(model);
   const std::pair<double, double> columns[] = {{21.3, 17.1}, {21.0, 23.0}, {39.0, 17.0}, {39.0, 23.0}};
-  for (const auto& [x, y] : columns) model->GetLoads()->GetPointLoads()->AddNew(x, y, 1.6e6, 0, 0);
   TransformModel(model, frame);
   run.Execute();
   ASSERT_EQ(run.Failure, "");
