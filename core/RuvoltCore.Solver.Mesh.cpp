@@ -497,6 +497,20 @@ void TSolverMesh::CalculateSmallPolygons() {
 
 namespace {
 
+// The point loads (columns) that stand in one of an area's polygons, with their places in Loads, in Loads' order.
+std::vector<std::pair<TLPoint, int32_t>> columnsOfArea(const IPtr<IResultsGeometry>& Geometry,
+                                                       const std::vector<IPtr<IPointLoad>>& Loads) {
+  std::vector<std::vector<TLPoint>> rings;
+  for (int32_t j = 0; j < Geometry->GetPolygonCount(); ++j) rings.push_back(RingOf(Geometry->GetPolygon(j)));
+  std::vector<std::pair<TLPoint, int32_t>> columns;
+  for (size_t k = 0; k < Loads.size(); ++k) {
+    const TLPoint p = TLPoint::Make(Loads[k]->GetPoint()->GetX(), Loads[k]->GetPoint()->GetY());
+    if (std::any_of(rings.begin(), rings.end(), [&](const auto& R) { return PlaceOfPoint(R, p) != ppOutside; }))
+      columns.push_back({p, int32_t(k)});
+  }
+  return columns;
+}
+
 // The pieces the side triangulator cuts an outline into: trunc(length / size) + 1 a side.
 template <class TPoint>
 double outlinePieceCount(const std::vector<TPoint>& Outline, double SideSize) {
@@ -567,14 +581,7 @@ void TSolverMesh::CheckMeshSize() {
     if (IsColumnNodes(geometry->GetPlateIndex())) {
       double rings = 0;
       for (double r = kColumnFootprintSide / 2; r < FSideSizes[size_t(i)]; r *= 2) ++rings;
-      double columns = 0;
-      for (const IPtr<IPointLoad>& load : FModel->GetLoads()->GetPointLoads()->ToArray())
-        for (int32_t j = 0; j < geometry->GetPolygonCount(); ++j)
-          if (PlaceOfPoint(RingOf(geometry->GetPolygon(j)),
-                           TLPoint::Make(load->GetPoint()->GetX(), load->GetPoint()->GetY())) != ppOutside) {
-            ++columns;
-            break;
-          }
+      const double columns = double(columnsOfArea(geometry, FModel->GetLoads()->GetPointLoads()->ToArray()).size());
       area.Nodes += columns * (1 + 6 * rings);
       area.Elems += 2 * columns * (1 + 6 * rings);
     }
@@ -889,15 +896,7 @@ void TSolverMesh::AddColumnNodes(int32_t AreaIndex, int32_t PolygonIndex, const 
   const std::vector<IPtr<IPointLoad>> loads = FSnaps->Get(FModel, eps)->GetLoads()->GetPointLoads()->ToArray();
   // The columns of the area, whichever of its polygons holds them: the rings round a column reach into the
   // polygons beside it.
-  std::vector<std::pair<TLPoint, int32_t>> columns;
-  for (size_t k = 0; k < loads.size(); ++k) {
-    const TLPoint p = TLPoint::Make(loads[k]->GetPoint()->GetX(), loads[k]->GetPoint()->GetY());
-    for (int32_t j = 0; j < geometry->GetPolygonCount(); ++j)
-      if (PlaceOfPoint(RingOf(geometry->GetPolygon(j)), p) != ppOutside) {
-        columns.push_back({p, int32_t(k)});
-        break;
-      }
-  }
+  const std::vector<std::pair<TLPoint, int32_t>> columns = columnsOfArea(geometry, loads);
   if (columns.empty()) return;
   const auto outlineDistance = [&](const TLPoint& P) {
     double least = Infinity;
