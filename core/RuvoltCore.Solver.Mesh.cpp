@@ -918,7 +918,9 @@ void TSolverMesh::AddColumnNodes(int32_t AreaIndex, int32_t PolygonIndex, const 
   }
   const double side = FSideSizes[size_t(AreaIndex)];
   for (size_t c = 0; c < columns.size(); ++c) {
-    const auto& [centre, index] = columns[c];
+    // Named, not a structured binding: the lambdas below capture them.
+    const TLPoint& centre = columns[c].first;
+    const auto index = columns[c].second;
     const TPoint2D own = TPoint2D::Make(centre.X - FOriginX, centre.Y - FOriginY);
     // The column's own node, unless a vertex of the outline or a node put in before stands within the snap:
     // that node is the column's then (two nodes a hair apart would only spoil the triangles round them).

@@ -198,7 +198,7 @@ class TGridBinder : public TBinder {
   static bool SnapToNode(double Value, double x0, double Dx, double& Node);
 
  private:
-  TSceneContainer* FSceneContainer;
+  [[maybe_unused]] TSceneContainer* FSceneContainer;  // not owned
   std::unique_ptr<TAdaptiveGridParamCalculator> FAdaptiveGridParamCalculator;
   std::unique_ptr<TGridSceneData> FGridSceneData;
   IPtr<IPlateScene> FGridScene;

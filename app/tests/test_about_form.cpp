@@ -155,8 +155,8 @@ TEST(VersionNode, ReadsTheProductsElements) {
       "<Other><RuvoltPro><Version>1</Version><Date>d</Date></RuvoltPro></Other>",         // another root
       "<Korvane><RuvoltPro><Version>1</Version><Date>d</Date></RuvoltPro>",               // not closed
       "<Korvane><X><RuvoltPro><Version>1</Version><Date>d</Date></RuvoltPro></X></Korvane>",  // too deep
-      "<!DOCTYPE Korvane [<!ENTITY v \"1.0\">]><Korvane><RuvoltPro><Version>&v;</Version><Date>d</Date>"
-      "</RuvoltPro></Korvane>",
+      ("<!DOCTYPE Korvane [<!ENTITY v \"1.0\">]><Korvane><RuvoltPro><Version>&v;</Version><Date>d</Date>"
+       "</RuvoltPro></Korvane>"),
       "",
   };
   for (const char* document : bad) EXPECT_FALSE(ReadVersionNode(document, "RuvoltPro", version, date)) << document;

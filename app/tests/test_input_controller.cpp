@@ -24,7 +24,6 @@ namespace {
 
 const TicOptions Signed{icoAllowMinus, icoAllowDecimalSeparator};
 const TicOptions None{};
-const QChar Refused{};
 
 struct TKeyCase {
   TicOptions Options;

@@ -138,7 +138,7 @@ TEST_F(BoreholeDataTest, EqualDistancesTakeTheShorterHullEdge) {
 TEST_F(BoreholeDataTest, AffineDataReproducedInsideTheHull) {
   for (auto [ox, oy] : {std::pair{0.0, 0.0}, {512345.6, 6123456.7}}) {
     Boreholes->Clear();
-    auto affine = [&](double X, double Y) {
+    auto affine = [&, ox = ox, oy = oy](double X, double Y) {
       const double dx = X - ox, dy = Y - oy;
       return std::vector<double>{100 + 0.01 * dx - 0.02 * dy, 2 + 0.01 * dx + 0.005 * dy, 3 - 0.01 * dx + 0.01 * dy,
                                  95 + 0.003 * dx, 90 - 0.004 * dy, 0.1 + 0.001 * dx};
@@ -220,7 +220,7 @@ TEST_F(BoreholeDataTest, GridOfRectanglesTakesTheSameDiagonalsWhereverItIsDrawn)
     for (auto [ox, oy] : {std::pair{0.0, 0.0}, {512600.3, 6012700.7}, {-1234567.1, 11912345.9}}) {
       Boreholes->Clear();
       const double angle = degrees * std::numbers::pi / 180, c = std::cos(angle), s = std::sin(angle);
-      auto at = [&](double U, double V) { return std::pair{ox + U * c - V * s, oy + U * s + V * c}; };
+      auto at = [&, ox = ox, oy = oy](double U, double V) { return std::pair{ox + U * c - V * s, oy + U * s + V * c}; };
       for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 3; ++i) {
           const auto [x, y] = at(12 * i, 8 * j);
@@ -269,7 +269,9 @@ TEST_F(BoreholeDataTest, BoreholesInEveryOrderTakeTheSameDiagonal) {
     for (const double degrees : {0.0, 17.0, 45.0})
       for (auto [ox, oy] : {std::pair{0.0, 0.0}, {512600.3, 6012700.7}}) {
         const double angle = degrees * std::numbers::pi / 180, c = std::cos(angle), s = std::sin(angle);
-        auto at = [&](double U, double V) { return std::pair{ox + U * c - V * s, oy + U * s + V * c}; };
+        auto at = [&, ox = ox, oy = oy](double U, double V) {
+          return std::pair{ox + U * c - V * s, oy + U * s + V * c};
+        };
         std::vector<std::vector<double>> drawn;
         int order[4] = {0, 1, 2, 3};
         do {
@@ -336,7 +338,7 @@ TEST_F(BoreholeDataTest, FourBoreholesWithinTheSnapOfOneCircleTakeTheDiagonalOfT
     for (const double degrees : {0.0, 33.3, 82.5603, 133.0})
       for (auto [ox, oy] : {std::pair{0.0, 0.0}, {512600.3, 6012700.7}}) {
         const double angle = degrees * std::numbers::pi / 180, c = std::cos(angle), s = std::sin(angle);
-        const auto place = [&](double Share) {
+        const auto place = [&, ox = ox, oy = oy](double Share) {
           Boreholes->Clear();
           for (const auto& [u, v] : shape.Corners) {
             const double a = 2 * std::numbers::pi * unit(random), r = Share * snap * unit(random);
@@ -409,7 +411,7 @@ TEST_F(BoreholeDataTest, PointBeyondASlantedHullSideInterpolatesAlongIt) {
     for (auto [ox, oy] : {std::pair{0.0, 0.0}, {512600.0, 6012700.0}}) {
       Boreholes->Clear();
       const double angle = degrees * std::numbers::pi / 180, c = std::cos(angle), s = std::sin(angle);
-      auto at = [&](double U, double V) { return std::pair{ox + U * c - V * s, oy + U * s + V * c}; };
+      auto at = [&, ox = ox, oy = oy](double U, double V) { return std::pair{ox + U * c - V * s, oy + U * s + V * c}; };
       const double corners[4][2] = {{0, 0}, {36, 0}, {36, 24}, {0, 24}};
       const double tops[4] = {135.2, 135.0, 134.7, 134.9};
       const std::vector<double> layers[4] = {{1.5, 5.0}, {1.2, 5.6}, {1.0, 4.8}, {1.4, 5.2}};

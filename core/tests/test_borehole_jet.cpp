@@ -21,7 +21,6 @@ using core::test::GeologyFixture;
 
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // The column diameter whose area is Share of a 2 m × 2 m cell.
 double diameterFor(double Share) { return std::sqrt(4 * Share * 4 / std::numbers::pi); }

@@ -20,7 +20,6 @@ using namespace core;
 
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 IPtr<IKVPolygon> rectangle(double X1, double Y1, double X2, double Y2) {
   auto p = Make<TKVPolygon>();

@@ -28,7 +28,6 @@ using core::test::invalidText;
 
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 using Outline = std::vector<std::pair<double, double>>;
 
 IPtr<IKVPolygon> polygonOf(const Outline& Points) {

@@ -711,7 +711,7 @@ TEST_F(MeshTest, RunSharedByTwoPolygonsIsCutAlikeInBoth) {
   for (const auto& [x0, y0, turn] : {std::tuple{0.0, 0.0, 0.0}, std::tuple{512310.0, 6012410.0, std::numbers::pi / 4},
                                      std::tuple{512310.0, 6012410.0, 0.2113}}) {
     SCOPED_TRACE(std::to_string(x0) + " turned " + std::to_string(turn));
-    const auto at = [&](double X, double Y) {
+    const auto at = [&, x0 = x0, y0 = y0, turn = turn](double X, double Y) {
       return XY{x0 + X * std::cos(turn) - Y * std::sin(turn), y0 + X * std::sin(turn) + Y * std::cos(turn)};
     };
     std::vector<XY> arc;

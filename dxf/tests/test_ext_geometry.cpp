@@ -18,7 +18,6 @@ namespace {
 using common::Make;
 using common::SameObject;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A drawing built entity by entity.
 struct TDrawing {

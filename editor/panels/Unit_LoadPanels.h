@@ -40,7 +40,7 @@ class TPolygonGridAdapter : public app::TKVGridDataAdapter {
  private:
   common::IKVPointList* List() const;
   TPointListContainer* FPointListContainer;  // not owned
-  TInfroStructPack* FInfroStructPack;        // not owned
+  [[maybe_unused]] TInfroStructPack* FInfroStructPack;  // not owned
   TCoordsChanged FOnCoordsChanged;
 };
 

@@ -401,7 +401,7 @@ TEST(ProjectFileOpenAndSave, AFootingOrASliverNarrowerThanTheMergingOfPointsIsRe
         const auto project = NewProject();
         project->GetSettings()->GetCalc()->SetCrossPolygonsEps(shape.Eps);
         const auto plates = project->GetModel()->GetPlates();
-        const auto square = [&](double X, double Y, double W, double H) {
+        const auto square = [&, ox = ox, oy = oy](double X, double Y, double W, double H) {
           const double a = degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
           const auto plate = plates->AddNew();
           const auto points = plate->GetPolygons()->AddNew()->GetPoints();

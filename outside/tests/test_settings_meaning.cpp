@@ -162,7 +162,7 @@ TEST(SettingsMeaning, ASnapThatWouldDetachAConditionOrFoldAPlateIsRefusedWhereIt
           const auto project = newProject();
           const double a = degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
           const auto plates = project->GetModel()->GetPlates();
-          const auto add = [&](const std::vector<std::pair<double, double>>& Outline) {
+          const auto add = [&, x0 = x0, y0 = y0](const std::vector<std::pair<double, double>>& Outline) {
             const auto points = plates->AddNew()->GetPolygons()->AddNew()->GetPoints();
             for (const auto& [u, v] : Outline) points->AddNew(x0 + c * u - s * v, y0 + s * u + c * v);
           };

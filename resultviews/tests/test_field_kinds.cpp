@@ -17,7 +17,6 @@ using common::TLPoint;
 
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // Two triangles over the unit square, as an area mesh and as the display fields' corner points.
 const std::vector<TLPoint> kNodes{{0, 0}, {1, 0}, {1, 1}, {0, 1}};

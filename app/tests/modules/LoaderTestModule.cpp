@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <stdexcept>
 
+namespace common {
+struct IInterface;
+}
+
 namespace {
 
 void logEvent(const char* event) {
@@ -24,7 +28,7 @@ struct TLoadLog {
 
 extern "C" __attribute__((visibility("default"))) int Answer() { return RV_MODULE_ANSWER; }
 
-extern "C" __attribute__((visibility("default"))) void CreateThrowing(void** Result) {
+extern "C" __attribute__((visibility("default"))) void CreateThrowing(common::IInterface** Result) {
   *Result = nullptr;
   throw std::runtime_error("фабрика не смогла");
 }

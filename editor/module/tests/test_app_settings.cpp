@@ -257,7 +257,7 @@ TEST_F(AppSettingsDialog, EveryBoxReachesItsSceneSwitch) {
     for (const TRow& other : rows) EXPECT_EQ(read(other), &other != &row) << other.Box->text().toStdString();
     for (scenes::TModelObjType kind : {scenes::moUnknown, scenes::moSubstrate})
       EXPECT_TRUE(sceneSettings().GetObjectVisible(kind) && sceneSettings().GetObjectCaptionVisible(kind));
-    run([this, &row] { EXPECT_FALSE(row.Box->isChecked()); });
+    run([&row] { EXPECT_FALSE(row.Box->isChecked()); });
   }
 }
 
