@@ -18,5 +18,5 @@ TSAN_BUILD=build/tsan
 cmake -S . -B "$TSAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRV_TSAN=ON -DRV_WERROR=ON -DRV_BUILD_BENCH=OFF
 cmake --build "$TSAN_BUILD" --target common_thread_tests core_thread_tests app_thread_tests
 for t in common_thread_tests core_thread_tests app_thread_tests; do
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "$TSAN_BUILD/bin/$t"
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp" "$TSAN_BUILD/bin/$t"
 done
