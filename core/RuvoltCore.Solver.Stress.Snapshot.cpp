@@ -514,7 +514,8 @@ void TSolverStressSnapshot::PointLoadSums(const TStressTargetNode& Target, int32
 }
 
 void TSolverStressSnapshot::LinearLoadSums(const TStressTargetNode& Target, int32_t TargetArea, int32_t TargetPoint,
-                                           int32_t Source, const double* Zs, int32_t Count, double* Out) const {
+                                           int32_t Source, const double* Zs, int32_t Count, double* Out,
+                                           bool IsLevelLoadOut) const {
   const TStressSource& source = Source == -1 ? FOuter : FSources[size_t(Source)];
   std::fill(Out, Out + Count, 0.0);
   if (!source.IsActing) return;
@@ -534,6 +535,7 @@ void TSolverStressSnapshot::LinearLoadSums(const TStressTargetNode& Target, int3
       if (dz1 < 0 || dz2 < 0) continue;
       double K;
       if (!(!isZero(dz1) && !isZero(dz2))) {
+        if (IsLevelLoadOut) continue;
         K = TSolverStress::LevelLineLoadKernel(Target.X, Target.Y, line.X1, line.Y1, line.X2, line.Y2, line.Q1,
                                                line.Q2, kLineLoadLevelDepth);
       } else {
@@ -870,7 +872,8 @@ double TSolverStressSnapshot::SigmaZ0(int32_t AreaIndex, int32_t PointIndex) con
   const double Z = target.BaseZ;
   double point = 0, line = 0;
   PointLoadSums(target, -1, &Z, 1, &point);
-  LinearLoadSums(target, AreaIndex, PointIndex, -1, &Z, 1, &line);
+  // A wall of the outer load at the base's own level is not counted here: the rows take it with the loads.
+  LinearLoadSums(target, AreaIndex, PointIndex, -1, &Z, 1, &line, true);
   double sum = point + line;
   for (int32_t s = 0; s < int32_t(FSources.size()); ++s) {
     PointLoadSums(target, s, &Z, 1, &point);

@@ -202,8 +202,9 @@ class TSolverStressSnapshot : public common::TInterfacedObject, public virtual I
   // The point-load and linear-load sums of a source (-1: the outer load) at each level, without the factor c.
   void PointLoadSums(const TStressTargetNode& Target, int32_t Source, const double* Zs, int32_t Count,
                      double* Out) const;
+  // IsLevelLoadOut: a load at the level (at either end) counts nothing there (the base's own row, SigmaZ0).
   void LinearLoadSums(const TStressTargetNode& Target, int32_t TargetArea, int32_t TargetPoint, int32_t Source,
-                      const double* Zs, int32_t Count, double* Out) const;
+                      const double* Zs, int32_t Count, double* Out, bool IsLevelLoadOut = false) const;
   // Adds the triangles of one source at all levels (padded to whole lanes) into Main and Add; the term count.
   // False when Stop asked to stop between blocks of triangles.
   bool AddTriangles(const std::vector<TStressTriangle>& Tris, const TStressColumns& Columns, TStressLanes Lanes,

@@ -205,7 +205,7 @@ double TSolverStress::PointLoadSum(const TTarget& Target, int32_t Source, double
   return sum;
 }
 
-double TSolverStress::LinearLoadSum(const TTarget& Target, int32_t Source, double Z) {
+double TSolverStress::LinearLoadSum(const TTarget& Target, int32_t Source, double Z, bool IsLevelLoadOut) {
   if (!IsActingDirectly(Source)) return 0;
   const IPtr<IResultsSimpleLoad> loads =
       Source == -1 ? FResults->GetOuterLoad() : FResults->GetArea(Source)->GetSimpleLoad();
@@ -215,7 +215,7 @@ double TSolverStress::LinearLoadSum(const TTarget& Target, int32_t Source, doubl
     const IPtr<IPointLoad> n1 = load->GetLoadNode1(), n2 = load->GetLoadNode2();
     const double dz1 = Supports<IInnerPointLoad>(n1)->GetZ() - Z;
     const double dz2 = Supports<IInnerPointLoad>(n2)->GetZ() - Z;
-    if (dz1 < 0 || dz2 < 0) continue;
+    if (dz1 < 0 || dz2 < 0 || (IsLevelLoadOut && (isZero(dz1) || isZero(dz2)))) continue;
     // The load's own level takes its stress a fixed depth down, not the surface pressures of its triangles.
     const double S = 0;
     const IPtr<common::IKVPoint> p1 = n1->GetPoint(), p2 = n2->GetPoint();
@@ -371,7 +371,10 @@ double TSolverStress::SigmaZ0(int32_t AreaIndex, int32_t PointIndex) {
   const TTarget target = MakeTarget(AreaIndex, PointIndex);
   const double Z = target.PlateIndex == -1 ? area->GetGeology()->GetBorehole(PointIndex)->GetPosition()->GetZ()
                                            : PlateZ(target.PlateIndex);
-  double sum = PointLoadSum(target, -1, Z) + LinearLoadSum(target, -1, Z);
+  // A wall of the outer load at the base's own level is not counted here: every row takes its stress a fixed
+  // depth down with the loads (SigmaAdd), and the base's row would take it twice (as the columns' footprints at
+  // their own level count nothing).
+  double sum = PointLoadSum(target, -1, Z) + LinearLoadSum(target, -1, Z, true);
   for (int32_t s = 0; s < FResults->GetAreaCount(); ++s) sum += PointLoadSum(target, s, Z);
   return own + kBoussinesqFactor * sum;
 }

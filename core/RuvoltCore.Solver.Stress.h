@@ -90,7 +90,9 @@ class TSolverStress : public common::TInterfacedObject,
   // The point-load and linear-load sums of a source at level Z, without the factor c. The point loads of an area
   // (a flexible plate's columns) act through their footprints, those of the outer load as points.
   double PointLoadSum(const TTarget& Target, int32_t Source, double Z);
-  double LinearLoadSum(const TTarget& Target, int32_t Source, double Z);
+  // IsLevelLoadOut: a load at level Z (at either end) counts nothing, as in the base's own row (SigmaZ0), whose
+  // stress the rows take again with the loads.
+  double LinearLoadSum(const TTarget& Target, int32_t Source, double Z, bool IsLevelLoadOut = false);
   // A loaded triangle's level, lowered to the bottom of the jet layers under the target node when asked.
   double LoweredLevel(const TTarget& Target, double Level);
   bool IsSamePlate(int32_t Source, const TTarget& Target);

@@ -245,65 +245,148 @@ double rectangleStress(double Q, double X1, double X2, double Y1, double Y2, dou
   return Q * (corner(X2, Y2) - corner(X1, Y2) - corner(X2, Y1) + corner(X1, Y1));
 }
 
-// The largest settlement of the raft (turned at the site, mesh 2 m) stands on a column, and its rows carry the
-// stress of the closed form: the plate's 20 kPa and the four columns' footprints, each a loaded rectangle by
-// Newmark's corner factors. The layerwise summation of that stress over the node's own rows, moduli and
-// compressible thickness gives its settlement within 1 %.
-TEST(ColumnOnAFlexiblePlate, TheLargestIsTheColumnsLoadedSquare) {
-  const TPlaneTransform frame{13 * M_PI / 180, 30, 20, 512345.678, 6012345.912};
-  TSyntheticRun run(2);
-  const auto model = run.Project->GetModel();
-  addRaftWithColumns(model);
-  const std::pair<double, double> columns[] = {{21.3, 17.1}, {21.0, 23.0}, {39.0, 17.0}, {39.0, 23.0}};
-  TransformModel(model, frame);
-  run.Execute();
-  ASSERT_EQ(run.Failure, "");
-  const auto area = run.Results->GetArea(0);
-  int32_t best = -1;
-  for (int32_t i = 0; i < area->GetSoil()->GetSoilNodeCount(); ++i)
-    if (best < 0 || area->GetSoil()->GetSoilNode(i)->GetSettlement() > area->GetSoil()->GetSoilNode(best)->GetSettlement())
-      best = i;
-  const double largest = area->GetSoil()->GetSoilNode(best)->GetSettlement();
-  EXPECT_DOUBLE_EQ(largest, run.Results->GetResultsManager()->GetPlateSummary(0)->GetSpMax());
-  // The node on a column; its place in the drawing's own frame for the plate, which is turned.
-  const common::TLPoint at = area->GetMesh()->GetPoint(best);
+// A rectangle [X1, X2] × [Y1, Y2] of pressure Q in the drawing's own frame.
+struct TLoadedRectangle {
+  double Q, X1, X2, Y1, Y2;
+};
+
+// The settlement of a flexible plate's run (drawn in Frame) under a column against the closed form: the node of
+// the largest (Column −1) or the one nearest to column Column (Columns, in the drawing's frame) stands on a column
+// (within the snap, where the column's node stands on a side) and its rows carry the stress of the loaded
+// rectangles (Loads) and the columns' footprints, each by Newmark's corner factors; the layerwise summation of
+// that stress over the node's own rows, moduli and compressible thickness gives its settlement within 1 %.
+// As in the run, the loaded rectangles' stress is capped by the node's own pressure. Own: the pressure of the base's own row (NaN: the row as the run has it); Rows: the rows' bound beyond 1 %, Pa.
+// The node's settlement.
+double expectTheLoadedSquaresUnderAColumn(TSyntheticRun& Run, const TPlaneTransform& Frame,
+                                          const std::vector<std::pair<double, double>>& Columns,
+                                          const std::vector<TLoadedRectangle>& Loads, double Own, int32_t Column = -1,
+                                          double Rows = 500) {
+  const auto area = Run.Results->GetArea(0);
   std::vector<std::pair<double, double>> placed;
-  for (auto [cx, cy] : columns) {
-    frame.Apply(cx, cy);
+  for (auto [cx, cy] : Columns) {
+    Frame.Apply(cx, cy);
     placed.push_back({cx, cy});
   }
-  EXPECT_TRUE(std::any_of(placed.begin(), placed.end(), [&](const auto& Column) {
-    return std::hypot(Column.first - at.X, Column.second - at.Y) < 1e-6;
-  })) << at.X << " " << at.Y;
-  const double c = std::cos(frame.Angle), s = std::sin(frame.Angle);
-  const double ux = at.X - frame.CentreX - frame.ShiftX, uy = at.Y - frame.CentreY - frame.ShiftY;
-  const double x = frame.CentreX + ux * c + uy * s, y = frame.CentreY - ux * s + uy * c;
+  const auto distance = [&](int32_t Node, const std::pair<double, double>& To) {
+    const common::TLPoint p = area->GetMesh()->GetPoint(Node);
+    return std::hypot(To.first - p.X, To.second - p.Y);
+  };
+  int32_t best = -1;
+  for (int32_t i = 0; i < area->GetSoil()->GetSoilNodeCount(); ++i)
+    if (best < 0 || (Column < 0 ? area->GetSoil()->GetSoilNode(i)->GetSettlement() >
+                                      area->GetSoil()->GetSoilNode(best)->GetSettlement()
+                                : distance(i, placed[size_t(Column)]) < distance(best, placed[size_t(Column)])))
+      best = i;
+  const double settlementAt = area->GetSoil()->GetSoilNode(best)->GetSettlement();
+  if (Column < 0) {
+    EXPECT_DOUBLE_EQ(settlementAt, Run.Results->GetResultsManager()->GetPlateSummary(0)->GetSpMax());
+  }
+  // The node on a column; its place in the drawing's own frame for the plate, which may be turned.
+  const common::TLPoint at = area->GetMesh()->GetPoint(best);
+  EXPECT_TRUE(std::any_of(placed.begin(), placed.end(), [&](const auto& C) { return distance(best, C) < 1e-3 + 1e-6; }))
+      << at.X << " " << at.Y;
+  const double c = std::cos(Frame.Angle), s = std::sin(Frame.Angle);
+  const double ux = at.X - Frame.CentreX - Frame.ShiftX, uy = at.Y - Frame.CentreY - Frame.ShiftY;
+  const double x = Frame.CentreX + ux * c + uy * s, y = Frame.CentreY - ux * s + uy * c;
+  const auto node = common::Supports<IResultsSoilNodeLayerwiseSummation>(area->GetSoil()->GetSoilNode(best));
+  if (!node) {
+    ADD_FAILURE() << "no layerwise summation";
+    return NAN;
+  }
   // The footprints' sides run along the site's axes.
   const double a = kColumnFootprintSide, q = 1.6e6 / (a * a);
   const auto closedForm = [&](double Z) {
-    if (!(Z > 1e-9)) return 20e3;  // the base's own row: the plate's pressure
-    double sigma = rectangleStress(20e3, 15 - x, 45 - x, 11 - y, 29 - y, Z);
+    if (!(Z > 1e-9)) return std::isnan(Own) ? node->GetLayer(0)->GetSzp1() : Own;  // the base's own row
+    double sigma = 0;
+    for (const TLoadedRectangle& r : Loads) sigma += rectangleStress(r.Q, r.X1 - x, r.X2 - x, r.Y1 - y, r.Y2 - y, Z);
+    // The loaded surface's stress never exceeds the node's own pressure (the base's row), the columns' apart.
+    sigma = std::min(sigma, node->GetLayer(0)->GetSzp1());
     for (const auto& [cx, cy] : placed)
       sigma += rectangleStress(q, cx - at.X - a / 2, cx - at.X + a / 2, cy - at.Y - a / 2, cy - at.Y + a / 2, Z);
     return sigma;
   };
-  const auto node = common::Supports<IResultsSoilNodeLayerwiseSummation>(area->GetSoil()->GetSoilNode(best));
-  ASSERT_TRUE(node);
-  ASSERT_GT(node->GetHcLayerIndex(), 0);
+  EXPECT_GT(node->GetHcLayerIndex(), 0);
   const double base = node->GetLayer(0)->GetH1();
   double settlement = 0;
   for (int32_t k = 0; k <= node->GetHcLayerIndex(); ++k) {
     const auto layer = node->GetLayer(k);
     SCOPED_TRACE(layer->GetH2() - base);
     const double p1 = closedForm(layer->GetH1() - base), p2 = closedForm(layer->GetH2() - base);
-    EXPECT_NEAR(layer->GetSzp2(), p2, 0.01 * p2 + 500);
+    EXPECT_NEAR(layer->GetSzp2(), p2, 0.01 * p2 + Rows);
     // Above the unloading the layer's settlement grows by 0.8 / E a pascal of its mean stress.
     const double mean = (p1 + p2) / 2, used = (layer->GetSzp1() + layer->GetSzp2()) / 2;
-    ASSERT_GT(std::min(mean, used), layer->GetSzgamma());
+    EXPECT_GT(std::min(mean, used), layer->GetSzgamma());
     settlement += layer->GetDS() + 0.8 * (mean - used) * layer->GetDH() / layer->GetE();
   }
   EXPECT_NEAR(node->GetSef(), node->GetLayer(node->GetHcLayerIndex())->GetS(), 1e-12);
-  EXPECT_NEAR(largest / settlement, 1, 0.01);
+  EXPECT_NEAR(settlementAt / settlement, 1, 0.01);
+  return settlementAt;
+}
+
+// The largest settlement of the raft (turned at the site, mesh 2 m) stands on a column, and its rows carry the
+// stress of the closed form: the plate's 20 kPa and the four columns' footprints.
+TEST(ColumnOnAFlexiblePlate, TheLargestIsTheColumnsLoadedSquare) {
+  const TPlaneTransform frame{13 * M_PI / 180, 30, 20, 512345.678, 6012345.912};
+  TSyntheticRun run(2);
+  const auto model = run.Project->GetModel();
+  addRaftWithColumns(model);
+  TransformModel(model, frame);
+  run.Execute();
+  ASSERT_EQ(run.Failure, "");
+  expectTheLoadedSquaresUnderAColumn(run, frame, {{21.3, 17.1}, {21.0, 23.0}, {39.0, 17.0}, {39.0, 23.0}},
+                                     {{20e3, 15, 45, 11, 29}}, 20e3);
+}
+
+// A column on a load's side or on the plate's outline, and at 0.5, 0.99, 1.01, 2 and 5 × the snap (1 mm) from
+// it, at the origin and turned at the site: the column has its node (on the side, within the snap), so the
+// settlement under it is its footprint's by the closed form and continuous in the distance (neighbours within
+// 1 %). Before, a column on a side had no node and its peak was sampled a ring (0.1 m) away, 15 % lower.
+// The first column is moved: off the left side of a 6 × 6 m load of 50 kPa (outside the load), or up from the
+// plate's bottom side. On the load's side the side's nodes carry the load's 70 kPa into the triangles beyond it
+// (a node's flat load is the largest of its triangles'), about 4.4 kPa more in the rows than the closed form.
+// Beyond the snap from the load's side the column's node leaves the side for the column and its own pressure
+// falls from 70 to 20 kPa, which caps the loaded triangles' stress in its rows (the closed form capped alike
+// holds there): the load's half (25 kPa near the top) drops out and the settlement steps by 3.6 %. That step
+// belongs to the flat load and the cap, as for any node a hair off a load's side; it is bounded here so that it
+// does not grow unseen.
+TEST(ColumnOnAFlexiblePlate, AColumnOnASideHasItsNode) {
+  const TPlaneTransform frames[] = {{}, {13 * M_PI / 180, 30, 20, 512345.678, 6012345.912}};
+  const double snap = 0.001;
+  for (const bool isOutline : {false, true})
+    for (const int frame : {0, 1}) {
+      SCOPED_TRACE(std::string(isOutline ? "outline" : "load side") + (frame ? ", turned at the site" : ""));
+      double previous = NAN;
+      for (const double k : {0.0, 0.5, 0.99, 1.01, 2.0, 5.0}) {
+        SCOPED_TRACE(k);
+        TSyntheticRun run(2);
+        const auto model = run.Project->GetModel();
+        const auto plate = AddConcretePlate(model, ptFlexible);
+        const auto outline = plate->GetPolygons()->AddNew()->GetPoints();
+        for (const auto& [x, y] : {std::pair{15.0, 11.0}, {45.0, 11.0}, {45.0, 29.0}, {15.0, 29.0}}) outline->AddNew(x, y);
+        model->GetLoads()->GetPlateLoads()->AddNew(plate, 20e3);
+        const double cx = 21.3 + (isOutline ? 0 : -k * snap), cy = isOutline ? 11 + k * snap : 17.1;
+        const std::vector<std::pair<double, double>> columns{{cx, cy}, {21.0, 23.0}, {39.0, 17.0}, {39.0, 23.0}};
+        for (const auto& [x, y] : columns) model->GetLoads()->GetPointLoads()->AddNew(x, y, 1.6e6, 0, 0);
+        std::vector<TLoadedRectangle> loads{{20e3, 15, 45, 11, 29}};
+        if (!isOutline) {
+          loads.push_back({50e3, 21.3, 27.3, 14, 20});
+          const IPtr<common::IKVPolygon> polygon = Make<common::TKVPolygon>();
+          for (const auto& [u, v] : {std::pair{21.3, 14.0}, {27.3, 14.0}, {27.3, 20.0}, {21.3, 20.0}})
+            polygon->GetPoints()->AddNew(u, v);
+          model->GetLoads()->GetAreaLoads()->AddNew(polygon, -2, 50e3);
+        }
+        TransformModel(model, frames[frame]);
+        run.Execute();
+        ASSERT_EQ(run.Failure, "");
+        const bool isOnTheLoadsSide = !isOutline && k < 1;
+        const double under =
+            expectTheLoadedSquaresUnderAColumn(run, frames[frame], columns, loads, NAN, 0, isOnTheLoadsSide ? 5000 : 500);
+        if (std::isfinite(previous)) {
+          EXPECT_NEAR(under / previous, 1, !isOutline && k > 1 && k < 2 ? 0.04 : 0.01);
+        }
+        previous = under;
+      }
+    }
 }
 
 }  // namespace

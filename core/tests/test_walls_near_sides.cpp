@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Common.Geometry.Classes.Polygon.h"
 #include "ModelTransform.h"
 #include "RuvoltCore.Project.h"
 #include "RuvoltCore.Results.InnerTypes.h"
@@ -156,6 +157,61 @@ TEST(CurvedWallOnAFlexiblePlate, OneDegreeSegmentsCalculateAsCoarserOnesDo) {
     largest.push_back(run.Largest());
   }
   EXPECT_NEAR(largest[0] / largest[1], 1, 0.05);
+}
+
+// A wall of the outer load (on the ground, in no area) beside an area load outside the plates, on flat ground,
+// so that the wall stands at the level of the area's nodes: the base's row of every node of the area takes the
+// node's own pressure (times its surface coefficient) and the wall's stress 0.2 m down once, by Boussinesq's
+// solution summed along the wall. Before, the base's own stress (SigmaZ0) counted the wall as well, and the row
+// took it once more with the loads: 1.5 to 2 times the wall's share (a node 0.5 m off took 19.1 kPa for 16.1).
+TEST(WallOfTheOuterLoad, TheBaseRowCountsItOnceAtItsOwnLevel) {
+  TSyntheticRun run(2);
+  const auto model = run.Project->GetModel();
+  for (const auto& borehole : model->GetGeology()->GetBoreholes()->ToArray()) borehole->GetPosition()->SetZ(0.1);
+  const auto plate = AddConcretePlate(model, ptFlexible);
+  const auto outline = plate->GetPolygons()->AddNew()->GetPoints();
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 10.0}, {0.0, 10.0}}) outline->AddNew(x, y);
+  model->GetLoads()->GetPlateLoads()->AddNew(plate, 20e3);
+  const common::IPtr<common::IKVPolygon> polygon = common::Make<common::TKVPolygon>();
+  for (const auto& [u, v] : {std::pair{20.0, 0.0}, {30.0, 0.0}, {30.0, 10.0}, {20.0, 10.0}}) polygon->GetPoints()->AddNew(u, v);
+  model->GetLoads()->GetAreaLoads()->AddNew(polygon, 0, 20e3);
+  const double wx = 30.5, y1 = 1, y2 = 9, q = 100e3;
+  model->GetLoads()->GetLinearLoads()->AddNew(wx, y1, q, 0, 0, wx, y2, q, 0, 0);
+  run.Execute();
+  ASSERT_EQ(run.Failure, "");
+  ASSERT_EQ(run.Results->GetOuterLoad()->GetLinearLoadCount(), 1);
+  // The wall's stress 0.2 m down at (X, Y): the point solution summed over 0.4 mm pieces.
+  const auto wall = [&](double X, double Y) {
+    const int n = 20000;
+    const double z = 0.2, ds = (y2 - y1) / n;
+    double sum = 0;
+    for (int k = 0; k < n; ++k) {
+      const double r2 = (X - wx) * (X - wx) + (Y - y1 - (k + 0.5) * ds) * (Y - y1 - (k + 0.5) * ds) + z * z;
+      sum += q * ds * z * z * z / (r2 * r2 * std::sqrt(r2));
+    }
+    return kBoussinesqFactor * sum;
+  };
+  const auto stress = common::Make<TSolverStress>(model, run.Results, run.Project->GetSettings());
+  int32_t checked = 0;
+  for (int32_t a = 0; a < run.Results->GetAreaCount(); ++a) {
+    const auto area = run.Results->GetArea(a);
+    if (area->GetGeometry()->GetPlateIndex() != -1) continue;
+    const auto mesh = area->GetMesh();
+    for (int32_t i = 0; i < mesh->GetPointCount(); ++i) {
+      const auto node = common::Supports<IResultsSoilNodeLayerwiseSummation>(area->GetSoil()->GetSoilNode(i));
+      ASSERT_TRUE(node);
+      const common::TLPoint p = mesh->GetPoint(i);
+      SCOPED_TRACE(std::to_string(p.X) + " " + std::to_string(p.Y));
+      const double own = area->GetFlatLoad()->GetSigma(i);
+      // The base's own stress is the node's own pressure, on the fast path and on the reference one.
+      EXPECT_NEAR(stress->SigmaZ0(a, i), own, 1e-9 * own);
+      // (The fast path leaves out a line's share of a few pascals far off it.)
+      const double expected = mesh->GetSurfaceCoef(i) * own + wall(p.X, p.Y);
+      EXPECT_NEAR(node->GetLayer(0)->GetSzp1(), expected, 1e-6 * expected + 5);
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 20);
 }
 
 }  // namespace
