@@ -326,9 +326,61 @@ void TPlateOutlines::HeldPartOf(int32_t Index, const std::vector<const std::vect
   }
 }
 
+void AddRingIntegrals(const std::vector<TLPoint>& Ring, double Sign, double& Area, double& Sx, double& Sy) {
+  for (size_t i = 0; i < Ring.size(); ++i) {
+    const TLPoint &p = Ring[i], &q = Ring[(i + 1) % Ring.size()];
+    const double c = Sign * (p.X * q.Y - q.X * p.Y);
+    Area += c / 2;
+    Sy += (p.X + q.X) * c / 6;
+    Sx += (p.Y + q.Y) * c / 6;
+  }
+}
+
 void CommonPartOfRings(const std::vector<TLPoint>& A, const std::vector<TLPoint>& B, const TLPoint& Origin,
                        double& Area, double& Sx, double& Sy) {
-  partOfRings({&A, &B}, {}, Origin, Area, Sx, Sy);
+  Area = Sx = Sy = 0;
+  if (A.size() < 3 || B.size() < 3) return;
+  // Both rings counter-clockwise in the frame of A's first vertex: site coordinates keep their digits, and the
+  // fan's diagonals start at the frame's origin.
+  const TLPoint o = A[0];
+  const std::vector<TLPoint> a = localCounterClockwise(A, o), b = localCounterClockwise(B, o);
+  const TBox bBox = TBox::Of(b);
+  // A is the signed sum of the triangles of its fan from a[0]: each point inside A lies in one more
+  // counter-clockwise triangle than clockwise ones. So the common part is the signed sum of the parts of B that
+  // the triangles clip, each ring of them closed, and a side of B along a side of A is kept or cut by one test.
+  // A fan's diagonal is tested alike from both triangles beside it (from a[0] towards the far vertex), so a
+  // point of B on it or a rounding off it goes to exactly one of the two.
+  std::vector<TLPoint> ring, next;
+  const size_t n = a.size();
+  for (size_t k = 1; k + 1 < n; ++k) {
+    const TLPoint &p = a[k], &q = a[k + 1];
+    const double turn = cross(p.X, p.Y, q.X, q.Y);
+    if (turn == 0) continue;
+    TBox tBox;
+    for (const TLPoint* v : {&a[0], &p, &q}) tBox.Add(v->X, v->Y);
+    if (tBox.IsApart(bBox)) continue;
+    const double sign = turn > 0 ? 1 : -1;
+    // The triangle's three half-planes, each as the side of a line through From along Along; Inside is the sign
+    // that keeps a point. A point's side of a diagonal is its turn from the origin's ray to the vertex.
+    struct THalfPlane {
+      TLPoint From, Along;
+      double Inside;
+    };
+    const THalfPlane planes[3] = {{a[0], p, sign},
+                                  {p, TLPoint::Make(q.X - p.X, q.Y - p.Y), sign},
+                                  {a[0], q, -sign}};
+    ring = b;
+    for (const THalfPlane& h : planes) {
+      ClipRingByHalfPlane(ring, next, [&](const TLPoint& P) {
+        return h.Inside * cross(h.Along.X, h.Along.Y, P.X - h.From.X, P.Y - h.From.Y);
+      });
+      if (ring.empty()) break;
+    }
+    AddRingIntegrals(ring, sign, Area, Sx, Sy);
+  }
+  // To the moments about Origin.
+  Sx += Area * (o.Y - Origin.Y);
+  Sy += Area * (o.X - Origin.X);
 }
 
 TLoadResultant SourceLoadsOnPlate(const IPtr<IModel>& Model, const TPlateOutlines& Outlines, int32_t PlateIndex,

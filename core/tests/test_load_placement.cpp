@@ -563,5 +563,100 @@ TEST(LoadFaults, CommonPartOfRingsIsExactForNotchesAndSharedSides) {
   }
 }
 
+// Outlines drawn as unions of disjoint axis-aligned rectangles in a frame of their own, so that the common part
+// of two is the union of the rectangles' pairwise overlaps: an answer built without clipping or boundary pieces.
+struct TRectangle {
+  double X1, Y1, X2, Y2;
+};
+struct TBlockShape {
+  std::vector<TLPoint> Ring;  // counter-clockwise in the shape's frame
+  std::vector<TRectangle> Blocks;
+};
+
+TBlockShape shifted(TBlockShape S, double Dx, double Dy) {
+  for (TLPoint& p : S.Ring) p = TLPoint::Make(p.X + Dx, p.Y + Dy);
+  for (TRectangle& b : S.Blocks) b = {b.X1 + Dx, b.Y1 + Dy, b.X2 + Dx, b.Y2 + Dy};
+  return S;
+}
+
+TBlockShape box(double X1, double Y1, double X2, double Y2) {
+  return {{{X1, Y1}, {X2, Y1}, {X2, Y2}, {X1, Y2}}, {{X1, Y1, X2, Y2}}};
+}
+
+// The sides of two outlines on one another or a rounding to a few snaps apart, convex and not, at the origin
+// and at the site, turned by odd angles and 45°: the common part's area and both first moments are those of
+// the overlaps of the blocks. A boundary piece counted twice (or dropped) moves the moments though not the area.
+TEST(LoadFaults, CommonPartOfRingsCountsASharedBoundaryOnce) {
+  const TBlockShape l{{{0, 0}, {8, 0}, {8, 2}, {2, 2}, {2, 6}, {0, 6}}, {{0, 0, 8, 2}, {0, 2, 2, 6}}};
+  const TBlockShape u{{{0, 0}, {9, 0}, {9, 6}, {6, 6}, {6, 2}, {3, 2}, {3, 6}, {0, 6}},
+                      {{0, 0, 9, 2}, {0, 2, 3, 6}, {6, 2, 9, 6}}};
+  const TBlockShape notched{{{0, 0}, {9, 0}, {9, 6}, {5, 6}, {5, 3}, {4, 3}, {4, 6}, {0, 6}},
+                            {{0, 0, 4, 6}, {4, 0, 5, 3}, {5, 0, 9, 6}}};
+  struct TPair {
+    const char* Name;
+    TBlockShape A, B;
+  };
+  const TPair pairs[] = {
+      {"U on itself", u, u},
+      {"L on itself", l, l},
+      {"notched on itself", notched, notched},
+      {"U under its box's lower part", u, box(0, 0, 9, 4)},
+      {"U over its notch", u, box(2, 1, 7, 6)},
+      {"L in its box", l, box(0, 0, 8, 6)},
+      {"notched over the notch", notched, box(3, 3, 6, 6)},
+      {"notched beside its side", notched, box(9, 0, 12, 6)},
+      {"L against U", l, u},
+      {"notched against L", notched, l},
+  };
+  const double size = 9, snap = 1e-3;
+  std::vector<double> offsets{0};
+  for (const double rel : {1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7})
+    for (const double sign : {1.0, -1.0}) offsets.push_back(sign * rel * size);
+  for (const double times : {0.5, 2.0, 5.0})
+    for (const double sign : {1.0, -1.0}) offsets.push_back(sign * times * snap);
+  const double angles[] = {0, 13, 45, 161, 97.3};
+  int32_t failures = 0;
+  for (const TPair& pair : pairs)
+    for (const double d : offsets)
+      for (int32_t way = 0; way < 3; ++way) {
+        const TBlockShape b = shifted(pair.B, way == 1 ? 0 : d, way == 0 ? 0 : d);
+        // The exact common part in the shapes' frame.
+        double area = 0, mx = 0, my = 0;
+        for (const TRectangle& p : pair.A.Blocks)
+          for (const TRectangle& q : b.Blocks) {
+            const double x1 = std::max(p.X1, q.X1), x2 = std::min(p.X2, q.X2);
+            const double y1 = std::max(p.Y1, q.Y1), y2 = std::min(p.Y2, q.Y2);
+            if (!(x2 > x1 && y2 > y1)) continue;
+            const double a = (x2 - x1) * (y2 - y1);
+            area += a, mx += a * (x1 + x2) / 2, my += a * (y1 + y2) / 2;
+          }
+        for (const TLPoint& site : Sites)
+          for (const double angle : angles) {
+            const double c = std::cos(angle * std::numbers::pi / 180), s = std::sin(angle * std::numbers::pi / 180);
+            const auto place = [&](const std::vector<TLPoint>& R) {
+              std::vector<TLPoint> result;
+              for (const TLPoint& p : R) result.push_back(TLPoint::Make(site.X + c * p.X - s * p.Y, site.Y + s * p.X + c * p.Y));
+              return result;
+            };
+            // The moments about a point off both outlines, as the callers take them about a corner or a centre.
+            const TLPoint origin = TLPoint::Make(site.X + 3.5, site.Y - 2.25);
+            const double sy = c * mx - s * my + area * (site.X - origin.X);
+            const double sx = s * mx + c * my + area * (site.Y - origin.Y);
+            double gotArea, gotSx, gotSy;
+            CommonPartOfRings(place(pair.A.Ring), place(b.Ring), origin, gotArea, gotSx, gotSy);
+            // Placing a vertex at the site rounds it by about 1e-9 m, which moves the area by about 1e-9 m² here.
+            const double tolerance = 1e-9 * 54 * size;
+            const bool isRight = std::fabs(gotArea - area) < 1e-9 * 54 && std::fabs(gotSx - sx) < tolerance &&
+                                 std::fabs(gotSy - sy) < tolerance;
+            if (!isRight && ++failures <= 12)
+              ADD_FAILURE() << fmt::format("{}, offset {} along {}, at {}, turned {}°: area {} != {}, Sx {} != {}, "
+                                           "Sy {} != {}",
+                                           pair.Name, d, way == 0 ? "x" : way == 1 ? "y" : "x and y", site.X, angle,
+                                           gotArea, area, gotSx, sx, gotSy, sy);
+          }
+      }
+  EXPECT_EQ(failures, 0);
+}
+
 }  // namespace
 }  // namespace core::test
