@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -17,6 +19,7 @@
 #include "Common.Geometry.Classes.Polygon.h"
 #include "RuvoltCore.CalculatedData.BoreholeData.h"
 #include "RuvoltCore.OutsideLoads.h"
+#include "RuvoltCore.Project.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Solver.LoadBalance.h"
 #include "RuvoltCore.Solver.h"
@@ -564,7 +567,7 @@ TEST(LoadFaults, CommonPartOfRingsIsExactForNotchesAndSharedSides) {
 }
 
 // Outlines drawn as unions of disjoint axis-aligned rectangles in a frame of their own, so that the common part
-// of two is the union of the rectangles' pairwise overlaps: an answer built without clipping or boundary pieces.
+// of several is the union of the rectangles' overlaps: an answer built without clipping or boundary pieces.
 struct TRectangle {
   double X1, Y1, X2, Y2;
 };
@@ -583,15 +586,35 @@ TBlockShape box(double X1, double Y1, double X2, double Y2) {
   return {{{X1, Y1}, {X2, Y1}, {X2, Y2}, {X1, Y2}}, {{X1, Y1, X2, Y2}}};
 }
 
+// The area and the static moments (Mx = ∫x, My = ∫y) of the part common to every shape.
+std::array<double, 3> exactCommonPart(const std::vector<const TBlockShape*>& Shapes) {
+  std::array<double, 3> sum{0, 0, 0};
+  const std::function<void(size_t, TRectangle)> add = [&](size_t K, TRectangle R) {
+    if (!(R.X2 > R.X1 && R.Y2 > R.Y1)) return;
+    if (K == Shapes.size()) {
+      const double a = (R.X2 - R.X1) * (R.Y2 - R.Y1);
+      sum[0] += a, sum[1] += a * (R.X1 + R.X2) / 2, sum[2] += a * (R.Y1 + R.Y2) / 2;
+      return;
+    }
+    for (const TRectangle& q : Shapes[K]->Blocks)
+      add(K + 1, {std::max(R.X1, q.X1), std::max(R.Y1, q.Y1), std::min(R.X2, q.X2), std::min(R.Y2, q.Y2)});
+  };
+  add(0, {-INFINITY, -INFINITY, INFINITY, INFINITY});
+  return sum;
+}
+
 // The sides of two outlines on one another or a rounding to a few snaps apart, convex and not, at the origin
 // and at the site, turned by odd angles and 45°: the common part's area and both first moments are those of
 // the overlaps of the blocks. A boundary piece counted twice (or dropped) moves the moments though not the area.
+// The part of an area load that a plate holds asks the same, with and without a plate before it in model order
+// that shares a side with it and takes a corner of it.
 TEST(LoadFaults, CommonPartOfRingsCountsASharedBoundaryOnce) {
   const TBlockShape l{{{0, 0}, {8, 0}, {8, 2}, {2, 2}, {2, 6}, {0, 6}}, {{0, 0, 8, 2}, {0, 2, 2, 6}}};
   const TBlockShape u{{{0, 0}, {9, 0}, {9, 6}, {6, 6}, {6, 2}, {3, 2}, {3, 6}, {0, 6}},
                       {{0, 0, 9, 2}, {0, 2, 3, 6}, {6, 2, 9, 6}}};
   const TBlockShape notched{{{0, 0}, {9, 0}, {9, 6}, {5, 6}, {5, 3}, {4, 3}, {4, 6}, {0, 6}},
                             {{0, 0, 4, 6}, {4, 0, 5, 3}, {5, 0, 9, 6}}};
+  const TBlockShape earlier = box(-4, 0, 1, 3);
   struct TPair {
     const char* Name;
     TBlockShape A, B;
@@ -620,16 +643,8 @@ TEST(LoadFaults, CommonPartOfRingsCountsASharedBoundaryOnce) {
     for (const double d : offsets)
       for (int32_t way = 0; way < 3; ++way) {
         const TBlockShape b = shifted(pair.B, way == 1 ? 0 : d, way == 0 ? 0 : d);
-        // The exact common part in the shapes' frame.
-        double area = 0, mx = 0, my = 0;
-        for (const TRectangle& p : pair.A.Blocks)
-          for (const TRectangle& q : b.Blocks) {
-            const double x1 = std::max(p.X1, q.X1), x2 = std::min(p.X2, q.X2);
-            const double y1 = std::max(p.Y1, q.Y1), y2 = std::min(p.Y2, q.Y2);
-            if (!(x2 > x1 && y2 > y1)) continue;
-            const double a = (x2 - x1) * (y2 - y1);
-            area += a, mx += a * (x1 + x2) / 2, my += a * (y1 + y2) / 2;
-          }
+        const std::array<double, 3> common = exactCommonPart({&pair.A, &b}),
+                                    taken = exactCommonPart({&pair.A, &b, &earlier});
         for (const TLPoint& site : Sites)
           for (const double angle : angles) {
             const double c = std::cos(angle * std::numbers::pi / 180), s = std::sin(angle * std::numbers::pi / 180);
@@ -638,21 +653,38 @@ TEST(LoadFaults, CommonPartOfRingsCountsASharedBoundaryOnce) {
               for (const TLPoint& p : R) result.push_back(TLPoint::Make(site.X + c * p.X - s * p.Y, site.Y + s * p.X + c * p.Y));
               return result;
             };
+            const std::vector<TLPoint> ringA = place(pair.A.Ring), ringB = place(b.Ring);
             // The moments about a point off both outlines, as the callers take them about a corner or a centre.
             const TLPoint origin = TLPoint::Make(site.X + 3.5, site.Y - 2.25);
-            const double sy = c * mx - s * my + area * (site.X - origin.X);
-            const double sx = s * mx + c * my + area * (site.Y - origin.Y);
-            double gotArea, gotSx, gotSy;
-            CommonPartOfRings(place(pair.A.Ring), place(b.Ring), origin, gotArea, gotSx, gotSy);
-            // Placing a vertex at the site rounds it by about 1e-9 m, which moves the area by about 1e-9 m² here.
-            const double tolerance = 1e-9 * 54 * size;
-            const bool isRight = std::fabs(gotArea - area) < 1e-9 * 54 && std::fabs(gotSx - sx) < tolerance &&
-                                 std::fabs(gotSy - sy) < tolerance;
-            if (!isRight && ++failures <= 12)
-              ADD_FAILURE() << fmt::format("{}, offset {} along {}, at {}, turned {}°: area {} != {}, Sx {} != {}, "
-                                           "Sy {} != {}",
-                                           pair.Name, d, way == 0 ? "x" : way == 1 ? "y" : "x and y", site.X, angle,
-                                           gotArea, area, gotSx, sx, gotSy, sy);
+            const auto check = [&](const char* What, const std::array<double, 3>& Part, double Area, double Sx,
+                                   double Sy) {
+              const double sy = c * Part[1] - s * Part[2] + Part[0] * (site.X - origin.X);
+              const double sx = s * Part[1] + c * Part[2] + Part[0] * (site.Y - origin.Y);
+              // Placing a vertex at the site rounds it by about 1e-9 m, which moves the area by about 1e-9 m².
+              const double tolerance = 1e-9 * 54 * size;
+              const bool isRight = std::fabs(Area - Part[0]) < 1e-9 * 54 && std::fabs(Sx - sx) < tolerance &&
+                                   std::fabs(Sy - sy) < tolerance;
+              if (!isRight && ++failures <= 400)
+                ADD_FAILURE() << fmt::format("{}: {}, offset {} along {}, at {}, turned {}°: area {} != {}, Sx {} != "
+                                             "{}, Sy {} != {}",
+                                             What, pair.Name, d, way == 0 ? "x" : way == 1 ? "y" : "x and y", site.X,
+                                             angle, Area, Part[0], Sx, sx, Sy, sy);
+            };
+            double area, sx, sy;
+            CommonPartOfRings(ringA, ringB, origin, area, sx, sy);
+            check("common part", common, area, sx, sy);
+            // Fewer frames for the plates: a model is made for each.
+            if (angle != 13 && angle != 45) continue;
+            const auto project = Make<TProject>();
+            const auto model = project->GetModel();
+            for (const std::vector<TLPoint>& ring : {place(earlier.Ring), ringA}) {
+              const auto outline = model->GetPlates()->AddNew()->GetPolygons()->AddNew()->GetPoints();
+              for (const TLPoint& p : ring) outline->AddNew(p.X, p.Y);
+            }
+            const TPlateOutlines outlines(model);
+            outlines.HeldPartOf(1, &ringB, origin, area, sx, sy);
+            check("held behind an earlier plate", {common[0] - taken[0], common[1] - taken[1], common[2] - taken[2]},
+                  area, sx, sy);
           }
       }
   EXPECT_EQ(failures, 0);
