@@ -115,17 +115,19 @@ bool areClearlyApart(const TGridBox& A, const TGridBox& B, double Scale = 0) {
   return A.XMin > B.XMax + m || B.XMin > A.XMax + m || A.YMin > B.YMax + m || B.YMin > A.YMax + m;
 }
 
-// Adds Sign × the boundary integrals of the part of Ring inside every ring of Fans from the K-th on (all
-// counter-clockwise, in one frame). A ring is the signed sum of the triangles of its fan from its first vertex:
+// The part of Ring inside every ring of Fans from the K-th on (all counter-clockwise, in one frame), as closed
+// rings each with a sign (Sign times the signs of the triangles that clipped it), handed to Piece. A ring is the signed sum of the triangles of its fan from its first vertex:
 // each point inside it lies in one more counter-clockwise triangle than clockwise ones. So the part is the
 // signed sum of the parts that the triangles clip off Ring, each a closed ring, and a side of Ring along a side
 // of a fan's ring is kept or cut by one sign test. A fan's diagonal is tested alike from both triangles beside
 // it (from the first vertex towards the far one), so a point on it or a rounding off it goes to one of the two.
+using TPieceSink = std::function<void(const std::vector<TLPoint>&, double)>;
+
 void addCommonPart(const std::vector<TLPoint>& Ring, const std::vector<const std::vector<TLPoint>*>& Fans, size_t K,
-                   double Sign, double& Area, double& Sx, double& Sy) {
+                   double Sign, const TPieceSink& Piece) {
   if (Ring.empty()) return;
   if (K == Fans.size()) {
-    AddRingIntegrals(Ring, Sign, Area, Sx, Sy);
+    Piece(Ring, Sign);
     return;
   }
   const std::vector<TLPoint>& a = *Fans[K];
@@ -156,13 +158,30 @@ void addCommonPart(const std::vector<TLPoint>& Ring, const std::vector<const std
       });
       if (ring.empty()) break;
     }
-    addCommonPart(ring, Fans, K + 1, Sign * sign, Area, Sx, Sy);
+    addCommonPart(ring, Fans, K + 1, Sign * sign, Piece);
   }
 }
 
+// Ring (counter-clockwise) is convex and Piece lies in it: every vertex of Piece on the inner side of every side,
+// or on it.
+bool isWithinConvex(const std::vector<TLPoint>& Piece, const std::vector<TLPoint>& Ring) {
+  const size_t n = Ring.size();
+  for (size_t k = 0; k < n; ++k) {
+    const TLPoint &a = Ring[k], &b = Ring[(k + 1) % n], &c = Ring[(k + 2) % n];
+    if (cross(b.X - a.X, b.Y - a.Y, c.X - b.X, c.Y - b.Y) < 0) return false;
+  }
+  for (size_t k = 0; k < n; ++k) {
+    const TLPoint &a = Ring[k], &b = Ring[(k + 1) % n];
+    for (const TLPoint& p : Piece)
+      if (cross(b.X - a.X, b.Y - a.Y, p.X - a.X, p.Y - a.Y) < 0) return false;
+  }
+  return true;
+}
+
 // The area and the static moments (relative to Origin) of the part of the plane inside every ring of Ins and
-// outside every ring of Outs: the common part of the Ins, less by inclusion and exclusion its common parts with
-// the Outs (only sets of Outs whose boxes meet it and one another add anything: plates overlap rarely).
+// outside every ring of Outs: the common part of the Ins as signed closed pieces, from which each Out in turn
+// takes its own common part with them (a piece wholly within a convex Out goes at once, so that plates drawn
+// over one another cost no more than one).
 void partOfRings(const std::vector<const std::vector<TLPoint>*>& Ins,
                  const std::vector<const std::vector<TLPoint>*>& Outs, const TLPoint& Origin, double& Area,
                  double& Sx, double& Sy) {
@@ -179,10 +198,6 @@ void partOfRings(const std::vector<const std::vector<TLPoint>*>& Ins,
     if (boxes.front().IsApart(boxes.back())) return;
   }
   const size_t inCount = rings.size();
-  TBox common = boxes.front();
-  for (const TBox& box : boxes)
-    common = {std::fmax(common.XMin, box.XMin), std::fmax(common.YMin, box.YMin), std::fmin(common.XMax, box.XMax),
-              std::fmin(common.YMax, box.YMax)};
   // An outer ring plainly apart from an inner one is passed over before it is copied (a plate among many has
   // many rings before it).
   std::vector<TGridBox> inBoxes;
@@ -206,18 +221,24 @@ void partOfRings(const std::vector<const std::vector<TLPoint>*>& Ins,
   std::vector<const std::vector<TLPoint>*> fans;
   for (size_t k = 0; k < inCount; ++k)
     if (k != clipped) fans.push_back(&rings[k]);
-  const std::function<void(size_t, double, const TBox&)> addTerms = [&](size_t Next, double Sign, const TBox& Box) {
-    addCommonPart(rings[clipped], fans, 0, Sign, Area, Sx, Sy);
-    for (size_t k = Next; k < rings.size(); ++k) {
-      if (Box.IsApart(boxes[k])) continue;
-      const TBox meet{std::fmax(Box.XMin, boxes[k].XMin), std::fmax(Box.YMin, boxes[k].YMin),
-                      std::fmin(Box.XMax, boxes[k].XMax), std::fmin(Box.YMax, boxes[k].YMax)};
-      fans.push_back(&rings[k]);
-      addTerms(k + 1, -Sign, meet);
-      fans.pop_back();
+  std::vector<std::pair<std::vector<TLPoint>, double>> pieces, next;
+  const TPieceSink keep = [&](const std::vector<TLPoint>& Piece, double Sign) { next.emplace_back(Piece, Sign); };
+  addCommonPart(rings[clipped], fans, 0, 1, keep);
+  for (size_t k = inCount; k < rings.size() && !next.empty(); ++k) {
+    pieces.swap(next);
+    next.clear();
+    const std::vector<const std::vector<TLPoint>*> out{&rings[k]};
+    for (const auto& [piece, sign] : pieces) {
+      if (TBox::Of(piece).IsApart(boxes[k])) {
+        next.emplace_back(piece, sign);
+        continue;
+      }
+      if (isWithinConvex(piece, rings[k])) continue;
+      next.emplace_back(piece, sign);
+      addCommonPart(piece, out, 0, -sign, keep);
     }
-  };
-  addTerms(inCount, 1, common);
+  }
+  for (const auto& [piece, sign] : next) AddRingIntegrals(piece, sign, Area, Sx, Sy);
   // To the moments about Origin.
   Sx += Area * (frame.Y - Origin.Y);
   Sy += Area * (frame.X - Origin.X);

@@ -606,15 +606,16 @@ std::array<double, 3> exactCommonPart(const std::vector<const TBlockShape*>& Sha
 // The sides of two outlines on one another or a rounding to a few snaps apart, convex and not, at the origin
 // and at the site, turned by odd angles and 45°: the common part's area and both first moments are those of
 // the overlaps of the blocks. A boundary piece counted twice (or dropped) moves the moments though not the area.
-// The part of an area load that a plate holds asks the same, with and without a plate before it in model order
-// that shares a side with it and takes a corner of it.
+// The part of an area load that a plate holds asks the same, behind two plates before it in model order that
+// overlap each other, one sharing a side with it and taking a corner of it.
 TEST(LoadFaults, CommonPartOfRingsCountsASharedBoundaryOnce) {
   const TBlockShape l{{{0, 0}, {8, 0}, {8, 2}, {2, 2}, {2, 6}, {0, 6}}, {{0, 0, 8, 2}, {0, 2, 2, 6}}};
   const TBlockShape u{{{0, 0}, {9, 0}, {9, 6}, {6, 6}, {6, 2}, {3, 2}, {3, 6}, {0, 6}},
                       {{0, 0, 9, 2}, {0, 2, 3, 6}, {6, 2, 9, 6}}};
   const TBlockShape notched{{{0, 0}, {9, 0}, {9, 6}, {5, 6}, {5, 3}, {4, 3}, {4, 6}, {0, 6}},
                             {{0, 0, 4, 6}, {4, 0, 5, 3}, {5, 0, 9, 6}}};
-  const TBlockShape earlier = box(-4, 0, 1, 3);
+  // Plates before the loaded one: a box along its lower side over its corner, and an L over both.
+  const TBlockShape earlier = box(-4, 0, 1, 3), earlierL = shifted(l, -7, 1);
   struct TPair {
     const char* Name;
     TBlockShape A, B;
@@ -643,8 +644,14 @@ TEST(LoadFaults, CommonPartOfRingsCountsASharedBoundaryOnce) {
     for (const double d : offsets)
       for (int32_t way = 0; way < 3; ++way) {
         const TBlockShape b = shifted(pair.B, way == 1 ? 0 : d, way == 0 ? 0 : d);
-        const std::array<double, 3> common = exactCommonPart({&pair.A, &b}),
-                                    taken = exactCommonPart({&pair.A, &b, &earlier});
+        const std::array<double, 3> common = exactCommonPart({&pair.A, &b});
+        std::array<double, 3> held = common;
+        for (const auto& [shapes, sign] : {std::pair{std::vector{&pair.A, &b, &earlier}, -1.0},
+                                           std::pair{std::vector{&pair.A, &b, &earlierL}, -1.0},
+                                           std::pair{std::vector{&pair.A, &b, &earlier, &earlierL}, 1.0}}) {
+          const std::array<double, 3> part = exactCommonPart(shapes);
+          for (size_t k = 0; k < 3; ++k) held[k] += sign * part[k];
+        }
         for (const TLPoint& site : Sites)
           for (const double angle : angles) {
             const double c = std::cos(angle * std::numbers::pi / 180), s = std::sin(angle * std::numbers::pi / 180);
@@ -664,7 +671,7 @@ TEST(LoadFaults, CommonPartOfRingsCountsASharedBoundaryOnce) {
               const double tolerance = 1e-9 * 54 * size;
               const bool isRight = std::fabs(Area - Part[0]) < 1e-9 * 54 && std::fabs(Sx - sx) < tolerance &&
                                    std::fabs(Sy - sy) < tolerance;
-              if (!isRight && ++failures <= 400)
+              if (!isRight && ++failures <= 12)
                 ADD_FAILURE() << fmt::format("{}: {}, offset {} along {}, at {}, turned {}°: area {} != {}, Sx {} != "
                                              "{}, Sy {} != {}",
                                              What, pair.Name, d, way == 0 ? "x" : way == 1 ? "y" : "x and y", site.X,
@@ -677,17 +684,43 @@ TEST(LoadFaults, CommonPartOfRingsCountsASharedBoundaryOnce) {
             if (angle != 13 && angle != 45) continue;
             const auto project = Make<TProject>();
             const auto model = project->GetModel();
-            for (const std::vector<TLPoint>& ring : {place(earlier.Ring), ringA}) {
+            for (const std::vector<TLPoint>& ring : {place(earlier.Ring), place(earlierL.Ring), ringA}) {
               const auto outline = model->GetPlates()->AddNew()->GetPolygons()->AddNew()->GetPoints();
               for (const TLPoint& p : ring) outline->AddNew(p.X, p.Y);
             }
             const TPlateOutlines outlines(model);
-            outlines.HeldPartOf(1, &ringB, origin, area, sx, sy);
-            check("held behind an earlier plate", {common[0] - taken[0], common[1] - taken[1], common[2] - taken[2]},
-                  area, sx, sy);
+            outlines.HeldPartOf(2, &ringB, origin, area, sx, sy);
+            check("held behind earlier plates", held, area, sx, sy);
           }
       }
   EXPECT_EQ(failures, 0);
+}
+
+// A plate drawn over by copies of itself (and one turned L among them) holds a load once, in the first copy;
+// the copies hold nothing of it, however many there are.
+TEST(LoadFaults, PlatesDrawnOverOneAnotherHoldTheirLoadOnce) {
+  const TLPoint site = Sites[1];
+  const auto project = Make<TProject>();
+  const auto model = project->GetModel();
+  const auto addPlate = [&](const std::vector<TLPoint>& Ring) {
+    const auto outline = model->GetPlates()->AddNew()->GetPolygons()->AddNew()->GetPoints();
+    for (const TLPoint& p : Ring) outline->AddNew(site.X + p.X, site.Y + p.Y);
+  };
+  for (int32_t k = 0; k < 40; ++k) addPlate({{0, 0}, {9, 0}, {9, 6}, {0, 6}});
+  addPlate({{0, 0}, {9, 0}, {9, 2}, {2, 2}, {2, 6}, {0, 6}});
+  for (int32_t k = 0; k < 40; ++k) addPlate({{0, 0}, {9, 0}, {9, 6}, {0, 6}});
+  const TPlateOutlines outlines(model);
+  const std::vector<TLPoint> load{TLPoint::Make(site.X + 1, site.Y + 1), TLPoint::Make(site.X + 12, site.Y + 1),
+                                  TLPoint::Make(site.X + 12, site.Y + 4), TLPoint::Make(site.X + 1, site.Y + 4)};
+  const TLPoint origin = TLPoint::Make(site.X, site.Y);
+  for (int32_t plate = 0; plate < 81; ++plate) {
+    double area, sx, sy;
+    outlines.HeldPartOf(plate, &load, origin, area, sx, sy);
+    const double expected = plate == 0 ? 24 : 0;
+    EXPECT_NEAR(area, expected, 1e-9) << "plate " << plate;
+    EXPECT_NEAR(sy, expected * 5, 1e-8) << "plate " << plate;
+    EXPECT_NEAR(sx, expected * 2.5, 1e-8) << "plate " << plate;
+  }
 }
 
 }  // namespace
