@@ -116,10 +116,11 @@ bool areClearlyApart(const TGridBox& A, const TGridBox& B, double Scale = 0) {
 }
 
 // The part of Ring inside every ring of Fans from the K-th on (all counter-clockwise, in one frame), as closed
-// rings each with a sign (Sign times the signs of the triangles that clipped it), handed to Piece. A ring is the signed sum of the triangles of its fan from its first vertex:
-// each point inside it lies in one more counter-clockwise triangle than clockwise ones. So the part is the
-// signed sum of the parts that the triangles clip off Ring, each a closed ring, and a side of Ring along a side
-// of a fan's ring is kept or cut by one sign test. A fan's diagonal is tested alike from both triangles beside
+// rings each with a sign (Sign times the signs of the triangles that clipped it), handed to Piece. A ring is the
+// signed sum of the triangles of its fan from its first vertex: each point inside it lies in one more
+// counter-clockwise triangle than clockwise ones. So the part is the signed sum of the parts that the triangles
+// clip off Ring, each a closed ring, and a side of Ring along a side of a fan's ring is kept or cut by one sign
+// test. A fan's diagonal is tested alike from both triangles beside
 // it (from the first vertex towards the far one), so a point on it or a rounding off it goes to one of the two.
 using TPieceSink = std::function<void(const std::vector<TLPoint>&, double)>;
 
