@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <fmt/format.h>
 
@@ -55,66 +56,6 @@ std::vector<double> cutsAlong(const TLPoint& A, const TLPoint& B, const std::vec
   for (double& t : ts) t = std::clamp(t, 0.0, 1.0);
   std::sort(ts.begin(), ts.end());
   return ts;
-}
-
-// The side of Ring that P lies on, running the same way as A–B; false when none does.
-bool hasSideAlong(const std::vector<TLPoint>& Ring, const TLPoint& P, const TLPoint& A, const TLPoint& B,
-                  double Scale) {
-  const size_t n = Ring.size();
-  for (size_t k = 0; k < n; ++k) {
-    const TLPoint& c = Ring[k];
-    const TLPoint& d = Ring[(k + 1) % n];
-    if (!common::IsPointOnSegment(P, c, d, Scale)) continue;
-    if ((d.X - c.X) * (B.X - A.X) + (d.Y - c.Y) * (B.Y - A.Y) > 0) return true;
-  }
-  return false;
-}
-
-// Adds the boundary integrals of the pieces of the sides of Rings[K] that bound the region inside every ring
-// flagged in IsOut as false and outside every ring flagged true (all counter-clockwise). A piece on a side of an
-// earlier ring is that ring's to count. On either side of a piece, a ring whose side the piece runs along holds
-// that side's inside when its own inside lies there.
-void addBoundingSides(const std::vector<std::vector<TLPoint>>& Rings, const std::vector<bool>& IsOut, size_t K,
-                      double Scale, double& Area, double& Sx, double& Sy) {
-  const std::vector<TLPoint>& ring = Rings[K];
-  const size_t n = ring.size();
-  for (size_t k = 0; k < n; ++k) {
-    const TLPoint& a = ring[k];
-    const TLPoint& b = ring[(k + 1) % n];
-    std::vector<double> ts{0.0, 1.0};
-    for (size_t r = 0; r < Rings.size(); ++r)
-      if (r != K) {
-        const std::vector<double> cuts = cutsAlong(a, b, Rings[r], Scale);
-        ts.insert(ts.end(), cuts.begin(), cuts.end());
-      }
-    std::sort(ts.begin(), ts.end());
-    for (size_t j = 0; j + 1 < ts.size(); ++j) {
-      if (!(ts[j + 1] > ts[j])) continue;
-      const auto at = [&](double t) { return TLPoint::Make(a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y)); };
-      const TLPoint p = at(ts[j]), q = at(ts[j + 1]), m = at((ts[j] + ts[j + 1]) / 2);
-      bool isLeft = !IsOut[K], isRight = IsOut[K], isCounted = true;
-      for (size_t r = 0; r < Rings.size() && isCounted; ++r) {
-        if (r == K) continue;
-        bool isLeftIn = false, isRightIn = false;
-        switch (common::PlaceOfPoint(Rings[r], m, Scale)) {
-          case common::ppInside: isLeftIn = isRightIn = true; break;
-          case common::ppBoundary:
-            isLeftIn = hasSideAlong(Rings[r], m, a, b, Scale);
-            isRightIn = hasSideAlong(Rings[r], m, b, a, Scale);
-            isCounted = r > K || !(isLeftIn || isRightIn);
-            break;
-          default: break;
-        }
-        isLeft = isLeft && isLeftIn != IsOut[r];
-        isRight = isRight && isRightIn != IsOut[r];
-      }
-      if (!isCounted || isLeft == isRight) continue;
-      const double sign = isLeft ? 1 : -1;
-      Area += sign * cross(p.X, p.Y, q.X, q.Y) / 2;
-      Sy += sign * (q.Y - p.Y) * (p.X * p.X + p.X * q.X + q.X * q.X) / 6;
-      Sx -= sign * (q.X - p.X) * (p.Y * p.Y + p.Y * q.Y + q.Y * q.Y) / 6;
-    }
-  }
 }
 
 std::vector<std::vector<TLPoint>> ringsOf(const IPtr<IPlate>& Plate) {
@@ -174,25 +115,89 @@ bool areClearlyApart(const TGridBox& A, const TGridBox& B, double Scale = 0) {
   return A.XMin > B.XMax + m || B.XMin > A.XMax + m || A.YMin > B.YMax + m || B.YMin > A.YMax + m;
 }
 
+// The part of Ring inside every ring of Fans from the K-th on (all counter-clockwise, in one frame), as closed
+// rings each with a sign (Sign times the signs of the triangles that clipped it), handed to Piece. A ring is the
+// signed sum of the triangles of its fan from its first vertex: each point inside it lies in one more
+// counter-clockwise triangle than clockwise ones. So the part is the signed sum of the parts that the triangles
+// clip off Ring, each a closed ring, and a side of Ring along a side of a fan's ring is kept or cut by one sign
+// test. A fan's diagonal is tested alike from both triangles beside
+// it (from the first vertex towards the far one), so a point on it or a rounding off it goes to one of the two.
+using TPieceSink = std::function<void(const std::vector<TLPoint>&, double)>;
+
+void addCommonPart(const std::vector<TLPoint>& Ring, const std::vector<const std::vector<TLPoint>*>& Fans, size_t K,
+                   double Sign, const TPieceSink& Piece) {
+  if (Ring.empty()) return;
+  if (K == Fans.size()) {
+    Piece(Ring, Sign);
+    return;
+  }
+  const std::vector<TLPoint>& a = *Fans[K];
+  const TBox ringBox = TBox::Of(Ring);
+  const TLPoint& o = a[0];
+  std::vector<TLPoint> ring, scratch;
+  for (size_t k = 1; k + 1 < a.size(); ++k) {
+    const TLPoint &p = a[k], &q = a[k + 1];
+    const TLPoint op = TLPoint::Make(p.X - o.X, p.Y - o.Y), oq = TLPoint::Make(q.X - o.X, q.Y - o.Y);
+    const double turn = cross(op.X, op.Y, oq.X, oq.Y);
+    if (turn == 0) continue;
+    TBox box;
+    for (const TLPoint* v : {&o, &p, &q}) box.Add(v->X, v->Y);
+    if (box.IsApart(ringBox)) continue;
+    const double sign = turn > 0 ? 1 : -1;
+    // The triangle's three half-planes, each as the side of a line through From along Along; Inside is the sign
+    // that keeps a point.
+    struct THalfPlane {
+      TLPoint From, Along;
+      double Inside;
+    };
+    const THalfPlane planes[3] = {
+        {o, op, sign}, {p, TLPoint::Make(q.X - p.X, q.Y - p.Y), sign}, {o, oq, -sign}};
+    ring = Ring;
+    for (const THalfPlane& h : planes) {
+      ClipRingByHalfPlane(ring, scratch, [&](const TLPoint& P) {
+        return h.Inside * cross(h.Along.X, h.Along.Y, P.X - h.From.X, P.Y - h.From.Y);
+      });
+      if (ring.empty()) break;
+    }
+    addCommonPart(ring, Fans, K + 1, Sign * sign, Piece);
+  }
+}
+
+// Ring (counter-clockwise) is convex and Piece lies in it: every vertex of Piece on the inner side of every side,
+// or on it.
+bool isWithinConvex(const std::vector<TLPoint>& Piece, const std::vector<TLPoint>& Ring) {
+  const size_t n = Ring.size();
+  for (size_t k = 0; k < n; ++k) {
+    const TLPoint &a = Ring[k], &b = Ring[(k + 1) % n], &c = Ring[(k + 2) % n];
+    if (cross(b.X - a.X, b.Y - a.Y, c.X - b.X, c.Y - b.Y) < 0) return false;
+  }
+  for (size_t k = 0; k < n; ++k) {
+    const TLPoint &a = Ring[k], &b = Ring[(k + 1) % n];
+    for (const TLPoint& p : Piece)
+      if (cross(b.X - a.X, b.Y - a.Y, p.X - a.X, p.Y - a.Y) < 0) return false;
+  }
+  return true;
+}
+
 // The area and the static moments (relative to Origin) of the part of the plane inside every ring of Ins and
-// outside every ring of Outs, by the boundary integrals over the pieces of their sides that bound it.
+// outside every ring of Outs: the common part of the Ins as signed closed pieces, from which each Out in turn
+// takes its own common part with them (a piece wholly within a convex Out goes at once, so that plates drawn
+// over one another cost no more than one).
 void partOfRings(const std::vector<const std::vector<TLPoint>*>& Ins,
                  const std::vector<const std::vector<TLPoint>*>& Outs, const TLPoint& Origin, double& Area,
                  double& Sx, double& Sy) {
   Area = Sx = Sy = 0;
+  if (Ins.empty()) return;
   std::vector<std::vector<TLPoint>> rings;
   std::vector<TBox> boxes;
-  std::vector<bool> isOut;
-  double scale = 0;
+  // In the frame of the first ring's first vertex, so that site coordinates keep their digits.
+  const TLPoint frame = Ins.front()->empty() ? Origin : Ins.front()->front();
   for (const std::vector<TLPoint>* ring : Ins) {
     if (ring->size() < 3) return;
-    rings.push_back(localCounterClockwise(*ring, Origin));
+    rings.push_back(localCounterClockwise(*ring, frame));
     boxes.push_back(TBox::Of(rings.back()));
     if (boxes.front().IsApart(boxes.back())) return;
-    isOut.push_back(false);
-    scale = std::fmax(scale, common::GeoScaleOf(*ring));
   }
-  if (rings.empty()) return;
   const size_t inCount = rings.size();
   // An outer ring plainly apart from an inner one is passed over before it is copied (a plate among many has
   // many rings before it).
@@ -203,16 +208,41 @@ void partOfRings(const std::vector<const std::vector<TLPoint>*>& Ins,
     const TGridBox global = gridBoxOf(TBox::Of(*ring));
     if (std::any_of(inBoxes.begin(), inBoxes.end(), [&](const TGridBox& In) { return areClearlyApart(In, global); }))
       continue;
-    std::vector<TLPoint> local = localCounterClockwise(*ring, Origin);
+    std::vector<TLPoint> local = localCounterClockwise(*ring, frame);
     const TBox box = TBox::Of(local);
     if (std::any_of(boxes.begin(), boxes.begin() + std::ptrdiff_t(inCount), [&](const TBox& In) { return In.IsApart(box); }))
       continue;
     rings.push_back(std::move(local));
     boxes.push_back(box);
-    isOut.push_back(true);
-    scale = std::fmax(scale, common::GeoScaleOf(*ring));
   }
-  for (size_t k = 0; k < rings.size(); ++k) addBoundingSides(rings, isOut, k, scale, Area, Sx, Sy);
+  // The ring of the fewest vertices is clipped, the others cut it by their fans.
+  size_t clipped = 0;
+  for (size_t k = 1; k < inCount; ++k)
+    if (rings[k].size() < rings[clipped].size()) clipped = k;
+  std::vector<const std::vector<TLPoint>*> fans;
+  for (size_t k = 0; k < inCount; ++k)
+    if (k != clipped) fans.push_back(&rings[k]);
+  std::vector<std::pair<std::vector<TLPoint>, double>> pieces, next;
+  const TPieceSink keep = [&](const std::vector<TLPoint>& Piece, double Sign) { next.emplace_back(Piece, Sign); };
+  addCommonPart(rings[clipped], fans, 0, 1, keep);
+  for (size_t k = inCount; k < rings.size() && !next.empty(); ++k) {
+    pieces.swap(next);
+    next.clear();
+    const std::vector<const std::vector<TLPoint>*> out{&rings[k]};
+    for (const auto& [piece, sign] : pieces) {
+      if (TBox::Of(piece).IsApart(boxes[k])) {
+        next.emplace_back(piece, sign);
+        continue;
+      }
+      if (isWithinConvex(piece, rings[k])) continue;
+      next.emplace_back(piece, sign);
+      addCommonPart(piece, out, 0, -sign, keep);
+    }
+  }
+  for (const auto& [piece, sign] : next) AddRingIntegrals(piece, sign, Area, Sx, Sy);
+  // To the moments about Origin.
+  Sx += Area * (frame.Y - Origin.Y);
+  Sy += Area * (frame.X - Origin.X);
 }
 
 // The length of the segment (Ax, Ay)–(Bx, By) inside Box (clipped by its four sides).
@@ -323,6 +353,16 @@ void TPlateOutlines::HeldPartOf(int32_t Index, const std::vector<const std::vect
     double a = 0, sx = 0, sy = 0;
     partOfRings(ins, earlier, Origin, a, sx, sy);
     Area += a, Sx += sx, Sy += sy;
+  }
+}
+
+void AddRingIntegrals(const std::vector<TLPoint>& Ring, double Sign, double& Area, double& Sx, double& Sy) {
+  for (size_t i = 0; i < Ring.size(); ++i) {
+    const TLPoint &p = Ring[i], &q = Ring[(i + 1) % Ring.size()];
+    const double c = Sign * (p.X * q.Y - q.X * p.Y);
+    Area += c / 2;
+    Sy += (p.X + q.X) * c / 6;
+    Sx += (p.Y + q.Y) * c / 6;
   }
 }
 

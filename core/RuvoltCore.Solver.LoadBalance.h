@@ -59,9 +59,33 @@ struct TSnapTolerance {
 // move by up to the snap along each axis.
 constexpr double SnapBandWidth = 2;
 
+// Cuts the closed ring Ring down to its part where Side(P) >= 0 (Side: a point's signed side of a line, in any
+// unit): the ring clipped by a half-plane. A concave ring may come out running along the line and back, which
+// adds nothing to its boundary integrals. Scratch is working space.
+template <class TSide>
+void ClipRingByHalfPlane(std::vector<common::TLPoint>& Ring, std::vector<common::TLPoint>& Scratch,
+                         const TSide& Side) {
+  Scratch.clear();
+  for (size_t i = 0; i < Ring.size(); ++i) {
+    const common::TLPoint &p = Ring[i], &q = Ring[(i + 1) % Ring.size()];
+    const double sp = Side(p), sq = Side(q);
+    if (sp >= 0) Scratch.push_back(p);
+    if ((sp >= 0) != (sq >= 0)) {
+      const double t = sp / (sp - sq);
+      Scratch.push_back(common::TLPoint::Make(p.X + t * (q.X - p.X), p.Y + t * (q.Y - p.Y)));
+    }
+  }
+  Ring.swap(Scratch);
+}
+
+// Adds Sign × the boundary integrals of the closed ring in its own frame: its area and static moments
+// (Sx = ∫y, Sy = ∫x), positive when it runs counter-clockwise.
+void AddRingIntegrals(const std::vector<common::TLPoint>& Ring, double Sign, double& Area, double& Sx, double& Sy);
+
 // The area and the static moments (Sx = ∫y, Sy = ∫x, relative to Origin) of the common part of two closed
-// rings, by the boundary integrals over the pieces of each ring's sides that lie in the other. Sides on both
-// rings count once, when the two insides lie on the same side of them.
+// rings: A as the signed sum of the triangles of its fan, each clipping B by its three half-planes. Every side
+// of B is kept or cut by one sign test against each line of A, so sides of the two on one another or a rounding
+// apart count once, and each clipped part is a closed ring.
 void CommonPartOfRings(const std::vector<common::TLPoint>& A, const std::vector<common::TLPoint>& B,
                        const common::TLPoint& Origin, double& Area, double& Sx, double& Sy);
 

@@ -949,26 +949,9 @@ void clippedPart(const TLPoint (&V)[3], const std::vector<TLPoint>& Outline, dou
   for (int k = 0; k < 3 && !ring.empty(); ++k) {
     const TLPoint &a = corners[k], &b = corners[(k + 1) % 3];
     const double dx = b.X - a.X, dy = b.Y - a.Y;
-    const auto inside = [&](const TLPoint& P) { return dx * (P.Y - a.Y) - dy * (P.X - a.X); };
-    next.clear();
-    for (size_t i = 0; i < ring.size(); ++i) {
-      const TLPoint &p = ring[i], &q = ring[(i + 1) % ring.size()];
-      const double sp = inside(p), sq = inside(q);
-      if (sp >= 0) next.push_back(p);
-      if ((sp >= 0) != (sq >= 0)) {
-        const double t = sp / (sp - sq);
-        next.push_back(TLPoint::Make(p.X + t * (q.X - p.X), p.Y + t * (q.Y - p.Y)));
-      }
-    }
-    ring.swap(next);
+    ClipRingByHalfPlane(ring, next, [&](const TLPoint& P) { return dx * (P.Y - a.Y) - dy * (P.X - a.X); });
   }
-  for (size_t i = 0; i < ring.size(); ++i) {
-    const TLPoint &p = ring[i], &q = ring[(i + 1) % ring.size()];
-    const double c = p.X * q.Y - q.X * p.Y;
-    Area += c / 2;
-    Sy += (p.X + q.X) * c / 6;
-    Sx += (p.Y + q.Y) * c / 6;
-  }
+  AddRingIntegrals(ring, 1, Area, Sx, Sy);
   // A clockwise outline gives the part with the opposite sign.
   if (Area < 0) Area = -Area, Sx = -Sx, Sy = -Sy;
 }

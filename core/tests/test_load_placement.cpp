@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -17,6 +19,7 @@
 #include "Common.Geometry.Classes.Polygon.h"
 #include "RuvoltCore.CalculatedData.BoreholeData.h"
 #include "RuvoltCore.OutsideLoads.h"
+#include "RuvoltCore.Project.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Solver.LoadBalance.h"
 #include "RuvoltCore.Solver.h"
@@ -560,6 +563,163 @@ TEST(LoadFaults, CommonPartOfRingsIsExactForNotchesAndSharedSides) {
     EXPECT_NEAR(a, 42, 1e-9);
     CommonPartOfRings(at({{0, 0}, {2, 0}, {2, 2}, {0, 2}}), at({{2, 0}, {4, 0}, {4, 2}, {2, 2}}), TLPoint::Make(o.X, o.Y), a, sx, sy);
     EXPECT_NEAR(a, 0, 1e-9);
+  }
+}
+
+// Outlines drawn as unions of disjoint axis-aligned rectangles in a frame of their own, so that the common part
+// of several is the union of the rectangles' overlaps: an answer built without clipping or boundary pieces.
+struct TRectangle {
+  double X1, Y1, X2, Y2;
+};
+struct TBlockShape {
+  std::vector<TLPoint> Ring;  // counter-clockwise in the shape's frame
+  std::vector<TRectangle> Blocks;
+};
+
+TBlockShape shifted(TBlockShape S, double Dx, double Dy) {
+  for (TLPoint& p : S.Ring) p = TLPoint::Make(p.X + Dx, p.Y + Dy);
+  for (TRectangle& b : S.Blocks) b = {b.X1 + Dx, b.Y1 + Dy, b.X2 + Dx, b.Y2 + Dy};
+  return S;
+}
+
+TBlockShape box(double X1, double Y1, double X2, double Y2) {
+  return {{{X1, Y1}, {X2, Y1}, {X2, Y2}, {X1, Y2}}, {{X1, Y1, X2, Y2}}};
+}
+
+// The area and the static moments (Mx = ∫x, My = ∫y) of the part common to every shape.
+std::array<double, 3> exactCommonPart(const std::vector<const TBlockShape*>& Shapes) {
+  std::array<double, 3> sum{0, 0, 0};
+  const std::function<void(size_t, TRectangle)> add = [&](size_t K, TRectangle R) {
+    if (!(R.X2 > R.X1 && R.Y2 > R.Y1)) return;
+    if (K == Shapes.size()) {
+      const double a = (R.X2 - R.X1) * (R.Y2 - R.Y1);
+      sum[0] += a, sum[1] += a * (R.X1 + R.X2) / 2, sum[2] += a * (R.Y1 + R.Y2) / 2;
+      return;
+    }
+    for (const TRectangle& q : Shapes[K]->Blocks)
+      add(K + 1, {std::max(R.X1, q.X1), std::max(R.Y1, q.Y1), std::min(R.X2, q.X2), std::min(R.Y2, q.Y2)});
+  };
+  add(0, {-INFINITY, -INFINITY, INFINITY, INFINITY});
+  return sum;
+}
+
+// The sides of two outlines on one another or a rounding to a few snaps apart, convex and not, at the origin
+// and at the site, turned by odd angles and 45°: the common part's area and both first moments are those of
+// the overlaps of the blocks. A boundary piece counted twice (or dropped) moves the moments though not the area.
+// The part of an area load that a plate holds asks the same, behind two plates before it in model order that
+// overlap each other, one sharing a side with it and taking a corner of it.
+TEST(LoadFaults, CommonPartOfRingsCountsASharedBoundaryOnce) {
+  const TBlockShape l{{{0, 0}, {8, 0}, {8, 2}, {2, 2}, {2, 6}, {0, 6}}, {{0, 0, 8, 2}, {0, 2, 2, 6}}};
+  const TBlockShape u{{{0, 0}, {9, 0}, {9, 6}, {6, 6}, {6, 2}, {3, 2}, {3, 6}, {0, 6}},
+                      {{0, 0, 9, 2}, {0, 2, 3, 6}, {6, 2, 9, 6}}};
+  const TBlockShape notched{{{0, 0}, {9, 0}, {9, 6}, {5, 6}, {5, 3}, {4, 3}, {4, 6}, {0, 6}},
+                            {{0, 0, 4, 6}, {4, 0, 5, 3}, {5, 0, 9, 6}}};
+  // Plates before the loaded one: a box along its lower side over its corner, and an L over both.
+  const TBlockShape earlier = box(-4, 0, 1, 3), earlierL = shifted(l, -7, 1);
+  struct TPair {
+    const char* Name;
+    TBlockShape A, B;
+  };
+  const TPair pairs[] = {
+      {"U on itself", u, u},
+      {"L on itself", l, l},
+      {"notched on itself", notched, notched},
+      {"U under its box's lower part", u, box(0, 0, 9, 4)},
+      {"U over its notch", u, box(2, 1, 7, 6)},
+      {"L in its box", l, box(0, 0, 8, 6)},
+      {"notched over the notch", notched, box(3, 3, 6, 6)},
+      {"notched beside its side", notched, box(9, 0, 12, 6)},
+      {"L against U", l, u},
+      {"notched against L", notched, l},
+  };
+  const double size = 9, snap = 1e-3;
+  std::vector<double> offsets{0};
+  for (const double rel : {1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7})
+    for (const double sign : {1.0, -1.0}) offsets.push_back(sign * rel * size);
+  for (const double times : {0.5, 2.0, 5.0})
+    for (const double sign : {1.0, -1.0}) offsets.push_back(sign * times * snap);
+  const double angles[] = {0, 13, 45, 161, 97.3};
+  int32_t failures = 0;
+  for (const TPair& pair : pairs)
+    for (const double d : offsets)
+      for (int32_t way = 0; way < 3; ++way) {
+        const TBlockShape b = shifted(pair.B, way == 1 ? 0 : d, way == 0 ? 0 : d);
+        const std::array<double, 3> common = exactCommonPart({&pair.A, &b});
+        std::array<double, 3> held = common;
+        for (const auto& [shapes, sign] : {std::pair{std::vector{&pair.A, &b, &earlier}, -1.0},
+                                           std::pair{std::vector{&pair.A, &b, &earlierL}, -1.0},
+                                           std::pair{std::vector{&pair.A, &b, &earlier, &earlierL}, 1.0}}) {
+          const std::array<double, 3> part = exactCommonPart(shapes);
+          for (size_t k = 0; k < 3; ++k) held[k] += sign * part[k];
+        }
+        for (const TLPoint& site : Sites)
+          for (const double angle : angles) {
+            const double c = std::cos(angle * std::numbers::pi / 180), s = std::sin(angle * std::numbers::pi / 180);
+            const auto place = [&](const std::vector<TLPoint>& R) {
+              std::vector<TLPoint> result;
+              for (const TLPoint& p : R) result.push_back(TLPoint::Make(site.X + c * p.X - s * p.Y, site.Y + s * p.X + c * p.Y));
+              return result;
+            };
+            const std::vector<TLPoint> ringA = place(pair.A.Ring), ringB = place(b.Ring);
+            // The moments about a point off both outlines, as the callers take them about a corner or a centre.
+            const TLPoint origin = TLPoint::Make(site.X + 3.5, site.Y - 2.25);
+            const auto check = [&](const char* What, const std::array<double, 3>& Part, double Area, double Sx,
+                                   double Sy) {
+              const double sy = c * Part[1] - s * Part[2] + Part[0] * (site.X - origin.X);
+              const double sx = s * Part[1] + c * Part[2] + Part[0] * (site.Y - origin.Y);
+              // Placing a vertex at the site rounds it by about 1e-9 m, which moves the area by about 1e-9 m².
+              const double tolerance = 1e-9 * 54 * size;
+              const bool isRight = std::fabs(Area - Part[0]) < 1e-9 * 54 && std::fabs(Sx - sx) < tolerance &&
+                                   std::fabs(Sy - sy) < tolerance;
+              if (!isRight && ++failures <= 12)
+                ADD_FAILURE() << fmt::format("{}: {}, offset {} along {}, at {}, turned {}°: area {} != {}, Sx {} != "
+                                             "{}, Sy {} != {}",
+                                             What, pair.Name, d, way == 0 ? "x" : way == 1 ? "y" : "x and y", site.X,
+                                             angle, Area, Part[0], Sx, sx, Sy, sy);
+            };
+            double area, sx, sy;
+            CommonPartOfRings(ringA, ringB, origin, area, sx, sy);
+            check("common part", common, area, sx, sy);
+            // Fewer frames for the plates: a model is made for each.
+            if (angle != 13 && angle != 45) continue;
+            const auto project = Make<TProject>();
+            const auto model = project->GetModel();
+            for (const std::vector<TLPoint>& ring : {place(earlier.Ring), place(earlierL.Ring), ringA}) {
+              const auto outline = model->GetPlates()->AddNew()->GetPolygons()->AddNew()->GetPoints();
+              for (const TLPoint& p : ring) outline->AddNew(p.X, p.Y);
+            }
+            const TPlateOutlines outlines(model);
+            outlines.HeldPartOf(2, &ringB, origin, area, sx, sy);
+            check("held behind earlier plates", held, area, sx, sy);
+          }
+      }
+  EXPECT_EQ(failures, 0);
+}
+
+// A plate drawn over by copies of itself (and one turned L among them) holds a load once, in the first copy;
+// the copies hold nothing of it, however many there are.
+TEST(LoadFaults, PlatesDrawnOverOneAnotherHoldTheirLoadOnce) {
+  const TLPoint site = Sites[1];
+  const auto project = Make<TProject>();
+  const auto model = project->GetModel();
+  const auto addPlate = [&](const std::vector<TLPoint>& Ring) {
+    const auto outline = model->GetPlates()->AddNew()->GetPolygons()->AddNew()->GetPoints();
+    for (const TLPoint& p : Ring) outline->AddNew(site.X + p.X, site.Y + p.Y);
+  };
+  for (int32_t k = 0; k < 40; ++k) addPlate({{0, 0}, {9, 0}, {9, 6}, {0, 6}});
+  addPlate({{0, 0}, {9, 0}, {9, 2}, {2, 2}, {2, 6}, {0, 6}});
+  for (int32_t k = 0; k < 40; ++k) addPlate({{0, 0}, {9, 0}, {9, 6}, {0, 6}});
+  const TPlateOutlines outlines(model);
+  const std::vector<TLPoint> load{TLPoint::Make(site.X + 1, site.Y + 1), TLPoint::Make(site.X + 12, site.Y + 1),
+                                  TLPoint::Make(site.X + 12, site.Y + 4), TLPoint::Make(site.X + 1, site.Y + 4)};
+  const TLPoint origin = TLPoint::Make(site.X, site.Y);
+  for (int32_t plate = 0; plate < 81; ++plate) {
+    double area, sx, sy;
+    outlines.HeldPartOf(plate, &load, origin, area, sx, sy);
+    const double expected = plate == 0 ? 24 : 0;
+    EXPECT_NEAR(area, expected, 1e-9) << "plate " << plate;
+    EXPECT_NEAR(sy, expected * 5, 1e-8) << "plate " << plate;
+    EXPECT_NEAR(sx, expected * 2.5, 1e-8) << "plate " << plate;
   }
 }
 
