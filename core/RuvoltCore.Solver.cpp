@@ -522,8 +522,11 @@ bool TSolver::DoGeology() {
       boreholes->Add(borehole);
       IPtr<IBorehole> without = borehole;
       if (hasJet) {
-        without = columns.Share(FParts.BoreholeData->CreateVirtualBorehole(p, false));
+        without = FParts.BoreholeData->CreateVirtualBorehole(p, false);
         if (!without) return false;
+        // A node outside every field has no jet layers: its one borehole is both, held once as without fields.
+        without = !Supports<IBoreholeJet>(borehole) && IsSameBoreholeData(borehole, without) ? borehole
+                                                                                             : columns.Share(without);
       }
       initial->Add(without);
     }

@@ -108,10 +108,11 @@ TEST(ColumnBoreholes, ShareGivesTheColumnsBoreholeOnlyForTheSameDataAndOnce) {
   EXPECT_EQ(twin.Share(makeBorehole(X0, Y0, sand, clay)), upper);
 }
 
-// The raft example on an irregular field of N × M columns, each a node of the mesh, the model turned about the
-// raft's centre: the nodes' boreholes without jet layers and the piles' boreholes hold exactly what boreholes
-// made afresh at their points hold, the columns' boreholes are shared with the nodes and piles at them, and
-// none is shared by two nodes or two piles.
+// The raft example on an irregular field of N × M columns over the raft's left part, each column a node of the
+// mesh, the model turned about the raft's centre: the nodes' boreholes without jet layers and the piles'
+// boreholes hold exactly what boreholes made afresh at their points hold; the columns' boreholes are shared with
+// the nodes and piles at them, none by two nodes or two piles; a node outside the field holds one borehole for
+// both.
 TEST(ColumnBoreholes, TurnedDenseFieldNodesAndPilesHoldTheDataOfTheirPoints) {
   for (const double degrees : {0.0, 45.0, 117.0}) {
     SCOPED_TRACE(degrees);
@@ -119,7 +120,7 @@ TEST(ColumnBoreholes, TurnedDenseFieldNodesAndPilesHoldTheDataOfTheirPoints) {
     std::vector<TColumnPoint> columns;
     for (int32_t j = 0; j < M; ++j)
       for (int32_t i = 0; i < N; ++i)
-        columns.push_back({RaftCornerX + 0.1 + 29.8 * i / (N - 1) + (i > 0 && i < N - 1 ? 0.37 * ((i * j) % 3) : 0),
+        columns.push_back({RaftCornerX + 0.1 + 17.8 * i / (N - 1) + (i > 0 && i < N - 1 ? 0.37 * ((i * j) % 3) : 0),
                            RaftCornerY + 0.1 + 17.8 * j / (M - 1) - (j > 0 && j < M - 1 ? 0.21 * ((i + j) % 2) : 0)});
     const IPtr<IRuvoltProjectExt> project = MakeRaftOnTurnedColumns(columns, degrees);
 
@@ -140,7 +141,7 @@ TEST(ColumnBoreholes, TurnedDenseFieldNodesAndPilesHoldTheDataOfTheirPoints) {
       return data->CreateVirtualBorehole(B->GetPosition()->GetX(), B->GetPosition()->GetY(), false);
     };
     std::set<IBorehole*> byNodes, byPiles;
-    int32_t piles = 0;
+    int32_t piles = 0, outside = 0;
     for (int32_t a = 0; a < results->GetAreaCount(); ++a) {
       const IPtr<IResultsArea> area = results->GetArea(a);
       const IPtr<IResultsMesh> mesh = area->GetMesh();
@@ -149,8 +150,10 @@ TEST(ColumnBoreholes, TurnedDenseFieldNodesAndPilesHoldTheDataOfTheirPoints) {
         const IPtr<IBorehole> initial = geology->GetInitBorehole(j);
         const common::TLPoint p = mesh->GetPoint(j);
         EXPECT_TRUE(IsSameBoreholeData(initial, data->CreateVirtualBorehole(p.X, p.Y, false))) << j;
-        EXPECT_TRUE(Supports<IBoreholeJet>(geology->GetBorehole(j))) << j;
-        if (columnBoreholes.count(initial.get())) {
+        if (!Supports<IBoreholeJet>(geology->GetBorehole(j))) {
+          EXPECT_EQ(initial, geology->GetBorehole(j)) << j;
+          ++outside;
+        } else if (columnBoreholes.count(initial.get())) {
           EXPECT_TRUE(byNodes.insert(initial.get()).second) << j;
         }
       }
@@ -165,6 +168,7 @@ TEST(ColumnBoreholes, TurnedDenseFieldNodesAndPilesHoldTheDataOfTheirPoints) {
     EXPECT_EQ(piles, N * M);
     // Every column stands at a node of its own, which shares its borehole.
     EXPECT_EQ(byNodes.size(), size_t(N * M));
+    EXPECT_GT(outside, 0);
   }
 }
 
