@@ -610,6 +610,8 @@ IPtr<IBorehole> TBoreholeData::CreateVirtualBorehole(double X, double Y, bool Is
   if (FPoints->empty()) return {};
   IPtr<IBorehole> result = Make<TBorehole>(IPtr<INotifier>(), X, Y);
   auto soilLayers = result->GetSoilLayers();
+  // A borehole stands at every mesh node: its lists hold what they need, not room grown by doubling.
+  soilLayers->SetCapacity(FUnifiedSoilLayerList->GetCount());
   for (int32_t i = 0; i < FUnifiedSoilLayerList->GetCount(); ++i)
     soilLayers->AddNew(FUnifiedSoilLayerList->GetItem(i)->GetSoil(), NaN);
   auto waterLayers = result->GetWaterLayers();
@@ -1150,6 +1152,9 @@ IPtr<IBorehole> TBoreholeData::CreateVirtualBoreholeWithJet(const IPtr<IBorehole
   auto jetLayers = r->GetJetLayerList();
   auto layers = B->GetSoilLayers();
   const std::vector<double> hs = GetHeightsOfSoilAndJets(B, places);
+  const int32_t layerRoom = hs.empty() ? layers->GetCount() : int32_t(hs.size());
+  r->GetSoilLayers()->SetCapacity(layerRoom);
+  jetLayers->SetCapacity(layerRoom);
   if (hs.empty()) {
     const auto noFields = std::make_shared<const std::vector<int32_t>>();
     double h1 = 0;
