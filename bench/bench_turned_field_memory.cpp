@@ -8,11 +8,10 @@
 // (--benchmark_filter='BM_TurnedJetFieldMemory/200/45/'), so that no heap freed by an earlier run hides a peak.
 #include <benchmark/benchmark.h>
 
-#include <numbers>
 #include <string>
+#include <vector>
 
-#include "../core/tests/ModelTransform.h"
-#include "../examples/ExampleProjects.h"
+#include "../core/tests/TurnedJetField.h"
 #include "RuvoltCore.Project.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Solver.h"
@@ -22,7 +21,6 @@ namespace {
 
 using namespace core;
 using common::IPtr;
-using common::Make;
 using common::Supports;
 
 constexpr TResultsElement StagesBeforeSettlement[] = {reRoundValues, reGeometry, reMesh,  rePlates, reBoundaryConditions,
@@ -30,33 +28,11 @@ constexpr TResultsElement StagesBeforeSettlement[] = {reRoundValues, reGeometry,
 
 // The raft example with its field replaced by N × N columns 0.1 m inside the raft's edges, turned.
 IPtr<IRuvoltProjectExt> makeTurnedField(int32_t N, double Degrees) {
-  const IPtr<IRuvoltProjectExt> project = Make<TProject>();
-  examples::BuildRaftExample(project, examples::TRaftVariant::JetCluster);
-  const auto fields = project->GetModel()->GetJetFields();
-  const auto regular = fields->GetItem(0);
-  const auto field = fields->AddNewIrregular();
-  field->SetName(regular->GetName());
-  field->SetZTop(regular->GetZTop());
-  field->SetLength(regular->GetLength());
-  for (int32_t i = 0; i < field->GetJetSoilCount(); ++i) {
-    const auto from = regular->GetJetSoil(i), to = field->GetJetSoil(i);
-    to->SetDiameter(from->GetDiameter());
-    to->SetDefMod(from->GetDefMod());
-    to->SetWeight(from->GetWeight());
-  }
-  fields->Delete(0);
-  const double x0 = 512600, y0 = 6012700;
-  const auto piles = field->GetPilePointList();
+  const double x0 = test::RaftCornerX, y0 = test::RaftCornerY;
+  std::vector<test::TColumnPoint> columns;
   for (int32_t j = 0; j < N; ++j)
-    for (int32_t i = 0; i < N; ++i) piles->AddNew(x0 + 0.1 + 29.8 * i / (N - 1), y0 + 0.1 + 17.8 * j / (N - 1));
-  project->GetSettings()->GetModel()->SetPileCountType(pctSingle);
-  project->GetSettings()->GetMesh()->SetIsNewNodesForPiles(true);
-  test::TPlaneTransform turn;
-  turn.Angle = Degrees * std::numbers::pi / 180;
-  turn.CentreX = x0 + 15;
-  turn.CentreY = y0 + 9;
-  test::TransformModel(project->GetModel(), turn);
-  return project;
+    for (int32_t i = 0; i < N; ++i) columns.push_back({x0 + 0.1 + 29.8 * i / (N - 1), y0 + 0.1 + 17.8 * j / (N - 1)});
+  return test::MakeRaftOnTurnedColumns(columns, Degrees);
 }
 
 void BM_TurnedJetFieldMemory(benchmark::State& State) {
@@ -71,11 +47,7 @@ void BM_TurnedJetFieldMemory(benchmark::State& State) {
     bench::ResetPeakRss();
     const IPtr<IRuvoltProjectExt> project = makeTurnedField(n, degrees);
     const auto results = Supports<IInnerResults>(project->GetResults());
-    const auto model = project->GetModel();
-    const auto settings = project->GetSettings();
-    const auto calculated = project->GetCalculatedData();
-    const auto solver =
-        Make<TSolver>(model, results, settings, calculated, TSolver::MakeParts(model, results, settings, calculated));
+    const IPtr<TSolver> solver = test::SolverOf(project);
     State.ResumeTiming();
     solver->Check();
     for (const TResultsElement stage : StagesBeforeSettlement)

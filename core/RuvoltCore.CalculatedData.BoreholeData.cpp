@@ -1,6 +1,7 @@
 #include "RuvoltCore.CalculatedData.BoreholeData.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -286,6 +287,73 @@ TLTriangle TSimpleMeshData::GetTriangle(int32_t Index) { return itemAt(*FTriangl
 }  // namespace core
 
 // ---------------------------------------------------------------------------------------------------------
+// Column boreholes shared by the nodes and piles at the columns
+
+namespace core {
+
+using namespace common;
+
+namespace {
+
+bool sameBits(double A, double B) { return std::bit_cast<uint64_t>(A) == std::bit_cast<uint64_t>(B); }
+
+}  // namespace
+
+bool IsSameBoreholeData(const IPtr<IBorehole>& A, const IPtr<IBorehole>& B) {
+  if (!A || !B) return !A && !B;
+  if (A == B) return true;
+  const IPtr<IKVPoint3d> pa = A->GetPosition(), pb = B->GetPosition();
+  if (!sameBits(pa->GetX(), pb->GetX()) || !sameBits(pa->GetY(), pb->GetY()) || !sameBits(pa->GetZ(), pb->GetZ()))
+    return false;
+  if (Supports<IBoreholeJet>(A) || Supports<IBoreholeJet>(B)) return false;
+  const IPtr<ISoilLayerList> la = A->GetSoilLayers(), lb = B->GetSoilLayers();
+  if (la->GetCount() != lb->GetCount()) return false;
+  for (int32_t i = 0; i < la->GetCount(); ++i) {
+    const IPtr<ISoilLayer> a = la->GetItem(i), b = lb->GetItem(i);
+    if (!sameBits(a->GetL(), b->GetL()) || a->GetSoil() != b->GetSoil()) return false;
+  }
+  const IPtr<IWaterLayerList> wa = A->GetWaterLayers(), wb = B->GetWaterLayers();
+  if (wa->GetCount() != wb->GetCount()) return false;
+  for (int32_t i = 0; i < wa->GetCount(); ++i) {
+    const IPtr<IWaterLayer> a = wa->GetItem(i), b = wb->GetItem(i);
+    if (!sameBits(a->GetZ1(), b->GetZ1()) || !sameBits(a->GetZ2(), b->GetZ2()) || !sameBits(a->GetHa(), b->GetHa()))
+      return false;
+  }
+  return true;
+}
+
+TColumnBoreholes::TColumnBoreholes(const IPtr<IResults>& Results) {
+  if (!Results) return;
+  for (int32_t f = 0; f < Results->GetJetFieldCount(); ++f) {
+    const IPtr<IResultsJetField> field = Results->GetJetField(f);
+    if (!field) continue;
+    for (int32_t i = 0; i < field->GetPointCount(); ++i) {
+      IPtr<IBorehole> borehole = field->GetPileBorehole(i);
+      if (!borehole || Supports<IBoreholeJet>(borehole)) continue;
+      const IPtr<IKVPoint3d> p = borehole->GetPosition();
+      FByPoint[{std::bit_cast<uint64_t>(p->GetX()), std::bit_cast<uint64_t>(p->GetY())}].push_back(std::move(borehole));
+    }
+  }
+}
+
+IPtr<IBorehole> TColumnBoreholes::Share(const IPtr<IBorehole>& Made) {
+  if (!Made || FByPoint.empty()) return Made;
+  const IPtr<IKVPoint3d> p = Made->GetPosition();
+  const auto at = FByPoint.find({std::bit_cast<uint64_t>(p->GetX()), std::bit_cast<uint64_t>(p->GetY())});
+  if (at == FByPoint.end()) return Made;
+  std::vector<IPtr<IBorehole>>& candidates = at->second;
+  for (auto c = candidates.begin(); c != candidates.end(); ++c)
+    if (IsSameBoreholeData(*c, Made)) {
+      IPtr<IBorehole> shared = std::move(*c);
+      candidates.erase(c);
+      return shared;
+    }
+  return Made;
+}
+
+}  // namespace core
+
+// ---------------------------------------------------------------------------------------------------------
 // TCalculatedBoreholeList
 
 namespace core {
@@ -542,6 +610,8 @@ IPtr<IBorehole> TBoreholeData::CreateVirtualBorehole(double X, double Y, bool Is
   if (FPoints->empty()) return {};
   IPtr<IBorehole> result = Make<TBorehole>(IPtr<INotifier>(), X, Y);
   auto soilLayers = result->GetSoilLayers();
+  // A borehole stands at every mesh node: its lists hold what they need, not room grown by doubling.
+  soilLayers->SetCapacity(FUnifiedSoilLayerList->GetCount());
   for (int32_t i = 0; i < FUnifiedSoilLayerList->GetCount(); ++i)
     soilLayers->AddNew(FUnifiedSoilLayerList->GetItem(i)->GetSoil(), NaN);
   auto waterLayers = result->GetWaterLayers();
@@ -1082,6 +1152,9 @@ IPtr<IBorehole> TBoreholeData::CreateVirtualBoreholeWithJet(const IPtr<IBorehole
   auto jetLayers = r->GetJetLayerList();
   auto layers = B->GetSoilLayers();
   const std::vector<double> hs = GetHeightsOfSoilAndJets(B, places);
+  const int32_t layerRoom = hs.empty() ? layers->GetCount() : int32_t(hs.size());
+  r->GetSoilLayers()->SetCapacity(layerRoom);
+  jetLayers->SetCapacity(layerRoom);
   if (hs.empty()) {
     const auto noFields = std::make_shared<const std::vector<int32_t>>();
     double h1 = 0;

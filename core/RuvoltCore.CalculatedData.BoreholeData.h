@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Common.Geometry.Light.h"
@@ -49,6 +51,32 @@ class TSimpleMeshData : public common::TInterfacedObject, public virtual ISimple
 // has a position and a soil layer). For each borehole of the list, the index of the borehole that stands for it
 // there: its own, that first one's, or -1 for a borehole that is not valid.
 std::vector<int32_t> BoreholeStandIns(const IPtr<IBoreholeList>& Boreholes);
+
+// Two boreholes hold the same data to the bit: plan point and top level, layer by layer the same thickness and
+// the same soil object, and the same water levels and heads. Either nil: the same only when both are.
+bool IsSameBoreholeData(const IPtr<IBorehole>& A, const IPtr<IBorehole>& B);
+
+// The plain virtual boreholes the prepared jet fields hold at their columns, found by their plan point. A
+// dense field stands a mesh node and a pile at every column, each of which wants a plain virtual borehole at
+// that very point: the same data the column's one holds already. Share gives that one instead, by reference
+// (nothing writes a calculated virtual borehole once it is made), so that the data is held once, not three
+// times. Each column borehole is given out once, to one node or pile of a stage.
+class TColumnBoreholes {
+ public:
+  // The prepared fields of Results; none when Results is nil.
+  explicit TColumnBoreholes(const IPtr<IResults>& Results);
+  // Made itself, or the column borehole not given out yet that holds the same data (IsSameBoreholeData).
+  IPtr<IBorehole> Share(const IPtr<IBorehole>& Made);
+
+ private:
+  struct TPointHash {
+    size_t operator()(const std::pair<uint64_t, uint64_t>& P) const {
+      return std::hash<uint64_t>()(P.first * 0x9E3779B97F4A7C15ull ^ P.second);
+    }
+  };
+  // By the bits of X and Y; the boreholes at one point in the order of the fields and columns.
+  std::unordered_map<std::pair<uint64_t, uint64_t>, std::vector<IPtr<IBorehole>>, TPointHash> FByPoint;
+};
 
 // The virtual boreholes of a soil section with their parameters along the section line.
 class TCalculatedBoreholeList : public TBoreholeList, public virtual ICalculatedBoreholeList {

@@ -11,6 +11,7 @@
 #include "Common.Math.Types.h"
 #include "Common.Math.Triangulation.Delaunay.h"
 #include "Common.Notifier.Classes.h"
+#include "RuvoltCore.CalculatedData.BoreholeData.h"
 #include "RuvoltCore.SchemeChecker.Event.h"
 #include "RuvoltCore.Solver.Checks.h"
 #include "RuvoltCore.SourceData.ColumnRow.h"
@@ -70,11 +71,13 @@ void TSolverPile::CheckClusterSize(const IPtr<IModel>& Model, const IPtr<ISettin
 void TSolverPile::Solve(const IPtr<IModel>& Model, const IPtr<IResults>& Results) {
   const IPtr<IModel> model = Model ? Model : FModel;
   std::vector<std::vector<bool>> taken;
+  // A pile at a column takes the column's borehole, which holds the same data.
+  TColumnBoreholes columns(Results);
   for (int32_t i = 0; i < Results->GetAreaCount(); ++i) {
     if (IsStopped()) return;
     const IPtr<IResultsArea> area = Results->GetArea(i);
     if (!area) continue;  // an entry cleared with the results
-    FillPiles(model, Results, i, taken);
+    FillPiles(model, Results, i, taken, &columns);
     const int32_t plateIndex = area->GetGeometry()->GetPlateIndex();
     if (plateIndex != -1) Results->GetPlate(plateIndex)->GetPiles()->AddList(area->GetPiles());
   }
@@ -82,7 +85,7 @@ void TSolverPile::Solve(const IPtr<IModel>& Model, const IPtr<IResults>& Results
 }
 
 void TSolverPile::FillPiles(const IPtr<IModel>& Model, const IPtr<IResults>& Results, int32_t AreaIndex,
-                            std::vector<std::vector<bool>>& Taken) {
+                            std::vector<std::vector<bool>>& Taken, TColumnBoreholes* Columns) {
   const TJetCalcMethod method = FSettings->GetModel()->GetJetCalcMethod();
   if (method != jcmRigidStanding && method != jcmPile) return;
   const IPtr<IResultsArea> area = Results->GetArea(AreaIndex);
@@ -94,7 +97,8 @@ void TSolverPile::FillPiles(const IPtr<IModel>& Model, const IPtr<IResults>& Res
     const IPtr<IResultsPileEditable> pile =
         Supports<IResultsPileEditable>(piles->AddNew(area->GetMesh(), X, Y, Field->GetZTop()));
     pile->SetAreaID(AreaIndex);
-    const IPtr<IBorehole> borehole = FCalculatedData->GetBoreholeData()->CreateVirtualBorehole(X, Y, false);
+    const IPtr<IBorehole> made = FCalculatedData->GetBoreholeData()->CreateVirtualBorehole(X, Y, false);
+    const IPtr<IBorehole> borehole = Columns ? Columns->Share(made) : made;
     if (!borehole) throw ECEInvalidValue("TSolverPile.FillPiles: Borehole");
     pile->GetPile()->SetBorehole(borehole);
     FillPileLayersByBorehole(pile->GetPile(), borehole, Field);

@@ -33,6 +33,8 @@ struct TPileStiffnessData {
   double G2 = 0;
 };
 
+class TColumnBoreholes;
+
 // One stretch of a column lying in one soil layer of a borehole: the layer's index and the length (m).
 using TPileSegment = std::pair<int32_t, double>;
 
@@ -49,9 +51,10 @@ class TSolverPile : public common::TInterfacedObject, public virtual ISolverPile
   void Solve(const IPtr<IModel>& Model, const IPtr<IResults>& Results) override;
 
   // The piles of area AreaIndex from the jet fields of Model, skipping the columns already taken by an earlier
-  // area (Taken[field][column]), then their stiffness records.
+  // area (Taken[field][column]), then their stiffness records. Columns: where given, a pile's borehole is the
+  // prepared column's one when that holds the same data.
   void FillPiles(const IPtr<IModel>& Model, const IPtr<IResults>& Results, int32_t AreaIndex,
-                 std::vector<std::vector<bool>>& Taken);
+                 std::vector<std::vector<bool>>& Taken, TColumnBoreholes* Columns = nullptr);
   // The layers of the column of JetField at Pile from Borehole, top down.
   void FillPileLayersByBorehole(const IPtr<IPile>& Pile, const IPtr<IBorehole>& Borehole,
                                 const IPtr<IJetField>& JetField);

@@ -495,6 +495,8 @@ bool TSolver::DoGeology() {
   // The effective modulus reinforces a node by the share of the area it stands for that a field covers.
   const auto byCells = Supports<IBoreholeDataOfCells>(FParts.BoreholeData);
   const bool isByCell = byCells && hasJet && FSettings->GetModel()->GetJetCalcMethod() == jcmMGSU;
+  // A node at a column holds, without its jet layers, what the column's borehole holds: that one, shared.
+  TColumnBoreholes columns(hasJet ? IPtr<IResults>(FResults) : IPtr<IResults>());
   for (int32_t a = 0; a < FResults->GetAreaCount(); ++a) {
     const IPtr<IResultsArea> area = FResults->GetArea(a);
     const auto geology = Supports<IResultsGeologyEditable>(area->GetGeology());
@@ -522,6 +524,9 @@ bool TSolver::DoGeology() {
       if (hasJet) {
         without = FParts.BoreholeData->CreateVirtualBorehole(p, false);
         if (!without) return false;
+        // A node outside every field has no jet layers: its one borehole is both, held once as without fields.
+        without = !Supports<IBoreholeJet>(borehole) && IsSameBoreholeData(borehole, without) ? borehole
+                                                                                             : columns.Share(without);
       }
       initial->Add(without);
     }

@@ -813,6 +813,9 @@ void TBorehole::BuildWeightRecs() {
   FWeightWaterZs.clear();
   FWeightWaterHas.clear();
   FWeightWaterH1s.clear();
+  // Held by every node's borehole through the calculation: sized to what they hold, not grown by doubling.
+  FWeightLs.reserve(size_t(FSoilLayerList->GetCount()));
+  FWeightSoils.reserve(size_t(FSoilLayerList->GetCount()));
   for (int32_t i = 0; i < FSoilLayerList->GetCount(); ++i) {
     auto layer = FSoilLayerList->GetItem(i);
     FWeightLs.push_back(layer->GetL());
@@ -856,6 +859,7 @@ void TBorehole::BuildWeightRecs() {
   if (depths.size() == 1 && isZero(depths[0])) depths = {0, 1};
   FWeightRecs.clear();
   if (depths.size() < 2) return;
+  FWeightRecs.reserve(depths.size() - 1);
 
   std::vector<double> mids;
   for (size_t k = 0; k + 1 < depths.size(); ++k) mids.push_back((depths[k] + depths[k + 1]) / 2);
