@@ -468,16 +468,6 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
   for (const std::vector<TLPoint>& field : pilePlaces) piles.insert(piles.end(), field.begin(), field.end());
   const double eps = FSettings->GetCalc()->GetCrossPolygonsEps();
   const double reach = std::fmax(MeshFollowShare * elementSizeOf(FSettings, plates), eps);
-  // A flexible plate's soil pressure is its load node by node, so its mesh follows a load's outline wherever it
-  // lies: put together with the plates' sides, the other loads and the piles within the snap alone, a load side
-  // a little inside a plate side leaves a strip of thin elements, which a plate without stiffness takes as it
-  // is, and the pressure moves continuously with the load's place. The ground's mesh follows them within reach.
-  const std::vector<std::vector<TLPoint>> flexibleRings =
-      reach > eps ? meshOutlinesOf(loadRings, *snap, plates, piles, eps) : std::vector<std::vector<TLPoint>>{};
-  // The plates' outlines as these outlines leave them: the wider reach below gives the sides points of its own.
-  std::vector<std::vector<TLPoint>> flexiblePlateRings;
-  for (int32_t i = 0; !flexibleRings.empty() && i < plateCount; ++i)
-    for (int32_t g = 0; g < snap->PolygonCount(i); ++g) flexiblePlateRings.push_back(snap->PlateRing(i, g));
   loadRings = meshOutlinesOf(loadRings, *snap, plates, piles, reach);
   // 2, 3. Linear loads split at rigid plates, and the lines that divide the areas.
   const IPtr<ILinearLoadList> linearLoads = SplitLinearLoads();
@@ -541,23 +531,12 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
   IPtr<IKVPolygonList> groundSources = Make<TKVPolygonList>();
   for (const std::vector<IPtr<IKVPolygon>>& outlines : groundOutlines)
     for (const IPtr<IKVPolygon>& polygon : outlines) groundSources->Add(polygon);
-  const auto addRings = [](const IPtr<IKVPolygonList>& To, const std::vector<std::vector<TLPoint>>& Rings) {
-    for (const std::vector<TLPoint>& ring : Rings) {
-      if (ring.empty()) continue;
-      const IPtr<IKVPolygon> outline = Make<TKVPolygon>();
-      for (const TLPoint& p : ring) outline->GetPoints()->AddNew(p.X, p.Y);
-      To->Add(outline);
-    }
-  };
-  IPtr<IKVPolygonList> flexibleSources;
-  bool hasFlexible = false;
-  for (int32_t i = 0; i < plateCount && !hasFlexible; ++i) hasFlexible = isFollowingLoads(i);
-  if (hasFlexible && !flexibleRings.empty()) {
-    flexibleSources = Make<TKVPolygonList>();
-    addRings(flexibleSources, flexiblePlateRings);
-    addRings(flexibleSources, flexibleRings);
+  for (const std::vector<TLPoint>& ring : loadRings) {
+    if (ring.empty()) continue;
+    const IPtr<IKVPolygon> outline = Make<TKVPolygon>();
+    for (const TLPoint& p : ring) outline->GetPoints()->AddNew(p.X, p.Y);
+    groundSources->Add(outline);
   }
-  addRings(groundSources, loadRings);
 
   // 4. Overlay.
   const double crossEps = overlayEpsBetweenPlates(plates, FSettings->GetCalc()->GetCrossPolygonsEps());
@@ -576,19 +555,7 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
     if (!pieces) return false;
     for (const IPtr<IKVPolygon>& piece : pieces->ToArray()) {
       const int32_t plateIndex = PlateIndexOfPolygon(piece);
-      if (plateIndex < 0 || (!flexibleSources && isFollowingLoads(plateIndex))) groundPieces.push_back(piece);
-    }
-    // The flexible plates' pieces, of the outlines put together within the snap alone.
-    if (flexibleSources) {
-      TPolygonCrossSolver flexibleOverlay;
-      flexibleOverlay.SetEps(crossEps);
-      flexibleOverlay.SetStop(FStop);
-      const IPtr<IKVPolygonList> flexiblePieces = flexibleOverlay.Solve(flexibleSources, lines);
-      if (!flexiblePieces) return false;
-      for (const IPtr<IKVPolygon>& piece : flexiblePieces->ToArray()) {
-        const int32_t plateIndex = PlateIndexOfPolygon(piece);
-        if (plateIndex >= 0 && isFollowingLoads(plateIndex)) groundPieces.push_back(piece);
-      }
+      if (plateIndex < 0 || isFollowingLoads(plateIndex)) groundPieces.push_back(piece);
     }
   }
 

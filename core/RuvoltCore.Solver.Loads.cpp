@@ -1246,8 +1246,8 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
     // The load is carried onto the elements by exact clipping: an element wholly under its outline takes its
     // pressure, one under it in part the linear field with the covered part's area and static moments. A
     // finite-element plate's mesh follows the plate alone, so its elements along a load's outline are covered in
-    // part; a flexible plate's mesh follows a load's outline wherever it lies, and the ground's where it keeps
-    // clear of the plates' sides, the other loads and the piles by a part of the element size.
+    // part; the meshes of flexible plates and of the ground follow a load's outline where it keeps clear of the
+    // plates' sides, the other loads and the piles by a part of the element size.
     std::vector<common::TLPoint> meshPoints;
     for (int32_t k = 0; k < mesh->GetPointCount(); ++k) meshPoints.push_back(mesh->GetPoint(k));
     std::vector<TOuterSide> outerSides;

@@ -757,7 +757,8 @@ TEST(LoadNearEdges, ALoadAFewMillimetresInsideAFinelyDrawnArcLeavesTheMeshAsTheA
   }
 }
 
-// A measure, run by hand (--gtest_also_run_disabled_tests, SWEEP_KIND = the kind's number to run one kind): the
+// A measure, run by hand (--gtest_also_run_disabled_tests, SWEEP_KIND = the kind's number to run one kind,
+// SWEEP_TYPE = the plate type's number to run one type, SWEEP_EVERY set to print every step with its nodes): the
 // corner load, the side load and the two loads swept over 0 … 50 cm in 2 cm steps, the walls over 0 … 1 cm in
 // 0.4 mm steps, at mesh sides 1 and 2 m, on every plate type, at the origin and turned 13° at the site: the
 // largest step of the largest and the mean settlement, and the largest settlement every 10 cm (every 2 mm).
