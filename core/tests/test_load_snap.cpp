@@ -757,18 +757,22 @@ TEST(LoadNearEdges, ALoadAFewMillimetresInsideAFinelyDrawnArcLeavesTheMeshAsTheA
   }
 }
 
-// A measure, run by hand (--gtest_also_run_disabled_tests, SWEEP_KIND = the kind's number to run one kind): the
+// A measure, run by hand (--gtest_also_run_disabled_tests, SWEEP_KIND = the kind's number to run one kind,
+// SWEEP_TYPE = the plate type's number to run one type, SWEEP_EVERY set to print every step with its nodes): the
 // corner load, the side load and the two loads swept over 0 … 50 cm in 2 cm steps, the walls over 0 … 1 cm in
 // 0.4 mm steps, at mesh sides 1 and 2 m, on every plate type, at the origin and turned 13° at the site: the
 // largest step of the largest and the mean settlement, and the largest settlement every 10 cm (every 2 mm).
 TEST(LoadNearEdges, DISABLED_SweepMeasure) {
   const TFrame frames[] = {Frames[0], {"turned 13° at the site", {13 * Degree, 30, 20, 512345.678, 6012345.912}}};
   const char* only = std::getenv("SWEEP_KIND");
+  const char* onlyType = std::getenv("SWEEP_TYPE");
+  const bool isEveryStep = std::getenv("SWEEP_EVERY") != nullptr;
   for (const TNear kind : {TNear::Corner, TNear::Side, TNear::TwoLoads, TNear::Walls}) {
     if (only && std::string(only) != std::to_string(int(kind))) continue;
     for (const double side : {1.0, 2.0})
       for (const TPlateType type : {ptFiniteElement, ptFlexible, ptRigid})
         for (const TFrame& frame : frames) {
+          if (onlyType && std::string(onlyType) != std::to_string(int(type))) continue;
           double worstMax = 0, worstMean = 0, last[2] = {NAN, NAN};
           std::string line;
           for (int32_t i = 0; i <= 25; ++i) {
@@ -784,6 +788,9 @@ TEST(LoadNearEdges, DISABLED_SweepMeasure) {
               worstMax = std::fmax(worstMax, std::fabs(v[0] / last[0] - 1)),
               worstMean = std::fmax(worstMean, std::fabs(v[1] / last[1] - 1));
             last[0] = v[0], last[1] = v[1];
+            if (isEveryStep)
+              printf("  %.4f m: max %.4f mean %.4f mm, %d nodes\n", d, v[0] * 1e3, v[1] * 1e3,
+                     int(run.Results->GetArea(0)->GetMesh()->GetPointCount()));
             if (i % 5 == 0) line += " " + std::to_string(v[0] * 1e3);
           }
           printf("%s mesh %.0f %s %s: worst step max %.4f mean %.4f; max every 5:%s\n", nameOf(kind), side,
