@@ -340,12 +340,9 @@ TEST(SettingBoundsRuns, EveryBoundedCalculationMeshAndDataValueIsRefusedWarnedOr
       {"UZ -0.2 m", condition(bctUZ, -0.2), Valid, 1e9, "", nullptr, "", true},
       {"UZ 0.201 m", condition(bctUZ, 0.201), Refused, 0,
        "перемещение UZ равно 0.201 м, а оно должно быть не больше 0.2 м по модулю"},
-      // FiX 0.01 (the bound) on the FE raft's coarser mesh (a side of 3 m) ends at the iteration limit: the plate
-      // lifts at two to four nodes by the condition's side, and the full step that tests a damped pass flips one
-      // of them, which moves the plate by 0.39 mm against a tolerance of 0.2 mm, every eight passes. Not the
-      // bound's doing: 0.0099 does the same on sides of 2.8 and 3 m, 0.008 on 3.2 and 3.5 m, on every scheme
-      // (on 2.2, 2.5 and 4 m all run valid). Reported, not yet mended.
-      {"FiX 0.01", condition(bctFiX, 0.01), Valid, 1e9, "", nullptr, "", false, "FE raft"},
+      // FiX 0.01 (the bound) on the FE raft's coarser mesh once ended at the iteration limit: the full step that
+      // tested a damped pass released a node at the edge of the contact, which then pulled again when pressed.
+      {"FiX 0.01", condition(bctFiX, 0.01), Valid, 1e9},
       {"FiX 0.005", condition(bctFiX, 0.005), Valid, 1e9},
       {"FiX -0.0101", condition(bctFiX, -0.0101), Refused, 0,
        "поворот FiX равно -0.0101 рад, а оно должно быть не больше 0.01 рад по модулю"},
