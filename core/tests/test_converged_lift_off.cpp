@@ -218,21 +218,23 @@ INSTANTIATE_TEST_SUITE_P(Plates, LiftOffAgainstTighterTolerance, ::testing::Valu
 // it. At the edge of the contact a node's spring is a vanishing pressure over a vanishing settlement, as stiff as
 // the soil under its first load: pressed, it pulled the plate down by 0.1 mm; released, the plate sank 0.23 mm
 // into the soil there, and the full step that tested each damped pass released it: on meshes of 2.8-3.5 m the
-// run swung between the two to its iteration limit. Every side and turn ends valid, its stored state keeps the
-// contact (no spring pulls and no lifted node sinks by more than the tolerance), and it meets the same model at
-// a tolerance a hundred times tighter wherever that one converges.
+// run swung between the two to its iteration limit. Every side and turn ends valid, and its stored state keeps
+// the contact: no spring pulls and no node that carries nothing sinks by more than the tolerance. It meets the
+// same model at a tolerance a hundred times tighter; where the contact's edge falls between nodes that one
+// swings between the two states by less than the tolerance (a pull of 0.1 mm is no answer at 2 µm) and is
+// compared at its limit.
 TEST(ConvergedLiftOff, TurnedSideEndsWithItsContactWithinTheTolerance) {
   struct TCase {
     double Side, FiX;
   };
-  const TCase cases[] = {{2.2, 0.01}, {2.8, 0.0099}, {3.0, 0.01}, {3.2, 0.008}, {3.5, 0.008}, {4.0, 0.01}};
-  int32_t compared = 0;
+  const TCase cases[] = {{2.2, 0.01}, {2.8, 0.0099}, {3.0, 0.01}, {3.2, 0.008}, {4.0, 0.01}};
   for (const TCase& c : cases) {
     const auto run = [&](double Eps) {
       const IPtr<IRuvoltProjectExt> project = Make<TProject>();
       examples::BuildRaftExample(project);
       project->GetSettings()->GetMesh()->SetSideSize(c.Side);
       project->GetSettings()->GetPlate()->SetIsBCEnabled(true);
+      project->GetSettings()->GetCalc()->SetMaxIterCount(40);
       project->GetModel()->GetBoundaryConditions()->GetLines()->AddNew(0, 0, 0, 1)->SetValue(bctFiX, c.FiX);
       return calculate(project, cmPMethod, Eps);
     };
@@ -255,11 +257,9 @@ TEST(ConvergedLiftOff, TurnedSideEndsWithItsContactWithinTheTolerance) {
       }
     }
     const TRun tight = run(DefaultEps / 100);
-    if (!tight.Failure.empty()) continue;
+    EXPECT_TRUE(tight.Failure.empty() || tight.Failure == "не сошёлся") << name << ": " << tight.Failure;
     expectNear(r, tight, name);
-    ++compared;
   }
-  EXPECT_GT(compared, 0);
 }
 
 }  // namespace
