@@ -524,8 +524,16 @@ TFPIterData TFPSolver::Iterate(const TDoubleArray2& UIn, const TFPIterData& Prev
     ps = sps;
     for (size_t p = 0; p < sps.size(); ++p)
       for (size_t n = 0; n < sps[p].size(); ++n) {
-        // A lifting node gets no pressure from the plate.
-        const double fromPlate = std::max(Prev.Kgs[p][n] * sps[p][n], 0.0);
+        // A lifting node gets no pressure from the plate. While a pass tests the one before, its contact stays
+        // as that pass left it: a pressing node that the plate pulls keeps its pressure, a released node
+        // stays released (see FIsContactHeld).
+        double fromPlate = std::max(Prev.Kgs[p][n] * sps[p][n], 0.0);
+        if (FIsContactHeld) {
+          if (isZero(Prev.Ps[p][n]))
+            fromPlate = 0;
+          else if (fromPlate == 0)
+            fromPlate = Prev.Ps[p][n];
+        }
         ps[p][n] = FSettings.PCoef * fromPlate + (1 - FSettings.PCoef) * Prev.Ps[p][n];
       }
   }
@@ -1073,6 +1081,8 @@ bool TFPSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
     SaveSoils();
     FIsSoilCut = false;
     FIterIndex = i;
+    // A damped pass that met the tolerance is tested by a full step on its own contact.
+    FIsContactHeld = !singlePass && !isFull && norm <= eps;
     TFPIterData curr;
     {
       const TFPIterData& prev = FIterDatas.empty() ? DefaultFPIterData() : FIterDatas.front();

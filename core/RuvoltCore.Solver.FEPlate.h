@@ -135,6 +135,12 @@ class TFPSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
   std::vector<bool> FIsSoilEnableds;
   bool FHasSoilEnabled = false;
   int32_t FIterIndex = 0;  // the outer iteration now running, for the step text
+  // Set for a pass that tests a damped pass which met the tolerance: the full step keeps that pass's contact.
+  // Released there, a node at the edge of the contact whose spring (a vanishing pressure over a vanishing
+  // settlement, as stiff as the soil's first load) pulls the plate by less than the tolerance let the plate
+  // sink into the soil by more, and pressed again it pulled: the run swung between the two to its limit. Held,
+  // the step ends the run when the pull, like every other residual, is within the tolerance.
+  bool FIsContactHeld = false;
   std::vector<TFPIterData> FIterDatas;
   std::vector<TVector3> FForces;
   // The load vectors solved for: a plate's own, or the vanishing pressure's on a plate that nothing loads.

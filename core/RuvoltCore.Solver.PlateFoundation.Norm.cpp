@@ -236,7 +236,9 @@ double TPFSolverNorm::GetContactResidual(const TDoubleArray2& Ps, const TDoubleA
     const double mean = settlement > 0 ? double(pressure / settlement) : 0;
     if (!(mean > 0) || !std::isfinite(mean)) continue;
     for (size_t n = 0; n < ps.size(); ++n) {
-      const double full = std::fmax(ks[n] * sps[n], 0);
+      // A spring that still carries pressure is counted as it pulls: clipped, the tension of a stiff spring
+      // under a vanishing pressure (a node at the edge of the contact) would count as nothing.
+      const double full = ps[n] > 0 ? ks[n] * sps[n] : std::fmax(ks[n] * sps[n], 0);
       const double r = std::fabs(full - ps[n]) / std::fmax(std::fabs(ks[n]), mean);
       if (r > result) result = r;
     }

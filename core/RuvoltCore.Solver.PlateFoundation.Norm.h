@@ -52,9 +52,10 @@ class TPFSolverNorm {
   // settlement at the greater of the node's bed coefficient K and the plate's mean one (the pressure over the
   // soil's settlement summed over the nodes that press). Where the plate presses on a spring at least as stiff
   // as the mean, that is |Sp - Sg|; where it has lifted with pressure still under it, the pressure left over the
-  // mean bed coefficient; a released node (no pressure, plate lifting) adds nothing. The largest over every node
-  // of every plate; 0 for plates that press nowhere; NaN values are left to the other norms. Each plate's arrays
-  // (one entry per node, the areas of a rigid plate one after the other) must have equal lengths.
+  // mean bed coefficient together with what its spring pulls with (K·Sp, not clipped while pressure is under
+  // it); a released node (no pressure, plate lifting) adds nothing. The largest over every node of every plate;
+  // 0 for plates that press nowhere; NaN values are left to the other norms. Each plate's arrays (one entry per
+  // node, the areas of a rigid plate one after the other) must have equal lengths.
   static double GetContactResidual(const TDoubleArray2& Ps, const TDoubleArray2& Ks, const TDoubleArray2& Sps,
                                    const TDoubleArray2& Sgs);
 

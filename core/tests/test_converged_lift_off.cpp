@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -79,19 +80,16 @@ IPtr<IRuvoltProjectExt> makeProject(const TLiftModel& M) {
 struct TRun {
   std::string Failure;
   int32_t Passes = 0;
-  std::vector<double> Sp, P;
+  std::vector<double> Sp, P, Kg, Sg;
   double Largest() const { return Sp.empty() ? NAN : *std::max_element(Sp.begin(), Sp.end()); }
   int32_t Lifted() const {
     return int32_t(std::count_if(P.begin(), P.end(), [](double p) { return !(p > 0); }));
   }
 };
 
-TRun calculate(const TLiftModel& M, TCalcMethod Method, double NormEps,
-               const std::function<void(ISettings&)>& Adjust = nullptr) {
+TRun calculate(const IPtr<IRuvoltProjectExt>& project, TCalcMethod Method, double NormEps) {
   TRun run;
-  const IPtr<IRuvoltProjectExt> project = makeProject(M);
   const auto settings = project->GetSettings();
-  if (Adjust) Adjust(*settings);
   settings->GetCalc()->SetCalcMethod(Method);
   settings->GetCalc()->SetNormEps(NormEps);
   run.Failure = CalculateProject(project, &run.Passes);
@@ -104,9 +102,18 @@ TRun calculate(const TLiftModel& M, TCalcMethod Method, double NormEps,
     for (int32_t n = 0; data && n < data->GetNodeCount(); ++n) {
       run.Sp.push_back(data->GetSp(n));
       run.P.push_back(data->GetP(n));
+      run.Kg.push_back(data->GetKg(n));
+      run.Sg.push_back(data->GetSg(n));
     }
   }
   return run;
+}
+
+TRun calculate(const TLiftModel& M, TCalcMethod Method, double NormEps,
+               const std::function<void(ISettings&)>& Adjust = nullptr) {
+  const IPtr<IRuvoltProjectExt> project = makeProject(M);
+  if (Adjust) Adjust(*project->GetSettings());
+  return calculate(project, Method, NormEps);
 }
 
 constexpr double DefaultEps = 2e-4;
@@ -206,6 +213,61 @@ TEST_P(LiftOffAgainstTighterTolerance, EverySchemeMeetsTheTightAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(Plates, LiftOffAgainstTighterTolerance, ::testing::ValuesIn(LiftRows),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+
+// A condition that turns the raft's first side (FiX up to its bound of 0.01 rad) lifts two to four nodes beside
+// it. At the edge of the contact a node's spring is a vanishing pressure over a vanishing settlement, as stiff as
+// the soil under its first load: pressed, it pulled the plate down by 0.1 mm; released, the plate sank 0.23 mm
+// into the soil there, and the full step that tested each damped pass released it: on meshes of 2.8-3.5 m the
+// run swung between the two to its iteration limit. Every side and turn ends valid, and its stored state keeps
+// the contact: no spring pulls and no node that carries nothing sinks by more than the tolerance. It meets the
+// same model at a tolerance a hundred times tighter; where the contact's edge falls between nodes that one
+// swings between the two states by less than the tolerance (a pull of 0.1 mm is no answer at 2 µm) and is
+// compared at its limit.
+TEST(ConvergedLiftOff, TurnedSideEndsWithItsContactWithinTheTolerance) {
+  struct TCase {
+    double Side, FiX;
+  };
+  // Two of the meshes that swung, under the sanitizers; with RV_FULL_SWEEP every side of 2.2-4 m and every turn
+  // of 0.008-0.01.
+  std::vector<TCase> cases = {{3.0, 0.01}, {3.2, 0.008}};
+  if (std::getenv("RV_FULL_SWEEP")) {
+    cases.clear();
+    for (const double side : {2.2, 2.5, 2.8, 3.0, 3.2, 3.5, 4.0})
+      for (const double fix : {0.008, 0.0099, 0.01}) cases.push_back({side, fix});
+  }
+  for (const TCase& c : cases) {
+    const auto run = [&](double Eps) {
+      const IPtr<IRuvoltProjectExt> project = Make<TProject>();
+      examples::BuildRaftExample(project);
+      project->GetSettings()->GetMesh()->SetSideSize(c.Side);
+      project->GetSettings()->GetPlate()->SetIsBCEnabled(true);
+      project->GetSettings()->GetCalc()->SetMaxIterCount(40);
+      project->GetModel()->GetBoundaryConditions()->GetLines()->AddNew(0, 0, 0, 1)->SetValue(bctFiX, c.FiX);
+      return calculate(project, cmPMethod, Eps);
+    };
+    const std::string name = "side " + std::to_string(c.Side) + ", FiX " + std::to_string(c.FiX);
+    const TRun r = run(DefaultEps);
+    ASSERT_EQ(r.Failure, "") << name;
+    double pressure = 0, settlement = 0;
+    for (size_t n = 0; n < r.P.size(); ++n)
+      if (r.P[n] > 0) pressure += r.P[n], settlement += r.Sg[n];
+    const double mean = pressure / settlement;
+    for (size_t n = 0; n < r.Sp.size(); ++n) {
+      // A spring of its own (a released node keeps 1 Pa/m) pulls by at most the tolerance, at the greater of
+      // its stiffness and the mean; a node that carries nothing does not stand below the soil by more.
+      if (r.Kg[n] > 1) {
+        EXPECT_GE(r.Kg[n] * r.Sp[n] / std::max(r.Kg[n], mean), -DefaultEps) << name << ": node " << n;
+      }
+      if (!(r.P[n] > 0)) {
+        EXPECT_LE(r.Sp[n] - r.Sg[n], DefaultEps) << name << ": node " << n;
+      }
+    }
+    const TRun tight = run(DefaultEps / 100);
+    EXPECT_TRUE(tight.Failure.empty() || tight.Failure == "не сошёлся") << name << ": " << tight.Failure;
+    expectNear(r, tight, name);
+  }
+}
 
 }  // namespace
 }  // namespace core::test

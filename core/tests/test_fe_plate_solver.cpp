@@ -426,6 +426,34 @@ TEST(FEPlateSolver, RigidStandingPlateOnPilesHasNoSoil) {
 
 }
 
+// A pile group's matrix need not be symmetric (each pile's stiffness comes from its own soils): the force on
+// pile i is Σ K(i, j)·w(j), in pile i's row. Standing on the group alone, the plate's piles carry the force and
+// both moments of an eccentric load exactly, whatever the group's asymmetry.
+TEST(FEPlateSolver, UnsymmetricPileGroupCarriesTheLoadAndItsMoments) {
+  const std::vector<int32_t> specials = {0, 4, 15, 19, 7};
+  const double x0 = 500000, y0 = 6000000, f = 6e5, xl = 4.1, yl = 1.3;
+  TPlateCase plate(makeGrid(4, 3, 1.5, x0, y0), 30e9, 0.2, 0.5, 20e6, specials);
+  plate.Plate->GetPreCalcE()->SetFz0(0);
+  plate.AddPointLoad(x0 + xl, y0 + yl, f, 0, 0);
+  addPileCluster(plate, specials);
+  plate.Settings->GetModel()->SetJetCalcMethod(jcmRigidStanding);
+  plate.Solve();
+  ASSERT_EQ(plate.Results->GetCalcResult(), crValid);
+  EXPECT_FALSE(plate.Solver->GetIsSymmetricSolves()[0]);
+  const IPtr<IResultsAreaData> data = plate.Area->GetData();
+  ASSERT_EQ(data->GetPileCount(), int32_t(specials.size()));
+  double fz = 0, mx = 0, my = 0;
+  for (int32_t i = 0; i < data->GetPileCount(); ++i) {
+    const common::TLPoint at = plate.Grid.Points[size_t(specials[size_t(i)])];
+    fz += data->GetPileF(i);
+    mx += data->GetPileF(i) * (at.Y - y0);
+    my += data->GetPileF(i) * (at.X - x0);
+  }
+  EXPECT_NEAR(fz, f, 1e-9 * f);
+  EXPECT_NEAR(mx, f * yl, 1e-9 * f);
+  EXPECT_NEAR(my, f * xl, 1e-9 * f);
+}
+
 // With the mesh setting «Новые узлы для свай» off the solver added no pile springs and wrote the piles' values
 // as empty: the plate sank into the soil, whose piles had vanished. Its piles act whatever the setting.
 TEST(FEPlateSolver, PilesActWhenTheSettingForNewPileNodesIsOff) {

@@ -147,12 +147,18 @@ TEST(PFSolverNorm, ContactResidualSeesThePressingAndTheLiftedNodes) {
       // 2 mm into the soil at a node stiffer than the mean.
       {"pressing, plate below the soil", {{0.012, 0.01, 0.01, -0.001}}, 0.002},
       {"pressing, plate above the soil", {{0.01, 0.008, 0.01, -0.001}}, 0.002},
-      // The third node's spring pulls: its 50 Pa go, over the mean bed coefficient.
-      {"lifted with pressure left", {{0.01, 0.01, -0.002, -0.001}}, 50 / mean},
+      // The third node's spring pulls: its 50 Pa go, and the 10 Pa it pulls with, over the mean bed coefficient.
+      {"lifted with pressure left", {{0.01, 0.01, -0.002, -0.001}}, 60 / mean},
+
       // A released node that the plate presses again takes 1 Pa/m × Sp: nothing to speak of.
       {"released node pressed again", {{0.01, 0.01, 0.01, 0.003}}, 0.003 / mean},
   };
   for (const Case& c : cases) expectNorm(c.Expected, TPFSolverNorm::GetContactResidual(ps, ks, c.Sps, sgs), c.Name);
+  // A spring made of a vanishing pressure over a vanishing settlement (a node at the edge of the contact) is as
+  // stiff as the soil under its first load: the 0.1 mm it pulls the plate down counts though its pressure is
+  // nothing (clipped, it counted 3e-17 m and the accepted state kept the pull).
+  expectNorm(1e-4, TPFSolverNorm::GetContactResidual({{100, 1e-6}}, {{1e4, 3e7}}, {{0.01, -1e-4}}, {{0.01, 3e-14}}),
+             "stiff spring of no pressure pulls");
   // A plate that presses nowhere has no contact to settle.
   EXPECT_EQ(0, TPFSolverNorm::GetContactResidual({{0, 0}}, {{1, 1}}, {{0.1, -0.1}}, {{0.01, 0.01}}));
   EXPECT_EQ(invalid("TPFSolverNorm.CheckArrays: Length(A[i]) <> Length(B[i])"),
