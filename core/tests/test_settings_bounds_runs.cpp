@@ -433,9 +433,9 @@ TEST(SettingBoundsRuns, EveryBoundedColumnAndConditionValueIsRefusedWarnedOrSoun
 }
 
 // The rigid example on its own count of elements (100: a side of 0.152 of its 10 m width) runs without a question,
-// and its results say by how much the mesh makes its mean settlement low; the figure holds against a mesh of a
-// fortieth of the width (10.3 % low, said "до 12 %": the table's next share, 0.2) and the loss is above the 5 %
-// the notice begins at. A side swept past that side (a twelfth of the
+// and its results say by how much the mesh makes its mean settlement low; the figure holds against a finer mesh
+// (a fortieth of the width: 10.3 % low, said "до 12 %", the table's next share, 0.2) and the loss is above the
+// 5 % the notice begins at. A side swept past that side (a twelfth of the
 // width) and past a quarter: nothing, a notice; beyond a quarter the question as before, and after it the same
 // text with the results.
 TEST(SettingBoundsRuns, ARigidPlatesMeshCoarserThanATwelfthIsNoticedWithTheResults) {
@@ -446,7 +446,9 @@ TEST(SettingBoundsRuns, ARigidPlatesMeshCoarserThanATwelfthIsNoticedWithTheResul
     };
   };
   const auto asBuilt = [](const IPtr<IRuvoltProject>&) {};
-  const TOutcome finest = run(&examples::BuildRigidExample, side(0.025));
+  // The reference: a fortieth of the width, as the table was measured, in the full sweep; else a twentieth (a
+  // third of the time under the sanitizers), against which every loss is smaller still.
+  const TOutcome finest = run(&examples::BuildRigidExample, side(std::getenv("RV_FULL_SWEEP") ? 0.025 : 0.05));
   ASSERT_TRUE(finest.IsValid && finest.Notices.empty() && finest.Warnings.empty()) << finest.Failure;
   struct TRun {
     const char* Name;
