@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "RuvoltCore.SchemeChecker.Core.h"
@@ -64,6 +65,15 @@ class TSCElementValues : public TSCElement {
   using TSCElement::TSCElement;
   IPtr<ISchemeCheckerEventList> Check() override;
 };
+
+// What the mesh's side on a plate costs its settlement: an error when the side is wider than the plate, a warning
+// (the calculation asks first) above a quarter of the width, a hint (said with the results, nothing stops) between
+// the side that keeps the mesh's error within 5 % and a quarter; an empty text when the mesh is fine.
+struct TMeshSideFinding {
+  TSchemeCheckerEventClass Class = scecHint;
+  std::string Text;
+};
+TMeshSideFinding MeshSideFinding(ISettings& Settings, IPlate& Plate);
 
 // A regular jet field whose step would lay out more columns than the calculation holds: it is given none, and
 // the value check refuses it naming its step.

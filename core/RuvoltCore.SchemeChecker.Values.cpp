@@ -213,8 +213,8 @@ constexpr double cMaxBCRotation = 0.01;     // rad
 // (flexible ones, whose settlement is summed at each node, less: the mesh only samples it), and tells the side that
 // keeps the error within 5 %, what the summation itself is trusted to: a twelfth of the width for rigid plates, an
 // eighth for finite-element ones, a quarter for flexible ones. A rigid plate on the default count of elements
-// stands between the two (the rigid example: 10 % at 0.15 of its width) and is not warned, so that a new
-// project's first calculation does not stop at a question.
+// stands between the two (the rigid example: 10 % at 0.15 of its width): it is not asked about, so that a new
+// project's first calculation does not stop at a question, but its results say the figure.
 constexpr double cWarnedMeshShare = 0.25;
 struct TMeshError {
   double Share, Percent;
@@ -529,6 +529,49 @@ bool IsJetFieldOverfull(IJetField& Field) {
   return count < 0 || count > kMaxJetColumns;
 }
 
+TMeshSideFinding MeshSideFinding(ISettings& Settings, IPlate& Plate) {
+  // A mesh side longer than the plate is wide leaves the plate undivided across its width, down to its corners
+  // alone: such a plate neither bends nor feels the soil between its edges (the raft of 18 m settled by half
+  // with a side of 1e6 m). Coarser than a quarter of the width, the calculation asks before it runs; between the
+  // side that keeps the error within 5 % and a quarter it runs without a question (a rigid plate on the default
+  // count of elements stands there), and the results say by how much. The side is the setting's, or the one the
+  // meshing derives from the wanted count over the plate's area.
+  const auto meshSettings = Settings.GetMesh();
+  const TMeshMethod meshMethod = meshSettings->GetMeshMethod();
+  const std::string name = fmt::format("Плита {}", Plate.GetID());
+  const double width = plateWidth(Plate);
+  double side = 0;
+  std::string what, advice;
+  if (meshMethod == mmSideSize) {
+    side = meshSettings->GetSideSize();
+    what = fmt::format("размер стороны треугольника сетки (SideSize) {} м", numberText(side));
+    advice = "размер";
+  } else if (const double area = meshedArea(Plate, meshMethod);
+             meshSettings->GetApproxCount() > 0 && width > 0 && std::isfinite(area) && area > 0) {
+    side = TSolverMesh::CalculateSideSizeOfPolygon(meshSettings->GetApproxCount(), area);
+    what = fmt::format("при желаемом числе элементов сетки (ApproxCount) {} сторона треугольника {:.3g} м",
+                       meshSettings->GetApproxCount(), side);
+    advice = "больше элементов, чтобы сторона была";
+  }
+  if (!(std::isfinite(side) && side > 0 && width > 0)) return {};
+  if (side > width * (1 + 1e-9))
+    return {scecError, fmt::format("{}: {} больше ширины плиты ({:.3g} м), и сетка не делит плиту поперёк. "
+                                   "Задайте в настройках сетки {} не больше ширины плиты.",
+                                   name, what, width, advice)};
+  const TPlateType type = typeOf(Settings, Plate);
+  const double accurateShare = meshErrorsOf(type).first->Share;
+  const bool isWarned = side > width * cWarnedMeshShare * (1 + 1e-9);
+  if (!isWarned && !(side > width * accurateShare * (1 + 1e-9))) return {};
+  const char* kind = type == ptRigid ? "жёсткой" : type == ptFiniteElement ? "конечно-элементной" : "гибкой";
+  const std::string part = isWarned ? std::string("четверти") : fmt::format("1/{:.0f}", 1 / accurateShare);
+  return {isWarned ? scecWarning : scecHint,
+          fmt::format("{}: {} больше {} ширины плиты ({:.3g} м): при такой сетке средняя осадка {} плиты выходит "
+                      "заниженной до {:.0f} % (против сетки со стороной в 1/40 ширины). Для осадки с погрешностью "
+                      "сетки не больше 5 % задайте в настройках сетки {} не больше {:.3g} м.",
+                      name, what, part, width, kind, meshErrorPercent(type, side / width), advice,
+                      width * accurateShare)};
+}
+
 IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
   TFindings findings;
 
@@ -635,9 +678,6 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
                                         "Исправьте настройку.",
                                         numberText(eps), bound.What));
   }
-  const auto meshSettings = FSettings->GetMesh();
-  const TMeshMethod meshMethod = meshSettings->GetMeshMethod();
-
   const std::vector<IPtr<IPlate>> plates = FModel->GetPlates()->ToArray();
   if (plates.empty()) findings.AddNoPlates();
   bool isNormRefused = false;
@@ -655,43 +695,9 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
     if (!(std::isfinite(thickness) && thickness >= 0 && thickness <= cPlateThicknessLimit))
       findings.Add(plate, fmt::format("{}: толщина {} м, а она должна быть от 0 до {:g} м. Задайте толщину плиты.",
                                       name, numberText(thickness), cPlateThicknessLimit));
-    // A mesh side longer than the plate is wide leaves the plate undivided across its width, down to its corners
-    // alone: such a plate neither bends nor feels the soil between its edges (the raft of 18 m settled by half
-    // with a side of 1e6 m). Coarser than a quarter of the width, the calculation runs, and the engineer is told
-    // by how much the settlement comes out too small and which side keeps it within 5 %. The side is the setting's, or the one the meshing derives from the wanted count over the plate's area.
+    if (const TMeshSideFinding mesh = MeshSideFinding(*FSettings, *plate); !mesh.Text.empty() && mesh.Class != scecHint)
+      findings.Add(plate, mesh.Text, mesh.Class);
     const double width = plateWidth(*plate);
-    double side = 0;
-    std::string what, advice;
-    if (meshMethod == mmSideSize) {
-      side = meshSettings->GetSideSize();
-      what = fmt::format("размер стороны треугольника сетки (SideSize) {} м", numberText(side));
-      advice = "размер";
-    } else if (const double area = meshedArea(*plate, meshMethod);
-               meshSettings->GetApproxCount() > 0 && width > 0 && std::isfinite(area) && area > 0) {
-      side = TSolverMesh::CalculateSideSizeOfPolygon(meshSettings->GetApproxCount(), area);
-      what = fmt::format("при желаемом числе элементов сетки (ApproxCount) {} сторона треугольника {:.3g} м",
-                         meshSettings->GetApproxCount(), side);
-      advice = "больше элементов, чтобы сторона была";
-    }
-    if (std::isfinite(side) && side > 0 && width > 0) {
-      if (side > width * (1 + 1e-9))
-        findings.Add(plate, fmt::format("{}: {} больше ширины плиты ({:.3g} м), и сетка не делит плиту поперёк. "
-                                        "Задайте в настройках сетки {} не больше ширины плиты.",
-                                        name, what, width, advice));
-      else if (side > width * cWarnedMeshShare * (1 + 1e-9)) {
-        const TPlateType type = typeOf(*FSettings, *plate);
-        const double accurateShare = meshErrorsOf(type).first->Share;
-        const char* kind = type == ptRigid ? "жёсткой" : type == ptFiniteElement ? "конечно-элементной" : "гибкой";
-        findings.Add(plate,
-                     fmt::format("{}: {} больше четверти ширины плиты ({:.3g} м): при такой сетке средняя осадка {} "
-                                 "плиты выходит заниженной до {:.0f} % (против сетки со стороной в 1/40 "
-                                 "ширины). Для осадки с погрешностью сетки не больше 5 % задайте в настройках сетки {} "
-                                 "не больше {:.3g} м.",
-                                 name, what, width, kind, meshErrorPercent(type, side / width), advice,
-                                 width * accurateShare),
-                     scecWarning);
-      }
-    }
     // The method takes the summation step within 0.4·b of the foundation.
     if (width > 0 && typedDh > cMaxDhOfWidth * width * (1 + 1e-9))
       findings.Add(plate, fmt::format("{}: шаг послойного суммирования (Dh) {} м больше 0,4 ширины плиты ({:.3g} м): "

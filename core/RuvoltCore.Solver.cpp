@@ -17,6 +17,7 @@
 #include "RuvoltCore.PlateHolder.h"
 #include "RuvoltCore.Results.Loads.h"
 #include "RuvoltCore.SchemeChecker.Core.h"
+#include "RuvoltCore.SchemeChecker.Elements.h"
 #include "RuvoltCore.SchemeChecker.Event.h"
 #include "RuvoltCore.Solver.BoundaryConditions.h"
 #include "RuvoltCore.Solver.FEPlate.h"
@@ -358,6 +359,7 @@ void TSolver::RunSolve(bool IsContinueIfNeed) {
     if (isDone) {
       CheckSettlements();
       FResults->SetIsValid(true);
+      NoteCoarseMeshes();
     }
   } catch (const std::exception& e) {
     SetErrorText(e.what());
@@ -711,6 +713,21 @@ bool TSolver::DoFields() {
   FParts.Fields->Refresh(FieldManager(), FResults);
   FResults->AddElement(reFields);
   return true;
+}
+
+void TSolver::NoteCoarseMeshes() {
+  const IPtr<IPlateList> plates = FModel->GetPlates();
+  for (int32_t q = 0; q < plates->GetCount(); ++q) {
+    const IPtr<IPlate> plate = plates->GetItem(q);
+    // A plate inside another is meshed as part of it.
+    if (!plate || !CoveredPlateNote(FResults, plates, q).empty()) continue;
+    const TMeshSideFinding mesh = MeshSideFinding(*FSettings, *plate);
+    if (mesh.Text.empty() || mesh.Class == scecError) continue;
+    const IPtr<common::IModelObjectList> objs = Make<common::TModelObjectList>();
+    objs->Add(plate);
+    if (!FResults->GetEvents()) FResults->SetEvents(Make<TSCEventList>());
+    FResults->GetEvents()->Add(Make<TSCTextEvent>(scecHint, scetValueInvalid, objs, mesh.Text));
+  }
 }
 
 void TSolver::CheckSettlements() {

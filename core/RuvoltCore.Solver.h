@@ -140,6 +140,10 @@ class TSolver : public common::TInterfacedObject,
   bool DoSettlement();
   bool DoFields();
   void CheckSettlements();
+  // Says with the results of which plates the mesh makes the settlement come out low, and by how much: those the
+  // scheme check let run without a question (a side between the one that keeps the mesh's error within 5 % and a
+  // quarter of the width) and those it asked about (coarser), as notices that stop nothing.
+  void NoteCoarseMeshes();
   // The loads stage's balances: each plate's resultant against the model's loads that lie on it, the loads
   // outside every plate never negative, and a warning naming the loads left outside. OnPlates: the sum of the
   // plates' Fz0.

@@ -5,6 +5,7 @@
 #include "Common.FormatSettings.h"
 #include "Common.Helper.Str.h"
 #include "RuvoltCore.PlateHolder.h"
+#include "RuvoltCore.SchemeChecker.Event.h"
 #include "Unit_ResFieldSceneSettings.h"
 
 namespace resultviews {
@@ -68,6 +69,25 @@ std::string UnfinishedResultsNote(const common::IPtr<core::IResults>& Results) {
     case core::crValid: break;
   }
   return {};
+}
+
+std::vector<std::string> PlateNotices(const common::IPtr<core::IResults>& Results,
+                                      const common::IPtr<core::IPlate>& Plate) {
+  std::vector<std::string> result;
+  const common::IPtr<core::ISchemeCheckerEventList> events = Results ? Results->GetEvents() : nullptr;
+  if (!events || !Plate) return result;
+  for (const auto& event : events->ToArray()) {
+    if (!event || event->GetEventClass() != core::scecHint) continue;
+    const common::IPtr<core::ISCEventText> text = common::Supports<core::ISCEventText>(event);
+    const common::IPtr<common::IModelObjectList> objs = event->GetEvilObjects();
+    if (!text || !objs) continue;
+    for (const auto& obj : objs->ToArray())
+      if (common::Identity(obj) == common::Identity(Plate)) {
+        result.push_back(text->GetText());
+        break;
+      }
+  }
+  return result;
 }
 
 std::string ParamLineCaption(TParamLineType ParamLineType) {
@@ -167,6 +187,7 @@ void TResReportWriter::WritePlate(const common::IPtr<core::IRuvoltProject>& Proj
           core::UnloadedPlateNote(Project->GetResults(), model ? model->GetPlates() : nullptr, Index);
       !note.empty())
     FSink.AddLine(note, false);
+  for (const std::string& notice : PlateNotices(Project->GetResults(), Plate)) FSink.AddLine(notice, false);
   for (const TLineRec& line : lines) FSink.AddLine(line.CreateLine(), line.Bold);
 }
 

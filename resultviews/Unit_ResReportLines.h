@@ -57,6 +57,11 @@ bool IsUnloadedPlate(const common::IPtr<core::IRuvoltProject>& Project, int32_t 
 // not converged), so that they are never read as a finished calculation's; empty for finished results.
 std::string UnfinishedResultsNote(const common::IPtr<core::IResults>& Results);
 
+// The notices the calculation left with its results about plate Plate (a mesh that makes its settlement a few
+// per cent low), each a whole text, in their order; they never stopped the calculation.
+std::vector<std::string> PlateNotices(const common::IPtr<core::IResults>& Results,
+                                      const common::IPtr<core::IPlate>& Plate);
+
 class TResReportLines : public std::vector<TLineRec> {
  public:
   // Nothing for a NaN value.

@@ -209,6 +209,32 @@ TEST(EditorFormLook, JetRaftResultsAtTheSmallestAndALargeWindow) {
   });
 }
 
+// The rigid example on its default mesh: the calculation runs without a box, and the results summary says under
+// the plate's name by how much the mesh makes its settlement low, wrapped at the panel's edge. The picture goes
+// to build/screenshots/ to be looked at.
+TEST(EditorFormLook, TheRigidExamplesSummarySaysWhatItsMeshCosts) {
+  withCalculatedShown("rigid.rvpx", {}, [](TEditorForm& form, TEditorModuleController& controller,
+                                           const IPtr<scenes::IModelScene>&, const IPtr<core::TProject>&,
+                                           std::vector<std::string>& boxes) {
+    controller.ActivateResultsManager();
+    form.Ribbon()->setCurrentIndex(1);
+    form.resize(1024, 700);
+    QApplication::processEvents();
+    auto* summary = form.findChild<QTextEdit*>("redtResReport");
+    ASSERT_NE(summary, nullptr);
+    ASSERT_TRUE(summary->isVisible());
+    const QString text = summary->toPlainText();
+    const qsizetype notice = text.indexOf(QString::fromUtf8("выходит заниженной до 12 %"));
+    EXPECT_NE(notice, -1) << text.toStdString();
+    EXPECT_LT(notice, text.indexOf(QString::fromUtf8("Осадки по полю"))) << "the notice stands above the figures";
+    EXPECT_EQ(summary->horizontalScrollBar()->maximum(), 0) << "summary " << summary->width() << " px wide";
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    QDir().mkpath(RV_SCREENSHOT_DIR);
+    EXPECT_TRUE(form.grab().save(RV_SCREENSHOT_DIR "/main_window_rigid_mesh_notice.png"));
+    controller.DeActivateResultsManager();
+  });
+}
+
 // The plan scene of Scenova drawn by the plan painter's own code, linked in, whose canvas records every text.
 IPtr<scenes::IModelScene> recordingPlanScene(IPtr<outside::test::TTestPainter>& Painter) {
   auto scene = BindOut<scenes::IModelScene>("Scenova.dll", "CreateModelScene");

@@ -1,4 +1,5 @@
 // Values the calculation cannot use are refused by the scheme check, each with a message that names its object.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -535,6 +536,73 @@ TEST_F(ValuesCheck, ValuesWithoutPhysicalSenseAreRefusedNamingObjectAndValue) {
     const auto events = Run<TSCElementValues>();
     EXPECT_EQ(ObjectsOf(events->GetItem(0)).size(), c.Text.rfind(settings, 0) == 0 ? 0u : 1u) << c.Name;
   }
+}
+
+// Between the side that keeps the mesh's error within 5 % (a twelfth of the width for a rigid plate, an eighth for
+// a finite-element one, a quarter for a flexible one) and a quarter of the width, the mesh is noticed with the
+// results and the check lets the calculation run without a question; above a quarter the check asks as before.
+// A 16.5 × 11 m plate turned at the site, each side swept past both bounds; the figure is the measured error at
+// the next share of the table.
+TEST_F(ValuesCheck, MeshSidesUpToAQuarterOfTheWidthAreNoticedAndCoarserOnesAsked) {
+  constexpr auto None = TSchemeCheckerEventClass(255);
+  struct TCase {
+    TPlateType Type;
+    double Share;  // the side over the width
+    TSchemeCheckerEventClass Class;
+    const char* Figure = "";  // "до N %"
+  };
+  const TCase cases[] = {
+      {ptRigid, 0.99 / 12, None},           {ptRigid, 1.01 / 12, scecHint, "до 6 %"},
+      {ptRigid, 1.5 / 12, scecHint, "до 8 %"}, {ptRigid, 2.0 / 12, scecHint, "до 12 %"},
+      {ptRigid, 0.99 / 4, scecHint, "до 15 %"}, {ptRigid, 1.01 / 4, scecWarning, "до 18 %"},
+      {ptRigid, 3.0 / 4, scecWarning, "до 33 %"}, {ptFiniteElement, 0.99 / 8, None},
+      {ptFiniteElement, 1.01 / 8, scecHint, "до 7 %"}, {ptFiniteElement, 0.99 / 4, scecHint, "до 12 %"},
+      {ptFiniteElement, 1.01 / 4, scecWarning, "до 14 %"}, {ptFiniteElement, 5.0 / 8, scecWarning, "до 31 %"},
+      {ptFlexible, 0.99 / 4, None},         {ptFlexible, 1.01 / 4, scecWarning, "до 5 %"},
+  };
+  const double width = 11, length = 16.5;
+  for (const double degrees : {0.0, 13.0, 161.0}) {
+    Rebuild();
+    const double a = degrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
+    const auto points = Plate->GetPolygons()->GetItem(0)->GetPoints();
+    points->Clear();
+    for (const auto& [u, v] : TXYs{{0, 0}, {length, 0}, {length, width}, {0, width}})
+      points->AddNew(500010 + u * c - v * s, 6000020 + u * s + v * c);
+    const IPtr<IPlate> plate = Plate;
+    Settings->GetMesh()->SetMeshMethod(mmSideSize);
+    for (const TCase& k : cases) {
+      SCOPED_TRACE(::testing::Message() << degrees << "°, type " << int(k.Type) << ", share " << k.Share);
+      Settings->GetPlate()->SetPlateType(k.Type);
+      Settings->GetMesh()->SetSideSize(k.Share * width);
+      const TMeshSideFinding found = MeshSideFinding(*Settings, *plate);
+      const auto checked = Run<TSCElementValues>();
+      if (k.Class == None) {
+        EXPECT_EQ(found.Text, "");
+        EXPECT_TRUE(KindsOf(checked).empty());
+        continue;
+      }
+      EXPECT_EQ(found.Class, k.Class);
+      EXPECT_NE(found.Text.find(k.Figure), std::string::npos) << found.Text;
+      const double accurate = k.Type == ptRigid ? width / 12 : k.Type == ptFiniteElement ? width / 8 : width / 4;
+      EXPECT_NE(found.Text.find(fmt::format("не больше {:.3g} м.", accurate)), std::string::npos) << found.Text;
+      const char* part = k.Class == scecWarning ? "четверти" : k.Type == ptRigid ? "1/12" : "1/8";
+      EXPECT_NE(found.Text.find(fmt::format("больше {} ширины плиты (11 м)", part)), std::string::npos) << found.Text;
+      // The check stops only at the warning: a notice never reaches the question before the calculation.
+      const std::vector<TKind> asked = {{scecWarning, scetValueInvalid}};
+      EXPECT_EQ(KindsOf(checked), k.Class == scecWarning ? asked : std::vector<TKind>{});
+      if (k.Class == scecWarning && checked) {
+        EXPECT_EQ(TSCMessager().GetTextByEvent(checked->GetItem(0)), found.Text);
+      }
+    }
+  }
+  // The whole text of a notice.
+  Settings->GetPlate()->SetPlateType(ptRigid);
+  Settings->GetMesh()->SetSideSize(1.1);
+  EXPECT_EQ(MeshSideFinding(*Settings, *Plates->GetItem(0)).Text,
+            "Плита 1: размер стороны треугольника сетки (SideSize) 1.1 м больше 1/12 ширины плиты (11 м): при такой "
+            "сетке средняя осадка жёсткой плиты выходит заниженной до 6 % (против сетки со стороной в 1/40 "
+            "ширины). Для осадки с погрешностью сетки не больше 5 % задайте в настройках сетки размер не больше "
+            "0.917 м.");
 }
 
 // A jet length of 0 passed the check and stopped the calculation at the pile stage with the internal

@@ -25,6 +25,7 @@ using common::Supports;
 
 struct TOutcome {
   std::vector<std::string> Errors, Warnings;
+  std::vector<std::string> Notices;  // what the results say that stopped nothing
   bool IsValid = false;
   TCalcResult CalcResult = crValid;
   std::string Failure;
@@ -52,6 +53,9 @@ TOutcome run(const std::function<void(const IPtr<IRuvoltProject>&)>& Build,
   outcome.IsValid = results->GetIsValid();
   outcome.CalcResult = results->GetCalcResult();
   outcome.Failure = solver->GetErrorText();
+  if (const auto events = results->GetEvents())
+    for (const auto& event : events->ToArray())
+      if (event->GetEventClass() == scecHint) outcome.Notices.push_back(TSCMessager().GetTextByEvent(event));
   double volume = 0, area = 0;
   for (int32_t a = 0; outcome.IsValid && a < results->GetAreaCount(); ++a) {
     const auto resultsArea = results->GetArea(a);
@@ -427,6 +431,69 @@ TEST(SettingBoundsRuns, EveryBoundedColumnAndConditionValueIsRefusedWarnedOrSoun
   if (std::getenv("RV_FULL_SWEEP"))
     checkCases(columnCases, {{"FE jet", &buildRaftOnColumns<examples::TRaftVariant::JetCluster, ptFiniteElement>},
                              {"rigid jet", &buildRaftOnColumns<examples::TRaftVariant::JetCluster, ptRigid>}});
+}
+
+// The rigid example on its own count of elements (100: a side of 0.152 of its 10 m width) runs without a question,
+// and its results say by how much the mesh makes its mean settlement low; the figure holds against a finer mesh
+// (a fortieth of the width: 10.3 % low, said "до 12 %", the table's next share, 0.2) and the loss is above the
+// 5 % the notice begins at. A side swept past that side (a twelfth of the
+// width) and past a quarter: nothing, a notice; beyond a quarter the question as before, and after it the same
+// text with the results.
+TEST(SettingBoundsRuns, ARigidPlatesMeshCoarserThanATwelfthIsNoticedWithTheResults) {
+  const auto side = [](double Share) {
+    return [Share](const IPtr<IRuvoltProject>& P) {
+      P->GetSettings()->GetMesh()->SetMeshMethod(mmSideSize);
+      P->GetSettings()->GetMesh()->SetSideSize(Share * 10);
+    };
+  };
+  const auto asBuilt = [](const IPtr<IRuvoltProject>&) {};
+  // The reference: a fortieth of the width, as the table was measured, in the full sweep; else a twentieth (a
+  // third of the time under the sanitizers), against which every loss is smaller still.
+  const TOutcome finest = run(&examples::BuildRigidExample, side(std::getenv("RV_FULL_SWEEP") ? 0.025 : 0.05));
+  ASSERT_TRUE(finest.IsValid && finest.Notices.empty() && finest.Warnings.empty()) << finest.Failure;
+  struct TRun {
+    const char* Name;
+    std::function<void(const IPtr<IRuvoltProject>&)> Set;
+    bool IsAsked;
+    const char* Notice;  // the notice's words; empty: none
+  };
+  const TRun runs[] = {
+      {"as built", asBuilt, false,
+       "Плита 1: при желаемом числе элементов сетки (ApproxCount) 100 сторона треугольника 1.52 м больше 1/12 ширины "
+       "плиты (10 м): при такой сетке средняя осадка жёсткой плиты выходит заниженной до 12 % (против сетки со "
+       "стороной в 1/40 ширины). Для осадки с погрешностью сетки не больше 5 % задайте в настройках сетки больше "
+       "элементов, чтобы сторона была не больше 0.833 м."},
+      {"0.99 of a twelfth", side(0.99 / 12), false, ""},
+      {"1.01 of a twelfth", side(1.01 / 12), false, "больше 1/12 ширины плиты (10 м)"},
+      {"0.99 of a quarter", side(0.99 / 4), false, "больше 1/12 ширины плиты (10 м)"},
+      {"1.01 of a quarter", side(1.01 / 4), true, "больше четверти ширины плиты (10 м)"},
+  };
+  for (const TRun& r : runs) {
+    SCOPED_TRACE(r.Name);
+    const TOutcome outcome = run(&examples::BuildRigidExample, r.Set);
+    ASSERT_TRUE(outcome.IsValid) << outcome.Failure;
+    EXPECT_TRUE(outcome.Errors.empty());
+    EXPECT_EQ(outcome.Warnings.size(), r.IsAsked ? 1u : 0u);
+    if (std::string(r.Notice).empty()) {
+      EXPECT_EQ(outcome.Notices, std::vector<std::string>{});
+      continue;
+    }
+    ASSERT_EQ(outcome.Notices.size(), 1u);
+    EXPECT_NE(outcome.Notices[0].find(r.Notice), std::string::npos) << outcome.Notices[0];
+    if (r.IsAsked && !outcome.Warnings.empty()) {
+      EXPECT_EQ(outcome.Notices[0], outcome.Warnings[0]);
+    }
+    // The figure said is what the mesh costs against a fortieth of the width, rounded, and beyond 5 %.
+    const std::string words = "заниженной до ";
+    const size_t at = outcome.Notices[0].find(words);
+    ASSERT_NE(at, std::string::npos);
+    const double said = std::stod(outcome.Notices[0].substr(at + words.size()));
+    const double lost = 100 * (1 - outcome.MeanS / finest.MeanS);
+    EXPECT_LE(lost, said + 0.5);
+    if (std::string(r.Name) == "as built") {
+      EXPECT_GT(lost, 5);
+    }
+  }
 }
 
 }  // namespace core::test

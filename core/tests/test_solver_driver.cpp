@@ -230,13 +230,15 @@ TEST_F(DriverTest, SettlementsNotBelowTheRootOfTheAreaAreFlagged) {
   EXPECT_EQ(Identity(flagged->GetItem(1)), Identity(above));
   EXPECT_EQ(Identity(flagged->GetItem(2)), Identity(lifted)) << "a lift as large as the bound is flagged too";
 
-  // Below the bound everywhere: no event (meshing clears the earlier ones), valid results.
+  // Below the bound everywhere: no error or warning (meshing clears the earlier ones; the 2 × 2 m plates' default
+  // mesh is noticed, which stops nothing), valid results.
   sp[0] = sp[3] = 0.5;
   sp[4] = -0.5;
   Solver->Execute();
   EXPECT_EQ(Solver->GetErrorText(), "");
   EXPECT_TRUE(Results->GetIsValid());
-  EXPECT_TRUE(!Results->GetEvents() || Results->GetEvents()->GetCount() == 0);
+  const IPtr<ISchemeCheckerEventList> after = Results->GetEvents();
+  EXPECT_TRUE(!after || after->GetErrorCount() + after->GetWarningCount() == 0);
   (void)unknown;
   (void)below;
   (void)liftedLess;

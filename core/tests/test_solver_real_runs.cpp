@@ -273,7 +273,7 @@ TEST(RealRunStop, TerminateReachesTheRunningSoilSolve) {
 }
 
 // The stages one at a time, in their order, leave the same results as a whole run (all but the first line:
-// validity and outcome are the run's own).
+// validity and outcome are the run's own, and so are the notices it says at its end).
 TEST(RealRunStages, OneStageAtATimeEqualsAWholeRun) {
   TWorkers scope(4);
   TRealRun whole(TSyntheticVariant::FE), staged(TSyntheticVariant::FE);
@@ -288,6 +288,10 @@ TEST(RealRunStages, OneStageAtATimeEqualsAWholeRun) {
   }
   // A done stage is skipped.
   EXPECT_TRUE(staged.Solver->RunOneStage(reGeology));
+  // What a whole run says at its end of its valid results (the mesh's notices) is its own too.
+  if (const auto events = whole.Results->GetEvents())
+    for (const auto& event : events->ToArray())
+      if (event->GetEventClass() == scecHint) events->Remove(event);
   const auto afterFirstLine = [](const std::string& Text) { return Text.substr(Text.find('\n') + 1); };
   EXPECT_EQ(FirstDumpDifference(afterFirstLine(DumpResults(whole.Results)), afterFirstLine(DumpResults(staged.Results))),
             "");

@@ -22,8 +22,10 @@
 #include <vector>
 
 #include "ExampleProject.h"
+#include "ExampleProjects.h"
 #include "Repgrafa.Graphics.h"
 #include "ReportTestRig.h"
+#include "ReportTestSupport.h"
 #include "RuvoltGraphics.Painter.h"
 #include "RuvoltReporter.Generator.h"
 
@@ -77,6 +79,19 @@ std::vector<TWord> readWords(const QString& Html) {
                      m.captured(4).toDouble(), m.captured(5)});
   }
   return words;
+}
+
+// The words of a PDF with their boxes, as pdftotext lays them out; none when it cannot be read.
+std::vector<TWord> wordsOf(const std::string& Pdf) {
+  QTemporaryDir dir;
+  const QString html = dir.filePath(QStringLiteral("words.html"));
+  runTool("pdftotext", {QStringLiteral("-bbox-layout"), QString::fromStdString(Pdf), html});
+  QFile file(html);
+  if (!file.open(QIODevice::ReadOnly)) {
+    ADD_FAILURE() << "pdftotext wrote nothing";
+    return {};
+  }
+  return readWords(QString::fromUtf8(file.readAll()));
 }
 
 bool hasDigit(const QString& Text) {
@@ -192,8 +207,9 @@ struct TSampleReport {
   std::string Pdf;
   int32_t PlannedPages = 0;
   std::vector<QString> PlateNames;
+  IPtr<core::IRuvoltProjectExt> Calculated;
 
-  TSampleReport(const IPtr<core::IRuvoltProjectExt>& Project, const char* Name) {
+  TSampleReport(const IPtr<core::IRuvoltProjectExt>& Project, const char* Name) : Calculated(Project) {
     const std::string error = resultviews::test::Calculate(Project);
     if (!error.empty()) {
       ADD_FAILURE() << error;
@@ -283,12 +299,7 @@ TEST(ReportPages, EveryPageRendersWithInk) {
 TEST(ReportPages, TheResultsHeadingAndEachPlateStandWithTheirNumbers) {
   const auto& report = sampleReport();
   ASSERT_FALSE(report.Pdf.empty());
-  QTemporaryDir dir;
-  const QString html = dir.filePath(QStringLiteral("words.html"));
-  runTool("pdftotext", {QStringLiteral("-bbox-layout"), QString::fromStdString(report.Pdf), html});
-  QFile file(html);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const std::vector<TWord> words = readWords(QString::fromUtf8(file.readAll()));
+  const std::vector<TWord> words = wordsOf(report.Pdf);
   ASSERT_FALSE(words.empty());
   EXPECT_EQ(words.back().Page, report.PlannedPages);
   // A heading's words in a row on one line; its last word, or null.
@@ -351,6 +362,54 @@ TEST(ReportPages, TheSectionsLevelLabelsAreDistinctAndFallEvenly) {
     EXPECT_LE(levels.back(), 140);
   }
   EXPECT_EQ(sections, 1);
+}
+
+// The rigid example on its default count of elements: its mesh makes the mean settlement 10 % low (said "up to
+// 12 %"), which the calculation says without a question. The notice stands under the plate's name in the panel and, whole, on the
+// page of its name in the report; the pages are kept as report_rigid_page-<n>.png.
+TEST(ReportPages, ACoarseMeshsNoticeStandsUnderItsPlateInThePanelAndTheReport) {
+  static const TSampleReport report(
+      [] {
+        const IPtr<core::IRuvoltProjectExt> project = Make<core::TProject>();
+        examples::BuildRigidExample(project);
+        return project;
+      }(),
+      "rigid");
+  ASSERT_FALSE(report.Pdf.empty());
+  const std::string notice =
+      "Плита 1: при желаемом числе элементов сетки (ApproxCount) 100 сторона треугольника 1.52 м больше 1/12 ширины "
+      "плиты (10 м): при такой сетке средняя осадка жёсткой плиты выходит заниженной до 12 % (против сетки со "
+      "стороной в 1/40 ширины). Для осадки с погрешностью сетки не больше 5 % задайте в настройках сетки больше "
+      "элементов, чтобы сторона была не больше 0.833 м.";
+  resultviews::test::TRecordingSink sink;
+  resultviews::TResReportWriter(sink).Write(report.Calculated);
+  const auto caption = std::find_if(sink.Lines.begin(), sink.Lines.end(), [&](const auto& Line) {
+    return Line.Bold && Line.Text == report.Calculated->GetModel()->GetPlates()->GetItem(0)->GetShortCaption();
+  });
+  ASSERT_NE(caption, sink.Lines.end());
+  ASSERT_NE(caption + 1, sink.Lines.end());
+  EXPECT_EQ((caption + 1)->Text, notice);
+  EXPECT_EQ(std::count_if(sink.Lines.begin(), sink.Lines.end(), [&](const auto& Line) { return Line.Text == notice; }),
+            1);
+
+  const std::vector<TWord> words = wordsOf(report.Pdf);
+  // The notice's words in order, on one page, after the plate's name there.
+  const QStringList parts = QString::fromStdString(notice).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  const QStringList name = report.PlateNames.front().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  bool isFound = false;
+  for (size_t k = 0; k + size_t(parts.size()) <= words.size() && !isFound; ++k) {
+    bool same = true;
+    for (qsizetype i = 0; i < parts.size() && same; ++i)
+      same = words[k + size_t(i)].Text == parts[i] && words[k + size_t(i)].Page == words[k].Page;
+    if (!same) continue;
+    isFound = true;
+    const auto named = std::find_if(words.begin(), words.begin() + std::ptrdiff_t(k),
+                                    [&](const TWord& W) { return W.Page == words[k].Page && W.Text == name.back(); });
+    EXPECT_NE(named, words.begin() + std::ptrdiff_t(k)) << "the notice is not on the page of its plate";
+  }
+  EXPECT_TRUE(isFound) << "the notice is not in the report whole";
+  runTool("pdftoppm", {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                       QString::fromStdString(report.Pdf), QStringLiteral(RV_TEST_OUTPUT_DIR "/report_rigid_page")});
 }
 
 }  // namespace
