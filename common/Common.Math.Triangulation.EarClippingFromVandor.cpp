@@ -212,14 +212,36 @@ bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
     }
 
     // A vertex standing on a corner takes that node: a new node there would leave two unconnected nodes at
-    // one place once the zero-area triangles are dropped.
+    // one place once the zero-area triangles are dropped. A free inner node within twice the drawing's snap
+    // is taken as well: a pile drawn on it and the same written a millimetre off (each of them off by up to
+    // the snap) get the same mesh, where a new node would push the free one half a side away. The free node
+    // moves onto the vertex where its triangles stay sound.
     double dist2[3];
     for (int k = 0; k < 3; ++k) {
       const TMeshCoord& p = MeshCoordsXY[size_t(corners[k])];
       dist2[k] = (p.X - vertex.X) * (p.X - vertex.X) + (p.Y - vertex.Y) * (p.Y - vertex.Y);
     }
     const int32_t closest = int32_t(std::min_element(dist2, dist2 + 3) - dist2);
-    if (std::sqrt(dist2[closest]) <= kSamePointShare * size) {
+    const int32_t near = corners[size_t(closest)];
+    const bool isFree = near >= boundaryCount && !isTaken[size_t(near)];
+    if (std::sqrt(dist2[closest]) <= kSamePointShare * size ||
+        (isFree && std::sqrt(dist2[closest]) <= 2 * TieSnap())) {
+      if (isFree) {
+        bool isClosed = false;
+        const std::vector<int32_t> star = flips.TrianglesAt(near, isClosed);
+        bool isSound = isClosed;
+        for (const int32_t t : star) {
+          std::array<TMeshCoord, 3> p;
+          const std::array<int32_t, 3> cs = cornersOf(size_t(t));
+          for (size_t k = 0; k < 3; ++k) p[k] = cs[k] == near ? vertex : MeshCoordsXY[size_t(cs[k])];
+          isSound = isSound && isSoundTriangle(p[0], p[1], p[2]);
+        }
+        if (isSound) {
+          MeshCoordsXY[size_t(near)] = vertex;
+          if (changeLog)
+            for (const int32_t t : star) changeLog->push_back(t);
+        }
+      }
       FSpecialVertexIDs[v] = corners[size_t(closest)];
       isTaken[size_t(corners[size_t(closest)])] = true;
       giveRoom(corners[size_t(closest)]);

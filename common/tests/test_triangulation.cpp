@@ -1279,6 +1279,51 @@ TEST_F(TSpecialVertexFixture, AFreeNodeMakesRoomForANearingPileWithoutAJump) {
   }
 }
 
+// A pile drawn on a free inner node, and the same written up to a millimetre off in eight directions (the
+// drawing's snap 1 mm, so 1.99 mm when the node's outline is written off as well): the pile takes the node, which
+// moves onto it, and the rest of the mesh stays within the offset of the pile drawn on the node. A new node
+// beside the free
+// one pushed that one a quarter of a side away in the direction the last digits gave. Beyond twice the snap
+// the pile has a node of its own.
+TEST_F(TSpecialVertexFixture, APileWrittenAMillimetreOffAFreeNodeTakesItAsDrawnOnIt) {
+  FInner.SetTieSnap(1e-3);
+  std::vector<int32_t> plain;
+  const std::vector<TTriangle> without = MeshWith({}, plain);
+  ASSERT_FALSE(without.empty());
+  const TPoints nodes = *without[0].Points;
+  const size_t outline = FSides.ModifiedPoints().size();
+  size_t node = outline;
+  for (size_t n = outline; n < nodes.size(); ++n)
+    if ((nodes[n] - TPoint2D{3, 3}).Length() < (nodes[node] - TPoint2D{3, 3}).Length()) node = n;
+  std::vector<int32_t> onIds;
+  const std::vector<TTriangle> on = MeshWith({nodes[node]}, onIds);
+  ASSERT_FALSE(on.empty());
+  const TPoints drawnOn = *on[0].Points;
+  for (const double offset : {1e-3, 1.99e-3, 2.01e-3})
+    for (int k = 0; k < 8; ++k) {
+      const std::string name = std::to_string(offset * 1e3) + " mm off, direction " + std::to_string(k);
+      const double turn = 0.1 + k * M_PI / 4;
+      const TPoint2D pile = nodes[node] + TPoint2D{std::cos(turn), std::sin(turn)} * offset;
+      std::vector<int32_t> ids;
+      const std::vector<TTriangle> with = MeshWith({pile}, ids);
+      expectSoundMesh(with, 36, name, outline);
+      ASSERT_EQ(ids.size(), 1u) << name;
+      const TPoints& now = *with[0].Points;
+      EXPECT_TRUE(now[size_t(ids[0])].IsEqual(pile)) << name;
+      if (offset > 2e-3) {
+        EXPECT_EQ(now.size(), nodes.size() + 1) << name;
+        continue;
+      }
+      ASSERT_EQ(now.size(), nodes.size()) << name;
+      ASSERT_EQ(drawnOn.size(), nodes.size());
+      EXPECT_EQ(size_t(ids[0]), node) << name;
+      double moved = 0;
+      for (size_t n = 0; n < nodes.size(); ++n) moved = std::max(moved, (now[n] - drawnOn[n]).Length());
+      EXPECT_LE(moved, offset + 1e-12) << name;
+    }
+  FInner.SetTieSnap(0);
+}
+
 // ---- The indexed front against the plain scans ----
 
 struct TMeshRun {
