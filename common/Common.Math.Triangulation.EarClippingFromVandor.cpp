@@ -274,7 +274,7 @@ bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
     giveRoom(g);
   }
   flips.SetChangeLog(nullptr);
-  // The mesh round the piles keeps the Delaunay rule; then the nodes are numbered without the removed ones.
+  // The mesh round the piles keeps the Delaunay rule; then the triangles merged away are dropped.
   if (IsStopNow()) return false;
   flips.MakeDelaunay();
   const std::vector<int32_t> map = flips.Compact();
