@@ -22,14 +22,15 @@ struct TPileRun {
   double Mean = 0, Largest = 0;
 };
 
-// A finite-element raft of 30 × 18 m under 100 kPa on the synthetic geology, mesh side 2 m, put in Frame; with
-// a pile of 0.5 m, 12 m long, at (PileX, PileY) in the frame's coordinates when PileX is finite.
+// A finite-element raft of about 20 × 12 m (irregular, so that its outline alone decides where it is meshed
+// from) under 100 kPa on the synthetic geology, mesh side 2 m, put in Frame; with a pile of 0.5 m, 12 m long,
+// at (PileX, PileY) in the frame's coordinates when PileX is finite.
 TPileRun runRaft(const TPlaneTransform& Frame, double PileX, double PileY) {
   TSyntheticRun run(2);
   const auto model = run.Project->GetModel();
   const auto plate = AddConcretePlate(model, ptFiniteElement);
   const auto outline = plate->GetPolygons()->AddNew()->GetPoints();
-  for (const auto& [x, y] : {std::pair{15.0, 11.0}, {45.0, 11.0}, {45.0, 29.0}, {15.0, 29.0}}) outline->AddNew(x, y);
+  for (const auto& [x, y] : {std::pair{15.0, 11.0}, {35.0, 12.0}, {33.5, 23.0}, {16.0, 22.0}}) outline->AddNew(x, y);
   model->GetLoads()->GetPlateLoads()->AddNew(plate, 100e3);
   run.Project->GetSettings()->GetPlate()->SetPlateType(ptFiniteElement);
   TransformModel(model, Frame);
@@ -70,15 +71,16 @@ TPileRun runRaft(const TPlaneTransform& Frame, double PileX, double PileY) {
 
 // The pile at 2, 1.5, 1.01, 1, 0.99 and 0.5 times the reach at which the free node nearest the raft's centre
 // makes room for it (half the mesh's size about the node), at the origin and turned 13° at the site. Below the
-// reach the node was taken out: one node fewer, and the settlements stepped with it. Now every run has the
-// plain mesh's nodes and the pile's, and across the reach the mean and the largest move by less than 1e-4.
+// reach the node was taken out: one node fewer, and the settlements stepped with it (0.99 against 1 of the
+// reach: 88 against 89 nodes, mean +3e-4, largest +7.6e-4). Now every run has the plain mesh's nodes and the
+// pile's, and across the reach the mean and the largest move by less than 1e-4.
 TEST(PileNearAFreeNode, TheMeshAndTheSettlementsHaveNoStepAtTheReach) {
-  const TPlaneTransform frames[] = {{}, {13 * M_PI / 180, 30, 20, 512345.678, 6012345.912}};
+  const TPlaneTransform frames[] = {{}, {13 * M_PI / 180, 25, 17, 512345.678, 6012345.912}};
   for (const TPlaneTransform& frame : frames) {
     const std::string where = frame.Angle == 0 ? "origin" : "turned at the site";
     const TPileRun plain = runRaft(frame, NAN, NAN);
     ASSERT_EQ(plain.Failure, "") << where;
-    double cx = 30, cy = 20;
+    double cx = 25, cy = 17;
     frame.Apply(cx, cy);
     size_t node = 0;
     for (size_t n = 1; n < plain.X.size(); ++n)
