@@ -15,9 +15,12 @@ namespace common {
 
 namespace {
 
-// A free inner node nearer to a special vertex than this share of the mesh's size about it gives way: the
-// vertex's node takes its place, and no short side is left between them.
+// A free inner node nearer to a special vertex than this share of the mesh's size about it makes room: it is
+// moved straight away from the vertex, the more the nearer it stood (see giveRoom), so that no short side is
+// left between them and no node comes or goes with the last digits of a drawing.
 constexpr double kGiveWayShare = 0.5;
+// A node moved to make room keeps at least this share of each of its triangles' areas.
+constexpr double kKeptAreaShare = 0.5;
 // Area coordinates at most this far from 0 put a special vertex on the opposite edge.
 constexpr double kNearEdge = 0.1;
 // Area coordinates down to minus this still count as inside the triangle (a point on a side by rounding).
@@ -75,26 +78,46 @@ bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
     return std::array<int32_t, 3>{IJK[t].I, IJK[t].J, IJK[t].K};
   };
   // Each vertex gets a node by splitting the triangle (or the two triangles at the side) it lies in; the sides
-  // round it are then flipped to the Delaunay rule, and the free inner nodes too close to it are taken out, so
-  // that however many vertices fall into one triangle the triangles round them stay thick.
+  // round it are then flipped to the Delaunay rule, and the free inner nodes too close to it move away from it,
+  // so that no short side is left between a vertex and a free node.
   TMeshFlips flips(MeshCoordsXY, IJK, boundaryCount);
   std::vector<double> sizes = nodeSizes(MeshCoordsXY, IJK);
   std::vector<bool> isTaken(MeshCoordsXY.size(), false);
-  const auto giveWay = [&](int32_t G) {
-    std::vector<int32_t> kept;
-    for (;;) {
-      // The nearest free inner node within the share of its size (the first of equals in the ring's order).
-      int32_t nearest = -1;
-      double least = std::numeric_limits<double>::infinity();
-      const TMeshCoord& pg = MeshCoordsXY[size_t(G)];
-      for (const int32_t n : flips.NeighboursOf(G)) {
-        if (n < boundaryCount || isTaken[size_t(n)] || std::find(kept.begin(), kept.end(), n) != kept.end()) continue;
-        const TMeshCoord& p = MeshCoordsXY[size_t(n)];
-        const double d = std::hypot(p.X - pg.X, p.Y - pg.Y);
-        if (d < kGiveWayShare * sizes[size_t(n)] && d < least) least = d, nearest = n;
+  // Every free inner node next to G within the share R of its size moves away from G to the distance
+  // (R^2 + d^2) / 2R, which is R/2 at d = 0, grows with d and meets d with the same slope at R: the mesh
+  // changes continuously as a pile comes nearer, and the node is never taken out. The move stops where one of
+  // the node's triangles would keep less than kKeptAreaShare of its area (each area is linear in the move), so
+  // the triangles stay sound and the stop too moves continuously; the sides round the node are then flipped
+  // to the Delaunay rule. The moved triangles are logged for the lookup grid.
+  std::vector<int32_t>* changeLog = nullptr;
+  const auto giveRoom = [&](int32_t G) {
+    const TMeshCoord pg = MeshCoordsXY[size_t(G)];
+    for (const int32_t n : flips.NeighboursOf(G)) {
+      if (n < boundaryCount || isTaken[size_t(n)] || flips.IsRemoved(n)) continue;
+      TMeshCoord& p = MeshCoordsXY[size_t(n)];
+      const double dx = p.X - pg.X, dy = p.Y - pg.Y;
+      const double d = std::hypot(dx, dy);
+      const double reach = kGiveWayShare * sizes[size_t(n)];
+      if (!(d > 0) || !(d < reach)) continue;
+      const double ux = dx / d, uy = dy / d;
+      double shift = (reach - d) * (reach - d) / (2 * reach);
+      // A node whose triangles do not go round it lies on the mesh's edge: it stays.
+      bool isClosed = false;
+      const std::vector<int32_t> star = flips.TrianglesAt(n, isClosed);
+      if (!isClosed) continue;
+      for (const int32_t t : star) {
+        const std::array<int32_t, 3> c = cornersOf(size_t(t));
+        const int32_t k = c[0] == n ? 0 : c[1] == n ? 1 : 2;
+        const TMeshCoord &a = MeshCoordsXY[size_t(c[size_t((k + 1) % 3)])], &b = MeshCoordsXY[size_t(c[size_t((k + 2) % 3)])];
+        // Twice the area of (n + s u, a, b) is whole - s * loss.
+        const double whole = doubleArea(p, a, b), loss = ux * (b.Y - a.Y) - uy * (b.X - a.X);
+        if (loss > 0) shift = std::min(shift, (1 - kKeptAreaShare) * std::max(whole, 0.0) / loss);
       }
-      if (nearest < 0) return;
-      if (!flips.RemoveNode(nearest)) kept.push_back(nearest);
+      if (!(shift > 0)) continue;
+      p = TMeshCoord{p.X + shift * ux, p.Y + shift * uy};
+      if (changeLog)
+        for (const int32_t t : star) changeLog->push_back(t);
+      flips.FlipAround(n);
     }
   };
   // The triangles are looked up through a grid of their boxes, each widened far beyond the area coordinates'
@@ -134,6 +157,7 @@ bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
   if (isIndexed && !SpecialVertices.empty()) {
     makeGrid();
     flips.SetChangeLog(&changed);
+    changeLog = &changed;
   }
   for (size_t v = 0; v < SpecialVertices.size(); ++v) {
     if (IsStopNow()) return false;
@@ -188,17 +212,39 @@ bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
     }
 
     // A vertex standing on a corner takes that node: a new node there would leave two unconnected nodes at
-    // one place once the zero-area triangles are dropped.
+    // one place once the zero-area triangles are dropped. A free inner node within twice the drawing's snap
+    // is taken as well: a pile drawn on it and the same written a millimetre off (each of them off by up to
+    // the snap) get the same mesh, where a new node would push the free one half a side away. The free node
+    // moves onto the vertex where its triangles stay sound.
     double dist2[3];
     for (int k = 0; k < 3; ++k) {
       const TMeshCoord& p = MeshCoordsXY[size_t(corners[k])];
       dist2[k] = (p.X - vertex.X) * (p.X - vertex.X) + (p.Y - vertex.Y) * (p.Y - vertex.Y);
     }
     const int32_t closest = int32_t(std::min_element(dist2, dist2 + 3) - dist2);
-    if (std::sqrt(dist2[closest]) <= kSamePointShare * size) {
+    const int32_t near = corners[size_t(closest)];
+    const bool isFree = near >= boundaryCount && !isTaken[size_t(near)];
+    if (std::sqrt(dist2[closest]) <= kSamePointShare * size ||
+        (isFree && std::sqrt(dist2[closest]) <= 2 * TieSnap())) {
+      if (isFree) {
+        bool isClosed = false;
+        const std::vector<int32_t> star = flips.TrianglesAt(near, isClosed);
+        bool isSound = isClosed;
+        for (const int32_t t : star) {
+          std::array<TMeshCoord, 3> p;
+          const std::array<int32_t, 3> cs = cornersOf(size_t(t));
+          for (size_t k = 0; k < 3; ++k) p[k] = cs[k] == near ? vertex : MeshCoordsXY[size_t(cs[k])];
+          isSound = isSound && isSoundTriangle(p[0], p[1], p[2]);
+        }
+        if (isSound) {
+          MeshCoordsXY[size_t(near)] = vertex;
+          if (changeLog)
+            for (const int32_t t : star) changeLog->push_back(t);
+        }
+      }
       FSpecialVertexIDs[v] = corners[size_t(closest)];
       isTaken[size_t(corners[size_t(closest)])] = true;
-      giveWay(corners[size_t(closest)]);
+      giveRoom(corners[size_t(closest)]);
       continue;
     }
 
@@ -225,10 +271,10 @@ bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
       flips.SplitTriangle(i, g);
     flips.FlipAround(g);
     FSpecialVertexIDs[v] = g;
-    giveWay(g);
+    giveRoom(g);
   }
   flips.SetChangeLog(nullptr);
-  // The mesh round the piles keeps the Delaunay rule; then the nodes are numbered without the removed ones.
+  // The mesh round the piles keeps the Delaunay rule; then the triangles merged away are dropped.
   if (IsStopNow()) return false;
   flips.MakeDelaunay();
   const std::vector<int32_t> map = flips.Compact();

@@ -50,6 +50,8 @@ class TMeshFlips {
 
   // The nodes joined to V by a side.
   std::vector<int32_t> NeighboursOf(int32_t V) const;
+  // The live triangles at V; Closed tells whether they go round it.
+  std::vector<int32_t> TrianglesAt(int32_t V, bool& Closed) const { return starOf(V, Closed); }
   // Takes an inner node out: its sides are flipped away until three are left, and its three triangles become
   // one. False, with the mesh sound, where that cannot be done (a node on the outline, a star that no flip
   // shrinks).

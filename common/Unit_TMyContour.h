@@ -44,6 +44,7 @@ class TMyContour {
   // have it: a plate written to a tenth of a millimetre meshed otherwise. 0 (at creation): equal on the angle
   // grid only.
   void SetTieSnap(double Snap) { FTieSnap = Snap > 0 ? Snap : 0; }
+  double TieSnap() const { return FTieSnap; }
 
   uint32_t ElementCount() const { return FElementCount; }
   // Asked before every step of a full mesh; nil never stops. Not owned.

@@ -1225,6 +1225,105 @@ TEST_F(TSpecialVertexFixture, CloseVerticesKeepTheirOwnNodes) {
   for (size_t v = 0; v < vertices.size(); ++v) EXPECT_TRUE((*with[0].Points)[size_t(ids[v])].IsEqual(vertices[v])) << v;
 }
 
+// A pile coming nearer to a free inner node along two directions, from twice the reach at which the node
+// makes room (half the mesh's size about it) to a twentieth of it, through 0.99, 1 and 1.01 of it. The node
+// gave way below the reach and stayed above it, so the count followed the last digits of a pile a hair from
+// it. Now every mesh has the nodes of the plain mesh and the pile's own, no node comes nearer the pile than a
+// quarter of the size, and through the reach the nodes move with the pile, not by a jump.
+TEST_F(TSpecialVertexFixture, AFreeNodeMakesRoomForANearingPileWithoutAJump) {
+  std::vector<int32_t> plain;
+  const std::vector<TTriangle> without = MeshWith({}, plain);
+  ASSERT_FALSE(without.empty());
+  const TPoints nodes = *without[0].Points;
+  const size_t outline = FSides.ModifiedPoints().size();
+  // The inner node nearest the centre, and its size as the mesher takes it: the mean side at it.
+  size_t node = outline;
+  for (size_t n = outline; n < nodes.size(); ++n)
+    if ((nodes[n] - TPoint2D{3, 3}).Length() < (nodes[node] - TPoint2D{3, 3}).Length()) node = n;
+  double sum = 0;
+  int count = 0;
+  for (const TTriangle& t : without) {
+    const int32_t c[3] = {t.Point1ID, t.Point2ID, t.Point3ID};
+    for (int k = 0; k < 3; ++k)
+      for (const int32_t end : {c[k], c[(k + 1) % 3]})
+        if (size_t(end) == node) sum += (nodes[size_t(c[(k + 1) % 3])] - nodes[size_t(c[k])]).Length(), ++count;
+  }
+  ASSERT_GT(count, 0);
+  const double size = sum / count, reach = 0.5 * size;
+  for (const double turn : {0.3, 2.2}) {
+    TPoints previous;
+    double previousShare = 0;
+    for (const double share : {2.0, 1.5, 1.01, 1.0, 0.99, 0.6, 0.3, 0.05}) {
+      const std::string name = "turn " + std::to_string(turn) + ", pile at " + std::to_string(share) + " of the reach";
+      const TPoint2D pile = nodes[node] + TPoint2D{std::cos(turn), std::sin(turn)} * (share * reach);
+      std::vector<int32_t> ids;
+      const std::vector<TTriangle> with = MeshWith({pile}, ids);
+      expectSoundMesh(with, 36, name, outline);
+      ASSERT_EQ(ids.size(), 1u) << name;
+      const TPoints& now = *with[0].Points;
+      ASSERT_EQ(now.size(), nodes.size() + 1) << name;
+      EXPECT_TRUE(now[size_t(ids[0])].IsEqual(pile)) << name;
+      double nearest = INFINITY;
+      for (size_t n = 0; n < now.size(); ++n)
+        if (int32_t(n) != ids[0]) nearest = std::min(nearest, (now[n] - pile).Length());
+      EXPECT_GT(nearest, 0.25 * size) << name;
+      if (previousShare > 0 && previousShare - share < 0.02) {
+        // The pile moved by a hundredth of the reach: no node moves by more than a few times that.
+        double moved = 0;
+        for (size_t n = 0; n < now.size(); ++n) moved = std::max(moved, (now[n] - previous[n]).Length());
+        EXPECT_LT(moved, 0.05 * reach) << name;
+      }
+      previous = now;
+      previousShare = share;
+    }
+  }
+}
+
+// A pile drawn on a free inner node, and the same written up to a millimetre off in eight directions (the
+// drawing's snap 1 mm, so 1.99 mm when the node's outline is written off as well): the pile takes the node, which
+// moves onto it, and the rest of the mesh stays within the offset of the pile drawn on the node. A new node
+// beside the free
+// one pushed that one a quarter of a side away in the direction the last digits gave. Beyond twice the snap
+// the pile has a node of its own.
+TEST_F(TSpecialVertexFixture, APileWrittenAMillimetreOffAFreeNodeTakesItAsDrawnOnIt) {
+  FInner.SetTieSnap(1e-3);
+  std::vector<int32_t> plain;
+  const std::vector<TTriangle> without = MeshWith({}, plain);
+  ASSERT_FALSE(without.empty());
+  const TPoints nodes = *without[0].Points;
+  const size_t outline = FSides.ModifiedPoints().size();
+  size_t node = outline;
+  for (size_t n = outline; n < nodes.size(); ++n)
+    if ((nodes[n] - TPoint2D{3, 3}).Length() < (nodes[node] - TPoint2D{3, 3}).Length()) node = n;
+  std::vector<int32_t> onIds;
+  const std::vector<TTriangle> on = MeshWith({nodes[node]}, onIds);
+  ASSERT_FALSE(on.empty());
+  const TPoints drawnOn = *on[0].Points;
+  for (const double offset : {1e-3, 1.99e-3, 2.01e-3})
+    for (int k = 0; k < 8; ++k) {
+      const std::string name = std::to_string(offset * 1e3) + " mm off, direction " + std::to_string(k);
+      const double turn = 0.1 + k * M_PI / 4;
+      const TPoint2D pile = nodes[node] + TPoint2D{std::cos(turn), std::sin(turn)} * offset;
+      std::vector<int32_t> ids;
+      const std::vector<TTriangle> with = MeshWith({pile}, ids);
+      expectSoundMesh(with, 36, name, outline);
+      ASSERT_EQ(ids.size(), 1u) << name;
+      const TPoints& now = *with[0].Points;
+      EXPECT_TRUE(now[size_t(ids[0])].IsEqual(pile)) << name;
+      if (offset > 2e-3) {
+        EXPECT_EQ(now.size(), nodes.size() + 1) << name;
+        continue;
+      }
+      ASSERT_EQ(now.size(), nodes.size()) << name;
+      ASSERT_EQ(drawnOn.size(), nodes.size());
+      EXPECT_EQ(size_t(ids[0]), node) << name;
+      double moved = 0;
+      for (size_t n = 0; n < nodes.size(); ++n) moved = std::max(moved, (now[n] - drawnOn[n]).Length());
+      EXPECT_LE(moved, offset + 1e-12) << name;
+    }
+  FInner.SetTieSnap(0);
+}
+
 // ---- The indexed front against the plain scans ----
 
 struct TMeshRun {

@@ -543,12 +543,10 @@ TEST(TurnedMeshes, ColumnsWrittenToAMillimetreGoInByTheSameRows) {
 // writes them (plates, loads and boreholes): the mean and the largest settlement within 0.2 % of the exact turn.
 // The compressible depth on a row, the boreholes' diagonals and the contour mesher's equal choices followed the
 // writing (+1.9 ... +5.8 %); now the worst gap is 0.04 % of the mean. The columns and piles are written too.
-// RV_FULL_SWEEP=1 takes five angles, where two causes are left, both of the rafts on piles and columns. A free
-// node that lies a hair from half the mesh's size from a pile gives way to it or stays as the writing has it
-// (raft_jet 143° written to 1 mm: 224 nodes against 223; raft_piles written to 1 mm at 17.3°, 133° and 251.7°:
-// 219 against 220). And the settlement steps, not the mesh: the stored raft on standing piles with one pile
-// moved by a micrometre meshes alike (one node moved, the same triangles, the same pile stiffnesses and
-// compressible depths) but settles up to 0.33 % less at its largest corner; without its walls it does not.
+// RV_FULL_SWEEP=1 takes five angles. A free node that lay a hair from half the mesh's size from a pile gave way
+// to it or stayed as the writing had it (raft_jet 143° written to 1 mm: 224 nodes against 223, largest −0.34 %;
+// raft_piles written to 1 mm at 17.3°, 133° and 251.7°: 219 against 220); now it moves away from the pile by
+// an amount that shrinks to nothing at that distance, and every pile raft keeps its count (worst gap 0.013 %).
 TEST_P(ExampleDrawings, TurnedAndWrittenToAMillimetreSettleAsTurnedExactly) {
   const double x0 = 512600, y0 = 6012700;
   std::vector<double> angles = {133.0, 82.5603};
@@ -571,9 +569,6 @@ TEST_P(ExampleDrawings, TurnedAndWrittenToAMillimetreSettleAsTurnedExactly) {
         const std::string name = std::string(file.FileName) + " turned " + std::to_string(degrees) +
                                  "°, written to " + std::to_string(step * 1e3) + " mm";
         ASSERT_EQ(there.Failure, "") << name;
-        // Left (see above): the raft on standing piles turned 133° and written to 1 mm keeps a node that the
-        // exact turn's pile took out, and settles 0.34 % less at its largest.
-        if (std::string(file.FileName) == "raft_piles.rvpx" && step > 5e-4 && degrees == 133.0) continue;
         const TRunDifference d = compareRuns(here, there, 2 * step);
         std::printf("%s: mean %.4f / %.4f mm, largest %.4f / %.4f mm, %zu / %zu nodes, %d moved, %d other "
                     "triangles\n",
