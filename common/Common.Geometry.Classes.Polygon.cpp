@@ -258,6 +258,9 @@ bool TKVPolygon::IsIntersectPolygon(const IPtr<IKVPolygon>& Polygon, bool IsIncl
   if (!Polygon) return false;
   const IPtr<IKVPointList> points = Polygon->GetPoints();
   const int32_t n = points->GetCount();
+  // Outlines that touch meet as surely as outlines that cross: a crossing found at a shared vertex by the lines'
+  // intersection falls a rounding inside or outside the sides' ranges, and sides along each other have none.
+  if (!IsIncludeBounds && n >= 3 && FPointList->GetCount() >= 3) return RingsMeet(RingOf(FPointList), RingOf(points));
   for (int32_t i = 0; i < n; ++i)
     if (IsIntersectLine(points->GetItem(i), points->GetItem((i + 1) % n), IsIncludeBounds)) return true;
   return false;

@@ -10,6 +10,7 @@
 #include "Common.Geometry.Classes.h"
 #include "Common.Geometry.Predicates.h"
 #include "Common.Helper.Float.h"
+#include "Common.Math.Triangulation.DelaunayMesh.h"
 #include "Common.Math.Types.h"
 
 namespace common {
@@ -84,26 +85,40 @@ bool interiorPoint(const std::vector<TXY>& P, double& X, double& Y) {
   return true;
 }
 
-// The side of an inner polygon that its bridges start from: the first side whose two ends keep off the
-// container's outline (farther than Eps, or the default resolution). A polygon that touches its container at
-// a vertex would otherwise bridge from that vertex, where the side's line finds no crossing, and get no
-// bridges at all. Side 0 when every side touches.
+// The side of an inner polygon that its bridges start from. The bridges run along the side's line beyond its
+// ends, so a side of the polygon's hull (its line, by the exact orientation, has every vertex on one side) is
+// taken first: its line never enters the polygon. The line of another side may run on through it and cut it
+// into pieces its outline does not have (the concave arc of a ring sector). Of the hull's sides the first whose
+// two ends keep off the container's outline, else the first with one end off it: a polygon that touches its
+// container at a vertex would otherwise bridge from that vertex, where the side's line finds no crossing, and get
+// no bridges at all. Without such a side the first side with both ends off the outline, else side 0. On the
+// outline means on it by PlaceOfPoint within Eps, as the splitting joins it.
 int32_t bridgeSide(const std::vector<TXY>& Inner, const std::vector<TXY>& Outline, double Eps) {
-  double scale = 1;
-  for (const TXY& v : Outline) scale = std::max({scale, std::fabs(v.X), std::fabs(v.Y)});
-  const double tolerance = std::max(Eps, 1e-12 * scale);
-  auto onOutline = [&](const TXY& P) {
-    for (size_t k = 0; k < Outline.size(); ++k) {
-      const TXY& c = Outline[k];
-      const TXY& d = Outline[(k + 1) % Outline.size()];
-      if (segmentDistance(c.X, c.Y, d.X, d.Y, P.X, P.Y) <= tolerance) return true;
-    }
-    return false;
-  };
   const size_t n = Inner.size();
-  for (size_t k = 0; k < n; ++k)
-    if (!onOutline(Inner[k]) && !onOutline(Inner[(k + 1) % n])) return int32_t(k);
-  return 0;
+  std::vector<bool> isOff(n);
+  for (size_t k = 0; k < n; ++k) isOff[k] = PlaceOfPoint(Outline, Inner[k], 0, Eps) != ppBoundary;
+  const auto isHullSide = [&](size_t k) {
+    const TPoint2D a = TPoint2D::Make(Inner[k].X, Inner[k].Y), b = TPoint2D::Make(Inner[(k + 1) % n].X, Inner[(k + 1) % n].Y);
+    int sign = 0;
+    for (const TXY& v : Inner) {
+      const int side = exactOrient(a, b, TPoint2D::Make(v.X, v.Y));
+      if (side == 0) continue;
+      if (sign != 0 && side != sign) return false;
+      sign = side;
+    }
+    return sign != 0;
+  };
+  int32_t hullTouching = -1, free = -1;
+  for (size_t k = 0; k < n; ++k) {
+    const bool offA = isOff[k], offB = isOff[(k + 1) % n];
+    if (!offA && !offB) continue;
+    const bool isHull = isHullSide(k);
+    if (isHull && offA && offB) return int32_t(k);
+    if (isHull && hullTouching < 0) hullTouching = int32_t(k);
+    if (offA && offB && free < 0) free = int32_t(k);
+  }
+  if (hullTouching >= 0) return hullTouching;
+  return free >= 0 ? free : 0;
 }
 
 }  // namespace
@@ -584,8 +599,8 @@ IPtr<IKVPolygonList> TPolygonCrossSolver::Solve(const IPtr<IKVPolygonList>& Sour
   }
   const size_t workCount = workPoints.size();
 
-  // Bridges: a polygon nested in another without touching its outline is joined to it by the first side's
-  // line, extended both ways to the container's outline.
+  // Bridges: a polygon nested in another without touching its outline is joined to it by a side's line (see
+  // bridgeSide), extended both ways to the container's outline.
   if (SourcePolygons && SourcePolygons->GetCount() > 0) {
     for (size_t i = 0; i < workCount && !IsStopNow(); ++i)
       for (size_t j = i + 1; j < workCount; ++j) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Common.Geometry.Classes.h"
+#include "Common.Math.Triangulation.DelaunayMesh.h"
 
 namespace common {
 
@@ -24,6 +25,17 @@ bool onSegment(const TLPoint& P, const TLPoint& A, const TLPoint& B, double Scal
   if (!(distance <= tolerance)) return false;
   const double along = (ux * px + uy * py) / length;  // signed distance along A–B from A
   return along >= -tolerance && along <= length + tolerance;
+}
+
+// P lies on a side of the ring within the rounding at Scale, or within Snap of one: the boundary of PlaceOfPoint.
+bool onRing(const std::vector<TLPoint>& Ring, const TLPoint& P, double Scale, double Snap) {
+  const size_t n = Ring.size();
+  for (size_t i = 0; i < n; ++i)
+    if (onSegment(P, Ring[i], Ring[(i + 1) % n], Scale)) return true;
+  if (Snap > 0)
+    for (size_t i = 0; i < n; ++i)
+      if (SegmentDistance(P, Ring[i], Ring[(i + 1) % n]) <= Snap) return true;
+  return false;
 }
 
 }  // namespace
@@ -71,12 +83,7 @@ TPointPlace PlaceOfPoint(const std::vector<TLPoint>& Ring, const TLPoint& P, dou
     if (!isFinite(v)) return ppOutside;
     scale = std::fmax(scale, magnitude(v));
   }
-  for (size_t i = 0; i < n; ++i)
-    if (onSegment(P, Ring[i], Ring[(i + 1) % n], scale)) return ppBoundary;
-  if (Snap > 0)
-    for (size_t i = 0; i < n; ++i) {
-      if (SegmentDistance(P, Ring[i], Ring[(i + 1) % n]) <= Snap) return ppBoundary;
-    }
+  if (onRing(Ring, P, scale, Snap)) return ppBoundary;
   // Crossings of the ray from P to +X, half-open in Y, in the frame of P.
   bool inside = false;
   for (size_t i = 0; i < n; ++i) {
@@ -88,6 +95,32 @@ TPointPlace PlaceOfPoint(const std::vector<TLPoint>& Ring, const TLPoint& P, dou
     if ((by > ay) ? cross > 0 : cross < 0) inside = !inside;
   }
   return inside ? ppInside : ppOutside;
+}
+
+bool RingsMeet(const std::vector<TLPoint>& A, const std::vector<TLPoint>& B, double Scale, double Snap) {
+  const size_t n = A.size(), m = B.size();
+  if (n < 3 || m < 3) return false;
+  double scale = std::fabs(Scale);
+  for (const std::vector<TLPoint>* ring : {&A, &B})
+    for (const TLPoint& v : *ring) {
+      if (!isFinite(v)) return false;
+      scale = std::fmax(scale, magnitude(v));
+    }
+  for (const TLPoint& v : B)
+    if (onRing(A, v, scale, Snap)) return true;
+  for (const TLPoint& v : A)
+    if (onRing(B, v, scale, Snap)) return true;
+  // No vertex on the other's boundary: two sides meet only by crossing at an inner point of both.
+  const auto point = [](const TLPoint& P) { return TPoint2D::Make(P.X, P.Y); };
+  for (size_t i = 0; i < n; ++i) {
+    const TPoint2D a1 = point(A[i]), a2 = point(A[(i + 1) % n]);
+    for (size_t j = 0; j < m; ++j) {
+      const TPoint2D b1 = point(B[j]), b2 = point(B[(j + 1) % m]);
+      if (exactOrient(a1, a2, b1) * exactOrient(a1, a2, b2) < 0 && exactOrient(b1, b2, a1) * exactOrient(b1, b2, a2) < 0)
+        return true;
+    }
+  }
+  return false;
 }
 
 bool InnerPointOf(const std::vector<TLPoint>& Ring, TLPoint& Point) {

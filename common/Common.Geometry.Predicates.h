@@ -57,6 +57,12 @@ enum TPointPlace : int32_t { ppOutside, ppBoundary, ppInside };
 // A ring with a NaN vertex or fewer than three vertices holds nothing inside.
 TPointPlace PlaceOfPoint(const std::vector<TLPoint>& Ring, const TLPoint& P, double Scale = 0, double Snap = 0);
 
+// The outlines of the two closed rings meet: a vertex of either lies on the other's boundary by the rule of
+// PlaceOfPoint (within Snap; shared vertices, a vertex on a side and shared sides all meet), or two sides cross
+// at an inner point of both by the exact orientation. Rings that neither meet nor hold each other are apart;
+// a ring nested in another without meeting it is an island. False for a ring with a NaN vertex or under three.
+bool RingsMeet(const std::vector<TLPoint>& A, const std::vector<TLPoint>& B, double Scale = 0, double Snap = 0);
+
 // A point strictly inside the ring, far from its sides: the middle of the widest span that a horizontal line
 // between two vertex levels cuts out of it. False when the ring has no inside (under three distinct vertices,
 // zero area, NaN).

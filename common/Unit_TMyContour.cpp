@@ -103,6 +103,34 @@ bool RaySegmentIntersection(int32_t Mode, const TMyContourPoint& P1, const TMyCo
   return true;
 }
 
+namespace {
+
+// One cast of the ray in its present direction against the sides of List that Candidates gives (all of them when
+// it is empty and IsAll): the nearest hit, the lowest side on equal distances.
+template <class ForEach>
+bool castOnce(const TMyVector& Ray, const TMyVectorList& List, int32_t SkipStart, int32_t SkipEnd, ForEach&& Sides,
+              double& Dist, double& Size) {
+  bool isHit = false;
+  int32_t best = -1;
+  Sides([&](int32_t j) {
+    if (j == SkipStart || j == SkipEnd) return;
+    const TMyVector& side = List[j];
+    double x, y;
+    if (!RaySegmentIntersection(1, Ray.StartPoint(), Ray.EndPoint(), side.StartPoint(), side.EndPoint(), x, y))
+      return;
+    isHit = true;
+    const double d = distance(Ray.StartPoint().X, Ray.StartPoint().Y, x, y);
+    if (d < Dist || (d == Dist && j < best)) {
+      Dist = d;
+      best = j;
+      Size = ContourSideSizeAt(List, j, x, y);
+    }
+  });
+  return isHit;
+}
+
+}  // namespace
+
 bool CastRay(TMyVector& Ray, const TMyVectorList& List, double& Dist, double& Size) {
   Dist = kInfinity;
   Size = 1;
@@ -115,23 +143,74 @@ bool CastRay(TMyVector& Ray, const TMyVectorList& List, double& Dist, double& Si
     if (samePoint(List[j].StartPoint(), Ray.StartPoint())) skipStart = j;
     if (samePoint(List[j].EndPoint(), Ray.StartPoint())) skipEnd = j;
   }
-  for (int32_t turn = 0; turn < kRayTurnCount; ++turn) {
-    if (turn > 0) Ray.Rot(0.1);
-    bool isHit = false;
-    for (int32_t j = 0; j < List.Count(); ++j) {
-      if (j == skipStart || j == skipEnd) continue;
-      const TMyVector& side = List[j];
-      double x, y;
-      if (!RaySegmentIntersection(1, Ray.StartPoint(), Ray.EndPoint(), side.StartPoint(), side.EndPoint(), x, y))
-        continue;
-      isHit = true;
-      const double d = distance(Ray.StartPoint().X, Ray.StartPoint().Y, x, y);
-      if (d < Dist) {
-        Dist = d;
-        Size = ContourSideSizeAt(List, j, x, y);
-      }
+  const auto all = [&](auto&& Visit) {
+    for (int32_t j = 0; j < List.Count(); ++j) Visit(j);
+  };
+  if (castOnce(Ray, List, skipStart, skipEnd, all, Dist, Size)) return true;
+
+  // The turned casts ask only the sides that a ray from the start can meet in that direction: each side is
+  // seen from the start within a window of directions, widened by far more than the rounding of the turned
+  // ray and of the hit test, and asked only on the turns that fall in it. A side whose line passes through the
+  // start (its window is no sound interval) is asked on every turn. The hits are those of casting against every
+  // side on every turn, which this replaces: a start outside a ring whose rays turned away from it scanned
+  // every side for up to 3 600 turns.
+  constexpr double kStep = 0.1 * std::numbers::pi / 180;
+  constexpr double kMargin = 1e-3;  // radians, a little over half a turn step
+  const double twoPi = 2 * std::numbers::pi;
+  const TMyContourPoint p = Ray.StartPoint();
+  const double base = Ray.Angle();
+  struct TWindow {
+    int32_t From, To, Side;
+  };
+  std::vector<TWindow> windows;
+  std::vector<int32_t> always;
+  for (int32_t j = 0; j < List.Count(); ++j) {
+    if (j == skipStart || j == skipEnd) continue;
+    const TMyVector& side = List[j];
+    // The ends as the hit test takes them, a billionth of the side beyond each, relative to the start.
+    const double ux = side.EndPoint().X - side.StartPoint().X, uy = side.EndPoint().Y - side.StartPoint().Y;
+    const double ax = side.StartPoint().X - p.X - 1e-9 * ux, ay = side.StartPoint().Y - p.Y - 1e-9 * uy;
+    const double bx = side.EndPoint().X - p.X + 1e-9 * ux, by = side.EndPoint().Y - p.Y + 1e-9 * uy;
+    const double cross = ax * by - ay * bx, length = std::hypot(ux, uy);
+    if (!std::isfinite(cross) || !std::isfinite(length)) continue;  // a NaN side meets no ray
+    // The start on the side's line or at one of its ends: no sound window.
+    const double near = 1e-6 * length;
+    if (!(std::fabs(cross) > near * length) || !(std::hypot(ax, ay) > near) || !(std::hypot(bx, by) > near)) {
+      always.push_back(j);
+      continue;
     }
-    if (isHit) return true;
+    const double width = std::atan2(std::fabs(cross), ax * bx + ay * by);
+    const double first = cross > 0 ? std::atan2(ay, ax) : std::atan2(by, bx);
+    double offset = std::fmod(first - kMargin - base, twoPi);
+    if (offset < 0) offset += twoPi;
+    const double span = width + 2 * kMargin;
+    // The turns k (1 … kRayTurnCount - 1) with k × kStep in [offset, offset + span], the window wrapping past a
+    // full turn too.
+    const auto add = [&](double From, double To) {
+      const int32_t k1 = std::max(1, int32_t(std::ceil(From / kStep)));
+      const int32_t k2 = std::min(kRayTurnCount - 1, int32_t(std::floor(To / kStep)));
+      if (k1 <= k2) windows.push_back({k1, k2, j});
+    };
+    add(offset, offset + span);
+    if (offset + span > twoPi) add(0, offset + span - twoPi);
+  }
+  std::sort(windows.begin(), windows.end(), [](const TWindow& A, const TWindow& B) { return A.From < B.From; });
+  std::vector<TWindow> open;
+  size_t next = 0;
+  for (int32_t turn = 1; turn < kRayTurnCount; ++turn) {
+    Ray.Rot(0.1);
+    // A turned ray that drifted from its place by more than the margin allows is cast against every side.
+    const double drift = std::fabs(std::remainder(Ray.Angle() - base - turn * kStep, twoPi));
+    const bool isDrifted = !(drift < kMargin / 2);
+    for (; next < windows.size() && windows[next].From <= turn; ++next) open.push_back(windows[next]);
+    open.erase(std::remove_if(open.begin(), open.end(), [&](const TWindow& W) { return W.To < turn; }), open.end());
+    if (open.empty() && always.empty() && !isDrifted) continue;
+    const auto candidates = [&](auto&& Visit) {
+      if (isDrifted) return all(Visit);
+      for (const TWindow& w : open) Visit(w.Side);
+      for (const int32_t j : always) Visit(j);
+    };
+    if (castOnce(Ray, List, skipStart, skipEnd, candidates, Dist, Size)) return true;
   }
   return false;
 }

@@ -130,3 +130,50 @@ TEST(GeometryPredicates, TurnedRowIsAFlatTriangle) {
     }
   EXPECT_TRUE(IsFlatTriangle(TLPoint::Make(NAN, 0), TLPoint::Make(1, 0), TLPoint::Make(0, 1)));
 }
+
+// Two outlines meet when a vertex of either lies on the other's boundary (shared vertices, shared sides, a vertex on
+// a side, or within the snap of one) or when two sides cross; a fine circle and a ring sector inside it, at the
+// origin and turned at the site, with the sector's outer arc on the circle's own vertices or moved inwards by
+// shares of the snap on either side of it.
+TEST(GeometryPredicates, RingsMeetAtSharedSidesVerticesAndWithinTheSnapOnly) {
+  constexpr double snap = 0.001;
+  constexpr int32_t sides = 72;
+  for (const TLPoint& offset : Offsets)
+    for (const double degrees : {0.0, 13.0, 161.0}) {
+      const auto at = [&](double R, int32_t Step) {
+        const double turn = (degrees + Step * 360.0 / sides) * M_PI / 180;
+        return TLPoint::Make(offset.X + R * std::cos(turn), offset.Y + R * std::sin(turn));
+      };
+      std::vector<TLPoint> circle;
+      for (int32_t k = 0; k < sides; ++k) circle.push_back(at(10, k));
+      // The sector over steps 0 … 12 from R 9 out to R 10 - Inset.
+      const auto sector = [&](double Inset) {
+        std::vector<TLPoint> ring;
+        for (int32_t k = 0; k <= 12; ++k) ring.push_back(at(9, k));
+        for (int32_t k = 12; k >= 0; --k) ring.push_back(at(10 - Inset, k));
+        return ring;
+      };
+      const std::string where = std::to_string(degrees) + "° at " + std::to_string(offset.X);
+      const struct {
+        double Share;  // of the snap, the outer arc's inset
+        bool Meets;
+      } insets[] = {{0, true}, {0.5, true}, {0.99, true}, {1.01, false}, {1.5, false}, {2, false}, {5, false}};
+      for (const auto& c : insets) {
+        const std::vector<TLPoint> inner = sector(c.Share * snap);
+        EXPECT_EQ(RingsMeet(circle, inner, 0, snap), c.Meets) << c.Share << " × the snap, " << where;
+        EXPECT_EQ(RingsMeet(inner, circle, 0, snap), c.Meets) << c.Share << " × the snap, " << where;
+      }
+      // Without a snap only the rounding joins: the shared arc meets, a micrometre inside does not.
+      EXPECT_TRUE(RingsMeet(circle, sector(0))) << where;
+      EXPECT_FALSE(RingsMeet(circle, sector(1e-6))) << where;
+      // One vertex on a side between two of the circle's; a triangle that crosses two sides with no vertex on
+      // either ring; an island.
+      const TLPoint a = at(10, 30), b = at(10, 31);
+      const TLPoint middle = TLPoint::Make(a.X + (b.X - a.X) / 2, a.Y + (b.Y - a.Y) / 2);
+      EXPECT_TRUE(RingsMeet(circle, {middle, at(8, 29), at(8, 32)})) << where;
+      EXPECT_TRUE(RingsMeet(circle, {at(11, 30), at(8, 29), at(8, 32)})) << where;
+      EXPECT_FALSE(RingsMeet(circle, {at(2, 30), at(8, 29), at(8, 32)})) << where;
+    }
+  EXPECT_FALSE(RingsMeet({{0, 0}, {1, 0}, {NAN, 1}}, {{0, 0}, {1, 0}, {0, 1}}));
+  EXPECT_FALSE(RingsMeet({{0, 0}, {1, 0}}, {{0, 0}, {1, 0}, {0, 1}}));
+}

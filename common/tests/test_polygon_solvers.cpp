@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <string>
 
 #include "Common.Geometry.Classes.PolygonContourSolver.h"
 #include "Common.Geometry.Classes.PolygonCrossSolver.h"
@@ -367,6 +368,51 @@ TEST(PolygonCrossSolver, NestedPolygonTouchingAtOneVertexGivesFacesSummingToTheU
           }
         }
   }
+}
+
+// A ring sector inside a finely drawn circle, its outer arc a stretch of the circle (sides and vertices the
+// circle's own) or half a metre inside it, at the origin and turned at the site: the bridges run along a side of
+// the sector's hull, so the sector stays one piece and the pieces cover the circle once. Before, the bridge ran
+// along the sector's first side, a chord of its concave arc, whose line runs on through the sector: it was cut
+// into pieces its outline does not have (the meshing of a plate under such a load then failed).
+TEST(PolygonCrossSolver, BridgesLeaveARingSectorWhole) {
+  for (const double outer : {10.0, 9.5})
+    for (const double degrees : {0.0, 13.0})
+      for (const std::pair<double, double>& offset : {std::pair{0.0, 0.0}, std::pair{512345.678, 6012345.912}}) {
+        const auto at = [&](double R, int32_t Step) {
+          const double turn = (degrees + Step * 5.0) * M_PI / 180;
+          return std::pair{offset.first + R * std::cos(turn), offset.second + R * std::sin(turn)};
+        };
+        TCoords circle, sector;
+        for (int32_t k = 0; k < 72; ++k) circle.push_back(at(10, k));
+        for (int32_t k = 0; k <= 12; ++k) sector.push_back(at(9, k));
+        for (int32_t k = 12; k >= 0; --k) sector.push_back(at(outer, k));
+        // Areas relative to the centre, so that site coordinates keep their digits.
+        const auto area = [&](const TCoords& Ring) {
+          TCoords local;
+          for (const auto& [x, y] : Ring) local.push_back({x - offset.first, y - offset.second});
+          return std::fabs(signedArea2(local)) / 2;
+        };
+        for (const bool plain : {false, true}) {
+          const std::string name = "outer arc at R " + std::to_string(outer) + ", " + std::to_string(degrees) + "° at " +
+                                   std::to_string(offset.first) + (plain ? ", plain" : "");
+          TPlainPolygonCrossSolver plainSolver;
+          TPolygonCrossSolver indexedSolver;
+          TPolygonCrossSolver& solver = plain ? plainSolver : indexedSolver;
+          solver.SetEps(0.001);
+          const IPtr<IKVPolygonList> pieces = solver.Solve(makePolygons({circle, sector}), nullptr);
+          ASSERT_TRUE(pieces) << name;
+          double sum = 0;
+          int32_t sectors = 0;
+          for (int32_t i = 0; i < pieces->GetCount(); ++i) {
+            const double a = area(coordsOf(pieces->GetItem(i)));
+            sum += a;
+            sectors += std::fabs(a / area(sector) - 1) < 1e-9;
+          }
+          EXPECT_EQ(sectors, 1) << name;
+          EXPECT_NEAR(sum / area(circle), 1, 1e-9) << name;
+        }
+      }
 }
 
 // Where no bridge can be drawn (the free side's line runs into the container's corners) or the outline

@@ -31,6 +31,7 @@
 #include "Unit_CommonExceptions.h"
 #include "PlainSearch.h"
 #include "Unit_TMyContour.h"
+#include "Unit_TMyContourFront.h"
 
 using namespace common;
 
@@ -817,6 +818,88 @@ TEST(MyContour, RayCastStopsAfterOneFullTurn) {
   EXPECT_TRUE(CastRay(ray, above, dist, size));
   EXPECT_NEAR(ray.Angle(), std::numbers::pi / 4, 2e-3);  // turned from 270 degrees to the corner (1, 1)
   EXPECT_NEAR(dist, std::sqrt(2.0), 5e-3);
+}
+
+// The ray cast as it was: every side on every turn, the first side on equal distances.
+static bool castRayPlain(TMyVector& Ray, const TMyVectorList& List, double& Dist, double& Size) {
+  Dist = std::numeric_limits<double>::infinity();
+  Size = 1;
+  if (Ray.Length() == 0) {
+    Dist = 0;
+    return true;
+  }
+  int32_t skipStart = -1, skipEnd = -1;
+  for (int32_t j = 0; j < List.Count(); ++j) {
+    const TMyContourPoint &a = List[j].StartPoint(), &b = List[j].EndPoint(), &p = Ray.StartPoint();
+    if (a.X == p.X && a.Y == p.Y) skipStart = j;
+    if (b.X == p.X && b.Y == p.Y) skipEnd = j;
+  }
+  for (int32_t turn = 0; turn < 3600; ++turn) {
+    if (turn > 0) Ray.Rot(0.1);
+    bool isHit = false;
+    for (int32_t j = 0; j < List.Count(); ++j) {
+      if (j == skipStart || j == skipEnd) continue;
+      double x, y;
+      if (!RaySegmentIntersection(1, Ray.StartPoint(), Ray.EndPoint(), List[j].StartPoint(), List[j].EndPoint(), x, y))
+        continue;
+      isHit = true;
+      const double d = std::sqrt((x - Ray.StartPoint().X) * (x - Ray.StartPoint().X) +
+                                 (y - Ray.StartPoint().Y) * (y - Ray.StartPoint().Y));
+      if (d < Dist) {
+        Dist = d;
+        Size = ContourSideSizeAt(List, j, x, y);
+      }
+    }
+    if (isHit) return true;
+  }
+  return false;
+}
+
+// The turned casts ask only the sides within their window of directions: the same hit, distance, size and
+// turned ray as casting against every side on every turn, for starts inside, outside, on vertices and on sides
+// of irregular rings (some finely drawn), at the origin and at the site, rays of any length. A start outside a
+// ring whose rays turned away from it used to scan every side on up to 3 600 turns.
+TEST(MyContour, TurnedRayCastMatchesThePlainCast) {
+  std::mt19937 random(106);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int32_t turned = 0;
+  for (int32_t c = 0; c < 240; ++c) {
+    const double ox = c % 2 ? 512345.678 : 0, oy = c % 2 ? 6012345.912 : 0;
+    const int32_t n = 3 + int32_t(unit(random) * 40);
+    std::vector<TMyContourPoint> ring;
+    for (int32_t k = 0; k < n; ++k) {
+      const double turn = 2 * std::numbers::pi * (k + (c % 3 ? 0.8 * unit(random) : 0)) / n;
+      const double r = c % 3 ? 2 + 8 * unit(random) : 10;
+      ring.push_back(MakeContourPoint(ox + r * std::cos(turn), oy + r * std::sin(turn)));
+    }
+    TMyVectorList list;
+    for (int32_t k = 0; k < n; ++k) list.Add(TMyVector(ring[size_t(k)], ring[size_t(k + 1) % size_t(n)]));
+    for (int32_t s = 0; s < 3; ++s) {
+      TMyContourPoint start;
+      switch ((c + s) % 4) {
+        case 0: start = ring[size_t(s) % ring.size()]; break;  // on a vertex
+        case 1: {  // on a side, as rounded
+          const TMyContourPoint &a = ring[0], &b = ring[1];
+          start = MakeContourPoint(a.X + 0.37 * (b.X - a.X), a.Y + 0.37 * (b.Y - a.Y));
+          break;
+        }
+        default: start = MakeContourPoint(ox + 30 * (unit(random) - 0.5), oy + 30 * (unit(random) - 0.5));
+      }
+      const double angle = 2 * std::numbers::pi * unit(random), length = c % 5 ? 1 : 1e-3 + unit(random);
+      const TMyVector ray(start, MakeContourPoint(start.X + length * std::cos(angle), start.Y + length * std::sin(angle)));
+      TMyVector fast = ray, plain = ray;
+      double d1, s1, d2, s2;
+      const bool h1 = CastRay(fast, list, d1, s1), h2 = castRayPlain(plain, list, d2, s2);
+      const std::string name = "case " + std::to_string(c) + "/" + std::to_string(s);
+      ASSERT_EQ(h1, h2) << name;
+      ASSERT_EQ(d1, d2) << name;
+      ASSERT_EQ(s1, s2) << name;
+      ASSERT_EQ(fast.EndPoint().X, plain.EndPoint().X) << name;
+      ASSERT_EQ(fast.EndPoint().Y, plain.EndPoint().Y) << name;
+      turned += plain.Angle() != ray.Angle();
+    }
+  }
+  EXPECT_GT(turned, 50);  // many casts were turned at least once
 }
 
 TEST(MyContour, SquareFirstStepInsertsAtTheVertexAfterSideZero) {

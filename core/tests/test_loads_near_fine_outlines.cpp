@@ -129,12 +129,13 @@ TEST(LoadNearAFineOutline, ARingSectorInChordsOfItsOwnIsCarriedWhole) {
   }
 }
 
-// Not mended yet: a 360-gon with the sector drawn in 2° chords (its vertices at the outline's own angles), a
-// flexible plate at the origin. With the edge at R 9.9 m (every outer vertex 0.0996–0.1 m from the outline, at
-// the reach) the contour mesher stops «…TMyContour.InsertPoint: Dist задана некорректно»; with the edge at
-// 9.5 m it runs for minutes in the mesher's ray casts. Turned at the site, finite-element, or in 1° or 5°
-// chords the same sector meshes in a second.
-TEST(LoadNearAFineOutline, DISABLED_ARingSectorInTheOutlinesOwnAnglesMeshes) {
+// A 360-gon with the sector drawn in 2° chords (its vertices at the outline's own angles), a flexible plate at the
+// origin: the run is valid and carries the load. Before, the overlay's bridge ran along the line of the sector's
+// first side, a chord of its concave inner arc, on through the sector to the outline: with the edge at R 9.9 m
+// (every outer vertex 0.0996–0.1 m from the outline, at the reach, so the sector shares the outline's arc) the
+// contour mesher stopped «…TMyContour.InsertPoint: Dist задана некорректно»; with the edge at 9.5 m the sharp
+// pieces ran for minutes in the mesher's ray casts.
+TEST(LoadNearAFineOutline, ARingSectorInTheOutlinesOwnAnglesMeshes) {
   for (const double edge : {9.9, 9.5}) {
     SCOPED_TRACE("the edge at R " + std::to_string(edge) + " m");
     TRingSectorRun run(360, edge, ptFlexible, TPlaneTransform{}, 2);
