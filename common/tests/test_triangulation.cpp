@@ -1246,6 +1246,13 @@ class TSpecialVertexFixture : public ::testing::Test {
     ids = FInner.SpecialVertexIDs();
     return triangles;
   }
+  // The inner node (after the outline's First ones) nearest the square's centre.
+  static size_t InnerNodeNearestTheCentre(const TPoints& Nodes, size_t First) {
+    size_t node = First;
+    for (size_t n = First; n < Nodes.size(); ++n)
+      if ((Nodes[n] - TPoint2D{3, 3}).Length() < (Nodes[node] - TPoint2D{3, 3}).Length()) node = n;
+    return node;
+  }
   TTriangulatorEarClippingFromVandor FInner;  // borrowed by FSides, so it outlives it
   TTriangulatorWithSideSettings FSides;
 };
@@ -1320,9 +1327,7 @@ TEST_F(TSpecialVertexFixture, AFreeNodeMakesRoomForANearingPileWithoutAJump) {
   const TPoints nodes = *without[0].Points;
   const size_t outline = FSides.ModifiedPoints().size();
   // The inner node nearest the centre, and its size as the mesher takes it: the mean side at it.
-  size_t node = outline;
-  for (size_t n = outline; n < nodes.size(); ++n)
-    if ((nodes[n] - TPoint2D{3, 3}).Length() < (nodes[node] - TPoint2D{3, 3}).Length()) node = n;
+  const size_t node = InnerNodeNearestTheCentre(nodes, outline);
   double sum = 0;
   int count = 0;
   for (const TTriangle& t : without) {
@@ -1375,9 +1380,7 @@ TEST_F(TSpecialVertexFixture, APileWrittenAMillimetreOffAFreeNodeTakesItAsDrawnO
   ASSERT_FALSE(without.empty());
   const TPoints nodes = *without[0].Points;
   const size_t outline = FSides.ModifiedPoints().size();
-  size_t node = outline;
-  for (size_t n = outline; n < nodes.size(); ++n)
-    if ((nodes[n] - TPoint2D{3, 3}).Length() < (nodes[node] - TPoint2D{3, 3}).Length()) node = n;
+  const size_t node = InnerNodeNearestTheCentre(nodes, outline);
   std::vector<int32_t> onIds;
   const std::vector<TTriangle> on = MeshWith({nodes[node]}, onIds);
   ASSERT_FALSE(on.empty());
