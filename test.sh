@@ -6,6 +6,11 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 export CCACHE_BASEDIR="$(cd .. && pwd)"
 export CCACHE_NOHASHDIR=1
+# A compiler cache kept from run to run grows to its default 5 GB, and on a small disk that is the space the
+# links need: keep it to what two builds of the tree take (a caller may set its own size).
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-2G}"
+if command -v ccache >/dev/null; then ccache --cleanup >/dev/null || true; fi
+echo "Свободно на диске: $(df -h --output=avail . | tail -1 | tr -d ' ')"
 BUILD=build/sanitize
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRV_SANITIZE=ON -DRV_WERROR=ON -DRV_BUILD_BENCH=OFF
 cmake --build "$BUILD"
