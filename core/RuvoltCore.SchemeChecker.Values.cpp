@@ -424,6 +424,9 @@ std::string numbersText(const std::vector<int32_t>& Numbers) {
 
 constexpr const char* cRigidStandingName = "«Свайный фундамент (БЕЗ УЧЕТА влияния грунта)»";
 constexpr const char* cPileName = "«Свайный фундамент (С УЧЕТОМ влияния грунта)»";
+// The least step of columns taken as piles, in diameters, within which the pile models hold (see
+// checkColumnSpacing).
+constexpr double cLeastColumnSpacing = 1.5;
 
 // Under the model that stands a plate on its columns alone, fewer than three columns, or columns in one row by the
 // row rule of the jet and pile stages (straight or bent) or spread across it by no more than a third of the plate's
@@ -509,6 +512,91 @@ void checkConditionalFoundationCells(IModel& Model, ISettings& Settings, TFindin
                                     "d = {:g} м), и кольца не остаётся. Расставьте колонны реже или выберите другую "
                                     "модель учета Jet.",
                                     field->GetID(), least, std::sqrt(std::fmax(least, 0.0)), 1.5 * d, d));
+  }
+}
+
+// The least distance between two columns of a field and the two columns (numbered from 1): the step of a regular
+// grid (square or triangular, whose neighbours all stand a step apart), else the shortest edge of the field's
+// triangulation of its columns, which holds every column's nearest neighbour, and of the columns in the order of
+// their coordinates, which covers columns in one row (no triangles) and columns entered twice. NaN without two
+// valid columns.
+struct TColumnSpacing {
+  double Distance = std::numeric_limits<double>::quiet_NaN();
+  int32_t First = 0, Second = 0;  // 0 for a regular grid's step
+};
+
+TColumnSpacing columnSpacing(IJetField& Field) {
+  TColumnSpacing result;
+  if (const auto regular = Supports<IJetFieldRegular>(&Field)) {
+    if (Field.GetPileCount() > 1) result.Distance = regular->GetStep();
+    return result;
+  }
+  std::vector<std::pair<common::TLPoint, int32_t>> columns;
+  for (int32_t i = 0; i < Field.GetPileCount(); ++i)
+    if (const auto p = Field.GetPilePoint(i); p && p->IsValid())
+      columns.push_back({common::TLPoint::Make(p->GetX(), p->GetY()), i});
+  const auto take = [&](int32_t I, int32_t J) {
+    const auto a = Field.GetPilePoint(I), b = Field.GetPilePoint(J);
+    if (!a || !b || !a->IsValid() || !b->IsValid() || I == J) return;
+    const double distance = std::hypot(a->GetX() - b->GetX(), a->GetY() - b->GetY());
+    const int32_t first = std::min(I, J) + 1, second = std::max(I, J) + 1;
+    // Of pairs equally far apart up to rounding (a grid placed by hand) the message names the first.
+    const bool isTie = std::fabs(distance - result.Distance) <= 1e-9 * distance;
+    if (isTie ? std::pair{first, second} < std::pair{result.First, result.Second} : !(distance >= result.Distance))
+      result = {distance, first, second};
+  };
+  std::sort(columns.begin(), columns.end(), [](const auto& A, const auto& B) {
+    return A.first.X < B.first.X || (A.first.X == B.first.X && A.first.Y < B.first.Y);
+  });
+  for (size_t k = 1; k < columns.size(); ++k) take(columns[k - 1].second, columns[k].second);
+  for (int32_t t = 0; t < Field.GetTriangleCount(); ++t) {
+    const common::TLTriangle triangle = Field.GetTriangle(t);
+    take(triangle.Point1ID, triangle.Point2ID);
+    take(triangle.Point2ID, triangle.Point3ID);
+    take(triangle.Point3ID, triangle.Point1ID);
+  }
+  return result;
+}
+
+// The pile models take every column as a pile of its own full section that interacts with the others through the
+// soil between them. Columns that overlap are no such piles: refused. Closer than one and a half diameters (the
+// zone of a column the conditional foundation takes too) the method leaves its range: the finite-element raft of
+// the examples on a cluster of jet columns 2 m apart settles 5.24 mm on columns of 0.6 m, 4.87 on 1.0 and 1.2 m,
+// then more as they thicken: 4.89 at 1.3, 4.94 at 1.4, 4.97 at 1.45, 5.58 at 1.5 and 7.16 at 2 m. The diameter
+// is the field's largest.
+void checkColumnSpacing(IModel& Model, ISettings& Settings, TFindings& Findings) {
+  const TJetCalcMethod method = Settings.GetModel()->GetJetCalcMethod();
+  if (method != jcmPile && method != jcmRigidStanding) return;
+  // Under flexible plates alone the columns do not act as piles (the jet check warns of it).
+  if (Settings.GetPlate()->GetIsOneTypeForAll() && Settings.GetPlate()->GetPlateType() == ptFlexible) return;
+  const char* model = method == jcmPile ? cPileName : cRigidStandingName;
+  for (const auto& field : Model.GetJetFields()->ToArray()) {
+    if (!field || field->GetPileCount() < 2 || field->GetPileCount() > kMaxJetColumns) continue;
+    const double d = field->GetMaxDiameter();
+    if (!(std::isfinite(d) && d > 0)) continue;
+    const TColumnSpacing spacing = columnSpacing(*field);
+    const double a = spacing.Distance;
+    if (!(std::isfinite(a) && a < cLeastColumnSpacing * d * (1 - 1e-9))) continue;
+    // "шаг колонн 2 м меньше" or "колонны 3 и 4 стоят в 1.2 м друг от друга, ближе".
+    const std::string closer = spacing.First == 0 ? fmt::format("шаг колонн {} м меньше", numberText(a))
+                                                  : fmt::format("колонны {} и {} стоят в {:.3g} м друг от друга, ближе",
+                                                                spacing.First, spacing.Second, a);
+    if (a < d * (1 - 1e-9)) {
+      Findings.Add(field, fmt::format("Поле Jet {}: {} диаметра колонн {} м, и колонны перекрываются, а модель учета "
+                                      "Jet {} считает каждую колонну отдельной сваей полного сечения. Расставьте "
+                                      "колонны не чаще чем через диаметр или выберите модель «Эффективный модуль».",
+                                      field->GetID(), closer, numberText(d), model));
+      continue;
+    }
+    Findings.Add(field,
+                 fmt::format("Поле Jet {}: {} полутора диаметров колонн (1,5·d = {:.3g} м при d = {} м). Модель учета "
+                             "Jet {} считает колонны отдельными сваями, которые влияют друг на друга через грунт между "
+                             "ними, и ближе 1,5·d выходит за пределы метода: чем толще колонны, тем больше осадка. Для "
+                             "осадки в пределах метода расставьте колонны не чаще чем через {:.3g} м или уменьшите "
+                             "диаметр до {:.3g} м.",
+                             field->GetID(), closer, cLeastColumnSpacing * d, numberText(d), model, cLeastColumnSpacing * d,
+                             a / cLeastColumnSpacing),
+                 scecWarning);
   }
 }
 
@@ -885,6 +973,7 @@ IPtr<ISchemeCheckerEventList> TSCElementValues::Check() {
   checkJetFields(*FModel, findings);
   checkColumnsUnderPlates(*FModel, *FSettings, findings);
   checkConditionalFoundationCells(*FModel, *FSettings, findings);
+  checkColumnSpacing(*FModel, *FSettings, findings);
   // Jet fields of more columns than the calculation holds: a regular one was given none (its step is far too
   // small for its outline), an irregular one is not triangulated.
   for (const auto& field : FModel->GetJetFields()->ToArray()) {

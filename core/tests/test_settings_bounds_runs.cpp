@@ -88,6 +88,7 @@ struct TCase {
   const char* ReferenceName = "";  // runs of the same name are run once per model
   bool IsInFullSweepOnly = false;  // run with RV_FULL_SWEEP set: a further run of a path a shorter case takes
   const char* SkippedModel = "";   // a model the case does not run on, for a fault reported and not yet mended
+  const char* WarnedOn = "";       // models (by a part of their name) on which the case is warned, with Text
 };
 
 // A setting of the calculation's settings as a case's change of the project.
@@ -130,13 +131,15 @@ void checkCases(const std::vector<TCase>& Cases, const std::vector<TExampleModel
     for (const TCase& c : Cases) {
       if ((c.IsInFullSweepOnly && !isFull) || std::string(c.SkippedModel) == model.Name) continue;
       const std::string name = std::string(model.Name) + ", " + c.Name;
+      const TExpect expect =
+          *c.WarnedOn && std::string(model.Name).find(c.WarnedOn) != std::string::npos ? Warned : c.Expect;
       TOutcome o = run(model.Build, c.Set);
       // The model's own warnings are not the case's: the rigid example's mesh (a side of 0.15 of its width) and
       // the coarser mesh of the FE raft lie beyond the accuracy the check asks, and it says so on every run.
       std::erase_if(o.Warnings, [&](const std::string& W) {
         return std::find(defaults.Warnings.begin(), defaults.Warnings.end(), W) != defaults.Warnings.end();
       });
-      if (c.Expect == Refused) {
+      if (expect == Refused) {
         EXPECT_EQ(o.Errors.size(), 1u) << name << (o.Errors.empty() ? ": no error, " + o.Failure : ": " + o.Errors[0]);
         if (o.Errors.size() == 1) {
           EXPECT_NE(o.Errors[0].find(c.Text), std::string::npos) << name << ": " << o.Errors[0];
@@ -144,9 +147,9 @@ void checkCases(const std::vector<TCase>& Cases, const std::vector<TExampleModel
         continue;
       }
       EXPECT_TRUE(o.Errors.empty()) << name << ": " << (o.Errors.empty() ? "" : o.Errors[0]);
-      EXPECT_EQ(o.Warnings.size(), c.Expect == Warned ? 1u : 0u)
+      EXPECT_EQ(o.Warnings.size(), expect == Warned ? 1u : 0u)
           << name << (o.Warnings.empty() ? "" : ": " + o.Warnings[0]);
-      if (c.Expect == Warned && !o.Warnings.empty()) {
+      if (expect == Warned && !o.Warnings.empty()) {
         EXPECT_NE(o.Warnings[0].find(c.Text), std::string::npos) << name << ": " << o.Warnings[0];
       }
       EXPECT_TRUE(o.IsValid) << name << ": " << o.Failure;
@@ -353,10 +356,24 @@ TEST(SettingBoundsRuns, EveryBoundedCalculationMeshAndDataValueIsRefusedWarnedOr
       {"FiY -0.01", condition(bctFiY, -0.01), Valid, 1e9, "", nullptr, "", true},
       {"FiY 0.0101", condition(bctFiY, 0.0101), Refused, 0, "поворот FiY равно 0.0101 рад"},
       // The loads at and beyond their bounds.
-      // On the FE raft (a side of 3 m) 10 MPa ends at the iteration limit, the plate pressing everywhere: the P
-      // scheme's damped rounds lower the norm by less each pass (1.7e-2, then 5.9e-3, 3.1e-3 m, settlements of
-      // metres) and each full step raises it again. Not the contact's swing at a turned side; reported, not yet
-      // mended.
+      // On the FE raft (a side of 3 m) 10 MPa ends at the iteration limit, the plate pressing everywhere: the full
+      // steps bring the norm down to 6.6 mm (settlements of 6.3 m), and from there the passes go round a cycle
+      // (9.9, 4.7, 3.6 mm, damped to 3.3 mm and back) that never meets the 0.2 mm. The cycle is the summation
+      // step's: with a step of 0.1 m the same run converges in 46 iterations, to 5.1188 m against 5.1188 m at a
+      // hundred times tighter tolerance (and the default step cycles from 1 MPa on, 0.6 to 0.9 mm at 0.6 m).
+      // Reported, not yet mended.
+      {"pressure 10 MPa, Dh 0.1",
+       [&](const IPtr<IRuvoltProject>& P) {
+         pressure(1e7)(P);
+         fineDh(P);
+       },
+       Valid, 0.001, "",
+       [&](const IPtr<IRuvoltProject>& P) {
+         pressure(1e7)(P);
+         fineDh(P);
+         tight(P);
+       },
+       "pressure, fine Dh, tight", true},
       {"pressure 10 MPa", pressure(1e7), Valid, 0.03, "",
        [&](const IPtr<IRuvoltProject>& P) {
          pressure(1e7)(P);
@@ -374,8 +391,9 @@ TEST(SettingBoundsRuns, EveryBoundedCalculationMeshAndDataValueIsRefusedWarnedOr
 // (in the full sweep also on the raft on jet columns). A column of no diameter or modulus failed after meshing
 // with «TSolverPile.AddKData: K»: it is refused naming the field, the soil and the value. Values that change
 // what is calculated (a diameter, a modulus, a model) are checked to run valid without a message; their figures
-// are the method's, not an error. Not bounded and measured: jet columns as a pile cluster at a step of 2 m
-// settle more the thicker they are beyond a diameter of 1.2 m (5.26 mm at 0.6, 4.84 at 1.2, 7.01 at 2.0).
+// are the method's, not an error. Jet columns as a pile cluster at a step of 2 m settle more the thicker they are
+// beyond a diameter of about 1.2 m (5.24 mm at 0.6, 4.87 at 1.2, 4.94 at 1.4, 5.58 at 1.5, 7.16 at 2.0): closer
+// than 1.5 d the check warns, so the diameter of 2 m (touching columns) is warned on the jet fields.
 TEST(SettingBoundsRuns, EveryBoundedColumnAndConditionValueIsRefusedWarnedOrSound) {
   const auto field = [](std::function<void(IJetField&)> Set) {
     return [=](const IPtr<IRuvoltProject>& P) { Set(*P->GetModel()->GetJetFields()->GetItem(0)); };
@@ -398,7 +416,8 @@ TEST(SettingBoundsRuns, EveryBoundedColumnAndConditionValueIsRefusedWarnedOrSoun
       {"diameter 0", loamJetSoil([](IJetSoil& S) { S.SetDiameter(0); }), Refused, 0,
        "Поле Jet 1: грунт 2: диаметр 0 м"},
       {"diameter 0.1", jetSoils([](IJetSoil& S) { S.SetDiameter(0.1); }), Valid, 1, "", nullptr, "", true},
-      {"diameter 2", jetSoils([](IJetSoil& S) { S.SetDiameter(2); }), Valid, 1, "", nullptr, "", true},
+      {"diameter 2", jetSoils([](IJetSoil& S) { S.SetDiameter(2); }), Valid, 1, "шаг колонн 2 м меньше полутора",
+       nullptr, "", true, "", "jet"},
       {"modulus 0", loamJetSoil([](IJetSoil& S) { S.SetDefMod(0); }), Refused, 0,
        "модуль деформации 0 МПа, а они должны быть больше 0"},
       {"modulus -1 Pa", loamJetSoil([](IJetSoil& S) { S.SetDefMod(-1); }), Refused, 0, "модуль деформации -1e-06 МПа"},

@@ -345,9 +345,11 @@ namespace core::test {
 // Piles standing far closer than the mesh side leave sliver triangles around their nodes; the plate's solve
 // then misses its balance (or meets a zero pivot), and the user read «Плита ни на что не опирается» though the
 // plate stands on 800 piles. The refusal names the degenerate mesh and its plate. (A dense grid of single piles
-// meshes soundly at any side now; here every pile of the grid has a twin 2 mm away.)
+// meshes soundly at any side now; here every pile of the grid has a twin 2 mm away, of a diameter of 2 mm, so
+// that the twins do not overlap. Twins of the piles' own diameter of 0.25 m overlap and are refused before the run,
+// naming the field and two of its columns.)
 TEST(UserErrorMessages, DensePileGroupWasRefusedAsRestingOnNothing) {
-  const auto run = [](double SideSize) {
+  const auto run = [](double SideSize, double Diameter) {
     const IPtr<IRuvoltProjectExt> project = bench::MakeSyntheticProject(
         bench::TSyntheticSize::B1k, bench::TSyntheticVariant::P200, pctSingle, bench::TSyntheticPileGrid{20, 20});
     project->GetSettings()->GetMesh()->SetSideSize(SideSize);
@@ -355,10 +357,15 @@ TEST(UserErrorMessages, DensePileGroupWasRefusedAsRestingOnNothing) {
     const auto piles = Supports<IJetFieldIrregular>(field)->GetPilePointList();
     for (int32_t i = piles->GetCount() - 1; i >= 0; --i)
       piles->AddNew(piles->GetItem(i)->GetX() + 0.002, piles->GetItem(i)->GetY() + 0.001);
-    for (int32_t i = 0; i < field->GetJetSoilCount(); ++i) field->GetJetSoil(i)->SetDiameter(0.25);
+    for (int32_t i = 0; i < field->GetJetSoilCount(); ++i) field->GetJetSoil(i)->SetDiameter(Diameter);
     return messageOf(project);
   };
-  const std::string message = run(3.0);
+  const std::string overlapping = run(3.0, 0.25);
+  EXPECT_EQ(overlapping.rfind("Расчет не выполнен.\r\nПоле Jet 1: колонны ", 0), 0u) << overlapping;
+  EXPECT_NE(overlapping.find(" стоят в 0.00224 м друг от друга, ближе диаметра колонн 0.25 м, и колонны перекрываются"),
+            std::string::npos)
+      << overlapping;
+  const std::string message = run(3.0, 0.002);
   EXPECT_EQ(message.rfind("Расчет не выполнен.\r\nСетка плиты 1 вокруг свай вырождена: ", 0), 0u) << message;
   EXPECT_NE(message.find("Измените размер стороны треугольника в настройках сетки"), std::string::npos) << message;
   EXPECT_NE(message.find("Подробности: CheckPileMeshNotDegenerate: "), std::string::npos) << message;
