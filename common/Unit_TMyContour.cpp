@@ -353,7 +353,7 @@ void TMyContour::CutEar(TMyContourFront& Front, int32_t Side) {
   const TMyVector& sideK = Front.Side(Side);
   const TMyVector& sideN = Front.Side(n);
   if (Front.HasPointInTriangle(sideK, sideN) || Front.IsEarTooLarge(sideK, sideN)) {
-    FCutConditionCriterion_Min = std::max(ContourVertexAngle(sideK, sideN), FTieUpper);
+    RefuseCorner(Front, Side, ContourVertexAngle(sideK, sideN));
     return;
   }
   AddTriangle(sideK.StartPoint().N, sideK.EndPoint().N, sideN.EndPoint().N);
@@ -361,6 +361,7 @@ void TMyContour::CutEar(TMyContourFront& Front, int32_t Side) {
   Front.SetEndPoint(Side, end);
   Front.Delete(n);
   FCutConditionCriterion_Min = 0;
+  FTieRefusedUpTo = -1;
 }
 
 void TMyContour::InsertPoint(TMyContourFront& Front, int32_t Side) {
@@ -406,7 +407,7 @@ void TMyContour::InsertPoint(TMyContourFront& Front, int32_t Side) {
     q.NewLength(dist / 2);
   }
   if (Front.HasPointInTriangle(sideK, q) || Front.HasPointInTriangle(sideN, q)) {
-    FCutConditionCriterion_Min = std::max(ContourVertexAngle(sideK, sideN), FTieUpper);
+    RefuseCorner(Front, Side, ContourVertexAngle(sideK, sideN));
     return;
   }
 
@@ -426,26 +427,32 @@ void TMyContour::InsertPoint(TMyContourFront& Front, int32_t Side) {
   Front.SetEndPoint(Side, p);
   Front.SetStartPoint(n, p);
   FCutConditionCriterion_Min = 0;
+  FTieRefusedUpTo = -1;
 }
 
 void TMyContour::SettleAngleTie(TMyContourFront& Front, int32_t& Side, double& Angle) {
   // Moving the corner by the snap turns its two sides by up to Snap / their lengths.
   const double a = Front.Side(Side).Length(), b = Front.Side(Front.Next(Side)).Length();
   if (!(a > 0) || !(b > 0)) return;
-  const double upper = Angle + FTieSnap * (1 / a + 1 / b);
-  // A long straight front has many equal corners: the tie looks at the smallest few.
-  constexpr size_t kTieCap = 64;
-  Front.AnglesUpTo(FCutConditionCriterion_Min, upper, kTieCap, FTieSides);
-  int32_t first = Side;
-  double largest = Angle;
-  for (const int32_t s : FTieSides) {
-    if (Front.IsBefore(s, first)) first = s;
-    largest = std::max(largest, ContourVertexAngle(Front.Side(s), Front.Side(Front.Next(s))));
-  }
-  FTieUpper = largest;
-  if (first == Side) return;
+  FTieUpper = Angle + FTieSnap * (1 / a + 1 / b);
+  // The corners of the tie refused since the last cut or insertion come first in the front's order; the next
+  // one after them is meshed.
+  const int32_t first = Front.FirstAngleIn(FCutConditionCriterion_Min, FTieUpper, FTieRefusedUpTo);
+  if (first < 0 || first == Side) return;
   Side = first;
   Angle = ContourVertexAngle(Front.Side(first), Front.Side(Front.Next(first)));
+}
+
+void TMyContour::RefuseCorner(TMyContourFront& Front, int32_t Side, double Angle) {
+  // Another corner of the tie after this one is tried next, with the same lower bound: a tie member refused first
+  // must not pass over the others (the smallest angle as the last digits have it among them), or a drawing a
+  // hair off meshed a corner that the exact one cut.
+  if (FTieUpper > 0 && Front.FirstAngleIn(FCutConditionCriterion_Min, FTieUpper, Side) >= 0) {
+    FTieRefusedUpTo = Side;
+    return;
+  }
+  FCutConditionCriterion_Min = std::max(Angle, FTieUpper);
+  FTieRefusedUpTo = -1;
 }
 
 bool TMyContour::MeshStep(TMyContourFront& Front) {

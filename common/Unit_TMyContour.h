@@ -76,9 +76,12 @@ class TMyContour {
   // The steps of a full mesh until the front is used up (True), told to stop or out of time (False).
   bool MeshSteps(TMyContourFront& Front, int32_t TimeLimitSecs);
   bool MeshStep(TMyContourFront& Front);
-  // Of the corners whose angle ties with the smallest (Side, Angle), the first in the front's order: Side and
-  // Angle become its own; the largest angle of the tie is kept, so that a failed step passes over all of them.
+  // Of the corners whose angle ties with the smallest (Side, Angle), the first in the front's order not yet
+  // refused: Side and Angle become its own. The tie's upper bound is kept for a refusal.
   void SettleAngleTie(TMyContourFront& Front, int32_t& Side, double& Angle);
+  // A cut or an insertion at the corner after Side was refused: the next corner of the tie is tried, or, when
+  // none is left, the search goes on above the tie.
+  void RefuseCorner(TMyContourFront& Front, int32_t Side, double Angle);
   void CutEar(TMyContourFront& Front, int32_t Side);
   void InsertPoint(TMyContourFront& Front, int32_t Side);
   void CutLastTriangle(TMyContourFront& Front);
@@ -95,9 +98,10 @@ class TMyContour {
   bool FIsStopped = false;
   std::string FFailMessage;
   double FTieSnap = 0;
-  // The largest angle of the tie the present step chose from (0: no tie).
+  // The upper bound of the angles of the tie the present step chose from (0: no tie).
   double FTieUpper = 0;
-  std::vector<int32_t> FTieSides;
+  // The last corner (the side before it) of the tie refused since the last cut or insertion; -1 for none.
+  int32_t FTieRefusedUpTo = -1;
 };
 
 // A ray cast from Ray's start along Ray against the sides of List: Dist is the distance to the nearest hit

@@ -142,17 +142,13 @@ class TPlainFront final : public TMyContourFront {
     }
   }
 
-  void AnglesUpTo(double Min, double Upper, size_t Cap, std::vector<int32_t>& Sides) override {
-    std::vector<std::pair<double, int32_t>> found;
-    for (int32_t k = 0; k < FList.Count(); ++k) {
+  int32_t FirstAngleIn(double Min, double Upper, int32_t After) override {
+    for (int32_t k = std::max(0, After + 1); k < FList.Count(); ++k) {
       const double theta = ContourVertexAngle(FList[k], FList[Next(k)]);
-      if (theta > Min && theta <= Upper) found.push_back({theta, k});
+      if (theta > Min && theta <= Upper) return k;
     }
-    std::sort(found.begin(), found.end());
-    Sides.clear();
-    for (size_t i = 0; i < found.size() && i < Cap; ++i) Sides.push_back(found[i].second);
+    return -1;
   }
-  bool IsBefore(int32_t A, int32_t B) const override { return A < B; }
 
   bool HasPointInTriangle(const TMyVector& V1, const TMyVector& V2) override {
     double dist;
@@ -496,6 +492,9 @@ class TIndexedFront final : public TMyContourFront {
     }
     FIsAlive.assign(size_t(n), true);
     FAngleOf.assign(size_t(n), std::numeric_limits<double>::quiet_NaN());
+    while (FTreeSize < n) FTreeSize *= 2;
+    FTreeMin.assign(2 * size_t(FTreeSize), kInfinity);
+    FTreeMax.assign(2 * size_t(FTreeSize), -kInfinity);
 
     // The grids cover both lists, with cells about one boundary side wide; rays leap over the boundary's
     // empty cells.
@@ -570,14 +569,12 @@ class TIndexedFront final : public TMyContourFront {
     Angle = it->first;
     Side = it->second;
   }
-  void AnglesUpTo(double Min, double Upper, size_t Cap, std::vector<int32_t>& Sides) override {
-    Sides.clear();
-    for (auto it = FAngles.upper_bound({Min, INT32_MAX}); it != FAngles.end() && it->first <= Upper && Sides.size() < Cap;
-         ++it)
-      Sides.push_back(it->second);
+  // The sides keep the places the contour gave them (none is ever put in between), so the front's order is the
+  // order of the handles: the first handle after After whose angle lies in the range, found in the tree of the
+  // angles' bounds over the handles.
+  int32_t FirstAngleIn(double Min, double Upper, int32_t After) override {
+    return firstIn(1, 0, FTreeSize, Min, Upper, After);
   }
-  // The sides keep the places the contour gave them: none is ever put in between.
-  bool IsBefore(int32_t A, int32_t B) const override { return A < B; }
 
   bool HasPointInTriangle(const TMyVector& V1, const TMyVector& V2) override {
     const TMyContourPoint& a = V1.StartPoint();
@@ -742,11 +739,30 @@ class TIndexedFront final : public TMyContourFront {
     double& angle = FAngleOf[size_t(Side)];
     if (!std::isnan(angle)) FAngles.erase({angle, Side});
     angle = std::numeric_limits<double>::quiet_NaN();
-    if (!FIsAlive[size_t(Side)]) return;
-    const double theta = ContourVertexAngle(FSides[size_t(Side)], FSides[size_t(FNext[size_t(Side)])]);
-    if (std::isnan(theta)) return;
-    FAngles.insert({theta, Side});
-    angle = theta;
+    if (FIsAlive[size_t(Side)]) {
+      const double theta = ContourVertexAngle(FSides[size_t(Side)], FSides[size_t(FNext[size_t(Side)])]);
+      if (!std::isnan(theta)) {
+        FAngles.insert({theta, Side});
+        angle = theta;
+      }
+    }
+    // The bounds of the angles in the tree, from the handle's leaf up.
+    size_t node = size_t(FTreeSize) + size_t(Side);
+    FTreeMin[node] = std::isnan(angle) ? kInfinity : angle;
+    FTreeMax[node] = std::isnan(angle) ? -kInfinity : angle;
+    for (node /= 2; node >= 1; node /= 2) {
+      FTreeMin[node] = std::fmin(FTreeMin[2 * node], FTreeMin[2 * node + 1]);
+      FTreeMax[node] = std::fmax(FTreeMax[2 * node], FTreeMax[2 * node + 1]);
+    }
+  }
+
+  // The first handle above After in the node's handles [From, To) whose angle lies in (Min, Upper]; -1 for none.
+  int32_t firstIn(size_t Node, int32_t From, int32_t To, double Min, double Upper, int32_t After) const {
+    if (To <= After + 1 || !(FTreeMin[Node] <= Upper) || !(FTreeMax[Node] > Min)) return -1;
+    if (To - From == 1) return From;
+    const int32_t middle = From + (To - From) / 2;
+    const int32_t left = firstIn(2 * Node, From, middle, Min, Upper, After);
+    return left >= 0 ? left : firstIn(2 * Node + 1, middle, To, Min, Upper, After);
   }
 
   const TMyVectorList& FBoundary;
@@ -768,6 +784,9 @@ class TIndexedFront final : public TMyContourFront {
   std::pmr::unsynchronized_pool_resource FAnglePool;
   std::pmr::set<std::pair<double, int32_t>> FAngles{&FAnglePool};
   std::vector<double> FAngleOf;  // NaN when the vertex is not in FAngles
+  // A tree over the handles (leaves from FTreeSize on): the least and the largest angle of each node's handles.
+  int32_t FTreeSize = 1;
+  std::vector<double> FTreeMin, FTreeMax;
   TCellGrid FVertices, FFrontSides, FBoundarySides;
   long double FSum = 0, FAbsSum = 0, FSumError = 0;
 };

@@ -33,11 +33,10 @@ class TMyContourFront {
   // The vertex with the smallest interior angle above Min (the first in list order on ties): the side before
   // it and the angle; -1 when there is none.
   virtual void FindMinAngle(double Min, int32_t& Side, double& Angle) = 0;
-  // The corners whose angle lies above Min and at most Upper (the sides before them): the Cap smallest of them
-  // by angle, then in the front's order.
-  virtual void AnglesUpTo(double Min, double Upper, size_t Cap, std::vector<int32_t>& Sides) = 0;
-  // Side A comes before side B in the front's order (the order the contour listed them in).
-  virtual bool IsBefore(int32_t A, int32_t B) const = 0;
+  // The first corner in the front's order (the order the contour listed its sides in) after the one after side
+  // After (-1: from the front's first side) whose angle lies above Min and at most Upper: the side before it, -1
+  // when there is none.
+  virtual int32_t FirstAngleIn(double Min, double Upper, int32_t After) = 0;
   // An end point of a front side lies in the triangle (V1.StartPoint, V1.EndPoint, V2.EndPoint).
   virtual bool HasPointInTriangle(const TMyVector& V1, const TMyVector& V2) = 0;
   // The ear (V1.StartPoint, V1.EndPoint, V2.EndPoint) is more than 0.7 of the front's area.

@@ -547,6 +547,9 @@ TEST(TurnedMeshes, ColumnsWrittenToAMillimetreGoInByTheSameRows) {
 // to it or stayed as the writing had it (raft_jet 143° written to 1 mm: 224 nodes against 223, largest −0.34 %;
 // raft_piles written to 1 mm at 17.3°, 133° and 251.7°: 219 against 220); now it moves away from the pile by
 // an amount that shrinks to nothing at that distance, and every pile raft keeps its count (worst gap 0.013 %).
+// Every example keeps its node count: the contour mesher tried the first of the corners whose angles tie within
+// the snap, and when that one could not be cut it passed over the whole tie, the smallest corner among them too
+// (flexible.rvpx turned 133° and written to 1 mm: 548 nodes against 547, a sliver at the last corners).
 TEST_P(ExampleDrawings, TurnedAndWrittenToAMillimetreSettleAsTurnedExactly) {
   const double x0 = 512600, y0 = 6012700;
   std::vector<double> angles = {133.0, 82.5603};
@@ -576,6 +579,7 @@ TEST_P(ExampleDrawings, TurnedAndWrittenToAMillimetreSettleAsTurnedExactly) {
                     here.X.size(), there.X.size(), d.LostNodes, d.OtherTriangles);
         EXPECT_NEAR(there.Mean, here.Mean, 2e-3 * here.Mean) << name;
         EXPECT_NEAR(there.Largest, here.Largest, 2e-3 * here.Largest) << name;
+        EXPECT_EQ(there.X.size(), here.X.size()) << name;
       }
     }
 }
