@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "Common.Geometry.Predicates.h"
+
 namespace core {
 
 ECalcBalance::ECalcBalance(const std::string& Text, const std::string& Detail)
@@ -40,10 +42,17 @@ std::pair<double, double> ringAndTriangleAreas(const std::vector<common::TLPoint
 }  // namespace
 
 void CheckMeshCoversPolygon(const std::vector<common::TLPoint>& Ring, const std::vector<common::TLPoint>& Points,
-                            const std::vector<std::array<int32_t, 3>>& Triangles, const std::string& AreaName) {
+                            const std::vector<std::array<int32_t, 3>>& Triangles, const std::string& AreaName,
+                            double Scale) {
   if (Ring.empty()) return;
   const auto [ring, covered] = ringAndTriangleAreas(Ring, Points, Triangles);
-  if (std::fabs(covered - ring) <= CalcBalanceTolerance * ring) return;
+  double perimeter = 0;
+  for (size_t k = 0; k < Ring.size(); ++k) {
+    const common::TLPoint &p = Ring[k], &q = Ring[(k + 1) % Ring.size()];
+    perimeter += std::hypot(q.X - p.X, q.Y - p.Y);
+  }
+  const double rounding = common::GeoTolerance(0, std::fmax(std::fabs(Scale), common::GeoScaleOf(Ring)));
+  if (std::fabs(covered - ring) <= CalcBalanceTolerance * ring + perimeter * rounding) return;
   throw ECalcBalance(fmt::format("Сетка {} построена неверно: её треугольники покрывают {:.6f} м² вместо площади "
                                  "контура {:.6f} м². Расчёт остановлен.",
                                  AreaName, covered, ring),

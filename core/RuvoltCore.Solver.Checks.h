@@ -30,10 +30,14 @@ constexpr double CalcBalanceTolerance = 1e-9;
 constexpr double SpecialVertexTolerance = 1e-6;
 
 // The triangles (node triples into Points) cover the polygon Ring: the sum of their unsigned areas equals the
-// polygon's area within CalcBalanceTolerance, so neither a hole nor a fold passes. Areas are taken relative to
-// the ring's first point. Throws ECalcBalance naming AreaName.
+// polygon's area within CalcBalanceTolerance, so neither a hole nor a fold passes, and within what the rounding of
+// the coordinates where they were drawn can make of it (the ring's perimeter times the rounding of a coordinate of
+// magnitude Scale, raised to the ring's own magnitude; GeoTolerance): points of one straight side at the site are
+// off its line by a unit of the last place, which a thin piece feels more than 1e-9 of its area. Areas are taken
+// relative to the ring's first point. Throws ECalcBalance naming AreaName.
 void CheckMeshCoversPolygon(const std::vector<common::TLPoint>& Ring, const std::vector<common::TLPoint>& Points,
-                            const std::vector<std::array<int32_t, 3>>& Triangles, const std::string& AreaName);
+                            const std::vector<std::array<int32_t, 3>>& Triangles, const std::string& AreaName,
+                            double Scale = 0);
 
 // The elements an area load acts on (node triples into Points) cover the load's piece Ring, as above. Throws
 // ECalcBalance naming AreaName.

@@ -858,11 +858,13 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
     for (const IPtr<IKVPoint>& p : polygon->GetPoints()->ToArray()) ring.push_back(TLPoint::Make(p->GetX(), p->GetY()));
     std::vector<TLPoint> localPoints(shared.size());
     for (size_t k = 0; k < shared.size(); ++k) localPoints[k] = TLPoint::Make(shared[k].X, shared[k].Y);
+    // The coordinates were rounded where they were drawn, before they were taken relative to the origin.
+    const double scale = common::GeoScaleOf(ring);
     for (TLPoint& p : ring) p = TLPoint::Make(p.X - FOriginX, p.Y - FOriginY);
     std::vector<std::array<int32_t, 3>> corners;
     corners.reserve(triangles.size());
     for (const TTriangle& t : triangles) corners.push_back({t.Point1ID, t.Point2ID, t.Point3ID});
-    CheckMeshCoversPolygon(ring, localPoints, corners, areaName);
+    CheckMeshCoversPolygon(ring, localPoints, corners, areaName, scale);
   }
 
   // 3. Sides, with the nodes on each.

@@ -111,7 +111,23 @@ TSnapPlace TModelSnap::PlaceWithin(const TLPoint& P, double Reach) const {
       foot = common::NearestPointOnSegment(P, a, b);
       distance = common::SegmentDistance(P, a, b);
     }
-    if (!(distance <= Reach) || !isBetter(side, sideId, distance, Id)) return;
+    if (!(distance <= Reach)) return;
+    // A foot within the snap of the side's end is that end, as a point within the snap of it is: the point takes
+    // the vertex and leaves no side shorter than the snap beside it (the nearer end of a side shorter than that).
+    const size_t n = ring.size(), ia = size_t(v.Index), ib = (ia + 1) % n;
+    const double toA = std::hypot(foot.X - a.X, foot.Y - a.Y), toB = std::hypot(foot.X - b.X, foot.Y - b.Y);
+    if (toA <= FEps || toB <= FEps) {
+      const size_t end = toB < toA ? ib : ia;
+      const TLPoint& q = ring[end];
+      const double toEnd = std::hypot(q.X - P.X, q.Y - P.Y);
+      const int32_t endId = Id - v.Index + int32_t(end);
+      if (isBetter(vertex, vertexId, toEnd, endId)) {
+        vertex = {q, TSnapKind::Vertex, v.Plate, v.Polygon, int32_t(end), toEnd};
+        vertexId = endId;
+      }
+      return;
+    }
+    if (!isBetter(side, sideId, distance, Id)) return;
     side = {foot, TSnapKind::Side, v.Plate, v.Polygon, v.Index, distance};
     sideId = Id;
   });

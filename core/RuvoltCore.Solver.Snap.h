@@ -11,7 +11,8 @@
 //     of a plate vertex is put on that vertex (the nearest one); else within the snap of a plate side it is put
 //     on the side (its nearest point there), and the side gains that point as a vertex, so that the overlay
 //     meets it exactly instead of finding it by a tolerance (a point load, no vertex of the overlay, moves
-//     without one);
+//     without one); a point whose nearest point on the side lies within the snap of the side's end is put on
+//     that vertex instead, so that no side shorter than the snap is left beside a plate's corner;
 //   - a point that lies on a side within rounding (the library's predicate) stays where it is and the side
 //     gains nothing: the overlay finds it there, as before;
 //   - where two plates lie closer than the snap, a side of the other plate nearer than the nearest vertex keeps

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfloat>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,6 +47,47 @@ TEST(CalcBalances, MeshWithAHoleOrAFoldFailsTheCoverCheck) {
     std::vector<TLPoint> folded = points;
     folded[4] = {x0 + 1, y0 + 1.5};
     EXPECT_NE(failureOf([&] { CheckMeshCoversPolygon(ring, folded, whole, "плиты 7"); }), "");
+  }
+}
+
+// A strip 1.5 mm wide along a side of a plate turned 13° at the site, with a vertex that the side gained halfway
+// along it: that vertex, turned and rounded there like the corners, lies off the corners' line by the rounding,
+// and a mesh whose triangles follow the side as drawn covers the strip but for that rounding. The strip is
+// accepted as it is drawn, and refused without one of its triangles. Before, it was refused by a gap of 1e-8 m²
+// against 1e-9 of its 0.042 m² («Сетка плиты 1 построена неверно: её треугольники покрывают 0.042000 м² вместо
+// площади контура 0.042000 м²»).
+TEST(CalcBalances, AThinStripAtTheSiteIsCoveredWithinTheRoundingOfItsCoordinatesAndNoMore) {
+  const double angle = 13 * M_PI / 180, length = 28, width = 0.0015;
+  const auto drawn = [&](long double X, long double Y) {
+    const long double c = std::cos((long double)angle), s = std::sin((long double)angle);
+    return TLPoint{double(512345.678L + c * X - s * Y), double(6012345.912L + s * X + c * Y)};
+  };
+  // The corners, and the side's vertex nudged inwards by a unit of the last place wherever the rounding left it
+  // on the line, so that the mesh's flat triangle along the side overlaps the strip's outside.
+  std::vector<TLPoint> points{drawn(0, 0), drawn(length / 2, 0), drawn(length, 0), drawn(length, width),
+                              drawn(0, width)};
+  points[1].Y = std::nextafter(points[1].Y, 1e9);
+  const std::vector<TLPoint> ring = points;
+  const std::vector<std::array<int32_t, 3>> whole{{0, 1, 2}, {0, 2, 3}, {0, 3, 4}};
+  EXPECT_EQ(failureOf([&] { CheckMeshCoversPolygon(ring, points, whole, "плиты 1"); }), "");
+  const std::string lost = failureOf([&] { CheckMeshCoversPolygon(ring, points, {{0, 1, 2}, {0, 2, 3}}, "плиты 1"); });
+  EXPECT_TRUE(startsWith(lost, "Сетка плиты 1 построена неверно: её треугольники покрывают 0.021000 м² вместо "
+                               "площади контура 0.042000 м²."))
+      << lost;
+
+  // The same strip relative to an origin, as the mesh hands it over, with the site's magnitude named: a notch
+  // along the long side 0.5 to 5 times as large as what the rounding there can make (the perimeter times 64
+  // units of the last place of 6e6 m) passes up to it and is refused beyond it.
+  const double scale = 6.01e6, allowed = 2 * (length + width) * 64 * DBL_EPSILON * scale;
+  for (const double share : {0.5, 0.99, 1.01, 1.5, 2.0, 5.0}) {
+    SCOPED_TRACE(share);
+    // The vertex halfway moved inwards by Depth adds twice its flat triangle, length × Depth / 2 each.
+    const double depth = share * allowed / length;
+    const std::vector<TLPoint> local{{0, 0}, {length / 2, depth}, {length, 0}, {length, width}, {0, width}};
+    const std::string text = failureOf([&] { CheckMeshCoversPolygon(local, local, whole, "плиты 1", scale); });
+    EXPECT_EQ(text.empty(), share < 1) << text;
+    // Without the site's magnitude the strip at the origin is held to 1e-9 of its area.
+    EXPECT_NE(failureOf([&] { CheckMeshCoversPolygon(local, local, whole, "плиты 1"); }), "");
   }
 }
 

@@ -502,6 +502,53 @@ TEST(LoadSnap, ThePlaceOfAPointIsTheNearestPlateVertexElseSideWithinTheSnap) {
   EXPECT_EQ(snap.PlateRing(1, 0).size(), 4u);
 }
 
+// A point within reach of a plate's side whose nearest point there lies within the snap of the side's end takes
+// that vertex, beyond the snap it takes its foot on the side: at 0.5 … 5 snaps along the side from the corner,
+// just outside the side and just inside it, within the snap and within the reach the mesh asks for (10 cm), at
+// the origin and turned 13° at the site. Before, an outer load's vertex 0.0999999 m from a side and 0.1000037 m
+// from the corner went onto the side 0.87 mm from the corner and left a side of 0.87 mm and a sliver.
+TEST(LoadSnap, APointWhoseFootOnASideLiesWithinTheSnapOfItsEndTakesTheVertex) {
+  const TFrame frames[] = {Frames[0], {"turned 13° at the site", {13 * Degree, 30, 20, 512345.678, 6012345.912}}};
+  for (const TFrame& frame : frames)
+    for (const double snap : {0.0005, 0.001, 0.005}) {
+      TSnapRun run(TSnapModel{}, ptFiniteElement, Frames[0].Transform);
+      const auto model = run.Project->GetModel();
+      const auto outline = model->GetPlates()->AddNew()->GetPolygons()->AddNew()->GetPoints();
+      for (const TXY& v : std::vector<TXY>{{15, 11}, {45, 11}, {45, 29}, {15, 29}}) outline->AddNew(v.X, v.Y);
+      TransformModel(model, frame.Transform);
+      const TModelSnap placed(model, snap);
+      const auto at = [&](double X, double Y) {
+        frame.Transform.Apply(X, Y);
+        return common::TLPoint::Make(X, Y);
+      };
+      // Within the snap, either side of the side; within the reach, outside and just farther than it from the
+      // corner (inside, the next side would be nearer).
+      for (const double reach : {snap, 0.1})
+        for (const double along : {0.5, 0.99, 1.01, 1.5, 2.0, 5.0})
+          for (const double off : reach == snap ? std::vector<double>{-0.9999, -0.5, 0.5, 0.9999}
+                                                : std::vector<double>{-(1 - 1e-6)}) {
+            SCOPED_TRACE(std::string(frame.Name) + ", snap " + std::to_string(snap) + ", reach " +
+                         std::to_string(reach) + ", " + std::to_string(along) + " snaps along the bottom side, " +
+                         std::to_string(off) + " of the reach off it");
+            const common::TLPoint p = at(15 + along * snap, 11 + off * reach);
+            const TSnapPlace place = placed.PlaceWithin(p, reach);
+            const common::TLPoint expected = along < 1 ? at(15, 11) : at(15 + along * snap, 11);
+            EXPECT_EQ(place.Kind, along < 1 ? TSnapKind::Vertex : TSnapKind::Side);
+            EXPECT_EQ(place.Plate, 0);
+            EXPECT_EQ(place.Index, 0);
+            EXPECT_NEAR(place.Point.X, expected.X, 1e-8);
+            EXPECT_NEAR(place.Point.Y, expected.Y, 1e-8);
+            // Past the top right corner along the right side, the side's second end.
+            const TSnapPlace top = placed.PlaceWithin(at(45 - off * reach, 29 - along * snap), reach);
+            EXPECT_EQ(top.Kind, along < 1 ? TSnapKind::Vertex : TSnapKind::Side);
+            EXPECT_EQ(top.Index, along < 1 ? 2 : 1);
+          }
+      // The outer load's vertex of the report, at the reach of 10 cm.
+      const TSnapPlace place = placed.PlaceWithin(at(15 + 0.00087, 11 - 0.0999999), 0.1);
+      EXPECT_EQ(place.Kind, snap >= 0.001 ? TSnapKind::Vertex : TSnapKind::Side) << frame.Name << ", snap " << snap;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Loads a little beyond the snap: an area load's side or corner a few snaps inside a plate's side or corner,
 // two loads a hairline apart or overlapping, a pile beside an area load's side or corner. The mesh follows the
@@ -634,14 +681,12 @@ TEST(LoadNearEdges, LoadsAFewSnapsFromAnOutlineAnotherLoadOrAPileCalculateAndCar
                      " m, " + frame.Name);
         TSnapRun run(m, type, frame.Transform, side);
         ASSERT_EQ(run.Failure, "");
-        // Within the snap of the plate the snap puts the load on the plate's sides: the model drawn there is the
-        // exact one, while the load's corner lies within the snap of the plate's corner too (beyond it, up to the
-        // snap from both sides, the corner goes onto one side by the snap's rule). A load over the plate reaching
-        // past it puts the same piece on the plate however the snap moves its corners outside. Loads are not
-        // snapped to each other or to piles.
+        // Within the snap of the plate the snap puts the load on the plate's sides and its corner, up to the snap
+        // from both sides, on the plate's corner: the model drawn there is the exact one. A load over the plate
+        // reaching past it puts the same piece on the plate however the snap moves its corners outside. Loads are
+        // not snapped to each other or to piles.
         const bool isCornerSnap = kind == TNear::WholePlate || kind == TNear::Corner || kind == TNear::Shifted;
         const bool isOver = sense < 0 && (kind == TNear::WholePlate || kind == TNear::Corner);
-        if (isCornerSnap && !isOver && factor <= 1 && factor * std::sqrt(2.0) > 1) continue;
         const bool isSnapped = (isCornerSnap && !isOver) || kind == TNear::Walls || kind == TNear::Side;
         expectCarried(run, exactLoadOf(isSnapped && factor <= 1 ? nearModel(kind, 0) : m), frame, 30);
       }
@@ -755,6 +800,111 @@ TEST(LoadNearEdges, ALoadAFewMillimetresInsideAFinelyDrawnArcLeavesTheMeshAsTheA
     EXPECT_LE(nodes[1], nodes[0] * 1.1) << nameOf(type);
     EXPECT_LE(nodes[2], nodes[0] * 1.1) << nameOf(type);
   }
+}
+
+// Where the corner of a 10 × 8 m load lies against the raft's lower left corner (15, 11): D from it along the
+// lower side inwards or outwards, or along the diagonal inwards or outwards.
+enum class TCornerPlace { AlongInside, AlongOutside, DiagonalInside, DiagonalOutside };
+
+const char* nameOf(TCornerPlace Place) {
+  switch (Place) {
+    case TCornerPlace::AlongInside:
+      return "corner load along the side inside";
+    case TCornerPlace::AlongOutside:
+      return "corner load along the side outside";
+    case TCornerPlace::DiagonalInside:
+      return "corner load along the diagonal inside";
+    case TCornerPlace::DiagonalOutside:
+      return "corner load along the diagonal outside";
+  }
+  return "";
+}
+
+// The raft R(15, 11, 45, 29) under 20 kPa, 30 kPa over it drawn D inside every side, and 100 kPa over 10 × 8 m
+// with its corner D from the raft's corner as Place says.
+TSnapModel raftWithCornerLoad(TCornerPlace Place, double D) {
+  TSnapModel m;
+  m.Plates.push_back({{{15, 11}, {45, 11}, {45, 29}, {15, 29}}, 20e3});
+  const auto rect = [](double X1, double Y1, double X2, double Y2) {
+    return std::vector<TXY>{{X1, Y1}, {X2, Y1}, {X2, Y2}, {X1, Y2}};
+  };
+  const double diagonal = D / std::sqrt(2.0);
+  const TXY corner = Place == TCornerPlace::AlongInside      ? TXY{15 + D, 11}
+                     : Place == TCornerPlace::AlongOutside   ? TXY{15 - D, 11}
+                     : Place == TCornerPlace::DiagonalInside ? TXY{15 + diagonal, 11 + diagonal}
+                                                             : TXY{15 - diagonal, 11 - diagonal};
+  m.Areas = {{rect(15 + D, 11 + D, 45 - D, 29 - D), 30e3}, {rect(corner.X, corner.Y, corner.X + 10, corner.Y + 8), 100e3}};
+  return m;
+}
+
+// The model as the snap puts it onto the raft: every coordinate of a load's rectangle within Snap of the line of
+// a raft's side goes onto that line (a rectangle's corner within the snap of both goes to the raft's corner, one
+// within the snap of one side and its foot there within the snap of the corner too).
+TSnapModel snappedToRaft(TSnapModel M, double Snap) {
+  const auto onto = [Snap](double& V, double Lo, double Hi) {
+    if (std::fabs(V - Lo) <= Snap) V = Lo;
+    if (std::fabs(V - Hi) <= Snap) V = Hi;
+  };
+  for (auto& a : M.Areas)
+    for (TXY& v : a.Ring) onto(v.X, 15, 45), onto(v.Y, 11, 29);
+  return M;
+}
+
+// The raft under a load over all of it D inside every side and a load at its corner D from the corner (along
+// either side or the diagonal, inside or outside), for D = 0.99 … 5 snaps, snap 0.5, 1 and 5 mm, at the origin
+// and at the site turned 0°, 13°, 45° and 161°, on finite-element, rigid and flexible rafts, mesh sides 1 to 3 m:
+// every run is valid, the raft carries the load and both moments to 1e-8, and the largest and the mean settlement
+// move by less than 1 % between neighbouring distances. A few series by default; RV_FULL_SWEEP=1 runs every
+// snap, frame, plate type and place, the mesh side going round. Before, a corner 0.99 snaps inside both sides
+// went onto one of them 0.99 snaps from the raft's corner and left a sliver there.
+TEST(LoadNearEdges, ARaftWithLoadsWithinAFewSnapsOfItsCornerCalculatesAndMovesContinuously) {
+  const double factors[] = {0.99, 1.01, 1.05, 1.5, 2, 5};
+  const double snaps[] = {0.0005, 0.001, 0.005};
+  const double sideSizes[] = {1, 1.5, 2, 3};
+  const TPlateType types[] = {ptFiniteElement, ptRigid, ptFlexible};
+  const TCornerPlace places[] = {TCornerPlace::AlongInside, TCornerPlace::AlongOutside, TCornerPlace::DiagonalInside,
+                                 TCornerPlace::DiagonalOutside};
+  std::vector<TFrame> frames;
+  for (const double angle : {0.0, 13.0, 45.0, 161.0}) {
+    frames.push_back({"at the origin", {angle * Degree, 30, 20, 0, 0}});
+    frames.push_back({"at the site", {angle * Degree, 30, 20, 512345.678, 6012345.912}});
+  }
+  const bool isFull = std::getenv("RV_FULL_SWEEP") != nullptr;
+  int32_t series = 0;
+  for (const double snap : snaps)
+    for (size_t f = 0; f < frames.size(); ++f)
+      for (const TPlateType type : types)
+        for (const TCornerPlace place : places) {
+          const int32_t k = series++;
+          // By default one series in 41, which goes round every snap, frame, type and place.
+          if (!isFull && k % 41 != 0) continue;
+          const TFrame& frame = frames[f];
+          const double side = sideSizes[size_t(k / 3) % std::size(sideSizes)];
+          const std::string name = std::string(nameOf(place)) + ", snap " + std::to_string(snap * 1e3) + " mm, " +
+                                   nameOf(type) + ", mesh side " + std::to_string(side) + " m, " + frame.Name +
+                                   " turned " + std::to_string(frame.Transform.Angle / Degree) + "°";
+          // A series stops at its first refusal; the next one goes on.
+          [&] {
+            double lastMax = NAN, lastMean = NAN, lastFactor = NAN;
+            for (const double factor : factors) {
+              SCOPED_TRACE(name + ", " + std::to_string(factor) + " snaps");
+              TSnapModel m = raftWithCornerLoad(place, factor * snap);
+              m.Snap = snap;
+              TSnapRun run(m, type, frame.Transform, side, true);
+              ASSERT_EQ(run.Failure, "");
+              expectCarried(run, exactLoadOf(snappedToRaft(m, snap)), frame, 30);
+              const auto summary = run.Results->GetResultsManager()->GetPlateSummary(0);
+              const double largest = summary->GetSpMax(), mean = summary->GetSpAvg();
+              ASSERT_GT(largest, 0);
+              ASSERT_GT(mean, 0);
+              if (std::isfinite(lastMax)) {
+                EXPECT_NEAR(largest / lastMax, 1, 0.01) << "from " << lastFactor << " snaps";
+                EXPECT_NEAR(mean / lastMean, 1, 0.01) << "from " << lastFactor << " snaps";
+              }
+              lastMax = largest, lastMean = mean, lastFactor = factor;
+            }
+          }();
+        }
 }
 
 // A measure, run by hand (--gtest_also_run_disabled_tests, SWEEP_KIND = the kind's number to run one kind,
