@@ -196,6 +196,21 @@ QLabel* makeText(QWidget* Parent, const char* Name, const char* Text) {
   return label;
 }
 
+// A bar panel of a transform: its fields left to right, and under them its prompt across the whole bar, wrapped
+// at the bar's width. Beside the fields the prompt had only what they leave of a small window's plan, too little
+// for its longer words, which were cut.
+QHBoxLayout* makePromptBar(QWidget* Frame, QWidget*& Panel, const char* Name, const char* PromptName) {
+  Panel = new QWidget(Frame);
+  Panel->setObjectName(qs(Name));
+  auto* rows = new QVBoxLayout(Panel);
+  // The bar stands above the plan: no more margin than the fields need.
+  rows->setContentsMargins(6, 3, 6, 3);
+  auto* fields = new QHBoxLayout;
+  rows->addLayout(fields);
+  rows->addWidget(makeText(Panel, PromptName, MoveText));
+  return fields;
+}
+
 }  // namespace
 
 TfrmUIComp::TfrmUIComp(QWidget* Parent) : QWidget(Parent) {
@@ -283,22 +298,22 @@ void TfrmUIComp::CreateEntryBars() {
   btnCloseContour = addButton(xy, pnlXYEnter, "btnCloseContour", "Замкнуть контур", "Замкнуть контур и создать объект");
   xy->addStretch();
 
-  QHBoxLayout* move = makeBar(this, pnldXdYEnter, "pnldXdYEnter");
+  QHBoxLayout* move = makePromptBar(this, pnldXdYEnter, "pnldXdYEnter", "lbldXdYEnterText");
   edtdXEnter = addBarEdit(move, pnldXdYEnter, "edtdXEnter", "dx, м ", "Величина смещения вдоль оси х");
   edtdYEnter = addBarEdit(move, pnldXdYEnter, "edtdYEnter", "dy, м ", "Величина смещения вдоль оси y");
-  move->addWidget(makeText(pnldXdYEnter, "lbldXdYEnterText", MoveText), 1);
+  move->addStretch();
 
-  QHBoxLayout* scale = makeBar(this, pnlScale, "pnlScale");
+  QHBoxLayout* scale = makePromptBar(this, pnlScale, "pnlScale", "lblScaleText");
   edtScaleXEnter = addBarEdit(scale, pnlScale, "edtScaleXEnter", "x, м ", "х - координата отсчетной точки");
   edtScaleYEnter = addBarEdit(scale, pnlScale, "edtScaleYEnter", "y, м ", "y - координата отсчетной точки");
   edtScaleCoefEnter = addBarEdit(scale, pnlScale, "edtScaleCoefEnter", "Масштаб", "Величина масштабного коэффициента");
-  scale->addWidget(makeText(pnlScale, "lblScaleText", MoveText), 1);
+  scale->addStretch();
 
-  QHBoxLayout* rot = makeBar(this, pnlRot, "pnlRot");
+  QHBoxLayout* rot = makePromptBar(this, pnlRot, "pnlRot", "lblRotText");
   edtRotXEnter = addBarEdit(rot, pnlRot, "edtRotXEnter", "x, м", "х - координата центра вращения");
   edtRotYEnter = addBarEdit(rot, pnlRot, "edtRotYEnter", "y, м", "y - координата центра вращения");
   edtRotAngle = addBarEdit(rot, pnlRot, "edtRotAngle", "Угол, град.", "Величина угла поворота");
-  rot->addWidget(makeText(pnlRot, "lblRotText", MoveText), 1);
+  rot->addStretch();
 }
 
 void TfrmUIComp::CreateLoadPanels() {

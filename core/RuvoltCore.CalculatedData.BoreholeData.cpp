@@ -603,7 +603,7 @@ void TBoreholeData::FillHsOfBorehole(const IPtr<IBorehole>& B, double X, double 
   }
 }
 
-IPtr<IBorehole> TBoreholeData::CreateVirtualBorehole(double X, double Y, bool IsWithJet) {
+IPtr<IBorehole> TBoreholeData::CreatePlainBorehole(double X, double Y) {
   auto boreholes = Boreholes();
   if (!boreholes || boreholes->GetCount() == 0) return {};
   PrepareData();
@@ -618,8 +618,17 @@ IPtr<IBorehole> TBoreholeData::CreateVirtualBorehole(double X, double Y, bool Is
   for (int32_t i = 0; i < boreholes->GetItem(0)->GetWaterLayers()->GetCount(); ++i)
     waterLayers->AddNew(NaN, NaN, NaN);
   FillHsOfBorehole(result, X, Y);
-  if (IsWithJet) result = CreateVirtualBoreholeWithJet(result, GetJetFieldIDsAt(X, Y));
   return result;
+}
+
+IPtr<IBorehole> TBoreholeData::CreateVirtualBorehole(double X, double Y, bool IsWithJet) {
+  IPtr<IBorehole> plain;
+  return IsWithJet ? CreateVirtualBoreholeOfNode(TLPoint::Make(X, Y), plain) : CreatePlainBorehole(X, Y);
+}
+
+IPtr<IBorehole> TBoreholeData::CreateVirtualBoreholeOfNode(const TLPoint& Point, IPtr<IBorehole>& Plain) {
+  Plain = CreatePlainBorehole(Point.X, Point.Y);
+  return Plain ? CreateVirtualBoreholeWithJet(Plain, GetJetFieldIDsAt(Point.X, Point.Y)) : Plain;
 }
 
 IPtr<IBorehole> TBoreholeData::CreateVirtualBorehole(const TLPoint& Point, bool IsWithJet) {
@@ -960,14 +969,15 @@ double TBoreholeData::DefModPileAvgAt(const TJetPlace& Place, double Z) {
 }
 
 IPtr<IBorehole> TBoreholeData::CreateVirtualBoreholeOfCell(const TLPoint& Point,
-                                                           const std::vector<std::vector<TLPoint>>& Cell) {
+                                                           const std::vector<std::vector<TLPoint>>& Cell,
+                                                           IPtr<IBorehole>& Plain) {
   const auto model = FSettings ? FSettings->GetModel() : IPtr<ISettingsModel>();
   // Only the effective modulus mixes a node's soil with the columns by their share of its area; the other
   // methods take a node in the outline as standing on the columns (their foot, their piles), as before.
   if (!model || model->GetJetCalcMethod() != jcmMGSU || !FJetFields || FJetFields->GetCount() == 0)
-    return CreateVirtualBorehole(Point, true);
-  const IPtr<IBorehole> result = CreateVirtualBorehole(Point, false);
-  if (!result) return result;
+    return CreateVirtualBoreholeOfNode(Point, Plain);
+  Plain = CreatePlainBorehole(Point.X, Point.Y);
+  if (!Plain) return Plain;
   std::vector<int32_t> ids;
   std::vector<double> shares;
   for (int32_t i = 0; i < FJetFields->GetCount(); ++i) {
@@ -979,7 +989,7 @@ IPtr<IBorehole> TBoreholeData::CreateVirtualBoreholeOfCell(const TLPoint& Point,
     ids.push_back(i);
     shares.push_back(share);
   }
-  return CreateVirtualBoreholeWithJet(result, ids, &shares);
+  return CreateVirtualBoreholeWithJet(Plain, ids, &shares);
 }
 
 double TBoreholeData::GetCellAreaOfJetFieldAt(int32_t JetFieldIndex, double X, double Y) {

@@ -116,15 +116,21 @@ double JetFieldShareOfCell(const std::vector<common::TLPoint>& Outline,
 std::vector<std::vector<std::vector<common::TLPoint>>> MeshNodeCells(const std::vector<common::TLPoint>& Points,
                                                                    const std::vector<TMeshElem>& Elems);
 
-// The virtual boreholes of plate mesh nodes, each standing for a part of its mesh.
+// The virtual boreholes of plate mesh nodes. A node holds two, with jet layers and without; the one with them is
+// built from the one without, so that both come of one interpolation: each call gives the plain one in Plain,
+// which holds what CreateVirtualBorehole(Point, false) holds (the returned borehole itself where no jet field
+// reaches the node). Nil, and Plain nil, where CreateVirtualBorehole gives none.
 struct IBoreholeDataOfCells : virtual common::IInterface {
   static constexpr TGUID IID = guid("{23AB9A71-61DC-4529-9668-E89314C05D92}");
+  // The virtual borehole with jet layers of a plate mesh node at Point, as CreateVirtualBorehole(Point, true).
+  virtual IPtr<IBorehole> CreateVirtualBoreholeOfNode(const common::TLPoint& Point, IPtr<IBorehole>& Plain) = 0;
   // The virtual borehole with jet layers of a plate mesh node at Point that stands for the part Cell of the mesh
   // (pieces, each a closed ring; MeshNodeCells). Under the effective modulus each jet field reinforces the node by
   // the share of the cell that the field's outline covers, so that a node passing the outline changes the result
-  // gradually; under the other jet methods as CreateVirtualBorehole(Point, true).
+  // gradually; under the other jet methods as CreateVirtualBoreholeOfNode.
   virtual IPtr<IBorehole> CreateVirtualBoreholeOfCell(const common::TLPoint& Point,
-                                                      const std::vector<std::vector<common::TLPoint>>& Cell) = 0;
+                                                      const std::vector<std::vector<common::TLPoint>>& Cell,
+                                                      IPtr<IBorehole>& Plain) = 0;
 };
 
 class TBoreholeData : public common::TInterfacedObject,
@@ -158,8 +164,10 @@ class TBoreholeData : public common::TInterfacedObject,
   double GetPileAreaOfJetFieldAt(int32_t JetFieldIndex, double X, double Y, double Z) override;
   double GetDefModOfJetFieldAt(int32_t JetFieldIndex, double X, double Y, double Z) override;
   double GetDefModPileAvgOfJetFieldAt(int32_t JetFieldIndex, double X, double Y, double Z) override;
+  IPtr<IBorehole> CreateVirtualBoreholeOfNode(const common::TLPoint& Point, IPtr<IBorehole>& Plain) override;
   IPtr<IBorehole> CreateVirtualBoreholeOfCell(const common::TLPoint& Point,
-                                              const std::vector<std::vector<common::TLPoint>>& Cell) override;
+                                              const std::vector<std::vector<common::TLPoint>>& Cell,
+                                              IPtr<IBorehole>& Plain) override;
 
   // Any event makes the triangulation stale; it is rebuilt when next needed.
   void Notify(const IPtr<common::IInterface>& Sender, common::TNotifyType NotifyType, int32_t ElemID,
@@ -194,6 +202,8 @@ class TBoreholeData : public common::TInterfacedObject,
   int32_t GetNearestConvexHullPoint(double X, double Y);
   // The boreholes and weights that interpolate the point.
   std::vector<TBoreholeDataSource> SourcesAt(double X, double Y);
+  // The virtual borehole at (X, Y) without jet layers; nil when the geology has no borehole to interpolate.
+  IPtr<IBorehole> CreatePlainBorehole(double X, double Y);
   // Sets top level, layer thicknesses and water levels of B as the weighted sums of the sources' values.
   void FillHsOfBorehole(const IPtr<IBorehole>& B, double X, double Y);
   // The points of a section (ends, crossings with the triangle edges and the hull normals) ordered along it.

@@ -518,17 +518,21 @@ bool TSolver::DoGeology() {
     for (int32_t j = 0; j < n; ++j) {
       if (IsStopped()) return false;
       const common::TLPoint p = mesh->GetPoint(j);
-      const IPtr<IBorehole> borehole = isByCell ? byCells->CreateVirtualBoreholeOfCell(p, cells[size_t(j)])
-                                                : FParts.BoreholeData->CreateVirtualBorehole(p, true);
+      // The borehole without jet layers is the one that with them is built from: one interpolation for both,
+      // where the borehole data gives it.
+      IPtr<IBorehole> plain;
+      const IPtr<IBorehole> borehole = isByCell  ? byCells->CreateVirtualBoreholeOfCell(p, cells[size_t(j)], plain)
+                                       : byCells ? byCells->CreateVirtualBoreholeOfNode(p, plain)
+                                                 : FParts.BoreholeData->CreateVirtualBorehole(p, true);
       if (!borehole) return false;
       boreholes->Add(borehole);
       IPtr<IBorehole> without = borehole;
       if (hasJet) {
-        without = FParts.BoreholeData->CreateVirtualBorehole(p, false);
-        if (!without) return false;
+        if (!plain) plain = FParts.BoreholeData->CreateVirtualBorehole(p, false);
+        if (!plain) return false;
         // A node outside every field has no jet layers: its one borehole is both, held once as without fields.
-        without = !Supports<IBoreholeJet>(borehole) && IsSameBoreholeData(borehole, without) ? borehole
-                                                                                             : columns.Share(without);
+        without = !Supports<IBoreholeJet>(borehole) && IsSameBoreholeData(borehole, plain) ? borehole
+                                                                                           : columns.Share(plain);
       }
       initial->Add(without);
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -109,6 +110,49 @@ TEST(EditorFormLook, EntryStripsStandAboveThePlanAndItsRulers) {
       EXPECT_TRUE(form.grab().save(QString(RV_SCREENSHOT_DIR "/main_window_%1.png").arg(c.Strip)));
     });
   }
+}
+
+// The prompt of each transform strip is whole at the smallest window the program supports and at a large one:
+// wrapped at its label's width, it needs no more room, measured with the label's own font, than the label has,
+// the label lies within the drawing panel, and the strip stays as low as the others (beside the fields of a
+// small window the prompt was a column of single words, the strip twice as high).
+TEST(EditorFormLook, TransformPromptsAreWholeAtTheSmallestAndALargeWindow) {
+  const struct {
+    const char* Action;
+    const char* Strip;
+    const char* Prompt;
+  } cases[] = {{"actTranslate", "pnldXdYEnter", "lbldXdYEnterText"},
+               {"actScale", "pnlScale", "lblScaleText"},
+               {"actRotate", "pnlRot", "lblRotText"}};
+  for (const QSize size : {QSize(1024, 700), QSize(1600, 1000)})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.Action) + " at " + std::to_string(size.width()) + " x " + std::to_string(size.height()));
+      withRaftShown([&](TEditorForm& form, TEditorModuleController&) {
+        form.resize(size);
+        QApplication::processEvents();
+        form.Action(c.Action)->trigger();
+        QApplication::processEvents();
+        QWidget* panel = form.GetImagePanel();
+        auto* strip = panel->findChild<QWidget*>(c.Strip, Qt::FindDirectChildrenOnly);
+        ASSERT_NE(strip, nullptr);
+        auto* prompt = strip->findChild<QLabel*>(c.Prompt);
+        ASSERT_NE(prompt, nullptr);
+        ASSERT_TRUE(prompt->isVisible());
+        EXPECT_LE(strip->height(), 60);
+        EXPECT_TRUE(form.grab().save(
+            QString(RV_SCREENSHOT_DIR "/main_window_%1_%2x%3.png").arg(c.Strip).arg(size.width()).arg(size.height())));
+        const QString text = prompt->text();
+        EXPECT_FALSE(text.isEmpty());
+        const QRect room = prompt->contentsRect();
+        const QRect needed =
+            prompt->fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, text);
+        EXPECT_LE(needed.width(), room.width()) << text.toStdString();
+        EXPECT_LE(needed.height(), room.height()) << text.toStdString();
+        const QRect onPanel(prompt->mapTo(panel, QPoint(0, 0)), prompt->size());
+        EXPECT_TRUE(panel->rect().contains(onPanel))
+            << onPanel.x() << ", " << onPanel.y() << " " << onPanel.width() << " x " << onPanel.height();
+      });
+    }
 }
 
 // After a calculation of the raft on piles the settlement field in triangles colours the plan, the window checks the button the

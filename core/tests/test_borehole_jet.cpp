@@ -2,6 +2,7 @@
 // and the point and triangle queries of prepared jet fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -84,6 +85,29 @@ struct BoreholeJetTest : GeologyFixture, ::testing::Test {
 
 std::string expectedMessage(const std::string& Value) { return "Величина " + Value + " задана некорректно"; }
 
+// What two boreholes hold, layer by layer to the bit: top, thicknesses, soils (a derived one by its name and
+// modulus, as it is a new object every time) and the jet layers with their shares.
+void ExpectSameLayers(const IPtr<IBorehole>& A, const IPtr<IBorehole>& B) {
+  ASSERT_TRUE(A && B);
+  EXPECT_EQ(A->GetPosition()->GetZ(), B->GetPosition()->GetZ());
+  EXPECT_EQ(GeologyFixture::Ls(A), GeologyFixture::Ls(B));
+  const IPtr<ISoilLayerList> la = A->GetSoilLayers(), lb = B->GetSoilLayers();
+  for (int32_t i = 0; i < std::min(la->GetCount(), lb->GetCount()); ++i) {
+    const IPtr<ISoil> a = la->GetItem(i)->GetSoil(), b = lb->GetItem(i)->GetSoil();
+    EXPECT_EQ(a->GetIGE(), b->GetIGE()) << i;
+    EXPECT_EQ(a->GetDefMod(), b->GetDefMod()) << i;
+  }
+  const auto ja = Supports<IBoreholeJet>(A), jb = Supports<IBoreholeJet>(B);
+  ASSERT_EQ(bool(ja), bool(jb));
+  if (!ja) return;
+  ASSERT_EQ(ja->GetJetLayerCount(), jb->GetJetLayerCount());
+  for (int32_t i = 0; i < ja->GetJetLayerCount(); ++i) {
+    const IPtr<IBoreholeJetLayer> a = ja->GetJetLayer(i), b = jb->GetJetLayer(i);
+    ASSERT_EQ(a->GetCoefCount(), b->GetCoefCount()) << i;
+    for (int32_t k = 0; k < a->GetCoefCount(); ++k) EXPECT_EQ(a->GetCoef(k), b->GetCoef(k)) << i << ", " << k;
+  }
+}
+
 }  // namespace
 
 TEST_F(BoreholeJetTest, OutsideEveryFieldThePlainBorehole) {
@@ -163,6 +187,51 @@ TEST_F(BoreholeJetTest, DeeperFieldAddsAnIntervalBelowItsEnd) {
   EXPECT_EQ(SoilsOf(b)[4], Id(SoilB));
   EXPECT_EQ(b->GetJetLayer(4)->GetCoef(0), 0);
   EXPECT_EQ(b->GetSoilLayers()->GetItem(3)->GetSoil()->GetIGE(), "B - Empty");
+}
+
+// A mesh node's two boreholes come of one interpolation: the plain one holds to the bit what a borehole made
+// without jet layers at the node holds, the other what one made with them holds; outside every field the two are
+// one object. A node whose cell the outline halves under the effective modulus takes half the shares of the node.
+TEST_F(BoreholeJetTest, ANodesTwoBoreholesHoldWhatBoreholesMadeApartHold) {
+  // Sloping ground and layers, so that no two points interpolate alike.
+  AddBorehole(40, -20, 101.3, {3.7, 6.1});
+  AddBorehole(-25, 30, 98.9, {6.2, 4.4});
+  AddField(3, 0.25, 100e6);
+  const struct {
+    TJetCalcMethod Method;
+    bool IsCut;
+  } methods[] = {{jcmPile, true}, {jcmMGSU, false}, {jcmConditionalFoundation, false}};
+  const TLPoint points[] = {{0.5, 0.5}, {-9.3, 7.1}, {10, -3}, {50, 50}, {-10.5, 2}};
+  for (const auto& m : methods) {
+    Settings->GetModel()->SetJetCalcMethod(m.Method);
+    Settings->GetModel()->SetIsCutJetFromSoil(m.IsCut);
+    for (const TLPoint& p : points) {
+      SCOPED_TRACE(::testing::Message() << m.Method << " at " << p.X << ", " << p.Y);
+      IPtr<IBorehole> plain;
+      const IPtr<IBorehole> node = Data->CreateVirtualBoreholeOfNode(p, plain);
+      EXPECT_TRUE(IsSameBoreholeData(plain, Data->CreateVirtualBorehole(p.X, p.Y, false)));
+      ExpectSameLayers(node, Data->CreateVirtualBorehole(p.X, p.Y, true));
+      EXPECT_EQ(node == plain, !Supports<IBoreholeJet>(node));
+      EXPECT_EQ(std::fabs(p.X) > 10, node == plain);
+    }
+  }
+  // The cell of the node (10, -3) on the outline, under the effective modulus: half of it in the field.
+  Settings->GetModel()->SetJetCalcMethod(jcmMGSU);
+  const std::vector<std::vector<TLPoint>> cell{{{9, -4}, {11, -4}, {11, -2}, {9, -2}, {9, -4}}};
+  const TLPoint p{10, -3};
+  IPtr<IBorehole> plain;
+  const auto byCell = Supports<IBoreholeJet>(Data->CreateVirtualBoreholeOfCell(p, cell, plain));
+  EXPECT_TRUE(IsSameBoreholeData(plain, Data->CreateVirtualBorehole(p.X, p.Y, false)));
+  const auto whole = Supports<IBoreholeJet>(Data->CreateVirtualBorehole(p.X, p.Y, true));
+  ASSERT_TRUE(byCell && whole);
+  ASSERT_EQ(byCell->GetJetLayerCount(), whole->GetJetLayerCount());
+  for (int32_t i = 0; i < whole->GetJetLayerCount(); ++i)
+    EXPECT_NEAR(byCell->GetJetLayer(i)->GetCoef(0), whole->GetJetLayer(i)->GetCoef(0) / 2, 1e-12) << i;
+  // Without boreholes neither is made.
+  auto empty = Make<TBoreholeData>(Notifier, IPtr<IGeology>(), Fields, Prepared, Settings);
+  plain = Data->CreateVirtualBorehole(0, 0, false);
+  EXPECT_FALSE(empty->CreateVirtualBoreholeOfNode(p, plain));
+  EXPECT_FALSE(plain);
 }
 
 TEST_F(BoreholeJetTest, WithoutPreparedFieldsTheQueriesFail) {
