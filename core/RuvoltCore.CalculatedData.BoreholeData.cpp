@@ -1202,19 +1202,18 @@ IPtr<IBorehole> TBoreholeData::CreateVirtualBoreholeWithJet(const IPtr<IBorehole
 
   auto r = Make<TBoreholeJet>(IPtr<INotifier>(), x, y);
   r->GetPosition()->SetZ(top);
-  auto jetLayers = r->GetJetLayerList();
   auto layers = B->GetSoilLayers();
   const std::vector<double> hs = GetHeightsOfSoilAndJets(B, places);
   const int32_t layerRoom = hs.empty() ? layers->GetCount() : int32_t(hs.size());
   r->GetSoilLayers()->SetCapacity(layerRoom);
-  jetLayers->SetCapacity(layerRoom);
+  r->ReserveJetLayers(size_t(layerRoom), hs.empty() ? 0 : JetFieldIDs.size());
   if (hs.empty()) {
     const auto noFields = std::make_shared<const std::vector<int32_t>>();
     double h1 = 0;
     for (int32_t i = 0; i < layers->GetCount(); ++i) {
       auto layer = layers->GetItem(i);
       const double h2 = h1 + layer->GetL();
-      jetLayers->Add(Make<TBoreholeJetLayer>(h1, h2, SoilIndexOf(layer->GetSoil()), noFields, std::vector<double>()));
+      r->AddJetLayer(h1, h2, SoilIndexOf(layer->GetSoil()), noFields, {});
       r->GetSoilLayers()->AddNew(layer->GetSoil(), h2 - h1);
       h1 = h2;
     }
@@ -1267,11 +1266,12 @@ IPtr<IBorehole> TBoreholeData::CreateVirtualBoreholeWithJet(const IPtr<IBorehole
       if (suffix) layerSoil = DerivedSoil(*soil, suffix, modulus, geology);
       if (coefs.size() != JetFieldIDs.size())
         invalid("CreateVirtualBoreholeWithJet", "Length(JetFieldIDs) <> Length(Coefs)");
-      jetLayers->Add(Make<TBoreholeJetLayer>(h1, h2, soilIndex, fieldIDs, std::move(coefs)));
+      r->AddJetLayer(h1, h2, soilIndex, fieldIDs, coefs);
       r->GetSoilLayers()->AddNew(layerSoil, h2 - h1);
       h1 = h2;
     }
   }
+  r->FitJetLayers();
   auto water = r->GetWaterLayers();
   water->Clear();
   auto sourceWater = B->GetWaterLayers();
