@@ -1139,8 +1139,8 @@ std::vector<double> TBoreholeData::GetCoefsOfJets(const std::vector<TJetPlace>& 
 }
 
 bool TBoreholeData::TDerivedSoilKey::operator==(const TDerivedSoilKey& Other) const {
-  if (Geology != Other.Geology || std::string_view(Suffix) != Other.Suffix || IsAquiclude != Other.IsAquiclude || IGE != Other.IGE ||
-      Name != Other.Name)
+  if (Geology != Other.Geology || std::string_view(Suffix) != Other.Suffix || IsAquiclude != Other.IsAquiclude ||
+      IGE != Other.IGE || Name != Other.Name)
     return false;
   for (size_t k = 0; k < std::size(Values); ++k)
     if (!sameBits(Values[k], Other.Values[k])) return false;
