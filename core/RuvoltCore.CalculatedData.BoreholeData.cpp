@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <numbers>
+#include <string_view>
 #include <utility>
 
 #include "Common.Geometry.Classes.h"
@@ -1137,6 +1138,48 @@ std::vector<double> TBoreholeData::GetCoefsOfJets(const std::vector<TJetPlace>& 
   return coefs;
 }
 
+bool TBoreholeData::TDerivedSoilKey::operator==(const TDerivedSoilKey& Other) const {
+  if (Geology != Other.Geology || std::string_view(Suffix) != Other.Suffix || IsAquiclude != Other.IsAquiclude ||
+      IGE != Other.IGE || Name != Other.Name)
+    return false;
+  for (size_t k = 0; k < std::size(Values); ++k)
+    if (!sameBits(Values[k], Other.Values[k])) return false;
+  return true;
+}
+
+size_t TBoreholeData::TDerivedSoilKeyHash::operator()(const TDerivedSoilKey& Key) const {
+  size_t h = std::hash<std::string>()(Key.IGE) ^ (std::hash<std::string>()(Key.Name) << 1);
+  for (double v : Key.Values) h = h * 1099511628211u ^ std::hash<uint64_t>()(std::bit_cast<uint64_t>(v));
+  return h ^ std::hash<const void*>()(Key.Geology) ^ std::hash<std::string_view>()(Key.Suffix);
+}
+
+IPtr<ISoil> TBoreholeData::DerivedSoil(ISoil& Soil, const char* Suffix, double Modulus, const IPtr<IGeology>& Geology) {
+  TDerivedSoilKey key{Geology ? Identity(Geology) : nullptr,
+                      Suffix,
+                      Soil.GetIGE(),
+                      Soil.GetName(),
+                      {Soil.GetG(), Soil.GetGSat(), Soil.GetE(), Soil.GetN(), Soil.GetSr(), Soil.GetW(), Soil.GetFi(),
+                       Modulus, Soil.GetNu(), Soil.GetComprConst()},
+                      Soil.GetIsAquiclude()};
+  std::lock_guard lock(FDerivedSoilsMutex);
+  if (const auto found = FDerivedSoils.find(key); found != FDerivedSoils.end()) {
+    // The geology the soil was made for may have gone and another taken its address: its parent tells.
+    const IPtr<IInterface> parent = found->second->GetParent();
+    if (Geology && parent && Identity(parent) == key.Geology) return found->second;
+    FDerivedSoils.erase(found);
+  }
+  const auto& v = key.Values;
+  auto derived = Make<TSoil>(IPtr<INotifier>(), key.IGE + Suffix, key.Name + Suffix, v[0], v[1], v[2], v[3], v[4],
+                             v[5], v[6], Modulus, v[8], v[9], key.IsAquiclude);
+  derived->SetParent(IPtr<IInterface>(Geology));
+  derived->SetIsReinforced(true);
+  derived->SetDefMod(Modulus);
+  // Bounded: soils that never repeat are not kept for ever.
+  if (FDerivedSoils.size() >= MaxDerivedSoils) FDerivedSoils.clear();
+  FDerivedSoils.emplace(std::move(key), derived);
+  return derived;
+}
+
 IPtr<IBorehole> TBoreholeData::CreateVirtualBoreholeWithJet(const IPtr<IBorehole>& B,
                                                            const std::vector<int32_t>& JetFieldIDs,
                                                            const std::vector<double>* Shares) {
@@ -1159,19 +1202,18 @@ IPtr<IBorehole> TBoreholeData::CreateVirtualBoreholeWithJet(const IPtr<IBorehole
 
   auto r = Make<TBoreholeJet>(IPtr<INotifier>(), x, y);
   r->GetPosition()->SetZ(top);
-  auto jetLayers = r->GetJetLayerList();
   auto layers = B->GetSoilLayers();
   const std::vector<double> hs = GetHeightsOfSoilAndJets(B, places);
   const int32_t layerRoom = hs.empty() ? layers->GetCount() : int32_t(hs.size());
   r->GetSoilLayers()->SetCapacity(layerRoom);
-  jetLayers->SetCapacity(layerRoom);
+  r->ReserveJetLayers(size_t(layerRoom), hs.empty() ? 0 : JetFieldIDs.size());
   if (hs.empty()) {
     const auto noFields = std::make_shared<const std::vector<int32_t>>();
     double h1 = 0;
     for (int32_t i = 0; i < layers->GetCount(); ++i) {
       auto layer = layers->GetItem(i);
       const double h2 = h1 + layer->GetL();
-      jetLayers->Add(Make<TBoreholeJetLayer>(h1, h2, SoilIndexOf(layer->GetSoil()), noFields, std::vector<double>()));
+      r->AddJetLayer(h1, h2, SoilIndexOf(layer->GetSoil()), noFields, {});
       r->GetSoilLayers()->AddNew(layer->GetSoil(), h2 - h1);
       h1 = h2;
     }
@@ -1221,23 +1263,15 @@ IPtr<IBorehole> TBoreholeData::CreateVirtualBoreholeWithJet(const IPtr<IBorehole
           if (coefs[k] != 0) modulus += coefs[k] * DefModPileAvgAt(places[k], top - hm);
         suffix = " - Jet";
       }
-      if (suffix) {
-        auto derived = Make<TSoil>(IPtr<INotifier>(), soil->GetIGE() + suffix, soil->GetName() + suffix,
-                                   soil->GetG(), soil->GetGSat(), soil->GetE(), soil->GetN(), soil->GetSr(),
-                                   soil->GetW(), soil->GetFi(), modulus, soil->GetNu(), soil->GetComprConst(),
-                                   soil->GetIsAquiclude());
-        derived->SetParent(IPtr<IInterface>(geology));
-        derived->SetIsReinforced(true);
-        derived->SetDefMod(modulus);
-        layerSoil = derived;
-      }
+      if (suffix) layerSoil = DerivedSoil(*soil, suffix, modulus, geology);
       if (coefs.size() != JetFieldIDs.size())
         invalid("CreateVirtualBoreholeWithJet", "Length(JetFieldIDs) <> Length(Coefs)");
-      jetLayers->Add(Make<TBoreholeJetLayer>(h1, h2, soilIndex, fieldIDs, std::move(coefs)));
+      r->AddJetLayer(h1, h2, soilIndex, fieldIDs, coefs);
       r->GetSoilLayers()->AddNew(layerSoil, h2 - h1);
       h1 = h2;
     }
   }
+  r->FitJetLayers();
   auto water = r->GetWaterLayers();
   water->Clear();
   auto sourceWater = B->GetWaterLayers();

@@ -257,6 +257,10 @@ class TBoreholeData : public common::TInterfacedObject,
   // a node outside a field's outline reads the field at the point of the outline nearest to it.
   IPtr<IBorehole> CreateVirtualBoreholeWithJet(const IPtr<IBorehole>& B, const std::vector<int32_t>& JetFieldIDs,
                                                const std::vector<double>* Shares = nullptr);
+  // The soil of a jet layer: Soil's values under its name and IGE with Suffix, modulus Modulus, reinforced,
+  // parent Geology. Every layer of every node that reinforces the same values to the same modulus takes one
+  // object, which nothing changes afterwards.
+  IPtr<ISoil> DerivedSoil(ISoil& Soil, const char* Suffix, double Modulus, const IPtr<IGeology>& Geology);
 
   IPtr<common::INotifier> FNotifier;
   common::TWeakRef<IGeology> FGeology;
@@ -279,6 +283,21 @@ class TBoreholeData : public common::TInterfacedObject,
   std::mutex FJetLookupsMutex;
   // Counts the events: lookups of an older count are taken again.
   std::atomic<uint64_t> FJetGeneration{0};
+  // The soils of the jet layers made so far, by what they were made from.
+  struct TDerivedSoilKey {
+    const common::IInterface* Geology;
+    const char* Suffix;  // one of two literals
+    std::string IGE, Name;
+    double Values[10];  // G, GSat, E, N, Sr, W, Fi, modulus, Nu, ComprConst
+    bool IsAquiclude;
+    bool operator==(const TDerivedSoilKey& Other) const;
+  };
+  struct TDerivedSoilKeyHash {
+    size_t operator()(const TDerivedSoilKey& Key) const;
+  };
+  static constexpr size_t MaxDerivedSoils = 1 << 14;
+  std::unordered_map<TDerivedSoilKey, IPtr<ISoil>, TDerivedSoilKeyHash> FDerivedSoils;
+  std::mutex FDerivedSoilsMutex;
 };
 
 }  // namespace core

@@ -1047,12 +1047,106 @@ IPtr<IDoubleList> TBoreholeJetLayer::GetCoefList() {
 
 double TBoreholeJetLayer::GetL() { return std::fabs(FH2 - FH1); }
 
-TBoreholeJet::TBoreholeJet(const IPtr<INotifier>& ANotifier, double AX, double AY)
-    : TBorehole(ANotifier, AX, AY), FJetLayers(Make<TBoreholeJetLayerList>()) {}
+// A layer of a jet borehole that keeps its layers as records: reads and writes the record, or the layer of the
+// list once the borehole made it. It holds its borehole.
+class TBoreholeJetLayerOfRecord : public TInterfacedObject, public virtual IBoreholeJetLayerEditable {
+ public:
+  TBoreholeJetLayerOfRecord(const IPtr<TBoreholeJet>& AOwner, int32_t AIndex) : FOwner(AOwner), FIndex(AIndex) {}
+  RV_INTERFACES(TInterfacedObject, IBoreholeJetLayerEditable, IBoreholeJetLayer)
+
+  double GetH1() override { return FOwner->FJetLayers ? Listed()->GetH1() : Rec().H1; }
+  double GetH2() override { return FOwner->FJetLayers ? Listed()->GetH2() : Rec().H2; }
+  double GetL() override { return FOwner->FJetLayers ? Listed()->GetL() : std::fabs(Rec().H2 - Rec().H1); }
+  int32_t GetSoilID() override { return FOwner->FJetLayers ? Listed()->GetSoilID() : Rec().SoilID; }
+  int32_t GetJFID(int32_t Index) override {
+    if (FOwner->FJetLayers) return Listed()->GetJFID(Index);
+    const auto& ids = *Rec().JFIDs;
+    if (Index < 0 || size_t(Index) >= ids.size()) throw EArgumentOutOfRangeException();
+    return ids[size_t(Index)];
+  }
+  int32_t GetJFIDCount() override {
+    return FOwner->FJetLayers ? Listed()->GetJFIDCount() : int32_t(Rec().JFIDs->size());
+  }
+  double GetCoef(int32_t Index) override {
+    if (FOwner->FJetLayers) return Listed()->GetCoef(Index);
+    if (Index < 0 || uint32_t(Index) >= Rec().CoefCount) throw EArgumentOutOfRangeException();
+    return FOwner->FJetCoefs[Rec().CoefStart + uint32_t(Index)];
+  }
+  int32_t GetCoefCount() override { return FOwner->FJetLayers ? Listed()->GetCoefCount() : int32_t(Rec().CoefCount); }
+  void SetH1(double Value) override { FOwner->FJetLayers ? Listed()->SetH1(Value) : void(Rec().H1 = Value); }
+  void SetH2(double Value) override { FOwner->FJetLayers ? Listed()->SetH2(Value) : void(Rec().H2 = Value); }
+  void SetSoilID(int32_t Value) override {
+    FOwner->FJetLayers ? Listed()->SetSoilID(Value) : void(Rec().SoilID = Value);
+  }
+  // The lists are the layer object's: the borehole makes its list of layers first.
+  IPtr<IIntegerList> GetJFIDList() override { return Made()->GetJFIDList(); }
+  IPtr<IDoubleList> GetCoefList() override { return Made()->GetCoefList(); }
+
+ private:
+  TBoreholeJet::TJetLayerRec& Rec() { return FOwner->FJetRecs[size_t(FIndex)]; }
+  IPtr<IBoreholeJetLayerEditable> Listed() {
+    return Supports<IBoreholeJetLayerEditable>(FOwner->FJetLayers->GetItem(FIndex));
+  }
+  IPtr<IBoreholeJetLayerEditable> Made() {
+    FOwner->GetJetLayerList();
+    return Listed();
+  }
+
+  IPtr<TBoreholeJet> FOwner;
+  int32_t FIndex;
+};
+
+TBoreholeJet::TBoreholeJet(const IPtr<INotifier>& ANotifier, double AX, double AY) : TBorehole(ANotifier, AX, AY) {}
+
+IPtr<IBoreholeJetLayer> TBoreholeJet::GetJetLayer(int32_t Index) {
+  if (FJetLayers) return FJetLayers->GetItem(Index);
+  if (Index < 0 || size_t(Index) >= FJetRecs.size()) throw EArgumentOutOfRangeException();
+  return Make<TBoreholeJetLayerOfRecord>(IPtr<TBoreholeJet>(this), Index);
+}
+
+IPtr<IBoreholeJetLayerList> TBoreholeJet::GetJetLayerList() {
+  if (!FJetLayers) {
+    auto list = Make<TBoreholeJetLayerList>();
+    list->SetCapacity(int32_t(FJetRecs.size()));
+    for (const TJetLayerRec& rec : FJetRecs)
+      list->Add(Make<TBoreholeJetLayer>(
+          rec.H1, rec.H2, rec.SoilID, rec.JFIDs,
+          std::vector<double>(FJetCoefs.begin() + rec.CoefStart, FJetCoefs.begin() + rec.CoefStart + rec.CoefCount)));
+    FJetLayers = list;
+    std::vector<TJetLayerRec>().swap(FJetRecs);
+    std::vector<double>().swap(FJetCoefs);
+  }
+  return FJetLayers;
+}
+
+void TBoreholeJet::AddJetLayer(double H1, double H2, int32_t SoilID, const TBoreholeJetLayer::TJFIDs& JFIDs,
+                               const std::vector<double>& Coefs) {
+  if (FJetLayers) {
+    FJetLayers->Add(Make<TBoreholeJetLayer>(H1, H2, SoilID, JFIDs, Coefs));
+    return;
+  }
+  FJetRecs.push_back({H1, H2, SoilID, uint32_t(FJetCoefs.size()), uint32_t(Coefs.size()),
+                      JFIDs ? JFIDs : std::make_shared<const std::vector<int32_t>>()});
+  FJetCoefs.insert(FJetCoefs.end(), Coefs.begin(), Coefs.end());
+}
+
+void TBoreholeJet::ReserveJetLayers(size_t Count, size_t CoefCount) {
+  if (FJetLayers) return;
+  FJetRecs.reserve(Count);
+  FJetCoefs.reserve(Count * CoefCount);
+}
+
+void TBoreholeJet::FitJetLayers() {
+  FJetRecs.shrink_to_fit();
+  FJetCoefs.shrink_to_fit();
+}
 
 double TBoreholeJet::GetJetLength() {
   double length = 0;
-  for (int32_t i = 0; i < FJetLayers->GetCount(); ++i) length += FJetLayers->GetItem(i)->GetL();
+  if (FJetLayers)
+    for (int32_t i = 0; i < FJetLayers->GetCount(); ++i) length += FJetLayers->GetItem(i)->GetL();
+  else
+    for (const TJetLayerRec& rec : FJetRecs) length += std::fabs(rec.H2 - rec.H1);
   return length;
 }
 

@@ -429,18 +429,37 @@ class TBoreholeJetLayerList : public common::TInterfacedList<IBoreholeJetLayer>,
   RV_INTERFACES(TInterfacedList, IBoreholeJetLayerList)
 };
 
-// A borehole with jet-grouting layers (a virtual borehole inside jet fields).
+// A borehole with jet-grouting layers (a virtual borehole inside jet fields). Every mesh node holds one, so
+// its layers are kept as plain records; a layer object asked for by index reads and writes the record it
+// stands for, and the list of layer objects is made only when asked for, and from then on holds the layers.
 class TBoreholeJet : public TBorehole, public virtual IBoreholeJetEditable {
  public:
   TBoreholeJet(const IPtr<common::INotifier>& ANotifier, double AX, double AY);
   RV_INTERFACES(TBorehole, IBoreholeJetEditable, IBoreholeJet)
 
-  IPtr<IBoreholeJetLayer> GetJetLayer(int32_t Index) override { return FJetLayers->GetItem(Index); }
-  int32_t GetJetLayerCount() override { return FJetLayers->GetCount(); }
+  IPtr<IBoreholeJetLayer> GetJetLayer(int32_t Index) override;
+  int32_t GetJetLayerCount() override { return FJetLayers ? FJetLayers->GetCount() : int32_t(FJetRecs.size()); }
   double GetJetLength() override;
-  IPtr<IBoreholeJetLayerList> GetJetLayerList() override { return FJetLayers; }
+  IPtr<IBoreholeJetLayerList> GetJetLayerList() override;
+
+  // Appends a layer, as adding a TBoreholeJetLayer of these values to the list would.
+  void AddJetLayer(double H1, double H2, int32_t SoilID, const TBoreholeJetLayer::TJFIDs& JFIDs,
+                   const std::vector<double>& Coefs);
+  // Room for Count layers of CoefCount shares each; FitJetLayers gives back what was not taken.
+  void ReserveJetLayers(size_t Count, size_t CoefCount);
+  void FitJetLayers();
 
  private:
+  friend class TBoreholeJetLayerOfRecord;
+  struct TJetLayerRec {
+    double H1, H2;
+    int32_t SoilID;
+    uint32_t CoefStart, CoefCount;  // the layer's shares in FJetCoefs
+    TBoreholeJetLayer::TJFIDs JFIDs;
+  };
+
+  std::vector<TJetLayerRec> FJetRecs;  // while FJetLayers is not made
+  std::vector<double> FJetCoefs;
   IPtr<IBoreholeJetLayerList> FJetLayers;
 };
 

@@ -86,7 +86,7 @@ struct BoreholeJetTest : GeologyFixture, ::testing::Test {
 std::string expectedMessage(const std::string& Value) { return "Величина " + Value + " задана некорректно"; }
 
 // What two boreholes hold, layer by layer to the bit: top, thicknesses, soils (a derived one by its name and
-// modulus, as it is a new object every time) and the jet layers with their shares.
+// modulus) and the jet layers with their shares.
 void ExpectSameLayers(const IPtr<IBorehole>& A, const IPtr<IBorehole>& B) {
   ASSERT_TRUE(A && B);
   EXPECT_EQ(A->GetPosition()->GetZ(), B->GetPosition()->GetZ());
@@ -146,6 +146,38 @@ TEST_F(BoreholeJetTest, PileMethodCutsTheColumnsOutOfTheSoil) {
 
   Fields->GetItem(0)->GetJetSoil(0)->SetDiameter(diameterFor(1));
   EXPECT_EQ(JetAt(0.5, 0.5)->GetSoilLayers()->GetItem(1)->GetSoil()->GetDefMod(), 1000);
+}
+
+// Layers that reinforce the same soil to the same modulus, in one borehole or in many, take one derived soil;
+// a soil changed since, or another modulus, takes a new one with the values as they are now.
+TEST_F(BoreholeJetTest, EqualDerivedSoilsAreOneObjectAndFollowTheirSoil) {
+  AddBorehole(40, -20, 101.3, {3.7, 6.1});
+  AddField(3, 0.25, 100e6);
+  auto derivedAt = [&](double X, double Y) {
+    const IPtr<IBoreholeJet> b = JetAt(X, Y);
+    for (int32_t i = 0; i < b->GetSoilLayers()->GetCount(); ++i)
+      if (b->GetJetLayer(i)->GetCoef(0) > 0) return b->GetSoilLayers()->GetItem(i)->GetSoil();
+    ADD_FAILURE() << "no reinforced layer at " << X << ", " << Y;
+    return IPtr<ISoil>();
+  };
+  const IPtr<ISoil> first = derivedAt(0.5, 0.5);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(Id(derivedAt(0.5, 0.5)), Id(first));
+  EXPECT_EQ(Id(derivedAt(-3.5, 6.5)), Id(first));
+  EXPECT_EQ(Identity(first->GetParent()), Identity(Geology));
+  const double g = first->GetG();
+  SoilA->SetG(g + 500);
+  const IPtr<ISoil> changed = derivedAt(0.5, 0.5);
+  EXPECT_NE(Id(changed), Id(first));
+  EXPECT_EQ(changed->GetG(), g + 500);
+  EXPECT_EQ(first->GetG(), g);
+  EXPECT_NEAR(changed->GetDefMod(), 7.5e6, 1e-6);
+  Fields->GetItem(0)->GetJetSoil(0)->SetDiameter(diameterFor(0.5));
+  const IPtr<ISoil> other = derivedAt(0.5, 0.5);
+  EXPECT_NE(Id(other), Id(changed));
+  EXPECT_NEAR(other->GetDefMod(), 5e6, 1e-6);
+  EXPECT_NEAR(changed->GetDefMod(), 7.5e6, 1e-6);
+  EXPECT_EQ(other->GetIGE(), "A - Empty");
 }
 
 TEST_F(BoreholeJetTest, OtherMethodsKeepTheSoils) {

@@ -433,6 +433,108 @@ TEST_F(BoreholeTest, JetLayersSharingFieldIDsStayApart) {
   EXPECT_THROW(b->GetCoef(3), EArgumentOutOfRangeException);
 }
 
+namespace {
+
+struct TJetLayerValues {
+  double H1, H2;
+  int32_t SoilID;
+  std::vector<int32_t> JFIDs;
+  std::vector<double> Coefs;
+};
+
+// Every answer of the jet layers of A and B, to the bit, and the same failures out of range.
+void expectSameJetLayers(IBoreholeJet& A, IBoreholeJet& B) {
+  ASSERT_EQ(A.GetJetLayerCount(), B.GetJetLayerCount());
+  EXPECT_EQ(std::bit_cast<uint64_t>(A.GetJetLength()), std::bit_cast<uint64_t>(B.GetJetLength()));
+  for (int32_t i : {-1, A.GetJetLayerCount()}) {
+    EXPECT_THROW(A.GetJetLayer(i), EArgumentOutOfRangeException);
+    EXPECT_THROW(B.GetJetLayer(i), EArgumentOutOfRangeException);
+  }
+  for (int32_t i = 0; i < A.GetJetLayerCount(); ++i) {
+    SCOPED_TRACE(i);
+    const IPtr<IBoreholeJetLayer> a = A.GetJetLayer(i), b = B.GetJetLayer(i);
+    EXPECT_EQ(std::bit_cast<uint64_t>(a->GetH1()), std::bit_cast<uint64_t>(b->GetH1()));
+    EXPECT_EQ(std::bit_cast<uint64_t>(a->GetH2()), std::bit_cast<uint64_t>(b->GetH2()));
+    EXPECT_EQ(std::bit_cast<uint64_t>(a->GetL()), std::bit_cast<uint64_t>(b->GetL()));
+    EXPECT_EQ(a->GetSoilID(), b->GetSoilID());
+    ASSERT_EQ(a->GetJFIDCount(), b->GetJFIDCount());
+    for (int32_t k = 0; k < a->GetJFIDCount(); ++k) EXPECT_EQ(a->GetJFID(k), b->GetJFID(k));
+    ASSERT_EQ(a->GetCoefCount(), b->GetCoefCount());
+    for (int32_t k = 0; k < a->GetCoefCount(); ++k)
+      EXPECT_EQ(std::bit_cast<uint64_t>(a->GetCoef(k)), std::bit_cast<uint64_t>(b->GetCoef(k)));
+    for (int32_t k : {-1, a->GetJFIDCount()}) {
+      EXPECT_THROW(a->GetJFID(k), EArgumentOutOfRangeException);
+      EXPECT_THROW(b->GetJFID(k), EArgumentOutOfRangeException);
+    }
+    for (int32_t k : {-1, a->GetCoefCount()}) {
+      EXPECT_THROW(a->GetCoef(k), EArgumentOutOfRangeException);
+      EXPECT_THROW(b->GetCoef(k), EArgumentOutOfRangeException);
+    }
+  }
+}
+
+}  // namespace
+
+// A jet borehole keeps the layers it is built with as records: it answers every question of its layers, and
+// takes every change through a layer object, as one holding a list of layer objects does; a layer object asked
+// for before the list was made reads and writes the list afterwards, and keeps its borehole alive.
+TEST_F(BoreholeTest, JetLayersKeptAsRecordsAnswerAsAListOfLayers) {
+  const std::vector<std::vector<TJetLayerValues>> tables{
+      {},
+      {{0, 2.5, 1, {}, {}}},
+      {{0, 1.25, 0, {4, 7}, {0, 0.1}}, {1.25, 3.7, 0, {4, 7}, {0.3, 0.6}}, {3.7, 5.1, 2, {4, 7}, {0, 0}}},
+      {{6, 3.5, 0, {3}, {1e-17}}, {3.5, 3.5, 1, {3}, {0.5}}, {3.5, 9.75, 1, {3}, {0.75}}},
+  };
+  for (size_t t = 0; t < tables.size(); ++t) {
+    SCOPED_TRACE(t);
+    auto records = Make<TBoreholeJet>(IPtr<INotifier>(), 5e5, 6e6);
+    auto listed = Make<TBoreholeJet>(IPtr<INotifier>(), 5e5, 6e6);
+    records->ReserveJetLayers(tables[t].size(), 2);
+    for (const TJetLayerValues& v : tables[t]) {
+      // The layers of a virtual borehole share one array of field IDs.
+      const auto ids = std::make_shared<const std::vector<int32_t>>(v.JFIDs);
+      records->AddJetLayer(v.H1, v.H2, v.SoilID, ids, v.Coefs);
+      listed->GetJetLayerList()->Add(Make<TBoreholeJetLayer>(v.H1, v.H2, v.SoilID, ids, v.Coefs));
+    }
+    records->FitJetLayers();
+    expectSameJetLayers(*records, *listed);
+    if (tables[t].empty()) continue;
+
+    const int32_t last = records->GetJetLayerCount() - 1;
+    const auto early = Supports<IBoreholeJetLayerEditable>(records->GetJetLayer(last));
+    for (const IPtr<TBoreholeJet>& b : {records, listed}) {
+      const auto layer = Supports<IBoreholeJetLayerEditable>(b->GetJetLayer(last));
+      layer->SetH1(0.375);
+      layer->SetH2(11.5);
+      layer->SetSoilID(7);
+    }
+    expectSameJetLayers(*records, *listed);
+    for (const IPtr<TBoreholeJet>& b : {records, listed}) {
+      const auto layer = Supports<IBoreholeJetLayerEditable>(b->GetJetLayer(0));
+      layer->GetJFIDList()->Add(9);
+      layer->GetCoefList()->Add(0.25);
+      layer->SetSoilID(5);
+    }
+    expectSameJetLayers(*records, *listed);
+    // The layer object taken before the list was made now stands for the list's layer.
+    early->SetH2(12.5);
+    EXPECT_EQ(records->GetJetLayerList()->GetItem(last)->GetH2(), 12.5);
+    EXPECT_EQ(early->GetSoilID(), last == 0 ? 5 : 7);
+    // An added layer after the list was made joins it.
+    records->AddJetLayer(12.5, 13, 1, nullptr, {});
+    EXPECT_EQ(records->GetJetLayerList()->GetCount(), last + 2);
+    EXPECT_EQ(records->GetJetLayer(last + 1)->GetJFIDCount(), 0);
+  }
+  // A layer object holds its borehole.
+  auto b = Make<TBoreholeJet>(IPtr<INotifier>(), 0, 0);
+  b->AddJetLayer(1, 2, 3, nullptr, {0.5});
+  const IPtr<IBoreholeJetLayer> layer = b->GetJetLayer(0);
+  b.reset();
+  EXPECT_EQ(layer->GetL(), 1);
+  EXPECT_EQ(layer->GetCoef(0), 0.5);
+  EXPECT_EQ(layer->GetJFIDCount(), 0);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Caches
 
