@@ -27,6 +27,9 @@ namespace {
 
 constexpr int32_t RecBlock = 1024;
 constexpr double Infinity = std::numeric_limits<double>::infinity();
+// A growth of the stress over the last step of the near-surface walk smaller than this share of the stress is
+// taken as a tie of the two steps (see CalcProfiles).
+constexpr double ProfileTieShare = 0.01;
 
 // Equal within 1e-12 relative to the smaller magnitude, or 1e-12 absolute ("tolerant"); the same with 1e-16 ("fine").
 bool sameWithin(double A, double B, double Eps) {
@@ -274,20 +277,42 @@ void TSolverSoilLayerwiseSummation::InsertZeroRec(TZeroKind Kind, double K, doub
 
 void TSolverSoilLayerwiseSummation::CalcProfiles(double W, double Dh) {
   const bool capped = FCalcLSUpper != clsuOff;
-  // Walks down in steps of 2·Dh from the base while the stress still grows (capped at the surface value).
+  // Walks down in steps of 2·Dh from the base while the stress still grows (capped at the surface value); the
+  // line ends at the first step at which it no longer grew. Which step that is turns on a comparison of two
+  // stresses: where they are nearly equal a change of the pressures too small to see moves the end a whole step
+  // and the settlement of every row above it with it, and the plate's iterations go round that step forever. So
+  // when the last growth before the stop, b - a, is within ProfileTieShare of the stress b (a, b, c the last
+  // three stresses of the walk), the end moves up towards the step above by the share
+  // (1 - u)·v/(u + v), u = (b - a)/(ProfileTieShare·b), v = (b - c)/(ProfileTieShare·b): a whole step as the
+  // growth vanishes (where the walk would have stopped one step earlier), none as the fall c vanishes (where it
+  // would have gone one step further) or as the growth reaches the share. Elsewhere the end stays on its step.
   auto walk = [&](double S1, auto&& StressAt, double& H1, double& OutS1, double& H2, double& S2) {
     H1 = W;
     OutS1 = S1;
-    double s = 0, z = W, prev;
+    const auto capAt = [&](double Z) {
+      const double s = StressAt(Z);
+      return capped && s > S1 ? S1 : s;
+    };
+    double s = 0, z = W, prev = 0, beforePrev = 0;
+    int32_t steps = 0;
     do {
       z += 2 * Dh;
       CheckWalk(z, W, "CalcProfiles");
+      beforePrev = prev;
       prev = s;
-      s = StressAt(z);
-      if (capped && s > S1) s = S1;
+      s = capAt(z);
+      ++steps;
     } while (greater(s, prev));
     H2 = z;
     S2 = s;
+    // The first step is compared with no stress above it: its growth is no tie.
+    if (steps < 3 || !(s < prev) || !(prev > 0)) return;
+    const double u = (prev - beforePrev) / (ProfileTieShare * prev), v = (prev - s) / (ProfileTieShare * prev);
+    if (!(u < 1)) return;
+    const double share = (1 - u) * v / (u + v);
+    if (!(share > 0)) return;
+    H2 = z - 2 * Dh * std::min(share, 1.0);
+    S2 = capAt(H2);
   };
   FEoESzpH1 = FEoESzpH2 = FEoESzgammaH1 = FEoESzgammaH2 = 0;
   FEoESzpS1 = FEoESzpS2 = FEoESzgammaS1 = FEoESzgammaS2 = NaN();

@@ -265,7 +265,7 @@ TEST(SettingBoundsRuns, EveryBoundedCalculationMeshAndDataValueIsRefusedWarnedOr
   };
   const auto finest = side(0.025);
   const auto fine = side(0.05);
-  const std::vector<TCase> cases = {
+  std::vector<TCase> cases = {
       // The iterations: a hundred times tighter changes nothing measurable, the bound of each norm still
       // converges to within its tolerance, and beyond it is refused.
       {"NormEps 100 times tighter", tight, Valid, 0.002},
@@ -356,12 +356,12 @@ TEST(SettingBoundsRuns, EveryBoundedCalculationMeshAndDataValueIsRefusedWarnedOr
       {"FiY -0.01", condition(bctFiY, -0.01), Valid, 1e9, "", nullptr, "", true},
       {"FiY 0.0101", condition(bctFiY, 0.0101), Refused, 0, "поворот FiY равно 0.0101 рад"},
       // The loads at and beyond their bounds.
-      // On the FE raft (a side of 3 m) 10 MPa ends at the iteration limit, the plate pressing everywhere: the full
-      // steps bring the norm down to 6.6 mm (settlements of 6.3 m), and from there the passes go round a cycle
-      // (9.9, 4.7, 3.6 mm, damped to 3.3 mm and back) that never meets the 0.2 mm. The cycle is the summation
-      // step's: with a step of 0.1 m the same run converges in 46 iterations, to 5.1188 m against 5.1188 m at a
-      // hundred times tighter tolerance (and the default step cycles from 1 MPa on, 0.6 to 0.9 mm at 0.6 m).
-      // Reported, not yet mended.
+      // At the bound of the pressure the FE raft (a side of 3 m) presses everywhere and settles 5.1 m on the mean,
+      // 6.3 m at most. It once ended at the iteration limit there (and from 1 MPa on): a node's settlement stepped
+      // as its pressure changed, and the passes went round the step (9.9, 4.7, 3.6 mm, damped to 3.3 mm and back)
+      // without meeting the 0.2 mm. Its settlement now follows the pressure: the run converges at the default
+      // summation step, within the step's error of the mean at a step of 0.1 m and to the mean at a hundred times
+      // tighter tolerance (below; in the full sweep at 1, 2, 3 and 5 MPa too).
       {"pressure 10 MPa, Dh 0.1",
        [&](const IPtr<IRuvoltProject>& P) {
          pressure(1e7)(P);
@@ -374,15 +374,33 @@ TEST(SettingBoundsRuns, EveryBoundedCalculationMeshAndDataValueIsRefusedWarnedOr
          tight(P);
        },
        "pressure, fine Dh, tight", true},
-      {"pressure 10 MPa", pressure(1e7), Valid, 0.03, "",
+      {"pressure 10 MPa", pressure(1e7), Valid, 0.005, "",
        [&](const IPtr<IRuvoltProject>& P) {
          pressure(1e7)(P);
          fineDh(P);
        },
-       "pressure, fine Dh", true, "FE raft"},
+       "pressure, fine Dh"},
       {"pressure 10.1 MPa", pressure(1.01e7), Refused, 0, "давление 1.01e+07 Па, а оно должно быть не больше 1e+07"},
       {"force 1.01 GN", force(1.01e9), Refused, 0, "сила 1.01e+09 Н"},
   };
+  const struct {
+    const char *Name, *ReferenceName;
+    double Pressure;
+    bool IsInFullSweepOnly;
+  } pressures[] = {{"pressure 10 MPa, against a tighter tolerance", "pressure 10 MPa, tight", 1e7, false},
+                   {"pressure 1 MPa", "pressure 1 MPa, tight", 1e6, true},
+                   {"pressure 2 MPa", "pressure 2 MPa, tight", 2e6, true},
+                   {"pressure 3 MPa", "pressure 3 MPa, tight", 3e6, true},
+                   {"pressure 5 MPa", "pressure 5 MPa, tight", 5e6, true}};
+  for (const auto& p : pressures) {
+    const double value = p.Pressure;
+    cases.push_back({p.Name, pressure(value), Valid, 0.001, "",
+                     [=](const IPtr<IRuvoltProject>& P) {
+                       pressure(value)(P);
+                       tight(P);
+                     },
+                     p.ReferenceName, p.IsInFullSweepOnly});
+  }
   checkCases(cases);
 }
 

@@ -363,6 +363,38 @@ TEST(LayerwiseSummationContinuity, SettlementEndsAtTheCompressibleDepthWhereverI
   }
 }
 
+// Where the additional stress first grows with depth the table replaces it above its first maximum by a line
+// from the contact pressure, ending at the first step of the walk (2·Dh) at which it no longer grew. A node pressed
+// by p on a small circle inside a ring of fixed pressure (closed forms of the stress on a loaded circle's axis):
+// as p grows, the stress of the walk's fifth step falls below that of its fourth (the growth before the stop,
+// from the third to the fourth, shrinking from twice the tie share to nothing) and the line ends a step higher,
+// at p ≈ 696 kPa. The settlement follows p without a step: between two pressures Dp apart it cannot grow by
+// more than the column's settlement under Dp over its whole thickness, 0.8·Dp·Hc/E (the stress nowhere grows by
+// more than Dp), nor fall. The end on the grid step made it drop 5 mm (3 %) there.
+TEST(LayerwiseSummationContinuity, SettlementFollowsTheContactPressureWhereTheStressFirstGrowsWithDepth) {
+  const double e = 1e7, q = 400000, spike = 0.2, ringIn = 0.5, ringOut = 3;
+  // The share of a circle's pressure at the depth D on its axis below a circle of the radius R.
+  const auto circle = [](double R, double D) { return 1 - std::pow(D / std::hypot(R, D), 3); };
+  const double from = 320000, to = 705000, dp = 250;
+  double previous = NaN;
+  struct TColumn : SoilColumn {
+    void TestBody() override {}
+  } column;
+  column.Build({{e, 60}});
+  for (double p = from; p <= to; p += dp) {
+    column.Stress->P = [=](double D) { return p * circle(spike, D) + q * (circle(ringOut, D) - circle(ringIn, D)); };
+    const auto node = column.SolveNode();
+    ASSERT_TRUE(node->GetIsValid());
+    const double s = node->GetSettlement(), hc = node->GetHcData()->GetHc();
+    if (!std::isnan(previous)) {
+      SCOPED_TRACE(p);
+      EXPECT_GE(s, previous);
+      EXPECT_LE(s - previous, 0.8 * dp * hc / e);
+    }
+    previous = s;
+  }
+}
+
 TEST_F(SoilColumn, ImposedThicknessOnlyWithOneThicknessPerPlate) {
   Build({{1e7, 40}});
   Solver->SetUsedHc(7.3);
