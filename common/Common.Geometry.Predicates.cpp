@@ -44,6 +44,14 @@ double GeoTolerance(double Size, double Scale) {
   return GeoRelTolerance * std::fabs(Size) + GeoRoundingUlps * DBL_EPSILON * std::fabs(Scale);
 }
 
+double SamePointTolerance(double Scale) { return GeoTolerance(0, Scale); }
+
+bool IsSamePoint(const TLPoint& A, const TLPoint& B, double Scale) {
+  if (!isFinite(A) || !isFinite(B)) return false;
+  const double scale = std::fmax(std::fabs(Scale), std::fmax(magnitude(A), magnitude(B)));
+  return std::hypot(B.X - A.X, B.Y - A.Y) <= SamePointTolerance(scale);
+}
+
 double GeoScaleOf(const std::vector<TLPoint>& Points) {
   double result = 0;
   for (const TLPoint& p : Points)

@@ -28,6 +28,13 @@ constexpr double GeoRoundingUlps = 64;
 // The distance below which two places are one, for objects of size Size whose coordinates have magnitude Scale.
 double GeoTolerance(double Size, double Scale);
 
+// The distance below which two computed places are one point: the rounding that coordinates of magnitude Scale
+// carry (GeoTolerance of no size), so that one corner computed twice is one point wherever it is drawn.
+double SamePointTolerance(double Scale);
+// A and B are one point within SamePointTolerance of their own magnitude (raised to Scale); never for NaN. The one
+// same-point test of the stages that merge computed points or match a point to a node.
+bool IsSamePoint(const TLPoint& A, const TLPoint& B, double Scale = 0);
+
 // The largest magnitude of the coordinates of Points (0 for none); NaN coordinates are skipped.
 double GeoScaleOf(const std::vector<TLPoint>& Points);
 

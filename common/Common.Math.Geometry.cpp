@@ -5,6 +5,7 @@
 
 #include "Common.Math.Helper.Matrix.h"
 #include "Common.Math.Helper.Vector.h"
+#include "Common.Math.Triangulation.DelaunayMesh.h"
 #include "Common.Math.Types.h"
 #include "Unit_CommonExceptions.h"
 
@@ -13,15 +14,36 @@ namespace common {
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-// Tolerance of the classification of a point against a line.
-constexpr double classifyEps = 1e-10;
 
 const TPoint2D& pointAt(const TPoint2DArrayRef& Points, int32_t ID) {
   if (!Points || ID < 0 || size_t(ID) >= Points->size()) throw EArgumentOutOfRangeException();
   return (*Points)[size_t(ID)];
 }
 
+int signOf(double V) { return V > 0 ? 1 : (V < 0 ? -1 : 0); }
+
+bool isTestable(const TPoint2D& A, const TPoint2D& B, const TPoint2D& C) {
+  return isExactlyTestable(A) && isExactlyTestable(B) && isExactlyTestable(C);
+}
+
+// The sign of (B - A)·(P - C): exact where the coordinates allow it.
+int dotSign(const TPoint2D& A, const TPoint2D& B, const TPoint2D& C, const TPoint2D& P) {
+  if (isTestable(A, B, C) && isExactlyTestable(P)) return exactDot(A, B, C, P);
+  return signOf((B.X - A.X) * (P.X - C.X) + (B.Y - A.Y) * (P.Y - C.Y));
+}
+
+bool isSame(const TPoint2D& A, const TPoint2D& B) { return A.X == B.X && A.Y == B.Y; }
+
 }  // namespace
+
+TPointByLinePosition PlaceAlongLine(const TPoint2D& P, const TPoint2D& A, const TPoint2D& B) {
+  if (isSame(P, A)) return pblpOrigin;
+  if (isSame(P, B)) return pblpDestination;
+  if (isSame(A, B)) return std::isnan(P.X) || std::isnan(P.Y) ? pblpBetween : pblpBeyond;
+  if (dotSign(A, B, A, P) < 0) return pblpBehind;
+  if (dotSign(A, B, B, P) > 0) return pblpBeyond;
+  return pblpBetween;
+}
 
 // ---- TPoint2D ----
 
@@ -34,17 +56,18 @@ TPoint2D TPoint2D::Rotate(double CenterX, double CenterY, double Angle) const {
 }
 
 TPointByLinePosition TPoint2D::ClassifyByLine(double X0, double Y0, double X1, double Y1) const {
-  const TPoint2D a{X1 - X0, Y1 - Y0};
-  const TPoint2D b{X - X0, Y - Y0};
-  const double s = a.X * b.Y - b.X * a.Y;
-  const int side = compareValue(s, 0, classifyEps);
-  if (side == 1) return pblpLeft;
-  if (side == -1) return pblpRight;
-  if (a.X * b.X < -classifyEps || a.Y * b.Y < -classifyEps) return pblpBehind;
-  if (a.Length() < b.Length() - classifyEps) return pblpBeyond;
-  if (sameValue(X0, X, classifyEps) && sameValue(Y0, Y, classifyEps)) return pblpOrigin;
-  if (sameValue(X1, X, classifyEps) && sameValue(Y1, Y, classifyEps)) return pblpDestination;
-  return pblpBetween;
+  const TPoint2D o{X0, Y0}, d{X1, Y1};
+  int side;
+  if (isTestable(o, d, *this)) {
+    side = exactOrient(o, d, *this);
+  } else {
+    // The same operations as the in-line copy of the triangulator's side test, which must give these bits.
+    const double ax = X1 - X0, ay = Y1 - Y0, bx = X - X0, by = Y - Y0;
+    side = signOf(ax * by - bx * ay);
+  }
+  if (side > 0) return pblpLeft;
+  if (side < 0) return pblpRight;
+  return PlaceAlongLine(*this, o, d);
 }
 
 TPointByLinePosition TPoint2D::ClassifyByLine(const TPoint2D& Point0, const TPoint2D& Point1) const {
@@ -172,8 +195,10 @@ TPoint2D TEdge::NormalPointFrom(const TPoint2D& Point, double& t) const {
 }
 
 double TEdge::NormalDistant(const TPoint2D& Point) const {
+  // The foot lies on the line only up to the rounding of its construction; it lies along the edge where Point's
+  // projection does, which the exact signs of Point's dot products tell.
   const TPoint2D foot = NormalPointFrom(Point);
-  switch (foot.ClassifyByLine(this)) {
+  switch (PlaceAlongLine(Point, GetPoint1(), GetPoint2())) {
     case pblpBetween:
     case pblpOrigin:
     case pblpDestination:

@@ -31,7 +31,9 @@ struct TPoint2D {
   static TPoint2D Make(double X, double Y);
   // Turned by Angle (radians) about the centre; clockwise for a positive angle in a Y-up frame.
   TPoint2D Rotate(double CenterX, double CenterY, double Angle) const;
-  // Position against the directed line from (X0, Y0) to (X1, Y1), tolerance 1e-10.
+  // Position against the directed line from (X0, Y0) to (X1, Y1): the side by the exact sign of the orientation,
+  // and for a point exactly on the line its place along it (PlaceAlongLine). Coordinates beyond the range of
+  // the exact tests (NaN, infinite, beyond 1e30 or below 1e-30 but not 0) take the floating sign.
   TPointByLinePosition ClassifyByLine(double X0, double Y0, double X1, double Y1) const;
   TPointByLinePosition ClassifyByLine(const TPoint2D& Point0, const TPoint2D& Point1) const;
   TPointByLinePosition ClassifyByLine(const TEdge* Edge) const;
@@ -52,6 +54,12 @@ struct TPoint2D {
   friend bool operator>(const TPoint2D& A, const TPoint2D& B);
   friend bool operator<(const TPoint2D& A, const TPoint2D& B);
 };
+
+// The place of P along the line A->B, for a point on that line or within the caller's rounding of it: behind A,
+// at A, between A and B, at B or beyond B, by the exact signs of the dot products (the ends exactly equal); every
+// point but A lies beyond a line without length. Coordinates beyond the exact tests' range take the floating
+// signs; a NaN lies between.
+TPointByLinePosition PlaceAlongLine(const TPoint2D& P, const TPoint2D& A, const TPoint2D& B);
 
 // A point array shared by reference between edges and triangles (never copied by them).
 using TPoint2DArrayRef = std::shared_ptr<std::vector<TPoint2D>>;

@@ -33,25 +33,18 @@ bool mateParameter(const TPoint2D& A, const TPoint2D& B, const TPoint2D& P, doub
   return f.Intersect(g, t) == itSkew;
 }
 
-// The position of P against the line A->B as ClassifyByLine gives it, except that a point within the rounding
-// noise of the set's coordinates (Noise: the spacing of doubles at their largest magnitude, times a few) of
-// the line counts as on it. Near the origin that noise is far below ClassifyByLine's own tolerance and the
-// answer is ClassifyByLine's; at site coordinates (x ~ 5e5, y ~ 6e6) a row of piles turned off the axes
-// lies on its line only to within that noise, and a tolerance below it would call some piles of the row left
-// and others right, leave piles out of the triangulation and let edges run through them.
+// The position of P against the line A->B as ClassifyByLine gives it (the exact side), except that a point
+// within the rounding noise of the set's coordinates (Noise: the spacing of doubles at their largest magnitude,
+// times a few) of the line counts as on it and takes its place along the line. At site coordinates (x ~ 5e5,
+// y ~ 6e6) a row of piles turned off the axes lies on its line only to within that noise, and the exact side
+// would call some piles of the row left and others right, leave piles out of the triangulation and let edges
+// run through them. Noise 0 gives the exact position.
 TPointByLinePosition classify(const TPoint2D& P, const TPoint2D& A, const TPoint2D& B, double Noise) {
-  const TPointByLinePosition position = P.ClassifyByLine(A, B);
-  if (position != pblpLeft && position != pblpRight) return position;
   const TPoint2D a = B - A, b = P - A;
   const double s = a.X * b.Y - b.X * a.Y;
-  if (!(std::fabs(s) <= Noise * (std::fabs(a.X) + std::fabs(a.Y) + std::fabs(b.X) + std::fabs(b.Y)))) return position;
-  // On the line: the rest of ClassifyByLine's tests, with its tolerance.
-  constexpr double eps = 1e-10;
-  if (a.X * b.X < -eps || a.Y * b.Y < -eps) return pblpBehind;
-  if (a.Length() < b.Length() - eps) return pblpBeyond;
-  if (sameValue(A.X, P.X, eps) && sameValue(A.Y, P.Y, eps)) return pblpOrigin;
-  if (sameValue(B.X, P.X, eps) && sameValue(B.Y, P.Y, eps)) return pblpDestination;
-  return pblpBetween;
+  if (Noise > 0 && !(std::fabs(s) > Noise * (std::fabs(a.X) + std::fabs(a.Y) + std::fabs(b.X) + std::fabs(b.Y))))
+    return PlaceAlongLine(P, A, B);
+  return P.ClassifyByLine(A, B);
 }
 
 // Segments P1-P2 and Q1-Q2 cross (ends included) when each line meets the other segment.
@@ -211,6 +204,7 @@ class TDelaunayBuilder {
   std::vector<int32_t> FIds;
   std::vector<TCandidate> FFound, FCluster;  // GridMate's scratch, kept from edge to edge
   bool FIsHullBuilt = false;
+  bool FIsHullExact = false;
   std::vector<int32_t> FHull;
 };
 
@@ -308,11 +302,12 @@ bool TDelaunayBuilder::GridCrosses(const TTriIndices& T) {
   return false;
 }
 
-// False only when no point can lie to the right of A->B: every vertex of the convex hull lies clearly on the
-// left or on the line.
+// False only when no point lies to the right of A->B by the exact side: every vertex of the exact convex hull lies
+// on the left or on the line. Coordinates beyond the exact tests' range never rule the right side out.
 bool TDelaunayBuilder::HullHasRightPoint(const TPoint2D& A, const TPoint2D& B) {
   if (!FIsHullBuilt) {
     FIsHullBuilt = true;
+    FIsHullExact = isExactlyTestable(FP);
     std::vector<int32_t> order(static_cast<size_t>(FN));
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](int32_t i, int32_t j) {
@@ -321,26 +316,20 @@ bool TDelaunayBuilder::HullHasRightPoint(const TPoint2D& A, const TPoint2D& B) {
       return p.X < q.X || (p.X == q.X && p.Y < q.Y);
     });
     // Monotone chain that keeps collinear points (only strict right turns are dropped).
-    const auto cross = [&](int32_t o, int32_t a, int32_t b) {
-      const TPoint2D& po = FP[size_t(o)];
-      return (FP[size_t(a)].X - po.X) * (FP[size_t(b)].Y - po.Y) - (FP[size_t(a)].Y - po.Y) * (FP[size_t(b)].X - po.X);
-    };
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = 0; pass < 2 && FIsHullExact; ++pass) {
       const size_t base = FHull.size();
       for (const int32_t i : order) {
-        while (FHull.size() >= base + 2 && cross(FHull[FHull.size() - 2], FHull.back(), i) < 0) FHull.pop_back();
+        while (FHull.size() >= base + 2 &&
+               exactOrient(FP[size_t(FHull[FHull.size() - 2])], FP[size_t(FHull.back())], FP[size_t(i)]) < 0)
+          FHull.pop_back();
         FHull.push_back(i);
       }
       std::reverse(order.begin(), order.end());
     }
   }
-  const TPoint2D a = B - A;
-  for (const int32_t v : FHull) {
-    const TPoint2D b = FP[size_t(v)] - A;
-    const double s = a.X * b.Y - b.X * a.Y;
-    const double margin = 1e-12 * (std::fabs(a.X) + std::fabs(a.Y)) * (std::fabs(b.X) + std::fabs(b.Y));
-    if (s < -1e-10 + margin) return true;
-  }
+  if (!FIsHullExact) return true;
+  for (const int32_t v : FHull)
+    if (exactOrient(A, B, FP[size_t(v)]) < 0) return true;
   return false;
 }
 

@@ -17,7 +17,7 @@ namespace {
 constexpr double kEpsilon = 0x1p-53;
 // The error bounds of the estimates for doubles rounded one operation at a time, doubled: a compiler that
 // fuses a multiply and an add rounds less, never more.
-constexpr double kOrientBound = 2 * (3 + 16 * kEpsilon) * kEpsilon;
+constexpr double kOrientBound = kOrientErrorShare;
 constexpr double kInCircleBound = 2 * (10 + 96 * kEpsilon) * kEpsilon;
 
 using TExpansion = std::vector<double>;
@@ -183,6 +183,21 @@ int exactInCircle(const TPoint2D& A, const TPoint2D& B, const TPoint2D& C, const
   e = add(std::move(e), multiply(lift(cx, cy), cross(ax, ay, bx, by)));
   return signOf(e);
 }
+
+int exactDot(const TPoint2D& A, const TPoint2D& B, const TPoint2D& C, const TPoint2D& D) {
+  const double left = (B.X - A.X) * (D.X - C.X);
+  const double right = (B.Y - A.Y) * (D.Y - C.Y);
+  const double sum = left + right;
+  // A sum of two products has the error bound of their difference.
+  const double bound = kOrientBound * (std::fabs(left) + std::fabs(right));
+  if (sum > bound) return 1;
+  if (-sum > bound) return -1;
+  const TExpansion e = add(multiply(difference(B.X, A.X), difference(D.X, C.X)),
+                           multiply(difference(B.Y, A.Y), difference(D.Y, C.Y)));
+  return signOf(e);
+}
+
+bool isExactlyTestable(const TPoint2D& P) { return isTestableValue(P.X) && isTestableValue(P.Y); }
 
 bool isExactlyTestable(const std::vector<TPoint2D>& Points) {
   return std::all_of(Points.begin(), Points.end(),

@@ -16,8 +16,16 @@ class TStopQuery;
 // inside the circle through A, B, C, which run counter-clockwise.
 int exactOrient(const TPoint2D& A, const TPoint2D& B, const TPoint2D& C);
 int exactInCircle(const TPoint2D& A, const TPoint2D& B, const TPoint2D& C, const TPoint2D& D);
+// The exact sign of the dot product (B - A)·(D - C), under the same range as the tests above.
+int exactDot(const TPoint2D& A, const TPoint2D& B, const TPoint2D& C, const TPoint2D& D);
 // Whether every coordinate is in the range the exact tests allow.
 bool isExactlyTestable(const std::vector<TPoint2D>& Points);
+bool isExactlyTestable(const TPoint2D& P);
+
+// The error of a determinant of two products of differences of doubles, (x1 - x2)(y3 - y4) - (y1 - y2)(x3 - x4),
+// worked one rounded operation at a time, as a share of the sum of the two products' magnitudes, doubled: a
+// value beyond it has the sign of the exact determinant (for coordinates the exact tests allow).
+constexpr double kOrientErrorShare = 2 * (3 + 16 * 0x1p-53) * 0x1p-53;
 
 class TDelaunayMesh {
  public:

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "Common.Math.Geometry.h"
+#include "Common.Math.Triangulation.DelaunayMesh.h"
 
 namespace common::delaunay_steps {
 
@@ -15,7 +16,8 @@ namespace common::delaunay_steps {
 // B->P: the centre of the circle through A, B and P is at parameter t of the first. False when they do not
 // meet at one point.
 bool mateParameter(const TPoint2D& A, const TPoint2D& B, const TPoint2D& P, double& t);
-// The position of P against the line A->B; a point within Noise of the line counts as on it.
+// The position of P against the line A->B by the exact side; a point within Noise (a share of the sizes) of the
+// line counts as on it.
 TPointByLinePosition classify(const TPoint2D& P, const TPoint2D& A, const TPoint2D& B, double Noise);
 // Segments P1-P2 and Q1-Q2 cross (ends included).
 bool segmentsCross(const TPoint2D& P1, const TPoint2D& P2, const TPoint2D& Q1, const TPoint2D& Q2);
@@ -57,12 +59,14 @@ inline bool mateParameterInLine(const TPoint2D& A, const TPoint2D& B, const TPoi
 
 inline TPointByLinePosition classifyInLine(const TPoint2D& P, const TPoint2D& A, const TPoint2D& B, double Noise) {
   const double ax = B.X - A.X, ay = B.Y - A.Y, bx = P.X - A.X, by = P.Y - A.Y;
-  const double s = ax * by - bx * ay;
-  // ClassifyByLine's side test is |s| against its tolerance; anything closer (or NaN) takes the whole way.
-  if (!(s > 1e-10 || s < -1e-10)) return classify(P, A, B, Noise);
-  if (!(std::fabs(s) <= Noise * (std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by))))
-    return s > 0 ? pblpLeft : pblpRight;
-  return classify(P, A, B, Noise);
+  const double left = ax * by, right = bx * ay;
+  const double s = left - right;
+  if (Noise > 0 && !(std::fabs(s) > Noise * (std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by))))
+    return PlaceAlongLine(P, A, B);
+  // Beyond its error bound the floating sign is the exact one (and, for coordinates beyond the exact tests' range,
+  // the sign ClassifyByLine takes); anything closer, or NaN, takes the whole way.
+  if (std::fabs(s) > kOrientErrorShare * (std::fabs(left) + std::fabs(right))) return s > 0 ? pblpLeft : pblpRight;
+  return P.ClassifyByLine(A, B);
 }
 
 inline bool segmentsCrossInLine(const TPoint2D& P1, const TPoint2D& P2, const TPoint2D& Q1, const TPoint2D& Q2) {

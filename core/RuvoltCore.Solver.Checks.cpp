@@ -89,10 +89,10 @@ void CheckAreaLoadCovered(double PieceArea, double Covered, size_t Count, const 
 }
 
 void CheckSpecialVertexOnNode(const common::TLPoint& Vertex, const common::TLPoint& Node, const std::string& AreaName) {
+  if (common::IsSamePoint(Vertex, Node)) return;
   const double distance = std::hypot(Node.X - Vertex.X, Node.Y - Vertex.Y);
-  if (distance <= SpecialVertexTolerance) return;
   throw ECalcBalance(fmt::format("Свая в точке ({:.3f}; {:.3f}) не попала в узел сетки {}: ближайший к ней узел "
-                                 "сетки, к которому она отнесена, стоит в {:.6f} м от неё. Расчёт остановлен.",
+                                 "сетки, к которому она отнесена, стоит в {:.9f} м от неё. Расчёт остановлен.",
                                  Vertex.X, Vertex.Y, AreaName, distance),
                      fmt::format("CheckSpecialVertexOnNode: vertex ({}, {}), node ({}, {})", Vertex.X, Vertex.Y, Node.X,
                                  Node.Y));

@@ -26,8 +26,6 @@ std::string AreaNameOf(const IPtr<IModel>& Model, int32_t PlateIndex);
 
 // The relative tolerance of the three balances.
 constexpr double CalcBalanceTolerance = 1e-9;
-// How far a pile may stand from its node, m.
-constexpr double SpecialVertexTolerance = 1e-6;
 
 // The triangles (node triples into Points) cover the polygon Ring: the sum of their unsigned areas equals the
 // polygon's area within CalcBalanceTolerance, so neither a hole nor a fold passes, and within what the rounding of
@@ -49,7 +47,8 @@ void CheckAreaLoadCovered(double PieceArea, const std::vector<common::TLPoint>& 
 // The same for the area Covered that Count elements carry (the covered parts of elements covered in part).
 void CheckAreaLoadCovered(double PieceArea, double Covered, size_t Count, const std::string& AreaName);
 
-// Node stands on Vertex within SpecialVertexTolerance; throws ECalcBalance naming the pile by its place.
+// Node is the point Vertex (common::IsSamePoint: within the rounding of their coordinates); throws ECalcBalance
+// naming the pile by its place.
 void CheckSpecialVertexOnNode(const common::TLPoint& Vertex, const common::TLPoint& Node, const std::string& AreaName);
 
 // The vertical total of a plate's load vector (every third entry from 0) equals the plate's resultant Fz0

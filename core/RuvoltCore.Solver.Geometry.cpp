@@ -29,8 +29,6 @@ namespace {
 
 const char* const Where = "TSolverGeometry.FillGeometry: ";
 
-// Crossing points merged by the overlay and shared points closer than this are one point.
-constexpr double UniquePointsEps = 1e-9;
 // A polygon below this share of the largest polygon's area is an artefact of the overlay.
 constexpr double SliverAreaShare = 1e-6;
 
@@ -593,8 +591,11 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
     for (const IPtr<IKVPolygon>& polygon : groundPieces) polygons->Add(polygon);
   }
 
-  // 6. Shared points.
-  PolygonHelper()->MakePointsUnique(polygons, UniquePointsEps);
+  // 6. Shared points: the same corner computed by two overlays is one point within the rounding of the model's
+  // coordinates.
+  double scale = 0;
+  for (const IPtr<IKVPolygon>& polygon : polygons->ToArray()) scale = std::fmax(scale, GeoScaleOf(RingOf(polygon)));
+  PolygonHelper()->MakePointsUnique(polygons, SamePointTolerance(scale));
 
   // 7. Slivers: tiny pieces and pieces narrower than the overlay's own tolerance.
   double maxArea = 0;

@@ -28,18 +28,19 @@ TPoint2DArrayRef shared(std::vector<TPoint2D> points) {
 
 }  // namespace
 
-TEST(Point2D, ClassifyByLineSevenPositionsWithTolerance) {
+TEST(Point2D, ClassifyByLineSevenPositionsExactly) {
   struct Case {
     double x, y;
     TPointByLinePosition expected;
   };
-  // Against the directed line (0, 0) -> (1, 0); the tolerance is 1e-10.
+  // Against the directed line (0, 0) -> (1, 0): a hair off the line or beyond an end is off it or beyond.
   const Case cases[] = {
-      {0.5, 1, pblpLeft},         {0.5, -1, pblpRight},         {-0.5, 0, pblpBehind},
-      {1.5, 0, pblpBeyond},       {0.5, 0, pblpBetween},        {0, 0, pblpOrigin},
-      {1, 0, pblpDestination},    {0.5, 5e-11, pblpBetween},    {0.5, -5e-11, pblpBetween},
-      {0.5, 2e-10, pblpLeft},     {0.5, -2e-10, pblpRight},     {1 + 5e-11, 0, pblpDestination},
-      {-5e-11, 5e-11, pblpOrigin}, {-2e-10, 0, pblpBehind},      {1 + 2e-10, 0, pblpBeyond},
+      {0.5, 1, pblpLeft},          {0.5, -1, pblpRight},         {-0.5, 0, pblpBehind},
+      {1.5, 0, pblpBeyond},        {0.5, 0, pblpBetween},        {0, 0, pblpOrigin},
+      {1, 0, pblpDestination},     {0.5, 5e-11, pblpLeft},       {0.5, -5e-11, pblpRight},
+      {0.5, 1e-300, pblpLeft},     {0.5, -5e-324, pblpRight},    {1 + 5e-11, 0, pblpBeyond},
+      {-5e-11, 5e-11, pblpLeft},   {-5e-324, 0, pblpBehind},     {1 - 1e-16, 0, pblpBetween},
+      {NaN, 0, pblpBetween},
   };
   const auto edge = TEdge::Make(shared({P(9, 9), P(1, 0), P(0, 0)}), 2, 1);
   for (const Case& c : cases) {

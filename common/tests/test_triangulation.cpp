@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cfloat>
 #include <chrono>
 #include <cstdint>
 #include <cmath>
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "Common.Geometry.Predicates.h"
 #include "Common.Math.ConvexHull.h"
 #include "Common.Stop.h"
 #include "Common.Math.Triangulation.Delaunay.h"
@@ -700,6 +702,148 @@ TEST(DelaunaySteps, InLineCopiesGiveTheBitsOfTheOriginals) {
     }
   EXPECT_TRUE(firstMismatch.empty()) << firstMismatch;
   EXPECT_GT(checked, 120000);
+}
+
+// The side of a line and the place along it against exact integer arithmetic: lines turned by odd angles and
+// by 45° at the origin and at the site, points on them, a rounding step or two off and a hair to either side,
+// their ends themselves and points behind and beyond. Every coordinate is a whole multiple of 2^-Bits, so the
+// products of their differences are exact in 128-bit integers. ClassifyByLine, the triangulator's side test
+// without noise and its in-line copy all give the exact answer, and the distance to the segment is a number
+// exactly where the point's foot falls on it (at the site the foot, rounded, lies off the line).
+TEST(DelaunaySteps, SideAndPlaceAlongALineAreExact) {
+  using namespace delaunay_steps;
+  __extension__ typedef __int128 TWide;
+  struct TFrame {
+    TPoint2D Origin;
+    int Bits;
+  };
+  const TFrame frames[] = {{{0, 0}, 44}, {{512345.678, 6123456.789}, 34}};
+  const double angles[] = {0.1234, std::numbers::pi / 4, 1.9, 2.71828, 4.0};
+  const double offsets[] = {0, 1e-13, -1e-13, 3e-11, -3e-11, 1e-7, -1e-7};
+  const double places[] = {-0.5, 0, 0.25, 1, 1.5};
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<double> u(0, 1);
+  int64_t checked = 0, onLine = 0, offByAHair = 0;
+  for (const TFrame& frame : frames)
+    for (const double angle : angles) {
+      const double step = std::ldexp(1.0, -frame.Bits);
+      const auto snap = [&](double v) { return std::ldexp(std::round(std::ldexp(v, frame.Bits)), -frame.Bits); };
+      const auto whole = [&](double v) { return TWide(std::llround(std::ldexp(v, frame.Bits))); };
+      const double c = std::cos(angle), s = std::sin(angle);
+      for (int k = 0; k < 700; ++k) {
+        const double length = 0.5 + 50 * u(random);
+        const TPoint2D a{snap(frame.Origin.X + 10 * u(random) - 5), snap(frame.Origin.Y + 10 * u(random) - 5)};
+        const TPoint2D b{snap(a.X + c * length), snap(a.Y + s * length)};
+        const double t = k % 6 == 5 ? 3 * u(random) - 1 : places[k % 6];
+        const double off = offsets[(k / 6) % 7];
+        const TPoint2D on{snap(a.X + t * (b.X - a.X) - s * off), snap(a.Y + t * (b.Y - a.Y) + c * off)};
+        for (int nudge = -2; nudge <= 2; ++nudge) {
+          const TPoint2D p{on.X + nudge * step, on.Y - (nudge % 2) * step};
+          ASSERT_EQ(p.X, snap(p.X));
+          const TWide ax = whole(a.X), ay = whole(a.Y), bx = whole(b.X), by = whole(b.Y), px = whole(p.X),
+                      py = whole(p.Y);
+          const TWide cross = (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+          const TWide fromA = (bx - ax) * (px - ax) + (by - ay) * (py - ay);
+          const TWide fromB = (bx - ax) * (px - bx) + (by - ay) * (py - by);
+          TPointByLinePosition place = pblpBetween;
+          if (px == ax && py == ay)
+            place = pblpOrigin;
+          else if (px == bx && py == by)
+            place = pblpDestination;
+          else if (fromA < 0)
+            place = pblpBehind;
+          else if (fromB > 0)
+            place = pblpBeyond;
+          const TPointByLinePosition expected = cross > 0 ? pblpLeft : (cross < 0 ? pblpRight : place);
+          onLine += cross == 0;
+          offByAHair += cross != 0 && (cross > 0 ? cross : -cross) < TWide(std::ldexp(1e-10, 2 * frame.Bits));
+          const auto text = [&] {
+            std::ostringstream out;
+            out << std::setprecision(17) << "A (" << a.X << ", " << a.Y << "), B (" << b.X << ", " << b.Y << "), P ("
+                << p.X << ", " << p.Y << ")";
+            return out.str();
+          };
+          ASSERT_EQ(p.ClassifyByLine(a, b), expected) << text();
+          ASSERT_EQ(classify(p, a, b, 0), expected) << text();
+          ASSERT_EQ(classifyInLine(p, a, b, 0), expected) << text();
+          ASSERT_EQ(PlaceAlongLine(p, a, b), place) << text();
+          // The distance to the segment: a number where the foot falls on it, the perpendicular's length.
+          const double distance = TEdge::Make(a, b).NormalDistant(p);
+          if (place == pblpBehind || place == pblpBeyond) {
+            ASSERT_TRUE(std::isnan(distance)) << text();
+          } else {
+            const long double exact = std::fabs(std::ldexp((long double)cross, -2 * frame.Bits)) /
+                                      std::hypot((long double)(b.X - a.X), (long double)(b.Y - a.Y));
+            ASSERT_NEAR(distance, double(exact), 1e-12 + 64 * DBL_EPSILON * frame.Origin.Y) << text();
+          }
+          ++checked;
+        }
+      }
+    }
+  EXPECT_EQ(checked, 2 * 5 * 700 * 5);
+  // Both kinds of hard cases were met: points exactly on a turned line, and points off it by less than 1e-10 m².
+  EXPECT_GT(onLine, 200);
+  EXPECT_GT(offByAHair, 200);
+}
+
+// Nearly collinear and nearly cocircular points, turned by odd angles and by 45° at the origin and at the site:
+// rows a rounding step off their lines with points a hair to either side, and rings of points on one circle up
+// to rounding about their centre. The triangulation is sound by exact arithmetic: every triangle turns
+// counter-clockwise, no point lies inside a triangle's circle beyond a tie as drawn, and every distinct point
+// is a corner or lies within the rounding of the set beside one.
+TEST(Delaunay, NearlyCollinearAndCocircularPointsGiveAnExactlySoundTriangulation) {
+  const TPoint2D sites[] = {{0, 0}, {512345.678, 6123456.789}};
+  const double angles[] = {0.1234, std::numbers::pi / 4, 1.9, 4.0};
+  int checked = 0;
+  for (const TPoint2D& site : sites)
+    for (const double angle : angles) {
+      const double c = std::cos(angle), s = std::sin(angle);
+      const auto at = [&](double x, double y) { return TPoint2D{site.X + c * x - s * y, site.Y + s * x + c * y}; };
+      TPoints rows, rings;
+      for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 12; ++i) rows.push_back(at(0.7 * i, 2.0 * j));
+      for (const double hair : {1e-11, -1e-11, 1e-9, -1e-9}) rows.push_back(at(3.05, 2.0 + hair));
+      rows.push_back(at(3.5, 2.0 + 1e-12));
+      for (const double radius : {3.0, 7.5}) {
+        for (int k = 0; k < 24; ++k)
+          rings.push_back(at(radius * std::cos(k * std::numbers::pi / 12), radius * std::sin(k * std::numbers::pi / 12)));
+        rings.push_back(at(radius + 20, 0));
+      }
+      rings.push_back(at(0, 0));
+      rings.push_back(at(1e-9, 3.0));
+      for (const auto& [name, points] : {std::pair{"rows", rows}, std::pair{"rings", rings}}) {
+        SCOPED_TRACE(testing::Message() << name << " at " << site.X << ", angle " << angle);
+        const std::vector<TTriangle> triangles = delaunay(shared(points));
+        ASSERT_FALSE(triangles.empty());
+        const std::vector<int32_t> first = FirstOfEqualPoints(points);
+        std::set<int32_t> used;
+        for (const TTriangle& t : triangles) {
+          const TPoint2D a = t.GetPoint1(), b = t.GetPoint2(), c3 = t.GetPoint3();
+          ASSERT_EQ(exactOrient(a, b, c3), 1) << t.Point1ID << " " << t.Point2ID << " " << t.Point3ID;
+          used.insert({t.Point1ID, t.Point2ID, t.Point3ID});
+          // Inside only by the search's resolution of circles: quads equal as drawn are ties.
+          const auto light = [](const TPoint2D& Q) { return TLPoint::Make(Q.X, Q.Y); };
+          for (size_t i = 0; i < points.size(); ++i) {
+            if (first[i] == int32_t(i) && exactInCircle(a, b, c3, points[i]) > 0) {
+              ASSERT_TRUE(IsNearCircle(light(a), light(b), light(c3), light(points[i]), 1e-12))
+                  << "point " << i << " inside the circle of " << t.Point1ID << " " << t.Point2ID << " " << t.Point3ID;
+            }
+          }
+        }
+        // Every point is a corner but those equal to an earlier one by the triangulator's rule (a hair of 1e-12 m
+        // beside a row point, 1e-9 m beside a ring point at the site, where the resolution is 6e-6 m) and those
+        // the search passes over beside a corner, within the rounding of the set.
+        const double tolerance = GeoTolerance(30, std::fabs(site.Y) + 30);
+        for (size_t i = 0; i < points.size(); ++i) {
+          if (first[i] != int32_t(i) || used.count(int32_t(i))) continue;
+          bool isBeside = false;
+          for (const int32_t k : used) isBeside = isBeside || (points[size_t(k)] - points[i]).Length() <= tolerance;
+          EXPECT_TRUE(isBeside) << "point " << i << " is left out";
+        }
+        ++checked;
+      }
+    }
+  EXPECT_EQ(checked, 16);
 }
 
 // The guiding mesh itself: every point used, Euler's count 2n - 2 - h (a square grid has no point inside
