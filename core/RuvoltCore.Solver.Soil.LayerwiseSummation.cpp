@@ -16,6 +16,7 @@
 #include "RuvoltCore.Solver.Checks.h"
 #include "RuvoltCore.SourceData.Plate.h"
 #include "RuvoltCore.Solver.Soil.Settings.h"
+#include "RuvoltCore.Solver.Stress.Snapshot.h"
 #include "Unit_CommonExceptions.h"
 
 namespace core {
@@ -235,7 +236,7 @@ TLSRec TSolverSoilLayerwiseSummation::CalcRec(double Z, double K, double Kadd) {
   const bool capped = FCalcLSUpper != clsuOff;
   TStressRec p = GetSigmaZRecAt(Z);
   if (Z < FEoESzpH2) p.SigmaMain = FEoESzpS1 + (FEoESzpS2 - FEoESzpS1) / (FEoESzpH2 - FEoESzpH1) * (Z - FEoESzpH1);
-  if (capped && p.SigmaMain > FEoESzpS1) p.SigmaMain = FEoESzpS1;
+  if (capped) p.SigmaMain = std::min(p.SigmaMain, LoadCap(Z));
   TStressRec q = GetInitialLoadRecAt(Z);
   if (Z < FEoESzgammaH2)
     q.SigmaMain = FEoESzgammaS1 + (FEoESzgammaS2 - FEoESzgammaS1) / (FEoESzgammaH2 - FEoESzgammaH1) * (Z - FEoESzgammaH1);
@@ -274,8 +275,8 @@ void TSolverSoilLayerwiseSummation::InsertZeroRec(TZeroKind Kind, double K, doub
 
 void TSolverSoilLayerwiseSummation::CalcProfiles(double W, double Dh) {
   const bool capped = FCalcLSUpper != clsuOff;
-  // Walks down in steps of 2·Dh from the base while the stress still grows (capped at the surface value).
-  auto walk = [&](double S1, auto&& StressAt, double& H1, double& OutS1, double& H2, double& S2) {
+  // Walks down in steps of 2·Dh from the base while the stress still grows (capped).
+  auto walk = [&](double S1, auto&& StressAt, auto&& CapAt, double& H1, double& OutS1, double& H2, double& S2) {
     H1 = W;
     OutS1 = S1;
     double s = 0, z = W, prev;
@@ -284,18 +285,27 @@ void TSolverSoilLayerwiseSummation::CalcProfiles(double W, double Dh) {
       CheckWalk(z, W, "CalcProfiles");
       prev = s;
       s = StressAt(z);
-      if (capped && s > S1) s = S1;
+      if (capped) s = std::min(s, CapAt(z));
     } while (greater(s, prev));
     H2 = z;
     S2 = s;
   };
   FEoESzpH1 = FEoESzpH2 = FEoESzgammaH1 = FEoESzgammaH2 = 0;
   FEoESzpS1 = FEoESzpS2 = FEoESzgammaS1 = FEoESzgammaS2 = NaN();
+  const auto near = Supports<ISolverStressNear>(FSolverStress);
+  FSurfacePressure = near ? near->GetSurfacePressure(FAreaIndex, FPointIndex) : 0;
   walk(FSurfaceCoef * FSolverStress->SigmaZ0(FAreaIndex, FPointIndex),
-       [&](double Z) { return GetSigmaZRecAt(Z).SigmaMain; }, FEoESzpH1, FEoESzpS1, FEoESzpH2, FEoESzpS2);
-  walk(FSurfaceCoef * FSolverStress->InitialLoad0(FAreaIndex, FPointIndex),
-       [&](double Z) { return GetInitialLoadRecAt(Z).SigmaMain; }, FEoESzgammaH1, FEoESzgammaS1, FEoESzgammaH2,
-       FEoESzgammaS2);
+       [&](double Z) { return GetSigmaZRecAt(Z).SigmaMain; }, [&](double Z) { return LoadCap(Z); }, FEoESzpH1,
+       FEoESzpS1, FEoESzpH2, FEoESzpS2);
+  const double initial = FSurfaceCoef * FSolverStress->InitialLoad0(FAreaIndex, FPointIndex);
+  walk(initial, [&](double Z) { return GetInitialLoadRecAt(Z).SigmaMain; }, [&](double) { return initial; },
+       FEoESzgammaH1, FEoESzgammaS1, FEoESzgammaH2, FEoESzgammaS2);
+}
+
+double TSolverSoilLayerwiseSummation::LoadCap(double Z) {
+  const auto near = Supports<ISolverStressNear>(FSolverStress);
+  if (!near) return FEoESzpS1;
+  return FEoESzpS1 + FSurfaceCoef * near->GetCapRise(FAreaIndex, FPointIndex, FSurfacePressure, Z - FEoESzpH1);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -373,12 +373,20 @@ TSolverStressSnapshot::TSolverStressSnapshot(TSolverStress& AService, std::share
         source.Init.push_back(makeTriangle(TX, TY, P, lev, ids, FCalcLSUpper, imin, imax));
       }
     }
+    if (source.IsActing && source.PlateIndex != -1) {
+      if (source.HasFlat && flat) source.HasFlatU = MakeUniformFlatSet(*mesh, *flat, plateZ, source.FlatU);
+      if (plateArea) {
+        MakeUniformDistSet(*plateArea->GetInitLoad(), source.InitU);
+        source.HasInitU = true;
+      }
+    }
     source.FlatColumns = makeColumns(source.Flat);
     source.InitColumns = makeColumns(source.Init);
     if (source.IsActing) readLoads(source, area->GetSimpleLoad(), true);
 
     // The area's nodes as targets.
     TStressTargetArea& target = FTargets[size_t(s)];
+    target.IsExact = source.IsActing && source.PlateIndex != -1;
     target.Nodes.resize(size_t(pointCount));
     target.Boreholes.resize(size_t(pointCount));
     const IPtr<IResultsFlatDistLoad> initSurf = plateArea ? plateArea->GetInitSurfLoad() : nullptr;
@@ -427,6 +435,7 @@ TSolverStressSnapshot::TSolverStressSnapshot(TSolverStress& AService, std::share
     const TStressSource& source = FSources[size_t(s)];
     print.Add(source.PlateIndex);
     print.Add(int32_t(source.IsPlateArea));
+    print.Add(int32_t(source.IsActing));
     print.Add(int32_t(source.Init.size()));
     for (const TStressTriangle& t : source.Init) {
       for (int g = 0; g < 3; ++g) {
@@ -702,9 +711,13 @@ bool TSolverStressSnapshot::EvaluateSigmaZ(int32_t AreaIndex, int32_t PointIndex
     if (!source.HasFlat) continue;  // adds exact zeros
     std::fill(mainS.begin(), mainS.end(), 0.0);
     std::fill(addS.begin(), addS.end(), 0.0);
-    const bool isDone = AddTriangles(source.Flat, source.FlatColumns, levels.Lanes, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
-                                     levels.Padded, levels.ZMax, mainS.data(), addS.data(), Stop, terms);
-    if (!isDone) {
+    if (FTargets[size_t(AreaIndex)].IsExact && source.HasFlatU) {
+      if (Stop && Stop->IsStopNow()) return false;
+      for (int32_t d = 0; d < Count; ++d)
+        terms += AddUniformSet(source.FlatU, FCalcLSUpper, IsSamePlate(s, AreaIndex), PointIndex, target.X, target.Y,
+                               target.JetBottom, levels.Zs[size_t(d)], mainS[size_t(d)], addS[size_t(d)]);
+    } else if (!AddTriangles(source.Flat, source.FlatColumns, levels.Lanes, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
+                             levels.Padded, levels.ZMax, mainS.data(), addS.data(), Stop, terms)) {
       FSigmaTerms.fetch_add(terms, std::memory_order_relaxed);
       return false;
     }
@@ -745,9 +758,13 @@ bool TSolverStressSnapshot::EvaluateInitialLoad(int32_t AreaIndex, int32_t Point
     if (!source.IsPlateArea || source.PlateIndex != own.PlateIndex) continue;
     std::fill(mainS.begin(), mainS.end(), 0.0);
     std::fill(addS.begin(), addS.end(), 0.0);
-    const bool isDone = AddTriangles(source.Init, source.InitColumns, levels.Lanes, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
-                                     levels.Padded, levels.ZMax, mainS.data(), addS.data(), Stop, terms);
-    if (!isDone) {
+    if (FTargets[size_t(AreaIndex)].IsExact && source.HasInitU) {
+      if (Stop && Stop->IsStopNow()) return false;
+      for (int32_t d = 0; d < Count; ++d)
+        terms += AddUniformSet(source.InitU, FCalcLSUpper, IsSamePlate(s, AreaIndex), PointIndex, target.X, target.Y,
+                               target.JetBottom, levels.Zs[size_t(d)], mainS[size_t(d)], addS[size_t(d)]);
+    } else if (!AddTriangles(source.Init, source.InitColumns, levels.Lanes, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
+                             levels.Padded, levels.ZMax, mainS.data(), addS.data(), Stop, terms)) {
       if (FInitialTerms) FInitialTerms->fetch_add(terms, std::memory_order_relaxed);
       return false;
     }
@@ -879,7 +896,31 @@ double TSolverStressSnapshot::SigmaZ0(int32_t AreaIndex, int32_t PointIndex) con
     PointLoadSums(target, s, &Z, 1, &point);
     sum += point;
   }
-  return target.OwnSigma + kBoussinesqFactor * sum;
+  return (FTargets[size_t(AreaIndex)].IsExact ? SurfacePressure(AreaIndex, PointIndex) : target.OwnSigma) +
+         kBoussinesqFactor * sum;
+}
+
+double TSolverStressSnapshot::SurfacePressure(int32_t AreaIndex, int32_t PointIndex) const {
+  CheckNode(AreaIndex, PointIndex, "SurfacePressure");
+  const TStressTargetNode& target = FTargets[size_t(AreaIndex)].Nodes[size_t(PointIndex)];
+  if (!target.HasOwnSigma) raise("SurfacePressure: Sigma");
+  if (!FTargets[size_t(AreaIndex)].IsExact) return target.OwnSigma;
+  double sum = 0, weight = 0;
+  for (int32_t s = 0; s < int32_t(FSources.size()); ++s)
+    if (FSources[size_t(s)].HasFlatU && IsSamePlate(s, AreaIndex))
+      AddSurfacePressure(FSources[size_t(s)].FlatU, target.X, target.Y, sum, weight);
+  return weight > 0 ? sum / weight : target.OwnSigma;
+}
+
+double TSolverStressSnapshot::CapRise(int32_t AreaIndex, int32_t PointIndex, double P0, double Reach) const {
+  CheckNode(AreaIndex, PointIndex, "CapRise");
+  if (!FTargets[size_t(AreaIndex)].IsExact) return 0;
+  const TStressTargetNode& target = FTargets[size_t(AreaIndex)].Nodes[size_t(PointIndex)];
+  double rise = 0;
+  for (int32_t s = 0; s < int32_t(FSources.size()); ++s)
+    if (FSources[size_t(s)].HasFlatU && IsSamePlate(s, AreaIndex))
+      rise = std::max(rise, UniformCapRise(FSources[size_t(s)].FlatU, target.X, target.Y, P0, Reach));
+  return rise;
 }
 
 double TSolverStressSnapshot::Weight(int32_t AreaIndex, int32_t PointIndex, double Z) const {

@@ -91,6 +91,151 @@ double TSolverStress::PointLoadKernel(double X, double Y, double PX, double PY, 
 
 namespace {
 
+// The part of the uniform triangle kernel over the wedge from the foot of the perpendicular (length H > 0) from
+// the node onto a side's line to the point T along it, in closed form: with R = √(H² + T² + DZ²),
+// (atan(T / H) − atan(DZ·T / (H·R)) + DZ·H·T / ((H² + DZ²)·R)) / 3, odd in T.
+double wedgeIntegral(double H, double T, double DZ) {
+  const double R = std::sqrt(H * H + T * T + DZ * DZ);
+  return (std::atan2(T, H) - std::atan2(DZ * T, H * R) + DZ * H * T / ((H * H + DZ * DZ) * R)) / 3;
+}
+
+// The distance from (X, Y) to the triangle (0 inside it or on its sides).
+double distanceToTriangle(double X, double Y, const double (&TX)[3], const double (&TY)[3]) {
+  double ax[3], ay[3];
+  for (int v = 0; v < 3; ++v) ax[v] = TX[v] - X, ay[v] = TY[v] - Y;
+  double best = std::numeric_limits<double>::infinity();
+  int positive = 0, negative = 0;
+  for (int v = 0; v < 3; ++v) {
+    const int w = (v + 1) % 3;
+    const double ex = ax[w] - ax[v], ey = ay[w] - ay[v];
+    const double cross = ax[v] * ey - ay[v] * ex;
+    if (cross > 0) ++positive;
+    if (cross < 0) ++negative;
+    const double len2 = ex * ex + ey * ey;
+    const double t = len2 > 0 ? std::clamp(-(ax[v] * ex + ay[v] * ey) / len2, 0.0, 1.0) : 0.0;
+    best = std::min(best, std::hypot(ax[v] + t * ex, ay[v] + t * ey));
+  }
+  return positive == 0 || negative == 0 ? 0 : best;
+}
+
+}  // namespace
+
+double TSolverStress::UniformTriangleKernel(double X, double Y, const double (&TX)[3], const double (&TY)[3],
+                                            double DZ) {
+  if (!(DZ > 0)) return 0;
+  // Signed wedges from the node over the three sides add up to the triangle; offsets from the node lose nothing
+  // at the site.
+  double sum = 0;
+  for (int v = 0; v < 3; ++v) {
+    const int w = (v + 1) % 3;
+    const double ax = TX[v] - X, ay = TY[v] - Y, bx = TX[w] - X, by = TY[w] - Y;
+    const double ex = bx - ax, ey = by - ay, len = std::hypot(ex, ey);
+    if (!(len > 0)) continue;
+    const double ux = ex / len, uy = ey / len;
+    const double h = ax * uy - ay * ux;  // signed distance of the node from the side's line
+    if (std::fabs(h) <= 1e-12 * len) continue;
+    const double ta = ax * ux + ay * uy, tb = bx * ux + by * uy;
+    const double part = wedgeIntegral(std::fabs(h), tb, DZ) - wedgeIntegral(std::fabs(h), ta, DZ);
+    sum += h > 0 ? part : -part;
+  }
+  return triangleDeterminant(TX, TY) < 0 ? -sum : sum;
+}
+
+void TUniformSet::Add(const TUniformTriangle& T) {
+  Tris.push_back(T);
+  Pmin = std::min(Pmin, T.P);
+  Pmax = std::max(Pmax, T.P);
+}
+
+bool MakeUniformFlatSet(IResultsMesh& Mesh, IResultsFlatDistLoad& Load, double Lev, TUniformSet& Out) {
+  const auto inner = dynamic_cast<IInnerResultsFlatDistLoad*>(&Load);
+  if (!inner || inner->GetElemSigmas().size() != size_t(Mesh.GetElemCount()) || Mesh.GetElemCount() == 0)
+    return false;
+  const std::vector<double>& sigmas = inner->GetElemSigmas();
+  Out = TUniformSet{};
+  Out.Tris.reserve(sigmas.size());
+  for (int32_t k = 0; k < Mesh.GetElemCount(); ++k) {
+    const TMeshElem e = Mesh.GetElem(k);
+    TUniformTriangle t{{}, {}, sigmas[size_t(k)], Lev, {e.Point1Index, e.Point2Index, e.Point3Index}};
+    for (int v = 0; v < 3; ++v) {
+      const common::TLPoint p = Mesh.GetPoint(t.Ids[v]);
+      t.TX[v] = p.X;
+      t.TY[v] = p.Y;
+    }
+    Out.Add(t);
+  }
+  return true;
+}
+
+void MakeUniformDistSet(IResultsDistLoad& Load, TUniformSet& Out) {
+  Out = TUniformSet{};
+  Out.Tris.reserve(size_t(std::max(0, Load.GetElemCount())));
+  for (int32_t k = 0; k < Load.GetElemCount(); ++k) {
+    const TLoadElem e = Load.GetElem(k);
+    TUniformTriangle t{{}, {}, (e.Pressure1 + e.Pressure2 + e.Pressure3) / 3, e.Z,
+                       {e.Point1Index, e.Point2Index, e.Point3Index}};
+    for (int v = 0; v < 3; ++v) {
+      const common::TLPoint p = Load.GetPoint(t.Ids[v]);
+      t.TX[v] = p.X;
+      t.TY[v] = p.Y;
+    }
+    Out.Add(t);
+  }
+}
+
+int64_t AddUniformSet(const TUniformSet& Set, TCalcLSUpper Upper, bool IsSamePlate, int32_t OwnId, double X,
+                      double Y, double JetBottom, double Z, double& Main, double& Add) {
+  int64_t terms = 0;
+  for (const TUniformTriangle& t : Set.Tris) {
+    const double dz = std::min(t.Lev, JetBottom) - Z;
+    if (isBelowZero(dz)) continue;
+    const double K = TSolverStress::UniformTriangleKernel(X, Y, t.TX, t.TY, dz);
+    ++terms;
+    if (!IsSamePlate) {
+      Add += t.P * K;
+      continue;
+    }
+    switch (Upper) {
+      case clsuMin:
+        Main += Set.Pmin * K;
+        Add += (t.P - Set.Pmin) * K;
+        break;
+      case clsuMax:
+        Main += Set.Pmax * K;
+        Add -= (Set.Pmax - t.P) * K;
+        break;
+      case clsuNeighbors:
+        (t.Ids[0] == OwnId || t.Ids[1] == OwnId || t.Ids[2] == OwnId ? Main : Add) += t.P * K;
+        break;
+      default:
+        Main += t.P * K;
+        break;
+    }
+  }
+  return terms;
+}
+
+void AddSurfacePressure(const TUniformSet& Set, double X, double Y, double& Sum, double& Weight) {
+  for (const TUniformTriangle& t : Set.Tris) {
+    const double K = TSolverStress::UniformTriangleKernel(X, Y, t.TX, t.TY, kSurfacePressureDepth);
+    Sum += t.P * K;
+    Weight += K;
+  }
+}
+
+double UniformCapRise(const TUniformSet& Set, double X, double Y, double P0, double Reach) {
+  double rise = 0;
+  for (const TUniformTriangle& t : Set.Tris) {
+    if (!(t.P - P0 > rise)) continue;
+    const double d = distanceToTriangle(X, Y, t.TX, t.TY);
+    const double w = Reach > 0 ? std::clamp(2 - d / Reach, 0.0, 1.0) : d == 0 ? 1.0 : 0.0;
+    rise = std::max(rise, (t.P - P0) * w);
+  }
+  return rise;
+}
+
+namespace {
+
 // ∫₀^A ∫₀^B DZ³ / (x² + y² + DZ²)^(5/2) dy dx for DZ > 0: the corner formula of a loaded rectangle without the
 // factor 3 / (2π), odd in A and in B, so that signed corners add up to any rectangle round any point.
 double cornerIntegral(double A, double B, double DZ) {
@@ -189,6 +334,19 @@ bool TSolverStress::IsSamePlate(int32_t Source, const TTarget& Target) {
   return Target.PlateIndex == -1 && Source == Target.AreaIndex;
 }
 
+bool TSolverStress::IsExactTarget(const TTarget& Target) {
+  return Target.PlateIndex != -1 && PlateTypeOf(Target.PlateIndex) == ptFlexible;
+}
+
+bool TSolverStress::UniformFlatSetOf(int32_t Source, TUniformSet& Out) {
+  const IPtr<IResultsArea> area = FResults->GetArea(Source);
+  const int32_t plate = area->GetGeometry()->GetPlateIndex();
+  if (plate == -1 || !IsActingDirectly(Source)) return false;
+  const auto plateArea = Supports<IResultsPlateArea>(area);
+  const IPtr<IResultsFlatDistLoad> flat = plateArea ? plateArea->GetSurfLoad() : area->GetFlatLoad();
+  return flat && MakeUniformFlatSet(*area->GetMesh(), *flat, PlateZ(plate), Out);
+}
+
 double TSolverStress::PointLoadSum(const TTarget& Target, int32_t Source, double Z) {
   if (!IsActingDirectly(Source)) return 0;
   const IPtr<IResultsSimpleLoad> loads =
@@ -265,6 +423,15 @@ void TSolverStress::AddByTable(TStressRec& Rec, bool IsSamePlate, bool IsOwnNode
 TStressRec TSolverStress::DistLoadContribution(int32_t Source, const IPtr<IResultsDistLoad>& Load,
                                                bool IsWithLoads, double Z, const TTarget& Target) {
   TStressRec rec = TStressRec::Make(0, 0);
+  if (IsExactTarget(Target) && FResults->GetArea(Source)->GetGeometry()->GetPlateIndex() != -1 &&
+      IsActingDirectly(Source)) {
+    TUniformSet set;
+    MakeUniformDistSet(*Load, set);
+    AddUniformSet(set, FSettings->GetCalc()->GetCalcLSUpper(), IsSamePlate(Source, Target), Target.PointIndex,
+                  Target.X, Target.Y, Target.JetBottom, Z, rec.SigmaMain, rec.SigmaAdd);
+    if (IsWithLoads) rec.SigmaAdd += PointLoadSum(Target, Source, Z) + LinearLoadSum(Target, Source, Z);
+    return TStressRec::Make(rec.SigmaMain * kBoussinesqFactor, rec.SigmaAdd * kBoussinesqFactor);
+  }
   double pmin = kInf, pmax = -kInf;
   for (int32_t k = 0; k < Load->GetElemCount(); ++k) {
     const TLoadElem e = Load->GetElem(k);
@@ -296,6 +463,12 @@ TStressRec TSolverStress::FlatLoadContribution(int32_t Source, const IPtr<IResul
     pmax = std::max(pmax, Load->GetSigma(k));
   }
   if (std::isinf(pmin) || std::isinf(pmax)) return rec;
+  if (TUniformSet set; IsExactTarget(Target) && UniformFlatSetOf(Source, set)) {
+    AddUniformSet(set, FSettings->GetCalc()->GetCalcLSUpper(), IsSamePlate(Source, Target), Target.PointIndex,
+                  Target.X, Target.Y, Target.JetBottom, Z, rec.SigmaMain, rec.SigmaAdd);
+    if (IsWithLoads) rec.SigmaAdd += PointLoadSum(Target, Source, Z) + LinearLoadSum(Target, Source, Z);
+    return TStressRec::Make(rec.SigmaMain * kBoussinesqFactor, rec.SigmaAdd * kBoussinesqFactor);
+  }
   const IPtr<IResultsArea> area = FResults->GetArea(Source);
   const IPtr<IResultsMesh> mesh = area->GetMesh();
   const int32_t plate = area->GetGeometry()->GetPlateIndex();
@@ -367,7 +540,8 @@ double TSolverStress::SigmaZ(int32_t AreaIndex, int32_t PointIndex, double Z) {
 double TSolverStress::SigmaZ0(int32_t AreaIndex, int32_t PointIndex) {
   const IPtr<IResultsArea> area = FResults->GetArea(AreaIndex);
   const auto plateArea = Supports<IResultsPlateArea>(area);
-  const double own = (plateArea ? plateArea->GetSurfLoad() : area->GetFlatLoad())->GetSigma(PointIndex);
+  (void)plateArea;
+  const double own = GetSurfacePressure(AreaIndex, PointIndex);
   const TTarget target = MakeTarget(AreaIndex, PointIndex);
   const double Z = target.PlateIndex == -1 ? area->GetGeology()->GetBorehole(PointIndex)->GetPosition()->GetZ()
                                            : PlateZ(target.PlateIndex);
@@ -377,6 +551,29 @@ double TSolverStress::SigmaZ0(int32_t AreaIndex, int32_t PointIndex) {
   double sum = PointLoadSum(target, -1, Z) + LinearLoadSum(target, -1, Z, true);
   for (int32_t s = 0; s < FResults->GetAreaCount(); ++s) sum += PointLoadSum(target, s, Z);
   return own + kBoussinesqFactor * sum;
+}
+
+double TSolverStress::GetSurfacePressure(int32_t AreaIndex, int32_t PointIndex) {
+  const IPtr<IResultsArea> area = FResults->GetArea(AreaIndex);
+  const auto plateArea = Supports<IResultsPlateArea>(area);
+  const double own = (plateArea ? plateArea->GetSurfLoad() : area->GetFlatLoad())->GetSigma(PointIndex);
+  const TTarget target = MakeTarget(AreaIndex, PointIndex);
+  if (!IsExactTarget(target)) return own;
+  double sum = 0, weight = 0;
+  for (int32_t s = 0; s < FResults->GetAreaCount(); ++s)
+    if (TUniformSet set; IsSamePlate(s, target) && UniformFlatSetOf(s, set))
+      AddSurfacePressure(set, target.X, target.Y, sum, weight);
+  return weight > 0 ? sum / weight : own;
+}
+
+double TSolverStress::GetCapRise(int32_t AreaIndex, int32_t PointIndex, double P0, double Reach) {
+  const TTarget target = MakeTarget(AreaIndex, PointIndex);
+  if (!IsExactTarget(target)) return 0;
+  double rise = 0;
+  for (int32_t s = 0; s < FResults->GetAreaCount(); ++s)
+    if (TUniformSet set; IsSamePlate(s, target) && UniformFlatSetOf(s, set))
+      rise = std::max(rise, UniformCapRise(set, target.X, target.Y, P0, Reach));
+  return rise;
 }
 
 double TSolverStress::Weight(int32_t AreaIndex, int32_t PointIndex, double Z) {
