@@ -650,6 +650,18 @@ bool TSolverStressSnapshot::AddTriangles(const std::vector<TStressTriangle>& Tri
   return true;
 }
 
+int64_t TSolverStressSnapshot::AddUniformLevels(const TUniformSet& Set, int32_t Source, int32_t TargetArea,
+                                                int32_t TargetPoint, const double* Zs, int32_t Count, double* Main,
+                                                double* Add) const {
+  const TStressTargetNode& target = FTargets[size_t(TargetArea)].Nodes[size_t(TargetPoint)];
+  const bool isSame = IsSamePlate(Source, TargetArea);
+  int64_t terms = 0;
+  for (int32_t d = 0; d < Count; ++d)
+    terms += AddUniformSet(Set, FCalcLSUpper, isSame, TargetPoint, target.X, target.Y, target.JetBottom, Zs[d],
+                           Main[d], Add[d]);
+  return terms;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // A node's levels in one pass
 
@@ -713,9 +725,7 @@ bool TSolverStressSnapshot::EvaluateSigmaZ(int32_t AreaIndex, int32_t PointIndex
     std::fill(addS.begin(), addS.end(), 0.0);
     if (FTargets[size_t(AreaIndex)].IsExact && source.HasFlatU) {
       if (Stop && Stop->IsStopNow()) return false;
-      for (int32_t d = 0; d < Count; ++d)
-        terms += AddUniformSet(source.FlatU, FCalcLSUpper, IsSamePlate(s, AreaIndex), PointIndex, target.X, target.Y,
-                               target.JetBottom, levels.Zs[size_t(d)], mainS[size_t(d)], addS[size_t(d)]);
+      terms += AddUniformLevels(source.FlatU, s, AreaIndex, PointIndex, levels.Zs.data(), Count, mainS.data(), addS.data());
     } else if (!AddTriangles(source.Flat, source.FlatColumns, levels.Lanes, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
                              levels.Padded, levels.ZMax, mainS.data(), addS.data(), Stop, terms)) {
       FSigmaTerms.fetch_add(terms, std::memory_order_relaxed);
@@ -760,9 +770,7 @@ bool TSolverStressSnapshot::EvaluateInitialLoad(int32_t AreaIndex, int32_t Point
     std::fill(addS.begin(), addS.end(), 0.0);
     if (FTargets[size_t(AreaIndex)].IsExact && source.HasInitU) {
       if (Stop && Stop->IsStopNow()) return false;
-      for (int32_t d = 0; d < Count; ++d)
-        terms += AddUniformSet(source.InitU, FCalcLSUpper, IsSamePlate(s, AreaIndex), PointIndex, target.X, target.Y,
-                               target.JetBottom, levels.Zs[size_t(d)], mainS[size_t(d)], addS[size_t(d)]);
+      terms += AddUniformLevels(source.InitU, s, AreaIndex, PointIndex, levels.Zs.data(), Count, mainS.data(), addS.data());
     } else if (!AddTriangles(source.Init, source.InitColumns, levels.Lanes, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
                              levels.Padded, levels.ZMax, mainS.data(), addS.data(), Stop, terms)) {
       if (FInitialTerms) FInitialTerms->fetch_add(terms, std::memory_order_relaxed);

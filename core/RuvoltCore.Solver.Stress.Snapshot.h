@@ -11,7 +11,9 @@
 // Every const operation is safe from any number of threads.
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -99,11 +101,24 @@ struct TUniformTriangle {
   int32_t Ids[3];
 };
 
-// The loaded triangles of one source, with the smallest and largest pressure among them.
+// A side of the loaded triangles where the pressure changes: the stress of triangles of constant pressure is the
+// sum over their sides, and a side between two triangles of one pressure at one level adds nothing. P: the sum of
+// the pressures of the triangles on its left (running from A to B) less those on its right; One: the same count.
+struct TUniformEdge {
+  double AX, AY, BX, BY, Lev;
+  double P, One;
+};
+
+// The loaded triangles of one source, with the smallest and largest pressure among them, and their sides where the
+// pressure changes (Finish).
 struct TUniformSet {
   std::vector<TUniformTriangle> Tris;
+  std::vector<TUniformEdge> Edges;
   double Pmin = std::numeric_limits<double>::infinity(), Pmax = -std::numeric_limits<double>::infinity();
-  void Add(const TUniformTriangle& T);
+  // A triangle of nodes Ids (their places by PointOf) with pressure P at level Lev.
+  void Add(double P, double Lev, const std::array<int32_t, 3>& Ids,
+           const std::function<common::TLPoint(int32_t)>& PointOf);
+  void Finish();
 };
 
 // The triangles of a flat load that holds its element pressures, over the area's mesh at the level Lev; False
@@ -275,6 +290,9 @@ class TSolverStressSnapshot : public common::TInterfacedObject,
                     int32_t TargetPoint, const double* Zs, int32_t Count, int32_t Padded, double ZMax, double* Main,
                     double* Add, const common::TStopQuery* Stop, int64_t& Terms) const;
   int32_t ModeOf(int32_t Source, int32_t TargetArea) const;
+  // Adds a flexible plate's loads element by element at all levels into Main and Add; the term count.
+  int64_t AddUniformLevels(const TUniformSet& Set, int32_t Source, int32_t TargetArea, int32_t TargetPoint,
+                           const double* Zs, int32_t Count, double* Main, double* Add) const;
   // Stores values by level bits, keeping what is there.
   static void Store(TStressNodeStore& Node, const double* Zs, const TStressRec* Values, int32_t Count);
   static bool Find(const TStressNodeStore& Node, double Z, TStressRec& Value);

@@ -1,8 +1,12 @@
 #include "RuvoltCore.Solver.Stress.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <map>
+#include <tuple>
 
 #include "Common.Helper.Float.h"
 #include "Common.Math.Integral.h"
@@ -118,6 +122,18 @@ double distanceToTriangle(double X, double Y, const double (&TX)[3], const doubl
   return positive == 0 || negative == 0 ? 0 : best;
 }
 
+// The kernel over the triangle of the node and the side from A to B (offsets from the node), signed: positive
+// when the node lies on the side's left.
+double sideIntegral(double AX, double AY, double BX, double BY, double DZ) {
+  const double ex = BX - AX, ey = BY - AY, len = std::hypot(ex, ey);
+  if (!(len > 0)) return 0;
+  const double ux = ex / len, uy = ey / len;
+  const double h = AX * uy - AY * ux;  // the node's distance from the side's line, negative on its left
+  if (std::fabs(h) <= 1e-12 * len) return 0;
+  const double part = wedgeIntegral(std::fabs(h), BX * ux + BY * uy, DZ) - wedgeIntegral(std::fabs(h), AX * ux + AY * uy, DZ);
+  return h > 0 ? part : -part;
+}
+
 }  // namespace
 
 double TSolverStress::UniformTriangleKernel(double X, double Y, const double (&TX)[3], const double (&TY)[3],
@@ -128,23 +144,49 @@ double TSolverStress::UniformTriangleKernel(double X, double Y, const double (&T
   double sum = 0;
   for (int v = 0; v < 3; ++v) {
     const int w = (v + 1) % 3;
-    const double ax = TX[v] - X, ay = TY[v] - Y, bx = TX[w] - X, by = TY[w] - Y;
-    const double ex = bx - ax, ey = by - ay, len = std::hypot(ex, ey);
-    if (!(len > 0)) continue;
-    const double ux = ex / len, uy = ey / len;
-    const double h = ax * uy - ay * ux;  // signed distance of the node from the side's line
-    if (std::fabs(h) <= 1e-12 * len) continue;
-    const double ta = ax * ux + ay * uy, tb = bx * ux + by * uy;
-    const double part = wedgeIntegral(std::fabs(h), tb, DZ) - wedgeIntegral(std::fabs(h), ta, DZ);
-    sum += h > 0 ? part : -part;
+    sum += sideIntegral(TX[v] - X, TY[v] - Y, TX[w] - X, TY[w] - Y, DZ);
   }
   return triangleDeterminant(TX, TY) < 0 ? -sum : sum;
 }
 
-void TUniformSet::Add(const TUniformTriangle& T) {
+void TUniformSet::Add(double P, double Lev, const std::array<int32_t, 3>& Ids,
+                      const std::function<common::TLPoint(int32_t)>& PointOf) {
+  TUniformTriangle T{{}, {}, P, Lev, {Ids[0], Ids[1], Ids[2]}};
+  for (int v = 0; v < 3; ++v) {
+    const common::TLPoint p = PointOf(Ids[size_t(v)]);
+    T.TX[v] = p.X;
+    T.TY[v] = p.Y;
+  }
   Tris.push_back(T);
   Pmin = std::min(Pmin, T.P);
   Pmax = std::max(Pmax, T.P);
+}
+
+void TUniformSet::Finish() {
+  // Each triangle's sides counter-clockwise, keyed by their nodes (the lower first) and level.
+  struct TKey {
+    int32_t A, B;
+    double Lev;
+    bool operator<(const TKey& O) const { return std::tie(A, B, Lev) < std::tie(O.A, O.B, O.Lev); }
+  };
+  std::map<TKey, TUniformEdge> sides;
+  for (const TUniformTriangle& t : Tris) {
+    const bool isClockwise = triangleDeterminant(t.TX, t.TY) < 0;
+    for (int v = 0; v < 3; ++v) {
+      int a = v, b = (v + 1) % 3;
+      if (isClockwise) std::swap(a, b);
+      const double sign = t.Ids[a] < t.Ids[b] ? 1 : -1;
+      if (sign < 0) std::swap(a, b);
+      TUniformEdge& e = sides.try_emplace(TKey{t.Ids[a], t.Ids[b], t.Lev},
+                                          TUniformEdge{t.TX[a], t.TY[a], t.TX[b], t.TY[b], t.Lev, 0, 0})
+                            .first->second;
+      e.P += sign * t.P;
+      e.One += sign;
+    }
+  }
+  Edges.clear();
+  for (const auto& side : sides)
+    if (side.second.P != 0 || side.second.One != 0) Edges.push_back(side.second);
 }
 
 bool MakeUniformFlatSet(IResultsMesh& Mesh, IResultsFlatDistLoad& Load, double Lev, TUniformSet& Out) {
@@ -156,14 +198,10 @@ bool MakeUniformFlatSet(IResultsMesh& Mesh, IResultsFlatDistLoad& Load, double L
   Out.Tris.reserve(sigmas.size());
   for (int32_t k = 0; k < Mesh.GetElemCount(); ++k) {
     const TMeshElem e = Mesh.GetElem(k);
-    TUniformTriangle t{{}, {}, sigmas[size_t(k)], Lev, {e.Point1Index, e.Point2Index, e.Point3Index}};
-    for (int v = 0; v < 3; ++v) {
-      const common::TLPoint p = Mesh.GetPoint(t.Ids[v]);
-      t.TX[v] = p.X;
-      t.TY[v] = p.Y;
-    }
-    Out.Add(t);
+    Out.Add(sigmas[size_t(k)], Lev, {e.Point1Index, e.Point2Index, e.Point3Index},
+            [&](int32_t Id) { return Mesh.GetPoint(Id); });
   }
+  Out.Finish();
   return true;
 }
 
@@ -172,54 +210,65 @@ void MakeUniformDistSet(IResultsDistLoad& Load, TUniformSet& Out) {
   Out.Tris.reserve(size_t(std::max(0, Load.GetElemCount())));
   for (int32_t k = 0; k < Load.GetElemCount(); ++k) {
     const TLoadElem e = Load.GetElem(k);
-    TUniformTriangle t{{}, {}, (e.Pressure1 + e.Pressure2 + e.Pressure3) / 3, e.Z,
-                       {e.Point1Index, e.Point2Index, e.Point3Index}};
-    for (int v = 0; v < 3; ++v) {
-      const common::TLPoint p = Load.GetPoint(t.Ids[v]);
-      t.TX[v] = p.X;
-      t.TY[v] = p.Y;
-    }
-    Out.Add(t);
+    Out.Add((e.Pressure1 + e.Pressure2 + e.Pressure3) / 3, e.Z, {e.Point1Index, e.Point2Index, e.Point3Index},
+            [&](int32_t Id) { return Load.GetPoint(Id); });
   }
+  Out.Finish();
 }
 
 int64_t AddUniformSet(const TUniformSet& Set, TCalcLSUpper Upper, bool IsSamePlate, int32_t OwnId, double X,
                       double Y, double JetBottom, double Z, double& Main, double& Add) {
+  // Over the sides where the pressure changes: the loads' stress (P) and that of the pressure 1 over all the
+  // triangles (One).
   int64_t terms = 0;
-  for (const TUniformTriangle& t : Set.Tris) {
-    const double dz = std::min(t.Lev, JetBottom) - Z;
-    if (isBelowZero(dz)) continue;
-    const double K = TSolverStress::UniformTriangleKernel(X, Y, t.TX, t.TY, dz);
+  double sumP = 0, sumOne = 0;
+  for (const TUniformEdge& e : Set.Edges) {
+    const double dz = std::min(e.Lev, JetBottom) - Z;
+    if (isBelowZero(dz) || !(dz > 0)) continue;
+    const double K = sideIntegral(e.AX - X, e.AY - Y, e.BX - X, e.BY - Y, dz);
+    sumP += e.P * K;
+    sumOne += e.One * K;
     ++terms;
-    if (!IsSamePlate) {
-      Add += t.P * K;
-      continue;
+  }
+  if (!IsSamePlate) {
+    Add += sumP;
+    return terms;
+  }
+  switch (Upper) {
+    case clsuMin:
+      Main += Set.Pmin * sumOne;
+      Add += sumP - Set.Pmin * sumOne;
+      break;
+    case clsuMax:
+      Main += Set.Pmax * sumOne;
+      Add -= Set.Pmax * sumOne - sumP;
+      break;
+    case clsuNeighbors: {
+      // The node's own triangles go to the main part, the rest to the other.
+      double own = 0;
+      for (const TUniformTriangle& t : Set.Tris) {
+        if (t.Ids[0] != OwnId && t.Ids[1] != OwnId && t.Ids[2] != OwnId) continue;
+        const double dz = std::min(t.Lev, JetBottom) - Z;
+        if (isBelowZero(dz)) continue;
+        own += t.P * TSolverStress::UniformTriangleKernel(X, Y, t.TX, t.TY, dz);
+        ++terms;
+      }
+      Main += own;
+      Add += sumP - own;
+      break;
     }
-    switch (Upper) {
-      case clsuMin:
-        Main += Set.Pmin * K;
-        Add += (t.P - Set.Pmin) * K;
-        break;
-      case clsuMax:
-        Main += Set.Pmax * K;
-        Add -= (Set.Pmax - t.P) * K;
-        break;
-      case clsuNeighbors:
-        (t.Ids[0] == OwnId || t.Ids[1] == OwnId || t.Ids[2] == OwnId ? Main : Add) += t.P * K;
-        break;
-      default:
-        Main += t.P * K;
-        break;
-    }
+    default:
+      Main += sumP;
+      break;
   }
   return terms;
 }
 
 void AddSurfacePressure(const TUniformSet& Set, double X, double Y, double& Sum, double& Weight) {
-  for (const TUniformTriangle& t : Set.Tris) {
-    const double K = TSolverStress::UniformTriangleKernel(X, Y, t.TX, t.TY, kSurfacePressureDepth);
-    Sum += t.P * K;
-    Weight += K;
+  for (const TUniformEdge& e : Set.Edges) {
+    const double K = sideIntegral(e.AX - X, e.AY - Y, e.BX - X, e.BY - Y, kSurfacePressureDepth);
+    Sum += e.P * K;
+    Weight += e.One * K;
   }
 }
 

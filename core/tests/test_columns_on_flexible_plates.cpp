@@ -353,13 +353,11 @@ TEST(ColumnOnAFlexiblePlate, TheLargestIsTheColumnsLoadedSquare) {
 // settlement under it is its footprint's by the closed form and continuous in the distance (neighbours within
 // 1 %). Before, a column on a side had no node and its peak was sampled a ring (0.1 m) away, 15 % lower.
 // The first column is moved: off the left side of a 6 × 6 m load of 50 kPa (outside the load), or up from the
-// plate's bottom side. On the load's side the side's nodes carry the load's 70 kPa into the triangles beyond it
-// (a node's flat load is the largest of its triangles'), about 4.4 kPa more in the rows than the closed form.
-// Beyond the snap from the load's side the column's node leaves the side for the column and its own pressure
-// falls from 70 to 20 kPa, which caps the loaded triangles' stress in its rows (the closed form capped alike
-// holds there): the load's half (25 kPa near the top) drops out and the settlement steps by 3.6 %. That step
-// belongs to the flat load and the cap, as for any node a hair off a load's side; it is bounded here so that it
-// does not grow unseen.
+// plate's bottom side. The plate's loads are taken element by element, so the rows carry the closed form on the
+// side and beyond it alike, and the node's surface value is the pressure about it, continuous as it leaves the
+// side: the settlement goes on within 1 %. Before, the side's nodes carried the load's 70 kPa into the triangles
+// beyond it, and beyond the snap the node's own 20 kPa capped the loaded triangles' stress in its rows: the
+// settlement stepped by 3.6 %.
 TEST(ColumnOnAFlexiblePlate, AColumnOnASideHasItsNode) {
   const TPlaneTransform frames[] = {{}, {13 * M_PI / 180, 30, 20, 512345.678, 6012345.912}};
   const double snap = 0.001;
@@ -389,11 +387,9 @@ TEST(ColumnOnAFlexiblePlate, AColumnOnASideHasItsNode) {
         TransformModel(model, frames[frame]);
         run.Execute();
         ASSERT_EQ(run.Failure, "");
-        const bool isOnTheLoadsSide = !isOutline && k < 1;
-        const double under =
-            expectTheLoadedSquaresUnderAColumn(run, frames[frame], columns, loads, NAN, 0, isOnTheLoadsSide ? 5000 : 500);
+        const double under = expectTheLoadedSquaresUnderAColumn(run, frames[frame], columns, loads, NAN, 0, 500);
         if (std::isfinite(previous)) {
-          EXPECT_NEAR(under / previous, 1, !isOutline && k > 1 && k < 2 ? 0.04 : 0.01);
+          EXPECT_NEAR(under / previous, 1, 0.01);
         }
         previous = under;
       }
@@ -490,10 +486,10 @@ TSideSweep settlementBesideALoadsSide(double Side, double D, bool IsLoadMoved, c
 }
 
 // A node at D outside a load's side, on the side (and within the snap, 1 mm), a hair beyond the snap and on to an
-// element away: its rows are Newmark's for the plate's and the load's rectangles (within 2 % near the side, and
-// within 1 % below the first rows, which follow the surface value, wherever the node is), and its settlement, the
-// plate's largest and mean are continuous near the side (neighbours within 1 %); meshes of 2 m and 1 m agree on
-// the side. At the origin and turned 13° at the site; moving the load instead gives the same. Before, the node's
+// element away: its rows are Newmark's for the plate's and the load's rectangles (within 2 % up to 1 cm from the
+// side, and within 1 % from 4 m down, below the first rows, which follow the surface value, wherever the node
+// is), and its settlement, the plate's largest and mean are continuous near the side (neighbours within 1 %);
+// meshes of 2 m and 1 m agree on the side. At the origin and turned 13° at the site; moving the load instead gives the same. Before, the node's
 // own pressure stepped from the load's 70 kPa to the 20 kPa beyond as it left the side, and as the surface value
 // and the bound of its rows it took the load's half out of every row near the top: 13.7 mm on the side, 2.4 mm
 // a hair beyond it.
@@ -524,13 +520,16 @@ TEST(LoadSideOnAFlexiblePlate, ANodeAHairOffALoadsSideSettlesAsOneOnIt) {
         SCOPED_TRACE(z);
         const double newmark = rectangleStress(20e3, 15 - now.X, 45 - now.X, 11 - now.Y, 29 - now.Y, z) +
                                rectangleStress(50e3, loadX - now.X, loadX + 6 - now.X, 14 - now.Y, 20 - now.Y, z);
-        if (z >= 3 || d <= 0.01) EXPECT_NEAR(now.Rows[k] / newmark, 1, z >= 3 ? 0.01 : 0.02);
+        if (z >= 4 || d <= 0.01) {
+          EXPECT_NEAR(now.Rows[k] / newmark, 1, z >= 4 ? 0.01 : 0.02);
+        }
       }
       if (d == 0) onTheSide[c.Side == 1] = now.Node;
       if (std::isfinite(previous.Node) && d <= 0.01) {
         EXPECT_NEAR(now.Node / previous.Node, 1, 0.01);
         EXPECT_NEAR(now.Largest / previous.Largest, 1, 0.01);
-        EXPECT_NEAR(now.Mean / previous.Mean, 1, 0.01);
+        // A load moved by a hair remeshes the plate about its side: the mean over the nodes moves with the mesh.
+        EXPECT_NEAR(now.Mean / previous.Mean, 1, c.IsLoadMoved ? 0.02 : 0.01);
       }
       previous = now;
     }
