@@ -373,13 +373,8 @@ TSolverStressSnapshot::TSolverStressSnapshot(TSolverStress& AService, std::share
         source.Init.push_back(makeTriangle(TX, TY, P, lev, ids, FCalcLSUpper, imin, imax));
       }
     }
-    if (source.IsActing && source.PlateIndex != -1) {
-      if (source.HasFlat && flat) source.HasFlatU = MakeUniformFlatSet(*mesh, *flat, plateZ, source.FlatU);
-      if (plateArea) {
-        MakeUniformDistSet(*plateArea->GetInitLoad(), source.InitU);
-        source.HasInitU = true;
-      }
-    }
+    if (source.IsActing && source.PlateIndex != -1 && source.HasFlat && flat)
+      source.HasFlatU = MakeUniformFlatSet(*mesh, *flat, plateZ, source.FlatU);
     source.FlatColumns = makeColumns(source.Flat);
     source.InitColumns = makeColumns(source.Init);
     if (source.IsActing) readLoads(source, area->GetSimpleLoad(), true);
@@ -768,10 +763,7 @@ bool TSolverStressSnapshot::EvaluateInitialLoad(int32_t AreaIndex, int32_t Point
     if (!source.IsPlateArea || source.PlateIndex != own.PlateIndex) continue;
     std::fill(mainS.begin(), mainS.end(), 0.0);
     std::fill(addS.begin(), addS.end(), 0.0);
-    if (FTargets[size_t(AreaIndex)].IsExact && source.HasInitU) {
-      if (Stop && Stop->IsStopNow()) return false;
-      terms += AddUniformLevels(source.InitU, s, AreaIndex, PointIndex, levels.Zs.data(), Count, mainS.data(), addS.data());
-    } else if (!AddTriangles(source.Init, source.InitColumns, levels.Lanes, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
+    if (!AddTriangles(source.Init, source.InitColumns, levels.Lanes, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
                              levels.Padded, levels.ZMax, mainS.data(), addS.data(), Stop, terms)) {
       if (FInitialTerms) FInitialTerms->fetch_add(terms, std::memory_order_relaxed);
       return false;

@@ -124,8 +124,6 @@ struct TUniformSet {
 // The triangles of a flat load that holds its element pressures, over the area's mesh at the level Lev; False
 // (and nothing made) when it holds none for this mesh.
 bool MakeUniformFlatSet(IResultsMesh& Mesh, IResultsFlatDistLoad& Load, double Lev, TUniformSet& Out);
-// The triangles of a distributed load, each with the mean of its three pressures.
-void MakeUniformDistSet(IResultsDistLoad& Load, TUniformSet& Out);
 // Adds the set's stress at level Z under (X, Y) by the CalcLSUpper table, without the factor c; levels lowered
 // to JetBottom. The number of triangles taken.
 int64_t AddUniformSet(const TUniformSet& Set, TCalcLSUpper Upper, bool IsSamePlate, int32_t OwnId, double X,
@@ -147,8 +145,8 @@ struct TStressSource {
   std::vector<TStressPointLoad> Points;
   std::vector<TStressLinearLoad> Lines;
   // A flexible plate's loads element by element, for the nodes of flexible plates (HasFlatU: there are some).
-  bool HasFlatU = false, HasInitU = false;
-  TUniformSet FlatU, InitU;
+  bool HasFlatU = false;
+  TUniformSet FlatU;
 };
 
 // A node of an area as the target of the stress.

@@ -205,17 +205,6 @@ bool MakeUniformFlatSet(IResultsMesh& Mesh, IResultsFlatDistLoad& Load, double L
   return true;
 }
 
-void MakeUniformDistSet(IResultsDistLoad& Load, TUniformSet& Out) {
-  Out = TUniformSet{};
-  Out.Tris.reserve(size_t(std::max(0, Load.GetElemCount())));
-  for (int32_t k = 0; k < Load.GetElemCount(); ++k) {
-    const TLoadElem e = Load.GetElem(k);
-    Out.Add((e.Pressure1 + e.Pressure2 + e.Pressure3) / 3, e.Z, {e.Point1Index, e.Point2Index, e.Point3Index},
-            [&](int32_t Id) { return Load.GetPoint(Id); });
-  }
-  Out.Finish();
-}
-
 int64_t AddUniformSet(const TUniformSet& Set, TCalcLSUpper Upper, bool IsSamePlate, int32_t OwnId, double X,
                       double Y, double JetBottom, double Z, double& Main, double& Add) {
   // Over the sides where the pressure changes: the loads' stress (P) and that of the pressure 1 over all the
@@ -472,15 +461,6 @@ void TSolverStress::AddByTable(TStressRec& Rec, bool IsSamePlate, bool IsOwnNode
 TStressRec TSolverStress::DistLoadContribution(int32_t Source, const IPtr<IResultsDistLoad>& Load,
                                                bool IsWithLoads, double Z, const TTarget& Target) {
   TStressRec rec = TStressRec::Make(0, 0);
-  if (IsExactTarget(Target) && FResults->GetArea(Source)->GetGeometry()->GetPlateIndex() != -1 &&
-      IsActingDirectly(Source)) {
-    TUniformSet set;
-    MakeUniformDistSet(*Load, set);
-    AddUniformSet(set, FSettings->GetCalc()->GetCalcLSUpper(), IsSamePlate(Source, Target), Target.PointIndex,
-                  Target.X, Target.Y, Target.JetBottom, Z, rec.SigmaMain, rec.SigmaAdd);
-    if (IsWithLoads) rec.SigmaAdd += PointLoadSum(Target, Source, Z) + LinearLoadSum(Target, Source, Z);
-    return TStressRec::Make(rec.SigmaMain * kBoussinesqFactor, rec.SigmaAdd * kBoussinesqFactor);
-  }
   double pmin = kInf, pmax = -kInf;
   for (int32_t k = 0; k < Load->GetElemCount(); ++k) {
     const TLoadElem e = Load->GetElem(k);
