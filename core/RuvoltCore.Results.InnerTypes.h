@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Common.SmallSet.h"
 #include "RuvoltCore.Lib.Editable.h"
@@ -71,6 +72,14 @@ struct TResultsLinearLoadRec {
                                     double Len, int32_t Bound) {
     return {ElemID, CrossP1, CrossP2, CrossB1, CrossB2, Value1, Value2, Len, Bound, 0, 0, 0, 0};
   }
+};
+
+// The pressure of a flat load element by element (the loads stage's, before it is put onto the nodes): empty
+// when the load was made from node pressures only (a plate solver's contact pressures).
+struct IInnerResultsFlatDistLoad : virtual IResultsFlatDistLoad {
+  static constexpr TGUID IID = guid("{3C5E8A71-94B2-4D6F-A1E3-7B2F0C9D5E14}");
+  virtual const std::vector<double>& GetElemSigmas() = 0;
+  virtual void SetElemSigmas(std::vector<double> Value) = 0;
 };
 
 struct IInnerResultsLinearLoad : virtual IResultsLinearLoad {

@@ -198,13 +198,15 @@ class TResultsDistLoad : public common::TInterfacedObject, public virtual IResul
   std::vector<TLoadElem> FElems;
 };
 
-class TResultsFlatDistLoad : public common::TInterfacedObject, public virtual IResultsFlatDistLoadEditable {
+class TResultsFlatDistLoad : public common::TInterfacedObject,
+                             public virtual IResultsFlatDistLoadEditable,
+                             public virtual IInnerResultsFlatDistLoad {
  public:
   // No pressures, level NaN.
   TResultsFlatDistLoad();
   // Keeps the array it receives.
   TResultsFlatDistLoad(std::vector<double> ASigmas, double AZ) : FSigmas(std::move(ASigmas)), FZ(AZ) {}
-  RV_INTERFACES(TInterfacedObject, IResultsFlatDistLoadEditable, IResultsFlatDistLoad)
+  RV_INTERFACES(TInterfacedObject, IResultsFlatDistLoadEditable, IResultsFlatDistLoad, IInnerResultsFlatDistLoad)
 
   double GetSigma(int32_t Index) override { return FSigmas[size_t(Index)]; }
   double* GetSigmaArray() override { return FSigmas.empty() ? nullptr : FSigmas.data(); }
@@ -212,10 +214,13 @@ class TResultsFlatDistLoad : public common::TInterfacedObject, public virtual IR
   double GetZ() override { return FZ; }
   void SetSigmaCount(int32_t Value) override;
   void SetZ(double Value) override { FZ = Value; }
+  const std::vector<double>& GetElemSigmas() override { return FElemSigmas; }
+  void SetElemSigmas(std::vector<double> Value) override { FElemSigmas = std::move(Value); }
 
  private:
   std::vector<double> FSigmas;
   double FZ;
+  std::vector<double> FElemSigmas;
 };
 
 // The loads of an area as entered: six lists, created empty (the model-load lists without a notifier).

@@ -430,6 +430,8 @@ bool TSolverLoads::FillLoads(const IPtr<IResults>& Results) {
     const int32_t count = flat->GetSigmaCount();
     surf->SetSigmaCount(count);
     if (count > 0) std::copy(flat->GetSigmaArray(), flat->GetSigmaArray() + count, surf->GetSigmaArray());
+    const auto from = Supports<IInnerResultsFlatDistLoad>(flat);
+    if (const auto to = Supports<IInnerResultsFlatDistLoad>(surf)) to->SetElemSigmas(from ? from->GetElemSigmas() : std::vector<double>{});
   }
   for (int32_t i = 0; i < areaCount; ++i) {
     const IPtr<IResultsPlateArea> plateArea = Supports<IResultsPlateArea>(Area(i));
@@ -458,6 +460,8 @@ void TSolverLoads::FillFlatLoad(int32_t AreaIndex) {
       editable<IResultsFlatDistLoadEditable>(area->GetFlatLoad(), "TSolverLoads.FillFlatLoad: FlatLoad");
   flat->SetSigmaCount(int32_t(sigmas.size()));
   if (!sigmas.empty()) std::copy(sigmas.begin(), sigmas.end(), flat->GetSigmaArray());
+  // The element pressures stay with the node ones: a flexible plate's soil takes them as they are.
+  if (const auto inner = Supports<IInnerResultsFlatDistLoad>(flat)) inner->SetElemSigmas(std::move(values));
 }
 
 void TSolverLoads::FillInitialLoads(int32_t AreaIndex) {

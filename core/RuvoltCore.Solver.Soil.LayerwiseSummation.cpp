@@ -16,6 +16,7 @@
 #include "RuvoltCore.Solver.Checks.h"
 #include "RuvoltCore.SourceData.Plate.h"
 #include "RuvoltCore.Solver.Soil.Settings.h"
+#include "RuvoltCore.Solver.Stress.Snapshot.h"
 #include "Unit_CommonExceptions.h"
 
 namespace core {
@@ -238,7 +239,7 @@ TLSRec TSolverSoilLayerwiseSummation::CalcRec(double Z, double K, double Kadd) {
   const bool capped = FCalcLSUpper != clsuOff;
   TStressRec p = GetSigmaZRecAt(Z);
   if (Z < FEoESzpH2) p.SigmaMain = FEoESzpS1 + (FEoESzpS2 - FEoESzpS1) / (FEoESzpH2 - FEoESzpH1) * (Z - FEoESzpH1);
-  if (capped && p.SigmaMain > FEoESzpS1) p.SigmaMain = FEoESzpS1;
+  if (capped) p.SigmaMain = std::min(p.SigmaMain, LoadCap(Z));
   TStressRec q = GetInitialLoadRecAt(Z);
   if (Z < FEoESzgammaH2)
     q.SigmaMain = FEoESzgammaS1 + (FEoESzgammaS2 - FEoESzgammaS1) / (FEoESzgammaH2 - FEoESzgammaH1) * (Z - FEoESzgammaH1);
@@ -277,8 +278,8 @@ void TSolverSoilLayerwiseSummation::InsertZeroRec(TZeroKind Kind, double K, doub
 
 void TSolverSoilLayerwiseSummation::CalcProfiles(double W, double Dh) {
   const bool capped = FCalcLSUpper != clsuOff;
-  // Walks down in steps of 2·Dh from the base while the stress still grows (capped at the surface value); the
-  // line ends at the first step at which it no longer grew. Which step that is turns on a comparison of two
+  // Walks down in steps of 2·Dh from the base while the stress still grows (capped at the load's bound at that
+  // depth); the line ends at the first step at which it no longer grew. Which step that is turns on a comparison of two
   // stresses: where they are nearly equal a change of the pressures too small to see moves the end a whole step
   // and the settlement of every row above it with it, and the plate's iterations go round that step forever. So
   // when the last growth before the stop, b - a, is within ProfileTieShare of the stress b (a, b, c the last
@@ -286,12 +287,12 @@ void TSolverSoilLayerwiseSummation::CalcProfiles(double W, double Dh) {
   // (1 - u)·v/(u + v), u = (b - a)/(ProfileTieShare·b), v = (b - c)/(ProfileTieShare·b): a whole step as the
   // growth vanishes (where the walk would have stopped one step earlier), none as the fall c vanishes (where it
   // would have gone one step further) or as the growth reaches the share. Elsewhere the end stays on its step.
-  auto walk = [&](double S1, auto&& StressAt, double& H1, double& OutS1, double& H2, double& S2) {
+  auto walk = [&](double S1, auto&& StressAt, auto&& CapAt, double& H1, double& OutS1, double& H2, double& S2) {
     H1 = W;
     OutS1 = S1;
     const auto capAt = [&](double Z) {
       const double s = StressAt(Z);
-      return capped && s > S1 ? S1 : s;
+      return capped ? std::min(s, CapAt(Z)) : s;
     };
     double s = 0, z = W, prev = 0, beforePrev = 0;
     int32_t steps = 0;
@@ -316,11 +317,20 @@ void TSolverSoilLayerwiseSummation::CalcProfiles(double W, double Dh) {
   };
   FEoESzpH1 = FEoESzpH2 = FEoESzgammaH1 = FEoESzgammaH2 = 0;
   FEoESzpS1 = FEoESzpS2 = FEoESzgammaS1 = FEoESzgammaS2 = NaN();
+  const auto near = Supports<ISolverStressNear>(FSolverStress);
+  FSurfacePressure = near ? near->GetSurfacePressure(FAreaIndex, FPointIndex) : 0;
   walk(FSurfaceCoef * FSolverStress->SigmaZ0(FAreaIndex, FPointIndex),
-       [&](double Z) { return GetSigmaZRecAt(Z).SigmaMain; }, FEoESzpH1, FEoESzpS1, FEoESzpH2, FEoESzpS2);
-  walk(FSurfaceCoef * FSolverStress->InitialLoad0(FAreaIndex, FPointIndex),
-       [&](double Z) { return GetInitialLoadRecAt(Z).SigmaMain; }, FEoESzgammaH1, FEoESzgammaS1, FEoESzgammaH2,
-       FEoESzgammaS2);
+       [&](double Z) { return GetSigmaZRecAt(Z).SigmaMain; }, [&](double Z) { return LoadCap(Z); }, FEoESzpH1,
+       FEoESzpS1, FEoESzpH2, FEoESzpS2);
+  const double initial = FSurfaceCoef * FSolverStress->InitialLoad0(FAreaIndex, FPointIndex);
+  walk(initial, [&](double Z) { return GetInitialLoadRecAt(Z).SigmaMain; }, [&](double) { return initial; },
+       FEoESzgammaH1, FEoESzgammaS1, FEoESzgammaH2, FEoESzgammaS2);
+}
+
+double TSolverSoilLayerwiseSummation::LoadCap(double Z) {
+  const auto near = Supports<ISolverStressNear>(FSolverStress);
+  if (!near) return FEoESzpS1;
+  return FEoESzpS1 + FSurfaceCoef * near->GetCapRise(FAreaIndex, FPointIndex, FSurfacePressure, Z - FEoESzpH1);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -135,6 +135,9 @@ class TSolverSoilLayerwiseSummation : public TSolverSoil, public virtual ISolver
   // on a row or a boundary for a width of whole steps, would fall to the other side of it).
   double HcTolerance(double Hc);
   void CalcProfiles(double W, double Dh);
+  // The bound of the load's stress at depth Z (CalcLSUpper): the surface value, raised on a flexible plate where
+  // a higher pressure of the plate lies within reach (about Z below the base) of the node.
+  double LoadCap(double Z);
   // Raises the walk's MaxDepth error past the cap below the base; asks the stop.
   void CheckWalk(double Z, double W, const char* Walk) const;
 
@@ -146,6 +149,8 @@ class TSolverSoilLayerwiseSummation : public TSolverSoil, public virtual ISolver
   int32_t FRecHcIndex = -1;
   double FEoESzpH1 = 0, FEoESzpS1 = 0, FEoESzpH2 = 0, FEoESzpS2 = 0;
   double FEoESzgammaH1 = 0, FEoESzgammaS1 = 0, FEoESzgammaH2 = 0, FEoESzgammaS2 = 0;
+  // The plate's pressure at the node without its point loads, for LoadCap.
+  double FSurfacePressure = 0;
   IPtr<IHcDataEditable> FHcData;
   TCalcLSUpper FCalcLSUpper = clsuOff;
   int32_t FWidthAreaIndex = -1;

@@ -373,12 +373,15 @@ TSolverStressSnapshot::TSolverStressSnapshot(TSolverStress& AService, std::share
         source.Init.push_back(makeTriangle(TX, TY, P, lev, ids, FCalcLSUpper, imin, imax));
       }
     }
+    if (source.IsActing && source.PlateIndex != -1 && source.HasFlat && flat)
+      source.HasFlatU = MakeUniformFlatSet(*mesh, *flat, plateZ, source.FlatU);
     source.FlatColumns = makeColumns(source.Flat);
     source.InitColumns = makeColumns(source.Init);
     if (source.IsActing) readLoads(source, area->GetSimpleLoad(), true);
 
     // The area's nodes as targets.
     TStressTargetArea& target = FTargets[size_t(s)];
+    target.IsExact = source.IsActing && source.PlateIndex != -1;
     target.Nodes.resize(size_t(pointCount));
     target.Boreholes.resize(size_t(pointCount));
     const IPtr<IResultsFlatDistLoad> initSurf = plateArea ? plateArea->GetInitSurfLoad() : nullptr;
@@ -427,6 +430,7 @@ TSolverStressSnapshot::TSolverStressSnapshot(TSolverStress& AService, std::share
     const TStressSource& source = FSources[size_t(s)];
     print.Add(source.PlateIndex);
     print.Add(int32_t(source.IsPlateArea));
+    print.Add(int32_t(source.IsActing));
     print.Add(int32_t(source.Init.size()));
     for (const TStressTriangle& t : source.Init) {
       for (int g = 0; g < 3; ++g) {
@@ -641,6 +645,18 @@ bool TSolverStressSnapshot::AddTriangles(const std::vector<TStressTriangle>& Tri
   return true;
 }
 
+int64_t TSolverStressSnapshot::AddUniformLevels(const TUniformSet& Set, int32_t Source, int32_t TargetArea,
+                                                int32_t TargetPoint, const double* Zs, int32_t Count, double* Main,
+                                                double* Add) const {
+  const TStressTargetNode& target = FTargets[size_t(TargetArea)].Nodes[size_t(TargetPoint)];
+  const bool isSame = IsSamePlate(Source, TargetArea);
+  int64_t terms = 0;
+  for (int32_t d = 0; d < Count; ++d)
+    terms += AddUniformSet(Set, FCalcLSUpper, isSame, TargetPoint, target.X, target.Y, target.JetBottom, Zs[d],
+                           Main[d], Add[d]);
+  return terms;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // A node's levels in one pass
 
@@ -702,9 +718,11 @@ bool TSolverStressSnapshot::EvaluateSigmaZ(int32_t AreaIndex, int32_t PointIndex
     if (!source.HasFlat) continue;  // adds exact zeros
     std::fill(mainS.begin(), mainS.end(), 0.0);
     std::fill(addS.begin(), addS.end(), 0.0);
-    const bool isDone = AddTriangles(source.Flat, source.FlatColumns, levels.Lanes, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
-                                     levels.Padded, levels.ZMax, mainS.data(), addS.data(), Stop, terms);
-    if (!isDone) {
+    if (FTargets[size_t(AreaIndex)].IsExact && source.HasFlatU) {
+      if (Stop && Stop->IsStopNow()) return false;
+      terms += AddUniformLevels(source.FlatU, s, AreaIndex, PointIndex, levels.Zs.data(), Count, mainS.data(), addS.data());
+    } else if (!AddTriangles(source.Flat, source.FlatColumns, levels.Lanes, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
+                             levels.Padded, levels.ZMax, mainS.data(), addS.data(), Stop, terms)) {
       FSigmaTerms.fetch_add(terms, std::memory_order_relaxed);
       return false;
     }
@@ -745,9 +763,8 @@ bool TSolverStressSnapshot::EvaluateInitialLoad(int32_t AreaIndex, int32_t Point
     if (!source.IsPlateArea || source.PlateIndex != own.PlateIndex) continue;
     std::fill(mainS.begin(), mainS.end(), 0.0);
     std::fill(addS.begin(), addS.end(), 0.0);
-    const bool isDone = AddTriangles(source.Init, source.InitColumns, levels.Lanes, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
-                                     levels.Padded, levels.ZMax, mainS.data(), addS.data(), Stop, terms);
-    if (!isDone) {
+    if (!AddTriangles(source.Init, source.InitColumns, levels.Lanes, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
+                             levels.Padded, levels.ZMax, mainS.data(), addS.data(), Stop, terms)) {
       if (FInitialTerms) FInitialTerms->fetch_add(terms, std::memory_order_relaxed);
       return false;
     }
@@ -879,7 +896,31 @@ double TSolverStressSnapshot::SigmaZ0(int32_t AreaIndex, int32_t PointIndex) con
     PointLoadSums(target, s, &Z, 1, &point);
     sum += point;
   }
-  return target.OwnSigma + kBoussinesqFactor * sum;
+  return (FTargets[size_t(AreaIndex)].IsExact ? SurfacePressure(AreaIndex, PointIndex) : target.OwnSigma) +
+         kBoussinesqFactor * sum;
+}
+
+double TSolverStressSnapshot::SurfacePressure(int32_t AreaIndex, int32_t PointIndex) const {
+  CheckNode(AreaIndex, PointIndex, "SurfacePressure");
+  const TStressTargetNode& target = FTargets[size_t(AreaIndex)].Nodes[size_t(PointIndex)];
+  if (!target.HasOwnSigma) raise("SurfacePressure: Sigma");
+  if (!FTargets[size_t(AreaIndex)].IsExact) return target.OwnSigma;
+  double sum = 0, weight = 0;
+  for (int32_t s = 0; s < int32_t(FSources.size()); ++s)
+    if (FSources[size_t(s)].HasFlatU && IsSamePlate(s, AreaIndex))
+      AddSurfacePressure(FSources[size_t(s)].FlatU, target.X, target.Y, sum, weight);
+  return weight > 0 ? sum / weight : target.OwnSigma;
+}
+
+double TSolverStressSnapshot::CapRise(int32_t AreaIndex, int32_t PointIndex, double P0, double Reach) const {
+  CheckNode(AreaIndex, PointIndex, "CapRise");
+  if (!FTargets[size_t(AreaIndex)].IsExact) return 0;
+  const TStressTargetNode& target = FTargets[size_t(AreaIndex)].Nodes[size_t(PointIndex)];
+  double rise = 0;
+  for (int32_t s = 0; s < int32_t(FSources.size()); ++s)
+    if (FSources[size_t(s)].HasFlatU && IsSamePlate(s, AreaIndex))
+      rise = std::max(rise, UniformCapRise(FSources[size_t(s)].FlatU, target.X, target.Y, P0, Reach));
+  return rise;
 }
 
 double TSolverStressSnapshot::Weight(int32_t AreaIndex, int32_t PointIndex, double Z) const {

@@ -11,8 +11,11 @@
 // Every const operation is safe from any number of threads.
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <functional>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -83,6 +86,54 @@ struct TStressLinearLoad {
   std::vector<std::pair<int32_t, double>> S;
 };
 
+// The depth at which a flexible plate's node takes its surface pressure: the mean of the plate's element
+// pressures about the node, weighted by their stress this far down (a node amid one pressure takes it whole, on
+// the plate's outline too). The pressure at the surface steps at a load's side, and the first rows, drawn from
+// the surface value to the stress below, stepped with it; the pressure about the node over the table's first
+// layer (the default step, as for a wall's level) is continuous in the node's place.
+inline constexpr double kSurfacePressureDepth = 0.2;
+
+// A loaded triangle of a flexible plate with one pressure over the whole of it, at one level.
+struct TUniformTriangle {
+  double TX[3], TY[3];
+  double P;    // pressure (Pa)
+  double Lev;  // level (m)
+  int32_t Ids[3];
+};
+
+// A side of the loaded triangles where the pressure changes: the stress of triangles of constant pressure is the
+// sum over their sides, and a side between two triangles of one pressure at one level adds nothing. P: the sum of
+// the pressures of the triangles on its left (running from A to B) less those on its right; One: the same count.
+struct TUniformEdge {
+  double AX, AY, BX, BY, Lev;
+  double P, One;
+};
+
+// The loaded triangles of one source, with the smallest and largest pressure among them, and their sides where the
+// pressure changes (Finish).
+struct TUniformSet {
+  std::vector<TUniformTriangle> Tris;
+  std::vector<TUniformEdge> Edges;
+  double Pmin = std::numeric_limits<double>::infinity(), Pmax = -std::numeric_limits<double>::infinity();
+  // A triangle of nodes Ids (their places by PointOf) with pressure P at level Lev.
+  void Add(double P, double Lev, const std::array<int32_t, 3>& Ids,
+           const std::function<common::TLPoint(int32_t)>& PointOf);
+  void Finish();
+};
+
+// The triangles of a flat load that holds its element pressures, over the area's mesh at the level Lev; False
+// (and nothing made) when it holds none for this mesh.
+bool MakeUniformFlatSet(IResultsMesh& Mesh, IResultsFlatDistLoad& Load, double Lev, TUniformSet& Out);
+// Adds the set's stress at level Z under (X, Y) by the CalcLSUpper table, without the factor c; levels lowered
+// to JetBottom. The number of triangles taken.
+int64_t AddUniformSet(const TUniformSet& Set, TCalcLSUpper Upper, bool IsSamePlate, int32_t OwnId, double X,
+                      double Y, double JetBottom, double Z, double& Main, double& Add);
+// The weighted sum of the set's pressures about (X, Y) and the sum of the weights (see kSurfacePressureDepth).
+void AddSurfacePressure(const TUniformSet& Set, double X, double Y, double& Sum, double& Weight);
+// The largest of (P − P0)·w over the set's triangles, w being 1 within Reach of (X, Y), falling linearly to 0 at
+// 2·Reach (a triangle holding the point is at distance 0); 0 when none lies above P0.
+double UniformCapRise(const TUniformSet& Set, double X, double Y, double P0, double Reach);
+
 struct TStressSource {
   int32_t PlateIndex = -1;
   bool IsActing = false;
@@ -93,6 +144,9 @@ struct TStressSource {
   TStressColumns FlatColumns, InitColumns;
   std::vector<TStressPointLoad> Points;
   std::vector<TStressLinearLoad> Lines;
+  // A flexible plate's loads element by element, for the nodes of flexible plates (HasFlatU: there are some).
+  bool HasFlatU = false;
+  TUniformSet FlatU;
 };
 
 // A node of an area as the target of the stress.
@@ -109,6 +163,7 @@ struct TStressTargetNode {
 };
 
 struct TStressTargetArea {
+  bool IsExact = false;  // a flexible plate's area: takes the element-wise loads of flexible plates
   std::vector<TStressTargetNode> Nodes;
   std::vector<IPtr<IBorehole>> Boreholes;  // holds the boreholes the nodes point at
 };
@@ -124,6 +179,17 @@ struct ISolverStressSnapshot : virtual ISolverStress {
   virtual int64_t GetSigmaTermCount() = 0;
 };
 
+// The surface pressure and the bound of the stress under a node of a flexible plate, taken from the plate's
+// element pressures (both continuous in the node's place). Elsewhere the node's own pressure and no rise.
+struct ISolverStressNear : virtual common::IInterface {
+  static constexpr TGUID IID = guid("{9D4B2E67-1A3C-4F85-B0D9-6E7C3A5F2B81}");
+  // The plate's pressure at the node, without the point loads that SigmaZ0 adds.
+  virtual double GetSurfacePressure(int32_t AreaIndex, int32_t PointIndex) = 0;
+  // How far the largest element pressure of the node's plate within Reach of the node (falling to none at
+  // 2·Reach) lies above P0; 0 when none does.
+  virtual double GetCapRise(int32_t AreaIndex, int32_t PointIndex, double P0, double Reach) = 0;
+};
+
 // What the stress service offers beyond the reference answers.
 struct ISolverStressSnapshotSource : virtual common::IInterface {
   static constexpr TGUID IID = guid("{2E6A9F41-8C07-4B3D-B5E2-91D0A6C47F18}");
@@ -131,19 +197,29 @@ struct ISolverStressSnapshotSource : virtual common::IInterface {
   virtual IPtr<ISolverStressSnapshot> TakeSnapshot() = 0;
 };
 
-class TSolverStressSnapshot : public common::TInterfacedObject, public virtual ISolverStressSnapshot {
+class TSolverStressSnapshot : public common::TInterfacedObject,
+                              public virtual ISolverStressSnapshot,
+                              public virtual ISolverStressNear {
  public:
   // Reads everything from the reference service's model, results and settings. AInitial is the service's
   // initial-load store, replaced by an empty one when what it was computed from has changed.
   TSolverStressSnapshot(TSolverStress& AService, std::shared_ptr<TStressInitialStore>& AInitial,
                         std::atomic<int64_t>* AInitialTermCounter);
-  RV_INTERFACES(TInterfacedObject, ISolverStressSnapshot)
+  RV_INTERFACES(TInterfacedObject, ISolverStressSnapshot, ISolverStressNear)
 
   TStressRec InitialLoadRec(int32_t AreaIndex, int32_t PointIndex, double Z) const;
   TStressRec SigmaZRec(int32_t AreaIndex, int32_t PointIndex, double Z) const;
   double InitialLoad0(int32_t AreaIndex, int32_t PointIndex) const;
   double SigmaZ0(int32_t AreaIndex, int32_t PointIndex) const;
   double Weight(int32_t AreaIndex, int32_t PointIndex, double Z) const;
+  double SurfacePressure(int32_t AreaIndex, int32_t PointIndex) const;
+  double CapRise(int32_t AreaIndex, int32_t PointIndex, double P0, double Reach) const;
+  double GetSurfacePressure(int32_t AreaIndex, int32_t PointIndex) override {
+    return SurfacePressure(AreaIndex, PointIndex);
+  }
+  double GetCapRise(int32_t AreaIndex, int32_t PointIndex, double P0, double Reach) override {
+    return CapRise(AreaIndex, PointIndex, P0, Reach);
+  }
 
   TStressRec InitialLoadRec(int32_t AreaIndex, int32_t PointIndex, double Z) override {
     return std::as_const(*this).InitialLoadRec(AreaIndex, PointIndex, Z);
@@ -212,6 +288,9 @@ class TSolverStressSnapshot : public common::TInterfacedObject, public virtual I
                     int32_t TargetPoint, const double* Zs, int32_t Count, int32_t Padded, double ZMax, double* Main,
                     double* Add, const common::TStopQuery* Stop, int64_t& Terms) const;
   int32_t ModeOf(int32_t Source, int32_t TargetArea) const;
+  // Adds a flexible plate's loads element by element at all levels into Main and Add; the term count.
+  int64_t AddUniformLevels(const TUniformSet& Set, int32_t Source, int32_t TargetArea, int32_t TargetPoint,
+                           const double* Zs, int32_t Count, double* Main, double* Add) const;
   // Stores values by level bits, keeping what is there.
   static void Store(TStressNodeStore& Node, const double* Zs, const TStressRec* Values, int32_t Count);
   static bool Find(const TStressNodeStore& Node, double Z, TStressRec& Value);

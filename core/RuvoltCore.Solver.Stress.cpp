@@ -1,8 +1,12 @@
 #include "RuvoltCore.Solver.Stress.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <map>
+#include <tuple>
 
 #include "Common.Helper.Float.h"
 #include "Common.Math.Integral.h"
@@ -87,6 +91,185 @@ double TSolverStress::PointLoadKernel(double X, double Y, double PX, double PY, 
   // 1 cm down), so such a row jumped with the node's place.
   const double h2 = std::max(hx * hx + hy * hy, 1e-6);
   return std::min(BoussinesqTerm(F, h2, DZ), F / (0.01 * 0.01));
+}
+
+namespace {
+
+// The part of the uniform triangle kernel over the wedge from the foot of the perpendicular (length H > 0) from
+// the node onto a side's line to the point T along it, in closed form: with R = √(H² + T² + DZ²),
+// (atan(T / H) − atan(DZ·T / (H·R)) + DZ·H·T / ((H² + DZ²)·R)) / 3, odd in T.
+double wedgeIntegral(double H, double T, double DZ) {
+  const double R = std::sqrt(H * H + T * T + DZ * DZ);
+  return (std::atan2(T, H) - std::atan2(DZ * T, H * R) + DZ * H * T / ((H * H + DZ * DZ) * R)) / 3;
+}
+
+// The distance from (X, Y) to the triangle (0 inside it or on its sides).
+double distanceToTriangle(double X, double Y, const double (&TX)[3], const double (&TY)[3]) {
+  double ax[3], ay[3];
+  for (int v = 0; v < 3; ++v) ax[v] = TX[v] - X, ay[v] = TY[v] - Y;
+  double best = std::numeric_limits<double>::infinity();
+  int positive = 0, negative = 0;
+  for (int v = 0; v < 3; ++v) {
+    const int w = (v + 1) % 3;
+    const double ex = ax[w] - ax[v], ey = ay[w] - ay[v];
+    const double cross = ax[v] * ey - ay[v] * ex;
+    if (cross > 0) ++positive;
+    if (cross < 0) ++negative;
+    const double len2 = ex * ex + ey * ey;
+    const double t = len2 > 0 ? std::clamp(-(ax[v] * ex + ay[v] * ey) / len2, 0.0, 1.0) : 0.0;
+    best = std::min(best, std::hypot(ax[v] + t * ex, ay[v] + t * ey));
+  }
+  return positive == 0 || negative == 0 ? 0 : best;
+}
+
+// The kernel over the triangle of the node and the side from A to B (offsets from the node), signed: positive
+// when the node lies on the side's left.
+double sideIntegral(double AX, double AY, double BX, double BY, double DZ) {
+  const double ex = BX - AX, ey = BY - AY, len = std::hypot(ex, ey);
+  if (!(len > 0)) return 0;
+  const double ux = ex / len, uy = ey / len;
+  const double h = AX * uy - AY * ux;  // the node's distance from the side's line, negative on its left
+  if (std::fabs(h) <= 1e-12 * len) return 0;
+  const double part = wedgeIntegral(std::fabs(h), BX * ux + BY * uy, DZ) - wedgeIntegral(std::fabs(h), AX * ux + AY * uy, DZ);
+  return h > 0 ? part : -part;
+}
+
+}  // namespace
+
+double TSolverStress::UniformTriangleKernel(double X, double Y, const double (&TX)[3], const double (&TY)[3],
+                                            double DZ) {
+  if (!(DZ > 0)) return 0;
+  // Signed wedges from the node over the three sides add up to the triangle; offsets from the node lose nothing
+  // at the site.
+  double sum = 0;
+  for (int v = 0; v < 3; ++v) {
+    const int w = (v + 1) % 3;
+    sum += sideIntegral(TX[v] - X, TY[v] - Y, TX[w] - X, TY[w] - Y, DZ);
+  }
+  return triangleDeterminant(TX, TY) < 0 ? -sum : sum;
+}
+
+void TUniformSet::Add(double P, double Lev, const std::array<int32_t, 3>& Ids,
+                      const std::function<common::TLPoint(int32_t)>& PointOf) {
+  TUniformTriangle T{{}, {}, P, Lev, {Ids[0], Ids[1], Ids[2]}};
+  for (int v = 0; v < 3; ++v) {
+    const common::TLPoint p = PointOf(Ids[size_t(v)]);
+    T.TX[v] = p.X;
+    T.TY[v] = p.Y;
+  }
+  Tris.push_back(T);
+  Pmin = std::min(Pmin, T.P);
+  Pmax = std::max(Pmax, T.P);
+}
+
+void TUniformSet::Finish() {
+  // Each triangle's sides counter-clockwise, keyed by their nodes (the lower first) and level.
+  struct TKey {
+    int32_t A, B;
+    double Lev;
+    bool operator<(const TKey& O) const { return std::tie(A, B, Lev) < std::tie(O.A, O.B, O.Lev); }
+  };
+  std::map<TKey, TUniformEdge> sides;
+  for (const TUniformTriangle& t : Tris) {
+    const bool isClockwise = triangleDeterminant(t.TX, t.TY) < 0;
+    for (int v = 0; v < 3; ++v) {
+      int a = v, b = (v + 1) % 3;
+      if (isClockwise) std::swap(a, b);
+      const double sign = t.Ids[a] < t.Ids[b] ? 1 : -1;
+      if (sign < 0) std::swap(a, b);
+      TUniformEdge& e = sides.try_emplace(TKey{t.Ids[a], t.Ids[b], t.Lev},
+                                          TUniformEdge{t.TX[a], t.TY[a], t.TX[b], t.TY[b], t.Lev, 0, 0})
+                            .first->second;
+      e.P += sign * t.P;
+      e.One += sign;
+    }
+  }
+  Edges.clear();
+  for (const auto& side : sides)
+    if (side.second.P != 0 || side.second.One != 0) Edges.push_back(side.second);
+}
+
+bool MakeUniformFlatSet(IResultsMesh& Mesh, IResultsFlatDistLoad& Load, double Lev, TUniformSet& Out) {
+  const auto inner = dynamic_cast<IInnerResultsFlatDistLoad*>(&Load);
+  if (!inner || inner->GetElemSigmas().size() != size_t(Mesh.GetElemCount()) || Mesh.GetElemCount() == 0)
+    return false;
+  const std::vector<double>& sigmas = inner->GetElemSigmas();
+  Out = TUniformSet{};
+  Out.Tris.reserve(sigmas.size());
+  for (int32_t k = 0; k < Mesh.GetElemCount(); ++k) {
+    const TMeshElem e = Mesh.GetElem(k);
+    Out.Add(sigmas[size_t(k)], Lev, {e.Point1Index, e.Point2Index, e.Point3Index},
+            [&](int32_t Id) { return Mesh.GetPoint(Id); });
+  }
+  Out.Finish();
+  return true;
+}
+
+int64_t AddUniformSet(const TUniformSet& Set, TCalcLSUpper Upper, bool IsSamePlate, int32_t OwnId, double X,
+                      double Y, double JetBottom, double Z, double& Main, double& Add) {
+  // Over the sides where the pressure changes: the loads' stress (P) and that of the pressure 1 over all the
+  // triangles (One).
+  int64_t terms = 0;
+  double sumP = 0, sumOne = 0;
+  for (const TUniformEdge& e : Set.Edges) {
+    const double dz = std::min(e.Lev, JetBottom) - Z;
+    if (isBelowZero(dz) || !(dz > 0)) continue;
+    const double K = sideIntegral(e.AX - X, e.AY - Y, e.BX - X, e.BY - Y, dz);
+    sumP += e.P * K;
+    sumOne += e.One * K;
+    ++terms;
+  }
+  if (!IsSamePlate) {
+    Add += sumP;
+    return terms;
+  }
+  switch (Upper) {
+    case clsuMin:
+      Main += Set.Pmin * sumOne;
+      Add += sumP - Set.Pmin * sumOne;
+      break;
+    case clsuMax:
+      Main += Set.Pmax * sumOne;
+      Add -= Set.Pmax * sumOne - sumP;
+      break;
+    case clsuNeighbors: {
+      // The node's own triangles go to the main part, the rest to the other.
+      double own = 0;
+      for (const TUniformTriangle& t : Set.Tris) {
+        if (t.Ids[0] != OwnId && t.Ids[1] != OwnId && t.Ids[2] != OwnId) continue;
+        const double dz = std::min(t.Lev, JetBottom) - Z;
+        if (isBelowZero(dz)) continue;
+        own += t.P * TSolverStress::UniformTriangleKernel(X, Y, t.TX, t.TY, dz);
+        ++terms;
+      }
+      Main += own;
+      Add += sumP - own;
+      break;
+    }
+    default:
+      Main += sumP;
+      break;
+  }
+  return terms;
+}
+
+void AddSurfacePressure(const TUniformSet& Set, double X, double Y, double& Sum, double& Weight) {
+  for (const TUniformEdge& e : Set.Edges) {
+    const double K = sideIntegral(e.AX - X, e.AY - Y, e.BX - X, e.BY - Y, kSurfacePressureDepth);
+    Sum += e.P * K;
+    Weight += e.One * K;
+  }
+}
+
+double UniformCapRise(const TUniformSet& Set, double X, double Y, double P0, double Reach) {
+  double rise = 0;
+  for (const TUniformTriangle& t : Set.Tris) {
+    if (!(t.P - P0 > rise)) continue;
+    const double d = distanceToTriangle(X, Y, t.TX, t.TY);
+    const double w = Reach > 0 ? std::clamp(2 - d / Reach, 0.0, 1.0) : d == 0 ? 1.0 : 0.0;
+    rise = std::max(rise, (t.P - P0) * w);
+  }
+  return rise;
 }
 
 namespace {
@@ -187,6 +370,19 @@ bool TSolverStress::IsSamePlate(int32_t Source, const TTarget& Target) {
   const int32_t plate = FResults->GetArea(Source)->GetGeometry()->GetPlateIndex();
   if (plate != -1) return plate == Target.PlateIndex;
   return Target.PlateIndex == -1 && Source == Target.AreaIndex;
+}
+
+bool TSolverStress::IsExactTarget(const TTarget& Target) {
+  return Target.PlateIndex != -1 && PlateTypeOf(Target.PlateIndex) == ptFlexible;
+}
+
+bool TSolverStress::UniformFlatSetOf(int32_t Source, TUniformSet& Out) {
+  const IPtr<IResultsArea> area = FResults->GetArea(Source);
+  const int32_t plate = area->GetGeometry()->GetPlateIndex();
+  if (plate == -1 || !IsActingDirectly(Source)) return false;
+  const auto plateArea = Supports<IResultsPlateArea>(area);
+  const IPtr<IResultsFlatDistLoad> flat = plateArea ? plateArea->GetSurfLoad() : area->GetFlatLoad();
+  return flat && MakeUniformFlatSet(*area->GetMesh(), *flat, PlateZ(plate), Out);
 }
 
 double TSolverStress::PointLoadSum(const TTarget& Target, int32_t Source, double Z) {
@@ -296,6 +492,12 @@ TStressRec TSolverStress::FlatLoadContribution(int32_t Source, const IPtr<IResul
     pmax = std::max(pmax, Load->GetSigma(k));
   }
   if (std::isinf(pmin) || std::isinf(pmax)) return rec;
+  if (TUniformSet set; IsExactTarget(Target) && UniformFlatSetOf(Source, set)) {
+    AddUniformSet(set, FSettings->GetCalc()->GetCalcLSUpper(), IsSamePlate(Source, Target), Target.PointIndex,
+                  Target.X, Target.Y, Target.JetBottom, Z, rec.SigmaMain, rec.SigmaAdd);
+    if (IsWithLoads) rec.SigmaAdd += PointLoadSum(Target, Source, Z) + LinearLoadSum(Target, Source, Z);
+    return TStressRec::Make(rec.SigmaMain * kBoussinesqFactor, rec.SigmaAdd * kBoussinesqFactor);
+  }
   const IPtr<IResultsArea> area = FResults->GetArea(Source);
   const IPtr<IResultsMesh> mesh = area->GetMesh();
   const int32_t plate = area->GetGeometry()->GetPlateIndex();
@@ -367,7 +569,8 @@ double TSolverStress::SigmaZ(int32_t AreaIndex, int32_t PointIndex, double Z) {
 double TSolverStress::SigmaZ0(int32_t AreaIndex, int32_t PointIndex) {
   const IPtr<IResultsArea> area = FResults->GetArea(AreaIndex);
   const auto plateArea = Supports<IResultsPlateArea>(area);
-  const double own = (plateArea ? plateArea->GetSurfLoad() : area->GetFlatLoad())->GetSigma(PointIndex);
+  (void)plateArea;
+  const double own = GetSurfacePressure(AreaIndex, PointIndex);
   const TTarget target = MakeTarget(AreaIndex, PointIndex);
   const double Z = target.PlateIndex == -1 ? area->GetGeology()->GetBorehole(PointIndex)->GetPosition()->GetZ()
                                            : PlateZ(target.PlateIndex);
@@ -377,6 +580,29 @@ double TSolverStress::SigmaZ0(int32_t AreaIndex, int32_t PointIndex) {
   double sum = PointLoadSum(target, -1, Z) + LinearLoadSum(target, -1, Z, true);
   for (int32_t s = 0; s < FResults->GetAreaCount(); ++s) sum += PointLoadSum(target, s, Z);
   return own + kBoussinesqFactor * sum;
+}
+
+double TSolverStress::GetSurfacePressure(int32_t AreaIndex, int32_t PointIndex) {
+  const IPtr<IResultsArea> area = FResults->GetArea(AreaIndex);
+  const auto plateArea = Supports<IResultsPlateArea>(area);
+  const double own = (plateArea ? plateArea->GetSurfLoad() : area->GetFlatLoad())->GetSigma(PointIndex);
+  const TTarget target = MakeTarget(AreaIndex, PointIndex);
+  if (!IsExactTarget(target)) return own;
+  double sum = 0, weight = 0;
+  for (int32_t s = 0; s < FResults->GetAreaCount(); ++s)
+    if (TUniformSet set; IsSamePlate(s, target) && UniformFlatSetOf(s, set))
+      AddSurfacePressure(set, target.X, target.Y, sum, weight);
+  return weight > 0 ? sum / weight : own;
+}
+
+double TSolverStress::GetCapRise(int32_t AreaIndex, int32_t PointIndex, double P0, double Reach) {
+  const TTarget target = MakeTarget(AreaIndex, PointIndex);
+  if (!IsExactTarget(target)) return 0;
+  double rise = 0;
+  for (int32_t s = 0; s < FResults->GetAreaCount(); ++s)
+    if (TUniformSet set; IsSamePlate(s, target) && UniformFlatSetOf(s, set))
+      rise = std::max(rise, UniformCapRise(set, target.X, target.Y, P0, Reach));
+  return rise;
 }
 
 double TSolverStress::Weight(int32_t AreaIndex, int32_t PointIndex, double Z) {

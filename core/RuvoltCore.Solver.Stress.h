@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <vector>
 
 #include "RuvoltCore.Lib.Extended.h"
 #include "RuvoltCore.Solver.Stress.Snapshot.h"
@@ -42,10 +44,11 @@ inline double BoussinesqTerm(double p, double h2, double dz) {
 
 class TSolverStress : public common::TInterfacedObject,
                       public virtual ISolverStress,
+                      public virtual ISolverStressNear,
                       public virtual ISolverStressSnapshotSource {
  public:
   TSolverStress(const IPtr<IModel>& AModel, const IPtr<IResults>& AResults, const IPtr<ISettings>& ASettings);
-  RV_INTERFACES(TInterfacedObject, ISolverStress, ISolverStressSnapshotSource)
+  RV_INTERFACES(TInterfacedObject, ISolverStress, ISolverStressNear, ISolverStressSnapshotSource)
 
   // The fast path: a snapshot of the present results (after the loads stage, and whenever a plate solver has
   // written new pressures). The initial load's answers carry over to the next snapshot while its data stay.
@@ -61,10 +64,16 @@ class TSolverStress : public common::TInterfacedObject,
   double SigmaZ0(int32_t AreaIndex, int32_t PointIndex) override;
   double Weight(int32_t AreaIndex, int32_t PointIndex, double Z) override;
 
+  double GetSurfacePressure(int32_t AreaIndex, int32_t PointIndex) override;
+  double GetCapRise(int32_t AreaIndex, int32_t PointIndex, double P0, double Reach) override;
+
   // The kernels, open for the tests and the fast path. Node (X, Y); results without the factor c.
   // Triangle (X1..Y3) with vertex pressures and one depth, three-point Gauss rule.
   static double TriangleKernel(double X, double Y, const double (&TX)[3], const double (&TY)[3],
                                const double (&P)[3], const double (&DZ)[3]);
+  // A triangle under the constant pressure 1, depth DZ, in closed form (exact at any distance and depth); 0 when
+  // DZ is not above 0.
+  static double UniformTriangleKernel(double X, double Y, const double (&TX)[3], const double (&TY)[3], double DZ);
   // A force F at (PX, PY), depth DZ: the point solution, a node within 1 mm taking that of a node 1 mm away;
   // never more than F / 0.0001.
   static double PointLoadKernel(double X, double Y, double PX, double PY, double F, double DZ);
@@ -96,6 +105,11 @@ class TSolverStress : public common::TInterfacedObject,
   // A loaded triangle's level, lowered to the bottom of the jet layers under the target node when asked.
   double LoweredLevel(const TTarget& Target, double Level);
   bool IsSamePlate(int32_t Source, const TTarget& Target);
+  // Whether the node's soil takes the loads of flexible plates element by element, exactly: a node of a
+  // flexible plate.
+  bool IsExactTarget(const TTarget& Target);
+  // The element-wise triangles of a source's flat load for such a node; False when it has none.
+  bool UniformFlatSetOf(int32_t Source, TUniformSet& Out);
   // Contribution of a distributed load (InitLoad) or a flat load (SurfLoad / FlatLoad) of source area s.
   TStressRec DistLoadContribution(int32_t Source, const IPtr<IResultsDistLoad>& Load, bool IsWithLoads,
                                   double Z, const TTarget& Target);

@@ -255,7 +255,7 @@ struct TLoadedRectangle {
 // (within the snap, where the column's node stands on a side) and its rows carry the stress of the loaded
 // rectangles (Loads) and the columns' footprints, each by Newmark's corner factors; the layerwise summation of
 // that stress over the node's own rows, moduli and compressible thickness gives its settlement within 1 %.
-// As in the run, the loaded rectangles' stress is capped by the node's own pressure. Own: the pressure of the base's own row (NaN: the row as the run has it); Rows: the rows' bound beyond 1 %, Pa.
+// As in the run, the loaded rectangles' stress is capped by the node's own pressure or a higher one about it. Own: the pressure of the base's own row (NaN: the row as the run has it); Rows: the rows' bound beyond 1 %, Pa.
 // The node's settlement.
 double expectTheLoadedSquaresUnderAColumn(TSyntheticRun& Run, const TPlaneTransform& Frame,
                                           const std::vector<std::pair<double, double>>& Columns,
@@ -299,8 +299,19 @@ double expectTheLoadedSquaresUnderAColumn(TSyntheticRun& Run, const TPlaneTransf
     if (!(Z > 1e-9)) return std::isnan(Own) ? node->GetLayer(0)->GetSzp1() : Own;  // the base's own row
     double sigma = 0;
     for (const TLoadedRectangle& r : Loads) sigma += rectangleStress(r.Q, r.X1 - x, r.X2 - x, r.Y1 - y, r.Y2 - y, Z);
-    // The loaded surface's stress never exceeds the node's own pressure (the base's row), the columns' apart.
-    sigma = std::min(sigma, node->GetLayer(0)->GetSzp1());
+    // The loaded surface's stress never exceeds the node's own pressure (the base's row), raised to a higher
+    // pressure of the plate within Z of the node (falling to none at 2·Z); the columns' apart.
+    const double own = node->GetLayer(0)->GetSzp1();
+    double cap = own;
+    for (const TLoadedRectangle& r : Loads) {
+      double pressure = 0;
+      for (const TLoadedRectangle& o : Loads)
+        if (o.X1 <= (r.X1 + r.X2) / 2 && (r.X1 + r.X2) / 2 <= o.X2 && o.Y1 <= (r.Y1 + r.Y2) / 2 && (r.Y1 + r.Y2) / 2 <= o.Y2)
+          pressure += o.Q;
+      const double d = std::hypot(std::max({0.0, r.X1 - x, x - r.X2}), std::max({0.0, r.Y1 - y, y - r.Y2}));
+      cap = std::max(cap, own + (pressure - own) * std::clamp(2 - d / Z, 0.0, 1.0));
+    }
+    sigma = std::min(sigma, cap);
     for (const auto& [cx, cy] : placed)
       sigma += rectangleStress(q, cx - at.X - a / 2, cx - at.X + a / 2, cy - at.Y - a / 2, cy - at.Y + a / 2, Z);
     return sigma;
@@ -342,13 +353,11 @@ TEST(ColumnOnAFlexiblePlate, TheLargestIsTheColumnsLoadedSquare) {
 // settlement under it is its footprint's by the closed form and continuous in the distance (neighbours within
 // 1 %). Before, a column on a side had no node and its peak was sampled a ring (0.1 m) away, 15 % lower.
 // The first column is moved: off the left side of a 6 × 6 m load of 50 kPa (outside the load), or up from the
-// plate's bottom side. On the load's side the side's nodes carry the load's 70 kPa into the triangles beyond it
-// (a node's flat load is the largest of its triangles'), about 4.4 kPa more in the rows than the closed form.
-// Beyond the snap from the load's side the column's node leaves the side for the column and its own pressure
-// falls from 70 to 20 kPa, which caps the loaded triangles' stress in its rows (the closed form capped alike
-// holds there): the load's half (25 kPa near the top) drops out and the settlement steps by 3.6 %. That step
-// belongs to the flat load and the cap, as for any node a hair off a load's side; it is bounded here so that it
-// does not grow unseen.
+// plate's bottom side. The plate's loads are taken element by element, so the rows carry the closed form on the
+// side and beyond it alike, and the node's surface value is the pressure about it, continuous as it leaves the
+// side: the settlement goes on within 1 %. Before, the side's nodes carried the load's 70 kPa into the triangles
+// beyond it, and beyond the snap the node's own 20 kPa capped the loaded triangles' stress in its rows: the
+// settlement stepped by 3.6 %.
 TEST(ColumnOnAFlexiblePlate, AColumnOnASideHasItsNode) {
   const TPlaneTransform frames[] = {{}, {13 * M_PI / 180, 30, 20, 512345.678, 6012345.912}};
   const double snap = 0.001;
@@ -378,15 +387,154 @@ TEST(ColumnOnAFlexiblePlate, AColumnOnASideHasItsNode) {
         TransformModel(model, frames[frame]);
         run.Execute();
         ASSERT_EQ(run.Failure, "");
-        const bool isOnTheLoadsSide = !isOutline && k < 1;
-        const double under =
-            expectTheLoadedSquaresUnderAColumn(run, frames[frame], columns, loads, NAN, 0, isOnTheLoadsSide ? 5000 : 500);
+        const double under = expectTheLoadedSquaresUnderAColumn(run, frames[frame], columns, loads, NAN, 0, 500);
         if (std::isfinite(previous)) {
-          EXPECT_NEAR(under / previous, 1, !isOutline && k > 1 && k < 2 ? 0.04 : 0.01);
+          EXPECT_NEAR(under / previous, 1, 0.01);
         }
         previous = under;
       }
     }
+}
+
+
+// A triangle under a constant pressure in closed form against Newmark's rectangles: a rectangle of 3 × 2 m cut
+// along a diagonal into two triangles, turned by 13° and 45° at the site, under a node inside, on a side, on a
+// corner, a hair beyond a side and far off, from 1 mm to 30 m down; the sum over the plane of the kernel's stress
+// is the pressure.
+TEST(UniformTriangleKernel, TwoTrianglesAreNewmarksRectangle) {
+  const double ox = 512345.678, oy = 6012345.912;
+  for (const double turn : {0.0, 13 * M_PI / 180, M_PI / 4}) {
+    SCOPED_TRACE(turn);
+    const double c = std::cos(turn), s = std::sin(turn);
+    const auto place = [&](double U, double V) { return std::pair{ox + U * c - V * s, oy + U * s + V * c}; };
+    const double u1 = -1.2, u2 = 1.8, v1 = -0.7, v2 = 1.3;
+    const auto [ax, ay] = place(u1, v1);
+    const auto [bx, by] = place(u2, v1);
+    const auto [cx, cy] = place(u2, v2);
+    const auto [dx, dy] = place(u1, v2);
+    const double t1x[3] = {ax, bx, cx}, t1y[3] = {ay, by, cy}, t2x[3] = {ax, dx, cx}, t2y[3] = {ay, dy, cy};
+    for (const auto& [u, v] : {std::pair{0.0, 0.0}, {u2, 0.3}, {u1, v1}, {u2 + 1e-3, 0.3}, {0.4, v2 - 1e-7}, {9.0, -7.0}})
+      for (const double z : {0.001, 0.01, 0.2, 1.0, 5.0, 30.0}) {
+        SCOPED_TRACE(::testing::Message() << u << " " << v << " z " << z);
+        const auto [x, y] = place(u, v);
+        const double sigma = kBoussinesqFactor * (TSolverStress::UniformTriangleKernel(x, y, t1x, t1y, z) +
+                                                  TSolverStress::UniformTriangleKernel(x, y, t2x, t2y, z));
+        const double expected = rectangleStress(1, u1 - u, u2 - u, v1 - v, v2 - v, z);
+        // The place at the site is known to about 1e-9 m, on a side the stress changes by about 1 / (π·z) a metre.
+        EXPECT_NEAR(sigma, expected, 1e-9 / z + 1e-9 * expected);
+      }
+  }
+}
+
+// The raft of 30 × 18 m under 20 kPa with a 6 × 6 m load of 50 kPa, meshed by Side, and a node drawn (by a
+// column of 1 N, whose footprint presses nothing worth counting) at D left of the load's left side, outside
+// it. Its settlement, the plate's largest and mean, and the node's rows.
+struct TSideSweep {
+  double Node = NAN, Largest = NAN, Mean = NAN;
+  std::vector<double> Depths, Rows;  // below the base, and the rows' Szp
+  double X = NAN, Y = NAN;           // the node in the drawing's own frame
+};
+
+TSideSweep settlementBesideALoadsSide(double Side, double D, bool IsLoadMoved, const TPlaneTransform& Frame,
+                                      std::string& Failure) {
+  TSyntheticRun run(Side);
+  const auto model = run.Project->GetModel();
+  const auto plate = AddConcretePlate(model, ptFlexible);
+  const auto outline = plate->GetPolygons()->AddNew()->GetPoints();
+  for (const auto& [x, y] : {std::pair{15.0, 11.0}, {45.0, 11.0}, {45.0, 29.0}, {15.0, 29.0}}) outline->AddNew(x, y);
+  model->GetLoads()->GetPlateLoads()->AddNew(plate, 20e3);
+  const double nodeX = IsLoadMoved ? 21.3 : 21.3 - D, loadX = IsLoadMoved ? 21.3 + D : 21.3, nodeY = 17.1;
+  model->GetLoads()->GetPointLoads()->AddNew(nodeX, nodeY, 1.0, 0, 0);
+  const IPtr<common::IKVPolygon> polygon = Make<common::TKVPolygon>();
+  for (const auto& [u, v] : {std::pair{0.0, 14.0}, {6.0, 14.0}, {6.0, 20.0}, {0.0, 20.0}})
+    polygon->GetPoints()->AddNew(loadX + u, v);
+  model->GetLoads()->GetAreaLoads()->AddNew(polygon, -2, 50e3);
+  TransformModel(model, Frame);
+  run.Execute();
+  Failure = run.Failure;
+  if (!run.Failure.empty()) return {};
+  double px = nodeX, py = nodeY;
+  Frame.Apply(px, py);
+  const auto area = run.Results->GetArea(0);
+  int32_t best = -1;
+  double nearest = INFINITY;
+  for (int32_t i = 0; i < area->GetMesh()->GetPointCount(); ++i) {
+    const common::TLPoint p = area->GetMesh()->GetPoint(i);
+    if (const double d = std::hypot(p.X - px, p.Y - py); d < nearest) nearest = d, best = i;
+  }
+  EXPECT_LT(nearest, 1e-3 + 1e-6);
+  const auto summary = run.Results->GetResultsManager()->GetPlateSummary(0);
+  TSideSweep result;
+  result.Node = area->GetSoil()->GetSoilNode(best)->GetSettlement();
+  result.Largest = summary->GetSpMax();
+  result.Mean = summary->GetSpAvg();
+  const auto node = common::Supports<IResultsSoilNodeLayerwiseSummation>(area->GetSoil()->GetSoilNode(best));
+  if (node && node->GetLayerCount() > 0) {
+    const double base = node->GetLayer(0)->GetH1();
+    for (int32_t k = 0; k < node->GetLayerCount(); ++k) {
+      result.Depths.push_back(node->GetLayer(k)->GetH2() - base);
+      result.Rows.push_back(node->GetLayer(k)->GetSzp2());
+    }
+  }
+  // The node's place in the drawing's frame.
+  const common::TLPoint at = area->GetMesh()->GetPoint(best);
+  const double c = std::cos(Frame.Angle), s = std::sin(Frame.Angle);
+  const double ux = at.X - Frame.CentreX - Frame.ShiftX, uy = at.Y - Frame.CentreY - Frame.ShiftY;
+  result.X = Frame.CentreX + ux * c + uy * s;
+  result.Y = Frame.CentreY - ux * s + uy * c;
+  return result;
+}
+
+// A node at D outside a load's side, on the side (and within the snap, 1 mm), a hair beyond the snap and on to an
+// element away: its rows are Newmark's for the plate's and the load's rectangles (within 2 % up to 1 cm from the
+// side, and within 1 % from 4 m down, below the first rows, which follow the surface value, wherever the node
+// is), and its settlement, the plate's largest and mean are continuous near the side (neighbours within 1 %);
+// meshes of 2 m and 1 m agree on the side. At the origin and turned 13° at the site; moving the load instead gives the same. Before, the node's
+// own pressure stepped from the load's 70 kPa to the 20 kPa beyond as it left the side, and as the surface value
+// and the bound of its rows it took the load's half out of every row near the top: 13.7 mm on the side, 2.4 mm
+// a hair beyond it.
+TEST(LoadSideOnAFlexiblePlate, ANodeAHairOffALoadsSideSettlesAsOneOnIt) {
+  const TPlaneTransform frames[] = {{}, {13 * M_PI / 180, 30, 20, 512345.678, 6012345.912}};
+  const double snap = 0.001;
+  struct TCase {
+    double Side;
+    bool IsLoadMoved;
+    int Frame;
+  };
+  double onTheSide[2] = {NAN, NAN};
+  for (const TCase& c : {TCase{2, false, 0}, TCase{2, false, 1}, TCase{1, false, 1}, TCase{2, true, 1}}) {
+    SCOPED_TRACE(::testing::Message() << "mesh " << c.Side << (c.IsLoadMoved ? ", the load moved" : ", the node moved")
+                                      << (c.Frame ? ", turned at the site" : ""));
+    TSideSweep previous;
+    for (const double d : {0.0, 0.5 * snap, 0.99 * snap, 1.01 * snap, 1.5 * snap, 2 * snap, 5 * snap, 0.01, 0.1,
+                           c.Side / 2, c.Side}) {
+      SCOPED_TRACE(d);
+      std::string failure;
+      const TSideSweep now = settlementBesideALoadsSide(c.Side, d, c.IsLoadMoved, frames[c.Frame], failure);
+      ASSERT_EQ(failure, "");
+      ASSERT_FALSE(now.Rows.empty());
+      const double loadX = c.IsLoadMoved ? 21.3 + d : 21.3;
+      for (size_t k = 0; k < now.Rows.size(); ++k) {
+        const double z = now.Depths[k];
+        if (z > 10) break;
+        SCOPED_TRACE(z);
+        const double newmark = rectangleStress(20e3, 15 - now.X, 45 - now.X, 11 - now.Y, 29 - now.Y, z) +
+                               rectangleStress(50e3, loadX - now.X, loadX + 6 - now.X, 14 - now.Y, 20 - now.Y, z);
+        if (z >= 4 || d <= 0.01) {
+          EXPECT_NEAR(now.Rows[k] / newmark, 1, z >= 4 ? 0.01 : 0.02);
+        }
+      }
+      if (d == 0) onTheSide[c.Side == 1] = now.Node;
+      if (std::isfinite(previous.Node) && d <= 0.01) {
+        EXPECT_NEAR(now.Node / previous.Node, 1, 0.01);
+        EXPECT_NEAR(now.Largest / previous.Largest, 1, 0.01);
+        // A load moved by a hair remeshes the plate about its side: the mean over the nodes moves with the mesh.
+        EXPECT_NEAR(now.Mean / previous.Mean, 1, c.IsLoadMoved ? 0.02 : 0.01);
+      }
+      previous = now;
+    }
+  }
+  EXPECT_NEAR(onTheSide[1] / onTheSide[0], 1, 0.005);
 }
 
 }  // namespace
