@@ -488,11 +488,11 @@ TSideSweep settlementBesideALoadsSide(double Side, double D, bool IsLoadMoved, c
 // A node at D outside a load's side, on the side (and within the snap, 1 mm), a hair beyond the snap and on to an
 // element away: its rows are Newmark's for the plate's and the load's rectangles (within 2 % up to 1 cm from the
 // side, and within 1 % from 4 m down, below the first rows, which follow the surface value, wherever the node
-// is), and its settlement, the plate's largest and mean are continuous near the side (neighbours within 1 %);
-// meshes of 2 m and 1 m agree on the side. At the origin and turned 13° at the site; moving the load instead gives the same. Before, the node's
-// own pressure stepped from the load's 70 kPa to the 20 kPa beyond as it left the side, and as the surface value
-// and the bound of its rows it took the load's half out of every row near the top: 13.7 mm on the side, 2.4 mm
-// a hair beyond it.
+// is), and its settlement, the plate's largest and mean are continuous near the side (neighbours within 1 %, 1.5 %
+// from 5 mm to 1 cm); meshes of 2 m and 1 m agree on the side. At the origin and turned 13° at the site; moving the
+// load instead gives the same. Before, the node's own pressure stepped from the load's 70 kPa to the 20 kPa beyond
+// as it left the side, and as the surface value and the bound of its rows it took the load's half out of every row
+// near the top: 13.7 mm on the side, 2.4 mm a hair beyond it.
 TEST(LoadSideOnAFlexiblePlate, ANodeAHairOffALoadsSideSettlesAsOneOnIt) {
   const TPlaneTransform frames[] = {{}, {13 * M_PI / 180, 30, 20, 512345.678, 6012345.912}};
   const double snap = 0.001;
@@ -526,8 +526,11 @@ TEST(LoadSideOnAFlexiblePlate, ANodeAHairOffALoadsSideSettlesAsOneOnIt) {
       }
       if (d == 0) onTheSide[c.Side == 1] = now.Node;
       if (std::isfinite(previous.Node) && d <= 0.01) {
-        EXPECT_NEAR(now.Node / previous.Node, 1, 0.01);
-        EXPECT_NEAR(now.Largest / previous.Largest, 1, 0.01);
+        // From 5 mm to 1 cm the distance doubles and the node leaves the side's near field, where the settlement
+        // falls off from the side with a steep (logarithmic) slope: there the step allowed is 1.5 %.
+        const double step = d <= 5 * snap ? 0.01 : 0.015;
+        EXPECT_NEAR(now.Node / previous.Node, 1, step);
+        EXPECT_NEAR(now.Largest / previous.Largest, 1, step);
         // A load moved by a hair remeshes the plate about its side: the mean over the nodes moves with the mesh.
         EXPECT_NEAR(now.Mean / previous.Mean, 1, c.IsLoadMoved ? 0.02 : 0.01);
       }
