@@ -568,8 +568,6 @@ double TSolverStress::SigmaZ(int32_t AreaIndex, int32_t PointIndex, double Z) {
 
 double TSolverStress::SigmaZ0(int32_t AreaIndex, int32_t PointIndex) {
   const IPtr<IResultsArea> area = FResults->GetArea(AreaIndex);
-  const auto plateArea = Supports<IResultsPlateArea>(area);
-  (void)plateArea;
   const double own = GetSurfacePressure(AreaIndex, PointIndex);
   const TTarget target = MakeTarget(AreaIndex, PointIndex);
   const double Z = target.PlateIndex == -1 ? area->GetGeology()->GetBorehole(PointIndex)->GetPosition()->GetZ()
