@@ -147,6 +147,23 @@ TEST(ColumnFootprint, TheKernelIsTheLoadedSquare) {
   EXPECT_NEAR(sum / F, 1, 2e-3);
 }
 
+// The total length of the edges of a mesh that only one triangle has: the mesh's outline, and any crack in it.
+double openEdgeLength(const IPtr<IResultsMesh>& Mesh) {
+  std::map<std::pair<int32_t, int32_t>, int> triangles;
+  for (int32_t e = 0; e < Mesh->GetElemCount(); ++e) {
+    const TMeshElem elem = Mesh->GetElem(e);
+    const int32_t n[3] = {elem.Point1Index, elem.Point2Index, elem.Point3Index};
+    for (int k = 0; k < 3; ++k) ++triangles[std::minmax(n[k], n[(k + 1) % 3])];
+  }
+  double length = 0;
+  for (const auto& edge : triangles)
+    if (edge.second == 1) {
+      const common::TLPoint a = Mesh->GetPoint(edge.first.first), b = Mesh->GetPoint(edge.first.second);
+      length += std::hypot(b.X - a.X, b.Y - a.Y);
+    }
+  return length;
+}
+
 // The raft of 30 × 18 m under 20 kPa with four 1.6 MN columns, and one more object at D from the first column
 // along a slanted line: a pile (which a flexible plate ignores, but whose node the mesh has), the corner of a
 // 6 × 4 m load of 50 kPa, or a second column of 0.2 MN.
@@ -154,6 +171,7 @@ enum class TBeside { Pile, LoadCorner, Column };
 
 struct TLargestAndMean {
   double Largest = NAN, Mean = NAN;
+  double OpenLength = NAN;  // the length of the mesh's edges that only one triangle has
 };
 
 TLargestAndMean settlementBesideAColumn(TBeside What, double Side, double D, const TPlaneTransform& Frame,
@@ -181,16 +199,16 @@ TLargestAndMean settlementBesideAColumn(TBeside What, double Side, double D, con
   Failure = run.Failure;
   if (!run.Failure.empty()) return {};
   const auto summary = run.Results->GetResultsManager()->GetPlateSummary(0);
-  return {summary->GetSpMax(), summary->GetSpAvg()};
+  return {summary->GetSpMax(), summary->GetSpAvg(), openEdgeLength(run.Results->GetArea(0)->GetMesh())};
 }
 
 // The raft with a pile, a load corner or a second column moved from 0 to 3 m off the first column, past the
-// snap (1 mm), at mesh sides 2 and 3 m, at the origin and turned at the site: every run valid, and the largest
-// and mean settlement continuous in the distance (neighbouring distances within 1 %). Before, the largest was
-// whatever node sampled the column's spike (118 mm with no node nearer than the mesh, 674 mm with a pile node on
-// the column) and one node on a column raised the mean by two thirds. The second column moves the largest by
-// physics: it falls as the column moves off, and stays within 1 % while the distance is a hair. HairTolerance,
-// MeanTolerance: the neighbouring means' bounds up to 2 cm and beyond.
+// snap (1 mm), at mesh sides 2 and 3 m, at the origin and turned at the site: every run valid, the mesh whole, and
+// the largest and mean settlement continuous in the distance (neighbouring distances within 1 %). Before, the
+// largest was whatever node sampled the column's spike (118 mm with no node nearer than the mesh, 674 mm with a
+// pile node on the column) and one node on a column raised the mean by two thirds. The second column moves the
+// largest by physics: it falls as the column moves off, and stays within 1 % while the distance is a hair.
+// HairTolerance, MeanTolerance: the neighbouring means' bounds up to 2 cm and beyond.
 void sweepBesideAColumn(TBeside What, const std::vector<double>& Distances, double HairTolerance = 0.01,
                         double MeanTolerance = 0.01) {
   const TPlaneTransform frames[] = {{}, {13 * M_PI / 180, 30, 20, 512345.678, 6012345.912}};
@@ -204,6 +222,8 @@ void sweepBesideAColumn(TBeside What, const std::vector<double>& Distances, doub
       std::string failure;
       const TLargestAndMean now = settlementBesideAColumn(What, side, d, frames[frame], failure);
       ASSERT_EQ(failure, "");
+      // The plate's mesh is whole: only the plate's outline has edges of one triangle.
+      EXPECT_NEAR(now.OpenLength, 96, 1e-6);
       // The largest is the column's own settlement on any mesh.
       if (side == 2.0) largestAt2.push_back(now.Largest);
       else EXPECT_NEAR(now.Largest / largestAt2[k], 1, 0.005);
@@ -427,23 +447,6 @@ TEST(UniformTriangleKernel, TwoTrianglesAreNewmarksRectangle) {
         EXPECT_NEAR(sigma, expected, 1e-9 / z + 1e-9 * expected);
       }
   }
-}
-
-// The total length of the edges of a mesh that only one triangle has: the mesh's outline, and any crack in it.
-double openEdgeLength(const IPtr<IResultsMesh>& Mesh) {
-  std::map<std::pair<int32_t, int32_t>, int> triangles;
-  for (int32_t e = 0; e < Mesh->GetElemCount(); ++e) {
-    const TMeshElem elem = Mesh->GetElem(e);
-    const int32_t n[3] = {elem.Point1Index, elem.Point2Index, elem.Point3Index};
-    for (int k = 0; k < 3; ++k) ++triangles[std::minmax(n[k], n[(k + 1) % 3])];
-  }
-  double length = 0;
-  for (const auto& edge : triangles)
-    if (edge.second == 1) {
-      const common::TLPoint a = Mesh->GetPoint(edge.first.first), b = Mesh->GetPoint(edge.first.second);
-      length += std::hypot(b.X - a.X, b.Y - a.Y);
-    }
-  return length;
 }
 
 // The raft of 30 × 18 m under 20 kPa with a 6 × 6 m load of 50 kPa, meshed by Side, and a node drawn (by a
