@@ -664,7 +664,7 @@ void TTriangulatorDelaunay_Exact::Calc() {
     // Otherwise the points lie on one line: no triangle.
     return;
   }
-  mesh.SettleTies(TieTolerance, FTieAxis);
+  mesh.SettleTies(CircleTieShare, FTieAxis);
   std::vector<std::vector<int32_t>> tris = mesh.Triangles();
   const auto before = [&](int32_t A, int32_t B) { return TieFirst(p[size_t(A)], p[size_t(B)], FTieAxis); };
   for (std::vector<int32_t>& t : tris) {

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "CircleTestUtils.h"
 #include "Common.Geometry.Predicates.h"
 #include "Common.Math.ConvexHull.h"
 #include "Common.Stop.h"
@@ -36,6 +37,7 @@
 #include "Unit_TMyContourFront.h"
 
 using namespace common;
+using common::test::circleOffset;
 
 namespace {
 
@@ -822,10 +824,9 @@ TEST(Delaunay, NearlyCollinearAndCocircularPointsGiveAnExactlySoundTriangulation
           ASSERT_EQ(exactOrient(a, b, c3), 1) << t.Point1ID << " " << t.Point2ID << " " << t.Point3ID;
           used.insert({t.Point1ID, t.Point2ID, t.Point3ID});
           // Inside only by the search's resolution of circles: quads equal as drawn are ties.
-          const auto light = [](const TPoint2D& Q) { return TLPoint::Make(Q.X, Q.Y); };
           for (size_t i = 0; i < points.size(); ++i) {
             if (first[i] == int32_t(i) && exactInCircle(a, b, c3, points[i]) > 0) {
-              ASSERT_TRUE(IsNearCircle(light(a), light(b), light(c3), light(points[i]), 1e-12))
+              ASSERT_LE(circleOffset(a, b, c3, points[i]), 1e-12L)
                   << "point " << i << " inside the circle of " << t.Point1ID << " " << t.Point2ID << " " << t.Point3ID;
             }
           }
