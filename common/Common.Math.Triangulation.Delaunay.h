@@ -11,9 +11,9 @@ namespace common {
 
 class TStopQuery;
 
-// For each point the first point equal to it at the default resolution (TPoint2D::IsEqual), or itself. Points are
-// taken in index order and each merges the later ones equal to it that are not merged yet: a point equal only to
-// a point that was itself taken as equal to an earlier one stays apart. The coordinates must be finite. IsPlain:
+// For each point the first point that is the same point (IsSamePoint: within the rounding of the coordinates),
+// or itself. Points are taken in index order and each merges the later ones equal to it that are not merged yet:
+// a point equal only to a point that was itself taken as equal to an earlier one stays apart. The coordinates must be finite. IsPlain:
 // every pair is compared (the reference of the tests); otherwise points are found through a sort, with the same
 // answer.
 std::vector<int32_t> FirstOfEqualPoints(const std::vector<TPoint2D>& P, bool IsPlain = false);
