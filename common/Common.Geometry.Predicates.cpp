@@ -214,6 +214,22 @@ bool CircleThrough(const TLPoint& A, const TLPoint& B, const TLPoint& C, TLPoint
 
 int32_t CircleSide(const TLPoint& A, const TLPoint& B, const TLPoint& C, const TLPoint& D, double TieShare) {
   if (!isFinite(A) || !isFinite(B) || !isFinite(C) || !isFinite(D)) return 0;
+  const double adx = A.X - D.X, ady = A.Y - D.Y, bdx = B.X - D.X, bdy = B.Y - D.Y, cdx = C.X - D.X, cdy = C.Y - D.Y;
+  const double alift = adx * adx + ady * ady, blift = bdx * bdx + bdy * bdy, clift = cdx * cdx + cdy * cdy;
+  const double det = alift * (bdx * cdy - bdy * cdx) + blift * (cdx * ady - cdy * adx) + clift * (adx * bdy - ady * bdx);
+  if (TieShare > 0) {
+    // D plainly beyond the band, told without the circle: the test about D is orient(A, B, C) (r² - d²), and D
+    // within the band has |r² - d²| <= TieShare (2 + TieShare) r², where r² = |AB|² |BC|² |CA|² / (4 orient²).
+    const double permanent = alift * (std::fabs(bdx * cdy) + std::fabs(bdy * cdx)) +
+                             blift * (std::fabs(cdx * ady) + std::fabs(cdy * adx)) +
+                             clift * (std::fabs(adx * bdy) + std::fabs(ady * bdx));
+    const double ux = B.X - A.X, uy = B.Y - A.Y, wx = C.X - A.X, wy = C.Y - A.Y;
+    const double orient = ux * wy - uy * wx;
+    const double sides = (ux * ux + uy * uy) * (wx * wx + wy * wy) * ((wx - ux) * (wx - ux) + (wy - uy) * (wy - uy));
+    const double sure = std::fabs(det) - kInCircleErrorShare * permanent;
+    if (sure > 0 && 4 * sure * std::fabs(orient) > (1 + 1e-6) * TieShare * (2 + TieShare) * sides)
+      return det > 0 ? 1 : -1;
+  }
   TLPoint centre;
   double radius = 0;
   if (TieShare > 0 && CircleThrough(A, B, C, centre, radius)) {
@@ -227,9 +243,6 @@ int32_t CircleSide(const TLPoint& A, const TLPoint& B, const TLPoint& C, const T
   if (isExactlyTestable(a) && isExactlyTestable(b) && isExactlyTestable(c) && isExactlyTestable(d))
     return exactInCircle(a, b, c, d);
   // Beyond the exact tests' range (a coordinate of 1e-31 m or 1e31 m): the sign of the rounded test about D.
-  const double adx = A.X - D.X, ady = A.Y - D.Y, bdx = B.X - D.X, bdy = B.Y - D.Y, cdx = C.X - D.X, cdy = C.Y - D.Y;
-  const double det = (adx * adx + ady * ady) * (bdx * cdy - bdy * cdx) + (bdx * bdx + bdy * bdy) * (cdx * ady - cdy * adx) +
-                     (cdx * cdx + cdy * cdy) * (adx * bdy - ady * bdx);
   return det > 0 ? 1 : (det < 0 ? -1 : 0);
 }
 

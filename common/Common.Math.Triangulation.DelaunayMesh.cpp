@@ -18,7 +18,7 @@ constexpr double kEpsilon = 0x1p-53;
 // The error bounds of the estimates for doubles rounded one operation at a time, doubled: a compiler that
 // fuses a multiply and an add rounds less, never more.
 constexpr double kOrientBound = kOrientErrorShare;
-constexpr double kInCircleBound = 2 * (10 + 96 * kEpsilon) * kEpsilon;
+constexpr double kInCircleBound = kInCircleErrorShare;
 
 using TExpansion = std::vector<double>;
 

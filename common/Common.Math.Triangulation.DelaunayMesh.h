@@ -26,6 +26,9 @@ bool isExactlyTestable(const TPoint2D& P);
 // worked one rounded operation at a time, as a share of the sum of the two products' magnitudes, doubled: a
 // value beyond it has the sign of the exact determinant (for coordinates the exact tests allow).
 constexpr double kOrientErrorShare = 2 * (3 + 16 * 0x1p-53) * 0x1p-53;
+// The same for the circle test's determinant about D (exactInCircle), as a share of its permanent (the sum of the
+// magnitudes of its products): a value beyond it has the sign of the exact determinant.
+constexpr double kInCircleErrorShare = 2 * (10 + 96 * 0x1p-53) * 0x1p-53;
 
 class TDelaunayMesh {
  public:
