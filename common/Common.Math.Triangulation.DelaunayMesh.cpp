@@ -14,7 +14,6 @@ namespace {
 // ---- Exact signs: a fast estimate with its error bound, and sums of non-overlapping doubles when the
 // estimate is too close to zero to tell.
 
-constexpr double kEpsilon = 0x1p-53;
 // The error bounds of the estimates for doubles rounded one operation at a time, doubled: a compiler that
 // fuses a multiply and an add rounds less, never more.
 constexpr double kOrientBound = kOrientErrorShare;
