@@ -202,17 +202,6 @@ bool IsSoundTriangle(const TLPoint& A, const TLPoint& B, const TLPoint& C) {
   return twiceArea > GeoShapeTolerance * longer;
 }
 
-int32_t CircleSide(const TLPoint& A, const TLPoint& B, const TLPoint& C, const TLPoint& D) {
-  const double adx = A.X - D.X, ady = A.Y - D.Y, bdx = B.X - D.X, bdy = B.Y - D.Y, cdx = C.X - D.X, cdy = C.Y - D.Y;
-  const double alift = adx * adx + ady * ady, blift = bdx * bdx + bdy * bdy, clift = cdx * cdx + cdy * cdy;
-  const double det = alift * (bdx * cdy - bdy * cdx) + blift * (cdx * ady - cdy * adx) + clift * (adx * bdy - ady * bdx);
-  const double magnitude = alift * (std::fabs(bdx * cdy) + std::fabs(bdy * cdx)) +
-                           blift * (std::fabs(cdx * ady) + std::fabs(cdy * adx)) +
-                           clift * (std::fabs(adx * bdy) + std::fabs(ady * bdx));
-  if (!(std::fabs(det) > GeoShapeTolerance * magnitude)) return 0;
-  return det > 0 ? 1 : -1;
-}
-
 bool CircleThrough(const TLPoint& A, const TLPoint& B, const TLPoint& C, TLPoint& Centre, double& Radius) {
   const double ux = B.X - A.X, uy = B.Y - A.Y, wx = C.X - A.X, wy = C.Y - A.Y;
   const double twice = 2 * (ux * wy - uy * wx);
@@ -223,12 +212,38 @@ bool CircleThrough(const TLPoint& A, const TLPoint& B, const TLPoint& C, TLPoint
   return true;
 }
 
-bool IsNearCircle(const TLPoint& A, const TLPoint& B, const TLPoint& C, const TLPoint& D, double Share) {
+int32_t CircleSide(const TLPoint& A, const TLPoint& B, const TLPoint& C, const TLPoint& D, double TieShare) {
+  if (!isFinite(A) || !isFinite(B) || !isFinite(C) || !isFinite(D)) return 0;
+  const double adx = A.X - D.X, ady = A.Y - D.Y, bdx = B.X - D.X, bdy = B.Y - D.Y, cdx = C.X - D.X, cdy = C.Y - D.Y;
+  const double alift = adx * adx + ady * ady, blift = bdx * bdx + bdy * bdy, clift = cdx * cdx + cdy * cdy;
+  const double det = alift * (bdx * cdy - bdy * cdx) + blift * (cdx * ady - cdy * adx) + clift * (adx * bdy - ady * bdx);
+  if (TieShare > 0) {
+    // D plainly beyond the band, told without the circle: the test about D is orient(A, B, C) (r² - d²), and D
+    // within the band has |r² - d²| <= TieShare (2 + TieShare) r², where r² = |AB|² |BC|² |CA|² / (4 orient²).
+    const double permanent = alift * (std::fabs(bdx * cdy) + std::fabs(bdy * cdx)) +
+                             blift * (std::fabs(cdx * ady) + std::fabs(cdy * adx)) +
+                             clift * (std::fabs(adx * bdy) + std::fabs(ady * bdx));
+    const double ux = B.X - A.X, uy = B.Y - A.Y, wx = C.X - A.X, wy = C.Y - A.Y;
+    const double orient = ux * wy - uy * wx;
+    const double sides = (ux * ux + uy * uy) * (wx * wx + wy * wy) * ((wx - ux) * (wx - ux) + (wy - uy) * (wy - uy));
+    const double sure = std::fabs(det) - kInCircleErrorShare * permanent;
+    if (sure > 0 && 4 * sure * std::fabs(orient) > (1 + 1e-6) * TieShare * (2 + TieShare) * sides)
+      return det > 0 ? 1 : -1;
+  }
   TLPoint centre;
   double radius = 0;
-  if (!CircleThrough(A, B, C, centre, radius)) return false;
-  const double rx = D.X - A.X, ry = D.Y - A.Y;
-  return std::fabs(std::hypot(rx - centre.X, ry - centre.Y) - radius) <= Share * radius;
+  if (TieShare > 0 && CircleThrough(A, B, C, centre, radius)) {
+    const double dx = D.X - A.X, dy = D.Y - A.Y;
+    const double size = std::fmax(std::fmax(std::hypot(B.X - A.X, B.Y - A.Y), std::hypot(C.X - A.X, C.Y - A.Y)),
+                                  std::hypot(dx, dy));
+    if (radius <= 8 * size && std::fabs(std::hypot(dx - centre.X, dy - centre.Y) - radius) <= TieShare * radius)
+      return 0;
+  }
+  const TPoint2D a{A.X, A.Y}, b{B.X, B.Y}, c{C.X, C.Y}, d{D.X, D.Y};
+  if (isExactlyTestable(a) && isExactlyTestable(b) && isExactlyTestable(c) && isExactlyTestable(d))
+    return exactInCircle(a, b, c, d);
+  // Beyond the exact tests' range (a coordinate of 1e-31 m or 1e31 m): the sign of the rounded test about D.
+  return det > 0 ? 1 : (det < 0 ? -1 : 0);
 }
 
 bool IsTieFirst(const TLPoint& A, const TLPoint& B, const TLPoint& Axis) {

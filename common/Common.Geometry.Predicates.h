@@ -95,17 +95,24 @@ constexpr double GeoShapeTolerance = 1e-6;
 // The triangle A, B, C turns counter-clockwise, and the sine of each of its angles passes GeoShapeTolerance.
 bool IsSoundTriangle(const TLPoint& A, const TLPoint& B, const TLPoint& C);
 
-// Where D lies against the circle through the counter-clockwise triangle A, B, C: +1 inside, -1 outside, 0 on
-// it within GeoShapeTolerance of the test's own magnitude. Computed relative to D.
-int32_t CircleSide(const TLPoint& A, const TLPoint& B, const TLPoint& C, const TLPoint& D);
+// The share of a circle's radius within which a fourth corner counts as on the circle for the tie rule below:
+// far beyond the rounding that turning a mesh or moving it to site coordinates brings into four corners of one
+// circle (a grid's cell), far below any corner plainly off it, so that equal cells decide alike wherever they
+// are drawn. The one tie band of the circle test.
+constexpr double CircleTieShare = 1e-6;
+
+// Where D lies against the circle through the counter-clockwise triangle A, B, C: +1 inside, -1 outside, 0 on it,
+// by the exact circle test (exactInCircle); a clockwise triangle gives the signs the other way round. TieShare > 0
+// widens "on it" to D within TieShare × the radius of the circle (CircleTieShare for the tie rule of the meshes),
+// where the circle is no larger than 8 times the distance from A to the farthest of B, C and D (the circle of a
+// nearly flat triangle runs far from its corners, and a corner near it is no tie); beyond that band the sign is
+// the exact one. NaN corners give 0. The one circle test of the program: the meshes' flips and ties, and the
+// boreholes' triangulation, ask it.
+int32_t CircleSide(const TLPoint& A, const TLPoint& B, const TLPoint& C, const TLPoint& D, double TieShare = 0);
 
 // The circle through A, B and C: its centre relative to A (so that site coordinates keep their digits) and its
 // radius; false when the three lie on one line.
 bool CircleThrough(const TLPoint& A, const TLPoint& B, const TLPoint& C, TLPoint& Centre, double& Radius);
-// D lies within Share × the radius of the circle through A, B and C: four corners whose two diagonals are equal
-// as drawn, a tie for the tie rule below. The one near-cocircularity test of the meshes and of the boreholes'
-// triangulation; false when A, B and C lie on one line.
-bool IsNearCircle(const TLPoint& A, const TLPoint& B, const TLPoint& C, const TLPoint& D, double Share);
 
 // The tie rule of the meshes, for choices that are equal as drawn (the two diagonals of four corners on one
 // circle): A comes before B along a fixed direction about 17.2° off the X axis of a frame whose X axis points

@@ -106,6 +106,14 @@ bool isGridSearchable(const std::vector<TPoint2D>& P) {
 
 }  // namespace
 
+namespace {
+
+bool isSame(const TPoint2D& A, const TPoint2D& B) {
+  return IsSamePoint(TLPoint::Make(A.X, A.Y), TLPoint::Make(B.X, B.Y));
+}
+
+}  // namespace
+
 std::vector<int32_t> FirstOfEqualPoints(const std::vector<TPoint2D>& P, bool IsPlain) {
   const size_t n = P.size();
   std::vector<int32_t> first(n);
@@ -114,12 +122,13 @@ std::vector<int32_t> FirstOfEqualPoints(const std::vector<TPoint2D>& P, bool IsP
     for (size_t i = 0; i < n; ++i)
       if (first[i] == int32_t(i))
         for (size_t j = i + 1; j < n; ++j)
-          if (first[j] == int32_t(j) && P[j].IsEqual(P[i])) first[j] = int32_t(i);
+          if (first[j] == int32_t(j) && isSame(P[j], P[i])) first[j] = int32_t(i);
     return first;
   }
   // Sorted by X, then Y: points of one X (a row of a grid) are found by Y in their run, so that a point looks at
-  // the few points near it and not at its whole column. Equal at the default resolution means within
-  // 1e-12 * max(1, |value|) in each coordinate; the windows below are wider and the test itself decides.
+  // the few points near it and not at its whole column. A point the same as p (IsSamePoint) lies within the
+  // rounding of the larger magnitude of the two, less than twice that of p's own; the windows below are that
+  // wide and the test itself decides.
   std::vector<int32_t> order(n);
   std::iota(order.begin(), order.end(), 0);
   std::sort(order.begin(), order.end(), [&](int32_t i, int32_t j) {
@@ -134,18 +143,18 @@ std::vector<int32_t> FirstOfEqualPoints(const std::vector<TPoint2D>& P, bool IsP
     runOf[size_t(order[k])] = runStart.size() - 1;
   }
   runStart.push_back(n);
-  const auto window = [](double v) { return 2e-12 * std::max(1.0, std::fabs(v)); };
+
   const auto runX = [&](size_t r) { return P[size_t(order[runStart[r]])].X; };
   for (size_t i = 0; i < n; ++i) {
     if (first[i] != int32_t(i)) continue;
     const TPoint2D& p = P[i];
-    const double wx = window(p.X), wy = window(p.Y);
+    const double wx = 2 * SamePointTolerance(std::max(std::fabs(p.X), std::fabs(p.Y))), wy = wx;
     const auto visit = [&](size_t r) {
       const auto lo = std::lower_bound(order.begin() + ptrdiff_t(runStart[r]), order.begin() + ptrdiff_t(runStart[r + 1]),
                                        p.Y - wy, [&](int32_t k, double y) { return P[size_t(k)].Y < y; });
       for (auto it = lo; it != order.begin() + ptrdiff_t(runStart[r + 1]) && P[size_t(*it)].Y <= p.Y + wy; ++it) {
         const size_t j = size_t(*it);
-        if (j > i && first[j] == int32_t(j) && P[j].IsEqual(p)) first[j] = int32_t(i);
+        if (j > i && first[j] == int32_t(j) && isSame(P[j], p)) first[j] = int32_t(i);
       }
     };
     const size_t own = runOf[i];
@@ -664,7 +673,7 @@ void TTriangulatorDelaunay_Exact::Calc() {
     // Otherwise the points lie on one line: no triangle.
     return;
   }
-  mesh.SettleTies(TieTolerance, FTieAxis);
+  mesh.SettleTies(CircleTieShare, FTieAxis);
   std::vector<std::vector<int32_t>> tris = mesh.Triangles();
   const auto before = [&](int32_t A, int32_t B) { return TieFirst(p[size_t(A)], p[size_t(B)], FTieAxis); };
   for (std::vector<int32_t>& t : tris) {

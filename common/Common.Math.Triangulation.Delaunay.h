@@ -11,9 +11,9 @@ namespace common {
 
 class TStopQuery;
 
-// For each point the first point equal to it at the default resolution (TPoint2D::IsEqual), or itself. Points are
-// taken in index order and each merges the later ones equal to it that are not merged yet: a point equal only to
-// a point that was itself taken as equal to an earlier one stays apart. The coordinates must be finite. IsPlain:
+// For each point the first point that is the same point (IsSamePoint: within the rounding of the coordinates),
+// or itself. Points are taken in index order and each merges the later ones equal to it that are not merged yet:
+// a point equal only to a point that was itself taken as equal to an earlier one stays apart. The coordinates must be finite. IsPlain:
 // every pair is compared (the reference of the tests); otherwise points are found through a sort, with the same
 // answer.
 std::vector<int32_t> FirstOfEqualPoints(const std::vector<TPoint2D>& P, bool IsPlain = false);
@@ -44,8 +44,8 @@ class TTriangulatorDelaunay_Incremental : public TTriangulator {
 
 // The Delaunay triangulation of the distinct points (the first of equal points stands for them, as in the
 // search above) by the exact mesh (TDelaunayMesh): every point in, in time n log n at any angle and place.
-// Quads whose corners lie on one circle up to TieTolerance of its radius take the diagonal of the geometric
-// rule (TDelaunayMesh::SettleTies), not one of the rounding. Each triangle runs counter-clockwise from its
+// Quads whose corners lie on one circle within the tie band (CircleSide with CircleTieShare) take the diagonal
+// of the geometric rule (TDelaunayMesh::SettleTies), not one of the rounding. Each triangle runs counter-clockwise from its
 // first corner by TieFirst, and the triangles are ordered by their corners by TieFirst, so that neither the
 // order of the points nor the order of insertion shows in the result. The tie rule's frame is the plane's own
 // unless SetTieAxis gives one (a mesh that takes it from its outline then decides alike however it is turned). Fewer than three points give no
@@ -54,8 +54,6 @@ class TTriangulatorDelaunay_Incremental : public TTriangulator {
 class TTriangulatorDelaunay_Exact : public TTriangulator {
  public:
   using TTriangulator::TTriangulator;
-
-  static constexpr double TieTolerance = 1e-6;
 
   // Asked between the points: a stop leaves no triangles and the result stale; IsStopped tells.
   void SetStop(const TStopQuery* Value) { FStop = Value; }

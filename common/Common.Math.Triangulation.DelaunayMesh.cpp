@@ -14,11 +14,10 @@ namespace {
 // ---- Exact signs: a fast estimate with its error bound, and sums of non-overlapping doubles when the
 // estimate is too close to zero to tell.
 
-constexpr double kEpsilon = 0x1p-53;
 // The error bounds of the estimates for doubles rounded one operation at a time, doubled: a compiler that
 // fuses a multiply and an add rounds less, never more.
 constexpr double kOrientBound = kOrientErrorShare;
-constexpr double kInCircleBound = 2 * (10 + 96 * kEpsilon) * kEpsilon;
+constexpr double kInCircleBound = kInCircleErrorShare;
 
 using TExpansion = std::vector<double>;
 
@@ -385,16 +384,10 @@ bool TDelaunayMesh::SettleSide(int32_t T, int I, double Tolerance, const TPoint2
   // The chosen diagonal runs through the first corner; the present one is u-w.
   const auto light = [](const TPoint2D& Q) { return TLPoint::Make(Q.X, Q.Y); };
   if (!IsTieDiagonal(light(pa), light(pb), light(pu), light(pw), light(Axis))) return false;
-  // The circle through a, u, w, relative to a; a flat triangle (its circle far larger than the quad) is no tie.
-  const double ux = pu.X - pa.X, uy = pu.Y - pa.Y, wx = pw.X - pa.X, wy = pw.Y - pa.Y;
-  const double bx = pb.X - pa.X, by = pb.Y - pa.Y;
-  TLPoint centre;
-  double radius = 0;
-  if (!(ux * wy - uy * wx > 0) || !CircleThrough(light(pa), light(pu), light(pw), centre, radius)) return false;
-  const double uu = ux * ux + uy * uy, ww = wx * wx + wy * wy;
-  const double size = std::sqrt(std::max({uu, ww, bx * bx + by * by}));
-  if (!(radius <= 8 * size)) return false;
-  if (!IsNearCircle(light(pa), light(pu), light(pw), light(pb), Tolerance)) return false;
+  // b on the circle through the counter-clockwise a, u, w within the tie band (the circle of a flat triangle
+  // makes no tie).
+  if (exactOrient(pa, pu, pw) <= 0) return false;
+  if (CircleSide(light(pa), light(pu), light(pw), light(pb), Tolerance) != 0) return false;
   if (exactOrient(pa, pu, pb) <= 0 || exactOrient(pa, pb, pw) <= 0) return false;
   // (a, u, b) takes T's place and (a, b, w) n's.
   const int32_t tAU = t.N[(I + 2) % 3], tWA = t.N[(I + 1) % 3];

@@ -26,6 +26,9 @@ bool isExactlyTestable(const TPoint2D& P);
 // worked one rounded operation at a time, as a share of the sum of the two products' magnitudes, doubled: a
 // value beyond it has the sign of the exact determinant (for coordinates the exact tests allow).
 constexpr double kOrientErrorShare = 2 * (3 + 16 * 0x1p-53) * 0x1p-53;
+// The same for the circle test's determinant about D (exactInCircle), as a share of its permanent (the sum of the
+// magnitudes of its products): a value beyond it has the sign of the exact determinant.
+constexpr double kInCircleErrorShare = 2 * (10 + 96 * 0x1p-53) * 0x1p-53;
 
 class TDelaunayMesh {
  public:
@@ -35,11 +38,11 @@ class TDelaunayMesh {
   // The last Build ended because Stop asked for it (the mesh is then empty).
   bool IsStopped() const { return FIsStopped; }
 
-  // Near-ties: a quad of two triangles whose fourth corner lies within Tolerance × the circle's radius of the
-  // circle through the other three has two diagonals of (almost) the same right; the exact tests choose
-  // between them by the rounding of the coordinates. Each such quad takes the diagonal through its corner that
-  // lies first along a fixed direction (TieFirst), so that equal cells turned or moved alike take the same
-  // diagonal. Axis: the X axis of the tie rule's frame ((1, 0): the plane's own axes; a mesh that takes it from
+  // Near-ties: a quad of two triangles whose fourth corner lies on the circle through the other three within
+  // the tie band Tolerance (CircleSide; CircleTieShare for the meshes) has two diagonals of (almost) the same
+  // right; the exact tests choose between them by the rounding of the coordinates. Each such quad takes the
+  // diagonal through its corner that lies first along a fixed direction (TieFirst), so that equal cells turned
+  // or moved alike take the same diagonal. Axis: the X axis of the tie rule's frame ((1, 0): the plane's own axes; a mesh that takes it from
   // its own outline decides alike however it is turned). The number of flips made.
   int64_t SettleTies(double Tolerance, const TPoint2D& Axis = TPoint2D{1, 0});
 

@@ -220,9 +220,10 @@ std::vector<int32_t> TMeshFlips::NeighboursOf(int32_t V) const {
 bool TMeshFlips::circleWantsFlip(int32_t A, int32_t B, int32_t C, int32_t D) const {
   if (!isSound(A, B, C) || !isSound(D, C, B)) return true;
   // The quadrangle A, B, D, C (counter-clockwise) is read from its corner that comes first by the tie rule: the
-  // circle test's tolerance is taken about the corner it is computed from, so read from each triangle and each
-  // diagonal in turn it could call the same four corners a tie one way and a strict case the other, and flip
-  // them back and forth until the flip budget ran out. Read one way, the four corners get one answer.
+  // circle test's tie band is measured about the circle of the first three corners it is given, so read from
+  // each triangle and each diagonal in turn it could call the same four corners a tie one way and a strict case
+  // the other, and flip them back and forth until the flip budget ran out. Read one way, the four corners get
+  // one answer.
   std::array<TLPoint, 4> q{lightOf(FNodes[size_t(A)]), lightOf(FNodes[size_t(B)]), lightOf(FNodes[size_t(D)]),
                            lightOf(FNodes[size_t(C)])};
   size_t first = 0;
@@ -231,7 +232,7 @@ bool TMeshFlips::circleWantsFlip(int32_t A, int32_t B, int32_t C, int32_t D) con
   std::rotate(q.begin(), q.begin() + std::ptrdiff_t(first), q.end());
   // The fourth corner inside the circle of the first three wants the diagonal from the second to the fourth; on
   // it, the tie rule's diagonal through the first corner.
-  const bool isFromFirst = CircleSide(q[0], q[1], q[2], q[3]) <= 0;
+  const bool isFromFirst = CircleSide(q[0], q[1], q[2], q[3], CircleTieShare) <= 0;
   // A–D is the diagonal through the first corner when that is A or D.
   return isFromFirst == (first == 0 || first == 2);
 }

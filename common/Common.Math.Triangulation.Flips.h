@@ -17,12 +17,12 @@ namespace common {
 //
 // The decisions hold under the rounding of coordinates turned or moved about the plane: a triangle counts only
 // where it keeps an angle whose sine passes a millionth, and a side is flipped only where the fourth node lies
-// inside the circle of its triangle by more than a millionth of the circle test's own magnitude. A tie (four
-// corners on one circle within that share, the squares of a grid) takes the diagonal of the tie rule
-// (IsTieDiagonal) in the frame of the outline's first side, from node 0 to node 1: the same corners get the same
-// diagonal whatever order the flips come in and however the mesh is turned or moved. The circle test of four
-// corners is always made from the same one of them (the tie rule's first), so that it gives one answer whichever
-// triangle and diagonal ask, and no side is flipped back and forth.
+// inside the circle of its triangle beyond the tie band of the circle test (CircleSide with CircleTieShare, a
+// millionth of the radius). A tie (four corners on one circle within that band, the squares of a grid) takes
+// the diagonal of the tie rule (IsTieDiagonal) in the frame of the outline's first side, from node 0 to node 1:
+// the same corners get the same diagonal whatever order the flips come in and however the mesh is turned or
+// moved. The circle test of four corners is always made from the same one of them (the tie rule's first), so
+// that its band gives one answer whichever triangle and diagonal ask, and no side is flipped back and forth.
 class TMeshFlips {
  public:
   // The first OutlineCount nodes run round the outline in order.

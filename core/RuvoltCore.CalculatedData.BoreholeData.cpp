@@ -120,19 +120,20 @@ double circleDeviation(const TPoint2D (&Q)[4]) {
   return best;
 }
 
-// Whether a point other than A, B, C and D lies on the circle through A, B and C, within the triangulator's
-// tolerance of ties, or with A, B and C within Snap of one circle.
+// D lies on the circle through A, B and C within the tie band of the circle test.
+bool isOnCircle(const TPoint2D& A, const TPoint2D& B, const TPoint2D& C, const TPoint2D& D) {
+  const auto light = [](const TPoint2D& Q) { return common::TLPoint::Make(Q.X, Q.Y); };
+  return common::CircleSide(light(A), light(B), light(C), light(D), common::CircleTieShare) == 0;
+}
+
+// Whether a point other than A, B, C and D lies on the circle through A, B and C, within the tie band of the
+// circle test, or with A, B and C within Snap of one circle.
 bool hasFifthOnCircle(const std::vector<TPoint2D>& P, int32_t A, int32_t B, int32_t C, int32_t D, double Snap) {
   const TPoint2D& origin = P[size_t(A)];
-  const auto light = [](const TPoint2D& Q) { return common::TLPoint::Make(Q.X, Q.Y); };
-  common::TLPoint centre;
-  double radius = 0;
-  if (!common::CircleThrough(light(origin), light(P[size_t(B)]), light(P[size_t(C)]), centre, radius)) return false;
+  if (exactOrient(origin, P[size_t(B)], P[size_t(C)]) == 0) return false;
   for (size_t q = 0; q < P.size(); ++q) {
     if (int32_t(q) == A || int32_t(q) == B || int32_t(q) == C || int32_t(q) == D) continue;
-    if (common::IsNearCircle(light(origin), light(P[size_t(B)]), light(P[size_t(C)]), light(P[q]),
-                             TTriangulatorDelaunay_Exact::TieTolerance))
-      return true;
+    if (isOnCircle(origin, P[size_t(B)], P[size_t(C)], P[q])) return true;
     const TPoint2D four[4] = {origin, P[size_t(B)], P[size_t(C)], P[q]};
     if (Snap > 0 && circleDeviation(four) <= Snap) return true;
   }
@@ -165,7 +166,7 @@ void orderByCorners(std::vector<TTriangle>& Triangles) {
 // would take the other diagonal; each such pair of triangles gets the diagonal isDiagonalTaken chooses by the
 // corners' positions, which turns with the site. Four boreholes within the model's snap (Snap) of one circle
 // are such a tie too: written to a millimetre, the boreholes of a turned site took the other diagonal. The
-// circle test is relative to a corner and tolerates the rounding of the set's coordinates. Five or more
+// circle test is the meshes' one (CircleSide) with its tie band. Five or more
 // boreholes on one circle (any within the triangulator's tie tolerance or the snap) keep the triangulator's
 // choice: a pair of them settled on its own would depend on which pair came first.
 void settleCocircularDiagonals(std::vector<TTriangle>& Triangles, const std::vector<TPoint2D>& P, double Snap) {
@@ -207,12 +208,9 @@ void settleCocircularDiagonals(std::vector<TTriangle>& Triangles, const std::vec
       const double sc = side(a, b, c), sd = side(a, b, d), sa = side(c, d, a), sb = side(c, d, b);
       if (!(sc * sd < 0 && sa * sb < 0) || std::min({std::fabs(sc), std::fabs(sd), std::fabs(sa), std::fabs(sb)}) <= areaNoise)
         continue;
-      // d on the circle through a, b and c, relative to a.
-      const TPoint2D u = P[size_t(b)] - pa, v = P[size_t(c)] - pa, w = P[size_t(d)] - pa;
-      const double uu = u.X * u.X + u.Y * u.Y, vv = v.X * v.X + v.Y * v.Y, ww = w.X * w.X + w.Y * w.Y;
-      const double det = u.X * (v.Y * ww - vv * w.Y) - u.Y * (v.X * ww - vv * w.X) + uu * (v.X * w.Y - v.Y * w.X);
+      // d on the circle through a, b and c within the tie band, or the four within the snap of one circle.
       const TPoint2D corners[4] = {pa, P[size_t(b)], P[size_t(c)], P[size_t(d)]};
-      if (!(std::fabs(det) <= 32 * noise * span * span * span) && !(circleDeviation(corners) <= Snap)) continue;
+      if (!isOnCircle(pa, P[size_t(b)], P[size_t(c)], P[size_t(d)]) && !(circleDeviation(corners) <= Snap)) continue;
       if (hasFifthOnCircle(P, a, b, c, d, Snap)) continue;
       if (isDiagonalTaken(pa, P[size_t(b)], P[size_t(c)], P[size_t(d)], Snap)) continue;
       // The new triangles turn as the old ones did.

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "CircleTestUtils.h"
 #include "Common.Geometry.Predicates.h"
 
 using namespace common;
+using common::test::circleOffset;
 
 namespace {
 
@@ -176,4 +178,98 @@ TEST(GeometryPredicates, RingsMeetAtSharedSidesVerticesAndWithinTheSnapOnly) {
     }
   EXPECT_FALSE(RingsMeet({{0, 0}, {1, 0}, {NAN, 1}}, {{0, 0}, {1, 0}, {0, 1}}));
   EXPECT_FALSE(RingsMeet({{0, 0}, {1, 0}}, {{0, 0}, {1, 0}, {0, 1}}));
+}
+
+namespace {
+
+// The exact sign of the circle test for coordinates on a grid of 2^-30 m within 2 m of each other: the differences
+// about D in units of the grid fit in 31 bits, so the lifts and the cross products in 63 and their products in
+// 126; the sign of the sum of three such products is taken without leaving 127 bits.
+int exactInCircleOnGrid(const TLPoint& A, const TLPoint& B, const TLPoint& C, const TLPoint& D) {
+  using int128 = __int128;
+  const auto units = [](double V) {
+    const double scaled = std::ldexp(V, 30);
+    EXPECT_EQ(scaled, std::round(scaled));
+    EXPECT_LT(std::fabs(scaled), 0x1p31);
+    return int128(int64_t(scaled));
+  };
+  const int128 ax = units(A.X - D.X), ay = units(A.Y - D.Y), bx = units(B.X - D.X), by = units(B.Y - D.Y),
+               cx = units(C.X - D.X), cy = units(C.Y - D.Y);
+  const int128 t1 = (ax * ax + ay * ay) * (bx * cy - by * cx), t2 = (bx * bx + by * by) * (cx * ay - cy * ax),
+               t3 = (cx * cx + cy * cy) * (ax * by - ay * bx);
+  const auto sign = [](int128 V) { return V > 0 ? 1 : (V < 0 ? -1 : 0); };
+  const int128 s = t1 + t2;
+  if (sign(s) == sign(t3) || sign(t3) == 0) return sign(s) != 0 ? sign(s) : sign(t3);
+  return sign(s + t3);
+}
+
+// Onto the grid of 2^-30 m.
+double onGrid(double V) { return std::ldexp(std::round(std::ldexp(V, 30)), -30); }
+
+}  // namespace
+
+// The circle test is the exact one, at the origin and at the site, turned by odd angles and by 45°: for a fourth
+// corner on the circle up to the rounding of its turned coordinates, a step of the grid off it, and at 0.99 to 5
+// times the tie band in and out. With the tie band it answers "on it" within 0.99 of the band and the exact sign
+// from 1.01 of it on (both by the offset in long double). Corners on one circle exactly (a 3-4-5 circle on the
+// grid) are on it by both, and a step of the grid moves the fourth in or out.
+TEST(GeometryPredicates, CircleSideIsExactOutsideItsOneTieBand) {
+  const TLPoint sites[] = {{0, 0}, {512000, 6012000}};
+  const double shares[] = {0, 0.5, 0.99, 1.01, 1.5, 2, 5};
+  int inBand = 0, beyond = 0;
+  for (const TLPoint& site : sites)
+    for (const double degrees : {0.0, 17.3, 45.0, 203.9}) {
+      const double turn = degrees * M_PI / 180, radius = 0.75;
+      const auto at = [&](double Angle, double Radius) {
+        return TLPoint::Make(site.X + onGrid(0.3 + Radius * std::cos(turn + Angle)),
+                             site.Y + onGrid(-0.2 + Radius * std::sin(turn + Angle)));
+      };
+      const TLPoint a = at(0.4, radius), b = at(2.3, radius), c = at(4.1, radius);
+      for (const double angle : {1.1, 3.3, 5.9})
+        for (const double share : shares)
+          for (const double side : {-1.0, 1.0}) {
+            const TLPoint d = at(angle, radius * (1 + side * share * CircleTieShare));
+            const std::string where = testing::PrintToString(site.X) + " " + std::to_string(degrees) + "° at " +
+                                      std::to_string(angle) + ", " + std::to_string(side * share) + " × the band";
+            const int exact = exactInCircleOnGrid(a, b, c, d);
+            EXPECT_EQ(CircleSide(a, b, c, d), exact) << where;
+            EXPECT_EQ(CircleSide(a, b, c, d), -CircleSide(a, c, b, d)) << where;
+            const long double offset = circleOffset(a, b, c, d) / CircleTieShare;
+            if (offset <= 0.995L) {
+              EXPECT_EQ(CircleSide(a, b, c, d, CircleTieShare), 0) << where;
+              ++inBand;
+            } else if (offset >= 1.005L) {
+              EXPECT_EQ(CircleSide(a, b, c, d, CircleTieShare), exact) << where;
+              EXPECT_EQ(exact, side < 0 ? 1 : -1) << where;
+              ++beyond;
+            }
+            // A step of the grid off the circle: by the exact sign, within the band.
+            for (const double step : {-0x1p-30, 0x1p-30}) {
+              const TLPoint e = TLPoint::Make(d.X, d.Y + step);
+              EXPECT_EQ(CircleSide(a, b, c, e), exactInCircleOnGrid(a, b, c, e)) << where;
+            }
+          }
+      // Exactly on one circle: the 3-4-5 points about a centre on the grid, and the last a step of the grid in
+      // or out.
+      const auto grid = [&](double X, double Y) { return TLPoint::Make(site.X + 0.25 + X, site.Y - 0.125 + Y); };
+      const TLPoint p = grid(0.625, 0), q = grid(0.375, 0.5), r = grid(-0.5, 0.375), s = grid(0, -0.625);
+      EXPECT_EQ(CircleSide(p, q, r, s), 0) << site.X;
+      EXPECT_EQ(CircleSide(p, q, r, s, CircleTieShare), 0) << site.X;
+      EXPECT_EQ(CircleSide(p, q, r, TLPoint::Make(s.X, s.Y + 0x1p-30)), 1) << site.X;
+      EXPECT_EQ(CircleSide(p, q, r, TLPoint::Make(s.X, s.Y - 0x1p-30)), -1) << site.X;
+      EXPECT_EQ(CircleSide(p, q, r, TLPoint::Make(s.X, s.Y - 0x1p-30), CircleTieShare), 0) << site.X;
+    }
+  EXPECT_GT(inBand, 50);
+  EXPECT_GT(beyond, 50);
+  // A nearly flat triangle's circle (radius 5000 m over corners 2 m apart) makes no tie: a corner 1 mm off it,
+  // within a millionth of its radius, is inside or outside by the exact sign.
+  for (const TLPoint& site : sites) {
+    const auto at = [&](double X, double Y) { return TLPoint::Make(site.X + X, site.Y + Y); };
+    const double y = 1e-4 - (5000 - std::sqrt(5000.0 * 5000.0 - 0.25));  // on the circle at x = 1.5
+    for (const double off : {-1e-3, 1e-3}) {
+      const TLPoint a = at(0, 0), b = at(2, 0), c = at(1, 1e-4), d = at(1.5, y + off);
+      EXPECT_EQ(CircleSide(a, b, c, d, CircleTieShare), off < 0 ? 1 : -1) << site.X << " " << off;
+    }
+  }
+  EXPECT_EQ(CircleSide(TLPoint::Make(NAN, 0), TLPoint::Make(1, 0), TLPoint::Make(0, 1), TLPoint::Make(1, 1)), 0);
 }

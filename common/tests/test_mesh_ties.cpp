@@ -270,3 +270,57 @@ TEST(MeshTies, NearTiesFlipOnceToOneDiagonal) {
 }
 
 }  // namespace
+
+namespace {
+
+// The diagonal of a quadrangle's two triangles: 0 for 0–2, 1 for 1–3.
+template <class TCorners>
+int diagonalOf(const TCorners& Triangles) {
+  for (const auto& t : Triangles) {
+    const std::set<int32_t> corners{t[0], t[1], t[2]};
+    if (corners.count(0) && corners.count(2)) return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+// The flips and the Delaunay triangulator share one tie band: the unit square's corner 1 moved towards its centre
+// by 0.5 to 5 times the band takes the tie rule's diagonal (through corner 0, the first along the outline's
+// first side) within it and the Delaunay diagonal 1–3 beyond it, alike from both, and from either diagonal, at
+// the origin and at the site, turned by odd angles and by 45°. (The flips took the tie rule's diagonal out to
+// about 4 times the band, a band of their own about the test's magnitude.)
+TEST(MeshTies, FlipsAndTheTriangulatorShareOneTieBand) {
+  const TPoint2D sites[] = {{0, 0}, {512345.678, 6123456.789}};
+  for (const TPoint2D& site : sites)
+    for (const double degrees : {0.0, 31.7, 45.0, 128.3})
+      for (const double share : {0.5, 2.0, 3.0, 5.0}) {
+        const double turn = degrees * std::numbers::pi / 180, c = std::cos(turn), s = std::sin(turn);
+        const double in = share * CircleTieShare * std::sqrt(0.5);  // towards the centre, along the diagonal
+        const double corners[4][2] = {{0, 0}, {1 - in / std::sqrt(2.0), in / std::sqrt(2.0)}, {1, 1}, {0, 1}};
+        AMeshCoords nodes;
+        std::vector<TPoint2D> points;
+        for (const auto& p : corners) {
+          const TPoint2D q{site.X + c * p[0] - s * p[1], site.Y + s * p[0] + c * p[1]};
+          nodes.push_back(TMeshCoord{q.X - site.X, q.Y - site.Y});
+          points.push_back(q);
+        }
+        const int expected = share < 1 ? 0 : 1;
+        const std::string where = std::to_string(site.X) + " " + std::to_string(degrees) + "° " + std::to_string(share);
+        for (const int start : {0, 1}) {
+          AMeshCoords mesh = nodes;
+          AIJK triangles = start == 0 ? AIJK{{0, 1, 2}, {0, 2, 3}} : AIJK{{1, 2, 3}, {1, 3, 0}};
+          TMeshFlips flips(mesh, triangles, 4);
+          flips.MakeDelaunay();
+          std::vector<std::array<int32_t, 3>> found;
+          for (const TIJK& t : triangles) found.push_back({t.I, t.J, t.K});
+          EXPECT_EQ(diagonalOf(found), expected) << where << " flips from diagonal " << start;
+        }
+        TTriangulatorDelaunay_Exact exact(std::make_shared<std::vector<TPoint2D>>(points));
+        exact.SetTieAxis(TPoint2D{c, s});
+        std::vector<std::array<int32_t, 3>> found;
+        for (const TTriangle& t : exact.GetTriangles()) found.push_back({t.Point1ID, t.Point2ID, t.Point3ID});
+        ASSERT_EQ(found.size(), 2u) << where;
+        EXPECT_EQ(diagonalOf(found), expected) << where << " triangulator";
+      }
+}

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "CircleTestUtils.h"
 #include "Common.Geometry.Predicates.h"
 #include "Common.Math.ConvexHull.h"
 #include "Common.Stop.h"
@@ -36,6 +37,7 @@
 #include "Unit_TMyContourFront.h"
 
 using namespace common;
+using common::test::circleOffset;
 
 namespace {
 
@@ -239,7 +241,6 @@ std::vector<TPointSet> hardPointSets() {
     return p;
   };
   std::vector<TPointSet> sets;
-  sets.push_back({"grid 6 x 6 at 1e9, step 1e-3", shifted(gridPoints(6, 6, 1e-3), 1e9, -1e9)});
   sets.push_back({"grid 5 x 5 at 1e10", shifted(gridPoints(5, 5, 1), 1e10, 1e10)});
   sets.push_back({"grid 5 x 5, step 1e-4", gridPoints(5, 5, 1e-4)});
   sets.push_back({"octagon rings far from origin", [&] {
@@ -288,8 +289,8 @@ std::vector<TPointSet> hardPointSets() {
   return sets;
 }
 
-// The plain search's triangles of the distinct points (the first of points equal at the default resolution
-// stands for them all), in the caller's indices; points that are not all finite are searched as they are.
+// The plain search's triangles of the distinct points (the first of points that are the same point within the
+// rounding of their coordinates stands for them all), in the caller's indices; points that are not all finite are searched as they are.
 std::vector<TTriangle> plainOfDistinctPoints(const TPoint2DArrayRef& Points) {
   const TPoints& p = *Points;
   const bool isFinite = std::all_of(p.begin(), p.end(), [](const TPoint2D& q) {
@@ -300,7 +301,8 @@ std::vector<TTriangle> plainOfDistinctPoints(const TPoint2DArrayRef& Points) {
   for (size_t i = 0; i < p.size(); ++i) first[i] = int32_t(i);
   for (size_t i = 0; i < p.size(); ++i)
     for (size_t j = i + 1; j < p.size() && first[i] == int32_t(i); ++j)
-      if (first[j] == int32_t(j) && p[j].IsEqual(p[i])) first[j] = int32_t(i);
+      if (first[j] == int32_t(j) && IsSamePoint(TLPoint::Make(p[j].X, p[j].Y), TLPoint::Make(p[i].X, p[i].Y)))
+        first[j] = int32_t(i);
   std::vector<int32_t> original;
   TPoints distinct;
   for (size_t i = 0; i < p.size(); ++i)
@@ -358,6 +360,32 @@ TEST(Delaunay, CoversTheHullWithEmptyCircumcircles) {
                                              << t.Point1ID << " " << t.Point2ID << " " << t.Point3ID;
       }
     }
+  }
+}
+
+// Points a millimetre apart at 1e9 m are 8000 roundings of their coordinates apart, distinct points: the search
+// took points within 1e-12 of their magnitude (1 mm there) as one and triangulated a 6 × 6 grid of 1 mm steps as
+// 18 triangles over the few points left. Every point is a corner of the 50 triangles of its cells, each of them
+// turning counter-clockwise by the exact test, with no point inside a circle beyond its rounding.
+TEST(Delaunay, PointsAMillimetreApartFarFromTheOriginAreDistinct) {
+  TPoints points;
+  for (int j = 0; j < 6; ++j)
+    for (int i = 0; i < 6; ++i) points.push_back({1e9 + 1e-3 * i, -1e9 + 1e-3 * j});
+  for (const bool isExact : {false, true}) {
+    const std::vector<TTriangle> triangles =
+        isExact ? TTriangulatorDelaunay_Exact(shared(points)).GetTriangles() : delaunay(shared(points));
+    ASSERT_EQ(triangles.size(), 50u) << isExact;
+    std::set<int32_t> used;
+    for (const TTriangle& t : triangles) {
+      EXPECT_EQ(exactOrient(t.GetPoint1(), t.GetPoint2(), t.GetPoint3()), 1) << isExact;
+      used.insert({t.Point1ID, t.Point2ID, t.Point3ID});
+      for (const TPoint2D& p : points) {
+        if (exactInCircle(t.GetPoint1(), t.GetPoint2(), t.GetPoint3(), p) > 0) {
+          EXPECT_LE(circleOffset(t.GetPoint1(), t.GetPoint2(), t.GetPoint3(), p), 1e-3L) << isExact;
+        }
+      }
+    }
+    EXPECT_EQ(used.size(), points.size()) << isExact;
   }
 }
 
@@ -420,9 +448,9 @@ TEST(Delaunay, EqualPointsOfOneColumnWereComparedPairwise) {
       if (kind == 0 && !p.empty()) {
         p.push_back(p[size_t(pick(int(p.size())))]);  // the same again
       } else if (kind == 1 && !p.empty()) {
-        // a step of 0.4 to 1.2 of the resolution from an earlier point: equal or not, and chains of them
+        // a step of 0.4 to 1.2 of the rounding from an earlier point: the same or not, and chains of them
         const TPoint2D q = p[size_t(pick(int(p.size())))];
-        const double r = 1e-12 * std::max(1.0, std::fabs(base)) * (0.4 + 0.2 * pick(5));
+        const double r = SamePointTolerance(std::fabs(base) + 4) * (0.4 + 0.2 * pick(5));
         p.push_back({q.X + (pick(2) ? r : 0), q.Y + (pick(2) ? -r : 0)});
       } else {
         p.push_back({base + pick(4), base + pick(4)});  // few distinct X: long runs of one X
@@ -822,17 +850,16 @@ TEST(Delaunay, NearlyCollinearAndCocircularPointsGiveAnExactlySoundTriangulation
           ASSERT_EQ(exactOrient(a, b, c3), 1) << t.Point1ID << " " << t.Point2ID << " " << t.Point3ID;
           used.insert({t.Point1ID, t.Point2ID, t.Point3ID});
           // Inside only by the search's resolution of circles: quads equal as drawn are ties.
-          const auto light = [](const TPoint2D& Q) { return TLPoint::Make(Q.X, Q.Y); };
           for (size_t i = 0; i < points.size(); ++i) {
             if (first[i] == int32_t(i) && exactInCircle(a, b, c3, points[i]) > 0) {
-              ASSERT_TRUE(IsNearCircle(light(a), light(b), light(c3), light(points[i]), 1e-12))
+              ASSERT_LE(circleOffset(a, b, c3, points[i]), 1e-12L)
                   << "point " << i << " inside the circle of " << t.Point1ID << " " << t.Point2ID << " " << t.Point3ID;
             }
           }
         }
-        // Every point is a corner but those equal to an earlier one by the triangulator's rule (a hair of 1e-12 m
-        // beside a row point, 1e-9 m beside a ring point at the site, where the resolution is 6e-6 m) and those
-        // the search passes over beside a corner, within the rounding of the set.
+        // Every point is a corner but those the same as an earlier one by the triangulator's rule (1e-9 m beside a
+        // point at the site, where the rounding is 8.5e-8 m) and those the search passes over beside a corner,
+        // within the rounding of the set.
         const double tolerance = GeoTolerance(30, std::fabs(site.Y) + 30);
         for (size_t i = 0; i < points.size(); ++i) {
           if (first[i] != int32_t(i) || used.count(int32_t(i))) continue;

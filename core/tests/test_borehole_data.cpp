@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Common.Geometry.Classes.h"
+#include "Common.Geometry.Predicates.h"
 #include "GeologyFixture.h"
 #include "RuvoltCore.CalculatedData.BoreholeData.h"
 #include "Unit_CommonExceptions.h"
@@ -58,6 +59,20 @@ struct BoreholeDataTest : GeologyFixture, ::testing::Test {
     EXPECT_EQ(b->GetPosition()->GetX(), X);
     EXPECT_EQ(b->GetPosition()->GetY(), Y);
     return valuesOf(b);
+  }
+
+  // The triangles as sets of borehole indices, in order.
+  std::vector<std::vector<int32_t>> Triangulation() {
+    auto mesh = Data->GetBoreholeMeshData();
+    std::vector<std::vector<int32_t>> triangles;
+    for (int32_t t = 0; t < mesh->GetTriangleCount(); ++t) {
+      const TLTriangle tri = mesh->GetTriangle(t);
+      std::vector<int32_t> ids = {tri.Point1ID, tri.Point2ID, tri.Point3ID};
+      std::sort(ids.begin(), ids.end());
+      triangles.push_back(ids);
+    }
+    std::sort(triangles.begin(), triangles.end());
+    return triangles;
   }
 };
 
@@ -319,19 +334,6 @@ TEST_F(BoreholeDataTest, FourBoreholesWithinTheSnapOfOneCircleTakeTheDiagonalOfT
     onCircle.Corners.push_back(
         {15 * std::cos(degrees * std::numbers::pi / 180), 15 * std::sin(degrees * std::numbers::pi / 180)});
   cases.push_back(onCircle);
-  // The triangles as sets of borehole indices.
-  const auto triangulation = [&] {
-    auto mesh = Data->GetBoreholeMeshData();
-    std::vector<std::vector<int32_t>> triangles;
-    for (int32_t t = 0; t < mesh->GetTriangleCount(); ++t) {
-      const TLTriangle tri = mesh->GetTriangle(t);
-      std::vector<int32_t> ids = {tri.Point1ID, tri.Point2ID, tri.Point3ID};
-      std::sort(ids.begin(), ids.end());
-      triangles.push_back(ids);
-    }
-    std::sort(triangles.begin(), triangles.end());
-    return triangles;
-  };
   std::mt19937 random(107);
   std::uniform_real_distribution<double> unit(0, 1);
   for (const TCase& shape : cases)
@@ -344,7 +346,7 @@ TEST_F(BoreholeDataTest, FourBoreholesWithinTheSnapOfOneCircleTakeTheDiagonalOfT
             const double a = 2 * std::numbers::pi * unit(random), r = Share * snap * unit(random);
             AddBorehole(ox + u * c - v * s + r * std::cos(a), oy + u * s + v * c + r * std::sin(a), 100, {2}, {});
           }
-          return triangulation();
+          return Triangulation();
         };
         const auto exact = place(0);
         ASSERT_EQ(exact.size(), 2u);
@@ -362,7 +364,7 @@ TEST_F(BoreholeDataTest, FourBoreholesWithinTheSnapOfOneCircleTakeTheDiagonalOfT
     AddBorehole(isOtherCorner ? 36 + d : 36, isOtherCorner ? -d : 0, 100, {2}, {});
     AddBorehole(36, 24, 100, {2}, {});
     AddBorehole(0, 24, 100, {2}, {});
-    const auto triangles = triangulation();
+    const auto triangles = Triangulation();
     ASSERT_EQ(triangles.size(), 2u);
     const int32_t pulled = isOtherCorner ? 1 : 0;
     for (const auto& t : triangles) {
@@ -370,6 +372,35 @@ TEST_F(BoreholeDataTest, FourBoreholesWithinTheSnapOfOneCircleTakeTheDiagonalOfT
       EXPECT_EQ(std::count(t.begin(), t.end(), (pulled + 3) % 4), 1) << pulled;
     }
   }
+}
+
+// Without a snap the boreholes' tie is the circle test's tie band, the one the triangulator settles its ties by: a
+// rectangle whose lower-left corner is pushed towards its centre by half the band takes the diagonal of the exact
+// rectangle (from the lower-right corner), and by 2 and 5 times the band the Delaunay diagonal through the pushed
+// corner, at the origin and at the site, turned. (Within the band the triangulator took its own tie rule's
+// diagonal and the boreholes, which asked for a tie within the rounding only, kept it.)
+TEST_F(BoreholeDataTest, WithoutASnapFourBoreholesTieWithinTheCircleTestsOneBand) {
+  Settings->GetCalc()->SetCrossPolygonsEps(0);
+  ASSERT_EQ(Settings->GetCalc()->GetCrossPolygonsEps(), 0);
+  const double radius = std::hypot(18.0, 12.0);
+  for (const double degrees : {0.0, 33.3, 45.0, 133.0})
+    for (auto [ox, oy] : {std::pair{0.0, 0.0}, {512600.3, 6012700.7}})
+      for (const double share : {0.0, 0.5, 2.0, 5.0}) {
+        const double angle = degrees * std::numbers::pi / 180, c = std::cos(angle), s = std::sin(angle);
+        // The lower-left corner pushed towards the centre along the diagonal.
+        const double d = share * common::CircleTieShare * radius;
+        const double corners[4][2] = {{d * 18 / radius, d * 12 / radius}, {36, 0}, {36, 24}, {0, 24}};
+        Boreholes->Clear();
+        for (const auto& p : corners) AddBorehole(ox + p[0] * c - p[1] * s, oy + p[0] * s + p[1] * c, 100, {2}, {});
+        const auto triangles = Triangulation();
+        ASSERT_EQ(triangles.size(), 2u);
+        // Within the band the diagonal 1–3 from the lower-right corner; beyond it the Delaunay one, 0–2 (corner 0
+        // lies inside the circle of the others).
+        const std::vector<std::vector<int32_t>> expected =
+            share < 1 ? std::vector<std::vector<int32_t>>{{0, 1, 3}, {1, 2, 3}}
+                      : std::vector<std::vector<int32_t>>{{0, 1, 2}, {0, 2, 3}};
+        EXPECT_EQ(triangles, expected) << degrees << "°, origin " << ox << ", pushed by " << share << " × the band";
+      }
 }
 
 // Five and six boreholes on one circle, listed in each of their orders (120 and 720): the pairs of triangles on
