@@ -50,11 +50,10 @@ TJetFieldLookup::TJetFieldLookup(const IPtr<IJetField>& Field, const IPtr<IResul
     TColumnBorehole& column = FBoreholes[size_t(i)];
     column.IsGiven = true;
     column.TopZ = b->GetPosition()->GetZ();
-    const IPtr<ISoilLayerList> layers = b->GetSoilLayers();
-    for (int32_t l = 0; l < layers->GetCount(); ++l) {
-      const IPtr<ISoilLayer> layer = layers->GetItem(l);
-      column.Thicknesses.push_back(layer->GetL());
-      const IPtr<ISoil> soil = layer->GetSoil();
+    const TBoreholeLayerReader layers(b);
+    for (int32_t l = 0; l < layers.SoilCount(); ++l) {
+      column.Thicknesses.push_back(layers.L(l));
+      const IPtr<ISoil> soil = layers.Soil(l);
       column.SoilIndices.push_back(SoilIndexOf(soil));
       column.SoilDefMods.push_back(soil ? soil->GetDefMod() : std::numeric_limits<double>::quiet_NaN());
     }
@@ -88,10 +87,10 @@ int32_t TJetFieldLookup::SoilIndexAt(const IPtr<IBorehole>& Borehole, double Z,
                                      const std::function<int32_t(const IPtr<ISoil>&)>& SoilIndexOf,
                                      double* SoilDefMod) {
   if (!Borehole) return -1;
-  auto layers = Borehole->GetSoilLayers();
-  const int32_t li = layers->GetIndexByH(Borehole->GetPosition()->GetZ() - Z);
+  const TBoreholeLayerReader layers(Borehole);
+  const int32_t li = layers.IndexByH(Borehole->GetPosition()->GetZ() - Z);
   if (li < 0) return -1;
-  const IPtr<ISoil> soil = layers->GetItem(li)->GetSoil();
+  const IPtr<ISoil> soil = layers.Soil(li);
   const int32_t s = SoilIndexOf(soil);
   if (s >= 0 && SoilDefMod) *SoilDefMod = soil->GetDefMod();
   return s;
