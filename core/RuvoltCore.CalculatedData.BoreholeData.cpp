@@ -1173,6 +1173,12 @@ IPtr<ISoil> TBoreholeData::DerivedSoil(ISoil& Soil, const char* Suffix, double M
   return derived;
 }
 
+std::shared_ptr<const std::vector<int32_t>> TBoreholeData::SharedFieldIDs(const std::vector<int32_t>& IDs) {
+  std::lock_guard lock(FLastFieldIDsMutex);
+  if (!FLastFieldIDs || *FLastFieldIDs != IDs) FLastFieldIDs = std::make_shared<const std::vector<int32_t>>(IDs);
+  return FLastFieldIDs;
+}
+
 IPtr<IBorehole> TBoreholeData::CreateVirtualBoreholeWithJet(const IPtr<IBorehole>& B,
                                                            const std::vector<int32_t>& JetFieldIDs,
                                                            const std::vector<double>* Shares) {
@@ -1201,7 +1207,7 @@ IPtr<IBorehole> TBoreholeData::CreateVirtualBoreholeWithJet(const IPtr<IBorehole
   r->ReserveLayers(size_t(layerRoom), size_t(layers.WaterCount()));
   r->ReserveJetLayers(size_t(layerRoom), hs.empty() ? 0 : JetFieldIDs.size());
   if (hs.empty()) {
-    const auto noFields = std::make_shared<const std::vector<int32_t>>();
+    const auto noFields = SharedFieldIDs({});
     double h1 = 0;
     for (int32_t i = 0; i < layers.SoilCount(); ++i) {
       const IPtr<ISoil> soil = layers.Soil(i);
@@ -1217,7 +1223,7 @@ IPtr<IBorehole> TBoreholeData::CreateVirtualBoreholeWithJet(const IPtr<IBorehole
     const bool isCut = model->GetIsCutJetFromSoil();
     auto geology = FGeology.Lock();
     // Every layer of the borehole names the same fields: one array for all of them.
-    const auto fieldIDs = std::make_shared<const std::vector<int32_t>>(JetFieldIDs);
+    const auto fieldIDs = SharedFieldIDs(JetFieldIDs);
     double h1 = 0;
     for (double h2 : hs) {
       if (sameValue(h1, h2)) {
@@ -1265,6 +1271,7 @@ IPtr<IBorehole> TBoreholeData::CreateVirtualBoreholeWithJet(const IPtr<IBorehole
     }
   }
   r->FitJetLayers();
+  r->FitLayers();
   for (int32_t i = 0; i < layers.WaterCount(); ++i) r->AddWaterLayer(layers.Water(i));
   return r;
 }

@@ -298,6 +298,11 @@ class TBoreholeData : public common::TInterfacedObject,
   static constexpr size_t MaxDerivedSoils = 1 << 14;
   std::unordered_map<TDerivedSoilKey, IPtr<ISoil>, TDerivedSoilKeyHash> FDerivedSoils;
   std::mutex FDerivedSoilsMutex;
+  // The field IDs that the jet layers of the last virtual borehole named: the next one that names the same
+  // fields (mostly every node of a field) takes the same array.
+  std::shared_ptr<const std::vector<int32_t>> SharedFieldIDs(const std::vector<int32_t>& IDs);
+  std::shared_ptr<const std::vector<int32_t>> FLastFieldIDs;
+  std::mutex FLastFieldIDsMutex;
 };
 
 }  // namespace core

@@ -603,6 +603,10 @@ void TBorehole::ReserveLayers(size_t SoilCount, size_t WaterCount) {
   FWaterItems.reserve(WaterCount);
 }
 
+void TBorehole::FitLayers() {
+  if (IsOfRecords()) FSoilItems.shrink_to_fit();
+}
+
 bool TBorehole::IsContainedIn(double X1, double Y1, double X2, double Y2, bool) {
   return TFloatHelper::SmartInRange(FPosition->GetX(), X1, X2, true) &&
          TFloatHelper::SmartInRange(FPosition->GetY(), Y1, Y2, true);
@@ -937,22 +941,24 @@ double TBorehole::GetAvgComprConstByH(double h1, double h2) {
 
 bool TBorehole::AreWeightRecsCurrent() {
   // Layers kept as records change only through the borehole, which marks the weights changed.
-  if (IsOfRecords()) return sameStored(FWeightTopZ, FPosition->GetZ());
+  if (IsOfRecords()) return !FWeightSource && sameStored(FWeightTopZ, FPosition->GetZ());
+  if (!FWeightSource) return false;
+  const TWeightSource& source = *FWeightSource;
   const int32_t soilCount = FSoilLayerList->GetCount();
   const int32_t waterCount = FWaterLayerList->GetCount();
-  if (FWeightLs.size() != size_t(soilCount) || FWeightWaterZs.size() != 2 * size_t(waterCount) ||
+  if (source.Ls.size() != size_t(soilCount) || source.WaterZs.size() != 2 * size_t(waterCount) ||
       !sameStored(FWeightTopZ, FPosition->GetZ()))
     return false;
   for (int32_t i = 0; i < soilCount; ++i) {
     auto layer = FSoilLayerList->GetItem(i);
-    if (!sameStored(FWeightLs[size_t(i)], layer->GetL()) || FWeightSoils[size_t(i)] != Identity(layer->GetSoil()))
+    if (!sameStored(source.Ls[size_t(i)], layer->GetL()) || source.Soils[size_t(i)] != Identity(layer->GetSoil()))
       return false;
   }
   for (int32_t i = 0; i < waterCount; ++i) {
     auto layer = FWaterLayerList->GetItem(i);
-    if (!sameStored(FWeightWaterZs[2 * size_t(i)], layer->GetZ1()) ||
-        !sameStored(FWeightWaterZs[2 * size_t(i) + 1], layer->GetZ2()) ||
-        !sameStored(FWeightWaterHas[size_t(i)], layer->GetHa()))
+    if (!sameStored(source.WaterZs[2 * size_t(i)], layer->GetZ1()) ||
+        !sameStored(source.WaterZs[2 * size_t(i) + 1], layer->GetZ2()) ||
+        !sameStored(FWeightWater[size_t(i)].Ha, layer->GetHa()))
       return false;
   }
   return true;
@@ -961,23 +967,22 @@ bool TBorehole::AreWeightRecsCurrent() {
 void TBorehole::BuildWeightRecs() {
   // What the records are built from, so that a change whose event never came is still seen.
   FWeightTopZ = FPosition->GetZ();
-  FWeightLs.clear();
-  FWeightSoils.clear();
-  FWeightWaterZs.clear();
-  FWeightWaterHas.clear();
-  FWeightWaterH1s.clear();
+  FWeightWater.clear();
   // Held by every node's borehole through the calculation: sized to what they hold, not grown by doubling. Layers
   // kept as records need no copy of what the records were built from.
   const bool isOfRecords = IsOfRecords();
   const int32_t soilCount = GetSoilLayerCount(), waterCount = GetWaterLayerCount();
   std::vector<double> Ls;
   Ls.reserve(size_t(soilCount));
-  if (!isOfRecords) FWeightSoils.reserve(size_t(soilCount));
-  for (int32_t i = 0; i < soilCount; ++i) {
-    Ls.push_back(GetSoilLayerL(i));
-    if (!isOfRecords) FWeightSoils.push_back(Identity(GetSoilLayerSoil(i)));
+  for (int32_t i = 0; i < soilCount; ++i) Ls.push_back(GetSoilLayerL(i));
+  FWeightSource.reset();
+  if (!isOfRecords) {
+    FWeightSource = std::make_unique<TWeightSource>();
+    FWeightSource->Ls = Ls;
+    FWeightSource->Soils.reserve(size_t(soilCount));
+    for (int32_t i = 0; i < soilCount; ++i) FWeightSource->Soils.push_back(Identity(GetSoilLayerSoil(i)));
   }
-  if (!isOfRecords) FWeightLs = Ls;
+  FWeightWater.reserve(size_t(waterCount));
   // The water ranges with their depths below the top, as the water layers give them.
   std::vector<TWaterLayerValues> waterValues;
   std::vector<double> waterH2s;
@@ -986,11 +991,10 @@ void TBorehole::BuildWeightRecs() {
     waterValues.push_back(w);
     const double top = FPosition->GetZ();
     if (!isOfRecords) {
-      FWeightWaterZs.push_back(w.Z1);
-      FWeightWaterZs.push_back(w.Z2);
+      FWeightSource->WaterZs.push_back(w.Z1);
+      FWeightSource->WaterZs.push_back(w.Z2);
     }
-    FWeightWaterHas.push_back(w.Ha);
-    FWeightWaterH1s.push_back(top - w.Z1);
+    FWeightWater.push_back({top - w.Z1, w.Ha});
     waterH2s.push_back(top - w.Z2);
   }
 
@@ -1008,7 +1012,7 @@ void TBorehole::BuildWeightRecs() {
   }
   for (int32_t i = 0; i < waterCount; ++i) {
     if (std::isnan(waterValues[size_t(i)].Z1) || std::isnan(waterValues[size_t(i)].Z2)) continue;
-    depths.push_back(FWeightWaterH1s[size_t(i)]);
+    depths.push_back(FWeightWater[size_t(i)].H1);
     depths.push_back(waterH2s[size_t(i)]);
   }
   // Water above the top or below the known column adds no interval.
@@ -1021,9 +1025,12 @@ void TBorehole::BuildWeightRecs() {
                            [](double Kept, double h) { return h - Kept <= DepthRounding * std::fmax(1, std::fabs(h)); }),
                depths.end());
   if (depths.size() == 1 && isZero(depths[0])) depths = {0, 1};
-  FWeightRecs.clear();
-  if (depths.size() < 2) return;
-  FWeightRecs.reserve(depths.size() - 1);
+  FWeightBounds.clear();
+  if (depths.size() < 2) {
+    FWeightBounds.shrink_to_fit();
+    return;
+  }
+  FWeightBounds.reserve(depths.size());
 
   std::vector<double> mids;
   for (size_t k = 0; k + 1 < depths.size(); ++k) mids.push_back((depths[k] + depths[k + 1]) / 2);
@@ -1036,14 +1043,14 @@ void TBorehole::BuildWeightRecs() {
   std::vector<TWaterRange> water;
   for (int32_t i = 0; i < waterCount; ++i)
     water.push_back({!std::isnan(waterValues[size_t(i)].Z1) && !std::isnan(waterValues[size_t(i)].Z2),
-                     FWeightWaterH1s[size_t(i)], waterH2s[size_t(i)]});
+                     FWeightWater[size_t(i)].H1, waterH2s[size_t(i)]});
   auto waterIndexAt = [&](double H) {
     for (size_t i = 0; i < water.size(); ++i)
       if (water[i].IsGiven && water[i].H1 <= H && H <= water[i].H2) return int32_t(i);
     return -1;
   };
 
-  double nat = 0, sat = 0;
+  double sat = 0;
   for (size_t k = 0; k + 1 < depths.size(); ++k) {
     const double h1 = depths[k], h2 = depths[k + 1];
     const int32_t slid = slids[k];
@@ -1052,10 +1059,10 @@ void TBorehole::BuildWeightRecs() {
     ISoil* soil = GetSoilLayerSoil(slid);
     const double dNat = (soil ? soil->GetG() : NaN) * (h2 - h1);
     const double dSat = wlid == -1 ? dNat : (soil ? soil->GetGSat() : NaN) * (h2 - h1);
-    FWeightRecs.push_back(TWeightRec::Make(h1, h2, slid, wlid, nat, nat + dNat, sat, sat + dSat));
-    nat += dNat;
+    FWeightBounds.push_back({h1, sat, wlid});
     sat += dSat;
   }
+  FWeightBounds.push_back({depths.back(), sat, -1});
   FIsWaterChanged = false;
 }
 
@@ -1098,13 +1105,12 @@ std::vector<int32_t> TBorehole::SoilLayerIndicesByH(const std::vector<double>& L
 }
 
 int32_t TBorehole::GetRecIndexByH(double h) {
-  if (FWeightRecs.empty() || compareValue(h, FWeightRecs.front().h1) == -1) return -1;
-  const int32_t last = int32_t(FWeightRecs.size()) - 1;
-  if (compareValue(h, FWeightRecs.back().h2) == 1) return last;
-  for (int32_t k = 0; k <= last; ++k) {
-    const TWeightRec& rec = FWeightRecs[size_t(k)];
-    if (compareValue(rec.h1, h) <= 0 && compareValue(h, rec.h2) <= 0) return k;
-  }
+  if (FWeightBounds.size() < 2 || compareValue(h, FWeightBounds.front().h) == -1) return -1;
+  const int32_t last = int32_t(FWeightBounds.size()) - 2;
+  if (compareValue(h, FWeightBounds.back().h) == 1) return last;
+  for (int32_t k = 0; k <= last; ++k)
+    if (compareValue(FWeightBounds[size_t(k)].h, h) <= 0 && compareValue(h, FWeightBounds[size_t(k) + 1].h) <= 0)
+      return k;
   throw ECEInvalidValue("TBorehole.GetRecIndexByH: FWeightRecs, h");
 }
 
@@ -1113,8 +1119,8 @@ double TBorehole::SzgSatAtH(double h) {
   if (compareValue(h, FWeightKnownDepth) == 1) return NaN;
   const int32_t i = GetRecIndexByH(h);
   if (i < 0) return NaN;
-  const TWeightRec& rec = FWeightRecs[size_t(i)];
-  return LinearInterpolate(rec.h1, rec.h2, rec.SzgSat1, rec.SzgSat2, h);
+  const TWeightBound &top = FWeightBounds[size_t(i)], &bottom = FWeightBounds[size_t(i) + 1];
+  return LinearInterpolate(top.h, bottom.h, top.SzgSat, bottom.SzgSat, h);
 }
 
 double TBorehole::WeightSat(double Top, double Bottom) { return SzgSatAtH(Bottom) - SzgSatAtH(Top); }
@@ -1122,12 +1128,12 @@ double TBorehole::WeightSat(double Top, double Bottom) { return SzgSatAtH(Bottom
 double TBorehole::WeightHydrostatic(double Top, double Bottom, bool IsAsBuilt) {
   if (compareValue(Bottom, FWeightKnownDepth) == 1) return NaN;
   const int32_t i = GetRecIndexByH(Bottom);
-  if (i < 0 || FWeightRecs[size_t(i)].WLID < 0) return 0;
-  const int32_t wlid = FWeightRecs[size_t(i)].WLID;
+  if (i < 0 || FWeightBounds[size_t(i)].WLID < 0) return 0;
+  const int32_t wlid = FWeightBounds[size_t(i)].WLID;
   double H1, Ha;
   if (IsAsBuilt) {
-    H1 = FWeightWaterH1s[size_t(wlid)];
-    Ha = FWeightWaterHas[size_t(wlid)];
+    H1 = FWeightWater[size_t(wlid)].H1;
+    Ha = FWeightWater[size_t(wlid)].Ha;
   } else {
     const TWaterLayerValues water = GetWaterLayer(wlid);
     H1 = FPosition->GetZ() - water.Z1;

@@ -320,8 +320,9 @@ class TBorehole : public common::TGeometricObject,
   TWaterLayerValues GetWaterLayer(int32_t Index) const;
   void SetWaterLayer(int32_t Index, const TWaterLayerValues& Value);
   void AddWaterLayer(const TWaterLayerValues& Value);
-  // Room for this many layers, as SetCapacity of the lists.
+  // Room for this many layers, as SetCapacity of the lists; FitLayers gives back the soil layers' room not taken.
   void ReserveLayers(size_t SoilCount, size_t WaterCount);
+  void FitLayers();
   IPtr<common::IKVPoint3d> GetPosition() override { return FPosition; }
   std::string AsText() override;
   void Assign(const IPtr<IBorehole>& Borehole) override;
@@ -412,15 +413,23 @@ class TBorehole : public common::TGeometricObject,
   bool FIsSoilLayersChanged = true;
   double FSoilLayerRecsTopZ = 0;  // the top level the layer records were built from
 
-  std::vector<TWeightRec> FWeightRecs;
+  // The weight records: every interval's bounds, the intervals' count one less (none without two bounds).
+  std::vector<TWeightBound> FWeightBounds;
   bool FIsWaterChanged = true;
-  // What the weight records were built from: layer thicknesses and soils, water levels, top level.
-  std::vector<double> FWeightLs;
-  std::vector<common::IInterface*> FWeightSoils;
-  std::vector<double> FWeightWaterZs;
-  // Each water layer's extra head, and the depth of its table from the levels above: what the weights read of
-  // the water when read as built, without asking the layer (whose depth asks its list and borehole).
-  std::vector<double> FWeightWaterHas, FWeightWaterH1s;
+  // What the weight records were built from, where the layers are objects that may change unseen: layer
+  // thicknesses and soils, water levels. Layers kept as records change only through the borehole.
+  struct TWeightSource {
+    std::vector<double> Ls;
+    std::vector<common::IInterface*> Soils;
+    std::vector<double> WaterZs;
+  };
+  std::unique_ptr<TWeightSource> FWeightSource;
+  // Each water layer's depth of its table from the levels above and extra head: what the weights read of the
+  // water when read as built, without asking the layer (whose depth asks its list and borehole).
+  struct TWeightWater {
+    double H1, Ha;
+  };
+  std::vector<TWeightWater> FWeightWater;
   double FWeightTopZ = 0;
   // Depth of the top of the first layer of unknown thickness: no weight below it is known.
   double FWeightKnownDepth = 0;
