@@ -450,6 +450,7 @@ TBorehole::TBorehole(const IPtr<INotifier>& ANotifier, double AX, double AY, boo
     waterLayers->SetParent(self);
     waterLayers->SetNotifier(ANotifier);
     FWaterLayerList = waterLayers;
+    FHasLists.store(true, std::memory_order_relaxed);
   }
   FPosition = Make<TKVPoint3d>(ANotifier, AX, AY, 100.0);
   if (ANotifier)
@@ -485,9 +486,9 @@ void TBorehole::MakeLists() {
   waterLayers->SetCapacity(int32_t(FWaterItems.size()));
   for (const TWaterLayerValues& item : FWaterItems)
     waterLayers->Add(Make<TWaterLayer>(nullptr, item.Z1, item.Z2, item.Ha));
-  // The soil list last: it tells that the lists are made.
   FWaterLayerList = waterLayers;
   FSoilLayerList = soilLayers;
+  FHasLists.store(true, std::memory_order_release);
   std::vector<TSoilLayerItem>().swap(FSoilItems);
   std::vector<TWaterLayerValues>().swap(FWaterItems);
   // The caches were checked against the records alone; from now on against the layer objects.

@@ -2,6 +2,7 @@
 // water and jet layers.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -259,12 +260,12 @@ class TWaterLayerList : public common::TNotifiableList<IWaterLayer>, public virt
   IPtr<IWaterLayerList> Clone() override;
 };
 
+class TBorehole;
+
 // A borehole's soil layers read once, for many depth averages in a row: each layer's thickness and the values
 // of its soil that the averages take. The averages are the borehole's (GetAvgGNatByH, GetAvgEByH) to the bit,
 // while the layers stay as they were read; they read neither the list again nor the soils, whose reference
 // counts every thread that solves a node of the site would otherwise share.
-class TBorehole;
-
 class TSoilColumn {
  public:
   // The storage is kept from one read to the next.
@@ -289,7 +290,9 @@ struct TWaterLayerValues {
 // A calculated borehole (made with AIsOfRecords, without a notifier) stands at every mesh node, so it keeps its
 // soil and water layers as plain records: the layer lists and their objects are made only when a caller asks
 // for a list, and from then on the lists hold the layers. The calculation reads and writes the layers through
-// the borehole (GetSoilLayerCount .. AddWaterLayer, or TBoreholeLayerReader), which works on either.
+// the borehole (GetSoilLayerCount .. AddWaterLayer, or TBoreholeLayerReader), which works on either. Many threads
+// may read the records at once, and may make the lists at once; a thread that makes the lists while another
+// still reads the records is not allowed.
 class TBorehole : public common::TGeometricObject,
                   public virtual common::ISubscriber,
                   public virtual IBoreholeCalculator,
@@ -398,10 +401,10 @@ class TBorehole : public common::TGeometricObject,
     IPtr<ISoil> Soil;
     double L;
   };
-  bool IsOfRecords() const { return !FSoilLayerList; }
+  bool IsOfRecords() const { return !FHasLists.load(std::memory_order_acquire); }
   void MakeLists();
 
-  IPtr<ISoilLayerList> FSoilLayerList;  // both lists or neither
+  IPtr<ISoilLayerList> FSoilLayerList;  // both lists or neither, as FHasLists tells
   IPtr<IWaterLayerList> FWaterLayerList;
   std::vector<TSoilLayerItem> FSoilItems;
   std::vector<TWaterLayerValues> FWaterItems;
@@ -411,6 +414,7 @@ class TBorehole : public common::TGeometricObject,
 
   std::vector<TSoilLayerRec> FSoilLayerRecs;
   bool FIsSoilLayersChanged = true;
+  std::atomic<bool> FHasLists{false};
   double FSoilLayerRecsTopZ = 0;  // the top level the layer records were built from
 
   // The weight records: every interval's bounds, the intervals' count one less (none without two bounds).
