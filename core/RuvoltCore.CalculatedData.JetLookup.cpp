@@ -51,13 +51,18 @@ TJetFieldLookup::TJetFieldLookup(const IPtr<IJetField>& Field, const IPtr<IResul
     column.IsGiven = true;
     column.TopZ = b->GetPosition()->GetZ();
     const TBoreholeLayerReader layers(b);
+    column.First = uint32_t(FLayerLs.size());
+    column.Count = uint32_t(layers.SoilCount());
     for (int32_t l = 0; l < layers.SoilCount(); ++l) {
-      column.Thicknesses.push_back(layers.L(l));
+      FLayerLs.push_back(layers.L(l));
       const IPtr<ISoil> soil = layers.Soil(l);
-      column.SoilIndices.push_back(SoilIndexOf(soil));
-      column.SoilDefMods.push_back(soil ? soil->GetDefMod() : std::numeric_limits<double>::quiet_NaN());
+      FLayerSoilIndices.push_back(SoilIndexOf(soil));
+      FLayerSoilDefMods.push_back(soil ? soil->GetDefMod() : std::numeric_limits<double>::quiet_NaN());
     }
   }
+  FLayerLs.shrink_to_fit();
+  FLayerSoilIndices.shrink_to_fit();
+  FLayerSoilDefMods.shrink_to_fit();
 }
 
 bool TJetFieldLookup::Contains(double X, double Y) const {
@@ -101,10 +106,12 @@ int32_t TJetFieldLookup::SoilIndexAtColumn(int32_t Column, double Z, double* Soi
     return SoilIndexAt(FPrepared->GetPileBorehole(Column), Z, FSoilIndexOf, SoilDefMod);
   const TColumnBorehole& column = FBoreholes[size_t(Column)];
   if (!column.IsGiven) return -1;
-  const int32_t li = SoilLayerIndexByH(column.Thicknesses, column.TopZ - Z);
+  const int32_t li =
+      SoilLayerIndexByH(std::span<const double>(FLayerLs).subspan(column.First, column.Count), column.TopZ - Z);
   if (li < 0) return -1;
-  const int32_t s = column.SoilIndices[size_t(li)];
-  if (s >= 0 && SoilDefMod) *SoilDefMod = column.SoilDefMods[size_t(li)];
+  const size_t k = column.First + size_t(li);
+  const int32_t s = FLayerSoilIndices[k];
+  if (s >= 0 && SoilDefMod) *SoilDefMod = FLayerSoilDefMods[k];
   return s;
 }
 

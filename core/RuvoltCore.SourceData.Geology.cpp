@@ -315,7 +315,7 @@ int32_t layerIndexByH(int32_t Count, LAt&& lAt, double h) {
 
 }  // namespace
 
-int32_t SoilLayerIndexByH(const std::vector<double>& Thicknesses, double H) {
+int32_t SoilLayerIndexByH(std::span<const double> Thicknesses, double H) {
   return layerIndexByH(int32_t(Thicknesses.size()), [&](int32_t I) { return Thicknesses[size_t(I)]; }, H);
 }
 

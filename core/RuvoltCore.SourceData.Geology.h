@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -196,7 +197,7 @@ class TSoilLayer : public TCoreModelObject, public virtual ISoilLayer {
 };
 
 // What ISoilLayerList::GetIndexByH gives for layers of these thicknesses, top down.
-int32_t SoilLayerIndexByH(const std::vector<double>& Thicknesses, double H);
+int32_t SoilLayerIndexByH(std::span<const double> Thicknesses, double H);
 
 class TSoilLayerList : public common::TNotifiableList<ISoilLayer>, public virtual ISoilLayerList {
  public:
