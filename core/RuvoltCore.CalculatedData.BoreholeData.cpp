@@ -305,18 +305,14 @@ bool IsSameBoreholeData(const IPtr<IBorehole>& A, const IPtr<IBorehole>& B) {
   if (!sameBits(pa->GetX(), pb->GetX()) || !sameBits(pa->GetY(), pb->GetY()) || !sameBits(pa->GetZ(), pb->GetZ()))
     return false;
   if (Supports<IBoreholeJet>(A) || Supports<IBoreholeJet>(B)) return false;
-  const IPtr<ISoilLayerList> la = A->GetSoilLayers(), lb = B->GetSoilLayers();
-  if (la->GetCount() != lb->GetCount()) return false;
-  for (int32_t i = 0; i < la->GetCount(); ++i) {
-    const IPtr<ISoilLayer> a = la->GetItem(i), b = lb->GetItem(i);
-    if (!sameBits(a->GetL(), b->GetL()) || a->GetSoil() != b->GetSoil()) return false;
-  }
-  const IPtr<IWaterLayerList> wa = A->GetWaterLayers(), wb = B->GetWaterLayers();
-  if (wa->GetCount() != wb->GetCount()) return false;
-  for (int32_t i = 0; i < wa->GetCount(); ++i) {
-    const IPtr<IWaterLayer> a = wa->GetItem(i), b = wb->GetItem(i);
-    if (!sameBits(a->GetZ1(), b->GetZ1()) || !sameBits(a->GetZ2(), b->GetZ2()) || !sameBits(a->GetHa(), b->GetHa()))
-      return false;
+  const TBoreholeLayerReader la(A), lb(B);
+  if (la.SoilCount() != lb.SoilCount()) return false;
+  for (int32_t i = 0; i < la.SoilCount(); ++i)
+    if (!sameBits(la.L(i), lb.L(i)) || la.Soil(i) != lb.Soil(i)) return false;
+  if (la.WaterCount() != lb.WaterCount()) return false;
+  for (int32_t i = 0; i < la.WaterCount(); ++i) {
+    const TWaterLayerValues a = la.Water(i), b = lb.Water(i);
+    if (!sameBits(a.Z1, b.Z1) || !sameBits(a.Z2, b.Z2) || !sameBits(a.Ha, b.Ha)) return false;
   }
   return true;
 }
@@ -585,20 +581,19 @@ std::vector<TBoreholeDataSource> TBoreholeData::SourcesAt(double X, double Y) {
   return {{boreholeAt(FConvexHullPointIDs[size_t(nearest)]), 1.0}};
 }
 
-void TBoreholeData::FillHsOfBorehole(const IPtr<IBorehole>& B, double X, double Y) {
+void TBoreholeData::FillHsOfBorehole(TBorehole& B, double X, double Y) {
   const std::vector<TBoreholeDataSource> sources = SourcesAt(X, Y);
-  B->GetPosition()->SetZ(weightedSum(sources, [](const IPtr<IBorehole>& S) { return S->GetPosition()->GetZ(); }));
-  auto soilLayers = B->GetSoilLayers();
-  for (int32_t i = 0; i < soilLayers->GetCount(); ++i)
-    soilLayers->GetItem(i)->SetL(
-        weightedSum(sources, [i](const IPtr<IBorehole>& S) { return S->GetSoilLayers()->GetItem(i)->GetL(); }));
-  auto waterLayers = B->GetWaterLayers();
-  for (int32_t i = 0; i < waterLayers->GetCount(); ++i) {
+  B.GetPosition()->SetZ(weightedSum(sources, [](const IPtr<IBorehole>& S) { return S->GetPosition()->GetZ(); }));
+  for (int32_t i = 0; i < B.GetSoilLayerCount(); ++i)
+    B.SetSoilLayerL(
+        i, weightedSum(sources, [i](const IPtr<IBorehole>& S) { return S->GetSoilLayers()->GetItem(i)->GetL(); }));
+  for (int32_t i = 0; i < B.GetWaterLayerCount(); ++i) {
     auto water = [i](const IPtr<IBorehole>& S) { return S->GetWaterLayers()->GetItem(i); };
-    auto layer = waterLayers->GetItem(i);
-    layer->SetZ1(weightedSum(sources, [&](const IPtr<IBorehole>& S) { return water(S)->GetZ1(); }));
-    layer->SetZ2(weightedSum(sources, [&](const IPtr<IBorehole>& S) { return water(S)->GetZ2(); }));
-    layer->SetHa(weightedSum(sources, [&](const IPtr<IBorehole>& S) { return water(S)->GetHa(); }));
+    TWaterLayerValues layer;
+    layer.Z1 = weightedSum(sources, [&](const IPtr<IBorehole>& S) { return water(S)->GetZ1(); });
+    layer.Z2 = weightedSum(sources, [&](const IPtr<IBorehole>& S) { return water(S)->GetZ2(); });
+    layer.Ha = weightedSum(sources, [&](const IPtr<IBorehole>& S) { return water(S)->GetHa(); });
+    B.SetWaterLayer(i, layer);
   }
 }
 
@@ -607,16 +602,14 @@ IPtr<IBorehole> TBoreholeData::CreatePlainBorehole(double X, double Y) {
   if (!boreholes || boreholes->GetCount() == 0) return {};
   PrepareData();
   if (FPoints->empty()) return {};
-  IPtr<IBorehole> result = Make<TBorehole>(IPtr<INotifier>(), X, Y);
-  auto soilLayers = result->GetSoilLayers();
-  // A borehole stands at every mesh node: its lists hold what they need, not room grown by doubling.
-  soilLayers->SetCapacity(FUnifiedSoilLayerList->GetCount());
+  // A borehole stands at every mesh node: its layers are records, sized to what they hold.
+  const IPtr<TBorehole> result = Make<TBorehole>(IPtr<INotifier>(), X, Y, true);
+  const int32_t waterCount = boreholes->GetItem(0)->GetWaterLayers()->GetCount();
+  result->ReserveLayers(size_t(FUnifiedSoilLayerList->GetCount()), size_t(waterCount));
   for (int32_t i = 0; i < FUnifiedSoilLayerList->GetCount(); ++i)
-    soilLayers->AddNew(FUnifiedSoilLayerList->GetItem(i)->GetSoil(), NaN);
-  auto waterLayers = result->GetWaterLayers();
-  for (int32_t i = 0; i < boreholes->GetItem(0)->GetWaterLayers()->GetCount(); ++i)
-    waterLayers->AddNew(NaN, NaN, NaN);
-  FillHsOfBorehole(result, X, Y);
+    result->AddSoilLayer(FUnifiedSoilLayerList->GetItem(i)->GetSoil(), NaN);
+  for (int32_t i = 0; i < waterCount; ++i) result->AddWaterLayer({NaN, NaN, NaN});
+  FillHsOfBorehole(*result, X, Y);
   return result;
 }
 
@@ -1085,7 +1078,7 @@ double TBoreholeData::GetTriangleDefModPileAvgOfJetField(int32_t JetFieldIndex, 
 std::vector<double> TBoreholeData::GetHeightsOfSoilAndJets(const IPtr<IBorehole>& B,
                                                            const std::vector<TJetPlace>& Places) {
   const double top = B->GetPosition()->GetZ();
-  const int32_t n = B->GetSoilLayers()->GetCount();
+  const int32_t n = TBoreholeLayerReader(B).SoilCount();
   const size_t room = size_t(4 * n + 2) * Places.size() + 1;
   std::vector<double> hs;
   hs.reserve(room);
@@ -1099,9 +1092,9 @@ std::vector<double> TBoreholeData::GetHeightsOfSoilAndJets(const IPtr<IBorehole>
     }
     for (const auto& source : sources) {
       double d = top - source->GetPosition()->GetZ();
-      auto layers = source->GetSoilLayers();
+      const TBoreholeLayerReader layers(source);
       for (int32_t i = 0; i < n; ++i) {
-        d += layers->GetItem(i)->GetL();
+        d += layers.L(i);
         hs.push_back(d);
       }
       if (compareValue(maxH, d) == -1) maxH = d;
@@ -1178,6 +1171,12 @@ IPtr<ISoil> TBoreholeData::DerivedSoil(ISoil& Soil, const char* Suffix, double M
   return derived;
 }
 
+std::shared_ptr<const std::vector<int32_t>> TBoreholeData::SharedFieldIDs(const std::vector<int32_t>& IDs) {
+  std::lock_guard lock(FLastFieldIDsMutex);
+  if (!FLastFieldIDs || *FLastFieldIDs != IDs) FLastFieldIDs = std::make_shared<const std::vector<int32_t>>(IDs);
+  return FLastFieldIDs;
+}
+
 IPtr<IBorehole> TBoreholeData::CreateVirtualBoreholeWithJet(const IPtr<IBorehole>& B,
                                                            const std::vector<int32_t>& JetFieldIDs,
                                                            const std::vector<double>* Shares) {
@@ -1198,21 +1197,21 @@ IPtr<IBorehole> TBoreholeData::CreateVirtualBoreholeWithJet(const IPtr<IBorehole
     places.back() = LocateJet(id, q.X, q.Y, "CreateVirtualBoreholeWithJet");
   }
 
-  auto r = Make<TBoreholeJet>(IPtr<INotifier>(), x, y);
+  auto r = Make<TBoreholeJet>(IPtr<INotifier>(), x, y, true);
   r->GetPosition()->SetZ(top);
-  auto layers = B->GetSoilLayers();
+  const TBoreholeLayerReader layers(B);
   const std::vector<double> hs = GetHeightsOfSoilAndJets(B, places);
-  const int32_t layerRoom = hs.empty() ? layers->GetCount() : int32_t(hs.size());
-  r->GetSoilLayers()->SetCapacity(layerRoom);
+  const int32_t layerRoom = hs.empty() ? layers.SoilCount() : int32_t(hs.size());
+  r->ReserveLayers(size_t(layerRoom), size_t(layers.WaterCount()));
   r->ReserveJetLayers(size_t(layerRoom), hs.empty() ? 0 : JetFieldIDs.size());
   if (hs.empty()) {
-    const auto noFields = std::make_shared<const std::vector<int32_t>>();
+    const auto noFields = SharedFieldIDs({});
     double h1 = 0;
-    for (int32_t i = 0; i < layers->GetCount(); ++i) {
-      auto layer = layers->GetItem(i);
-      const double h2 = h1 + layer->GetL();
-      r->AddJetLayer(h1, h2, SoilIndexOf(layer->GetSoil()), noFields, {});
-      r->GetSoilLayers()->AddNew(layer->GetSoil(), h2 - h1);
+    for (int32_t i = 0; i < layers.SoilCount(); ++i) {
+      const IPtr<ISoil> soil = layers.Soil(i);
+      const double h2 = h1 + layers.L(i);
+      r->AddJetLayer(h1, h2, SoilIndexOf(soil), noFields, {});
+      r->AddSoilLayer(soil, h2 - h1);
       h1 = h2;
     }
   } else {
@@ -1222,7 +1221,7 @@ IPtr<IBorehole> TBoreholeData::CreateVirtualBoreholeWithJet(const IPtr<IBorehole
     const bool isCut = model->GetIsCutJetFromSoil();
     auto geology = FGeology.Lock();
     // Every layer of the borehole names the same fields: one array for all of them.
-    const auto fieldIDs = std::make_shared<const std::vector<int32_t>>(JetFieldIDs);
+    const auto fieldIDs = SharedFieldIDs(JetFieldIDs);
     double h1 = 0;
     for (double h2 : hs) {
       if (sameValue(h1, h2)) {
@@ -1230,9 +1229,9 @@ IPtr<IBorehole> TBoreholeData::CreateVirtualBoreholeWithJet(const IPtr<IBorehole
         continue;
       }
       const double hm = (h1 + h2) / 2;
-      const int32_t li = layers->GetIndexByH(hm);
+      const int32_t li = layers.IndexByH(hm);
       if (li < 0) invalid("CreateVirtualBoreholeWithJet", "SoilLayerIndex");
-      const IPtr<ISoil> soil = layers->GetItem(li)->GetSoil();
+      const IPtr<ISoil> soil = layers.Soil(li);
       const int32_t soilIndex = SoilIndexOf(soil);
       if (soilIndex < 0) invalid("CreateVirtualBoreholeWithJet", "SoilIndex");
       std::vector<double> coefs = GetCoefsOfJets(places, top, hm);
@@ -1265,15 +1264,13 @@ IPtr<IBorehole> TBoreholeData::CreateVirtualBoreholeWithJet(const IPtr<IBorehole
       if (coefs.size() != JetFieldIDs.size())
         invalid("CreateVirtualBoreholeWithJet", "Length(JetFieldIDs) <> Length(Coefs)");
       r->AddJetLayer(h1, h2, soilIndex, fieldIDs, coefs);
-      r->GetSoilLayers()->AddNew(layerSoil, h2 - h1);
+      r->AddSoilLayer(layerSoil, h2 - h1);
       h1 = h2;
     }
   }
   r->FitJetLayers();
-  auto water = r->GetWaterLayers();
-  water->Clear();
-  auto sourceWater = B->GetWaterLayers();
-  for (int32_t i = 0; i < sourceWater->GetCount(); ++i) water->Add(sourceWater->GetItem(i)->Clone());
+  r->FitLayers();
+  for (int32_t i = 0; i < layers.WaterCount(); ++i) r->AddWaterLayer(layers.Water(i));
   return r;
 }
 

@@ -205,7 +205,7 @@ class TBoreholeData : public common::TInterfacedObject,
   // The virtual borehole at (X, Y) without jet layers; nil when the geology has no borehole to interpolate.
   IPtr<IBorehole> CreatePlainBorehole(double X, double Y);
   // Sets top level, layer thicknesses and water levels of B as the weighted sums of the sources' values.
-  void FillHsOfBorehole(const IPtr<IBorehole>& B, double X, double Y);
+  void FillHsOfBorehole(TBorehole& B, double X, double Y);
   // The points of a section (ends, crossings with the triangle edges and the hull normals) ordered along it.
   std::vector<common::TPoint2D> GetSectionPoints(std::vector<double>& Ts, double X1, double Y1, double X2,
                                                  double Y2);
@@ -298,6 +298,11 @@ class TBoreholeData : public common::TInterfacedObject,
   static constexpr size_t MaxDerivedSoils = 1 << 14;
   std::unordered_map<TDerivedSoilKey, IPtr<ISoil>, TDerivedSoilKeyHash> FDerivedSoils;
   std::mutex FDerivedSoilsMutex;
+  // The field IDs that the jet layers of the last virtual borehole named: the next one that names the same
+  // fields (mostly every node of a field) takes the same array.
+  std::shared_ptr<const std::vector<int32_t>> SharedFieldIDs(const std::vector<int32_t>& IDs);
+  std::shared_ptr<const std::vector<int32_t>> FLastFieldIDs;
+  std::mutex FLastFieldIDsMutex;
 };
 
 }  // namespace core

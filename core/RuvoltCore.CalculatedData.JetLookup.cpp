@@ -50,15 +50,19 @@ TJetFieldLookup::TJetFieldLookup(const IPtr<IJetField>& Field, const IPtr<IResul
     TColumnBorehole& column = FBoreholes[size_t(i)];
     column.IsGiven = true;
     column.TopZ = b->GetPosition()->GetZ();
-    const IPtr<ISoilLayerList> layers = b->GetSoilLayers();
-    for (int32_t l = 0; l < layers->GetCount(); ++l) {
-      const IPtr<ISoilLayer> layer = layers->GetItem(l);
-      column.Thicknesses.push_back(layer->GetL());
-      const IPtr<ISoil> soil = layer->GetSoil();
-      column.SoilIndices.push_back(SoilIndexOf(soil));
-      column.SoilDefMods.push_back(soil ? soil->GetDefMod() : std::numeric_limits<double>::quiet_NaN());
+    const TBoreholeLayerReader layers(b);
+    column.First = uint32_t(FLayerLs.size());
+    column.Count = uint32_t(layers.SoilCount());
+    for (int32_t l = 0; l < layers.SoilCount(); ++l) {
+      FLayerLs.push_back(layers.L(l));
+      const IPtr<ISoil> soil = layers.Soil(l);
+      FLayerSoilIndices.push_back(SoilIndexOf(soil));
+      FLayerSoilDefMods.push_back(soil ? soil->GetDefMod() : std::numeric_limits<double>::quiet_NaN());
     }
   }
+  FLayerLs.shrink_to_fit();
+  FLayerSoilIndices.shrink_to_fit();
+  FLayerSoilDefMods.shrink_to_fit();
 }
 
 bool TJetFieldLookup::Contains(double X, double Y) const {
@@ -88,10 +92,10 @@ int32_t TJetFieldLookup::SoilIndexAt(const IPtr<IBorehole>& Borehole, double Z,
                                      const std::function<int32_t(const IPtr<ISoil>&)>& SoilIndexOf,
                                      double* SoilDefMod) {
   if (!Borehole) return -1;
-  auto layers = Borehole->GetSoilLayers();
-  const int32_t li = layers->GetIndexByH(Borehole->GetPosition()->GetZ() - Z);
+  const TBoreholeLayerReader layers(Borehole);
+  const int32_t li = layers.IndexByH(Borehole->GetPosition()->GetZ() - Z);
   if (li < 0) return -1;
-  const IPtr<ISoil> soil = layers->GetItem(li)->GetSoil();
+  const IPtr<ISoil> soil = layers.Soil(li);
   const int32_t s = SoilIndexOf(soil);
   if (s >= 0 && SoilDefMod) *SoilDefMod = soil->GetDefMod();
   return s;
@@ -102,10 +106,12 @@ int32_t TJetFieldLookup::SoilIndexAtColumn(int32_t Column, double Z, double* Soi
     return SoilIndexAt(FPrepared->GetPileBorehole(Column), Z, FSoilIndexOf, SoilDefMod);
   const TColumnBorehole& column = FBoreholes[size_t(Column)];
   if (!column.IsGiven) return -1;
-  const int32_t li = SoilLayerIndexByH(column.Thicknesses, column.TopZ - Z);
+  const int32_t li =
+      SoilLayerIndexByH(std::span<const double>(FLayerLs).subspan(column.First, column.Count), column.TopZ - Z);
   if (li < 0) return -1;
-  const int32_t s = column.SoilIndices[size_t(li)];
-  if (s >= 0 && SoilDefMod) *SoilDefMod = column.SoilDefMods[size_t(li)];
+  const size_t k = column.First + size_t(li);
+  const int32_t s = FLayerSoilIndices[k];
+  if (s >= 0 && SoilDefMod) *SoilDefMod = FLayerSoilDefMods[k];
   return s;
 }
 

@@ -51,12 +51,11 @@ class TJetFieldLookup {
                              double* SoilDefMod = nullptr);
 
  private:
+  // A column's borehole: its top and its layers, Count of them from First on in the layer arrays.
   struct TColumnBorehole {
     bool IsGiven = false;
     double TopZ = 0;
-    std::vector<double> Thicknesses;
-    std::vector<int32_t> SoilIndices;
-    std::vector<double> SoilDefMods;
+    uint32_t First = 0, Count = 0;
   };
 
   // Kept so that the addresses IsOf compares stay theirs; read again only for what was not taken.
@@ -71,6 +70,10 @@ class TJetFieldLookup {
   std::vector<double> FCellAreas;
   std::vector<double> FPileAreas, FJetDefMods;
   std::vector<TColumnBorehole> FBoreholes;
+  // The layers of all the columns' boreholes, column by column: thickness, soil index and its modulus.
+  std::vector<double> FLayerLs;
+  std::vector<int32_t> FLayerSoilIndices;
+  std::vector<double> FLayerSoilDefMods;
   std::function<int32_t(const IPtr<ISoil>&)> FSoilIndexOf;
 };
 

@@ -147,12 +147,12 @@ void TSolverPile::FillPileLayersByBorehole(const IPtr<IPile>& Pile, const IPtr<I
   const std::vector<TPileSegment> segments = GetColumnSegments(Borehole, head, toe);
   const IPtr<IPileLayerList> layers = Pile->GetLayerList();
   layers->Clear();
-  const IPtr<ISoilLayerList> soilLayers = Borehole->GetSoilLayers();
+  const TBoreholeLayerReader soilLayers(Borehole);
   const IPtr<ISoilList> soils = FModel->GetGeology()->GetSoils();
   for (const auto& [layerIndex, length] : segments) {
-    if (layerIndex < 0 || layerIndex >= soilLayers->GetCount())
+    if (layerIndex < 0 || layerIndex >= soilLayers.SoilCount())
       throw ECEInvalidValue("TSolverPile.FillPileLayersByBorehole: SoilLayer");
-    const int32_t soilIndex = soils->IndexOf(soilLayers->GetItem(layerIndex)->GetSoil());
+    const int32_t soilIndex = soils->IndexOf(soilLayers.Soil(layerIndex));
     if (soilIndex < 0 || soilIndex >= JetField->GetJetSoilCount())
       throw ECEInvalidValue("TSolverPile.FillPileLayersByBorehole: JetSoil");
     const IPtr<IJetSoil> jetSoil = JetField->GetJetSoil(soilIndex);
@@ -162,11 +162,11 @@ void TSolverPile::FillPileLayersByBorehole(const IPtr<IPile>& Pile, const IPtr<I
 
 std::vector<TPileSegment> TSolverPile::GetColumnSegments(const IPtr<IBorehole>& Borehole, double Head, double Toe) {
   const double z0 = Borehole->GetPosition()->GetZ();
-  const IPtr<ISoilLayerList> soilLayers = Borehole->GetSoilLayers();
+  const TBoreholeLayerReader soilLayers(Borehole);
   std::vector<double> candidates = {z0, Head, Toe};
   double depth = 0;
-  for (int32_t i = 0; i < soilLayers->GetCount(); ++i) {
-    depth += soilLayers->GetItem(i)->GetL();
+  for (int32_t i = 0; i < soilLayers.SoilCount(); ++i) {
+    depth += soilLayers.L(i);
     candidates.push_back(z0 - depth);
   }
   std::vector<double> levels;
@@ -176,7 +176,7 @@ std::vector<TPileSegment> TSolverPile::GetColumnSegments(const IPtr<IBorehole>& 
   std::vector<TPileSegment> result;
   double prev = Head;
   for (double level : levels) {
-    const int32_t index = soilLayers->GetIndexByH(z0 - (prev + level) / 2);
+    const int32_t index = soilLayers.IndexByH(z0 - (prev + level) / 2);
     const double length = prev - level;
     prev = level;
     if (!result.empty() && result.back().first == index)

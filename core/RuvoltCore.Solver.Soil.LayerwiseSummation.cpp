@@ -218,9 +218,9 @@ void TSolverSoilLayerwiseSummation::ExpectedLevels(std::vector<double>& Levels) 
   add(z);
   while (z < bottom && Levels.size() < MaxExpectedLevels) add(z += dh);
   if (FSettings->GetCalc()->GetIsDivideCalcLayersBySoil()) {
-    auto layers = FBorehole->GetSoilLayers();
-    for (int32_t i = 0; i + 1 < layers->GetCount(); ++i) {
-      const double h = layers->GetItem(i)->GetH2();
+    const TBoreholeLayerReader layers(FBorehole);
+    for (int32_t i = 0; i + 1 < layers.SoilCount(); ++i) {
+      const double h = layers.H2(i);
       if (h > w && h < bottom) add(h);
     }
   }
@@ -341,9 +341,9 @@ void TSolverSoilLayerwiseSummation::RaiseMainHcNotFound(double W, const TLSRec& 
   // through the soils' weights.
   const double growth = (Last.Szg - GetWeightAt(Last.h - 10)) / 10;
   std::string bottomSoil;
-  const auto layers = FBorehole->GetSoilLayers();
-  if (layers->GetCount() > 0)
-    if (const auto soil = layers->GetItem(layers->GetCount() - 1)->GetSoil())
+  const TBoreholeLayerReader layers(FBorehole);
+  if (layers.SoilCount() > 0)
+    if (const auto soil = layers.Soil(layers.SoilCount() - 1))
       bottomSoil = fmt::format(" (ниже скважин — как у нижнего грунта {})", soil->GetIGE());
   const int32_t plateIndex = FResults->GetArea(FAreaIndex)->GetGeometry()->GetPlateIndex();
   throw ECalcBalance(
@@ -472,28 +472,26 @@ void TSolverSoilLayerwiseSummation::FixRecs(double Hc, double W, double Dh, doub
 }
 
 double TSolverSoilLayerwiseSummation::GetStrongSoilTop(double Limit, double W) {
-  auto layers = FBorehole->GetSoilLayers();
+  const TBoreholeLayerReader layers(FBorehole);
   double d = 0;
-  for (int32_t i = 0; i < layers->GetCount(); ++i) {
-    auto layer = layers->GetItem(i);
-    if (layer->GetSoil()->GetDefMod() > Limit && d >= W) return d;
-    d += layer->GetL();
+  for (int32_t i = 0; i < layers.SoilCount(); ++i) {
+    if (layers.Soil(i)->GetDefMod() > Limit && d >= W) return d;
+    d += layers.L(i);
   }
   return NaN();
 }
 
 double TSolverSoilLayerwiseSummation::GetWeakSoilFoot(double Limit, double Hc0) {
-  auto layers = FBorehole->GetSoilLayers();
-  const int32_t count = layers->GetCount();
+  const TBoreholeLayerReader layers(FBorehole);
+  const int32_t count = layers.SoilCount();
   if (count == 0) return NaN();
   bool isWeakBegun = false, isStiff = false;
   // Hc0 on a layer boundary within its tolerance lies in the layer below the boundary.
   const double tolerance = HcTolerance(Hc0);
   double d = 0;
   for (int32_t i = 0; i < count; ++i) {
-    auto layer = layers->GetItem(i);
-    const double bottom = d + layer->GetL();
-    isStiff = greater(layer->GetSoil()->GetDefMod(), Limit);
+    const double bottom = d + layers.L(i);
+    isStiff = greater(layers.Soil(i)->GetDefMod(), Limit);
     if (isWeakBegun) {
       if (isStiff) return d;
     } else if ((lessOrSame(d, Hc0) || d <= Hc0 + tolerance) && Hc0 < bottom - tolerance &&
@@ -522,8 +520,8 @@ void TSolverSoilLayerwiseSummation::CalcHc() {
   const double w = GetFoundationDepth();
   FSoilHs.clear();
   if (FSettings->GetCalc()->GetIsDivideCalcLayersBySoil()) {
-    auto layers = FBorehole->GetSoilLayers();
-    for (int32_t i = 0; i + 1 < layers->GetCount(); ++i) FSoilHs.push_back(layers->GetItem(i)->GetH2());
+    const TBoreholeLayerReader layers(FBorehole);
+    for (int32_t i = 0; i + 1 < layers.SoilCount(); ++i) FSoilHs.push_back(layers.H2(i));
   }
   CalcProfiles(w, dh);
 
@@ -599,7 +597,10 @@ double TSolverSoilLayerwiseSummation::GetS() {
   const double g0 = GetWeightAt(w);
   auto calculator = Supports<IBoreholeCalculator>(FBorehole);
   if (!calculator) raise(std::string(LSClassName) + ".GetS: Borehole");
-  FSoilColumn.Read(*FBorehole->GetSoilLayers());
+  if (const TBorehole* own = TBoreholeLayerReader(FBorehole).Own())
+    FSoilColumn.Read(*own);
+  else
+    FSoilColumn.Read(*FBorehole->GetSoilLayers());
   double s = 0;
   if (FRecs.size() > 1) table->SetCapacity(int32_t(FRecs.size() - 1));
   for (size_t i = 0; i + 1 < FRecs.size(); ++i) {

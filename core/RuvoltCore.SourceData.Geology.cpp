@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <numbers>
 
 #include "Common.FormatSettings.h"
@@ -314,7 +315,7 @@ int32_t layerIndexByH(int32_t Count, LAt&& lAt, double h) {
 
 }  // namespace
 
-int32_t SoilLayerIndexByH(const std::vector<double>& Thicknesses, double H) {
+int32_t SoilLayerIndexByH(std::span<const double> Thicknesses, double H) {
   return layerIndexByH(int32_t(Thicknesses.size()), [&](int32_t I) { return Thicknesses[size_t(I)]; }, H);
 }
 
@@ -436,17 +437,21 @@ IPtr<IWaterLayerList> TWaterLayerList::Clone() {
 // ---------------------------------------------------------------------------------------------------------
 // TBorehole
 
-TBorehole::TBorehole(const IPtr<INotifier>& ANotifier, double AX, double AY) : TGeometricObject(ANotifier, -1) {
-  const IPtr<IInterface> self(static_cast<IInterface*>(this));
-  // The lists get their parent before their notifier: a constructor writes without events.
-  auto soilLayers = Make<TSoilLayerList>();
-  soilLayers->SetParent(self);
-  soilLayers->SetNotifier(ANotifier);
-  FSoilLayerList = soilLayers;
-  auto waterLayers = Make<TWaterLayerList>();
-  waterLayers->SetParent(self);
-  waterLayers->SetNotifier(ANotifier);
-  FWaterLayerList = waterLayers;
+TBorehole::TBorehole(const IPtr<INotifier>& ANotifier, double AX, double AY, bool AIsOfRecords)
+    : TGeometricObject(ANotifier, -1) {
+  if (!AIsOfRecords || ANotifier) {
+    const IPtr<IInterface> self(static_cast<IInterface*>(this));
+    // The lists get their parent before their notifier: a constructor writes without events.
+    auto soilLayers = Make<TSoilLayerList>();
+    soilLayers->SetParent(self);
+    soilLayers->SetNotifier(ANotifier);
+    FSoilLayerList = soilLayers;
+    auto waterLayers = Make<TWaterLayerList>();
+    waterLayers->SetParent(self);
+    waterLayers->SetNotifier(ANotifier);
+    FWaterLayerList = waterLayers;
+    FHasLists.store(true, std::memory_order_relaxed);
+  }
   FPosition = Make<TKVPoint3d>(ANotifier, AX, AY, 100.0);
   if (ANotifier)
     if (auto subscribers = ANotifier->GetSubscribers()) {
@@ -467,6 +472,142 @@ TBorehole::~TBorehole() {
 
 std::string TBorehole::GetTypeName() { return "Скв."; }
 
+// Layers as records -----------------------------------------------------------------------------------------
+
+void TBorehole::MakeLists() {
+  // What the constructor would have made on no notifier, with the layers added as the calculation adds them.
+  const IPtr<IInterface> self(static_cast<IInterface*>(this));
+  auto soilLayers = Make<TSoilLayerList>();
+  soilLayers->SetParent(self);
+  soilLayers->SetCapacity(int32_t(FSoilItems.size()));
+  for (const TSoilLayerItem& item : FSoilItems) soilLayers->Add(Make<TSoilLayer>(nullptr, item.Soil, item.L));
+  auto waterLayers = Make<TWaterLayerList>();
+  waterLayers->SetParent(self);
+  waterLayers->SetCapacity(int32_t(FWaterItems.size()));
+  for (const TWaterLayerValues& item : FWaterItems)
+    waterLayers->Add(Make<TWaterLayer>(nullptr, item.Z1, item.Z2, item.Ha));
+  FWaterLayerList = waterLayers;
+  FSoilLayerList = soilLayers;
+  FHasLists.store(true, std::memory_order_release);
+  std::vector<TSoilLayerItem>().swap(FSoilItems);
+  std::vector<TWaterLayerValues>().swap(FWaterItems);
+  // The caches were checked against the records alone; from now on against the layer objects.
+  FIsSoilLayersChanged = true;
+  FIsWaterChanged = true;
+}
+
+namespace {
+
+// Boreholes whose layers are records are read from many threads; the lists of one are made once.
+std::mutex& listMaking() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+}  // namespace
+
+IPtr<ISoilLayerList> TBorehole::GetSoilLayers() {
+  if (IsOfRecords()) {
+    std::lock_guard lock(listMaking());
+    if (IsOfRecords()) MakeLists();
+  }
+  return FSoilLayerList;
+}
+
+IPtr<IWaterLayerList> TBorehole::GetWaterLayers() {
+  if (IsOfRecords()) {
+    std::lock_guard lock(listMaking());
+    if (IsOfRecords()) MakeLists();
+  }
+  return FWaterLayerList;
+}
+
+namespace {
+
+template <class TItems>
+auto& recordAt(TItems& Items, int32_t Index) {
+  if (Index < 0 || size_t(Index) >= Items.size()) throw EArgumentOutOfRangeException();
+  return Items[size_t(Index)];
+}
+
+}  // namespace
+
+int32_t TBorehole::GetSoilLayerCount() const {
+  return IsOfRecords() ? int32_t(FSoilItems.size()) : FSoilLayerList->GetCount();
+}
+
+double TBorehole::GetSoilLayerL(int32_t Index) const {
+  if (IsOfRecords()) return recordAt(FSoilItems, Index).L;
+  return FSoilLayerList->GetItem(Index)->GetL();
+}
+
+ISoil* TBorehole::GetSoilLayerSoil(int32_t Index) const {
+  if (IsOfRecords()) return recordAt(FSoilItems, Index).Soil.get();
+  return FSoilLayerList->GetItem(Index)->GetSoil().get();
+}
+
+void TBorehole::SetSoilLayerL(int32_t Index, double Value) {
+  if (!IsOfRecords()) return FSoilLayerList->GetItem(Index)->SetL(Value);
+  recordAt(FSoilItems, Index).L = Value;
+  FIsSoilLayersChanged = true;
+  FIsWaterChanged = true;
+}
+
+void TBorehole::AddSoilLayer(const IPtr<ISoil>& Soil, double L) {
+  if (!IsOfRecords()) {
+    FSoilLayerList->AddNew(Soil, L);
+    return;
+  }
+  FSoilItems.push_back({Soil, L});
+  FIsSoilLayersChanged = true;
+  FIsWaterChanged = true;
+}
+
+int32_t TBorehole::GetWaterLayerCount() const {
+  return IsOfRecords() ? int32_t(FWaterItems.size()) : FWaterLayerList->GetCount();
+}
+
+TWaterLayerValues TBorehole::GetWaterLayer(int32_t Index) const {
+  if (IsOfRecords()) return recordAt(FWaterItems, Index);
+  const IPtr<IWaterLayer> layer = FWaterLayerList->GetItem(Index);
+  return {layer->GetZ1(), layer->GetZ2(), layer->GetHa()};
+}
+
+void TBorehole::SetWaterLayer(int32_t Index, const TWaterLayerValues& Value) {
+  if (!IsOfRecords()) {
+    const IPtr<IWaterLayer> layer = FWaterLayerList->GetItem(Index);
+    layer->SetZ1(Value.Z1);
+    layer->SetZ2(Value.Z2);
+    layer->SetHa(Value.Ha);
+    return;
+  }
+  recordAt(FWaterItems, Index) = Value;
+  FIsWaterChanged = true;
+}
+
+void TBorehole::AddWaterLayer(const TWaterLayerValues& Value) {
+  if (!IsOfRecords()) {
+    FWaterLayerList->AddNew(Value.Z1, Value.Z2, Value.Ha);
+    return;
+  }
+  FWaterItems.push_back(Value);
+  FIsWaterChanged = true;
+}
+
+void TBorehole::ReserveLayers(size_t SoilCount, size_t WaterCount) {
+  if (!IsOfRecords()) {
+    FSoilLayerList->SetCapacity(int32_t(SoilCount));
+    FWaterLayerList->SetCapacity(int32_t(WaterCount));
+    return;
+  }
+  FSoilItems.reserve(SoilCount);
+  FWaterItems.reserve(WaterCount);
+}
+
+void TBorehole::FitLayers() {
+  if (IsOfRecords()) FSoilItems.shrink_to_fit();
+}
+
 bool TBorehole::IsContainedIn(double X1, double Y1, double X2, double Y2, bool) {
   return TFloatHelper::SmartInRange(FPosition->GetX(), X1, X2, true) &&
          TFloatHelper::SmartInRange(FPosition->GetY(), Y1, Y2, true);
@@ -477,7 +618,7 @@ double TBorehole::DistanceTo(double X, double Y) { return std::hypot(X - FPositi
 std::string TBorehole::AsText() {
   std::string text = FormatFS("Borehole <%s> (%.3f; %.3f; %.3f):", FName.Get(), FPosition->GetX(), FPosition->GetY(),
                               FPosition->GetZ());
-  if (FSoilLayerList->GetCount() > 0) text += "\r\n" + FSoilLayerList->AsText();
+  if (GetSoilLayerCount() > 0) text += "\r\n" + GetSoilLayers()->AsText();
   return text;
 }
 
@@ -492,6 +633,7 @@ void TBorehole::CopyFrom(const IPtr<IBorehole>& Source, const IPtr<INotifier>& N
     return IsOwnNotifier ? Notifier : Object->GetNotifier();
   };
   const IPtr<INotifier> finalNotifier = notifierOf(Source);
+  if (IsOfRecords()) MakeLists();
   SetNotifier(nullptr);
   // The copied position keeps reporting its moves on the borehole's notifier.
   auto position = Source->GetPosition()->Clone();
@@ -531,21 +673,21 @@ IPtr<IBorehole> TBorehole::Clone() { return Clone(FNotifier); }
 // Layer records ------------------------------------------------------------------------------------------
 
 bool TBorehole::AreSoilLayerRecsCurrent() {
-  const int32_t count = FSoilLayerList->GetCount();
+  const int32_t count = GetSoilLayerCount();
   if (FSoilLayerRecs.size() != size_t(count) || !sameStored(FSoilLayerRecsTopZ, FPosition->GetZ())) return false;
   for (int32_t i = 0; i < count; ++i)
-    if (!sameStored(FSoilLayerRecs[size_t(i)].L, FSoilLayerList->GetItem(i)->GetL())) return false;
+    if (!sameStored(FSoilLayerRecs[size_t(i)].L, GetSoilLayerL(i))) return false;
   return true;
 }
 
 void TBorehole::BuildSoilLayerRecs() {
   const double top = FPosition->GetZ();
-  const int32_t count = FSoilLayerList->GetCount();
+  const int32_t count = GetSoilLayerCount();
   FSoilLayerRecs.clear();
   FSoilLayerRecs.reserve(size_t(count));
   double sum = 0;
   for (int32_t i = 0; i < count; ++i) {
-    const double L = FSoilLayerList->GetItem(i)->GetL();
+    const double L = GetSoilLayerL(i);
     sum += L;
     FSoilLayerRecs.push_back(TSoilLayerRec::Make(L, top - sum, sum));
   }
@@ -590,14 +732,10 @@ double TBorehole::CalcNewLByH2(int32_t Index, double NewH2) {
 }
 
 void TBorehole::ApplyNewL(int32_t Index, double NewL) {
-  auto layer = FSoilLayerList->GetItem(Index);
-  const double old = layer->GetL();
-  layer->SetL(NewL);
+  const double old = GetSoilLayerL(Index);
+  SetSoilLayerL(Index, NewL);
   // The bottom of the next layer stays where it was.
-  if (Index + 1 < FSoilLayerList->GetCount()) {
-    auto next = FSoilLayerList->GetItem(Index + 1);
-    next->SetL(next->GetL() - (NewL - old));
-  }
+  if (Index + 1 < GetSoilLayerCount()) SetSoilLayerL(Index + 1, GetSoilLayerL(Index + 1) - (NewL - old));
   FIsSoilLayersChanged = true;
 }
 
@@ -612,7 +750,10 @@ void TBorehole::SetSoilLayerH2(int32_t Index, double Value) {
 }
 
 int32_t TBorehole::IndexByID(int32_t SLID) {
-  const int32_t index = FSoilLayerList->GetIndexByID(SLID);
+  // Layers kept as records carry ID -1, as layers on no notifier do.
+  const int32_t index = !IsOfRecords()       ? FSoilLayerList->GetIndexByID(SLID)
+                        : SLID == -1 && !FSoilItems.empty() ? 0
+                                                           : -1;
   if (index < 0) throw EArgumentOutOfRangeException();
   return index;
 }
@@ -627,7 +768,10 @@ void TBorehole::SetSoilLayerH2ByID(int32_t SLID, double Value) { SetSoilLayerH2(
 
 void TBorehole::DetachSoil(const IPtr<ISoil>& Soil) {
   if (!Soil) return;
-  {
+  if (IsOfRecords()) {
+    for (TSoilLayerItem& item : FSoilItems)
+      if (SameObject(item.Soil, Soil)) item.Soil = nullptr;
+  } else {
     common::TNotifierLock scope(FNotifier);
     for (int32_t i = FSoilLayerList->GetCount() - 1; i >= 0; --i) {
       auto layer = FSoilLayerList->GetItem(i);
@@ -723,12 +867,12 @@ double avgValueByH(TLayers& Layers, double h1, double h2, bool IsHarmonic) {
 
 // The layers of a list as they stand.
 struct TLiveLayers {
-  ISoilLayerList& List;
+  const TBorehole& Borehole;
   double (*ValueOf)(ISoil&);
-  int32_t Count() { return List.GetCount(); }
-  double L(int32_t Index) { return List.GetItem(Index)->GetL(); }
+  int32_t Count() { return Borehole.GetSoilLayerCount(); }
+  double L(int32_t Index) { return Borehole.GetSoilLayerL(Index); }
   double Value(int32_t Index) {
-    auto soil = List.GetItem(Index)->GetSoil();
+    ISoil* soil = Borehole.GetSoilLayerSoil(Index);
     return soil ? ValueOf(*soil) : NaN;
   }
 };
@@ -745,8 +889,20 @@ struct TColumnLayers {
 }  // namespace
 
 double TBorehole::GetAvgValueByH(double h1, double h2, double (*Value)(ISoil&), bool IsHarmonic) {
-  TLiveLayers layers{*FSoilLayerList, Value};
+  TLiveLayers layers{*this, Value};
   return avgValueByH(layers, h1, h2, IsHarmonic);
+}
+
+void TSoilColumn::Read(const TBorehole& Borehole) {
+  FLs.clear();
+  FGs.clear();
+  FInvEs.clear();
+  for (int32_t i = 0; i < Borehole.GetSoilLayerCount(); ++i) {
+    ISoil* soil = Borehole.GetSoilLayerSoil(i);
+    FLs.push_back(Borehole.GetSoilLayerL(i));
+    FGs.push_back(soil ? soilG(*soil) : NaN);
+    FInvEs.push_back(soil ? soilInvDefMod(*soil) : NaN);
+  }
 }
 
 void TSoilColumn::Read(ISoilLayerList& Layers) {
@@ -785,21 +941,25 @@ double TBorehole::GetAvgComprConstByH(double h1, double h2) {
 // Weights ------------------------------------------------------------------------------------------------
 
 bool TBorehole::AreWeightRecsCurrent() {
+  // Layers kept as records change only through the borehole, which marks the weights changed.
+  if (IsOfRecords()) return !FWeightSource && sameStored(FWeightTopZ, FPosition->GetZ());
+  if (!FWeightSource) return false;
+  const TWeightSource& source = *FWeightSource;
   const int32_t soilCount = FSoilLayerList->GetCount();
   const int32_t waterCount = FWaterLayerList->GetCount();
-  if (FWeightLs.size() != size_t(soilCount) || FWeightWaterZs.size() != 2 * size_t(waterCount) ||
+  if (source.Ls.size() != size_t(soilCount) || source.WaterZs.size() != 2 * size_t(waterCount) ||
       !sameStored(FWeightTopZ, FPosition->GetZ()))
     return false;
   for (int32_t i = 0; i < soilCount; ++i) {
     auto layer = FSoilLayerList->GetItem(i);
-    if (!sameStored(FWeightLs[size_t(i)], layer->GetL()) || FWeightSoils[size_t(i)] != Identity(layer->GetSoil()))
+    if (!sameStored(source.Ls[size_t(i)], layer->GetL()) || source.Soils[size_t(i)] != Identity(layer->GetSoil()))
       return false;
   }
   for (int32_t i = 0; i < waterCount; ++i) {
     auto layer = FWaterLayerList->GetItem(i);
-    if (!sameStored(FWeightWaterZs[2 * size_t(i)], layer->GetZ1()) ||
-        !sameStored(FWeightWaterZs[2 * size_t(i) + 1], layer->GetZ2()) ||
-        !sameStored(FWeightWaterHas[size_t(i)], layer->GetHa()))
+    if (!sameStored(source.WaterZs[2 * size_t(i)], layer->GetZ1()) ||
+        !sameStored(source.WaterZs[2 * size_t(i) + 1], layer->GetZ2()) ||
+        !sameStored(FWeightWater[size_t(i)].Ha, layer->GetHa()))
       return false;
   }
   return true;
@@ -808,32 +968,42 @@ bool TBorehole::AreWeightRecsCurrent() {
 void TBorehole::BuildWeightRecs() {
   // What the records are built from, so that a change whose event never came is still seen.
   FWeightTopZ = FPosition->GetZ();
-  FWeightLs.clear();
-  FWeightSoils.clear();
-  FWeightWaterZs.clear();
-  FWeightWaterHas.clear();
-  FWeightWaterH1s.clear();
-  // Held by every node's borehole through the calculation: sized to what they hold, not grown by doubling.
-  FWeightLs.reserve(size_t(FSoilLayerList->GetCount()));
-  FWeightSoils.reserve(size_t(FSoilLayerList->GetCount()));
-  for (int32_t i = 0; i < FSoilLayerList->GetCount(); ++i) {
-    auto layer = FSoilLayerList->GetItem(i);
-    FWeightLs.push_back(layer->GetL());
-    FWeightSoils.push_back(Identity(layer->GetSoil()));
+  FWeightWater.clear();
+  // Held by every node's borehole through the calculation: sized to what they hold, not grown by doubling. Layers
+  // kept as records need no copy of what the records were built from.
+  const bool isOfRecords = IsOfRecords();
+  const int32_t soilCount = GetSoilLayerCount(), waterCount = GetWaterLayerCount();
+  std::vector<double> Ls;
+  Ls.reserve(size_t(soilCount));
+  for (int32_t i = 0; i < soilCount; ++i) Ls.push_back(GetSoilLayerL(i));
+  FWeightSource.reset();
+  if (!isOfRecords) {
+    FWeightSource = std::make_unique<TWeightSource>();
+    FWeightSource->Ls = Ls;
+    FWeightSource->Soils.reserve(size_t(soilCount));
+    for (int32_t i = 0; i < soilCount; ++i) FWeightSource->Soils.push_back(Identity(GetSoilLayerSoil(i)));
   }
-  for (int32_t i = 0; i < FWaterLayerList->GetCount(); ++i) {
-    auto layer = FWaterLayerList->GetItem(i);
-    FWeightWaterZs.push_back(layer->GetZ1());
-    FWeightWaterZs.push_back(layer->GetZ2());
-    FWeightWaterHas.push_back(layer->GetHa());
-    FWeightWaterH1s.push_back(layer->GetH1());
+  FWeightWater.reserve(size_t(waterCount));
+  // The water ranges with their depths below the top, as the water layers give them.
+  std::vector<TWaterLayerValues> waterValues;
+  std::vector<double> waterH2s;
+  for (int32_t i = 0; i < waterCount; ++i) {
+    const TWaterLayerValues w = GetWaterLayer(i);
+    waterValues.push_back(w);
+    const double top = FPosition->GetZ();
+    if (!isOfRecords) {
+      FWeightSource->WaterZs.push_back(w.Z1);
+      FWeightSource->WaterZs.push_back(w.Z2);
+    }
+    FWeightWater.push_back({top - w.Z1, w.Ha});
+    waterH2s.push_back(top - w.Z2);
   }
 
   // Depths: the top, every layer bottom down to the first layer of unknown thickness, the water depths.
   std::vector<double> depths{0};
   FWeightKnownDepth = Inf;
   double sum = 0;
-  for (double L : FWeightLs) {
+  for (double L : Ls) {
     if (std::isnan(L)) {
       FWeightKnownDepth = sum;
       break;
@@ -841,11 +1011,10 @@ void TBorehole::BuildWeightRecs() {
     sum += L;
     depths.push_back(sum);
   }
-  for (int32_t i = 0; i < FWaterLayerList->GetCount(); ++i) {
-    auto layer = FWaterLayerList->GetItem(i);
-    if (std::isnan(layer->GetZ1()) || std::isnan(layer->GetZ2())) continue;
-    depths.push_back(layer->GetH1());
-    depths.push_back(layer->GetH2());
+  for (int32_t i = 0; i < waterCount; ++i) {
+    if (std::isnan(waterValues[size_t(i)].Z1) || std::isnan(waterValues[size_t(i)].Z2)) continue;
+    depths.push_back(FWeightWater[size_t(i)].H1);
+    depths.push_back(waterH2s[size_t(i)]);
   }
   // Water above the top or below the known column adds no interval.
   std::erase_if(depths, [&](double h) { return std::isnan(h) || h < 0 || h > FWeightKnownDepth; });
@@ -857,42 +1026,44 @@ void TBorehole::BuildWeightRecs() {
                            [](double Kept, double h) { return h - Kept <= DepthRounding * std::fmax(1, std::fabs(h)); }),
                depths.end());
   if (depths.size() == 1 && isZero(depths[0])) depths = {0, 1};
-  FWeightRecs.clear();
-  if (depths.size() < 2) return;
-  FWeightRecs.reserve(depths.size() - 1);
+  FWeightBounds.clear();
+  if (depths.size() < 2) {
+    FWeightBounds.shrink_to_fit();
+    return;
+  }
+  FWeightBounds.reserve(depths.size());
 
   std::vector<double> mids;
   for (size_t k = 0; k + 1 < depths.size(); ++k) mids.push_back((depths[k] + depths[k + 1]) / 2);
-  const std::vector<int32_t> slids = SoilLayerIndicesByH(FSoilLayerList, mids);
+  const std::vector<int32_t> slids = SoilLayerIndicesByH(Ls, mids);
   // The water ranges as IWaterLayerList::GetIndexByH reads them, read once.
   struct TWaterRange {
     bool IsGiven;
     double H1, H2;
   };
   std::vector<TWaterRange> water;
-  for (int32_t i = 0; i < FWaterLayerList->GetCount(); ++i) {
-    auto layer = FWaterLayerList->GetItem(i);
-    water.push_back({!std::isnan(layer->GetZ1()) && !std::isnan(layer->GetZ2()), layer->GetH1(), layer->GetH2()});
-  }
+  for (int32_t i = 0; i < waterCount; ++i)
+    water.push_back({!std::isnan(waterValues[size_t(i)].Z1) && !std::isnan(waterValues[size_t(i)].Z2),
+                     FWeightWater[size_t(i)].H1, waterH2s[size_t(i)]});
   auto waterIndexAt = [&](double H) {
     for (size_t i = 0; i < water.size(); ++i)
       if (water[i].IsGiven && water[i].H1 <= H && H <= water[i].H2) return int32_t(i);
     return -1;
   };
 
-  double nat = 0, sat = 0;
+  double sat = 0;
   for (size_t k = 0; k + 1 < depths.size(); ++k) {
     const double h1 = depths[k], h2 = depths[k + 1];
     const int32_t slid = slids[k];
     const int32_t wlid = waterIndexAt(mids[k]);
     // A borehole without layers has no soil layer -1: the list raises its out-of-range error.
-    auto soil = FSoilLayerList->GetItem(slid)->GetSoil();
+    ISoil* soil = GetSoilLayerSoil(slid);
     const double dNat = (soil ? soil->GetG() : NaN) * (h2 - h1);
     const double dSat = wlid == -1 ? dNat : (soil ? soil->GetGSat() : NaN) * (h2 - h1);
-    FWeightRecs.push_back(TWeightRec::Make(h1, h2, slid, wlid, nat, nat + dNat, sat, sat + dSat));
-    nat += dNat;
+    FWeightBounds.push_back({h1, sat, wlid});
     sat += dSat;
   }
+  FWeightBounds.push_back({depths.back(), sat, -1});
   FIsWaterChanged = false;
 }
 
@@ -902,17 +1073,21 @@ void TBorehole::EnsureWeightRecs() {
 
 std::vector<int32_t> TBorehole::SoilLayerIndicesByH(const IPtr<ISoilLayerList>& Layers,
                                                     const std::vector<double>& AscendingDepths) {
-  const int32_t count = Layers->GetCount();
   std::vector<double> Ls;
+  for (int32_t i = 0; i < Layers->GetCount(); ++i) Ls.push_back(Layers->GetItem(i)->GetL());
+  return SoilLayerIndicesByH(Ls, AscendingDepths);
+}
+
+std::vector<int32_t> TBorehole::SoilLayerIndicesByH(const std::vector<double>& Ls,
+                                                    const std::vector<double>& AscendingDepths) {
+  const int32_t count = int32_t(Ls.size());
   bool isOrdered = true;
-  for (int32_t i = 0; i < count; ++i) {
-    Ls.push_back(Layers->GetItem(i)->GetL());
-    if (!(Ls.back() >= 0)) isOrdered = false;
-  }
+  for (double L : Ls)
+    if (!(L >= 0)) isOrdered = false;
   std::vector<int32_t> result;
   result.reserve(AscendingDepths.size());
   if (!isOrdered) {
-    for (double h : AscendingDepths) result.push_back(Layers->GetIndexByH(h));
+    for (double h : AscendingDepths) result.push_back(SoilLayerIndexByH(Ls, h));
     return result;
   }
   // With layer tops that never go up, a layer that ends above one depth ends above every deeper one, so
@@ -931,13 +1106,12 @@ std::vector<int32_t> TBorehole::SoilLayerIndicesByH(const IPtr<ISoilLayerList>& 
 }
 
 int32_t TBorehole::GetRecIndexByH(double h) {
-  if (FWeightRecs.empty() || compareValue(h, FWeightRecs.front().h1) == -1) return -1;
-  const int32_t last = int32_t(FWeightRecs.size()) - 1;
-  if (compareValue(h, FWeightRecs.back().h2) == 1) return last;
-  for (int32_t k = 0; k <= last; ++k) {
-    const TWeightRec& rec = FWeightRecs[size_t(k)];
-    if (compareValue(rec.h1, h) <= 0 && compareValue(h, rec.h2) <= 0) return k;
-  }
+  if (FWeightBounds.size() < 2 || compareValue(h, FWeightBounds.front().h) == -1) return -1;
+  const int32_t last = int32_t(FWeightBounds.size()) - 2;
+  if (compareValue(h, FWeightBounds.back().h) == 1) return last;
+  for (int32_t k = 0; k <= last; ++k)
+    if (compareValue(FWeightBounds[size_t(k)].h, h) <= 0 && compareValue(h, FWeightBounds[size_t(k) + 1].h) <= 0)
+      return k;
   throw ECEInvalidValue("TBorehole.GetRecIndexByH: FWeightRecs, h");
 }
 
@@ -946,8 +1120,8 @@ double TBorehole::SzgSatAtH(double h) {
   if (compareValue(h, FWeightKnownDepth) == 1) return NaN;
   const int32_t i = GetRecIndexByH(h);
   if (i < 0) return NaN;
-  const TWeightRec& rec = FWeightRecs[size_t(i)];
-  return LinearInterpolate(rec.h1, rec.h2, rec.SzgSat1, rec.SzgSat2, h);
+  const TWeightBound &top = FWeightBounds[size_t(i)], &bottom = FWeightBounds[size_t(i) + 1];
+  return LinearInterpolate(top.h, bottom.h, top.SzgSat, bottom.SzgSat, h);
 }
 
 double TBorehole::WeightSat(double Top, double Bottom) { return SzgSatAtH(Bottom) - SzgSatAtH(Top); }
@@ -955,16 +1129,16 @@ double TBorehole::WeightSat(double Top, double Bottom) { return SzgSatAtH(Bottom
 double TBorehole::WeightHydrostatic(double Top, double Bottom, bool IsAsBuilt) {
   if (compareValue(Bottom, FWeightKnownDepth) == 1) return NaN;
   const int32_t i = GetRecIndexByH(Bottom);
-  if (i < 0 || FWeightRecs[size_t(i)].WLID < 0) return 0;
-  const int32_t wlid = FWeightRecs[size_t(i)].WLID;
+  if (i < 0 || FWeightBounds[size_t(i)].WLID < 0) return 0;
+  const int32_t wlid = FWeightBounds[size_t(i)].WLID;
   double H1, Ha;
   if (IsAsBuilt) {
-    H1 = FWeightWaterH1s[size_t(wlid)];
-    Ha = FWeightWaterHas[size_t(wlid)];
+    H1 = FWeightWater[size_t(wlid)].H1;
+    Ha = FWeightWater[size_t(wlid)].Ha;
   } else {
-    auto water = FWaterLayerList->GetItem(wlid);
-    H1 = water->GetH1();
-    Ha = water->GetHa();
+    const TWaterLayerValues water = GetWaterLayer(wlid);
+    H1 = FPosition->GetZ() - water.Z1;
+    Ha = water.Ha;
   }
   // The extra head belongs to the water column from the water table down; a range that starts below the
   // table carries only its own water.
@@ -996,6 +1170,43 @@ double TBorehole::GetWeightByHAsBuilt(double H) {
   double h1 = 0, h2 = H;
   TFloatHelper::ForceMinMax(h1, h2);
   return WeightSat(h1, h2) + WeightHydrostatic(h1, h2, true);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TBoreholeLayerReader
+
+TBoreholeLayerReader::TBoreholeLayerReader(const IPtr<IBorehole>& Borehole)
+    : FBorehole(Borehole), FOwn(dynamic_cast<TBorehole*>(Borehole.get())) {}
+
+int32_t TBoreholeLayerReader::SoilCount() const {
+  return FOwn ? FOwn->GetSoilLayerCount() : FBorehole->GetSoilLayers()->GetCount();
+}
+
+double TBoreholeLayerReader::L(int32_t Index) const {
+  return FOwn ? FOwn->GetSoilLayerL(Index) : FBorehole->GetSoilLayers()->GetItem(Index)->GetL();
+}
+
+IPtr<ISoil> TBoreholeLayerReader::Soil(int32_t Index) const {
+  return FOwn ? IPtr<ISoil>(FOwn->GetSoilLayerSoil(Index)) : FBorehole->GetSoilLayers()->GetItem(Index)->GetSoil();
+}
+
+int32_t TBoreholeLayerReader::IndexByH(double H) const {
+  if (!FOwn) return FBorehole->GetSoilLayers()->GetIndexByH(H);
+  return layerIndexByH(FOwn->GetSoilLayerCount(), [this](int32_t I) { return FOwn->GetSoilLayerL(I); }, H);
+}
+
+double TBoreholeLayerReader::H2(int32_t Index) const {
+  return FOwn ? FOwn->GetSoilLayerH2(Index) : FBorehole->GetSoilLayers()->GetItem(Index)->GetH2();
+}
+
+int32_t TBoreholeLayerReader::WaterCount() const {
+  return FOwn ? FOwn->GetWaterLayerCount() : FBorehole->GetWaterLayers()->GetCount();
+}
+
+TWaterLayerValues TBoreholeLayerReader::Water(int32_t Index) const {
+  if (FOwn) return FOwn->GetWaterLayer(Index);
+  const IPtr<IWaterLayer> layer = FBorehole->GetWaterLayers()->GetItem(Index);
+  return {layer->GetZ1(), layer->GetZ2(), layer->GetHa()};
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1060,12 +1271,12 @@ class TBoreholeJetLayerOfRecord : public TInterfacedObject, public virtual IBore
   int32_t GetSoilID() override { return FOwner->FJetLayers ? Listed()->GetSoilID() : Rec().SoilID; }
   int32_t GetJFID(int32_t Index) override {
     if (FOwner->FJetLayers) return Listed()->GetJFID(Index);
-    const auto& ids = *Rec().JFIDs;
+    const auto& ids = *FOwner->FJetFieldIDs;
     if (Index < 0 || size_t(Index) >= ids.size()) throw EArgumentOutOfRangeException();
     return ids[size_t(Index)];
   }
   int32_t GetJFIDCount() override {
-    return FOwner->FJetLayers ? Listed()->GetJFIDCount() : int32_t(Rec().JFIDs->size());
+    return FOwner->FJetLayers ? Listed()->GetJFIDCount() : int32_t(FOwner->FJetFieldIDs->size());
   }
   double GetCoef(int32_t Index) override {
     if (FOwner->FJetLayers) return Listed()->GetCoef(Index);
@@ -1096,7 +1307,8 @@ class TBoreholeJetLayerOfRecord : public TInterfacedObject, public virtual IBore
   int32_t FIndex;
 };
 
-TBoreholeJet::TBoreholeJet(const IPtr<INotifier>& ANotifier, double AX, double AY) : TBorehole(ANotifier, AX, AY) {}
+TBoreholeJet::TBoreholeJet(const IPtr<INotifier>& ANotifier, double AX, double AY, bool AIsOfRecords)
+    : TBorehole(ANotifier, AX, AY, AIsOfRecords) {}
 
 IPtr<IBoreholeJetLayer> TBoreholeJet::GetJetLayer(int32_t Index) {
   if (FJetLayers) return FJetLayers->GetItem(Index);
@@ -1110,23 +1322,31 @@ IPtr<IBoreholeJetLayerList> TBoreholeJet::GetJetLayerList() {
     list->SetCapacity(int32_t(FJetRecs.size()));
     for (const TJetLayerRec& rec : FJetRecs)
       list->Add(Make<TBoreholeJetLayer>(
-          rec.H1, rec.H2, rec.SoilID, rec.JFIDs,
+          rec.H1, rec.H2, rec.SoilID, FJetFieldIDs,
           std::vector<double>(FJetCoefs.begin() + rec.CoefStart, FJetCoefs.begin() + rec.CoefStart + rec.CoefCount)));
     FJetLayers = list;
     std::vector<TJetLayerRec>().swap(FJetRecs);
     std::vector<double>().swap(FJetCoefs);
+    FJetFieldIDs.reset();
   }
   return FJetLayers;
 }
 
 void TBoreholeJet::AddJetLayer(double H1, double H2, int32_t SoilID, const TBoreholeJetLayer::TJFIDs& JFIDs,
                                const std::vector<double>& Coefs) {
+  static const std::vector<int32_t> noFields;
+  const std::vector<int32_t>& fields = JFIDs ? *JFIDs : noFields;
+  if (!FJetLayers) {
+    if (FJetRecs.empty())
+      FJetFieldIDs = JFIDs ? JFIDs : std::make_shared<const std::vector<int32_t>>();
+    else if (FJetFieldIDs != JFIDs && *FJetFieldIDs != fields)
+      GetJetLayerList();
+  }
   if (FJetLayers) {
     FJetLayers->Add(Make<TBoreholeJetLayer>(H1, H2, SoilID, JFIDs, Coefs));
     return;
   }
-  FJetRecs.push_back({H1, H2, SoilID, uint32_t(FJetCoefs.size()), uint32_t(Coefs.size()),
-                      JFIDs ? JFIDs : std::make_shared<const std::vector<int32_t>>()});
+  FJetRecs.push_back({H1, H2, SoilID, uint32_t(FJetCoefs.size()), uint32_t(Coefs.size())});
   FJetCoefs.insert(FJetCoefs.end(), Coefs.begin(), Coefs.end());
 }
 

@@ -2,8 +2,10 @@
 // water and jet layers.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -195,7 +197,7 @@ class TSoilLayer : public TCoreModelObject, public virtual ISoilLayer {
 };
 
 // What ISoilLayerList::GetIndexByH gives for layers of these thicknesses, top down.
-int32_t SoilLayerIndexByH(const std::vector<double>& Thicknesses, double H);
+int32_t SoilLayerIndexByH(std::span<const double> Thicknesses, double H);
 
 class TSoilLayerList : public common::TNotifiableList<ISoilLayer>, public virtual ISoilLayerList {
  public:
@@ -259,6 +261,8 @@ class TWaterLayerList : public common::TNotifiableList<IWaterLayer>, public virt
   IPtr<IWaterLayerList> Clone() override;
 };
 
+class TBorehole;
+
 // A borehole's soil layers read once, for many depth averages in a row: each layer's thickness and the values
 // of its soil that the averages take. The averages are the borehole's (GetAvgGNatByH, GetAvgEByH) to the bit,
 // while the layers stay as they were read; they read neither the list again nor the soils, whose reference
@@ -267,6 +271,7 @@ class TSoilColumn {
  public:
   // The storage is kept from one read to the next.
   void Read(ISoilLayerList& Layers);
+  void Read(const TBorehole& Borehole);
   double AvgGNatByH(double h1, double h2) const;
   double AvgEByH(double h1, double h2) const;
 
@@ -274,16 +279,28 @@ class TSoilColumn {
   std::vector<double> FLs, FGs, FInvEs;  // per layer; NaN values for a layer without a soil
 };
 
+// The values of one ground-water range.
+struct TWaterLayerValues {
+  double Z1, Z2, Ha;
+};
+
 // A borehole. It listens to its notifier (and leaves it when it dies) to keep two caches: the levels and
 // depths of its layer bottoms and its overburden weight records. Both are also checked against the current
 // layers when read, since changes whose events were dropped never reach it.
+//
+// A calculated borehole (made with AIsOfRecords, without a notifier) stands at every mesh node, so it keeps its
+// soil and water layers as plain records: the layer lists and their objects are made only when a caller asks
+// for a list, and from then on the lists hold the layers. The calculation reads and writes the layers through
+// the borehole (GetSoilLayerCount .. AddWaterLayer, or TBoreholeLayerReader), which works on either. Many threads
+// may read the records at once, and may make the lists at once; a thread that makes the lists while another
+// still reads the records is not allowed.
 class TBorehole : public common::TGeometricObject,
                   public virtual common::ISubscriber,
                   public virtual IBoreholeCalculator,
                   public virtual IInnerBorehole {
  public:
   // The top lies at level 100; the borehole subscribes to ANotifier when one is given.
-  TBorehole(const IPtr<common::INotifier>& ANotifier, double AX, double AY);
+  TBorehole(const IPtr<common::INotifier>& ANotifier, double AX, double AY, bool AIsOfRecords = false);
   ~TBorehole() override;
   RV_INTERFACES(TGeometricObject, common::ISubscriber, IBoreholeCalculator, IInnerBorehole, IBorehole)
 
@@ -292,8 +309,24 @@ class TBorehole : public common::TGeometricObject,
   bool IsContainedIn(double X1, double Y1, double X2, double Y2, bool IsPartially) override;
   double DistanceTo(double X, double Y) override;
 
-  IPtr<ISoilLayerList> GetSoilLayers() override { return FSoilLayerList; }
-  IPtr<IWaterLayerList> GetWaterLayers() override { return FWaterLayerList; }
+  IPtr<ISoilLayerList> GetSoilLayers() override;
+  IPtr<IWaterLayerList> GetWaterLayers() override;
+
+  // The layers without their objects, as the lists would give them; an index out of range raises
+  // EArgumentOutOfRangeException. Writes on a borehole with lists go through the layer objects, with their events.
+  int32_t GetSoilLayerCount() const;
+  double GetSoilLayerL(int32_t Index) const;
+  // The layer's soil, held by the layer.
+  ISoil* GetSoilLayerSoil(int32_t Index) const;
+  void SetSoilLayerL(int32_t Index, double Value);
+  void AddSoilLayer(const IPtr<ISoil>& Soil, double L);
+  int32_t GetWaterLayerCount() const;
+  TWaterLayerValues GetWaterLayer(int32_t Index) const;
+  void SetWaterLayer(int32_t Index, const TWaterLayerValues& Value);
+  void AddWaterLayer(const TWaterLayerValues& Value);
+  // Room for this many layers, as SetCapacity of the lists; FitLayers gives back the soil layers' room not taken.
+  void ReserveLayers(size_t SoilCount, size_t WaterCount);
+  void FitLayers();
   IPtr<common::IKVPoint3d> GetPosition() override { return FPosition; }
   std::string AsText() override;
   void Assign(const IPtr<IBorehole>& Borehole) override;
@@ -334,6 +367,9 @@ class TBorehole : public common::TGeometricObject,
   // layers when no thickness is negative or unknown, depth by depth otherwise.
   static std::vector<int32_t> SoilLayerIndicesByH(const IPtr<ISoilLayerList>& Layers,
                                                   const std::vector<double>& AscendingDepths);
+  // The same for layers of these thicknesses, top down.
+  static std::vector<int32_t> SoilLayerIndicesByH(const std::vector<double>& Ls,
+                                                  const std::vector<double>& AscendingDepths);
 
  private:
   // Copies position and layers of Source; the copies take Source's notifiers, or Notifier when given.
@@ -361,28 +397,68 @@ class TBorehole : public common::TGeometricObject,
   double WeightSat(double Top, double Bottom);
   double WeightHydrostatic(double Top, double Bottom, bool IsAsBuilt);
 
-  IPtr<ISoilLayerList> FSoilLayerList;
+  // The layer records of a borehole made with AIsOfRecords while its lists are not made.
+  struct TSoilLayerItem {
+    IPtr<ISoil> Soil;
+    double L;
+  };
+  bool IsOfRecords() const { return !FHasLists.load(std::memory_order_acquire); }
+  void MakeLists();
+
+  IPtr<ISoilLayerList> FSoilLayerList;  // both lists or neither, as FHasLists tells
   IPtr<IWaterLayerList> FWaterLayerList;
+  std::vector<TSoilLayerItem> FSoilItems;
+  std::vector<TWaterLayerValues> FWaterItems;
   IPtr<common::IKVPoint3d> FPosition;
   // The notifier this borehole subscribed to, which it leaves when it dies.
   IPtr<common::INotifier> FSubscription;
 
   std::vector<TSoilLayerRec> FSoilLayerRecs;
   bool FIsSoilLayersChanged = true;
+  std::atomic<bool> FHasLists{false};
   double FSoilLayerRecsTopZ = 0;  // the top level the layer records were built from
 
-  std::vector<TWeightRec> FWeightRecs;
+  // The weight records: every interval's bounds, the intervals' count one less (none without two bounds).
+  std::vector<TWeightBound> FWeightBounds;
   bool FIsWaterChanged = true;
-  // What the weight records were built from: layer thicknesses and soils, water levels, top level.
-  std::vector<double> FWeightLs;
-  std::vector<common::IInterface*> FWeightSoils;
-  std::vector<double> FWeightWaterZs;
-  // Each water layer's extra head, and the depth of its table from the levels above: what the weights read of
-  // the water when read as built, without asking the layer (whose depth asks its list and borehole).
-  std::vector<double> FWeightWaterHas, FWeightWaterH1s;
+  // What the weight records were built from, where the layers are objects that may change unseen: layer
+  // thicknesses and soils, water levels. Layers kept as records change only through the borehole.
+  struct TWeightSource {
+    std::vector<double> Ls;
+    std::vector<common::IInterface*> Soils;
+    std::vector<double> WaterZs;
+  };
+  std::unique_ptr<TWeightSource> FWeightSource;
+  // Each water layer's depth of its table from the levels above and extra head: what the weights read of the
+  // water when read as built, without asking the layer (whose depth asks its list and borehole).
+  struct TWeightWater {
+    double H1, Ha;
+  };
+  std::vector<TWeightWater> FWeightWater;
   double FWeightTopZ = 0;
   // Depth of the top of the first layer of unknown thickness: no weight below it is known.
   double FWeightKnownDepth = 0;
+};
+
+// The layers of any borehole, read without making the layer objects of a borehole that keeps them as records.
+class TBoreholeLayerReader {
+ public:
+  explicit TBoreholeLayerReader(const IPtr<IBorehole>& Borehole);
+  // The borehole as a TBorehole; none for another kind of borehole.
+  TBorehole* Own() const { return FOwn; }
+  int32_t SoilCount() const;
+  double L(int32_t Index) const;
+  IPtr<ISoil> Soil(int32_t Index) const;
+  // What ISoilLayerList::GetIndexByH gives.
+  int32_t IndexByH(double H) const;
+  // The depth of the layer's bottom, as ISoilLayer::GetH2 gives it.
+  double H2(int32_t Index) const;
+  int32_t WaterCount() const;
+  TWaterLayerValues Water(int32_t Index) const;
+
+ private:
+  IPtr<IBorehole> FBorehole;
+  TBorehole* FOwn;
 };
 
 // One layer of a virtual borehole inside jet-grouting fields; setters store without events. A virtual
@@ -434,7 +510,7 @@ class TBoreholeJetLayerList : public common::TInterfacedList<IBoreholeJetLayer>,
 // stands for, and the list of layer objects is made only when asked for, and from then on holds the layers.
 class TBoreholeJet : public TBorehole, public virtual IBoreholeJetEditable {
  public:
-  TBoreholeJet(const IPtr<common::INotifier>& ANotifier, double AX, double AY);
+  TBoreholeJet(const IPtr<common::INotifier>& ANotifier, double AX, double AY, bool AIsOfRecords = false);
   RV_INTERFACES(TBorehole, IBoreholeJetEditable, IBoreholeJet)
 
   IPtr<IBoreholeJetLayer> GetJetLayer(int32_t Index) override;
@@ -442,7 +518,8 @@ class TBoreholeJet : public TBorehole, public virtual IBoreholeJetEditable {
   double GetJetLength() override;
   IPtr<IBoreholeJetLayerList> GetJetLayerList() override;
 
-  // Appends a layer, as adding a TBoreholeJetLayer of these values to the list would.
+  // Appends a layer, as adding a TBoreholeJetLayer of these values to the list would. The layers kept as records
+  // name the same fields; a layer that names others makes the list.
   void AddJetLayer(double H1, double H2, int32_t SoilID, const TBoreholeJetLayer::TJFIDs& JFIDs,
                    const std::vector<double>& Coefs);
   // Room for Count layers of CoefCount shares each; FitJetLayers gives back what was not taken.
@@ -455,11 +532,11 @@ class TBoreholeJet : public TBorehole, public virtual IBoreholeJetEditable {
     double H1, H2;
     int32_t SoilID;
     uint32_t CoefStart, CoefCount;  // the layer's shares in FJetCoefs
-    TBoreholeJetLayer::TJFIDs JFIDs;
   };
 
   std::vector<TJetLayerRec> FJetRecs;  // while FJetLayers is not made
   std::vector<double> FJetCoefs;
+  TBoreholeJetLayer::TJFIDs FJetFieldIDs;  // the field IDs of every layer kept as a record
   IPtr<IBoreholeJetLayerList> FJetLayers;
 };
 

@@ -27,20 +27,12 @@ struct TSoilLayerRec {
   static TSoilLayerRec Make(double L, double Z2, double H2) { return {L, Z2, H2}; }
 };
 
-// One depth interval of a borehole's overburden weights (N/m²).
-struct TWeightRec {
-  double h1;       // depth of the top of the interval
-  double h2;       // depth of its bottom
-  int32_t SLID;    // index of the soil layer at the middle of the interval (-1: none)
-  int32_t WLID;    // index of the water layer at the middle of the interval (-1: none)
-  double SzgNat1;  // weight with natural unit weights from the top down to h1
-  double SzgNat2;  // the same down to h2
-  double SzgSat1;  // weight down to h1, saturated inside water ranges, natural elsewhere
-  double SzgSat2;  // the same down to h2
-  static TWeightRec Make(double h1, double h2, int32_t SLID, int32_t WLID, double SzgNat1, double SzgNat2,
-                         double SzgSat1, double SzgSat2) {
-    return {h1, h2, SLID, WLID, SzgNat1, SzgNat2, SzgSat1, SzgSat2};
-  }
+// One depth of a borehole's overburden weights (N/m²), top down; the depth interval from one to the next is
+// what the weights are interpolated over.
+struct TWeightBound {
+  double h;       // depth
+  double SzgSat;  // weight from the top down to h, saturated inside water ranges, natural elsewhere
+  int32_t WLID;   // index of the water layer at the middle of the interval below h (-1: none, and the last)
 };
 
 // What the soil layers of a borehole ask of it: the levels and depths of their bottoms, which the borehole

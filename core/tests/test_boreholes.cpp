@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <random>
@@ -842,5 +843,192 @@ TEST_F(BoreholeTest, LayerWalkAgreesWithLayerSearch) {
     ASSERT_EQ(walked.size(), ascending.size());
     for (size_t k = 0; k < ascending.size(); ++k)
       ASSERT_EQ(walked[k], layers->GetIndexByH(ascending[k])) << "run " << run << " depth " << ascending[k];
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Boreholes that keep their layers as records
+
+namespace {
+
+struct TRecordsCase {
+  const char* Name;
+  double X, Y, TopZ;
+  std::vector<std::pair<int, double>> Soils;  // soil (0 none, 1 A, 2 B) and thickness, top down
+  std::vector<TWaterLayerValues> Water;
+  bool IsJet;
+};
+
+// A value to the bit, or the failure that asking for it raised.
+template <class F>
+std::string answerOf(F&& Ask) {
+  try {
+    const double v = Ask();
+    return std::isnan(v) ? "NaN" : std::to_string(std::bit_cast<uint64_t>(v));
+  } catch (const EArgumentOutOfRangeException&) {
+    return "out of range";
+  } catch (const std::exception& e) {
+    return std::string("error: ") + e.what();
+  }
+}
+
+// Every question a borehole answers through its calculator and its layer bottoms, with indexes one beyond each
+// end, at depths on, between and below the layer bottoms and the water levels.
+std::vector<std::string> answersOf(const IPtr<IBorehole>& B) {
+  const auto calc = Supports<IBoreholeCalculator>(B);
+  const auto inner = Supports<IInnerBorehole>(B);
+  const TBoreholeLayerReader reader(B);
+  std::vector<std::string> a;
+  a.push_back(std::to_string(reader.SoilCount()) + " " + std::to_string(reader.WaterCount()));
+  std::vector<double> depths{-0.5, 0, 0.25, 100};
+  double h = 0;
+  for (int32_t i = -1; i <= reader.SoilCount(); ++i) {
+    a.push_back(answerOf([&] { return reader.L(i); }));
+    a.push_back(answerOf([&] {
+      const IPtr<ISoil> soil = reader.Soil(i);
+      return soil ? soil->GetG() : -1.0;
+    }));
+    a.push_back(answerOf([&] { return inner->GetSoilLayerZ2(i); }));
+    a.push_back(answerOf([&] { return inner->GetSoilLayerH2(i); }));
+    a.push_back(answerOf([&] { return reader.H2(i); }));
+    if (i >= 0 && i < reader.SoilCount()) {
+      h += reader.L(i);
+      depths.insert(depths.end(), {h, h - 0.1, h + 0.1});
+    }
+  }
+  for (int32_t i = -1; i <= reader.WaterCount(); ++i) {
+    a.push_back(answerOf([&] { return reader.Water(i).Z1; }));
+    a.push_back(answerOf([&] { return reader.Water(i).Ha; }));
+    if (i >= 0 && i < reader.WaterCount())
+      for (double z : {reader.Water(i).Z1, reader.Water(i).Z2}) depths.push_back(B->GetPosition()->GetZ() - z);
+  }
+  for (double d1 : depths) {
+    a.push_back(std::to_string(reader.IndexByH(d1)));
+    a.push_back(answerOf([&] { return calc->GetWeightByH(d1); }));
+    for (double d2 : depths) {
+      a.push_back(answerOf([&] { return calc->GetAvgGNatByH(d1, d2); }));
+      a.push_back(answerOf([&] { return calc->GetAvgGSatByH(d1, d2); }));
+      a.push_back(answerOf([&] { return calc->GetAvgFiByH(d1, d2); }));
+      a.push_back(answerOf([&] { return calc->GetAvgEByH(d1, d2); }));
+      a.push_back(answerOf([&] { return calc->GetAvgNuByH(d1, d2); }));
+      a.push_back(answerOf([&] { return calc->GetAvgShearMod(d1, d2); }));
+      a.push_back(answerOf([&] { return calc->GetAvgComprConstByH(d1, d2); }));
+      a.push_back(answerOf([&] { return calc->GetWeightSatByH(d1, d2); }));
+      a.push_back(answerOf([&] { return calc->GetWeightHydrostaticByH(d1, d2); }));
+      a.push_back(answerOf([&] { return calc->GetWeightByH(d1, d2); }));
+    }
+  }
+  if (const auto jet = Supports<IBoreholeJet>(B)) {
+    a.push_back(answerOf([&] { return jet->GetJetLength(); }));
+    for (int32_t i = -1; i <= jet->GetJetLayerCount(); ++i) {
+      a.push_back(answerOf([&] { return jet->GetJetLayer(i)->GetH2(); }));
+      a.push_back(answerOf([&] { return double(jet->GetJetLayer(i)->GetJFIDCount()); }));
+      a.push_back(answerOf([&] { return double(jet->GetJetLayer(i)->GetJFID(0)); }));
+    }
+  }
+  return a;
+}
+
+// What the lists of a borehole hold: thickness, soil, bottom and ID of every layer, depths of every water range.
+std::vector<std::string> listsOf(const IPtr<IBorehole>& B) {
+  std::vector<std::string> a;
+  const IPtr<ISoilLayerList> soils = B->GetSoilLayers();
+  for (int32_t i = 0; i < soils->GetCount(); ++i) {
+    const IPtr<ISoilLayer> layer = soils->GetItem(i);
+    a.push_back(answerOf([&] { return layer->GetL(); }) + " " + answerOf([&] { return layer->GetZ2(); }) + " " +
+                answerOf([&] { return layer->GetH2(); }) + " " + std::to_string(layer->GetID()) + " " +
+                (layer->GetSoil() ? layer->GetSoil()->GetIGE() : "-") +
+                (SameObject(layer->GetParent(), soils) ? "" : " foreign parent"));
+  }
+  EXPECT_TRUE(SameObject(soils->GetParent(), B));
+  const IPtr<IWaterLayerList> waters = B->GetWaterLayers();
+  for (int32_t i = 0; i < waters->GetCount(); ++i) {
+    const IPtr<IWaterLayer> w = waters->GetItem(i);
+    a.push_back(answerOf([&] { return w->GetH1(); }) + " " + answerOf([&] { return w->GetH2(); }) + " " +
+                answerOf([&] { return w->GetHa(); }) + " " + std::to_string(w->GetID()));
+  }
+  for (double h : {-1.0, 0.0, 1.0, 2.0, 5.0, 7.5, 40.0}) a.push_back(std::to_string(waters->GetIndexByH(h)));
+  a.push_back(B->AsText());
+  return a;
+}
+
+}  // namespace
+
+// A calculated borehole keeps its soil and water layers as records: before and after its lists are made, and
+// after changes through the layer objects, it answers every question as a borehole built on layer objects does.
+TEST_F(BoreholeTest, LayersKeptAsRecordsAnswerAsLayerObjects) {
+  constexpr double X = 512345.678, Y = 6123456.789;
+  const std::vector<TRecordsCase> cases{
+      {"no layers", X, Y, 100, {}, {}, false},
+      {"examples", X, Y, 100, {{1, 2}, {2, 3}}, {}, false},
+      {"water, sloping top", X + 3, Y - 7, 147.35, {{1, 2.5}, {2, 4.25}, {1, 6}}, {{146, 141, 0.5}}, false},
+      {"zero-thickness layer", X, Y, 12.5, {{1, 1.5}, {2, 0}, {1, 3}}, {{12, 8, 0}, {6, 2, 1.25}}, false},
+      {"layer without soil", X, Y, 100, {{1, 2}, {0, 1}, {2, 3}}, {{99, NaN, 0}}, false},
+      {"unknown thickness", X, Y, 100, {{1, 2}, {2, NaN}, {1, 3}}, {{98.5, 96, 0}}, false},
+      {"jet, water", X, Y, 140, {{1, 1.25}, {2, 2.45}, {2, 0}, {1, 7.3}}, {{139, 130, 0.25}}, true},
+      {"jet, fields apart", X, Y, 100, {{1, 2}, {2, 3}}, {}, true},
+  };
+  for (const TRecordsCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const IPtr<ISoil> soils[] = {nullptr, SoilA, SoilB};
+    auto make = [&](bool IsOfRecords) {
+      const IPtr<TBorehole> b = c.IsJet ? IPtr<TBorehole>(Make<TBoreholeJet>(nullptr, c.X, c.Y, IsOfRecords))
+                                        : Make<TBorehole>(nullptr, c.X, c.Y, IsOfRecords);
+      b->GetPosition()->SetZ(c.TopZ);
+      if (IsOfRecords) {
+        b->ReserveLayers(c.Soils.size(), c.Water.size());
+        for (const auto& s : c.Soils) b->AddSoilLayer(soils[s.first], s.second);
+        for (const TWaterLayerValues& w : c.Water) b->AddWaterLayer(w);
+      } else {
+        for (const auto& s : c.Soils) b->GetSoilLayers()->AddNew(soils[s.first], s.second);
+        for (const TWaterLayerValues& w : c.Water) b->GetWaterLayers()->Add(Make<TWaterLayer>(nullptr, w.Z1, w.Z2, w.Ha));
+      }
+      if (auto* jet = dynamic_cast<TBoreholeJet*>(b.get())) {
+        double h1 = 0;
+        int32_t k = 0;
+        const auto fields = std::make_shared<const std::vector<int32_t>>(std::vector<int32_t>{3, 5});
+        for (const auto& s : c.Soils) {
+          // The second case names other fields from its second layer on.
+          const auto ids = std::string(c.Name) == "jet, fields apart" && k > 0
+                               ? std::make_shared<const std::vector<int32_t>>(std::vector<int32_t>{4})
+                               : fields;
+          jet->AddJetLayer(h1, h1 + s.second, s.first, ids, std::vector<double>(ids->size(), 0.125 * ++k));
+          h1 += s.second;
+        }
+      }
+      return b;
+    };
+    const IPtr<TBorehole> records = make(true), listed = make(false);
+    const std::vector<std::string> expected = answersOf(listed);
+    EXPECT_EQ(answersOf(records), expected);
+    // Edits through the borehole and a moved top, each seen by the next answers.
+    const std::vector<std::function<void(TBorehole&)>> edits{
+        [](TBorehole& b) {
+          if (b.GetSoilLayerCount() > 1) b.SetSoilLayerH2(0, b.GetSoilLayerH2(0) + 0.75);
+        },
+        [&](TBorehole& b) {
+          if (b.GetWaterLayerCount() > 0) b.SetWaterLayer(0, {c.TopZ - 0.5, c.TopZ - 9, 1});
+        },
+        [&](TBorehole& b) { b.DetachSoil(SoilB); },
+        [&](TBorehole& b) { b.GetPosition()->SetZ(c.TopZ + 0.3); },
+    };
+    for (const auto& edit : edits) {
+      edit(*records);
+      edit(*listed);
+      EXPECT_EQ(answersOf(records), answersOf(listed));
+    }
+    // The lists made when asked for hold the same layers, and edits through their objects are followed.
+    EXPECT_EQ(listsOf(records), listsOf(listed));
+    for (const IPtr<TBorehole>& b : {records, listed}) {
+      if (b->GetSoilLayers()->GetCount() > 0) {
+        b->GetSoilLayers()->Last()->SetL(1.5);
+        b->GetSoilLayers()->GetItem(0)->SetSoil(SoilB);
+      }
+      if (b->GetWaterLayers()->GetCount() > 0) b->GetWaterLayers()->GetItem(0)->SetH2(4);
+      b->GetSoilLayers()->AddNew(SoilA, 2.25);
+      b->GetWaterLayers()->AddNew(c.TopZ - 20, c.TopZ - 30, 0);
+    }
+    EXPECT_EQ(answersOf(records), answersOf(listed));
+    EXPECT_EQ(listsOf(records), listsOf(listed));
   }
 }
