@@ -738,6 +738,62 @@ TEST(LoadNearEdges, TheSettlementMovesContinuouslyAsALoadCornerLeavesThePlateCor
   expectSettlementContinuous(TNear::Corner, {0, 0.0011, 0.005}, ptFlexible, Frames[1]);
 }
 
+// The force of the area loads that the elements of the ground outside every plate carry.
+double groundForceOf(TSnapRun& Run) {
+  double force = 0;
+  for (int32_t a = 0; a < Run.Results->GetAreaCount(); ++a) {
+    const auto area = Run.Results->GetArea(a);
+    if (area->GetGeometry()->GetPlateIndex() >= 0) continue;
+    const auto loads = area->GetSimpleLoad();
+    for (int32_t i = 0; i < loads->GetElemAreaLoadCount(); ++i) {
+      double covered = 0, sx = 0, sy = 0;
+      if (loads->GetElemAreaLoad(i)->GetGeometricData(area->GetMesh(), covered, sx, sy))
+        force += loads->GetElemAreaLoad(i)->GetValue() * covered;
+    }
+  }
+  return force;
+}
+
+// An area load reaching past the plate by more than the snap and less than the reach within which the mesh
+// puts a load's vertex on the plate's outline (a twentieth of the element size, 10 cm at mesh 2 m): the ground
+// should carry the part beyond the plate, and the plate its own part. It does not yet, and the test is run by
+// hand (--gtest_also_run_disabled_tests): the mesh's outline of such a load goes onto the plate from outside
+// too, no area of the ground is made under the part beyond it and that part is lost without a word (none of
+// 127 kN of the load reaching 7 cm past the plate's corner); the largest settlement steps by 1.1–2.4 % where
+// the load's corner crosses the reach. Keeping those vertices outside at the reach leaves the ground thin
+// wedges from a vertex the snap put on the plate's corner to one kept outside, which the mesher refuses.
+TEST(LoadNearEdges, DISABLED_TheGroundCarriesThePartOfALoadReachingPastThePlateWithinTheMeshsReach) {
+  const TPlateType types[] = {ptFiniteElement, ptFlexible, ptRigid};
+  int32_t k = 0;
+  for (const TNear kind : {TNear::Corner, TNear::Side, TNear::Shifted, TNear::WholePlate})
+    for (const double d : {0.00101, 0.005, 0.05, 0.099, 0.101}) {
+      ++k;
+      const TPlateType type = types[size_t(k) % std::size(types)];
+      const TFrame& frame = Frames[size_t(k) % std::size(Frames)];
+      SCOPED_TRACE(std::string(nameOf(kind)) + ", " + std::to_string(d * 1e3) + " mm past the plate, " +
+                   nameOf(type) + ", " + frame.Name);
+      // Shifted by D it reaches past two sides; the others by −D.
+      const double drawn = kind == TNear::Shifted ? d : -d;
+      TSnapModel m = nearModel(kind, drawn);
+      m.Snap = 0.001;
+      TSnapRun run(m, type, frame.Transform, 2);
+      ASSERT_EQ(run.Failure, "");
+      // The part beyond the plate, to 1e-8 of the whole load (a strip of 1 mm at the site is exact to rounding).
+      double beyond = 0, whole = 0;
+      for (const auto& a : m.Areas) {
+        const double x1 = a.Ring[0].X, y1 = a.Ring[0].Y, x2 = a.Ring[2].X, y2 = a.Ring[2].Y;
+        const double held = (std::fmin(x2, 45) - std::fmax(x1, 15)) * (std::fmin(y2, 29) - std::fmax(y1, 11));
+        beyond += a.P * ((x2 - x1) * (y2 - y1) - held);
+        whole += a.P * (x2 - x1) * (y2 - y1);
+      }
+      EXPECT_NEAR(groundForceOf(run), beyond, 1e-8 * whole);
+      expectCarried(run, carriedLoadOf(kind, drawn, m.Snap), frame, 30);
+    }
+  // Where the corner of the load crosses the reach (its corner 10 cm from the plate's corner, 7.07 cm beyond
+  // each side), the settlement moves on.
+  expectSettlementContinuous(TNear::Corner, {-0.0695, -0.0719}, ptFiniteElement, Frames[1]);
+}
+
 // Past 5 % of the element size (10 cm at mesh 2 m) the mesh of a finite-element plate used to follow a load's
 // outline again, and the settlement jumped there (at mesh 1 m the largest rose by 6 % between 5 and 6 cm). The
 // mesh now follows the plate at every distance: a load's corner and a load's side either side of that distance.
