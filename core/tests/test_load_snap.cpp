@@ -981,14 +981,11 @@ TEST(LoadNearEdges, ARaftWithLoadsWithinAFewSnapsOfItsCornerCalculatesAndMovesCo
 // and carries the load and both moments to 1e-8; its largest and mean settlement move by less than 1 % between
 // neighbouring distances, or, where the model itself moves that much (20 × a snap of 5 mm is 10 cm), by less
 // than 1 % over each of at most 32 equal steps between them, so that only a jump is reported; a wall or a pile
-// leaving the plate beyond the snap is let go. Run by hand (--gtest_also_run_disabled_tests; SWEEP_SHARD=i/n
-// runs every n-th series from the i-th, SWEEP_KIND one kind); prints each series' worst step.
-TEST(LoadNearEdges, DISABLED_OutsideCheckSweep) {
+// leaving the plate beyond the snap is let go. The series whose number IsRun accepts (the series go by family,
+// inside or outside, snap, plate type and frame, in that order); each prints its worst step.
+void outsideCheck(const std::function<bool(int32_t)>& IsRun) {
   const double factors[] = {0, 1e-7, 0.5, 0.99, 1.01, 1.05, 1.5, 2, 5, 20};
   const double sideSizes[] = {1, 1.5, 2, 3};
-  int32_t shard = 0, shards = 1;
-  if (const char* text = std::getenv("SWEEP_SHARD")) std::sscanf(text, "%d/%d", &shard, &shards);
-  const char* only = std::getenv("SWEEP_KIND");
   int32_t series = -1;
   for (const TNear kind : {TNear::Corner, TNear::Side, TNear::WholePlate, TNear::Shifted, TNear::TwoLoads,
                            TNear::Piles, TNear::PileSides, TNear::Walls})
@@ -998,8 +995,7 @@ TEST(LoadNearEdges, DISABLED_OutsideCheckSweep) {
           for (size_t f = 0; f < std::size(Frames); ++f) {
             const bool isPiled = kind == TNear::Piles || kind == TNear::PileSides;
             if (isPiled && type == ptFlexible) continue;
-            if (++series % shards != shard) continue;
-            if (only && std::string(only) != std::to_string(int(kind))) continue;
+            if (!IsRun(++series)) continue;
             const double side = sideSizes[size_t(series + series / 6) % std::size(sideSizes)];
             const std::string name = std::string(nameOf(kind)) + (sense > 0 ? " inside" : " outside") + ", snap " +
                                      std::to_string(snap * 1e3) + " mm, " + nameOf(type) + ", mesh side " +
@@ -1062,6 +1058,32 @@ TEST(LoadNearEdges, DISABLED_OutsideCheckSweep) {
             fflush(stdout);
             if (!jumps.empty()) ADD_FAILURE() << name << ":" << jumps;
           }
+}
+
+// A few series of the generator, one of each family: a load's corner at the plate's corner, a load's side
+// beside the plate's side outside it, two loads over each other, piles beside a load and beside the plate's
+// sides, walls beside the sides; each snap, plate type and frame once at least.
+TEST(LoadNearEdges, TheOutsideChecksGeneratorOnAFewSeries) {
+  const std::set<int32_t> series{40, 194, 496, 563, 625, 705};
+  outsideCheck([&](int32_t Series) { return series.count(Series) > 0; });
+}
+
+// Every series, run by hand (--gtest_also_run_disabled_tests; SWEEP_SHARD=i/n runs every n-th series from the
+// i-th, SWEEP_KIND one family by its place in the generator's order: 0 a load's corner … 7 walls).
+TEST(LoadNearEdges, DISABLED_OutsideCheckSweep) {
+  int32_t shard = 0, shards = 1;
+  if (const char* text = std::getenv("SWEEP_SHARD")) std::sscanf(text, "%d/%d", &shard, &shards);
+  const char* only = std::getenv("SWEEP_KIND");
+  // The number of the first series of each family (each family has the same number of series but the two of
+  // piles, which stand on no flexible plate).
+  const auto kindOf = [](int32_t Series) {
+    constexpr int32_t full = 2 * 3 * 3 * 6, piled = 2 * 3 * 2 * 6;
+    return Series < 5 * full ? Series / full : Series < 5 * full + 2 * piled ? 5 + (Series - 5 * full) / piled
+                                                                            : 7;
+  };
+  outsideCheck([&](int32_t Series) {
+    return Series % shards == shard && (!only || std::string(only) == std::to_string(kindOf(Series)));
+  });
 }
 
 // A measure, run by hand (--gtest_also_run_disabled_tests, SWEEP_KIND = the kind's number to run one kind,
