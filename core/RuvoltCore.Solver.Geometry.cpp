@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "Common.Geometry.Classes.PolygonCrossSolver.h"
 #include "Common.Geometry.Classes.PolygonHelper.h"
 #include "Common.Geometry.Classes.h"
+#include "Common.Geometry.GridIndex.h"
 #include "Common.Geometry.Predicates.h"
 #include "Common.Helper.Float.h"
 #include "RuvoltCore.Lib.Editable.h"
@@ -290,6 +292,111 @@ std::vector<std::vector<TLPoint>> meshOutlinesOf(const std::vector<std::vector<T
   }
   return result;
 }
+
+// The overlays, crossing a side with another copy of itself computed at site coordinates, may leave vertices on
+// a straight side where no outline has one (seven of them along a load's side 5 mm from a column, turned 13° at
+// the site, and none drawn square): the meshes then split that side at points of their own, and the plate's mean
+// stepped with them. A vertex that lies on the segment between its neighbours in every piece that has it, and is
+// no vertex of an outline the overlays were given (Kept), is left out of every piece. Scale: the coordinates'
+// magnitude.
+void dropStrayVertices(const IPtr<IKVPolygonList>& Polygons, const std::vector<TLPoint>& Kept, double Scale) {
+  const double reach = SamePointTolerance(Scale);
+  std::vector<TGridIndex::TPoint> keptPlaces;
+  for (const TLPoint& p : Kept) keptPlaces.push_back({p.X, p.Y});
+  TGridIndex keptGrid;
+  keptGrid.Build(keptPlaces);
+  const auto isKept = [&](const TLPoint& P) {
+    bool result = false;
+    keptGrid.ForEachCandidate(TGridBox::OfPoint(P.X, P.Y).Widened(reach),
+                              [&](int32_t Id) { result = result || IsSamePoint(P, Kept[size_t(Id)], Scale); });
+    return result;
+  };
+  // Whether each vertex (by its place) may go: it lies on its neighbours' segment in every piece so far.
+  std::map<std::pair<double, double>, bool> isStray;
+  std::vector<std::vector<TLPoint>> rings;
+  for (const IPtr<IKVPolygon>& polygon : Polygons->ToArray()) {
+    rings.push_back(RingOf(polygon));
+    const std::vector<TLPoint>& ring = rings.back();
+    const size_t n = ring.size();
+    for (size_t k = 0; k < n; ++k) {
+      const TLPoint &p = ring[k], &a = ring[(k + n - 1) % n], &b = ring[(k + 1) % n];
+      const bool isOnSide = n > 3 && !IsSamePoint(a, b, Scale) && !IsSamePoint(p, a, Scale) &&
+                            !IsSamePoint(p, b, Scale) && IsPointOnSegment(p, a, b, Scale);
+      const auto [at, isNew] = isStray.try_emplace({p.X, p.Y}, isOnSide);
+      if (!isNew) at->second = at->second && isOnSide;
+    }
+  }
+  for (auto& vertex : isStray)
+    if (vertex.second) vertex.second = !isKept(TLPoint::Make(vertex.first.first, vertex.first.second));
+  for (size_t j = 0; j < rings.size(); ++j) {
+    const IPtr<IKVPointList> points = Polygons->GetItem(int32_t(j))->GetPoints();
+    for (int32_t k = points->GetCount() - 1; k >= 0 && points->GetCount() > 3; --k) {
+      const TLPoint& p = rings[j][size_t(k)];
+      if (isStray.at({p.X, p.Y})) points->Delete(k);
+    }
+  }
+}
+
+// The pieces of one plate join along whole sides: a vertex of a piece that lies on a side of another piece of the
+// same plate (Plates: the plate of each piece, -1 for none), between its ends, becomes a vertex of that side too.
+// The two overlays may leave such a vertex on one piece only (a point computed twice on a side that a load's
+// outline runs along); each piece's mesh then split the shared side at points of its own, and the plate's mesh
+// had a crack there, whose nodes saw the pressure of one side only. Scale: the coordinates' magnitude.
+void joinPiecesOnSides(const IPtr<IKVPolygonList>& Polygons, const std::vector<int32_t>& Plates, double Scale) {
+  struct TSide {
+    int32_t Polygon, Vertex;
+  };
+  std::vector<std::vector<IPtr<IKVPoint>>> points;
+  std::vector<TSide> sides;
+  std::vector<TGridBox> boxes;
+  for (int32_t j = 0; j < Polygons->GetCount(); ++j) {
+    points.push_back(Polygons->GetItem(j)->GetPoints()->ToArray());
+    const std::vector<IPtr<IKVPoint>>& ring = points.back();
+    for (size_t k = 0; Plates[size_t(j)] >= 0 && ring.size() >= 3 && k < ring.size(); ++k) {
+      const IPtr<IKVPoint> &a = ring[k], &b = ring[(k + 1) % ring.size()];
+      const TGridBox box = TGridBox::OfSegment(a->GetX(), a->GetY(), b->GetX(), b->GetY());
+      if (box.HasNaN()) continue;
+      sides.push_back({j, int32_t(k)});
+      boxes.push_back(box.Widened(SamePointTolerance(Scale)));
+    }
+  }
+  if (sides.empty()) return;
+  TGridIndex grid;
+  grid.Build(boxes);
+  // The vertices each side gains, with their places along it.
+  std::vector<std::vector<std::pair<double, IPtr<IKVPoint>>>> gains(sides.size());
+  bool isGained = false;
+  for (size_t j = 0; j < points.size(); ++j) {
+    if (Plates[j] < 0) continue;
+    for (const IPtr<IKVPoint>& p : points[j]) {
+      const TLPoint at = TLPoint::Make(p->GetX(), p->GetY());
+      grid.ForEachCandidate(TGridBox::OfPoint(at.X, at.Y), [&](int32_t Id) {
+        const TSide& side = sides[size_t(Id)];
+        if (size_t(side.Polygon) == j || Plates[size_t(side.Polygon)] != Plates[j]) return;
+        const std::vector<IPtr<IKVPoint>>& ring = points[size_t(side.Polygon)];
+        const IPtr<IKVPoint> &a = ring[size_t(side.Vertex)], &b = ring[(size_t(side.Vertex) + 1) % ring.size()];
+        const TLPoint pa = TLPoint::Make(a->GetX(), a->GetY()), pb = TLPoint::Make(b->GetX(), b->GetY());
+        if (IsSamePoint(at, pa, Scale) || IsSamePoint(at, pb, Scale) || !IsPointOnSegment(at, pa, pb, Scale)) return;
+        std::vector<std::pair<double, IPtr<IKVPoint>>>& gain = gains[size_t(Id)];
+        const bool isKnown = std::any_of(gain.begin(), gain.end(), [&](const auto& G) {
+          return IsSamePoint(at, TLPoint::Make(G.second->GetX(), G.second->GetY()), Scale);
+        });
+        if (!isKnown) gain.emplace_back(std::hypot(at.X - pa.X, at.Y - pa.Y), p), isGained = true;
+      });
+    }
+  }
+  if (!isGained) return;
+  // The sides' gains go in from the last side back, each side's from its far end back, so that the indices of
+  // the vertices before them hold.
+  for (size_t s = sides.size(); s-- > 0;) {
+    std::vector<std::pair<double, IPtr<IKVPoint>>>& gain = gains[s];
+    if (gain.empty()) continue;
+    std::sort(gain.begin(), gain.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    const IPtr<IKVPointList> list = Polygons->GetItem(sides[s].Polygon)->GetPoints();
+    for (size_t g = gain.size(); g-- > 0;) list->Insert(sides[s].Vertex + 1, gain[g].second);
+  }
+}
+
 
 }  // namespace
 
@@ -603,6 +710,19 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
   for (int32_t j = polygons->GetCount() - 1; j >= 0; --j) {
     const IPtr<IKVPolygon> polygon = polygons->GetItem(j);
     if (polygon->GetArea() < SliverAreaShare * maxArea || isNarrowerThan(polygon, crossEps)) polygons->Delete(j);
+  }
+  {
+    std::vector<TLPoint> outlineVertices = meshPoints;
+    for (const IPtr<IKVPolygonList>& list : {sources, groundSources})
+      for (const IPtr<IKVPolygon>& polygon : list->ToArray())
+        for (const TLPoint& p : RingOf(polygon)) outlineVertices.push_back(p);
+    for (int32_t i = 0; i < plateCount; ++i)
+      for (int32_t g = 0; g < snap->PolygonCount(i); ++g)
+        for (const TLPoint& p : snap->PlateRing(i, g)) outlineVertices.push_back(p);
+    std::vector<int32_t> plateOfPiece;
+    for (const IPtr<IKVPolygon>& polygon : polygons->ToArray()) plateOfPiece.push_back(PlateIndexOfPolygon(polygon));
+    dropStrayVertices(polygons, outlineVertices, scale);
+    joinPiecesOnSides(polygons, plateOfPiece, scale);
   }
 
   // 8, 9. Areas: one per plate, then one per polygon outside every plate.

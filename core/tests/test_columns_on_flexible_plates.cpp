@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,23 @@ TEST(ColumnFootprint, TheKernelIsTheLoadedSquare) {
   EXPECT_NEAR(sum / F, 1, 2e-3);
 }
 
+// The total length of the edges of a mesh that only one triangle has: the mesh's outline, and any crack in it.
+double openEdgeLength(const IPtr<IResultsMesh>& Mesh) {
+  std::map<std::pair<int32_t, int32_t>, int> triangles;
+  for (int32_t e = 0; e < Mesh->GetElemCount(); ++e) {
+    const TMeshElem elem = Mesh->GetElem(e);
+    const int32_t n[3] = {elem.Point1Index, elem.Point2Index, elem.Point3Index};
+    for (int k = 0; k < 3; ++k) ++triangles[std::minmax(n[k], n[(k + 1) % 3])];
+  }
+  double length = 0;
+  for (const auto& edge : triangles)
+    if (edge.second == 1) {
+      const common::TLPoint a = Mesh->GetPoint(edge.first.first), b = Mesh->GetPoint(edge.first.second);
+      length += std::hypot(b.X - a.X, b.Y - a.Y);
+    }
+  return length;
+}
+
 // The raft of 30 × 18 m under 20 kPa with four 1.6 MN columns, and one more object at D from the first column
 // along a slanted line: a pile (which a flexible plate ignores, but whose node the mesh has), the corner of a
 // 6 × 4 m load of 50 kPa, or a second column of 0.2 MN.
@@ -153,6 +171,7 @@ enum class TBeside { Pile, LoadCorner, Column };
 
 struct TLargestAndMean {
   double Largest = NAN, Mean = NAN;
+  double OpenLength = NAN;  // the length of the mesh's edges that only one triangle has
 };
 
 TLargestAndMean settlementBesideAColumn(TBeside What, double Side, double D, const TPlaneTransform& Frame,
@@ -180,16 +199,16 @@ TLargestAndMean settlementBesideAColumn(TBeside What, double Side, double D, con
   Failure = run.Failure;
   if (!run.Failure.empty()) return {};
   const auto summary = run.Results->GetResultsManager()->GetPlateSummary(0);
-  return {summary->GetSpMax(), summary->GetSpAvg()};
+  return {summary->GetSpMax(), summary->GetSpAvg(), openEdgeLength(run.Results->GetArea(0)->GetMesh())};
 }
 
 // The raft with a pile, a load corner or a second column moved from 0 to 3 m off the first column, past the
-// snap (1 mm), at mesh sides 2 and 3 m, at the origin and turned at the site: every run valid, and the largest
-// and mean settlement continuous in the distance (neighbouring distances within 1 %). Before, the largest was
-// whatever node sampled the column's spike (118 mm with no node nearer than the mesh, 674 mm with a pile node on
-// the column) and one node on a column raised the mean by two thirds. The second column moves the largest by
-// physics: it falls as the column moves off, and stays within 1 % while the distance is a hair. HairTolerance,
-// MeanTolerance: the neighbouring means' bounds up to 2 cm and beyond.
+// snap (1 mm), at mesh sides 2 and 3 m, at the origin and turned at the site: every run valid, the mesh whole, and
+// the largest and mean settlement continuous in the distance (neighbouring distances within 1 %). Before, the
+// largest was whatever node sampled the column's spike (118 mm with no node nearer than the mesh, 674 mm with a
+// pile node on the column) and one node on a column raised the mean by two thirds. The second column moves the
+// largest by physics: it falls as the column moves off, and stays within 1 % while the distance is a hair.
+// HairTolerance, MeanTolerance: the neighbouring means' bounds up to 2 cm and beyond.
 void sweepBesideAColumn(TBeside What, const std::vector<double>& Distances, double HairTolerance = 0.01,
                         double MeanTolerance = 0.01) {
   const TPlaneTransform frames[] = {{}, {13 * M_PI / 180, 30, 20, 512345.678, 6012345.912}};
@@ -203,6 +222,8 @@ void sweepBesideAColumn(TBeside What, const std::vector<double>& Distances, doub
       std::string failure;
       const TLargestAndMean now = settlementBesideAColumn(What, side, d, frames[frame], failure);
       ASSERT_EQ(failure, "");
+      // The plate's mesh is whole: only the plate's outline has edges of one triangle.
+      EXPECT_NEAR(now.OpenLength, 96, 1e-6);
       // The largest is the column's own settlement on any mesh.
       if (side == 2.0) largestAt2.push_back(now.Largest);
       else EXPECT_NEAR(now.Largest / largestAt2[k], 1, 0.005);
@@ -225,10 +246,12 @@ TEST(ColumnOnAFlexiblePlate, APileBesideAColumnChangesNothingAbrupt) {
 
 // The mean follows the load as it moves through the rings round the column (their nodes give way to the
 // load's outline) and as its own outline crosses the coarse mesh, which moves the mean of the plate with the
-// same load and no columns by up to 4 % between the distances beyond 2 cm: 3 % there. Turned at the site on
-// the 3 m mesh the corner 5 mm off the column moves the mean by 1.7 % (0.26 % without the columns).
+// same load and no columns by up to 4 % between the distances beyond 2 cm: 3 % there (on a mesh of 0.5 m the
+// steps beyond 2 cm are 1.2 % at most). Before, turned at the site on the 3 m mesh the corner 5 mm off the
+// column moved the mean by 1.1 %: the overlays left seven vertices on the load's side that no outline had, and
+// the mesh split the side at them.
 TEST(ColumnOnAFlexiblePlate, ALoadCornerBesideAColumnChangesNothingAbrupt) {
-  sweepBesideAColumn(TBeside::LoadCorner, {0, 1e-7, 0.00099, 0.00101, 0.005, 0.02, 0.1, 0.3, 1, 3}, 0.02, 0.03);
+  sweepBesideAColumn(TBeside::LoadCorner, {0, 1e-7, 0.00099, 0.00101, 0.005, 0.02, 0.1, 0.3, 1, 3}, 0.01, 0.03);
 }
 
 // (The rings of the second column come in as it moves off the first: 1.2 % on the 3 m mesh at 1 m.)
@@ -431,6 +454,7 @@ TEST(UniformTriangleKernel, TwoTrianglesAreNewmarksRectangle) {
 // it. Its settlement, the plate's largest and mean, and the node's rows.
 struct TSideSweep {
   double Node = NAN, Largest = NAN, Mean = NAN;
+  double OpenLength = NAN;  // the length of the mesh's edges that only one triangle has
   std::vector<double> Depths, Rows;  // below the base, and the rows' Szp
   double X = NAN, Y = NAN;           // the node in the drawing's own frame
 };
@@ -468,6 +492,7 @@ TSideSweep settlementBesideALoadsSide(double Side, double D, bool IsLoadMoved, c
   result.Node = area->GetSoil()->GetSoilNode(best)->GetSettlement();
   result.Largest = summary->GetSpMax();
   result.Mean = summary->GetSpAvg();
+  result.OpenLength = openEdgeLength(area->GetMesh());
   const auto node = common::Supports<IResultsSoilNodeLayerwiseSummation>(area->GetSoil()->GetSoilNode(best));
   if (node && node->GetLayerCount() > 0) {
     const double base = node->GetLayer(0)->GetH1();
@@ -488,11 +513,14 @@ TSideSweep settlementBesideALoadsSide(double Side, double D, bool IsLoadMoved, c
 // A node at D outside a load's side, on the side (and within the snap, 1 mm), a hair beyond the snap and on to an
 // element away: its rows are Newmark's for the plate's and the load's rectangles (within 2 % up to 1 cm from the
 // side, and within 1 % from 4 m down, below the first rows, which follow the surface value, wherever the node
-// is), and its settlement, the plate's largest and mean are continuous near the side (neighbours within 1 %, 1.5 %
-// from 5 mm to 1 cm); meshes of 2 m and 1 m agree on the side. At the origin and turned 13° at the site; moving the
-// load instead gives the same. Before, the node's own pressure stepped from the load's 70 kPa to the 20 kPa beyond
-// as it left the side, and as the surface value and the bound of its rows it took the load's half out of every row
-// near the top: 13.7 mm on the side, 2.4 mm a hair beyond it.
+// is), and its settlement, the plate's largest and mean are continuous near the side (neighbours within 1 %, the
+// node and the largest 1.5 % from 5 mm to 1 cm); meshes of 2 m and 1 m agree on the side; the plate's mesh has no
+// crack. At the origin and turned 13° at the site; moving the load instead gives the same. Before, the node's own
+// pressure stepped from the load's 70 kPa to the 20 kPa beyond as it left the side, and as the surface value and the
+// bound of its rows it took the load's half out of every row near the top: 13.7 mm on the side, 2.4 mm a hair beyond
+// it. And the load moved by half a millimetre at the site left a vertex on the side of one piece of the plate only:
+// the two pieces' meshes split the load's side at points of their own, the mesh cracked along it (12 m of edges of
+// one triangle) and the mean stepped by 1.3 %.
 TEST(LoadSideOnAFlexiblePlate, ANodeAHairOffALoadsSideSettlesAsOneOnIt) {
   const TPlaneTransform frames[] = {{}, {13 * M_PI / 180, 30, 20, 512345.678, 6012345.912}};
   const double snap = 0.001;
@@ -513,6 +541,8 @@ TEST(LoadSideOnAFlexiblePlate, ANodeAHairOffALoadsSideSettlesAsOneOnIt) {
       const TSideSweep now = settlementBesideALoadsSide(c.Side, d, c.IsLoadMoved, frames[c.Frame], failure);
       ASSERT_EQ(failure, "");
       ASSERT_FALSE(now.Rows.empty());
+      // The plate's mesh is whole: only the plate's outline has edges of one triangle.
+      EXPECT_NEAR(now.OpenLength, 96, 1e-6);
       const double loadX = c.IsLoadMoved ? 21.3 + d : 21.3;
       for (size_t k = 0; k < now.Rows.size(); ++k) {
         const double z = now.Depths[k];
@@ -531,8 +561,7 @@ TEST(LoadSideOnAFlexiblePlate, ANodeAHairOffALoadsSideSettlesAsOneOnIt) {
         const double step = d <= 5 * snap ? 0.01 : 0.015;
         EXPECT_NEAR(now.Node / previous.Node, 1, step);
         EXPECT_NEAR(now.Largest / previous.Largest, 1, step);
-        // A load moved by a hair remeshes the plate about its side: the mean over the nodes moves with the mesh.
-        EXPECT_NEAR(now.Mean / previous.Mean, 1, c.IsLoadMoved ? 0.02 : 0.01);
+        EXPECT_NEAR(now.Mean / previous.Mean, 1, 0.01);
       }
       previous = now;
     }
