@@ -565,6 +565,8 @@ enum class TNear {
   Piles,       // 60 kPa over R(20, 14, 32, 24), piles D beside its right side and D off its upper right corner
   Walls,       // a wall of 110 kN/m along the bottom side D inside it, and one of 90 kN/m from D inside the left side
                // to (27, 22)
+  PileSides,   // piles D inside the plate's left and bottom sides, D inside its upper right corner along the
+               // bisector and one at its middle, under 60 kPa over R(20, 14, 32, 24)
 };
 
 const char* nameOf(TNear Kind) {
@@ -583,6 +585,8 @@ const char* nameOf(TNear Kind) {
       return "piles beside a load";
     case TNear::Walls:
       return "walls beside the plate's sides";
+    case TNear::PileSides:
+      return "piles beside the plate's sides";
   }
   return "";
 }
@@ -617,6 +621,10 @@ TSnapModel nearModel(TNear Kind, double D) {
     case TNear::Walls:
       m.Walls = {{{20, 11 + D}, {40, 11 + D}, 110e3}, {{15 + D, 22}, {27, 22}, 90e3}};
       break;
+    case TNear::PileSides:
+      m.Areas = {{rect(20, 14, 32, 24), 60e3}};
+      m.Piles = {{15 + D, 20}, {30, 11 + D}, {45 - D / std::sqrt(2.0), 29 - D / std::sqrt(2.0)}, {30, 20}};
+      break;
   }
   return m;
 }
@@ -645,6 +653,17 @@ TExactLoad exactLoadOf(const TSnapModel& M) {
     add(w.Q * std::hypot(x2 - x1, y2 - y1), (x1 + x2) / 2, (y1 + y2) / 2);
   }
   return r;
+}
+
+// What the plate of nearModel(Kind, D) carries under the snap Snap. Within the snap of the plate the snap puts
+// the load on the plate's sides and its corner, up to the snap from both sides, on the plate's corner: the model
+// drawn there is the exact one. A load over the plate reaching past it puts the same piece on the plate however
+// the snap moves its corners outside. Loads are not snapped to each other or to piles.
+TExactLoad carriedLoadOf(TNear Kind, double D, double Snap) {
+  const bool isCornerSnap = Kind == TNear::WholePlate || Kind == TNear::Corner || Kind == TNear::Shifted;
+  const bool isOver = D < 0 && (Kind == TNear::WholePlate || Kind == TNear::Corner);
+  const bool isSnapped = (isCornerSnap && !isOver) || Kind == TNear::Walls || Kind == TNear::Side;
+  return exactLoadOf(nearModel(Kind, isSnapped && std::fabs(D) <= Snap ? 0 : D));
 }
 
 // Every model at 0 … 20 snaps, inside the plate and outside it, with the snap 0.5, 1 and 5 mm, on
@@ -681,14 +700,7 @@ TEST(LoadNearEdges, LoadsAFewSnapsFromAnOutlineAnotherLoadOrAPileCalculateAndCar
                      " m, " + frame.Name);
         TSnapRun run(m, type, frame.Transform, side);
         ASSERT_EQ(run.Failure, "");
-        // Within the snap of the plate the snap puts the load on the plate's sides and its corner, up to the snap
-        // from both sides, on the plate's corner: the model drawn there is the exact one. A load over the plate
-        // reaching past it puts the same piece on the plate however the snap moves its corners outside. Loads are
-        // not snapped to each other or to piles.
-        const bool isCornerSnap = kind == TNear::WholePlate || kind == TNear::Corner || kind == TNear::Shifted;
-        const bool isOver = sense < 0 && (kind == TNear::WholePlate || kind == TNear::Corner);
-        const bool isSnapped = (isCornerSnap && !isOver) || kind == TNear::Walls || kind == TNear::Side;
-        expectCarried(run, exactLoadOf(isSnapped && factor <= 1 ? nearModel(kind, 0) : m), frame, 30);
+        expectCarried(run, carriedLoadOf(kind, sense * factor * snap, snap), frame, 30);
       }
 }
 
@@ -724,6 +736,62 @@ void expectSettlementContinuous(TNear Kind, const std::vector<double>& Distances
 TEST(LoadNearEdges, TheSettlementMovesContinuouslyAsALoadCornerLeavesThePlateCorner) {
   expectSettlementContinuous(TNear::Corner, {-0.002, 0, 0.0011, 0.005}, ptFiniteElement, Frames[1]);
   expectSettlementContinuous(TNear::Corner, {0, 0.0011, 0.005}, ptFlexible, Frames[1]);
+}
+
+// The force of the area loads that the elements of the ground outside every plate carry.
+double groundForceOf(TSnapRun& Run) {
+  double force = 0;
+  for (int32_t a = 0; a < Run.Results->GetAreaCount(); ++a) {
+    const auto area = Run.Results->GetArea(a);
+    if (area->GetGeometry()->GetPlateIndex() >= 0) continue;
+    const auto loads = area->GetSimpleLoad();
+    for (int32_t i = 0; i < loads->GetElemAreaLoadCount(); ++i) {
+      double covered = 0, sx = 0, sy = 0;
+      if (loads->GetElemAreaLoad(i)->GetGeometricData(area->GetMesh(), covered, sx, sy))
+        force += loads->GetElemAreaLoad(i)->GetValue() * covered;
+    }
+  }
+  return force;
+}
+
+// An area load reaching past the plate by more than the snap and less than the reach within which the mesh
+// puts a load's vertex on the plate's outline (a twentieth of the element size, 10 cm at mesh 2 m): the ground
+// should carry the part beyond the plate, and the plate its own part. It does not yet, and the test is run by
+// hand (--gtest_also_run_disabled_tests): the mesh's outline of such a load goes onto the plate from outside
+// too, no area of the ground is made under the part beyond it and that part is lost without a word (none of
+// 127 kN of the load reaching 7 cm past the plate's corner); the largest settlement steps by 1.1–2.4 % where
+// the load's corner crosses the reach. Keeping those vertices outside at the reach leaves the ground thin
+// wedges from a vertex the snap put on the plate's corner to one kept outside, which the mesher refuses.
+TEST(LoadNearEdges, DISABLED_TheGroundCarriesThePartOfALoadReachingPastThePlateWithinTheMeshsReach) {
+  const TPlateType types[] = {ptFiniteElement, ptFlexible, ptRigid};
+  int32_t k = 0;
+  for (const TNear kind : {TNear::Corner, TNear::Side, TNear::Shifted, TNear::WholePlate})
+    for (const double d : {0.00101, 0.005, 0.05, 0.099, 0.101}) {
+      ++k;
+      const TPlateType type = types[size_t(k) % std::size(types)];
+      const TFrame& frame = Frames[size_t(k) % std::size(Frames)];
+      SCOPED_TRACE(std::string(nameOf(kind)) + ", " + std::to_string(d * 1e3) + " mm past the plate, " +
+                   nameOf(type) + ", " + frame.Name);
+      // Shifted by D it reaches past two sides; the others by −D.
+      const double drawn = kind == TNear::Shifted ? d : -d;
+      TSnapModel m = nearModel(kind, drawn);
+      m.Snap = 0.001;
+      TSnapRun run(m, type, frame.Transform, 2);
+      ASSERT_EQ(run.Failure, "");
+      // The part beyond the plate, to 1e-8 of the whole load (a strip of 1 mm at the site is exact to rounding).
+      double beyond = 0, whole = 0;
+      for (const auto& a : m.Areas) {
+        const double x1 = a.Ring[0].X, y1 = a.Ring[0].Y, x2 = a.Ring[2].X, y2 = a.Ring[2].Y;
+        const double held = (std::fmin(x2, 45) - std::fmax(x1, 15)) * (std::fmin(y2, 29) - std::fmax(y1, 11));
+        beyond += a.P * ((x2 - x1) * (y2 - y1) - held);
+        whole += a.P * (x2 - x1) * (y2 - y1);
+      }
+      EXPECT_NEAR(groundForceOf(run), beyond, 1e-8 * whole);
+      expectCarried(run, carriedLoadOf(kind, drawn, m.Snap), frame, 30);
+    }
+  // Where the corner of the load crosses the reach (its corner 10 cm from the plate's corner, 7.07 cm beyond
+  // each side), the settlement moves on.
+  expectSettlementContinuous(TNear::Corner, {-0.0695, -0.0719}, ptFiniteElement, Frames[1]);
 }
 
 // Past 5 % of the element size (10 cm at mesh 2 m) the mesh of a finite-element plate used to follow a load's
@@ -907,6 +975,117 @@ TEST(LoadNearEdges, ARaftWithLoadsWithinAFewSnapsOfItsCornerCalculatesAndMovesCo
         }
 }
 
+// The outside check's generator, every family of nearModel at 0, 1e-7, 0.5 … 20 × the snap, inside and outside
+// (a gap and an overlap of two loads), snap 0.5, 1 and 5 mm, finite-element, flexible and rigid plates (piles on
+// the first and the last), every frame, the mesh side going round 1 … 3 m, calculated whole: every run is valid
+// and carries the load and both moments to 1e-8; its largest and mean settlement move by less than 1 % between
+// neighbouring distances, or, where the model itself moves that much (20 × a snap of 5 mm is 10 cm), by less
+// than 1 % over each of at most 32 equal steps between them, so that only a jump is reported; a wall or a pile
+// leaving the plate beyond the snap is let go. The series whose number IsRun accepts (the series go by family,
+// inside or outside, snap, plate type and frame, in that order); each prints its worst step.
+void outsideCheck(const std::function<bool(int32_t)>& IsRun) {
+  const double factors[] = {0, 1e-7, 0.5, 0.99, 1.01, 1.05, 1.5, 2, 5, 20};
+  const double sideSizes[] = {1, 1.5, 2, 3};
+  int32_t series = -1;
+  for (const TNear kind : {TNear::Corner, TNear::Side, TNear::WholePlate, TNear::Shifted, TNear::TwoLoads,
+                           TNear::Piles, TNear::PileSides, TNear::Walls})
+    for (const double sense : {1.0, -1.0})
+      for (const double snap : {0.0005, 0.001, 0.005})
+        for (const TPlateType type : {ptFiniteElement, ptFlexible, ptRigid})
+          for (size_t f = 0; f < std::size(Frames); ++f) {
+            const bool isPiled = kind == TNear::Piles || kind == TNear::PileSides;
+            if (isPiled && type == ptFlexible) continue;
+            if (!IsRun(++series)) continue;
+            const double side = sideSizes[size_t(series + series / 6) % std::size(sideSizes)];
+            const std::string name = std::string(nameOf(kind)) + (sense > 0 ? " inside" : " outside") + ", snap " +
+                                     std::to_string(snap * 1e3) + " mm, " + nameOf(type) + ", mesh side " +
+                                     std::to_string(side) + " m, " + Frames[f].Name;
+            // The largest and the mean settlement at Factor × the snap; NaN for a refused run.
+            struct TValues {
+              double Max = NAN, Mean = NAN;
+            };
+            const auto measure = [&](double Factor) {
+              const double d = sense * Factor * snap;
+              TSnapModel m = nearModel(kind, d);
+              m.Snap = snap;
+              TSnapRun run(m, type, Frames[f].Transform, side, true);
+              if (!run.Failure.empty()) {
+                ADD_FAILURE() << name << ", " << Factor << " × the snap: " << run.Failure;
+                return TValues{};
+              }
+              SCOPED_TRACE(name + ", " + std::to_string(Factor) + " × the snap");
+              expectCarried(run, carriedLoadOf(kind, d, snap), Frames[f], 30);
+              const auto summary = run.Results->GetResultsManager()->GetPlateSummary(0);
+              return TValues{summary->GetSpMax(), summary->GetSpAvg()};
+            };
+            const auto stepOf = [](const TValues& A, const TValues& B) {
+              return std::fmax(std::fabs(B.Max / A.Max - 1), std::fabs(B.Mean / A.Mean - 1));
+            };
+            double worst = 0;
+            std::string jumps;
+            // The step from A to B, split in halves while it is above 1 %, five times at most.
+            const std::function<void(double, const TValues&, double, const TValues&, int32_t)> follow =
+                [&](double A, const TValues& VA, double B, const TValues& VB, int32_t Depth) {
+                  const double step = stepOf(VA, VB);
+                  if (!(step > 0.01)) {
+                    worst = std::fmax(worst, step);
+                    return;
+                  }
+                  if (Depth == 5) {
+                    worst = std::fmax(worst, step);
+                    jumps += " " + std::to_string(step * 100) + " % from " + std::to_string(A) + " to " +
+                             std::to_string(B) + ";";
+                    return;
+                  }
+                  const double middle = (A + B) / 2;
+                  const TValues v = measure(middle);
+                  if (!std::isfinite(v.Max)) return;
+                  follow(A, VA, middle, v, Depth + 1);
+                  follow(middle, v, B, VB, Depth + 1);
+                };
+            TValues last;
+            double lastFactor = NAN;
+            for (const double factor : factors) {
+              if (sense < 0 && factor == 0) continue;
+              const TValues v = measure(factor);
+              // A wall or a pile beyond the snap outside the plate leaves it.
+              const bool isLeaving = sense < 0 && lastFactor < 1 && factor > 1 &&
+                                     (kind == TNear::Walls || kind == TNear::PileSides);
+              if (std::isfinite(last.Max) && std::isfinite(v.Max) && !isLeaving) follow(lastFactor, last, factor, v, 0);
+              last = v, lastFactor = factor;
+            }
+            printf("SERIES %s: worst step %.5f%s\n", name.c_str(), worst, jumps.c_str());
+            fflush(stdout);
+            if (!jumps.empty()) ADD_FAILURE() << name << ":" << jumps;
+          }
+}
+
+// A few series of the generator, one of each family: a load's corner at the plate's corner, a load's side
+// beside the plate's side outside it, two loads over each other, piles beside a load and beside the plate's
+// sides, walls beside the sides; each snap, plate type and frame once at least.
+TEST(LoadNearEdges, TheOutsideChecksGeneratorOnAFewSeries) {
+  const std::set<int32_t> series{40, 194, 496, 563, 625, 705};
+  outsideCheck([&](int32_t Series) { return series.count(Series) > 0; });
+}
+
+// Every series, run by hand (--gtest_also_run_disabled_tests; SWEEP_SHARD=i/n runs every n-th series from the
+// i-th, SWEEP_KIND one family by its place in the generator's order: 0 a load's corner … 7 walls).
+TEST(LoadNearEdges, DISABLED_OutsideCheckSweep) {
+  int32_t shard = 0, shards = 1;
+  if (const char* text = std::getenv("SWEEP_SHARD")) std::sscanf(text, "%d/%d", &shard, &shards);
+  const char* only = std::getenv("SWEEP_KIND");
+  // The number of the first series of each family (each family has the same number of series but the two of
+  // piles, which stand on no flexible plate).
+  const auto kindOf = [](int32_t Series) {
+    constexpr int32_t full = 2 * 3 * 3 * 6, piled = 2 * 3 * 2 * 6;
+    return Series < 5 * full ? Series / full : Series < 5 * full + 2 * piled ? 5 + (Series - 5 * full) / piled
+                                                                            : 7;
+  };
+  outsideCheck([&](int32_t Series) {
+    return Series % shards == shard && (!only || std::string(only) == std::to_string(kindOf(Series)));
+  });
+}
+
 // A measure, run by hand (--gtest_also_run_disabled_tests, SWEEP_KIND = the kind's number to run one kind,
 // SWEEP_TYPE = the plate type's number to run one type, SWEEP_EVERY set to print every step with its nodes): the
 // corner load, the side load and the two loads swept over 0 … 50 cm in 2 cm steps, the walls over 0 … 1 cm in
@@ -931,7 +1110,7 @@ TEST(LoadNearEdges, DISABLED_SweepMeasure) {
             m.Snap = 0.001;
             TSnapRun run(m, type, frame.Transform, side, true);
             ASSERT_EQ(run.Failure, "") << d;
-            expectCarried(run, exactLoadOf(kind == TNear::Walls && d <= m.Snap ? nearModel(kind, 0) : m), frame, 30);
+            expectCarried(run, carriedLoadOf(kind, d, m.Snap), frame, 30);
             const auto summary = run.Results->GetResultsManager()->GetPlateSummary(0);
             const double v[2] = {summary->GetSpMax(), summary->GetSpAvg()};
             if (std::isfinite(last[0]))
