@@ -15,6 +15,7 @@
 #include "RuvoltCore.SchemeChecker.Event.h"
 #include "RuvoltCore.Solver.Checks.h"
 #include "RuvoltCore.SourceData.ColumnRow.h"
+#include "RuvoltCore.SourceData.Geology.h"
 #include "RuvoltCore.SourceData.Pile.h"
 
 namespace core {
@@ -141,7 +142,7 @@ void TSolverPile::FillPiles(const IPtr<IModel>& Model, const IPtr<IResults>& Res
 
 void TSolverPile::FillPileLayersByBorehole(const IPtr<IPile>& Pile, const IPtr<IBorehole>& Borehole,
                                            const IPtr<IJetField>& JetField) {
-  if (isAbove(PileHeadOf(Pile).Z, Borehole->GetPosition()->GetZ()))
+  if (isAbove(PileHeadOf(Pile).Z, TopZOf(*Borehole)))
     throw ECEInvalidValue("TSolverPile.FillPileLayersByBorehole: Pile.Position.Z > Borehole.Position.Z");
   const double head = JetField->GetZTop();
   const double toe = head - JetField->GetLength();
@@ -172,7 +173,7 @@ void TSolverPile::FillPileLayersByBorehole(const IPtr<IPile>& Pile, const IPtr<I
 }
 
 std::vector<TPileSegment> TSolverPile::GetColumnSegments(const IPtr<IBorehole>& Borehole, double Head, double Toe) {
-  const double z0 = Borehole->GetPosition()->GetZ();
+  const double z0 = TopZOf(*Borehole);
   const TBoreholeLayerReader soilLayers(Borehole);
   std::vector<double> candidates = {z0, Head, Toe};
   double depth = 0;
@@ -214,7 +215,7 @@ TPileStiffnessData TSolverPile::GetStiffnessData(const IPtr<IPile>& Pile) {
   }
   const IPtr<IBoreholeCalculator> borehole = Supports<IBoreholeCalculator>(Pile->GetBorehole());
   if (!borehole) throw ECEInvalidValue("TSolverPile.CalcK: Pile.Borehole");
-  const double h0 = borehole->GetPosition()->GetZ() - PileHeadOf(Pile).Z;
+  const double h0 = TopZOf(*borehole) - PileHeadOf(Pile).Z;
   d.A = cQuarterPi * d.D * d.D;
   d.Nu1 = borehole->GetAvgNuByH(h0, h0 + d.L);
   d.G1 = borehole->GetAvgShearMod(h0, h0 + d.L);

@@ -547,6 +547,11 @@ IPtr<IKVPoint3d> TBorehole::GetPosition() {
   return Make<TBoreholePositionOfRecord>(IPtr<TBorehole>(this));
 }
 
+double TopZOf(IBorehole& Borehole) {
+  if (const auto* own = dynamic_cast<const TBorehole*>(&Borehole)) return own->GetTopZ();
+  return Borehole.GetPosition()->GetZ();
+}
+
 IPtr<ISoilLayerList> TBorehole::GetSoilLayers() {
   if (IsOfRecords()) {
     std::lock_guard lock(listMaking());

@@ -329,6 +329,8 @@ class TBorehole : public common::TGeometricObject,
   void FitLayers();
   // On a borehole kept as records, a point made on the call that reads and writes the borehole's position.
   IPtr<common::IKVPoint3d> GetPosition() override;
+  // The level of the top, as the position gives it.
+  double GetTopZ() const { return PositionZ(); }
   std::string AsText() override;
   void Assign(const IPtr<IBorehole>& Borehole) override;
   // A new borehole on Notifier at the same place and top level with copies of the layers.
@@ -448,6 +450,9 @@ class TBorehole : public common::TGeometricObject,
   // Depth of the top of the first layer of unknown thickness: no weight below it is known.
   double FWeightKnownDepth = 0;
 };
+
+// The level of any borehole's top, without making a point for a borehole kept as records.
+double TopZOf(IBorehole& Borehole);
 
 // The layers of any borehole, read without making the layer objects of a borehole that keeps them as records.
 class TBoreholeLayerReader {
