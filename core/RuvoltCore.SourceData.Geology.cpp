@@ -522,21 +522,20 @@ class TBoreholePositionOfRecord : public TKVPoint3d {
   void SetY(double Value) override { Store(Values().Y, Value); }
   double GetZ() override { return Values().Z; }
   void SetZ(double Value) override { Store(Values().Z, Value); }
-  bool IsValid() override { return Read()->TKVPoint3d::IsValid(); }
-  std::string AsText(int32_t Precision) override { return Read()->TKVPoint3d::AsText(Precision); }
-  IPtr<IKVPoint3d> Clone() override { return Read()->TKVPoint3d::Clone(); }
+  bool IsValid() override {
+    const TBorehole::TPositionValues& v = Values();
+    return !std::isnan(v.X) && !std::isnan(v.Y) && !std::isnan(v.Z);
+  }
+  std::string AsText(int32_t Precision) override {
+    const TBorehole::TPositionValues& v = Values();
+    return FormatFS(common::detail::coordinatesFormat(Precision, 3), v.X, v.Y, v.Z);
+  }
+  IPtr<IKVPoint3d> Clone() override { return Make<TKVPoint3d>(Values().X, Values().Y, Values().Z); }
 
  private:
   TBorehole::TPositionValues& Values() { return FOwner->FPositionValues; }
   static void Store(double& Field, double Value) {
     common::detail::changeDouble(Field, Value, [](common::TNotifyType, double*) {});
-  }
-  // This point with the borehole's values, for the readers of the base class.
-  TBoreholePositionOfRecord* Read() {
-    FX = Values().X;
-    FY = Values().Y;
-    FZ = Values().Z;
-    return this;
   }
 
   IPtr<TBorehole> FOwner;
