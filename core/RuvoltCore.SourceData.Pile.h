@@ -60,9 +60,9 @@ struct TPileHead {
 // A pile. A pile of the results (made with AIsOfRecords, without a notifier) stands at every column of a jet
 // field, so it keeps its head and layers as plain records: the position object, the layer list and its layer
 // objects are made only when a caller asks for them, and from then on they hold the values. The calculation reads
-// and writes the layers through the pile (GetLayerValues .. AddLayer), which works on either. Many threads may
-// read the records at once, and may make the list at once; a thread that makes the list while another still
-// reads the records is not allowed.
+// the head (GetHead, PileHeadOf) and reads and writes the layers (GetLayerValues .. AddLayer) through the pile,
+// which works on either. Many threads may read the records at once, and may make the list and the position at
+// once; a thread that makes the list while another still reads the layer records is not allowed.
 class TPile : public TCoreModelObject, public virtual IPile {
  public:
   // Head at (AX, AY, AZ); position and layer list with the pile's notifier; no borehole.
