@@ -16,6 +16,7 @@
 #include "Common.Math.Triangulation.DelaunayMesh.h"
 #include "Common.Math.Types.h"
 #include "RuvoltCore.Solver.LoadBalance.h"
+#include "RuvoltCore.SourceData.Geology.h"
 #include "Unit_CommonExceptions.h"
 
 namespace core {
@@ -583,7 +584,7 @@ std::vector<TBoreholeDataSource> TBoreholeData::SourcesAt(double X, double Y) {
 
 void TBoreholeData::FillHsOfBorehole(TBorehole& B, double X, double Y) {
   const std::vector<TBoreholeDataSource> sources = SourcesAt(X, Y);
-  B.GetPosition()->SetZ(weightedSum(sources, [](const IPtr<IBorehole>& S) { return S->GetPosition()->GetZ(); }));
+  B.GetPosition()->SetZ(weightedSum(sources, [](const IPtr<IBorehole>& S) { return TopZOf(*S); }));
   for (int32_t i = 0; i < B.GetSoilLayerCount(); ++i)
     B.SetSoilLayerL(
         i, weightedSum(sources, [i](const IPtr<IBorehole>& S) { return S->GetSoilLayers()->GetItem(i)->GetL(); }));
@@ -1077,7 +1078,7 @@ double TBoreholeData::GetTriangleDefModPileAvgOfJetField(int32_t JetFieldIndex, 
 
 std::vector<double> TBoreholeData::GetHeightsOfSoilAndJets(const IPtr<IBorehole>& B,
                                                            const std::vector<TJetPlace>& Places) {
-  const double top = B->GetPosition()->GetZ();
+  const double top = TopZOf(*B);
   const int32_t n = TBoreholeLayerReader(B).SoilCount();
   const size_t room = size_t(4 * n + 2) * Places.size() + 1;
   std::vector<double> hs;
@@ -1091,7 +1092,7 @@ std::vector<double> TBoreholeData::GetHeightsOfSoilAndJets(const IPtr<IBorehole>
       for (int32_t vertex : {t.Point1ID, t.Point2ID, t.Point3ID}) sources.push_back(place.RJF->GetPileBorehole(vertex));
     }
     for (const auto& source : sources) {
-      double d = top - source->GetPosition()->GetZ();
+      double d = top - TopZOf(*source);
       const TBoreholeLayerReader layers(source);
       for (int32_t i = 0; i < n; ++i) {
         d += layers.L(i);
@@ -1184,7 +1185,7 @@ IPtr<IBorehole> TBoreholeData::CreateVirtualBoreholeWithJet(const IPtr<IBorehole
   if (!FResJetFields) invalid("CreateVirtualBoreholeWithJet", "Assigned(FResJetFields)");
   if (Shares && Shares->size() != JetFieldIDs.size())
     invalid("CreateVirtualBoreholeWithJet", "Length(JetFieldIDs) <> Length(Shares)");
-  const double x = B->GetPosition()->GetX(), y = B->GetPosition()->GetY(), top = B->GetPosition()->GetZ();
+  const double x = B->GetPosition()->GetX(), y = B->GetPosition()->GetY(), top = TopZOf(*B);
   // The triangle or pile of the point in every field, found once for all depths. A node outside an outline that
   // its cell reaches reads the field where the outline is nearest, where it reads it on entering.
   std::vector<TJetPlace> places;

@@ -5,6 +5,7 @@
 
 #include "Common.Helper.Float.h"
 #include "RuvoltCore.Lib.Editable.h"
+#include "RuvoltCore.SourceData.Geology.h"
 
 namespace core {
 
@@ -21,7 +22,7 @@ double TFieldData::GetSzpAt(int32_t AreaIndex, int32_t PointIndex, double Z) {
   const IPtr<IResultsGeology> geology = area->GetGeology();
   const IPtr<IBorehole> borehole = geology ? geology->GetBorehole(PointIndex) : nullptr;
   if (!borehole) return 0;
-  const double h = borehole->GetPosition()->GetZ() - Z;
+  const double h = TopZOf(*borehole) - Z;
   if (std::isnan(h)) return 0;
   const IPtr<IResultsSoil> soil = area->GetSoil();
   const auto node = Supports<IResultsSoilNodeLayerwiseSummationEditable>(soil ? soil->GetSoilNode(PointIndex)
@@ -56,7 +57,7 @@ double TFieldData::GetDefModEffAt(int32_t AreaIndex, int32_t PointIndex, double 
 double TFieldData::DefModAt(const IPtr<IBorehole>& Borehole, double Z) {
   const auto calculator = Supports<IBoreholeCalculator>(Borehole);
   if (!calculator) return 0;
-  const double h = calculator->GetPosition()->GetZ() - Z;
+  const double h = TopZOf(*calculator) - Z;
   if (std::isnan(h)) return 0;
   return calculator->GetAvgEByH(h, h);
 }

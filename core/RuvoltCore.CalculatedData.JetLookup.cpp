@@ -49,7 +49,7 @@ TJetFieldLookup::TJetFieldLookup(const IPtr<IJetField>& Field, const IPtr<IResul
     if (!b) continue;
     TColumnBorehole& column = FBoreholes[size_t(i)];
     column.IsGiven = true;
-    column.TopZ = b->GetPosition()->GetZ();
+    column.TopZ = TopZOf(*b);
     const TBoreholeLayerReader layers(b);
     column.First = uint32_t(FLayerLs.size());
     column.Count = uint32_t(layers.SoilCount());
@@ -93,7 +93,7 @@ int32_t TJetFieldLookup::SoilIndexAt(const IPtr<IBorehole>& Borehole, double Z,
                                      double* SoilDefMod) {
   if (!Borehole) return -1;
   const TBoreholeLayerReader layers(Borehole);
-  const int32_t li = layers.IndexByH(Borehole->GetPosition()->GetZ() - Z);
+  const int32_t li = layers.IndexByH(TopZOf(*Borehole) - Z);
   if (li < 0) return -1;
   const IPtr<ISoil> soil = layers.Soil(li);
   const int32_t s = SoilIndexOf(soil);

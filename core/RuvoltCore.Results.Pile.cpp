@@ -27,7 +27,7 @@ bool TResultsPile::SetPileData(int32_t Index, int32_t PileID, double K) {
 }
 
 IPtr<IResultsPile> TResultsPileList::CreateNew(const IPtr<IResultsMesh>& Mesh, double X, double Y, double Z) {
-  return Make<TResultsPile>(Mesh, Make<TPile>(nullptr, -1, X, Y, Z));
+  return Make<TResultsPile>(Mesh, Make<TPile>(nullptr, -1, X, Y, Z, true));
 }
 
 IPtr<IResultsPile> TResultsPileList::AddNew(const IPtr<IResultsMesh>& Mesh, double X, double Y, double Z) {

@@ -11,6 +11,7 @@
 #include "RuvoltCore.CalculatedData.BoreholeData.h"
 #include "RuvoltCore.Results.Field2D.h"
 #include "RuvoltCore.Results.InnerTypes.h"
+#include "RuvoltCore.SourceData.Pile.h"
 
 namespace core {
 
@@ -438,9 +439,8 @@ void TSolverFields::Refresh(const IPtr<IResultsFieldManagerEditable>& FieldManag
     const IPtr<IResultsPileList> piles = areas[size_t(a)]->GetPiles();
     for (int32_t k = 0; k < piles->GetCount(); ++k, ++out) {
       const IPtr<IPile> pile = piles->GetItem(k) ? piles->GetItem(k)->GetPile() : nullptr;
-      const IPtr<common::IKVPoint3d> position = pile ? pile->GetPosition() : nullptr;
-      FieldManager->SetPilePoint(out, position ? common::TLPoint::Make(position->GetX(), position->GetY())
-                                               : common::TLPoint::Make(NaN, NaN));
+      const TPileHead head = pile ? PileHeadOf(pile) : TPileHead{NaN, NaN, NaN};
+      FieldManager->SetPilePoint(out, common::TLPoint::Make(head.X, head.Y));
       FieldManager->SetPileDiameter(out, pile ? pile->GetMaxDiameter() : NaN);
     }
   }

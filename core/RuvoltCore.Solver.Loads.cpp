@@ -23,6 +23,7 @@
 #include "RuvoltCore.Solver.Checks.h"
 #include "RuvoltCore.Solver.Geometry.h"
 #include "RuvoltCore.Solver.LoadBalance.h"
+#include "RuvoltCore.SourceData.Geology.h"
 #include "RuvoltCore.SourceData.Loads.h"
 #include "RuvoltCore.SourceData.InnerTypes.h"
 #include "RuvoltCore.Solver.Soil.LayerwiseSummation.h"
@@ -385,7 +386,7 @@ double TSolverLoads::GroundLevel(double X, double Y) {
   const IPtr<IBoreholeData> data = FCalculatedData->GetBoreholeData();
   const IPtr<IBorehole> borehole = data ? data->CreateVirtualBorehole(X, Y, false) : nullptr;
   if (!borehole || !borehole->GetPosition()) return NaN;
-  return borehole->GetPosition()->GetZ();
+  return TopZOf(*borehole);
 }
 
 TLoadsMeshIndex& TSolverLoads::Index(int32_t AreaIndex) {
@@ -483,7 +484,7 @@ void TSolverLoads::FillInitialLoads(int32_t AreaIndex) {
       const IPtr<IBoreholeJet> jet = Supports<IBoreholeJet>(geology->GetBorehole(i));
       double top = 0, foot = 0;
       if (jet && jet->GetJetLayerCount() > 0 && jet->GetPosition() && JetColumnRange(*jet, top, foot))
-        level = std::fmin(z, jet->GetPosition()->GetZ() - foot);
+        level = std::fmin(z, TopZOf(*jet) - foot);
     }
     sigmas[i] = FSolverStress->Weight(AreaIndex, i, level);
   }

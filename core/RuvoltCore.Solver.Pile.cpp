@@ -15,6 +15,8 @@
 #include "RuvoltCore.SchemeChecker.Event.h"
 #include "RuvoltCore.Solver.Checks.h"
 #include "RuvoltCore.SourceData.ColumnRow.h"
+#include "RuvoltCore.SourceData.Geology.h"
+#include "RuvoltCore.SourceData.Pile.h"
 
 namespace core {
 
@@ -140,13 +142,20 @@ void TSolverPile::FillPiles(const IPtr<IModel>& Model, const IPtr<IResults>& Res
 
 void TSolverPile::FillPileLayersByBorehole(const IPtr<IPile>& Pile, const IPtr<IBorehole>& Borehole,
                                            const IPtr<IJetField>& JetField) {
-  if (isAbove(Pile->GetPosition()->GetZ(), Borehole->GetPosition()->GetZ()))
+  if (isAbove(PileHeadOf(Pile).Z, TopZOf(*Borehole)))
     throw ECEInvalidValue("TSolverPile.FillPileLayersByBorehole: Pile.Position.Z > Borehole.Position.Z");
   const double head = JetField->GetZTop();
   const double toe = head - JetField->GetLength();
   const std::vector<TPileSegment> segments = GetColumnSegments(Borehole, head, toe);
-  const IPtr<IPileLayerList> layers = Pile->GetLayerList();
-  layers->Clear();
+  // A pile of the results keeps its layers as records; another pile takes them into its list.
+  TPile* const own = dynamic_cast<TPile*>(Pile.get());
+  const IPtr<IPileLayerList> layers = own ? nullptr : Pile->GetLayerList();
+  if (own) {
+    own->ClearLayers();
+    own->ReserveLayers(segments.size());
+  } else {
+    layers->Clear();
+  }
   const TBoreholeLayerReader soilLayers(Borehole);
   const IPtr<ISoilList> soils = FModel->GetGeology()->GetSoils();
   for (const auto& [layerIndex, length] : segments) {
@@ -156,12 +165,15 @@ void TSolverPile::FillPileLayersByBorehole(const IPtr<IPile>& Pile, const IPtr<I
     if (soilIndex < 0 || soilIndex >= JetField->GetJetSoilCount())
       throw ECEInvalidValue("TSolverPile.FillPileLayersByBorehole: JetSoil");
     const IPtr<IJetSoil> jetSoil = JetField->GetJetSoil(soilIndex);
-    layers->AddNew(jetSoil->GetDiameter(), jetSoil->GetDefMod(), length);
+    if (own)
+      own->AddLayer({jetSoil->GetDiameter(), jetSoil->GetDefMod(), length});
+    else
+      layers->AddNew(jetSoil->GetDiameter(), jetSoil->GetDefMod(), length);
   }
 }
 
 std::vector<TPileSegment> TSolverPile::GetColumnSegments(const IPtr<IBorehole>& Borehole, double Head, double Toe) {
-  const double z0 = Borehole->GetPosition()->GetZ();
+  const double z0 = TopZOf(*Borehole);
   const TBoreholeLayerReader soilLayers(Borehole);
   std::vector<double> candidates = {z0, Head, Toe};
   double depth = 0;
@@ -192,12 +204,18 @@ TPileStiffnessData TSolverPile::GetStiffnessData(const IPtr<IPile>& Pile) {
   d.L = Pile->GetLength();
   // A column without length has no stiffness: the formulas would divide 0 by 0.
   if (!(d.L > 0) || isZero(d.L)) throw ECEInvalidValue("TSolverPile.CalcK: Pile.Length");
-  const IPtr<IPileLayer> top = Pile->GetLayer(0);
-  d.D = top->GetDiameter();
-  d.E = top->GetDefMod();
+  if (TPile* const own = dynamic_cast<TPile*>(Pile.get())) {
+    const TPileLayerValues top = own->GetLayerValues(0);
+    d.D = top.Diameter;
+    d.E = top.DefMod;
+  } else {
+    const IPtr<IPileLayer> top = Pile->GetLayer(0);
+    d.D = top->GetDiameter();
+    d.E = top->GetDefMod();
+  }
   const IPtr<IBoreholeCalculator> borehole = Supports<IBoreholeCalculator>(Pile->GetBorehole());
   if (!borehole) throw ECEInvalidValue("TSolverPile.CalcK: Pile.Borehole");
-  const double h0 = borehole->GetPosition()->GetZ() - Pile->GetPosition()->GetZ();
+  const double h0 = TopZOf(*borehole) - PileHeadOf(Pile).Z;
   d.A = cQuarterPi * d.D * d.D;
   d.Nu1 = borehole->GetAvgNuByH(h0, h0 + d.L);
   d.G1 = borehole->GetAvgShearMod(h0, h0 + d.L);
@@ -278,7 +296,8 @@ common::TDenseMatrix TSolverPile::CalcKs_Cluster(const IPtr<IResultsPileList>& R
     if (IsStopped()) return {};
     const IPtr<IPile> pile = ResPiles->GetItem(int32_t(i))->GetPile();
     data[i] = GetStiffnessData(pile);
-    positions[i] = common::TLPoint::Make(pile->GetPosition()->GetX(), pile->GetPosition()->GetY());
+    const TPileHead head = PileHeadOf(pile);
+    positions[i] = common::TLPoint::Make(head.X, head.Y);
   }
   common::TDenseMatrix f(n, common::TDenseVector(n, 0.0));
   for (size_t i = 0; i < n; ++i) {
@@ -311,7 +330,8 @@ bool TSolverPile::IsStable(const IPtr<IResultsPileList>& Piles, const IPtr<IPlat
   double diameter = std::numeric_limits<double>::quiet_NaN();
   for (int32_t i = 0; i < n; ++i) {
     const IPtr<IPile> pile = Piles->GetItem(i)->GetPile();
-    points.push_back(common::TPoint2D::Make(pile->GetPosition()->GetX(), pile->GetPosition()->GetY()));
+    const TPileHead head = PileHeadOf(pile);
+    points.push_back(common::TPoint2D::Make(head.X, head.Y));
     if (const double d = pile->GetMaxDiameter(); std::isnan(diameter) || d > diameter) diameter = d;
   }
   TColumnRow row = ColumnRowOf(points, diameter);

@@ -15,6 +15,7 @@
 #include "RuvoltCore.Solver.LoadBalance.h"
 #include "RuvoltCore.Solver.PlateFoundation.Contact.h"
 #include "RuvoltCore.Solver.PlateFoundation.SLAU.h"
+#include "RuvoltCore.SourceData.Pile.h"
 #include "Unit_CommonExceptions.h"
 
 namespace core {
@@ -504,15 +505,15 @@ std::vector<TMatrix3x3> TPFSolver::GetKMs(const TDoubleArray3& AllKs) {
       const IPtr<IResultsPileList> piles = area->GetPiles();
       for (int32_t i = 0; i < piles->GetCount(); ++i) {
         const IPtr<IResultsPile> pile = piles->GetItem(i);
-        const IPtr<common::IKVPoint3d> pi = pile->GetPile()->GetPosition();
+        const TPileHead pi = PileHeadOf(pile->GetPile());
         for (int32_t r = 0; r < pile->GetPileCount(); ++r) {
           const double kij = pile->GetK(r);
           if (kij == 0) continue;
           const int32_t jj = pile->GetPileID(r);
           if (jj < 0 || jj >= piles->GetCount()) throw ECEInvalidValue("TPFSolver.GetKMs: PileID");
-          const IPtr<common::IKVPoint3d> pj = piles->GetItem(jj)->GetPile()->GetPosition();
-          const double yi = pi->GetY() - d.Yc, xi = pi->GetX() - d.Xc;
-          const double yj = pj->GetY() - d.Yc, xj = pj->GetX() - d.Xc;
+          const TPileHead pj = PileHeadOf(piles->GetItem(jj)->GetPile());
+          const double yi = pi.Y - d.Yc, xi = pi.X - d.Xc;
+          const double yj = pj.Y - d.Yc, xj = pj.X - d.Xc;
           k0 += kij;
           ky += kij * yi;
           kx += kij * xi;
@@ -617,8 +618,8 @@ void TPFSolver::WriteResults(const TIterData& Record, bool IsFirstPass) {
     plate->SetMy(isUnloaded ? 0 : Record.FVs[k][2]);
     const TPreCalcPlateData& d = FPlateDatas[k];
     auto settlementAt = [&](const IPtr<IResultsPile>& Pile) {
-      const IPtr<common::IKVPoint3d> p = Pile->GetPile()->GetPosition();
-      return u[0] - (p->GetY() - d.Yc) * u[1] + (p->GetX() - d.Xc) * u[2];
+      const TPileHead p = PileHeadOf(Pile->GetPile());
+      return u[0] - (p.Y - d.Yc) * u[1] + (p.X - d.Xc) * u[2];
     };
     for (size_t j = 0; j < FPlateAreaIDs[k].size(); ++j) {
       const IPtr<IResultsAreaEditable> area = Supports<IResultsAreaEditable>(Area(FPlateAreaIDs[k][j]));
@@ -881,11 +882,11 @@ void TPFSolver::CheckStoredPressureBalance() {
       if (!isPiles) continue;
       const IPtr<IResultsPileList> piles = area->GetPiles();
       for (int32_t i = 0; i < piles->GetCount() && i < data->GetPileCount(); ++i) {
-        const IPtr<common::IKVPoint3d> at = piles->GetItem(i)->GetPile()->GetPosition();
+        const TPileHead at = PileHeadOf(piles->GetItem(i)->GetPile());
         const double f = data->GetPileF(i);
         carried[0] += f;
-        carried[1] -= f * (at->GetY() - d.Yc);
-        carried[2] += f * (at->GetX() - d.Xc);
+        carried[1] -= f * (at.Y - d.Yc);
+        carried[2] += f * (at.X - d.Xc);
         pileMagnitude += std::fabs(f);
       }
     }

@@ -14,6 +14,7 @@
 #include "RuvoltCore.Results.Soil.LayerwiseSummation.h"
 #include "RuvoltCore.Settings.Ranges.h"
 #include "RuvoltCore.Solver.Checks.h"
+#include "RuvoltCore.SourceData.Geology.h"
 #include "RuvoltCore.SourceData.Plate.h"
 #include "RuvoltCore.Solver.Soil.Settings.h"
 #include "RuvoltCore.Solver.Stress.Snapshot.h"
@@ -187,7 +188,7 @@ double TSolverSoilLayerwiseSummation::GetFoundationDepth() {
   // The top of a virtual borehole is a weighted sum of the tops around it, so under a base laid on the ground it
   // comes out a rounding error above or below the base. Such a base is on the surface: a row of the table a
   // rounding error above the soil would average its modulus over no soil (0) and settle without bound.
-  const double top = FBorehole->GetPosition()->GetZ(), base = FBaseZ;
+  const double top = TopZOf(*FBorehole), base = FBaseZ;
   if (same(top, base)) return 0;
   return top - base;
 }
@@ -197,7 +198,7 @@ void TSolverSoilLayerwiseSummation::ExpectedLevels(std::vector<double>& Levels) 
   if (!FBorehole) return;
   const double dh = std::isnan(FValues.Dh) ? 0.2 : FValues.Dh;
   if (!(dh > 0) || std::isinf(dh)) return;  // the calculation raises
-  const double top = FBorehole->GetPosition()->GetZ();
+  const double top = TopZOf(*FBorehole);
   const double w = GetFoundationDepth();
   const auto add = [&](double H) {
     if (Levels.size() < MaxExpectedLevels) Levels.push_back(top - H);
@@ -672,7 +673,7 @@ double TSolverSoilLayerwiseSummation_SP_22_13330_2011_Jet::GetAddS() {
     auto boreholeData = FCalculatedData->GetBoreholeData();
     auto jetFields = FModel->GetJetFields();
     const double x = FBorehole->GetPosition()->GetX(), y = FBorehole->GetPosition()->GetY();
-    const double top = FBorehole->GetPosition()->GetZ();
+    const double top = TopZOf(*FBorehole);
     const double length = foot - h1;
     const double hc = GetHcData() ? GetHcData()->GetHc() : NaN();
     const double e1 = calculator->GetAvgEByH(h1, h1 + length);

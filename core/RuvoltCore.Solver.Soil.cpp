@@ -4,6 +4,7 @@
 
 #include "RuvoltCore.Results.Soil.h"
 #include "RuvoltCore.Solver.Soil.Settings.h"
+#include "RuvoltCore.SourceData.Geology.h"
 
 namespace core {
 
@@ -80,7 +81,7 @@ void TSolverSoil::SetResultNode(const IPtr<IResultsSoilNode>& Node) {
   soil->GetSoilNodeList()->SetItem(FPointIndex, Node);
 }
 
-double TSolverSoil::LevelOf(double H) { return FBorehole->GetPosition()->GetZ() - H; }
+double TSolverSoil::LevelOf(double H) { return TopZOf(*FBorehole) - H; }
 
 TStressRec TSolverSoil::GetSigmaZRecAt(double H) {
   return FSolverStress->SigmaZRec(FAreaIndex, FPointIndex, LevelOf(H));

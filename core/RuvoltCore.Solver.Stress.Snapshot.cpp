@@ -318,7 +318,7 @@ TSolverStressSnapshot::TSolverStressSnapshot(TSolverStress& AService, std::share
     const auto boreholeTop = [&](int32_t Index) {
       const IPtr<IBorehole> b = Index < boreholeCount ? geology->GetBorehole(Index) : IPtr<IBorehole>();
       if (!b) raise("Create: Borehole");
-      return b->GetPosition()->GetZ();
+      return TopZOf(*b);
     };
 
     // The flat load and its triangles over the area's mesh.
@@ -395,7 +395,7 @@ TSolverStressSnapshot::TSolverStressSnapshot(TSolverStress& AService, std::share
       const IPtr<IBorehole> borehole = j < boreholeCount ? geology->GetBorehole(j) : IPtr<IBorehole>();
       target.Boreholes[size_t(j)] = borehole;
       node.Borehole = borehole ? Supports<IBoreholeCalculator>(borehole).get() : nullptr;
-      node.TopZ = borehole ? borehole->GetPosition()->GetZ() : std::numeric_limits<double>::quiet_NaN();
+      node.TopZ = borehole ? TopZOf(*borehole) : std::numeric_limits<double>::quiet_NaN();
       if (isJet && borehole) {
         const auto jet = Supports<IBoreholeJet>(borehole);
         if (jet && jet->GetJetLayerCount() > 0)

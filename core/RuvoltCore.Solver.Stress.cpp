@@ -12,6 +12,7 @@
 #include "Common.Math.Integral.h"
 #include "Common.Math.Triangles.h"
 #include "RuvoltCore.Results.InnerTypes.h"
+#include "RuvoltCore.SourceData.Geology.h"
 #include "RuvoltCore.SourceData.InnerTypes.h"
 
 namespace core {
@@ -345,7 +346,7 @@ TSolverStress::TTarget TSolverStress::MakeTarget(int32_t AreaIndex, int32_t Poin
   if (FSettings->GetModel()->GetJetCalcMethod() == jcmConditionalFoundation) {
     const auto jet = Supports<IBoreholeJet>(area->GetGeology()->GetBorehole(PointIndex));
     if (jet && jet->GetJetLayerCount() > 0)
-      target.JetBottom = jet->GetPosition()->GetZ() - jet->GetJetLayer(jet->GetJetLayerCount() - 1)->GetH2();
+      target.JetBottom = TopZOf(*jet) - jet->GetJetLayer(jet->GetJetLayerCount() - 1)->GetH2();
   }
   return target;
 }
@@ -514,7 +515,7 @@ TStressRec TSolverStress::FlatLoadContribution(int32_t Source, const IPtr<IResul
       TX[v] = p.X;
       TY[v] = p.Y;
       P[v] = Load->GetSigma(ids[v]);
-      const double level = plate == -1 ? geology->GetBorehole(ids[v])->GetPosition()->GetZ() : plateZ;
+      const double level = plate == -1 ? TopZOf(*geology->GetBorehole(ids[v])) : plateZ;
       DZ[v] = LoweredLevel(Target, level) - Z;
       if (isBelowZero(DZ[v])) counts = false;
     }
@@ -570,7 +571,7 @@ double TSolverStress::SigmaZ0(int32_t AreaIndex, int32_t PointIndex) {
   const IPtr<IResultsArea> area = FResults->GetArea(AreaIndex);
   const double own = GetSurfacePressure(AreaIndex, PointIndex);
   const TTarget target = MakeTarget(AreaIndex, PointIndex);
-  const double Z = target.PlateIndex == -1 ? area->GetGeology()->GetBorehole(PointIndex)->GetPosition()->GetZ()
+  const double Z = target.PlateIndex == -1 ? TopZOf(*area->GetGeology()->GetBorehole(PointIndex))
                                            : PlateZ(target.PlateIndex);
   // A wall of the outer load at the base's own level is not counted here: every row takes its stress a fixed
   // depth down with the loads (SigmaAdd), and the base's row would take it twice (as the columns' footprints at
@@ -605,7 +606,7 @@ double TSolverStress::GetCapRise(int32_t AreaIndex, int32_t PointIndex, double P
 
 double TSolverStress::Weight(int32_t AreaIndex, int32_t PointIndex, double Z) {
   const IPtr<IBorehole> borehole = FResults->GetArea(AreaIndex)->GetGeology()->GetBorehole(PointIndex);
-  const double H = borehole->GetPosition()->GetZ() - Z;
+  const double H = TopZOf(*borehole) - Z;
   return Supports<IBoreholeCalculator>(borehole)->GetWeightByH(H);
 }
 

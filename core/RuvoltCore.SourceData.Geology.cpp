@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "Common.FormatSettings.h"
+#include "Common.Geometry.Classes.h"
 #include "Common.Geometry3d.Classes.h"
 #include "Common.Helper.Float.h"
 #include "Common.Lists.Classes.h"
@@ -452,7 +453,10 @@ TBorehole::TBorehole(const IPtr<INotifier>& ANotifier, double AX, double AY, boo
     FWaterLayerList = waterLayers;
     FHasLists.store(true, std::memory_order_relaxed);
   }
-  FPosition = Make<TKVPoint3d>(ANotifier, AX, AY, 100.0);
+  if (FHasLists.load(std::memory_order_relaxed))
+    FPosition = Make<TKVPoint3d>(ANotifier, AX, AY, 100.0);
+  else
+    FPositionValues = {AX, AY, 100.0};
   if (ANotifier)
     if (auto subscribers = ANotifier->GetSubscribers()) {
       subscribers->Add(IPtr<ISubscriber>(static_cast<ISubscriber*>(this)));
@@ -505,6 +509,47 @@ std::mutex& listMaking() {
 }
 
 }  // namespace
+
+// The position of a borehole kept as records: reads and writes the borehole's values as a point without a
+// notifier would hold them. It holds its borehole.
+class TBoreholePositionOfRecord : public TKVPoint3d {
+ public:
+  explicit TBoreholePositionOfRecord(const IPtr<TBorehole>& AOwner) : TKVPoint3d(0, 0, 0), FOwner(AOwner) {}
+
+  double GetX() override { return Values().X; }
+  void SetX(double Value) override { Store(Values().X, Value); }
+  double GetY() override { return Values().Y; }
+  void SetY(double Value) override { Store(Values().Y, Value); }
+  double GetZ() override { return Values().Z; }
+  void SetZ(double Value) override { Store(Values().Z, Value); }
+  bool IsValid() override {
+    const TBorehole::TPositionValues& v = Values();
+    return !std::isnan(v.X) && !std::isnan(v.Y) && !std::isnan(v.Z);
+  }
+  std::string AsText(int32_t Precision) override {
+    const TBorehole::TPositionValues& v = Values();
+    return FormatFS(common::detail::coordinatesFormat(Precision, 3), v.X, v.Y, v.Z);
+  }
+  IPtr<IKVPoint3d> Clone() override { return Make<TKVPoint3d>(Values().X, Values().Y, Values().Z); }
+
+ private:
+  TBorehole::TPositionValues& Values() { return FOwner->FPositionValues; }
+  static void Store(double& Field, double Value) {
+    common::detail::changeDouble(Field, Value, [](common::TNotifyType, double*) {});
+  }
+
+  IPtr<TBorehole> FOwner;
+};
+
+IPtr<IKVPoint3d> TBorehole::GetPosition() {
+  if (FPosition) return FPosition;
+  return Make<TBoreholePositionOfRecord>(IPtr<TBorehole>(this));
+}
+
+double TopZOf(IBorehole& Borehole) {
+  if (const auto* own = dynamic_cast<const TBorehole*>(&Borehole)) return own->GetTopZ();
+  return Borehole.GetPosition()->GetZ();
+}
 
 IPtr<ISoilLayerList> TBorehole::GetSoilLayers() {
   if (IsOfRecords()) {
@@ -609,15 +654,15 @@ void TBorehole::FitLayers() {
 }
 
 bool TBorehole::IsContainedIn(double X1, double Y1, double X2, double Y2, bool) {
-  return TFloatHelper::SmartInRange(FPosition->GetX(), X1, X2, true) &&
-         TFloatHelper::SmartInRange(FPosition->GetY(), Y1, Y2, true);
+  return TFloatHelper::SmartInRange(PositionX(), X1, X2, true) &&
+         TFloatHelper::SmartInRange(PositionY(), Y1, Y2, true);
 }
 
-double TBorehole::DistanceTo(double X, double Y) { return std::hypot(X - FPosition->GetX(), Y - FPosition->GetY()); }
+double TBorehole::DistanceTo(double X, double Y) { return std::hypot(X - PositionX(), Y - PositionY()); }
 
 std::string TBorehole::AsText() {
-  std::string text = FormatFS("Borehole <%s> (%.3f; %.3f; %.3f):", FName.Get(), FPosition->GetX(), FPosition->GetY(),
-                              FPosition->GetZ());
+  std::string text = FormatFS("Borehole <%s> (%.3f; %.3f; %.3f):", FName.Get(), PositionX(), PositionY(),
+                              PositionZ());
   if (GetSoilLayerCount() > 0) text += "\r\n" + GetSoilLayers()->AsText();
   return text;
 }
@@ -663,7 +708,7 @@ void TBorehole::CopyFrom(const IPtr<IBorehole>& Source, const IPtr<INotifier>& N
 }
 
 IPtr<IBorehole> TBorehole::Clone(const IPtr<INotifier>& Notifier) {
-  auto result = Make<TBorehole>(Notifier, FPosition->GetX(), FPosition->GetY());
+  auto result = Make<TBorehole>(Notifier, PositionX(), PositionY());
   result->CopyFrom(IPtr<IBorehole>(static_cast<IBorehole*>(this)), Notifier, true);
   return result;
 }
@@ -674,14 +719,14 @@ IPtr<IBorehole> TBorehole::Clone() { return Clone(FNotifier); }
 
 bool TBorehole::AreSoilLayerRecsCurrent() {
   const int32_t count = GetSoilLayerCount();
-  if (FSoilLayerRecs.size() != size_t(count) || !sameStored(FSoilLayerRecsTopZ, FPosition->GetZ())) return false;
+  if (FSoilLayerRecs.size() != size_t(count) || !sameStored(FSoilLayerRecsTopZ, PositionZ())) return false;
   for (int32_t i = 0; i < count; ++i)
     if (!sameStored(FSoilLayerRecs[size_t(i)].L, GetSoilLayerL(i))) return false;
   return true;
 }
 
 void TBorehole::BuildSoilLayerRecs() {
-  const double top = FPosition->GetZ();
+  const double top = PositionZ();
   const int32_t count = GetSoilLayerCount();
   FSoilLayerRecs.clear();
   FSoilLayerRecs.reserve(size_t(count));
@@ -711,7 +756,7 @@ double TBorehole::GetSoilLayerH2(int32_t Index) { return SoilLayerRec(Index).H2;
 
 double TBorehole::CalcNewLByZ2(int32_t Index, double NewZ2) {
   const size_t i = size_t(Index);
-  const double top = i == 0 ? FPosition->GetZ() : FSoilLayerRecs[i - 1].Z2;
+  const double top = i == 0 ? PositionZ() : FSoilLayerRecs[i - 1].Z2;
   const double below = i + 1 < FSoilLayerRecs.size() ? FSoilLayerRecs[i + 1].Z2 : NaN;
   if (std::isnan(top)) return NaN;
   double v = NewZ2;
@@ -942,13 +987,13 @@ double TBorehole::GetAvgComprConstByH(double h1, double h2) {
 
 bool TBorehole::AreWeightRecsCurrent() {
   // Layers kept as records change only through the borehole, which marks the weights changed.
-  if (IsOfRecords()) return !FWeightSource && sameStored(FWeightTopZ, FPosition->GetZ());
+  if (IsOfRecords()) return !FWeightSource && sameStored(FWeightTopZ, PositionZ());
   if (!FWeightSource) return false;
   const TWeightSource& source = *FWeightSource;
   const int32_t soilCount = FSoilLayerList->GetCount();
   const int32_t waterCount = FWaterLayerList->GetCount();
   if (source.Ls.size() != size_t(soilCount) || source.WaterZs.size() != 2 * size_t(waterCount) ||
-      !sameStored(FWeightTopZ, FPosition->GetZ()))
+      !sameStored(FWeightTopZ, PositionZ()))
     return false;
   for (int32_t i = 0; i < soilCount; ++i) {
     auto layer = FSoilLayerList->GetItem(i);
@@ -967,7 +1012,7 @@ bool TBorehole::AreWeightRecsCurrent() {
 
 void TBorehole::BuildWeightRecs() {
   // What the records are built from, so that a change whose event never came is still seen.
-  FWeightTopZ = FPosition->GetZ();
+  FWeightTopZ = PositionZ();
   FWeightWater.clear();
   // Held by every node's borehole through the calculation: sized to what they hold, not grown by doubling. Layers
   // kept as records need no copy of what the records were built from.
@@ -990,7 +1035,7 @@ void TBorehole::BuildWeightRecs() {
   for (int32_t i = 0; i < waterCount; ++i) {
     const TWaterLayerValues w = GetWaterLayer(i);
     waterValues.push_back(w);
-    const double top = FPosition->GetZ();
+    const double top = PositionZ();
     if (!isOfRecords) {
       FWeightSource->WaterZs.push_back(w.Z1);
       FWeightSource->WaterZs.push_back(w.Z2);
@@ -1137,7 +1182,7 @@ double TBorehole::WeightHydrostatic(double Top, double Bottom, bool IsAsBuilt) {
     Ha = FWeightWater[size_t(wlid)].Ha;
   } else {
     const TWaterLayerValues water = GetWaterLayer(wlid);
-    H1 = FPosition->GetZ() - water.Z1;
+    H1 = PositionZ() - water.Z1;
     Ha = water.Ha;
   }
   // The extra head belongs to the water column from the water table down; a range that starts below the

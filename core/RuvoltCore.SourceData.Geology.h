@@ -327,7 +327,10 @@ class TBorehole : public common::TGeometricObject,
   // Room for this many layers, as SetCapacity of the lists; FitLayers gives back the soil layers' room not taken.
   void ReserveLayers(size_t SoilCount, size_t WaterCount);
   void FitLayers();
-  IPtr<common::IKVPoint3d> GetPosition() override { return FPosition; }
+  // On a borehole kept as records, a point made on the call that reads and writes the borehole's position.
+  IPtr<common::IKVPoint3d> GetPosition() override;
+  // The level of the top, as the position gives it.
+  double GetTopZ() const { return PositionZ(); }
   std::string AsText() override;
   void Assign(const IPtr<IBorehole>& Borehole) override;
   // A new borehole on Notifier at the same place and top level with copies of the layers.
@@ -409,7 +412,15 @@ class TBorehole : public common::TGeometricObject,
   IPtr<IWaterLayerList> FWaterLayerList;
   std::vector<TSoilLayerItem> FSoilItems;
   std::vector<TWaterLayerValues> FWaterItems;
+  // The position: an object on a borehole with lists, else these values (read by the points GetPosition makes).
   IPtr<common::IKVPoint3d> FPosition;
+  struct TPositionValues {
+    double X, Y, Z;
+  } FPositionValues;
+  double PositionX() const { return FPosition ? FPosition->GetX() : FPositionValues.X; }
+  double PositionY() const { return FPosition ? FPosition->GetY() : FPositionValues.Y; }
+  double PositionZ() const { return FPosition ? FPosition->GetZ() : FPositionValues.Z; }
+  friend class TBoreholePositionOfRecord;
   // The notifier this borehole subscribed to, which it leaves when it dies.
   IPtr<common::INotifier> FSubscription;
 
@@ -439,6 +450,9 @@ class TBorehole : public common::TGeometricObject,
   // Depth of the top of the first layer of unknown thickness: no weight below it is known.
   double FWeightKnownDepth = 0;
 };
+
+// The level of any borehole's top, without making a point for a borehole kept as records.
+double TopZOf(IBorehole& Borehole);
 
 // The layers of any borehole, read without making the layer objects of a borehole that keeps them as records.
 class TBoreholeLayerReader {

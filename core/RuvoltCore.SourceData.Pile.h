@@ -2,7 +2,9 @@
 // its borehole) and the borehole at it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "Common.Notifier.Classes.h"
 #include "RuvoltCore.Lib.h"
@@ -45,18 +47,35 @@ class TPileLayerList : public common::TNotifiableList<IPileLayer>, public virtua
   IPtr<IPileLayerList> Clone() override;
 };
 
+// The values of one pile layer.
+struct TPileLayerValues {
+  double Diameter, DefMod, Length;
+};
+
+// The head of a pile: X, Y of the axis and Z of the head.
+struct TPileHead {
+  double X, Y, Z;
+};
+
+// A pile. A pile of the results (made with AIsOfRecords, without a notifier) stands at every column of a jet
+// field, so it keeps its head and layers as plain records: the position object, the layer list and its layer
+// objects are made only when a caller asks for them, and from then on they hold the values. The calculation reads
+// the head (GetHead, PileHeadOf) and reads and writes the layers (GetLayerValues .. AddLayer) through the pile,
+// which works on either. Many threads may read the records at once, and may make the list and the position at
+// once; a thread that makes the list while another still reads the layer records is not allowed.
 class TPile : public TCoreModelObject, public virtual IPile {
  public:
   // Head at (AX, AY, AZ); position and layer list with the pile's notifier; no borehole.
-  TPile(const IPtr<common::INotifier>& ANotifier, int32_t AID, double AX, double AY, double AZ);
+  TPile(const IPtr<common::INotifier>& ANotifier, int32_t AID, double AX, double AY, double AZ,
+        bool AIsOfRecords = false);
   // X, Y and Z NaN.
   TPile(const IPtr<common::INotifier>& ANotifier, int32_t AID);
   RV_INTERFACES(TCoreModelObject, IPile)
 
-  IPtr<common::IKVPoint3d> GetPosition() override { return FPosition; }
-  IPtr<IPileLayerList> GetLayerList() override { return FLayerList; }
-  IPtr<IPileLayer> GetLayer(int32_t Index) override { return FLayerList->GetItem(Index); }
-  int32_t GetLayerCount() override { return FLayerList->GetCount(); }
+  IPtr<common::IKVPoint3d> GetPosition() override;
+  IPtr<IPileLayerList> GetLayerList() override;
+  IPtr<IPileLayer> GetLayer(int32_t Index) override { return GetLayerList()->GetItem(Index); }
+  int32_t GetLayerCount() override;
   IPtr<IBorehole> GetBorehole() override { return FBorehole; }
   // Without events.
   void SetBorehole(const IPtr<IBorehole>& Value) override { FBorehole = Value; }
@@ -64,13 +83,36 @@ class TPile : public TCoreModelObject, public virtual IPile {
   double GetMinDiameter() override;
   double GetMaxDiameter() override;
 
+  // The head as the position gives it, without making the position object of a pile kept as records.
+  TPileHead GetHead();
+
+  // The layers without their objects, as the list would give them; an index out of range raises
+  // EArgumentOutOfRangeException. On a pile with a list these go through the list and its layer objects.
+  TPileLayerValues GetLayerValues(int32_t Index);
+  void AddLayer(const TPileLayerValues& Value);
+  void ClearLayers();
+  // Room for this many layers.
+  void ReserveLayers(size_t Count);
+
  private:
   // The extreme of the layer diameters that are numbers (IsMax: the largest); NaN when there is none.
   double ExtremeDiameter(bool IsMax);
+  bool IsOfRecords() const { return !FHasList.load(std::memory_order_acquire); }
+  void MakeList();
 
-  IPtr<common::IKVPoint3d> FPosition;
-  IPtr<IPileLayerList> FLayerList;
+  // The head while the position object is not made; left as it was once the object is made, so that a
+  // thread that still reads it reads what it read before.
+  TPileHead FHead;
+  IPtr<common::IKVPoint3d> FPosition;  // made when FHasPosition tells
+  IPtr<IPileLayerList> FLayerList;  // made when FHasList tells
+  std::vector<TPileLayerValues> FLayerItems;  // read while the list is not made
   IPtr<IBorehole> FBorehole;
+  std::atomic<bool> FHasList{false};
+  std::atomic<bool> FHasPosition{false};
 };
+
+// The head of any pile, without making the position object of a pile that keeps it as a record; NaN for a
+// pile without a position.
+TPileHead PileHeadOf(const IPtr<IPile>& Pile);
 
 }  // namespace core

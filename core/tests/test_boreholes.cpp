@@ -880,6 +880,14 @@ std::vector<std::string> answersOf(const IPtr<IBorehole>& B) {
   const TBoreholeLayerReader reader(B);
   std::vector<std::string> a;
   a.push_back(std::to_string(reader.SoilCount()) + " " + std::to_string(reader.WaterCount()));
+  // The position, as a point and as the borehole's place.
+  const IPtr<IKVPoint3d> p = B->GetPosition();
+  for (const double v : {p->GetX(), p->GetY(), p->GetZ()}) a.push_back(answerOf([&] { return v; }));
+  a.push_back(p->AsText(6) + (p->IsValid() ? " valid " : " invalid ") + p->Clone()->AsText(6));
+  EXPECT_FALSE(p->GetNotifier());
+  auto& own = dynamic_cast<TBorehole&>(*B);
+  a.push_back(answerOf([&] { return own.DistanceTo(512340.5, 6123450.25); }));
+  a.push_back(std::to_string(own.IsContainedIn(512345, 6123456, 512346, 6123457, false)));
   std::vector<double> depths{-0.5, 0, 0.25, 100};
   double h = 0;
   for (int32_t i = -1; i <= reader.SoilCount(); ++i) {
@@ -1011,6 +1019,13 @@ TEST_F(BoreholeTest, LayersKeptAsRecordsAnswerAsLayerObjects) {
         },
         [&](TBorehole& b) { b.DetachSoil(SoilB); },
         [&](TBorehole& b) { b.GetPosition()->SetZ(c.TopZ + 0.3); },
+        // A move below the resolution is not taken; a point held across another's move reads it.
+        [&](TBorehole& b) { b.GetPosition()->SetZ(b.GetPosition()->GetZ() + 1e-13); },
+        [&](TBorehole& b) {
+          const IPtr<IKVPoint3d> held = b.GetPosition();
+          b.GetPosition()->SetData(c.X + 0.5, c.Y - 0.25, c.TopZ - 1);
+          held->SetX(held->GetX() + 2);
+        },
     };
     for (const auto& edit : edits) {
       edit(*records);

@@ -334,6 +334,78 @@ TEST(Pile, DiametersOverTheLayersThatHaveOne) {
   }
 }
 
+// A pile of the results keeps its head and layers as records: it answers every question of its layers and
+// head as a pile with a list does, before and after a caller makes the list, and edits through the layer objects
+// are followed from then on.
+TEST(Pile, KeptAsRecordsAnswersAsAPileWithAList) {
+  const std::vector<std::vector<TPileLayerValues>> tables = {
+      {},
+      {{0.6, 2e8, 4.25}},
+      {{0.6, 2e8, 1.5}, {0.8, 1.5e8, 2.75}, {0.5, 3e8, 0.1}},
+      {{NaN, 2e8, 1}, {0.7, NaN, 2}, {0.4, 1e8, NaN}},
+      {{0.9, 1e8, 1e-13}, {0.9, 1e8, 7.3}}};
+  const auto expectSame = [&](TPile& Records, TPile& Listed) {
+    ASSERT_EQ(Records.GetLayerCount(), Listed.GetLayerCount());
+    EXPECT_TRUE(sameBits(Records.GetLength(), Listed.GetLength()));
+    EXPECT_TRUE(sameBits(Records.GetMinDiameter(), Listed.GetMinDiameter()));
+    EXPECT_TRUE(sameBits(Records.GetMaxDiameter(), Listed.GetMaxDiameter()));
+    for (int32_t i = 0; i < Listed.GetLayerCount(); ++i) {
+      const TPileLayerValues a = Records.GetLayerValues(i), b = Listed.GetLayerValues(i);
+      const IPtr<IPileLayer> layer = Listed.GetLayer(i);
+      EXPECT_TRUE(sameBits(a.Diameter, layer->GetDiameter()) && sameBits(b.Diameter, layer->GetDiameter()));
+      EXPECT_TRUE(sameBits(a.DefMod, layer->GetDefMod()) && sameBits(b.DefMod, layer->GetDefMod()));
+      EXPECT_TRUE(sameBits(a.Length, layer->GetLength()) && sameBits(b.Length, layer->GetLength()));
+    }
+    for (const int32_t bad : {-1, Listed.GetLayerCount()}) {
+      EXPECT_THROW(Records.GetLayerValues(bad), EArgumentOutOfRangeException);
+      EXPECT_THROW(Listed.GetLayerValues(bad), EArgumentOutOfRangeException);
+    }
+    const TPileHead a = Records.GetHead(), b = PileHeadOf(IPtr<IPile>(&Listed));
+    EXPECT_TRUE(sameBits(a.X, b.X) && sameBits(a.Y, b.Y) && sameBits(a.Z, b.Z));
+  };
+  const double x = 512345.123, y = 6123456.789, z = 101.25;
+  for (const auto& table : tables) {
+    SCOPED_TRACE(table.size());
+    const auto records = Make<TPile>(nullptr, -1, x, y, z, true);
+    const auto listed = Make<TPile>(nullptr, -1, x, y, z);
+    for (const IPtr<TPile>& p : {records, listed}) {
+      p->AddLayer({9, 9, 9});
+      p->ClearLayers();
+      p->ReserveLayers(table.size());
+      for (const TPileLayerValues& v : table) p->AddLayer(v);
+    }
+    expectSame(*records, *listed);
+    // The solver's pile through the interface alone: the list made on request holds the records.
+    const IPtr<IPile> asked = records;
+    ASSERT_EQ(asked->GetLayerList()->GetCount(), int32_t(table.size()));
+    EXPECT_TRUE(SameObject(asked->GetLayerList(), records->GetLayerList()));
+    EXPECT_EQ(asked->GetPosition()->GetY(), y);
+    EXPECT_TRUE(SameObject(asked->GetPosition(), records->GetPosition()));
+    EXPECT_FALSE(asked->GetPosition()->GetNotifier());
+    expectSame(*records, *listed);
+    EXPECT_THROW(asked->GetLayer(int32_t(table.size())), EArgumentOutOfRangeException);
+    // Edits through the objects, on both piles alike.
+    for (const IPtr<TPile>& p : {records, listed}) {
+      if (!table.empty()) {
+        const IPtr<IPileLayer> last = p->GetLayer(int32_t(table.size()) - 1);
+        last->SetDiameter(1.25);
+        last->SetLength(3.5);
+        p->GetLayerList()->AddNew(0.3, 5e7, 0.5);
+      }
+      p->GetPosition()->SetZ(99.5);
+      p->AddLayer({0.45, 6e7, 0.25});
+    }
+    expectSame(*records, *listed);
+    EXPECT_EQ(records->GetHead().Z, 99.5);
+    if (!table.empty()) {
+      EXPECT_EQ(records->GetMaxDiameter(), 1.25);
+    }
+    records->ClearLayers();
+    EXPECT_EQ(records->GetLayerList()->GetCount(), 0);
+    EXPECT_EQ(records->GetLength(), 0);
+  }
+}
+
 TEST(PileLayer, SettersFireOnlyOnAChange) {
   common::test::TNotifierFixture f;
   auto layers = Make<TPileLayerList>(f.Notifier);
