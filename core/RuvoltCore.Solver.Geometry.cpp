@@ -97,7 +97,11 @@ double overlayEpsBetweenPlates(const IPtr<IPlateList>& Plates, double Eps) {
         plates.back().push_back(std::move(box));
       }
   }
-  double result = Eps;
+  // The overlay joins points within its tolerance along each axis, up to its square root of two times it apart
+  // along a diagonal; the snap reaches Eps in every direction. Within Eps over the square root of two the
+  // overlay joins only points that the snap holds together, however the drawing is turned: a wall's end just
+  // beyond the snap of a turned plate's side no longer pulls the plate's outline out onto itself.
+  double result = Eps / std::sqrt(2.0);
   // The gap between two outlines is the least distance from a vertex of one to a side of the other; a vertex on
   // the other's side touches it, which the overlay joins as it should.
   const auto gapsOf = [&](const TRingBox& From, const TRingBox& To) {
