@@ -74,7 +74,7 @@ bool isPieceOnPlate(const std::vector<TLPoint>& Piece, const IPtr<IPlate>& Plate
 // than that would take one outline between them, each the other's side and loads, depending on how the rounding
 // of the drawing's place and turn falls. The overlay's tolerance is therefore kept to a quarter of the least gap
 // between plates that lie apart (merged points move by up to the tolerance along each axis, so points of two
-// plates stay apart), and to Eps where no plates are that close.
+// plates stay apart), and to Eps over the square root of two (below) where no plates are that close.
 constexpr double PlateGapShare = 0.25;
 
 struct TRingBox {
