@@ -74,7 +74,7 @@ bool isPieceOnPlate(const std::vector<TLPoint>& Piece, const IPtr<IPlate>& Plate
 // than that would take one outline between them, each the other's side and loads, depending on how the rounding
 // of the drawing's place and turn falls. The overlay's tolerance is therefore kept to a quarter of the least gap
 // between plates that lie apart (merged points move by up to the tolerance along each axis, so points of two
-// plates stay apart), and to Eps over the square root of two (below) where no plates are that close.
+// plates stay apart), and to Eps where no plates are that close.
 constexpr double PlateGapShare = 0.25;
 
 struct TRingBox {
@@ -97,11 +97,7 @@ double overlayEpsBetweenPlates(const IPtr<IPlateList>& Plates, double Eps) {
         plates.back().push_back(std::move(box));
       }
   }
-  // The overlay joins points within its tolerance along each axis, up to its square root of two times it apart
-  // along a diagonal; the snap reaches Eps in every direction. Within Eps over the square root of two the
-  // overlay joins only points that the snap holds together, however the drawing is turned: a wall's end just
-  // beyond the snap of a turned plate's side no longer pulls the plate's outline out onto itself.
-  double result = Eps / std::sqrt(2.0);
+  double result = Eps;
   // The gap between two outlines is the least distance from a vertex of one to a side of the other; a vertex on
   // the other's side touches it, which the overlay joins as it should.
   const auto gapsOf = [&](const TRingBox& From, const TRingBox& To) {
@@ -581,6 +577,21 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
   // 2, 3. Linear loads split at rigid plates, and the lines that divide the areas.
   const IPtr<ILinearLoadList> linearLoads = SplitLinearLoads();
   const bool isLinearLoadsChangeMesh = FSettings->GetMesh()->GetIsLinearLoadsChangeMesh();
+  const double crossEps = overlayEpsBetweenPlates(plates, FSettings->GetCalc()->GetCrossPolygonsEps());
+  // The overlay joins points within its tolerance along each axis, up to the square root of two times it apart
+  // along a diagonal, where the snap reaches its tolerance only: the end of a line left beyond the snap outside
+  // a turned plate's side may still be joined with the side's point where the line crosses it, and the plate's
+  // outline would bulge out to the line's end, carrying the line's stub and the plate's pressure over the bulge.
+  // Such an end goes onto the side for the line, as the snap puts a nearer one there; the load itself stays
+  // where it is, on the ground.
+  const auto lineEnd = [&](const IPtr<IKVPoint>& End) {
+    const TLPoint p = TLPoint::Make(End->GetX(), End->GetY());
+    if (PlateIndexOfPoint(p.X, p.Y) >= 0) return p;
+    const TSnapPlace place = snap->PlaceWithin(p, std::sqrt(2.0) * crossEps);
+    const bool isJoined = place.Kind != TSnapKind::None && TFloatHelper::SameValue(place.Point.X, p.X, crossEps) &&
+                          TFloatHelper::SameValue(place.Point.Y, p.Y, crossEps);
+    return isJoined ? place.Point : p;
+  };
   IPtr<IKVLineList> lines = Make<TKVLineList>();
   for (const IPtr<ILinearLoad>& load : linearLoads->ToArray()) {
     const IPtr<IKVPoint> p1 = load->GetLoadNode1()->GetPoint(), p2 = load->GetLoadNode2()->GetPoint();
@@ -590,7 +601,8 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
       const TPlateType type = FPlateData->GetPlateType(plateIndex);
       if (type == ptRigid || (!isLinearLoadsChangeMesh && type == ptFiniteElement)) continue;
     }
-    lines->AddNew(p1->GetX(), p1->GetY(), p2->GetX(), p2->GetY());
+    const TLPoint a = lineEnd(p1), b = lineEnd(p2);
+    lines->AddNew(a.X, a.Y, b.X, b.Y);
   }
 
   // The plates' outlines with the points their sides gained: all of them for the ground's pieces, which follow
@@ -648,7 +660,6 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
   }
 
   // 4. Overlay.
-  const double crossEps = overlayEpsBetweenPlates(plates, FSettings->GetCalc()->GetCrossPolygonsEps());
   TPolygonCrossSolver overlay;
   overlay.SetEps(crossEps);
   overlay.SetStop(FStop);

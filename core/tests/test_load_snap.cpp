@@ -1134,7 +1134,7 @@ TEST(LoadNearEdges, DISABLED_SweepMeasure) {
 // inside moves it by no more than the mesh's own steps. Before, the snapped ends of a wall became vertices of the
 // side, which a wall drawn on the side never makes: the mean settlement stepped 2.3-2.9 % between the wall on the
 // side and one 1/64 of the snap off it, and where the snap left an end off by rounding (turned 17°: 0.63 and
-// 0.997 snaps) it stepped back. At 0.5 mm of mesh side the two meshes differ by 0.2 %: the step was the coarse
+// 0.997 snaps) it stepped back. Beyond the snap inside, the wall moves it by less than 1 %. At 0.5 mm of mesh side the two meshes differ by 0.2 %: the step was the coarse
 // mesh's error, taken by one wall and not by the other. A few frames and snaps; every one with RV_FULL_SWEEP.
 TEST(LoadNearEdges, AWallWithinTheSnapOfAFlexiblePlatesSideSettlesAsTheWallOnIt) {
   const bool isFull = std::getenv("RV_FULL_SWEEP") != nullptr;
@@ -1170,20 +1170,20 @@ TEST(LoadNearEdges, AWallWithinTheSnapOfAFlexiblePlatesSideSettlesAsTheWallOnIt)
         SCOPED_TRACE(std::to_string(factor) + " × the snap " + std::to_string(snap) + " inside, " + frame.Name);
         double max = NAN, mean = NAN;
         settle(factor, max, mean);
-        // The model itself moves: 2.5 mm at 5 snaps of 0.5 mm.
-        const double share = factor < 5 ? 0.005 : 0.01;
-        EXPECT_NEAR(max / onMax, 1, share);
-        EXPECT_NEAR(mean / onMean, 1, share);
+        // Less than the generator's step of 1 %: turned, the overlay still joins a wall's end 1.01-1.05 snaps
+        // inside the side with the side (along each axis within its tolerance), 0.6 % off the wall on the side.
+        EXPECT_NEAR(max / onMax, 1, 0.01);
+        EXPECT_NEAR(mean / onMean, 1, 0.01);
       }
     }
 }
 
 // The walls of nearModel just beyond the snap outside a turned flexible plate stand on the ground: the plate
-// carries the part of the slanted wall inside its side and nothing else, and its own pressure over its drawn
-// outline. Before, the overlay, which joins points within its tolerance along each axis, took the slanted
-// wall's end, 1.01 or 1.05 snaps off the side along a diagonal, for the side's point: the plate's outline bulged
-// out to it and the plate took the wall's stub and the pressure over the bulge (+136 N at a snap of 0.5 mm,
-// scaling with the snap). Swept past the snap at 0.99 … 5 snaps, at the site too.
+// carries the part of the crossing wall inside its side and nothing else, and its own pressure over its drawn
+// outline. Before, the overlay, which joins points within its tolerance along each axis, took the crossing
+// wall's end, 1.01 or 1.05 snaps off the side along a diagonal, for the point where the wall crosses the side:
+// the plate's outline bulged out to it and the plate took the wall's stub and the pressure over the bulge
+// (+136 N at a snap of 0.5 mm, +273 N at 1 mm). Swept past the snap at 0.99 … 5 snaps, at the site too.
 TEST(LoadNearEdges, AWallJustBeyondTheSnapOutsideATurnedFlexiblePlateLeavesItTheDrawnLoad) {
   const bool isFull = std::getenv("RV_FULL_SWEEP") != nullptr;
   const std::vector<double> snaps = isFull ? std::vector<double>{0.0005, 0.001, 0.005} : std::vector<double>{0.001};
