@@ -1183,14 +1183,15 @@ TEST(LoadNearEdges, AWallWithinTheSnapOfAFlexiblePlatesSideSettlesAsTheWallOnIt)
 // outline. Before, the overlay, which joins points within its tolerance along each axis, took the crossing
 // wall's end, 1.01 or 1.05 snaps off the side along a diagonal, for the point where the wall crosses the side:
 // the plate's outline bulged out to it and the plate took the wall's stub and the pressure over the bulge
-// (+136 N at a snap of 0.5 mm, +273 N at 1 mm). Swept past the snap at 0.99 … 5 snaps, at the site too.
+// (+136 N at a snap of 0.5 mm, +273 N at 1 mm). Swept past the snap at 0.99 … 5 snaps, at the site too, and past
+// the overlay's reach along a diagonal (1.4 and 1.43 snaps).
 TEST(LoadNearEdges, AWallJustBeyondTheSnapOutsideATurnedFlexiblePlateLeavesItTheDrawnLoad) {
   const bool isFull = std::getenv("RV_FULL_SWEEP") != nullptr;
   const std::vector<double> snaps = isFull ? std::vector<double>{0.0005, 0.001, 0.005} : std::vector<double>{0.001};
   const std::vector<size_t> frames = isFull ? std::vector<size_t>{0, 1, 2, 3, 4, 5} : std::vector<size_t>{2, 3, 5};
   for (const double snap : snaps)
     for (const size_t f : frames)
-      for (const double factor : {0.99, 1.01, 1.05, 1.5, 2.0, 5.0}) {
+      for (const double factor : {0.99, 1.01, 1.05, 1.4, 1.43, 1.5, 2.0, 5.0}) {
         SCOPED_TRACE(std::to_string(factor) + " × the snap " + std::to_string(snap) + " outside, " + Frames[f].Name);
         TSnapModel m = nearModel(TNear::Walls, -factor * snap);
         m.Snap = snap;
