@@ -188,9 +188,8 @@ std::vector<TLPoint> TModelSnap::PlateRing(int32_t Plate, int32_t Polygon) const
 
 void TModelSnap::SnapLoads(const IPtr<IModel>& Model) {
   const IPtr<ILoadCollection> loads = Model->GetLoads();
-  const auto placed = [this](const IPtr<common::IKVPoint>& Point) {
-    return Snap(TLPoint::Make(Point->GetX(), Point->GetY())).Point;
-  };
+  const auto pointOf = [](const IPtr<common::IKVPoint>& Point) { return TLPoint::Make(Point->GetX(), Point->GetY()); };
+  const auto placed = [this, &pointOf](const IPtr<common::IKVPoint>& Point) { return Snap(pointOf(Point)).Point; };
   // A point load is no vertex of the overlay (it goes to the elements around it): it moves, the side gains
   // nothing.
   const IPtr<IPointLoadList> points = Make<TPointLoadList>(nullptr);
@@ -203,7 +202,9 @@ void TModelSnap::SnapLoads(const IPtr<IModel>& Model) {
   for (const IPtr<ILinearLoad>& load : loads->GetLinearLoads()->ToArray()) {
     if (!load) continue;
     const IPtr<IPointLoad> n1 = load->GetLoadNode1(), n2 = load->GetLoadNode2();
-    const TLPoint a = placed(n1->GetPoint()), b = placed(n2->GetPoint());
+    // A wall's end moves without a vertex, as a point load does: a wall drawn on a side leaves the side whole
+    // (the overlay splits it only where a wall's line crosses or ends on it), and the snapped one must too.
+    const TLPoint a = Place(pointOf(n1->GetPoint())).Point, b = Place(pointOf(n2->GetPoint())).Point;
     lines->AddNew(a.X, a.Y, n1->GetForceZ(), n1->GetMomentX(), n1->GetMomentY(), b.X, b.Y, n2->GetForceZ(),
                   n2->GetMomentX(), n2->GetMomentY());
   }

@@ -15,6 +15,9 @@
 //     that vertex instead, so that no side shorter than the snap is left beside a plate's corner;
 //   - a point that lies on a side within rounding (the library's predicate) stays where it is and the side
 //     gains nothing: the overlay finds it there, as before;
+//   - a linear load's end (like a point load) moves without a vertex: a wall's line meets the side where it
+//     crosses or ends on it, as a wall drawn there does, and a wall along the side leaves the side as a wall drawn
+//     on it leaves it, so that a wall a hair off a side and one drawn on it give one mesh;
 //   - where two plates lie closer than the snap, a side of the other plate nearer than the nearest vertex keeps
 //     the point on that side;
 //   - a point farther than the snap from every plate vertex and side keeps its place.

@@ -1129,5 +1129,82 @@ TEST(LoadNearEdges, DISABLED_SweepMeasure) {
   }
 }
 
+// The walls of nearModel on a flexible plate, mesh side 3 m, against the walls drawn on the plate's sides: a wall
+// within the snap of a side (inside or outside it) settles as the wall on it, and one a little beyond the snap
+// inside moves it by no more than the mesh's own steps. Before, the snapped ends of a wall became vertices of the
+// side, which a wall drawn on the side never makes: the mean settlement stepped 2.3-2.9 % between the wall on the
+// side and one 1/64 of the snap off it, and where the snap left an end off by rounding (turned 17°: 0.63 and
+// 0.997 snaps) it stepped back. Beyond the snap inside, the wall moves it by less than 1 %. At 0.5 mm of mesh side the two meshes differ by 0.2 %: the step was the coarse
+// mesh's error, taken by one wall and not by the other. A few frames and snaps; every one with RV_FULL_SWEEP.
+TEST(LoadNearEdges, AWallWithinTheSnapOfAFlexiblePlatesSideSettlesAsTheWallOnIt) {
+  const bool isFull = std::getenv("RV_FULL_SWEEP") != nullptr;
+  const std::vector<double> snaps = isFull ? std::vector<double>{0.0005, 0.001, 0.005} : std::vector<double>{0.0005};
+  const std::vector<size_t> frames = isFull ? std::vector<size_t>{0, 1, 2, 3, 4, 5} : std::vector<size_t>{2, 4};
+  const double within[] = {1.0 / 64, 0.5, 0.63, 0.99, 0.997, -1.0 / 64, -0.5, -0.63, -0.99};
+  const double beyond[] = {1.01, 1.05, 1.5, 2, 5};
+  for (const double snap : snaps)
+    for (const size_t f : frames) {
+      const TFrame& frame = Frames[f];
+      const auto settle = [&](double Factor, double& Max, double& Mean) {
+        TSnapModel m = nearModel(TNear::Walls, Factor * snap);
+        m.Snap = snap;
+        TSnapRun run(m, ptFlexible, frame.Transform, 3, true);
+        ASSERT_EQ(run.Failure, "");
+        expectCarried(run, carriedLoadOf(TNear::Walls, Factor * snap, snap), frame, 30);
+        const auto summary = run.Results->GetResultsManager()->GetPlateSummary(0);
+        Max = summary->GetSpMax(), Mean = summary->GetSpAvg();
+      };
+      double onMax = NAN, onMean = NAN;
+      {
+        SCOPED_TRACE(std::string("on the sides, ") + frame.Name);
+        settle(0, onMax, onMean);
+      }
+      for (const double factor : within) {
+        SCOPED_TRACE(std::to_string(factor) + " × the snap " + std::to_string(snap) + ", " + frame.Name);
+        double max = NAN, mean = NAN;
+        settle(factor, max, mean);
+        EXPECT_NEAR(max / onMax, 1, 1e-5);
+        EXPECT_NEAR(mean / onMean, 1, 1e-5);
+      }
+      for (const double factor : beyond) {
+        SCOPED_TRACE(std::to_string(factor) + " × the snap " + std::to_string(snap) + " inside, " + frame.Name);
+        double max = NAN, mean = NAN;
+        settle(factor, max, mean);
+        // Less than the generator's step of 1 %: turned, the overlay still joins a wall's end 1.01-1.05 snaps
+        // inside the side with the side (along each axis within its tolerance), 0.6 % off the wall on the side.
+        EXPECT_NEAR(max / onMax, 1, 0.01);
+        EXPECT_NEAR(mean / onMean, 1, 0.01);
+      }
+    }
+}
+
+// The walls of nearModel just beyond the snap outside a turned flexible plate stand on the ground: the plate
+// carries the part of the crossing wall inside its side and nothing else, and its own pressure over its drawn
+// outline. Before, the overlay, which joins points within its tolerance along each axis, took the crossing
+// wall's end, 1.01 or 1.05 snaps off the side along a diagonal, for the point where the wall crosses the side:
+// the plate's outline bulged out to it and the plate took the wall's stub and the pressure over the bulge
+// (+136 N at a snap of 0.5 mm, +273 N at 1 mm). Swept past the snap at 0.99 … 5 snaps, at the site too, and past
+// the overlay's reach along a diagonal (1.4 and 1.43 snaps).
+TEST(LoadNearEdges, AWallJustBeyondTheSnapOutsideATurnedFlexiblePlateLeavesItTheDrawnLoad) {
+  const bool isFull = std::getenv("RV_FULL_SWEEP") != nullptr;
+  const std::vector<double> snaps = isFull ? std::vector<double>{0.0005, 0.001, 0.005} : std::vector<double>{0.001};
+  const std::vector<size_t> frames = isFull ? std::vector<size_t>{0, 1, 2, 3, 4, 5} : std::vector<size_t>{2, 3, 5};
+  for (const double snap : snaps)
+    for (const size_t f : frames)
+      for (const double factor : {0.99, 1.01, 1.05, 1.4, 1.43, 1.5, 2.0, 5.0}) {
+        SCOPED_TRACE(std::to_string(factor) + " × the snap " + std::to_string(snap) + " outside, " + Frames[f].Name);
+        TSnapModel m = nearModel(TNear::Walls, -factor * snap);
+        m.Snap = snap;
+        TSnapRun run(m, ptFlexible, Frames[f].Transform, 3, true);
+        ASSERT_EQ(run.Failure, "");
+        expectCarried(run, carriedLoadOf(TNear::Walls, -factor * snap, snap), Frames[f], 30);
+        // The plate's areas cover its drawn outline, no more.
+        double area = 0;
+        const auto geometry = run.Results->GetArea(0)->GetGeometry();
+        for (int32_t g = 0; g < geometry->GetPolygonCount(); ++g) area += geometry->GetPolygon(g)->GetArea();
+        EXPECT_NEAR(area, 540, 1e-9 * 540);
+      }
+}
+
 }  // namespace
 }  // namespace core::test
