@@ -144,8 +144,9 @@ double elementSizeOf(const IPtr<ISettings>& Settings, const IPtr<IPlateList>& Pl
 double distanceOf(const TLPoint& A, const TLPoint& B) { return std::hypot(B.X - A.X, B.Y - A.Y); }
 
 // The outlines the mesh follows for the area loads (Rings, the snapped outlines in model order; empty where
-// the snap closed one): a vertex within Reach of a plate's vertex or side, on the plate or outside it, goes onto
-// it (the side gains it as a vertex); a vertex within Reach of a pile, else of an earlier load's vertex, else of
+// the snap closed one): a vertex outside the plates where the load reaches past a plate by less than Reach goes
+// away from the plate to Reach (below); any other vertex within Reach of a plate's vertex or side goes onto it
+// (the side gains it as a vertex); a vertex within Reach of a pile, else of an earlier load's vertex, else of
 // its side, goes onto it; a pile within Reach of a side becomes a vertex of it. An outline left without area
 // is none.
 std::vector<std::vector<TLPoint>> meshOutlinesOf(const std::vector<std::vector<TLPoint>>& Rings, TModelSnap& Snap,
@@ -223,6 +224,189 @@ std::vector<std::vector<TLPoint>> meshOutlinesOf(const std::vector<std::vector<T
     else if (isBackward)
       Stretch = std::move(backward);
   };
+  // The ground beside a plate. A load's vertex outside every plate, beyond the snap and within Reach of the
+  // lines of the plate's sides near it, whose foot on the outline the load covers (the load reaches over the
+  // plate there), goes away from the plate to Reach: the ground keeps a strip as wide as Reach beside the plate,
+  // which holds the load's part beyond the plate and carries it by exact clipping. Onto the plate it would leave
+  // that part without an element; left where it is, it would leave a strip narrower than Reach, which the mesher
+  // fills with slivers or not at all.
+  struct TPlateRing {
+    const std::vector<TLPoint>* Ring;
+    double Orientation;  // +1 counter-clockwise, -1 clockwise
+    TGridBox Box;
+  };
+  std::vector<TPlateRing> outlines;
+  for (const auto& rings : plateRings)
+    for (const std::vector<TLPoint>& outline : rings) {
+      if (outline.size() < 3) continue;
+      double twiceArea = 0;
+      TGridBox box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+      for (size_t k = 0; k < outline.size(); ++k) {
+        const TLPoint &a = outline[k], &b = outline[(k + 1) % outline.size()];
+        twiceArea += (a.X - outline[0].X) * (b.Y - outline[0].Y) - (b.X - outline[0].X) * (a.Y - outline[0].Y);
+        box = {std::fmin(box.XMin, a.X), std::fmin(box.YMin, a.Y), std::fmax(box.XMax, a.X), std::fmax(box.YMax, a.Y)};
+      }
+      if (twiceArea != 0 && !box.HasNaN()) outlines.push_back({&outline, twiceArea > 0 ? 1.0 : -1.0, box});
+    }
+  const auto isNearBox = [](const TGridBox& Box, const TLPoint& P, double Margin) {
+    return P.X >= Box.XMin - Margin && P.X <= Box.XMax + Margin && P.Y >= Box.YMin - Margin && P.Y <= Box.YMax + Margin;
+  };
+  const auto isOnOrInPlate = [&](const TLPoint& P) {
+    for (const TPlateRing& outline : outlines)
+      if (isNearBox(outline.Box, P, 0) && PlaceOfPoint(*outline.Ring, P) != ppOutside) return true;
+    return false;
+  };
+  // The nearest point of the plates' outlines to P within Margin (false: none), with its ring and side, and
+  // whether it is the side's first vertex (At 0), its second (At 1) or between them (-1).
+  struct TFoot {
+    TLPoint Point{};
+    const TPlateRing* Outline = nullptr;
+    size_t Side = 0;
+    int32_t At = -1;
+    double Distance = INFINITY;
+  };
+  const auto footOf = [&](const TLPoint& P, double Margin, TFoot& Foot) {
+    Foot = TFoot{};
+    for (const TPlateRing& outline : outlines) {
+      if (!isNearBox(outline.Box, P, Margin)) continue;
+      const std::vector<TLPoint>& ring = *outline.Ring;
+      for (size_t k = 0; k < ring.size(); ++k) {
+        const TLPoint &a = ring[k], &b = ring[(k + 1) % ring.size()];
+        const double d = SegmentDistance(P, a, b);
+        if (!(d < Foot.Distance)) continue;
+        // The foot is an end of the side where P's projection falls on it or beyond (by its parameter: the
+        // nearest point computed at the site may come a rounding off the vertex).
+        const double ex = b.X - a.X, ey = b.Y - a.Y, length2 = ex * ex + ey * ey;
+        const double t = length2 > 0 ? ((P.X - a.X) * ex + (P.Y - a.Y) * ey) / length2 : 0;
+        const int32_t at = t <= 0 ? 0 : t >= 1 ? 1 : -1;
+        Foot = {at == 0 ? a : at == 1 ? b : NearestPointOnSegment(P, a, b), &outline, k, at, d};
+      }
+    }
+    return Foot.Outline != nullptr && Foot.Distance <= Margin;
+  };
+  // The outward unit normal of side K of a plate's ring.
+  const auto normalOf = [](const TPlateRing& Outline, size_t K, double& Nx, double& Ny) {
+    const std::vector<TLPoint>& ring = *Outline.Ring;
+    const TLPoint &a = ring[K], &b = ring[(K + 1) % ring.size()];
+    const double dx = b.X - a.X, dy = b.Y - a.Y, length = std::hypot(dx, dy);
+    if (!(length > 0)) return false;
+    Nx = Outline.Orientation * dy / length, Ny = -Outline.Orientation * dx / length;
+    return true;
+  };
+  // A point Reach off the plates is no nearer to one than that (a notch of a plate or a gap between two plates
+  // narrower than twice Reach has no such point).
+  const auto isClearAt = [&](const TLPoint& Q) {
+    TFoot foot;
+    return !isOnOrInPlate(Q) && !footOf(Q, Reach * (1 - 1e-6), foot);
+  };
+  // Where P (of the load's outline Ring) goes away from the plates; false where it does not.
+  const auto awayFromPlates = [&](const TLPoint& P, const std::vector<TLPoint>& Ring, TLPoint& Away) {
+    TFoot foot;
+    if (!footOf(P, 2 * Reach, foot) || !(foot.Distance > Snap.GetEps()) || isOnOrInPlate(P)) return false;
+    if (PlaceOfPoint(Ring, foot.Point) == ppOutside) return false;
+    const std::vector<TLPoint>& ring = *foot.Outline->Ring;
+    const size_t n = ring.size();
+    const double ux = (P.X - foot.Point.X) / foot.Distance, uy = (P.Y - foot.Point.Y) / foot.Distance;
+    Away = TLPoint::Make(foot.Point.X + ux * Reach, foot.Point.Y + uy * Reach);
+    bool isNear = foot.Distance <= Reach;
+    double nx, ny;
+    if (foot.At < 0 && normalOf(*foot.Outline, foot.Side, nx, ny)) {
+      // Beside a side within Reach of its end, from that end, as the plate's own mesh takes the vertex there.
+      const TLPoint &a = ring[foot.Side], &b = ring[(foot.Side + 1) % n];
+      const double toA = distanceOf(foot.Point, a), toB = distanceOf(foot.Point, b);
+      const TLPoint& from = toA <= Reach && toA <= toB ? a : toB <= Reach ? b : foot.Point;
+      Away = TLPoint::Make(from.X + nx * Reach, from.Y + ny * Reach);
+    } else if (foot.At >= 0) {
+      // Beside a corner: within Reach of both sides' lines, it goes to the corner of the two lines Reach off
+      // them, unless the corner is sharper than 60° (that point lies beyond twice Reach).
+      const size_t corner = (foot.Side + size_t(foot.At)) % n;
+      double n1x, n1y, n2x, n2y;
+      if (normalOf(*foot.Outline, (corner + n - 1) % n, n1x, n1y) && normalOf(*foot.Outline, corner, n2x, n2y)) {
+        const double cosine = n1x * n2x + n1y * n2y;
+        const double rx = P.X - foot.Point.X, ry = P.Y - foot.Point.Y;
+        if (1 + cosine >= 0.5) {
+          isNear = rx * n1x + ry * n1y <= Reach && rx * n2x + ry * n2y <= Reach;
+          Away = TLPoint::Make(foot.Point.X + (n1x + n2x) * Reach / (1 + cosine),
+                               foot.Point.Y + (n1y + n2y) * Reach / (1 + cosine));
+        }
+      }
+    }
+    return isNear && isClearAt(Away);
+  };
+  // Where the side from U (on or in a plate) to W (outside) last leaves the plates, and the point Reach off the
+  // plate from there (false: none clear of the plates).
+  const auto exitOf = [&](const TLPoint& U, const TLPoint& W, TLPoint& Exit, TLPoint& Off) {
+    double t = 0;
+    const double dx = W.X - U.X, dy = W.Y - U.Y;
+    for (const TPlateRing& outline : outlines) {
+      const std::vector<TLPoint>& ring = *outline.Ring;
+      for (size_t k = 0; k < ring.size(); ++k) {
+        const TLPoint &a = ring[k], &b = ring[(k + 1) % ring.size()];
+        const double ex = b.X - a.X, ey = b.Y - a.Y, d = dx * ey - dy * ex;
+        if (d == 0) continue;
+        const double s = ((a.X - U.X) * ey - (a.Y - U.Y) * ex) / d, r = ((a.X - U.X) * dy - (a.Y - U.Y) * dx) / d;
+        if (s > t && s <= 1 && r >= 0 && r <= 1) t = s;
+      }
+    }
+    Exit = TLPoint::Make(U.X + t * dx, U.Y + t * dy);
+    const double length = std::hypot(W.X - Exit.X, W.Y - Exit.Y);
+    if (!(length > 0)) return false;
+    // The side of the plate that the load's side runs off along: the one nearest to a point a little beyond.
+    const double step = std::fmin(Reach, length) / 2;
+    const TLPoint q = TLPoint::Make(Exit.X + (W.X - Exit.X) / length * step, Exit.Y + (W.Y - Exit.Y) / length * step);
+    TFoot foot;
+    double nx, ny;
+    if (!footOf(q, 2 * Reach, foot) || !normalOf(*foot.Outline, foot.Side, nx, ny)) return false;
+    // From where the exit goes on the plate's outline.
+    const TSnapPlace place = Snap.PlaceWithin(Exit, Reach);
+    const TLPoint& from = place.Kind == TSnapKind::None ? Exit : place.Point;
+    Off = TLPoint::Make(from.X + nx * Reach, from.Y + ny * Reach);
+    return isClearAt(Off);
+  };
+  // The vertices of a load's outline as the mesh's outline takes them: a vertex that goes away from the plates
+  // (Away); between such a vertex and its neighbour on or in a plate, where the neighbour's side leaves the plate
+  // (put on the plate's outline as any vertex near it) and Reach off it there (Fixed), so that the strip beside
+  // the plate holds the load's part beyond it.
+  enum class TVertexKind { Normal, Away, Fixed };
+  struct TVertex {
+    TLPoint Point;
+    TVertexKind Kind;
+  };
+  std::vector<TVertex> vertices;
+  const auto verticesOf = [&](const std::vector<TLPoint>& Ring) {
+    vertices.clear();
+    if (outlines.empty() || Ring.size() < 3) {
+      for (const TLPoint& p : Ring) vertices.push_back({p, TVertexKind::Normal});
+      return;
+    }
+    const size_t n = Ring.size();
+    std::vector<TVertex> own;
+    std::vector<char> isIn(n, 0);
+    for (size_t k = 0; k < n; ++k) {
+      TLPoint away;
+      const bool isAway = awayFromPlates(Ring[k], Ring, away);
+      own.push_back({isAway ? away : Ring[k], isAway ? TVertexKind::Away : TVertexKind::Normal});
+      isIn[k] = !isAway && isOnOrInPlate(Ring[k]);
+    }
+    for (size_t k = 0; k < n; ++k) {
+      const size_t next = (k + 1) % n;
+      vertices.push_back(own[k]);
+      const bool isOut = isIn[k] && own[next].Kind == TVertexKind::Away, isBack = isIn[next] && own[k].Kind == TVertexKind::Away;
+      if (!isOut && !isBack) continue;
+      TLPoint exit, off;
+      if (!exitOf(isOut ? Ring[k] : Ring[next], isOut ? Ring[next] : Ring[k], exit, off)) continue;
+      const TLPoint& outer = isOut ? own[next].Point : own[k].Point;
+      const bool isOffNeeded = distanceOf(off, outer) > Snap.GetEps();
+      const bool isExitNeeded = distanceOf(exit, isOut ? Ring[k] : Ring[next]) > Snap.GetEps();
+      if (isOut) {
+        if (isExitNeeded) vertices.push_back({exit, TVertexKind::Normal});
+        if (isOffNeeded) vertices.push_back({off, TVertexKind::Fixed});
+      } else {
+        if (isOffNeeded) vertices.push_back({off, TVertexKind::Fixed});
+        if (isExitNeeded) vertices.push_back({exit, TVertexKind::Normal});
+      }
+    }
+  };
   std::vector<TLPoint> stretch;
   // The piles within Reach of the side A–B of a load's outline, away from its ends, in order along it: each
   // becomes a vertex of the side.
@@ -243,14 +427,18 @@ std::vector<std::vector<TLPoint>> meshOutlinesOf(const std::vector<std::vector<T
     std::vector<TLPoint> ring;
     // The plate places of the vertices put in ring so far (None for a vertex that is on no plate's outline).
     std::vector<TSnapPlace> places;
-    for (TLPoint p : Rings[l]) {
+    verticesOf(Rings[l]);
+    for (const TVertex& vertex : vertices) {
+      TLPoint p = vertex.Point;
       const TGridBox near = TGridBox::OfPoint(p.X, p.Y).Widened(Reach);
-      // A vertex near a plate goes onto it from either side: the ground's mesh outside the plates follows the
-      // plate as the plate's own does, and a strip narrower than Reach beside the plate is meshed by neither.
-      TSnapPlace place = Snap.SnapWithin(p, Reach);
-      p = place.Point;
+      // Any other vertex near a plate goes onto it: the mesh outside the plates follows the plate as the plate's
+      // own does, and a strip narrower than Reach beside the plate is meshed by neither.
+      TSnapPlace place;
+      const bool isKept = vertex.Kind != TVertexKind::Normal;
+      if (!isKept) place = Snap.SnapWithin(p, Reach);
+      if (!isKept) p = place.Point;
       // The nearest pile, else the nearest vertex of an earlier load, else the nearest point of its sides.
-      double best = INFINITY;
+      double best = isKept ? 0 : INFINITY;
       TLPoint moved = p;
       for (const int32_t k : candidates(pileGrid, near))
         if (const double d = distanceOf(p, Piles[size_t(k)]); d <= Reach && d < best) best = d, moved = Piles[size_t(k)];

@@ -634,4 +634,13 @@ void CheckOutsideLoad(double Outside, double Magnitude, double SnapForce) {
                      fmt::format("CheckOutsideLoad: outside {}, magnitude {}, snap {}", Outside, Magnitude, SnapForce));
 }
 
+void CheckAreaLoadParts(double Carried, double Force, double Tolerance, int32_t Id) {
+  if (std::fabs(Carried - Force) <= Tolerance) return;
+  const TFigureTexts f = FiguresWithDifference(Carried / 1e3, Force / 1e3);
+  throw ECalcBalance(fmt::format("Нагрузка по площади {} распределена неверно: плитам и грунту передано {} кН, а "
+                                 "задано {} кН (разница {} кН). Расчёт остановлен.",
+                                 Id, f.A, f.B, f.Difference),
+                     fmt::format("CheckAreaLoadParts: carried {}, force {}, tolerance {}", Carried, Force, Tolerance));
+}
+
 }  // namespace core

@@ -125,6 +125,11 @@ void CheckPlatePressureBalance(const std::array<double, 3>& Carried, const std::
 // ECalcBalance.
 void CheckOutsideLoad(double Outside, double Magnitude, double SnapForce = 0);
 
+// An area load's force (Force, N) is what its parts on the plates and on the ground carry (Carried, N), within
+// Tolerance (N): a part beyond a plate with no area of the ground under it is lost. Throws ECalcBalance naming the
+// load by its ID.
+void CheckAreaLoadParts(double Carried, double Force, double Tolerance, int32_t Id);
+
 // Two figures and their difference (B − A), each with as many decimals (at least one) as show the difference
 // to two digits: 25833.65 and 25833.66 print so, with 0.010, not as 25833.7 twice.
 struct TFigureTexts {

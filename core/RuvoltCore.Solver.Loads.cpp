@@ -1093,6 +1093,18 @@ bool outlineStripParts(const std::vector<TLPoint>& Points, IResultsMesh& Mesh, c
 
 }  // namespace
 
+namespace {
+
+// The model's own area loads, for their numbers: the snap keeps their order and leaves out empty places only.
+std::vector<IPtr<IAreaLoad>> ownAreaLoadsOf(const IPtr<IModel>& Model) {
+  std::vector<IPtr<IAreaLoad>> own;
+  for (const IPtr<IAreaLoad>& load : Model->GetLoads()->GetAreaLoads()->ToArray())
+    if (load) own.push_back(load);
+  return own;
+}
+
+}  // namespace
+
 void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoads) {
   // Loads are cut by the tolerance the geometry's overlay used, so that the pieces are those of the areas.
   const double eps = OverlayEpsBetweenPlates(FModel->GetPlates(), FSettings->GetCalc()->GetCrossPolygonsEps());
@@ -1100,6 +1112,8 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
   // Per load of AreaLoads: whether a piece of it went onto the ground outside every plate, and onto a plate.
   const size_t loadCount = size_t(AreaLoads ? AreaLoads->GetCount() : 0);
   std::vector<bool> isOnGround(loadCount, false), isOnPlate(loadCount, false);
+  // Per load, the area of its parts that the plates hold and that the ground's areas cover.
+  std::vector<double> partArea(loadCount, 0);
   const TPlateOutlines plateOutlines(FModel);
   for (int32_t a = 0; a < FResults->GetAreaCount(); ++a) {
     const IPtr<IResultsArea> area = Area(a);
@@ -1197,6 +1211,7 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
       const size_t before = sources.size();
       addOutlineLoad(load->GetPolygon(), load->GetZ(), load->GetValue());
       if (sources.size() > before) (plateIndex == -1 ? isOnGround : isOnPlate)[size_t(l)] = true;
+      if (sources.size() > before) partArea[size_t(l)] += sources.back().PieceArea;
     }
     if (plateIndex != -1) {
       const IPtr<IPlateLoad> plateLoad = plateLoads->ItemByPlate(FModel->GetPlates()->GetItem(plateIndex));
@@ -1335,15 +1350,32 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
       for (const auto& [k, shares] : parts) editableLoad->SetElemShares(k, shares[0], shares[1], shares[2]);
     }
   }
+  CheckAreaLoadParts(AreaLoads, partArea, eps);
   NoteGroundLevelLoads(AreaLoads, isOnGround, isOnPlate);
+}
+
+void TSolverLoads::CheckAreaLoadParts(const IPtr<IAreaLoadList>& AreaLoads, const std::vector<double>& PartArea,
+                                      double Eps) {
+  const std::vector<IPtr<IAreaLoad>> own = ownAreaLoadsOf(FModel);
+  for (size_t l = 0; l < PartArea.size(); ++l) {
+    const IPtr<IAreaLoad> load = AreaLoads->GetItem(int32_t(l));
+    const IPtr<common::IKVPolygon> polygon = load ? load->GetPolygon() : nullptr;
+    if (!polygon || !std::isfinite(load->GetValue())) continue;
+    const std::vector<TLPoint> ring = common::RingOf(polygon);
+    double perimeter = 0;
+    for (size_t k = 0; k < ring.size(); ++k)
+      perimeter += std::hypot(ring[(k + 1) % ring.size()].X - ring[k].X, ring[(k + 1) % ring.size()].Y - ring[k].Y);
+    const double value = std::fabs(load->GetValue()), area = std::fabs(polygon->GetArea());
+    // The overlays merge points within the snap: a band of SnapBandWidth snaps along the outline may go either
+    // way, as the plates' balances allow.
+    const double tolerance = value * (LoadBalanceTolerance * area + SnapBandWidth * Eps * perimeter);
+    core::CheckAreaLoadParts(value * PartArea[l], value * area, tolerance, (l < own.size() ? own[l] : load)->GetID());
+  }
 }
 
 void TSolverLoads::NoteGroundLevelLoads(const IPtr<IAreaLoadList>& AreaLoads, const std::vector<bool>& IsOnGround,
                                         const std::vector<bool>& IsOnPlate) {
-  // The model's own loads, for their numbers: the snap keeps their order and leaves out empty places only.
-  std::vector<IPtr<IAreaLoad>> own;
-  for (const IPtr<IAreaLoad>& load : FModel->GetLoads()->GetAreaLoads()->ToArray())
-    if (load) own.push_back(load);
+  const std::vector<IPtr<IAreaLoad>> own = ownAreaLoadsOf(FModel);
   for (size_t l = 0; l < IsOnGround.size(); ++l) {
     if (!IsOnGround[l]) continue;
     const IPtr<IAreaLoad> load = AreaLoads->GetItem(int32_t(l));

@@ -756,13 +756,11 @@ double groundForceOf(TSnapRun& Run) {
 
 // An area load reaching past the plate by more than the snap and less than the reach within which the mesh
 // puts a load's vertex on the plate's outline (a twentieth of the element size, 10 cm at mesh 2 m): the ground
-// should carry the part beyond the plate, and the plate its own part. It does not yet, and the test is run by
-// hand (--gtest_also_run_disabled_tests): the mesh's outline of such a load goes onto the plate from outside
-// too, no area of the ground is made under the part beyond it and that part is lost without a word (none of
-// 127 kN of the load reaching 7 cm past the plate's corner); the largest settlement steps by 1.1–2.4 % where
-// the load's corner crosses the reach. Keeping those vertices outside at the reach leaves the ground thin
-// wedges from a vertex the snap put on the plate's corner to one kept outside, which the mesher refuses.
-TEST(LoadNearEdges, DISABLED_TheGroundCarriesThePartOfALoadReachingPastThePlateWithinTheMeshsReach) {
+// carries the part beyond the plate, and the plate its own part. Before, the mesh's outline of such a load went
+// onto the plate from outside too, no area of the ground was made under the part beyond it and that part was lost
+// without a word (none of 127 kN of the load reaching 7 cm past the plate's corner); the largest settlement
+// stepped by 1.1–2.4 % where the load's corner crossed the reach.
+TEST(LoadNearEdges, TheGroundCarriesThePartOfALoadReachingPastThePlateWithinTheMeshsReach) {
   const TPlateType types[] = {ptFiniteElement, ptFlexible, ptRigid};
   int32_t k = 0;
   for (const TNear kind : {TNear::Corner, TNear::Side, TNear::Shifted, TNear::WholePlate})
@@ -792,6 +790,54 @@ TEST(LoadNearEdges, DISABLED_TheGroundCarriesThePartOfALoadReachingPastThePlateW
   // Where the corner of the load crosses the reach (its corner 10 cm from the plate's corner, 7.07 cm beyond
   // each side), the settlement moves on.
   expectSettlementContinuous(TNear::Corner, {-0.0695, -0.0719}, ptFiniteElement, Frames[1]);
+}
+
+// Loads over a rigid plate reaching past it by a few centimetres, calculated whole: the ground carries the part
+// beyond the plate and the plate its own. Before, a load 5.3–7.5 cm past every side (its corners beyond the
+// reach of 7.5 cm from the plate's corners at mesh 1.5 m, its sides within it) left the ground a frame narrower
+// than the reach, on which the mesher ran for 50 s and gave up («…TMyContour.Mesh: ElementCount задана
+// некорректно»), and a load 5 cm past them lost its part beyond the plate. A load shifted 4.95 mm off the plate
+// with a 5 mm snap has two corners on the plate's corners and one 7 mm off its third: moving that one out alone
+// left two wedges of ground 30 m long, which the mesher refused.
+TEST(LoadNearEdges, ARigidPlateUnderALoadReachingAFewCentimetresPastItCalculates) {
+  struct TCase {
+    TNear Kind;
+    double D, Snap, Side;
+    size_t Frame;
+  };
+  const TCase cases[] = {{TNear::WholePlate, -0.05, 0.005, 1.5, 0},   {TNear::WholePlate, -0.055, 0.005, 1.5, 5},
+                         {TNear::WholePlate, -0.06, 0.005, 1.5, 0},   {TNear::WholePlate, -0.075, 0.005, 1.5, 5},
+                         {TNear::Shifted, -0.00495, 0.005, 1, 2},     {TNear::Shifted, -0.00505, 0.005, 1, 2},
+                         {TNear::Shifted, -0.02, 0.001, 2, 5}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(nameOf(c.Kind)) + ", " + std::to_string(c.D * 1e3) + " mm, snap " +
+                 std::to_string(c.Snap * 1e3) + " mm, mesh side " + std::to_string(c.Side) + " m, " +
+                 Frames[c.Frame].Name);
+    TSnapModel m = nearModel(c.Kind, c.D);
+    m.Snap = c.Snap;
+    TSnapRun run(m, ptRigid, Frames[c.Frame].Transform, c.Side, true);
+    ASSERT_EQ(run.Failure, "");
+    expectCarried(run, carriedLoadOf(c.Kind, c.D, c.Snap), Frames[c.Frame], 30);
+    // The part beyond the plate, past the snap: a strip of D along the sides it reaches past.
+    const double d = std::fabs(c.D);
+    const double beyond = 30e3 * (c.Kind == TNear::Shifted ? 30 * 18 - (30 - d) * (18 - d) : (30 + 2 * d) * (18 + 2 * d) - 540);
+    if (d > c.Snap) {
+      EXPECT_NEAR(groundForceOf(run), beyond, 1e-8 * 30e3 * 540);
+    }
+  }
+}
+
+// A load's part beyond the plates that no area of the ground holds is refused with the load's number and the
+// difference: a load of 5 × 5 cm on the ground, too small for a mesh of 2 m to follow, is lost whole.
+TEST(LoadNearEdges, ALoadWhosePartNoAreaHoldsIsRefusedWithTheDifference) {
+  TSnapModel m = nearModel(TNear::Corner, 0);
+  m.Areas.push_back({{{50, 20}, {50.05, 20}, {50.05, 20.05}, {50, 20.05}}, 400e3});
+  m.Snap = 0.001;
+  TSnapRun run(m, ptFiniteElement, Frames[1].Transform, 2);
+  EXPECT_NE(run.Failure.find("Нагрузка по площади 2 распределена неверно: плитам и грунту передано 0.00 кН, а задано "
+                             "1.00 кН (разница 1.00 кН). Расчёт остановлен."),
+            std::string::npos)
+      << run.Failure;
 }
 
 // Past 5 % of the element size (10 cm at mesh 2 m) the mesh of a finite-element plate used to follow a load's
