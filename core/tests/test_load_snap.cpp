@@ -1096,36 +1096,39 @@ TEST(LoadNearEdges, DISABLED_PilesJustInsideAPlatesSideCalculateAndMoveContinuou
           if (!isFull && !std::set<int32_t>{7, 15, 18, 21, 42}.count(k)) continue;
           const std::string name = std::string(nameOf(type)) + ", snap " + std::to_string(snap * 1e3) + " mm, mesh side " +
                                    std::to_string(side) + " m, " + frame.Name;
-          const auto run = [&](double Factor, double Side) {
-            TSnapModel m = nearModel(TNear::PileSides, Factor * snap);
-            m.Snap = snap;
-            return std::make_unique<TSnapRun>(m, type, frame.Transform, Side, true);
-          };
-          for (const double factor : {1.01, 1.05, 1.5, 2.0, 5.0})
-            for (const double sense : {1.0, -1.0}) {
-              SCOPED_TRACE(name + ", " + std::to_string(sense * factor) + " × the snap");
-              const auto r = run(sense * factor, side);
-              ASSERT_EQ(r->Failure, "");
-              expectCarried(*r, carriedLoadOf(TNear::PileSides, sense * factor * snap, snap), frame, 30);
-            }
-          SCOPED_TRACE(name + ", across the snap");
-          const auto on = run(0.9994, side), in = run(1.0006, side);
-          ASSERT_EQ(on->Failure, "");
-          ASSERT_EQ(in->Failure, "");
-          const auto summaryOn = on->Results->GetResultsManager()->GetPlateSummary(0);
-          const auto summaryIn = in->Results->GetResultsManager()->GetPlateSummary(0);
-          const double valuesOn[2] = {summaryOn->GetSpMax(), summaryOn->GetSpAvg()};
-          const double valuesIn[2] = {summaryIn->GetSpMax(), summaryIn->GetSpAvg()};
-          if (std::fabs(valuesIn[0] / valuesOn[0] - 1) <= 0.01 && std::fabs(valuesIn[1] / valuesOn[1] - 1) <= 0.01)
-            continue;
-          const auto fine = run(1.0006, side / 2);
-          ASSERT_EQ(fine->Failure, "");
-          const auto summaryFine = fine->Results->GetResultsManager()->GetPlateSummary(0);
-          const double valuesFine[2] = {summaryFine->GetSpMax(), summaryFine->GetSpAvg()};
-          for (size_t v = 0; v < 2; ++v)
-            EXPECT_LE(std::fabs(valuesIn[v] - valuesFine[v]), std::fabs(valuesOn[v] - valuesFine[v]))
-                << (v == 0 ? "largest" : "mean") << ": on the side " << valuesOn[v] << ", inside " << valuesIn[v]
-                << ", finer mesh " << valuesFine[v];
+          // A series stops at its first refusal; the next one goes on.
+          [&] {
+            const auto run = [&](double Factor, double Side) {
+              TSnapModel m = nearModel(TNear::PileSides, Factor * snap);
+              m.Snap = snap;
+              return std::make_unique<TSnapRun>(m, type, frame.Transform, Side, true);
+            };
+            for (const double factor : {1.01, 1.05, 1.5, 2.0, 5.0})
+              for (const double sense : {1.0, -1.0}) {
+                SCOPED_TRACE(name + ", " + std::to_string(sense * factor) + " × the snap");
+                const auto r = run(sense * factor, side);
+                ASSERT_EQ(r->Failure, "");
+                expectCarried(*r, carriedLoadOf(TNear::PileSides, sense * factor * snap, snap), frame, 30);
+              }
+            SCOPED_TRACE(name + ", across the snap");
+            const auto on = run(0.9994, side), in = run(1.0006, side);
+            ASSERT_EQ(on->Failure, "");
+            ASSERT_EQ(in->Failure, "");
+            const auto summaryOn = on->Results->GetResultsManager()->GetPlateSummary(0);
+            const auto summaryIn = in->Results->GetResultsManager()->GetPlateSummary(0);
+            const double valuesOn[2] = {summaryOn->GetSpMax(), summaryOn->GetSpAvg()};
+            const double valuesIn[2] = {summaryIn->GetSpMax(), summaryIn->GetSpAvg()};
+            if (std::fabs(valuesIn[0] / valuesOn[0] - 1) <= 0.01 && std::fabs(valuesIn[1] / valuesOn[1] - 1) <= 0.01)
+              return;
+            const auto fine = run(1.0006, side / 2);
+            ASSERT_EQ(fine->Failure, "");
+            const auto summaryFine = fine->Results->GetResultsManager()->GetPlateSummary(0);
+            const double valuesFine[2] = {summaryFine->GetSpMax(), summaryFine->GetSpAvg()};
+            for (size_t v = 0; v < 2; ++v)
+              EXPECT_LE(std::fabs(valuesIn[v] - valuesFine[v]), std::fabs(valuesOn[v] - valuesFine[v]))
+                  << (v == 0 ? "largest" : "mean") << ": on the side " << valuesOn[v] << ", inside " << valuesIn[v]
+                  << ", finer mesh " << valuesFine[v];
+          }();
         }
 }
 
