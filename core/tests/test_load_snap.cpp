@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -1112,6 +1113,69 @@ void outsideCheck(const std::function<bool(int32_t)>& IsRun) {
 TEST(LoadNearEdges, TheOutsideChecksGeneratorOnAFewSeries) {
   const std::set<int32_t> series{40, 194, 496, 563, 625, 705};
   outsideCheck([&](int32_t Series) { return series.count(Series) > 0; });
+}
+
+// Piles a little farther inside a plate's sides than the snap and beside it (nearModel's PileSides): at 1.01 … 5
+// × the snap inside and outside, snap 0.5, 1 and 5 mm, on finite-element and rigid plates, at the origin and
+// turned 128.3° at the site, mesh sides 1 to 3 m: every run should be valid and carry the load and both moments;
+// from the piles put on the sides (0.9994 × the snap) to the piles left just inside (1.0006 × the snap) the largest
+// and the mean settlement should move by less than 1 %, or, where the coarse mesh itself moves more, towards the
+// answer of a mesh twice as fine. Five series by default; RV_FULL_SWEEP=1 runs every snap, type, frame and mesh
+// side. It does not hold yet, and the test is run by hand (--gtest_also_run_disabled_tests): the piles 1.01–2 snaps
+// inside a finite-element plate's sides are refused («Сетка плиты 1 вокруг свай вырождена…»: the pile's node
+// makes a sliver with the side's two nodes, which the plate's equations cannot take), and a rigid plate's largest
+// settlement steps by 2.4 % at the snap (mesh 3 m: 130 nodes on the side, 110 inside), where a pile put on a side
+// becomes a vertex of it and one left inside does not. Grading the side down to the pile (its foot and points at
+// 2, 4, 8 … times its distance) made every run valid and the rigid step 0.6 %, but the contour mesher sizes its
+// inner nodes by the outline's sides weighted by their distance in metres, not relative to the sides' lengths: it
+// meshed some graded outlines far too coarsely (the mean 4 % low) and ran away on others.
+TEST(LoadNearEdges, DISABLED_PilesJustInsideAPlatesSideCalculateAndMoveContinuouslyAcrossTheSnap) {
+  const TFrame frames[] = {Frames[0], Frames[5]};
+  const bool isFull = std::getenv("RV_FULL_SWEEP") != nullptr;
+  int32_t series = 0;
+  for (const double snap : {0.0005, 0.001, 0.005})
+    for (const TPlateType type : {ptFiniteElement, ptRigid})
+      for (const TFrame& frame : frames)
+        for (const double side : {1.0, 1.5, 2.0, 3.0}) {
+          const int32_t k = series++;
+          // By default five series: each snap, type and frame, the coarse meshes where the steps were.
+          if (!isFull && !std::set<int32_t>{7, 15, 18, 21, 42}.count(k)) continue;
+          const std::string name = std::string(nameOf(type)) + ", snap " + std::to_string(snap * 1e3) + " mm, mesh side " +
+                                   std::to_string(side) + " m, " + frame.Name;
+          // A series stops at its first refusal; the next one goes on.
+          [&] {
+            const auto run = [&](double Factor, double Side) {
+              TSnapModel m = nearModel(TNear::PileSides, Factor * snap);
+              m.Snap = snap;
+              return std::make_unique<TSnapRun>(m, type, frame.Transform, Side, true);
+            };
+            for (const double factor : {1.01, 1.05, 1.5, 2.0, 5.0})
+              for (const double sense : {1.0, -1.0}) {
+                SCOPED_TRACE(name + ", " + std::to_string(sense * factor) + " × the snap");
+                const auto r = run(sense * factor, side);
+                ASSERT_EQ(r->Failure, "");
+                expectCarried(*r, carriedLoadOf(TNear::PileSides, sense * factor * snap, snap), frame, 30);
+              }
+            SCOPED_TRACE(name + ", across the snap");
+            const auto on = run(0.9994, side), in = run(1.0006, side);
+            ASSERT_EQ(on->Failure, "");
+            ASSERT_EQ(in->Failure, "");
+            const auto summaryOn = on->Results->GetResultsManager()->GetPlateSummary(0);
+            const auto summaryIn = in->Results->GetResultsManager()->GetPlateSummary(0);
+            const double valuesOn[2] = {summaryOn->GetSpMax(), summaryOn->GetSpAvg()};
+            const double valuesIn[2] = {summaryIn->GetSpMax(), summaryIn->GetSpAvg()};
+            if (std::fabs(valuesIn[0] / valuesOn[0] - 1) <= 0.01 && std::fabs(valuesIn[1] / valuesOn[1] - 1) <= 0.01)
+              return;
+            const auto fine = run(1.0006, side / 2);
+            ASSERT_EQ(fine->Failure, "");
+            const auto summaryFine = fine->Results->GetResultsManager()->GetPlateSummary(0);
+            const double valuesFine[2] = {summaryFine->GetSpMax(), summaryFine->GetSpAvg()};
+            for (size_t v = 0; v < 2; ++v)
+              EXPECT_LE(std::fabs(valuesIn[v] - valuesFine[v]), std::fabs(valuesOn[v] - valuesFine[v]))
+                  << (v == 0 ? "largest" : "mean") << ": on the side " << valuesOn[v] << ", inside " << valuesIn[v]
+                  << ", finer mesh " << valuesFine[v];
+          }();
+        }
 }
 
 // Every series, run by hand (--gtest_also_run_disabled_tests; SWEEP_SHARD=i/n runs every n-th series from the
