@@ -176,11 +176,15 @@ bool CastRay(TMyVector& Ray, const TMyVectorList& List, double& Dist, double& Si
   for (int32_t j = 0; j < List.Count(); ++j) {
     if (j == skipStart || j == skipEnd) continue;
     const TMyVector& side = List[j];
-    // The ends as the hit test takes them, a billionth of the side beyond each, relative to the start.
+    // The ends as the hit test takes them, the on-segment tolerance beyond each, relative to the start.
     const double ux = side.EndPoint().X - side.StartPoint().X, uy = side.EndPoint().Y - side.StartPoint().Y;
-    const double ax = side.StartPoint().X - p.X - 1e-9 * ux, ay = side.StartPoint().Y - p.Y - 1e-9 * uy;
-    const double bx = side.EndPoint().X - p.X + 1e-9 * ux, by = side.EndPoint().Y - p.Y + 1e-9 * uy;
-    const double cross = ax * by - ay * bx, length = std::hypot(ux, uy);
+    const double length = std::hypot(ux, uy);
+    const double scale = std::fmax(std::fmax(std::fabs(side.StartPoint().X), std::fabs(side.StartPoint().Y)),
+                                   std::fmax(std::fabs(side.EndPoint().X), std::fabs(side.EndPoint().Y)));
+    const double beyond = length > 0 ? GeoTolerance(length, scale) / length : 0;
+    const double ax = side.StartPoint().X - p.X - beyond * ux, ay = side.StartPoint().Y - p.Y - beyond * uy;
+    const double bx = side.EndPoint().X - p.X + beyond * ux, by = side.EndPoint().Y - p.Y + beyond * uy;
+    const double cross = ax * by - ay * bx;
     if (!std::isfinite(cross) || !std::isfinite(length)) continue;  // a NaN side meets no ray
     // The start on the side's line or at one of its ends: no sound window.
     const double near = 1e-6 * length;
