@@ -46,10 +46,12 @@ double GeoTolerance(double Size, double Scale) {
 
 double SamePointTolerance(double Scale) { return GeoTolerance(0, Scale); }
 
-bool IsSamePoint(const TLPoint& A, const TLPoint& B, double Scale) {
+bool IsSamePoint(const TLPoint& A, const TLPoint& B, double Scale) { return IsSamePlace(A, B, 0, Scale); }
+
+bool IsSamePlace(const TLPoint& A, const TLPoint& B, double Size, double Scale) {
   if (!isFinite(A) || !isFinite(B)) return false;
   const double scale = std::fmax(std::fabs(Scale), std::fmax(magnitude(A), magnitude(B)));
-  return std::hypot(B.X - A.X, B.Y - A.Y) <= SamePointTolerance(scale);
+  return std::hypot(B.X - A.X, B.Y - A.Y) <= GeoTolerance(Size, scale);
 }
 
 double GeoScaleOf(const std::vector<TLPoint>& Points) {

@@ -34,6 +34,9 @@ double SamePointTolerance(double Scale);
 // A and B are one point within SamePointTolerance of their own magnitude (raised to Scale); never for NaN. The one
 // same-point test of the stages that merge computed points or match a point to a node.
 bool IsSamePoint(const TLPoint& A, const TLPoint& B, double Scale = 0);
+// A and B are one place among objects of size Size (a triangle about them, a set of points): within
+// GeoTolerance(Size) at their own magnitude (raised to Scale); never for NaN. IsSamePoint is this for no size.
+bool IsSamePlace(const TLPoint& A, const TLPoint& B, double Size, double Scale = 0);
 
 // The largest magnitude of the coordinates of Points (0 for none); NaN coordinates are skipped.
 double GeoScaleOf(const std::vector<TLPoint>& Points);

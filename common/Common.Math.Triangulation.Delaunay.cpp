@@ -532,8 +532,9 @@ std::vector<TTriIndices> TDelaunayBuilder::RunGrid() {
   return std::move(FTris);
 }
 
-// Whether the triangles leave out a point of P that has no point of theirs within the rounding of the set; no
-// triangle at all (points on one line) misses nothing.
+// Whether the triangles leave out a point of P that is not one place with a point of theirs among objects of the
+// set's extent (the search, as the plain one, may pass over a point that near another); no triangle at all (points
+// on one line) misses nothing.
 bool missesAPoint(const std::vector<TTriIndices>& Tris, const std::vector<TPoint2D>& P) {
   if (Tris.empty()) return false;
   std::vector<bool> isUsed(P.size(), false);
@@ -547,15 +548,18 @@ bool missesAPoint(const std::vector<TTriIndices>& Tris, const std::vector<TPoint
     largest = std::max({largest, std::fabs(P[i].X), std::fabs(P[i].Y)});
     if (isUsed[i]) byX.push_back(int32_t(i));
   }
-  const double tolerance = GeoTolerance(std::max(xMax - xMin, yMax - yMin), largest);
+  const double extent = std::max(xMax - xMin, yMax - yMin);
+  // The window by X holds every point that the rule can call the same place.
+  const double window = GeoTolerance(extent, largest);
   std::sort(byX.begin(), byX.end(), [&](int32_t a, int32_t b) { return P[size_t(a)].X < P[size_t(b)].X; });
+  const auto point = [&](size_t i) { return TLPoint::Make(P[i].X, P[i].Y); };
   for (size_t q = 0; q < P.size(); ++q) {
     if (isUsed[q]) continue;
-    auto it = std::lower_bound(byX.begin(), byX.end(), P[q].X - tolerance,
+    auto it = std::lower_bound(byX.begin(), byX.end(), P[q].X - window,
                                [&](int32_t i, double x) { return P[size_t(i)].X < x; });
     bool isBeside = false;
-    for (; it != byX.end() && P[size_t(*it)].X <= P[q].X + tolerance && !isBeside; ++it)
-      isBeside = std::fabs(P[size_t(*it)].Y - P[q].Y) <= tolerance;
+    for (; it != byX.end() && P[size_t(*it)].X <= P[q].X + window && !isBeside; ++it)
+      isBeside = IsSamePlace(point(size_t(*it)), point(q), extent, largest);
     if (!isBeside) return true;
   }
   return false;

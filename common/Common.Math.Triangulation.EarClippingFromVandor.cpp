@@ -25,8 +25,6 @@ constexpr double kKeptAreaShare = 0.5;
 constexpr double kNearEdge = 0.1;
 // Area coordinates down to minus this still count as inside the triangle (a point on a side by rounding).
 constexpr double kInsideTolerance = 1e-9;
-// A special vertex this close to a node (relative to the triangle's size) stands on it.
-constexpr double kSamePointShare = 1e-9;
 // The boxes through which a special vertex finds its triangle are widened by this share of their size: a
 // vertex off a triangle by its area coordinates' tolerance lies well inside.
 constexpr double kLookUpMargin = 1e-6;
@@ -224,7 +222,10 @@ bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
     const int32_t closest = int32_t(std::min_element(dist2, dist2 + 3) - dist2);
     const int32_t near = corners[size_t(closest)];
     const bool isFree = near >= boundaryCount && !isTaken[size_t(near)];
-    if (std::sqrt(dist2[closest]) <= kSamePointShare * size ||
+    // On the corner: one place with it among objects of the triangle's size, as its area coordinates put a
+    // vertex on a side.
+    const TMeshCoord& nearest = MeshCoordsXY[size_t(near)];
+    if (IsSamePlace(TLPoint::Make(vertex.X, vertex.Y), TLPoint::Make(nearest.X, nearest.Y), size) ||
         (isFree && std::sqrt(dist2[closest]) <= 2 * TieSnap())) {
       if (isFree) {
         bool isClosed = false;

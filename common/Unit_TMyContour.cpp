@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "Common.Geometry.GridIndex.h"
+#include "Common.Geometry.Predicates.h"
 #include "Unit_CommonExceptions.h"
 #include "Unit_TMyContourFront.h"
 
@@ -91,12 +92,20 @@ bool RaySegmentIntersection(int32_t Mode, const TMyContourPoint& P1, const TMyCo
   if (d == 0) return false;
   const double ua = ((P4.X - P3.X) * (P1.Y - P3.Y) - (P4.Y - P3.Y) * (P1.X - P3.X)) / d;
   const double ub = ((P2.X - P1.X) * (P1.Y - P3.Y) - (P2.Y - P1.Y) * (P1.X - P3.X)) / d;
-  // Mode 1 takes a segment's ends with a share of its length to spare: a ray cast through a vertex of a ring
-  // (the way back along a bisector meets the vertex it started from) has its parameter on both sides at the
-  // vertex a rounding off 0 and 1, and where the rounding put both outside, the ray slipped between the two
-  // sides and met a side far beyond; which of the two happened followed the coordinates' rounding.
-  constexpr double kEndShare = 1e-9;
-  const bool hit = Mode == 1 ? (ua >= 0 && ub >= -kEndShare && ub <= 1 + kEndShare) : (ua > 0 && ub > 0 && ub < 1);
+  // Mode 1 takes a segment's ends by the shared on-segment rule, applied to the place where the ray's line meets
+  // the segment's line, taken along the segment: a ray cast through a vertex of a ring (the way back along a
+  // bisector meets the vertex it started from) has its parameter on both sides at the vertex a rounding off 0
+  // and 1, and where the rounding put both outside, the ray slipped between the two sides and met a side far
+  // beyond; which of the two happened followed the coordinates' rounding.
+  // Between the ends it is on the segment, and a segment's length beyond them it is not: only the places near
+  // an end ask the rule.
+  const auto isOnSegment = [&] {
+    if (ub >= 0 && ub <= 1) return true;
+    if (!(ub > -1 && ub < 2)) return false;
+    const TLPoint a = TLPoint::Make(P3.X, P3.Y), b = TLPoint::Make(P4.X, P4.Y);
+    return IsPointOnSegment(TLPoint::Make(P3.X + ub * (P4.X - P3.X), P3.Y + ub * (P4.Y - P3.Y)), a, b);
+  };
+  const bool hit = Mode == 1 ? (ua >= 0 && isOnSegment()) : (ua > 0 && ub > 0 && ub < 1);
   if (!hit) return false;
   X = P1.X + ua * (P2.X - P1.X);
   Y = P1.Y + ua * (P2.Y - P1.Y);
@@ -167,11 +176,15 @@ bool CastRay(TMyVector& Ray, const TMyVectorList& List, double& Dist, double& Si
   for (int32_t j = 0; j < List.Count(); ++j) {
     if (j == skipStart || j == skipEnd) continue;
     const TMyVector& side = List[j];
-    // The ends as the hit test takes them, a billionth of the side beyond each, relative to the start.
+    // The ends as the hit test takes them, the on-segment tolerance beyond each, relative to the start.
     const double ux = side.EndPoint().X - side.StartPoint().X, uy = side.EndPoint().Y - side.StartPoint().Y;
-    const double ax = side.StartPoint().X - p.X - 1e-9 * ux, ay = side.StartPoint().Y - p.Y - 1e-9 * uy;
-    const double bx = side.EndPoint().X - p.X + 1e-9 * ux, by = side.EndPoint().Y - p.Y + 1e-9 * uy;
-    const double cross = ax * by - ay * bx, length = std::hypot(ux, uy);
+    const double length = std::hypot(ux, uy);
+    const double scale = std::fmax(std::fmax(std::fabs(side.StartPoint().X), std::fabs(side.StartPoint().Y)),
+                                   std::fmax(std::fabs(side.EndPoint().X), std::fabs(side.EndPoint().Y)));
+    const double beyond = length > 0 ? GeoTolerance(length, scale) / length : 0;
+    const double ax = side.StartPoint().X - p.X - beyond * ux, ay = side.StartPoint().Y - p.Y - beyond * uy;
+    const double bx = side.EndPoint().X - p.X + beyond * ux, by = side.EndPoint().Y - p.Y + beyond * uy;
+    const double cross = ax * by - ay * bx;
     if (!std::isfinite(cross) || !std::isfinite(length)) continue;  // a NaN side meets no ray
     // The start on the side's line or at one of its ends: no sound window.
     const double near = 1e-6 * length;

@@ -111,8 +111,8 @@ class TMyContour {
 bool CastRay(TMyVector& Ray, const TMyVectorList& List, double& Dist, double& Size);
 
 // Intersection of the ray P1->P2 with the segment P3-P4. Mode 1 counts the ray's start and the segment's ends
-// (within a billionth of the segment beyond them, so that a ray through a vertex of a ring meets it however the
-// coordinates are rounded); any other mode counts only inner points of both.
+// (where the lines meet a little beyond an end but on the segment by IsPointOnSegment, so that a ray through a
+// vertex of a ring meets it however the coordinates are rounded); any other mode counts only inner points of both.
 bool RaySegmentIntersection(int32_t Mode, const TMyContourPoint& P1, const TMyContourPoint& P2,
                             const TMyContourPoint& P3, const TMyContourPoint& P4, double& X, double& Y);
 

@@ -36,12 +36,15 @@ bool modelSide(const IPtr<IModel>& Model, const IPtr<IBoundaryConditionLine>& Li
   return true;
 }
 
-// P within Eps of the segment A-B, computed from A.
-bool isOnSegment(const TLPoint& P, const TLPoint& A, const TLPoint& B, double Eps) {
-  return common::segmentDistance(0, 0, B.X - A.X, B.Y - A.Y, P.X - A.X, P.Y - A.Y) <= Eps;
+// P on the segment A-B by the shared rule, or within the overlay's Snap of it.
+bool isOnSegment(const TLPoint& P, const TLPoint& A, const TLPoint& B, double Snap) {
+  return IsPointOnSegment(P, A, B) || SegmentDistance(P, A, B) <= Snap;
 }
 
-bool isNear(const TLPoint& P, const TLPoint& Q, double Eps) { return std::hypot(P.X - Q.X, P.Y - Q.Y) <= Eps; }
+// P the same point as Q, or within the overlay's Snap of it.
+bool isNear(const TLPoint& P, const TLPoint& Q, double Snap) {
+  return IsSamePoint(P, Q) || std::hypot(P.X - Q.X, P.Y - Q.Y) <= Snap;
+}
 
 // Why the line cannot be applied, for the user.
 [[noreturn]] void throwLineFault(const IPtr<IModel>& Model, const IPtr<IBoundaryConditionLine>& Line,
@@ -85,7 +88,7 @@ std::vector<int32_t> TSolverBoundaryConditions::FindSideNodes(const IPtr<IModel>
   TLPoint a, b;
   if (!Mesh || !modelSide(Model, Line, a, b)) return nodes;
   // The overlay may merge points closer than its tolerance; a node that far from the side still lies on it.
-  const double eps = std::max(FSettings->GetCalc()->GetCrossPolygonsEps(), 1e-9);
+  const double eps = FSettings->GetCalc()->GetCrossPolygonsEps();
   auto nodesOf = [&](const IPtr<IResultsMeshSide>& Side) {
     for (int32_t k = 0; k < Side->GetNodeCount(); ++k)
       if (std::find(nodes.begin(), nodes.end(), Side->GetNodeIndex(k)) == nodes.end())

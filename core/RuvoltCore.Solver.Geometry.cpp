@@ -248,12 +248,9 @@ std::vector<std::vector<TLPoint>> meshOutlinesOf(const std::vector<std::vector<T
       }
       if (twiceArea != 0 && !box.HasNaN()) outlines.push_back({&outline, twiceArea > 0 ? 1.0 : -1.0, box});
     }
-  const auto isNearBox = [](const TGridBox& Box, const TLPoint& P, double Margin) {
-    return P.X >= Box.XMin - Margin && P.X <= Box.XMax + Margin && P.Y >= Box.YMin - Margin && P.Y <= Box.YMax + Margin;
-  };
   const auto isOnOrInPlate = [&](const TLPoint& P) {
     for (const TPlateRing& outline : outlines)
-      if (isNearBox(outline.Box, P, 0) && PlaceOfPoint(*outline.Ring, P) != ppOutside) return true;
+      if (outline.Box.Meets(TGridBox::OfPoint(P.X, P.Y)) && PlaceOfPoint(*outline.Ring, P) != ppOutside) return true;
     return false;
   };
   // The nearest point of the plates' outlines to P within Margin (false: none), with its ring and side, and
@@ -268,7 +265,7 @@ std::vector<std::vector<TLPoint>> meshOutlinesOf(const std::vector<std::vector<T
   const auto footOf = [&](const TLPoint& P, double Margin, TFoot& Foot) {
     Foot = TFoot{};
     for (const TPlateRing& outline : outlines) {
-      if (!isNearBox(outline.Box, P, Margin)) continue;
+      if (!outline.Box.Widened(Margin).Meets(TGridBox::OfPoint(P.X, P.Y))) continue;
       const std::vector<TLPoint>& ring = *outline.Ring;
       for (size_t k = 0; k < ring.size(); ++k) {
         const TLPoint &a = ring[k], &b = ring[(k + 1) % ring.size()];

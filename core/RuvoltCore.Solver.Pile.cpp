@@ -147,15 +147,8 @@ void TSolverPile::FillPileLayersByBorehole(const IPtr<IPile>& Pile, const IPtr<I
   const double head = JetField->GetZTop();
   const double toe = head - JetField->GetLength();
   const std::vector<TPileSegment> segments = GetColumnSegments(Borehole, head, toe);
-  // A pile of the results keeps its layers as records; another pile takes them into its list.
-  TPile* const own = dynamic_cast<TPile*>(Pile.get());
-  const IPtr<IPileLayerList> layers = own ? nullptr : Pile->GetLayerList();
-  if (own) {
-    own->ClearLayers();
-    own->ReserveLayers(segments.size());
-  } else {
-    layers->Clear();
-  }
+  std::vector<TPileLayerValues> layers;
+  layers.reserve(segments.size());
   const TBoreholeLayerReader soilLayers(Borehole);
   const IPtr<ISoilList> soils = FModel->GetGeology()->GetSoils();
   for (const auto& [layerIndex, length] : segments) {
@@ -165,11 +158,9 @@ void TSolverPile::FillPileLayersByBorehole(const IPtr<IPile>& Pile, const IPtr<I
     if (soilIndex < 0 || soilIndex >= JetField->GetJetSoilCount())
       throw ECEInvalidValue("TSolverPile.FillPileLayersByBorehole: JetSoil");
     const IPtr<IJetSoil> jetSoil = JetField->GetJetSoil(soilIndex);
-    if (own)
-      own->AddLayer({jetSoil->GetDiameter(), jetSoil->GetDefMod(), length});
-    else
-      layers->AddNew(jetSoil->GetDiameter(), jetSoil->GetDefMod(), length);
+    layers.push_back({jetSoil->GetDiameter(), jetSoil->GetDefMod(), length});
   }
+  SetPileLayersOf(Pile, layers);
 }
 
 std::vector<TPileSegment> TSolverPile::GetColumnSegments(const IPtr<IBorehole>& Borehole, double Head, double Toe) {
@@ -204,15 +195,9 @@ TPileStiffnessData TSolverPile::GetStiffnessData(const IPtr<IPile>& Pile) {
   d.L = Pile->GetLength();
   // A column without length has no stiffness: the formulas would divide 0 by 0.
   if (!(d.L > 0) || isZero(d.L)) throw ECEInvalidValue("TSolverPile.CalcK: Pile.Length");
-  if (TPile* const own = dynamic_cast<TPile*>(Pile.get())) {
-    const TPileLayerValues top = own->GetLayerValues(0);
-    d.D = top.Diameter;
-    d.E = top.DefMod;
-  } else {
-    const IPtr<IPileLayer> top = Pile->GetLayer(0);
-    d.D = top->GetDiameter();
-    d.E = top->GetDefMod();
-  }
+  const TPileLayerValues top = PileLayerValuesOf(Pile, 0);
+  d.D = top.Diameter;
+  d.E = top.DefMod;
   const IPtr<IBoreholeCalculator> borehole = Supports<IBoreholeCalculator>(Pile->GetBorehole());
   if (!borehole) throw ECEInvalidValue("TSolverPile.CalcK: Pile.Borehole");
   const double h0 = TopZOf(*borehole) - PileHeadOf(Pile).Z;

@@ -19,10 +19,6 @@ constexpr double cContactBand = 1e-9;
 
 using common::TLPoint;
 
-double cross(const TLPoint& O, const TLPoint& A, const TLPoint& B) {
-  return (A.X - O.X) * (B.Y - O.Y) - (A.Y - O.Y) * (B.X - O.X);
-}
-
 }  // namespace
 
 TContactSet::TStep TContactSet::Update(const std::vector<double>& Settlements) {
@@ -63,23 +59,14 @@ void CheckLoadCanBeCarriedInContact(const std::array<double, 3>& Load, double Xc
   // Relative to the centroid, where the resultant lies at (My / Fz, −Mx / Fz).
   std::vector<common::TPoint2D> points;
   points.reserve(Nodes.size());
-  double size = 0;
-  for (const TLPoint& p : Nodes) {
-    points.push_back(common::TPoint2D::Make(p.X - Xc, p.Y - Yc));
-    size = std::max({size, std::fabs(p.X - Xc), std::fabs(p.Y - Yc)});
-  }
+  for (const TLPoint& p : Nodes) points.push_back(common::TPoint2D::Make(p.X - Xc, p.Y - Yc));
   const TLPoint at = TLPoint::Make(Load[2] / fz, -Load[1] / fz);
+  const double scale = common::GeoScaleOf(Nodes);
   std::vector<TLPoint> hull;
-  for (const int32_t i : common::ConvexHullCorners(points, common::GeoScaleOf(Nodes)))
+  for (const int32_t i : common::ConvexHullCorners(points, scale))
     hull.push_back(TLPoint::Make(points[size_t(i)].X, points[size_t(i)].Y));
-  bool isInside = hull.size() >= 3;
-  for (size_t i = 0; i < hull.size() && isInside; ++i) {
-    const TLPoint& a = hull[i];
-    const TLPoint& b = hull[(i + 1) % hull.size()];
-    const double side = std::hypot(b.X - a.X, b.Y - a.Y);
-    isInside = cross(a, b, at) > cContactBand * side * size;
-  }
-  if (isInside) return;
+  // Strictly inside the nodes' hull: on its boundary the plate cannot hold the load either.
+  if (common::PlaceOfPoint(hull, at, scale) == common::ppInside) return;
   throw ECalcBalance(
       fmt::format("Равнодействующая нагрузки {} ({:.1f} кН) приложена вне плиты, в точке ({:.2f}; {:.2f}) м: "
                   "плита, опертая на грунт, который не воспринимает растяжения, не может её уравновесить. "

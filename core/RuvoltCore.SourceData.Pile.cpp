@@ -102,6 +102,24 @@ TPileHead PileHeadOf(const IPtr<IPile>& Pile) {
   return {position->GetX(), position->GetY(), position->GetZ()};
 }
 
+TPileLayerValues PileLayerValuesOf(const IPtr<IPile>& Pile, int32_t Index) {
+  if (TPile* const own = dynamic_cast<TPile*>(Pile.get())) return own->GetLayerValues(Index);
+  const IPtr<IPileLayer> layer = Pile->GetLayer(Index);
+  return {layer->GetDiameter(), layer->GetDefMod(), layer->GetLength()};
+}
+
+void SetPileLayersOf(const IPtr<IPile>& Pile, const std::vector<TPileLayerValues>& Layers) {
+  if (TPile* const own = dynamic_cast<TPile*>(Pile.get())) {
+    own->ClearLayers();
+    own->ReserveLayers(Layers.size());
+    for (const TPileLayerValues& layer : Layers) own->AddLayer(layer);
+    return;
+  }
+  const IPtr<IPileLayerList> list = Pile->GetLayerList();
+  list->Clear();
+  for (const TPileLayerValues& layer : Layers) list->AddNew(layer.Diameter, layer.DefMod, layer.Length);
+}
+
 IPtr<IPileLayerList> TPile::GetLayerList() {
   if (IsOfRecords()) {
     std::lock_guard lock(listMaking());

@@ -114,5 +114,11 @@ class TPile : public TCoreModelObject, public virtual IPile {
 // The head of any pile, without making the position object of a pile that keeps it as a record; NaN for a
 // pile without a position.
 TPileHead PileHeadOf(const IPtr<IPile>& Pile);
+// The values of layer Index of any pile, without making the layer list of a pile that keeps its layers as records;
+// an index out of range raises EArgumentOutOfRangeException.
+TPileLayerValues PileLayerValuesOf(const IPtr<IPile>& Pile, int32_t Index);
+// Replaces the layers of any pile by Layers, in their order, without making the layer list of a pile that keeps
+// its layers as records.
+void SetPileLayersOf(const IPtr<IPile>& Pile, const std::vector<TPileLayerValues>& Layers);
 
 }  // namespace core

@@ -4,6 +4,7 @@
 // vertices.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <random>
 #include <string>
@@ -58,6 +59,29 @@ TEST(GeometryPredicates, PointOnASlantedSideIsOnItAnywhere) {
       ASSERT_FALSE(IsPointOnSegment(TLPoint::Make(p.X + nx, p.Y + ny), a, b)) << "case " << k;
       ASSERT_FALSE(IsPointOnSegment(TLPoint::Make(b.X + (b.X - a.X) / length * 1e-3, b.Y + (b.Y - a.Y) / length * 1e-3), a, b));
     }
+}
+
+// Two places are one up to a billionth of the size of the objects about them plus the rounding of their
+// coordinates, and apart from 1.01 times that, at the origin and at the site; no size is the same-point rule.
+TEST(GeometryPredicates, SamePlaceHoldsUpToTheToleranceOfItsSize) {
+  for (const TLPoint& a : Offsets)
+    for (const double size : {0.0, 0.857, 30.0})
+      for (const double share : {0.5, 0.99, 1.01, 1.5, 2.0, 5.0}) {
+        const long double scale = std::fmax(std::fabs(a.X), std::fabs(a.Y));
+        const long double tolerance = 1e-9L * size + 64 * (long double)DBL_EPSILON * scale;
+        if (tolerance == 0) continue;  // only the point itself, at the origin
+        const long double d = share * tolerance;
+        const TLPoint b = TLPoint::Make(double(a.X + d * std::cos(0.3L)), double(a.Y + d * std::sin(0.3L)));
+        const std::string name = std::to_string(share) + " of the tolerance of size " + std::to_string(size) +
+                                 " at " + std::to_string(a.X);
+        EXPECT_EQ(IsSamePlace(a, b, size), share < 1) << name;
+        EXPECT_EQ(IsSamePlace(b, a, size), share < 1) << name;
+        if (size == 0) {
+          EXPECT_EQ(IsSamePoint(a, b), share < 1) << name;
+        }
+      }
+  const TLPoint nan = TLPoint::Make(std::nan(""), 0);
+  EXPECT_FALSE(IsSamePlace(nan, nan, 1));
 }
 
 TEST(GeometryPredicates, PlaceOfPointKnowsTheBoundaryOfIrregularRings) {

@@ -509,6 +509,61 @@ TEST(Delaunay, GridTurnedAtTheSiteKeepsEveryPointAndMendsItsFlatTriangles) {
 // Pile grids at the origin and at site coordinates, axis-aligned and turned, raw and rounded to millimetres:
 // every point used, 2n - 2 - h triangles, the hull's area, and no point inside a circumcircle beyond 1e-9 of
 // its radius, all worked out in extended precision relative to the set's first point.
+// Columns written beside columns of a turned grid taken relative to its first column, along a direction near
+// the diagonal of the frame: from a few roundings off (the search may pass over them, as the plain search does)
+// through 0.99 .. 5 times the distance at which two places of a set of this extent are one (a billionth of the
+// extent and the rounding). Beyond it a point is a point of its own and a corner of the mesh, however the grid is
+// turned or placed, and the triangles cover the grid's 28 × 16 m.
+TEST(Delaunay, PointBesideAPointBeyondItsToleranceIsACorner) {
+  for (const double degrees : {0.0, 30.0, 45.0, 163.0})
+    for (const bool isSite : {false, true}) {
+      const long double a = degrees * std::numbers::pi_v<long double> / 180, c = std::cos(a), s = std::sin(a);
+      const long double cx = isSite ? 512615 : 0, cy = isSite ? 6012709 : 0;
+      TPoints local;
+      for (int j = 0; j < 9; ++j)
+        for (int i = 0; i < 15; ++i) {
+          const long double x = 2.0L * i - 14, y = 2.0L * j - 8;
+          local.push_back({double(cx + c * x - s * y), double(cy + s * x + c * y)});
+        }
+      const TPoint2D first = local[0];
+      for (TPoint2D& p : local) p = p - first;
+      double largest = 0, xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+      for (const TPoint2D& p : local) {
+        largest = std::max({largest, std::fabs(p.X), std::fabs(p.Y)});
+        xMin = std::min(xMin, p.X), xMax = std::max(xMax, p.X), yMin = std::min(yMin, p.Y), yMax = std::max(yMax, p.Y);
+      }
+      const double rounding = 64 * DBL_EPSILON * largest;
+      const double tolerance = 1e-9 * std::max(xMax - xMin, yMax - yMin) + rounding;
+      size_t column = 16;
+      for (const double distance : {1.01 * rounding, 2 * rounding, 5 * rounding, 0.99 * tolerance, 1.01 * tolerance,
+                                    1.5 * tolerance, 2 * tolerance, 5 * tolerance}) {
+        local.push_back({local[column].X + distance * std::cos(0.8), local[column].Y + distance * std::sin(0.8)});
+        column += 7;
+      }
+      const std::string name = std::to_string(degrees) + (isSite ? "° at the site" : "° at the origin");
+      std::vector<TTriangle> triangles;
+      ASSERT_NO_THROW(triangles = delaunay(shared(local))) << name;
+      std::vector<bool> used(local.size(), false);
+      for (const TTriangle& t : triangles) used[size_t(t.Point1ID)] = used[size_t(t.Point2ID)] = used[size_t(t.Point3ID)] = true;
+      for (size_t q = 0; q < local.size(); ++q) {
+        long double nearest = INFINITY;
+        for (size_t i = 0; i < local.size(); ++i) {
+          if (i == q) continue;
+          nearest = std::min(nearest, std::hypot((long double)local[i].X - local[q].X, (long double)local[i].Y - local[q].Y));
+        }
+        if (nearest > 1.001L * tolerance) {
+          EXPECT_TRUE(used[q]) << name << ": point " << q << ", " << double(nearest / tolerance) << " tolerances off";
+        }
+      }
+      long double area = 0;
+      for (const TTriangle& t : triangles) {
+        const TPoint2D p = t.GetPoint1(), q = t.GetPoint2(), r = t.GetPoint3();
+        area += ((long double)(q.X - p.X) * (r.Y - p.Y) - (long double)(q.Y - p.Y) * (r.X - p.X)) / 2;
+      }
+      EXPECT_NEAR(double(area), 448, 1e-6) << name;
+    }
+}
+
 TEST(Delaunay, PileGridsAtSiteCoordinatesAreDelaunay) {
   const auto pileGrid = [](int NX, int NY, double Step, double Angle, double X0, double Y0, bool IsRounded) {
     TPoints p;
@@ -991,6 +1046,36 @@ TEST(MyContour, RayCastStopsAfterOneFullTurn) {
   EXPECT_NEAR(dist, std::sqrt(2.0), 5e-3);
 }
 
+// A ray aimed a little beyond either end of a side turned 30°, at the origin and at the site: it meets the side
+// within the distance at which two places on a side of this length are one (a billionth of the length, and the
+// rounding of the coordinates), so that a ray through a vertex meets one of its sides however it is rounded, and
+// misses it beyond; the open mode takes no end at all.
+TEST(MyContour, RayMeetsASideUpToItsToleranceBeyondTheEnds) {
+  const long double turn = std::numbers::pi_v<long double> / 6;
+  for (const TPoint2D origin : {TPoint2D{0, 0}, TPoint2D{512615, 6012709}}) {
+    const TMyContourPoint a = MakeContourPoint(origin.X + 0.25, origin.Y + 0.5);
+    const TMyContourPoint b = MakeContourPoint(double(a.X + 1.3L * std::cos(turn)), double(a.Y + 1.3L * std::sin(turn)));
+    const long double ux = (long double)b.X - a.X, uy = (long double)b.Y - a.Y, length = std::hypot(ux, uy);
+    const double scale = std::max({std::fabs(a.X), std::fabs(a.Y), std::fabs(b.X), std::fabs(b.Y)});
+    const long double tolerance = (1e-9L * length + 64 * (long double)DBL_EPSILON * scale) / length;
+    for (const double share : {0.5, 0.99, 1.01, 1.5, 2.0, 5.0})
+      for (const bool isPastEnd : {false, true}) {
+        const long double t = isPastEnd ? 1 + share * tolerance : -share * tolerance;
+        const long double x = a.X + t * ux, y = a.Y + t * uy;  // aimed at, and the ray from 2 m off the side
+        const TMyContourPoint to = MakeContourPoint(double(x), double(y));
+        const TMyContourPoint from = MakeContourPoint(double(x + 2 * uy / length), double(y - 2 * ux / length));
+        const std::string name = std::to_string(share) + (isPastEnd ? " past the end" : " before the start") +
+                                 (origin.X == 0 ? " at the origin" : " at the site");
+        double hx, hy;
+        EXPECT_EQ(RaySegmentIntersection(1, from, to, a, b, hx, hy), share < 1) << name;
+        if (share < 1) {
+          EXPECT_LT(std::hypot(hx - (long double)to.X, hy - (long double)to.Y), 2 * tolerance * length) << name;
+        }
+        EXPECT_FALSE(RaySegmentIntersection(0, from, to, a, b, hx, hy)) << name;
+      }
+  }
+}
+
 // The ray cast as it was: every side on every turn, the first side on equal distances.
 static bool castRayPlain(TMyVector& Ray, const TMyVectorList& List, double& Dist, double& Size) {
   Dist = std::numeric_limits<double>::infinity();
@@ -1470,6 +1555,32 @@ TEST_F(TSpecialVertexFixture, VertexOnABoundaryCornerTakesThatNode) {
   EXPECT_TRUE((*triangles[0].Points)[size_t(ids[0])].IsEqual(TPoint2D{6, 6}));
   EXPECT_LT(ids[0], int32_t(FSides.ModifiedPoints().size()));
   EXPECT_TRUE((*triangles[0].Points)[size_t(ids[1])].IsEqual(TPoint2D{2.5, 0}));
+}
+
+// A vertex a little inside the square off its corner, from half to a thousand times the distance at which two
+// places of a triangle there are one (a billionth of its size, and the rounding): within it the vertex takes the
+// corner's node, beyond it a node of its own at the vertex; either way a sound mesh of the square.
+TEST_F(TSpecialVertexFixture, VertexNearACornerTakesItWithinTheToleranceAndANodeOfItsOwnBeyond) {
+  const double size = 6.0 / 7;  // the longest side of a triangle at the corner: a seventh of the square's side
+  const double tolerance = 1e-9 * size + 64 * DBL_EPSILON * 6;
+  for (const double share : {0.5, 0.99, 1.01, 1.5, 2.0, 5.0, 1e3}) {
+    const std::string name = std::to_string(share) + " of the tolerance off the corner";
+    const double d = share * tolerance;
+    const TPoint2D vertex{6 - d * std::cos(0.7), 6 - d * std::sin(0.7)};
+    std::vector<int32_t> ids;
+    const std::vector<TTriangle> triangles = MeshWith({vertex}, ids);
+    expectSoundMesh(triangles, 36, name);
+    ASSERT_EQ(ids.size(), 1u) << name;
+    const TPoint2D node = (*triangles[0].Points)[size_t(ids[0])];
+    const bool isCorner = node.X == 6 && node.Y == 6;
+    if (share < 1) {
+      EXPECT_TRUE(isCorner) << name;
+    } else {
+      EXPECT_FALSE(isCorner) << name;
+      EXPECT_EQ(node.X, vertex.X) << name;
+      EXPECT_EQ(node.Y, vertex.Y) << name;
+    }
+  }
 }
 
 TEST_F(TSpecialVertexFixture, CloseVerticesKeepTheirOwnNodes) {

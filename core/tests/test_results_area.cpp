@@ -375,6 +375,19 @@ TEST(Pile, KeptAsRecordsAnswersAsAPileWithAList) {
       for (const TPileLayerValues& v : table) p->AddLayer(v);
     }
     expectSame(*records, *listed);
+    // The solver's own access on either pile: the layers given again replace the ones there, and read back as given.
+    for (const IPtr<TPile>& p : {records, listed}) {
+      const IPtr<IPile> pile = p;
+      SetPileLayersOf(pile, table);
+      ASSERT_EQ(pile->GetLayerCount(), int32_t(table.size()));
+      for (size_t i = 0; i < table.size(); ++i) {
+        const TPileLayerValues v = PileLayerValuesOf(pile, int32_t(i));
+        EXPECT_TRUE(sameBits(v.Diameter, table[i].Diameter) && sameBits(v.DefMod, table[i].DefMod) &&
+                    sameBits(v.Length, table[i].Length));
+      }
+      EXPECT_THROW(PileLayerValuesOf(pile, int32_t(table.size())), EArgumentOutOfRangeException);
+    }
+    expectSame(*records, *listed);
     // The solver's pile through the interface alone: the list made on request holds the records.
     const IPtr<IPile> asked = records;
     ASSERT_EQ(asked->GetLayerList()->GetCount(), int32_t(table.size()));

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <numbers>
 #include <set>
 #include <string>
 #include <utility>
@@ -193,6 +194,51 @@ TEST_F(BCTest, LineOnADividedPlateConstrainsThePlatesOwnSide) {
     for (int32_t node : NodesOnSegment(0, x0 + 10, y0, x0 + 10, y0 + 10)) expected[{node, bctUZ}] = -0.01;
     for (int32_t node : NodesOnSegment(0, x0, y0 + 10, x0 + 10, y0 + 10)) expected[{node, bctFiX}] = 0.002;
     EXPECT_EQ(expected.size(), 2 * 10u);  // ten nodes on each side, the pieces cut apart
+    EXPECT_EQ(Records(0), expected);
+  }
+}
+
+// A plate turned 30° at the site, divided by a load, with the overlay's tolerance 0 and 1 mm: the nodes of its
+// side lie on it only up to the rounding of the site's coordinates, and every one of them gets the condition.
+TEST_F(BCTest, LineOnATurnedPlateAtTheSiteConstrainsEveryNodeOfItsSide) {
+  const long double c = std::cos(std::numbers::pi_v<long double> / 6), s = std::sin(std::numbers::pi_v<long double> / 6);
+  const long double x0 = 512345.678, y0 = 6012345.912;
+  const auto at = [&](double X, double Y) { return std::pair<double, double>{double(x0 + c * X - s * Y), double(y0 + s * X + c * Y)}; };
+  for (const double eps : {0.0, 1e-3}) {
+    SCOPED_TRACE(eps);
+    Settings->GetCalc()->SetCrossPolygonsEps(eps);
+    Model->GetPlates()->Clear();
+    Model->GetLoads()->GetAreaLoads()->Clear();
+    Model->GetBoundaryConditions()->GetLines()->Clear();
+    Results->Clear(true);
+    IPtr<IPlate> plate = Model->GetPlates()->AddNew();
+    plate->SetPlateType(ptFiniteElement);
+    IPtr<IKVPolygon> outline = plate->GetPolygons()->AddNew();
+    for (auto [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {10, 0}, {10, 10}, {0, 10}}) {
+      const auto p = at(x, y);
+      outline->GetPoints()->AddNew(p.first, p.second);
+    }
+    IPtr<IKVPolygon> load = Make<TKVPolygon>();
+    for (auto [x, y] : std::vector<std::pair<double, double>>{{2, 2}, {6, 2}, {6, 6}, {2, 6}}) {
+      const auto p = at(x, y);
+      load->GetPoints()->AddNew(p.first, p.second);
+    }
+    Model->GetLoads()->GetAreaLoads()->AddNew(load, 0, 1e3);
+    AddLine(0, 0, 1, 2, -0.01, NaN, NaN);  // the right side
+    Prepare();
+    ASSERT_TRUE(Solver->FillBoundaryConditions(Model, Results));
+    // The nodes within a micrometre of the side, by a test of our own in extended precision.
+    const auto a = at(10, 0), b = at(10, 10);
+    const IPtr<IResultsMesh> mesh = Results->GetArea(0)->GetMesh();
+    std::map<std::pair<int32_t, int32_t>, double> expected;
+    for (int32_t i = 0; i < mesh->GetPointCount(); ++i) {
+      const long double px = (long double)mesh->GetPoint(i).X - a.first, py = (long double)mesh->GetPoint(i).Y - a.second;
+      const long double dx = (long double)b.first - a.first, dy = (long double)b.second - a.second;
+      const long double length = std::hypot(dx, dy), along = (px * dx + py * dy) / length;
+      if (std::fabs(px * dy - py * dx) / length < 1e-6L && along > -1e-6L && along < length + 1e-6L)
+        expected[{i, bctUZ}] = -0.01;
+    }
+    EXPECT_GE(expected.size(), 9u);
     EXPECT_EQ(Records(0), expected);
   }
 }
