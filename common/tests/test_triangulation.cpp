@@ -1331,8 +1331,8 @@ TEST(EarClipping, PileOutsideThePolygonFailsTheMeshingInsteadOfTakingACorner) {
 
 // A 12 × 8 m plate at side size 2 (local to its lowest corner, as the mesher gets it, turned 0°, 45° and 128.3°
 // about a site point) with piles at D inside its bottom side, its left side and its upper right corner (along
-// the bisector), D from 0.1 mm to the reach of the grading (a twentieth of a piece of the side) and beyond,
-// snap 0.5 mm. With grading every
+// the bisector), D from 0.1 mm to the reach of the grading (a twentieth of a side's pieces of 2 m) and 1.01 to
+// 5 times beyond, snap 0.5 mm. With grading every
 // triangle keeps an area of at least 0.01 of its longest side squared (the plate solver's bound for a sliver),
 // every pile is a node at its place, the mesh covers the plate once, and the grading adds a bounded number of
 // nodes per pile. Without it the pile half a millimetre inside a side makes a sliver with the side's two nodes.
@@ -1348,7 +1348,7 @@ TEST(EarClipping, APileJustInsideASideGetsTheMeshGradedDownToIt) {
   };
   const TPoint2D site{512345.678, 6012345.912};
   for (const double degrees : {0.0, 45.0, 128.3})
-    for (const double d : {0.0001, 0.0005, 0.00051, 0.001, 0.01, 0.05, 0.08, 0.09}) {
+    for (const double d : {0.0001, 0.0005, 0.00051, 0.001, 0.01, 0.05, 0.099, 0.101, 0.15, 0.2, 0.5}) {
       const double angle = degrees * std::numbers::pi / 180, c = std::cos(angle), s = std::sin(angle);
       const auto turn = [&](double X, double Y) { return TPoint2D{site.X + c * X - s * Y, site.Y + s * X + c * Y}; };
       TPoints ring{turn(0, 0), turn(12, 0), turn(12, 8), turn(0, 8)};
