@@ -432,6 +432,7 @@ bool TTriangulatorEarClippingFromVandor::CalcWith(bool IsGraded) {
   FIsStopped = false;
   FFailMessage.clear();
   FFailedVertex = -1;
+  FGradingNodeCount = 0;
   TCalcContour contour(IsPlainSearch());
   contour.SetStop(FStop);
   contour.SetTieSnap(FTieSnap);
@@ -460,6 +461,7 @@ bool TTriangulatorEarClippingFromVandor::CalcWith(bool IsGraded) {
         const std::vector<TPoint2D> grading =
             SideGradingNodes(points, FSpecialVertices, FGradedVertices, FTieSnap, FIsOwnOutline);
         all.insert(all.end(), grading.begin(), grading.end());
+        FGradingNodeCount = grading.size();
       }
       const bool isAdded = contour.AddSpecialVertices(all);
       if (!isAdded && !contour.IsStopped() && contour.FailedVertex() >= int32_t(FSpecialVertices.size()))

@@ -66,6 +66,8 @@ class TTriangulatorEarClippingFromVandor : public TTriangulatorWithSpecialVertic
   // sliver between it and the piece's two ends. IsOwnOutline tells whether a point of the outline may take a
   // node (not on an outline shared with a neighbour that would not get it); nil: everywhere. The nodes on the
   // outline come after the outline's own in the node array: callers walk the mesh's boundary for its contour.
+  // The grading nodes the last calculation put in (0 without grading).
+  size_t GradingNodeCount() const { return FGradingNodeCount; }
   void SetGradedVertices(std::vector<bool> Value, std::function<bool(const TPoint2D&)> IsOwnOutline) {
     FGradedVertices = std::move(Value);
     FIsOwnOutline = std::move(IsOwnOutline);
@@ -91,6 +93,7 @@ class TTriangulatorEarClippingFromVandor : public TTriangulatorWithSpecialVertic
   const TStopQuery* FStop = nullptr;
   double FTieSnap = 0;
   std::vector<bool> FGradedVertices;
+  size_t FGradingNodeCount = 0;
   std::function<bool(const TPoint2D&)> FIsOwnOutline;
 };
 

@@ -925,7 +925,8 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
   // Nodes that the mesher put on the outline (grading the mesh down to a pile near it) join the contour where
   // they lie, so that the sides and the surface coefficients take them; the inner nodes keep their order.
   size_t cc = c;
-  const std::vector<int32_t> moved = JoinOutlineNodes(mesh, c, cc);
+  const std::vector<int32_t> moved =
+      !isSmall && FTriangulatorEarClipping->GradingNodeCount() > 0 ? JoinOutlineNodes(mesh, c, cc) : std::vector<int32_t>{};
   const auto at = [&moved](int32_t Node) { return moved.empty() ? Node : moved[size_t(Node)]; };
 
   // The triangles cover the polygon: no hole, no fold.
