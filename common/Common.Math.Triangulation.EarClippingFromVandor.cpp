@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <memory>
 
 #include "Common.Geometry.GridIndex.h"
@@ -25,6 +26,9 @@ constexpr double kKeptAreaShare = 0.5;
 constexpr double kNearEdge = 0.1;
 // Area coordinates down to minus this still count as inside the triangle (a point on a side by rounding).
 constexpr double kInsideTolerance = 1e-9;
+// A graded special vertex nearer to a piece of the outline than this share of the piece's length has the mesh
+// graded down to it (farther off, the vertex's triangles are sound as they are).
+constexpr double kGradingReach = 0.05;
 // The boxes through which a special vertex finds its triangle are widened by this share of their size: a
 // vertex off a triangle by its area coordinates' tolerance lies well inside.
 constexpr double kLookUpMargin = 1e-6;
@@ -67,6 +71,129 @@ std::vector<double> nodeSizes(const AMeshCoords& Nodes, const AIJK& Triangles) {
 }
 
 }  // namespace
+
+std::vector<TPoint2D> SideGradingNodes(const std::vector<TPoint2D>& Ring, const std::vector<TPoint2D>& Vertices,
+                                       const std::vector<bool>& IsGraded, double Snap,
+                                       const std::function<bool(const TPoint2D&)>& IsOwnOutline) {
+  std::vector<TPoint2D> nodes;
+  const size_t n = Ring.size();
+  if (n < 3) return nodes;
+  const double snap = Snap > 0 ? Snap : 0;
+  // The pieces of the outline and the special vertices, each by its box.
+  std::vector<TGridBox> pieces(n);
+  double longest = 0, right = -std::numeric_limits<double>::infinity();
+  for (size_t j = 0; j < n; ++j) {
+    const TPoint2D &a = Ring[j], &b = Ring[(j + 1) % n];
+    pieces[j] = TGridBox::OfSegment(a.X, a.Y, b.X, b.Y);
+    longest = std::fmax(longest, (b - a).Length());
+    right = std::fmax(right, a.X);
+  }
+  if (!(longest > 0) || !std::isfinite(longest)) return nodes;
+  TGridIndex pieceGrid;
+  pieceGrid.Build(pieces);
+  std::vector<TGridIndex::TPoint> own;
+  for (const TPoint2D& v : Vertices) own.push_back({v.X, v.Y});
+  TGridIndex pointGrid;
+  pointGrid.Build(own);
+  int32_t pointCount = int32_t(own.size());
+  std::vector<int32_t> found;
+  const auto distanceToOutline = [&](const TPoint2D& P, double Reach) {
+    double least = std::numeric_limits<double>::infinity();
+    pieceGrid.QueryUnordered(TGridBox::OfPoint(P.X, P.Y).Widened(Reach), found);
+    for (const int32_t j : found) {
+      const TPoint2D &a = Ring[size_t(j)], &b = Ring[(size_t(j) + 1) % n];
+      least = std::fmin(least, SegmentDistance(TLPoint::Make(P.X, P.Y), TLPoint::Make(a.X, a.Y), TLPoint::Make(b.X, b.Y)));
+    }
+    return least;
+  };
+  // Inside by the crossings of the ray from P along +X (P lies well off the outline).
+  const auto isInside = [&](const TPoint2D& P) {
+    pieceGrid.QueryUnordered(TGridBox{P.X, P.Y, std::fmax(right, P.X), P.Y}, found);
+    bool inside = false;
+    for (const int32_t j : found) {
+      const TPoint2D &a = Ring[size_t(j)], &b = Ring[(size_t(j) + 1) % n];
+      if ((a.Y > P.Y) == (b.Y > P.Y)) continue;
+      if (a.X + (P.Y - a.Y) * (b.X - a.X) / (b.Y - a.Y) > P.X) inside = !inside;
+    }
+    return inside;
+  };
+  // Whether P keeps Reach from every special vertex and every node put in before.
+  const auto isClear = [&](const TPoint2D& P, double Reach) {
+    pointGrid.QueryUnordered(TGridBox::OfPoint(P.X, P.Y).Widened(Reach), found);
+    for (const int32_t k : found) {
+      const TPoint2D q = size_t(k) < Vertices.size() ? Vertices[size_t(k)] : nodes[size_t(k) - Vertices.size()];
+      if ((q - P).Length() < Reach) return false;
+    }
+    return true;
+  };
+  const auto add = [&](const TPoint2D& P) {
+    nodes.push_back(P);
+    pointGrid.InsertPoint(pointCount++, P.X, P.Y);
+  };
+  // A bound on the rings of one vertex (2^64 times the snap is far beyond any plate).
+  constexpr int32_t maxRings = 64;
+  for (size_t v = 0; v < Vertices.size() && v < IsGraded.size(); ++v) {
+    if (!IsGraded[v]) continue;
+    const TPoint2D& vertex = Vertices[v];
+    // The pieces whose nearest point to the vertex (a foot or an end) is within their reach.
+    struct TNear {
+      size_t Piece;
+      double T, Distance, Length;
+    };
+    std::vector<TNear> near;
+    pieceGrid.Query(TGridBox::OfPoint(vertex.X, vertex.Y).Widened(kGradingReach * longest), found);
+    for (const int32_t j : found) {
+      const TPoint2D &a = Ring[size_t(j)], &b = Ring[(size_t(j) + 1) % n];
+      const TPoint2D u = b - a;
+      const double length = u.Length();
+      if (!(length > 0)) continue;
+      const double t = std::clamp(((vertex - a) * u) / (length * length), 0.0, 1.0);
+      const double distance = (vertex - (a + u * t)).Length();
+      if (distance < kGradingReach * length) near.push_back({size_t(j), t, distance, length});
+    }
+    if (near.empty()) continue;
+    const auto nearest = std::min_element(near.begin(), near.end(), [](const TNear& A, const TNear& B) {
+      return A.Distance < B.Distance;
+    });
+    const double start = 2 * std::fmax(nearest->Distance, snap), limit = nearest->Length / 2;
+    if (!(start > 0) || !(start < limit)) continue;
+    // Along each near piece: the foot (unless the vertex stands on it) and the points at the radii.
+    for (const TNear& piece : near) {
+      const TPoint2D &a = Ring[piece.Piece], &b = Ring[(piece.Piece + 1) % n];
+      const TPoint2D u = (b - a) * (1 / piece.Length);
+      const double along = piece.T * piece.Length;
+      const auto put = [&](double At, double Margin) {
+        if (!(At >= Margin && At <= piece.Length - Margin)) return;
+        const TPoint2D p = a + u * At;
+        if (IsOwnOutline && !IsOwnOutline(p)) return;
+        if (isClear(p, Margin)) add(p);
+      };
+      if (piece.Distance >= start / 8) put(along, start / 4);
+      double r = start;
+      for (int32_t k = 0; k < maxRings && r < piece.Length / 2; ++k, r *= 2) {
+        // No closer than twice the vertex's distance from the piece's nearest point (an end of it, or a foot
+        // farther than the nearest): there the rings do not reach.
+        if (!(r >= 1.999 * piece.Distance)) continue;
+        put(along - r, r / 4);
+        put(along + r, r / 4);
+      }
+    }
+    // The rings, twelve nodes each, every other ring turned by half a step, from the nearest piece's
+    // direction (so that the grading turns with the drawing); a node near the outline or an earlier node is
+    // left out.
+    const TPoint2D &a = Ring[nearest->Piece], &b = Ring[(nearest->Piece + 1) % n];
+    const double angle0 = std::atan2(b.Y - a.Y, b.X - a.X);
+    double r = start;
+    for (int32_t k = 0; k < maxRings && r < limit; ++k, r *= 2)
+      for (int32_t j = 0; j < 12; ++j) {
+        const double angle = angle0 + (2 * j + k % 2) * std::numbers::pi / 12;
+        const TPoint2D p = vertex + TPoint2D::Make(std::cos(angle), std::sin(angle)) * r;
+        if (distanceToOutline(p, r / 4) < r / 4 || !isInside(p)) continue;
+        if (isClear(p, 0.4 * r)) add(p);
+      }
+  }
+  return nodes;
+}
 
 bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2D>& SpecialVertices) {
   FSpecialVertexIDs.assign(SpecialVertices.size(), -1);
@@ -293,12 +420,20 @@ void TMyContourWithSpecialVertices::RestoreDelaunay() {
 void TMyContourWithSpecialVertices::Optimization() { SmoothInnerNodes(FIsNodeIgnoreds); }
 
 void TTriangulatorEarClippingFromVandor::Calc() {
+  const bool isGraded = std::find(FGradedVertices.begin(), FGradedVertices.end(), true) != FGradedVertices.end();
+  // With grading first; a grading node that found no triangle (it lies inside or on the outline, so it cannot)
+  // leaves the special vertices alone, as without grading.
+  if (!isGraded || !CalcWith(true)) CalcWith(false);
+}
+
+bool TTriangulatorEarClippingFromVandor::CalcWith(bool IsGraded) {
   const std::vector<TPoint2D>& points = PointList();
   const int32_t n = int32_t(points.size());
   FIsFailed = false;
   FIsStopped = false;
   FFailMessage.clear();
   FFailedVertex = -1;
+  FGradingNodeCount = 0;
   TCalcContour contour(IsPlainSearch());
   contour.SetStop(FStop);
   contour.SetTieSnap(FTieSnap);
@@ -321,7 +456,17 @@ void TTriangulatorEarClippingFromVandor::Calc() {
 
   if (contour.Mesh(true)) {
     if (!FSpecialVertices.empty()) {
-      const bool isAdded = contour.AddSpecialVertices(FSpecialVertices);
+      // The grading nodes go in after the special vertices; only the special vertices' nodes are reported.
+      std::vector<TPoint2D> all = FSpecialVertices;
+      if (IsGraded) {
+        const std::vector<TPoint2D> grading =
+            SideGradingNodes(points, FSpecialVertices, FGradedVertices, FTieSnap, FIsOwnOutline);
+        all.insert(all.end(), grading.begin(), grading.end());
+        FGradingNodeCount = grading.size();
+      }
+      const bool isAdded = contour.AddSpecialVertices(all);
+      if (!isAdded && !contour.IsStopped() && contour.FailedVertex() >= int32_t(FSpecialVertices.size()))
+        return false;
       for (int pass = 0; pass < 3 && isAdded && !contour.IsStopNow(); ++pass) {
         contour.Optimization();
         contour.RestoreDelaunay();
@@ -331,10 +476,11 @@ void TTriangulatorEarClippingFromVandor::Calc() {
         FIsStopped = true;
         FTriangles.clear();
         FSpecialVertexIDs.clear();
-        return;
+        return true;
       }
       if (isAdded) {
         FSpecialVertexIDs = contour.SpecialVertexIDs();
+        FSpecialVertexIDs.resize(FSpecialVertices.size());
       } else {
         // A special vertex on no triangle of the polygon: no mesh rather than a pile on a node elsewhere.
         FIsFailed = true;
@@ -345,7 +491,7 @@ void TTriangulatorEarClippingFromVandor::Calc() {
                        ") lies in no triangle";
         FTriangles.clear();
         FSpecialVertexIDs.clear();
-        return;
+        return true;
       }
     } else {
       FSpecialVertexIDs.clear();
@@ -369,6 +515,7 @@ void TTriangulatorEarClippingFromVandor::Calc() {
     FSpecialVertexIDs.clear();
   }
   std::erase_if(FTriangles, [](const TTriangle& t) { return t.GetArea() <= 1e-12; });
+  return true;
 }
 
 }  // namespace common

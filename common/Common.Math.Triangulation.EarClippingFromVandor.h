@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,20 @@ class TTriangulatorEarClippingFromVandor : public TTriangulatorWithSpecialVertic
     if (Snap != FTieSnap) MarkStale();
     FTieSnap = Snap;
   }
+  // The special vertices (by their place in SpecialVertices, True) whose mesh is graded down to the outline
+  // when they stand near it: a piece of the outline nearer to such a vertex than a twentieth of its length gets
+  // nodes at the vertex's foot and at 2, 4, 8 ... times the larger of its distance and the snap on both sides of
+  // the foot, and rings of nodes at those radii go round the vertex, so that no triangle at the vertex is a
+  // sliver between it and the piece's two ends. IsOwnOutline tells whether a point of the outline may take a
+  // node (not on an outline shared with a neighbour that would not get it); nil: everywhere. The nodes on the
+  // outline come after the outline's own in the node array: callers walk the mesh's boundary for its contour.
+  // The grading nodes the last calculation put in (0 without grading).
+  size_t GradingNodeCount() const { return FGradingNodeCount; }
+  void SetGradedVertices(std::vector<bool> Value, std::function<bool(const TPoint2D&)> IsOwnOutline) {
+    FGradedVertices = std::move(Value);
+    FIsOwnOutline = std::move(IsOwnOutline);
+    MarkStale();
+  }
 
  protected:
   // True: the contour scans its front on every step (the same mesh, slower; the reference of the tests).
@@ -67,12 +82,26 @@ class TTriangulatorEarClippingFromVandor : public TTriangulatorWithSpecialVertic
   void Calc() override;
 
  private:
+  // One calculation, with the grading nodes or without; False when a grading node found no triangle (nothing
+  // is then kept).
+  bool CalcWith(bool IsGraded);
+
   bool FIsFailed = false;
   bool FIsStopped = false;
   std::string FFailMessage;
   int32_t FFailedVertex = -1;
   const TStopQuery* FStop = nullptr;
   double FTieSnap = 0;
+  std::vector<bool> FGradedVertices;
+  size_t FGradingNodeCount = 0;
+  std::function<bool(const TPoint2D&)> FIsOwnOutline;
 };
+
+// The nodes that grade the mesh of the ring (the outline's points in order) from each marked special vertex
+// down to the outline pieces near it (see TTriangulatorEarClippingFromVandor::SetGradedVertices), in a fixed
+// order: for each marked vertex its foot and the points along each near piece, then its rings outwards.
+std::vector<TPoint2D> SideGradingNodes(const std::vector<TPoint2D>& Ring, const std::vector<TPoint2D>& Vertices,
+                                       const std::vector<bool>& IsGraded, double Snap,
+                                       const std::function<bool(const TPoint2D&)>& IsOwnOutline);
 
 }  // namespace common

@@ -143,6 +143,45 @@ double elementSizeOf(const IPtr<ISettings>& Settings, const IPtr<IPlateList>& Pl
 
 double distanceOf(const TLPoint& A, const TLPoint& B) { return std::hypot(B.X - A.X, B.Y - A.Y); }
 
+// A plate's outline with the feet of the piles inside it within Reach of a side: each foot farther than Reach
+// from the side's ends and from the foot before it becomes a vertex of the side. A pile the snap put on a side
+// is a vertex of it, and one left just inside must shape the mesh's outline the same way, so that the mesh does
+// not change when the snap stops reaching the pile.
+std::vector<TLPoint> withPileFeet(const std::vector<TLPoint>& Ring, const std::vector<TLPoint>& Piles, double Reach) {
+  const size_t n = Ring.size();
+  if (n < 3 || Piles.empty() || !(Reach > 0)) return Ring;
+  std::vector<TGridBox> boxes;
+  for (const TLPoint& p : Piles) boxes.push_back(TGridBox::OfPoint(p.X, p.Y));
+  TGridIndex grid;
+  grid.Build(boxes);
+  std::vector<int32_t> found;
+  std::vector<TLPoint> result;
+  for (size_t i = 0; i < n; ++i) {
+    result.push_back(Ring[i]);
+    const TLPoint &a = Ring[i], &b = Ring[(i + 1) % n];
+    const double ux = b.X - a.X, uy = b.Y - a.Y, length = std::hypot(ux, uy);
+    if (!(length > 2 * Reach)) continue;
+    std::vector<double> feet;
+    grid.Query(TGridBox::OfSegment(a.X, a.Y, b.X, b.Y).Widened(Reach), found);
+    for (const int32_t k : found) {
+      const TLPoint& p = Piles[size_t(k)];
+      const double along = ((p.X - a.X) * ux + (p.Y - a.Y) * uy) / length;
+      const double off = std::fabs((p.X - a.X) * uy - (p.Y - a.Y) * ux) / length;
+      if (!(along > Reach && along < length - Reach && off > 0 && off <= Reach)) continue;
+      if (PlaceOfPoint(Ring, p) != ppInside) continue;
+      feet.push_back(along);
+    }
+    std::sort(feet.begin(), feet.end());
+    double last = 0;
+    for (const double along : feet) {
+      if (along - last <= Reach || length - along <= Reach) continue;
+      result.push_back(TLPoint::Make(a.X + ux * along / length, a.Y + uy * along / length));
+      last = along;
+    }
+  }
+  return result;
+}
+
 // The outlines the mesh follows for the area loads (Rings, the snapped outlines in model order; empty where
 // the snap closed one): a vertex outside the plates where the load reaches past a plate by less than Reach goes
 // away from the plate to Reach (below); any other vertex within Reach of a plate's vertex or side goes onto it
@@ -820,10 +859,12 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
     for (int32_t g = 0; g < snap->PolygonCount(i); ++g) {
       const std::vector<TLPoint> ownRing = size_t(g) < own.size() ? RingOf(own[size_t(g)]) : std::vector<TLPoint>{};
       const IPtr<IKVPolygon> outline = Make<TKVPolygon>(), ground = Make<TKVPolygon>();
+      std::vector<TLPoint> outlineRing;
       for (const TLPoint& p : snap->PlateRing(i, g)) {
         ground->GetPoints()->AddNew(p.X, p.Y);
-        if (isMeshPoint(p, ownRing)) outline->GetPoints()->AddNew(p.X, p.Y);
+        if (isMeshPoint(p, ownRing)) outlineRing.push_back(p);
       }
+      for (const TLPoint& p : withPileFeet(outlineRing, piles, reach)) outline->GetPoints()->AddNew(p.X, p.Y);
       if (outline->GetPoints()->GetCount() > 0) plateOutlines[size_t(i)].push_back(outline);
       if (ground->GetPoints()->GetCount() > 0) groundOutlines[size_t(i)].push_back(ground);
     }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -339,6 +340,59 @@ TPolygonMesh mergeWith(std::vector<TPolygonMesh>& Meshes, TShared&& FindShared, 
 }
 
 }  // namespace
+
+std::vector<int32_t> JoinOutlineNodes(TPolygonMesh& Mesh, size_t ContourCount, size_t& NewContourCount) {
+  NewContourCount = ContourCount;
+  const size_t count = Mesh.Points.size(), c = ContourCount;
+  if (c < 3 || count <= c) return {};
+  // The boundary sides: those of one triangle only, each with its triangle's turn.
+  std::map<std::pair<int32_t, int32_t>, int32_t> uses;
+  for (const TMeshElem& e : Mesh.Elems) {
+    const int32_t k[3] = {e.Point1Index, e.Point2Index, e.Point3Index};
+    for (size_t i = 0; i < 3; ++i) ++uses[{std::min(k[i], k[(i + 1) % 3]), std::max(k[i], k[(i + 1) % 3])}];
+  }
+  std::vector<int32_t> next(count, -1), prev(count, -1);
+  bool isExtra = false;
+  for (const TMeshElem& e : Mesh.Elems) {
+    const int32_t k[3] = {e.Point1Index, e.Point2Index, e.Point3Index};
+    for (size_t i = 0; i < 3; ++i) {
+      const int32_t a = k[i], b = k[(i + 1) % 3];
+      if (a < 0 || b < 0 || size_t(a) >= count || size_t(b) >= count) return {};
+      if (uses[{std::min(a, b), std::max(a, b)}] != 1) continue;
+      if (next[size_t(a)] >= 0 || prev[size_t(b)] >= 0) return {};  // not one simple boundary
+      next[size_t(a)] = b, prev[size_t(b)] = a;
+      isExtra = isExtra || size_t(a) >= c;
+    }
+  }
+  if (!isExtra) return {};
+  // The contour runs along the boundary's turn or against it, whichever meets node 1 after node 0.
+  const auto walk = [&](const std::vector<int32_t>& Step, int32_t From, std::vector<int32_t>& Between) {
+    Between.clear();
+    int32_t v = Step[size_t(From)];
+    while (v >= 0 && size_t(v) >= c && Between.size() <= count) Between.push_back(v), v = Step[size_t(v)];
+    return v;
+  };
+  std::vector<int32_t> between;
+  const std::vector<int32_t>& step = walk(next, 0, between) == 1 ? next : prev;
+  std::vector<int32_t> order;
+  for (size_t k = 0; k < c; ++k) {
+    order.push_back(int32_t(k));
+    if (walk(step, int32_t(k), between) != int32_t((k + 1) % c)) return {};
+    order.insert(order.end(), between.begin(), between.end());
+  }
+  std::vector<int32_t> moved(count, -1);
+  for (size_t k = 0; k < order.size(); ++k) moved[size_t(order[k])] = int32_t(k);
+  int32_t free = int32_t(order.size());
+  for (size_t k = c; k < count; ++k)
+    if (moved[k] < 0) moved[k] = free++;
+  std::vector<TLPoint> points(count);
+  for (size_t k = 0; k < count; ++k) points[size_t(moved[k])] = Mesh.Points[k];
+  Mesh.Points = std::move(points);
+  for (TMeshElem& e : Mesh.Elems)
+    e = TMeshElem::Make(moved[size_t(e.Point1Index)], moved[size_t(e.Point2Index)], moved[size_t(e.Point3Index)]);
+  NewContourCount = order.size();
+  return moved;
+}
 
 TPolygonMesh MergePolygonMeshesPlain(std::vector<TPolygonMesh> Meshes) {
   std::vector<TLPoint> mergedPoints;
@@ -750,6 +804,23 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
       special = std::move(sorted);
       specialIndices = std::move(sortedIndices);
     }
+    // The mesh round a pile near the outline is graded down to it (a column's nodes have their own rings), but
+    // not on an outline shared with another polygon of the area, which would not get the nodes.
+    {
+      std::vector<bool> graded;
+      for (const int32_t k : specialIndices) graded.push_back(k >= 0);
+      std::vector<std::vector<TLPoint>> others;
+      for (int32_t j = 0; j < geometry->GetPolygonCount(); ++j)
+        if (j != PolygonIndex) others.push_back(RingOf(geometry->GetPolygon(j)));
+      const double originX = FOriginX, originY = FOriginY;
+      FTriangulatorEarClipping->SetGradedVertices(
+          std::move(graded), [others, originX, originY, meshSnap](const TPoint2D& P) {
+            const TLPoint p = TLPoint::Make(P.X + originX, P.Y + originY);
+            return std::all_of(others.begin(), others.end(), [&](const std::vector<TLPoint>& Ring) {
+              return PlaceOfPoint(Ring, p, 0, meshSnap) == ppOutside;
+            });
+          });
+    }
     FTriangulatorEarClipping->SetSpecialVertices(special);
     FTriangulatorEarClipping->SetStop(FStop);
     // Corners whose angles are equal within the snap are taken in the contour's order.
@@ -851,6 +922,12 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
     mesh.Points[size_t(node(int32_t(k)))] = TLPoint::Make(shared[k].X + FOriginX, shared[k].Y + FOriginY);
   for (const TTriangle& t : triangles)
     mesh.Elems.push_back(TMeshElem::Make(node(t.Point1ID), node(t.Point2ID), node(t.Point3ID)));
+  // Nodes that the mesher put on the outline (grading the mesh down to a pile near it) join the contour where
+  // they lie, so that the sides and the surface coefficients take them; the inner nodes keep their order.
+  size_t cc = c;
+  const std::vector<int32_t> moved =
+      !isSmall && FTriangulatorEarClipping->GradingNodeCount() > 0 ? JoinOutlineNodes(mesh, c, cc) : std::vector<int32_t>{};
+  const auto at = [&moved](int32_t Node) { return moved.empty() ? Node : moved[size_t(Node)]; };
 
   // The triangles cover the polygon: no hole, no fold.
   {
@@ -870,15 +947,15 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
   // 3. Sides, with the nodes on each.
   if (FProjectSettings->GetPlate()->GetIsBCEnabled()) {
     // The contour node of each of the polygon's own vertices.
-    const auto vertexNode = [&](int32_t K) { return contourNode(initial[size_t(meshedAt(K, true))]); };
+    const auto vertexNode = [&](int32_t K) { return at(contourNode(initial[size_t(meshedAt(K, true))])); };
     for (int32_t k = 0; k < n; ++k) {
       TPolygonMesh::TSide side{PolygonIndex, k, k + 1 < n ? k + 1 : 0, {}};
       if (outline.IsChanged) {
         // The nodes from the one at or before the side's first vertex on to the one at or after its second.
-        const int32_t last = contourNode(initial[size_t(meshedAt(k + 1, false))]);
-        int32_t v = contourNode(initial[size_t(meshedAt(k, true))]);
+        const int32_t last = at(contourNode(initial[size_t(meshedAt(k + 1, false))]));
+        int32_t v = at(contourNode(initial[size_t(meshedAt(k, true))]));
         side.Nodes.push_back(v);
-        while (v != last && side.Nodes.size() <= c) side.Nodes.push_back(v = v + 1 < int32_t(c) ? v + 1 : 0);
+        while (v != last && side.Nodes.size() <= cc) side.Nodes.push_back(v = v + 1 < int32_t(cc) ? v + 1 : 0);
         mesh.Sides.push_back(std::move(side));
         continue;
       }
@@ -888,9 +965,9 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
         if (last < first) throw ECEInvalidValue("TSolverMesh.FillAreaMeshBySides: CurrNode1Index > CurrNode2Index");
         for (int32_t v = first; v <= last; ++v) side.Nodes.push_back(v);
       } else {
-        if (int32_t(c) - 1 < first)
+        if (int32_t(cc) - 1 < first)
           throw ECEInvalidValue("TSolverMesh.FillAreaMeshBySides: CurrNode1Index >= CurrNode2Index");
-        for (int32_t v = first; v <= int32_t(c) - 1; ++v) side.Nodes.push_back(v);
+        for (int32_t v = first; v <= int32_t(cc) - 1; ++v) side.Nodes.push_back(v);
         side.Nodes.push_back(0);
       }
       mesh.Sides.push_back(std::move(side));
@@ -898,11 +975,11 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
   }
 
   // 4. Surface coefficients: the interior angle on the contour, 1 inside.
-  const std::vector<TLPoint> ring(mesh.Points.begin(), mesh.Points.begin() + std::ptrdiff_t(c));
+  const std::vector<TLPoint> ring(mesh.Points.begin(), mesh.Points.begin() + std::ptrdiff_t(cc));
   const bool clockwise = isClockwise(ring);
   mesh.SurfaceCoefs.assign(mesh.Points.size(), 1.0);
-  for (size_t i = 0; i < c; ++i)
-    mesh.SurfaceCoefs[i] = GetSurfaceCoefOfPoint(ring[(i + c - 1) % c], ring[i], ring[(i + 1) % c], clockwise);
+  for (size_t i = 0; i < cc; ++i)
+    mesh.SurfaceCoefs[i] = GetSurfaceCoefOfPoint(ring[(i + cc - 1) % cc], ring[i], ring[(i + 1) % cc], clockwise);
 
   // 5. Special vertices, as (geometry index, node) pairs kept apart until the merge.
   if (!isSmall) {
@@ -911,8 +988,8 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
     for (size_t k = 0; k < ids.size(); ++k) {
       if (specialIndices[k] < 0) continue;  // a column's node: no pile stands on it
       const IPtr<IKVPoint> p = geometry->GetSpecialVertex(specialIndices[k]);
-      CheckSpecialVertexOnNode(TLPoint::Make(p->GetX(), p->GetY()), mesh.Points[size_t(node(ids[k]))], areaName);
-      mesh.SpecialVertexIDs.push_back(node(ids[k]));
+      CheckSpecialVertexOnNode(TLPoint::Make(p->GetX(), p->GetY()), mesh.Points[size_t(at(node(ids[k])))], areaName);
+      mesh.SpecialVertexIDs.push_back(at(node(ids[k])));
       FSpecialOwners.push_back(specialIndices[k]);
     }
   }

@@ -44,6 +44,14 @@ struct TPolygonMesh {
 TPolygonMesh MergePolygonMeshes(std::vector<TPolygonMesh> Meshes);
 TPolygonMesh MergePolygonMeshesPlain(std::vector<TPolygonMesh> Meshes);
 
+// A mesh whose first ContourCount nodes are its outline in order, with more nodes on the outline among its
+// other nodes (put there to grade the mesh down to a pile near it): those join the contour between the two
+// contour nodes they lie between, in order along the outline, and the other nodes follow in their order.
+// Points and elements are renumbered in place; the result maps each old node to its new one and
+// NewContourCount is the length of the new contour. Empty (nothing changed) when no other node lies on the
+// outline, or when the mesh's boundary does not run through the contour nodes in order.
+std::vector<int32_t> JoinOutlineNodes(TPolygonMesh& Mesh, size_t ContourCount, size_t& NewContourCount);
+
 class TSolverMesh : public common::TInterfacedObject, public virtual ISolverMesh {
  public:
   TSolverMesh(const IPtr<IModel>& AModel, const IPtr<IResultsEditable>& AResults,

@@ -1414,6 +1414,68 @@ TEST(EarClipping, PileOutsideThePolygonFailsTheMeshingInsteadOfTakingACorner) {
   EXPECT_TRUE(inner->SpecialVertexIDs().empty());
 }
 
+// A 12 × 8 m plate at side size 2 (local to its lowest corner, as the mesher gets it, turned 0°, 45° and 128.3°
+// about a site point) with piles at D inside its bottom side, its left side and its upper right corner (along
+// the bisector), D from 0.1 mm to the reach of the grading (a twentieth of a side's pieces of 2 m) and 1.01 to
+// 5 times beyond, snap 0.5 mm. With grading every
+// triangle keeps an area of at least 0.01 of its longest side squared (the plate solver's bound for a sliver),
+// every pile is a node at its place, the mesh covers the plate once, and the grading adds a bounded number of
+// nodes per pile. Without it the pile half a millimetre inside a side makes a sliver with the side's two nodes.
+TEST(EarClipping, APileJustInsideASideGetsTheMeshGradedDownToIt) {
+  const auto worstQuality = [](const std::vector<TTriangle>& Triangles) {
+    double worst = std::numeric_limits<double>::infinity();
+    for (const TTriangle& t : Triangles) {
+      const TPoint2D a = t.GetPoint1(), b = t.GetPoint2(), c = t.GetPoint3();
+      const double longest2 = std::max({(b - a) * (b - a), (c - b) * (c - b), (a - c) * (a - c)});
+      worst = std::min(worst, signedArea(t) / longest2);
+    }
+    return worst;
+  };
+  const TPoint2D site{512345.678, 6012345.912};
+  for (const double degrees : {0.0, 45.0, 128.3})
+    for (const double d : {0.0001, 0.0005, 0.00051, 0.001, 0.01, 0.05, 0.099, 0.101, 0.15, 0.2, 0.5}) {
+      const double angle = degrees * std::numbers::pi / 180, c = std::cos(angle), s = std::sin(angle);
+      const auto turn = [&](double X, double Y) { return TPoint2D{site.X + c * X - s * Y, site.Y + s * X + c * Y}; };
+      TPoints ring{turn(0, 0), turn(12, 0), turn(12, 8), turn(0, 8)};
+      TPoints piles{turn(5, d), turn(d, 3), turn(12 - d / std::sqrt(2.0), 8 - d / std::sqrt(2.0)), turn(6, 4)};
+      double ox = INFINITY, oy = INFINITY;
+      for (const TPoint2D& p : ring) ox = std::min(ox, p.X), oy = std::min(oy, p.Y);
+      for (TPoint2D& p : ring) p = TPoint2D{p.X - ox, p.Y - oy};
+      for (TPoint2D& p : piles) p = TPoint2D{p.X - ox, p.Y - oy};
+      const std::string name = std::to_string(d) + " m inside, turned " + std::to_string(degrees) + "°";
+      const auto mesh = [&](bool IsGraded, size_t& NodeCount) {
+        TTriangulatorWithSideSettings sides;
+        auto owned = std::make_unique<TTriangulatorEarClippingFromVandor>();
+        TTriangulatorEarClippingFromVandor* inner = owned.get();
+        sides.SetInnerTriangulator(std::move(owned));
+        sides.SetSideSize(2);
+        inner->SetTieSnap(0.0005);
+        inner->SetSpecialVertices(piles);
+        inner->SetGradedVertices(IsGraded ? std::vector<bool>(piles.size(), true) : std::vector<bool>{}, nullptr);
+        sides.SetPoints(ring);
+        const std::vector<TTriangle> triangles = sides.GetTriangles();
+        EXPECT_FALSE(inner->IsFailed()) << name << ": " << inner->FailMessage();
+        NodeCount = triangles.empty() ? 0 : triangles[0].Points->size();
+        if (IsGraded && !triangles.empty()) {
+          EXPECT_NO_FATAL_FAILURE(expectSoundMesh(triangles, 96, name));
+          const TPoints& nodes = *triangles[0].Points;
+          EXPECT_EQ(inner->SpecialVertexIDs().size(), piles.size()) << name;
+          for (size_t v = 0; v < inner->SpecialVertexIDs().size(); ++v)
+            EXPECT_TRUE(nodes[size_t(inner->SpecialVertexIDs()[v])].IsEqual(piles[v])) << name << ": pile " << v;
+        }
+        return worstQuality(triangles);
+      };
+      size_t plain = 0, graded = 0;
+      const double before = mesh(false, plain);
+      EXPECT_GE(mesh(true, graded), 0.01) << name;
+      // Twelve nodes a ring and two on the side, for the rings from twice the snap to half the side.
+      EXPECT_LE(graded, plain + 4 * 14 * 11) << name;
+      if (d == 0.0005) {
+        EXPECT_LT(before, 0.01) << name;
+      }
+    }
+}
+
 // A raft of 30 × 18 m meshed at side size 2 under a pile grid as dense as the mesh or denser, at the origin and
 // at site coordinates: every pile stands on a node of its own (no pile is left at a corner of the plate), and
 // the triangles turn counter-clockwise and cover the raft once (a node moved onto a pile never folds its star).

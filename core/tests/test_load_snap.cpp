@@ -1117,19 +1117,14 @@ TEST(LoadNearEdges, TheOutsideChecksGeneratorOnAFewSeries) {
 
 // Piles a little farther inside a plate's sides than the snap and beside it (nearModel's PileSides): at 1.01 … 5
 // × the snap inside and outside, snap 0.5, 1 and 5 mm, on finite-element and rigid plates, at the origin and
-// turned 128.3° at the site, mesh sides 1 to 3 m: every run should be valid and carry the load and both moments;
-// from the piles put on the sides (0.9994 × the snap) to the piles left just inside (1.0006 × the snap) the largest
-// and the mean settlement should move by less than 1 %, or, where the coarse mesh itself moves more, towards the
-// answer of a mesh twice as fine. Five series by default; RV_FULL_SWEEP=1 runs every snap, type, frame and mesh
-// side. It does not hold yet, and the test is run by hand (--gtest_also_run_disabled_tests): the piles 1.01–2 snaps
-// inside a finite-element plate's sides are refused («Сетка плиты 1 вокруг свай вырождена…»: the pile's node
-// makes a sliver with the side's two nodes, which the plate's equations cannot take), and a rigid plate's largest
-// settlement steps by 2.4 % at the snap (mesh 3 m: 130 nodes on the side, 110 inside), where a pile put on a side
-// becomes a vertex of it and one left inside does not. Grading the side down to the pile (its foot and points at
-// 2, 4, 8 … times its distance) made every run valid and the rigid step 0.6 %, but the contour mesher sizes its
-// inner nodes by the outline's sides weighted by their distance in metres, not relative to the sides' lengths: it
-// meshed some graded outlines far too coarsely (the mean 4 % low) and ran away on others.
-TEST(LoadNearEdges, DISABLED_PilesJustInsideAPlatesSideCalculateAndMoveContinuouslyAcrossTheSnap) {
+// turned 128.3° at the site, mesh sides 1 to 3 m: every run is valid and carries the load and both moments;
+// from the piles put on the sides (0.9994 × the snap) to the piles left just inside (1.0006 × the snap) the
+// largest and the mean settlement move by less than 1 %, or, where the coarse mesh itself moves more, towards
+// the answer of a mesh twice as fine. Five series by default; RV_FULL_SWEEP=1 runs every snap, type, frame and
+// mesh side. Before, the piles 1.01–2 snaps inside a finite-element plate's sides were refused («Сетка плиты 1
+// вокруг свай вырождена…»: the pile's node made a sliver with the side's two nodes), and the settlement stepped
+// by up to 2.4 % at the snap, where a pile put on a side became a vertex of it and one left inside did not.
+TEST(LoadNearEdges, PilesJustInsideAPlatesSideCalculateAndMoveContinuouslyAcrossTheSnap) {
   const TFrame frames[] = {Frames[0], Frames[5]};
   const bool isFull = std::getenv("RV_FULL_SWEEP") != nullptr;
   int32_t series = 0;

@@ -327,6 +327,69 @@ TEST_F(MeshTest, PileNodeComesFromThePolygonThatHoldsIt) {
   EXPECT_NEAR(mesh->GetPoint(mesh->GetSpecialVertexID(1)).X, 1.4, 1e-9);
 }
 
+// Two polygons of one plate area, 5 × 5 m each side by side, at side size 1, with piles half a millimetre inside
+// the outer bottom side (at x = 7.3), inside the left side and inside the shared side x = 5. The mesh is graded
+// down to the outer ones: the nodes put on the outline are nodes of its sides, in order along them, and take
+// the surface coefficient of a straight stretch; the shared side gets none of them (the polygon beyond would
+// not have them), so the merged mesh stays conforming: every side of a triangle is shared by two triangles,
+// but those on the plate's outline.
+TEST_F(MeshTest, NodesGradedOntoTheOutlineAreNodesOfItsSides) {
+  Settings->GetMesh()->SetIsNewNodesForPiles(true);
+  SetAreas({{Rect(0, 0, 5, 5), Rect(5, 0, 10, 5)}});
+  const auto specials = Supports<IResultsGeometryEditable>(Results->GetArea(0)->GetGeometry())->GetSpecialVertexList();
+  specials->AddNew(7.3, 0.0005);
+  specials->AddNew(0.0005, 2.2);
+  specials->AddNew(4.9995, 3.4);
+  ASSERT_TRUE(Mesher->FillMesh(Results));
+  const IPtr<IResultsMesh> mesh = Mesh(0);
+  ASSERT_EQ(mesh->GetSpecialVertexCount(), 3);
+  const auto isOnOutline = [](const TLPoint& P) {
+    return std::fabs(P.X) < 1e-9 || std::fabs(P.X - 10) < 1e-9 || std::fabs(P.Y) < 1e-9 || std::fabs(P.Y - 5) < 1e-9;
+  };
+  // Each polygon's sides: the nodes on the side, in order from its first vertex to its second.
+  std::set<int32_t> onSides;
+  for (int32_t k = 0; k < mesh->GetSideCount(); ++k) {
+    const IPtr<IResultsMeshSide> side = mesh->GetSide(k);
+    const TLPoint a = mesh->GetPoint(side->GetNodeIndex(0));
+    double last = -1;
+    for (int32_t i = 0; i < side->GetNodeCount(); ++i) {
+      const TLPoint p = mesh->GetPoint(side->GetNodeIndex(i));
+      const double along = std::hypot(p.X - a.X, p.Y - a.Y);
+      EXPECT_GT(along, last) << "side " << k << ", node " << i;
+      last = along;
+      onSides.insert(side->GetNodeIndex(i));
+    }
+  }
+  size_t onBottom = 0, onLeft = 0, onShared = 0;
+  for (int32_t i = 0; i < mesh->GetPointCount(); ++i) {
+    const TLPoint p = mesh->GetPoint(i);
+    if (std::fabs(p.X - 5) < 1e-9) ++onShared;
+    if (!isOnOutline(p)) continue;
+    onBottom += std::fabs(p.Y) < 1e-9 && p.X > 5 ? 1 : 0;
+    onLeft += std::fabs(p.X) < 1e-9 ? 1 : 0;
+    EXPECT_TRUE(onSides.count(i)) << "node " << i << " (" << p.X << ", " << p.Y << ") on no side";
+    const bool isCorner = (std::fabs(p.X) < 1e-9 || std::fabs(p.X - 10) < 1e-9) && (std::fabs(p.Y) < 1e-9 || std::fabs(p.Y - 5) < 1e-9);
+    if (!isCorner && std::fabs(p.X - 5) > 1e-9) {
+      EXPECT_NEAR(mesh->GetSurfaceCoef(i), 0.5, 1e-12) << p.X << ", " << p.Y;
+    }
+  }
+  // Unpiled, six pieces make seven nodes on a 5 m side: the graded sides have many more, the shared one not.
+  EXPECT_GT(onBottom, 7u + 10u);
+  EXPECT_GT(onLeft, 7u + 10u);
+  EXPECT_EQ(onShared, 7u);
+  std::map<std::pair<int32_t, int32_t>, int32_t> uses;
+  for (int32_t e = 0; e < mesh->GetElemCount(); ++e) {
+    const TMeshElem t = mesh->GetElem(e);
+    const int32_t k[3] = {t.Point1Index, t.Point2Index, t.Point3Index};
+    for (size_t i = 0; i < 3; ++i) ++uses[{std::min(k[i], k[(i + 1) % 3]), std::max(k[i], k[(i + 1) % 3])}];
+  }
+  for (const auto& use : uses) {
+    const TLPoint a = mesh->GetPoint(use.first.first), b = mesh->GetPoint(use.first.second);
+    const bool isOuter = isOnOutline(a) && isOnOutline(b) && isOnOutline(TLPoint::Make((a.X + b.X) / 2, (a.Y + b.Y) / 2));
+    EXPECT_EQ(use.second, isOuter ? 1 : 2) << "(" << a.X << ", " << a.Y << ") - (" << b.X << ", " << b.Y << ")";
+  }
+}
+
 TEST_F(MeshTest, PileOnNoPolygonFailsTheMeshingNamingThePile) {
   Settings->GetMesh()->SetIsNewNodesForPiles(true);
   SetAreas({{Rect(0, 0, 5, 5)}});
