@@ -137,7 +137,13 @@ void TPolygonCrossSolver::InitNodeIndex(double MaxAbs, const std::vector<TGridIn
 }
 
 int32_t TPolygonCrossSolver::FindNode(double X, double Y) {
-  auto same = [&](size_t i) { return TFloatHelper::SameValue(FX[i], X, FEps) && TFloatHelper::SameValue(FY[i], Y, FEps); };
+  // Within Eps by distance, as the snap joins a point to a plate; without a tolerance, equal within the default
+  // resolution along each axis.
+  const TLPoint p = TLPoint::Make(X, Y);
+  auto same = [&](size_t i) {
+    return FEps > 0 ? IsSamePointWithin(TLPoint::Make(FX[i], FY[i]), p, FEps)
+                    : TFloatHelper::SameValue(FX[i], X, FEps) && TFloatHelper::SameValue(FY[i], Y, FEps);
+  };
   const bool inGrid = FUseNodeGrid && std::isfinite(X) && std::isfinite(Y) && std::fabs(X) <= FNodeLimit &&
                       std::fabs(Y) <= FNodeLimit;
   if (!inGrid) {

@@ -52,6 +52,11 @@ bool IsSamePoint(const TLPoint& A, const TLPoint& B, double Scale) {
   return std::hypot(B.X - A.X, B.Y - A.Y) <= SamePointTolerance(scale);
 }
 
+bool IsSamePointWithin(const TLPoint& A, const TLPoint& B, double Reach, double Scale) {
+  if (!isFinite(A) || !isFinite(B)) return false;
+  return std::hypot(B.X - A.X, B.Y - A.Y) <= Reach || IsSamePoint(A, B, Scale);
+}
+
 double GeoScaleOf(const std::vector<TLPoint>& Points) {
   double result = 0;
   for (const TLPoint& p : Points)

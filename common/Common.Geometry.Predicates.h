@@ -34,6 +34,10 @@ double SamePointTolerance(double Scale);
 // A and B are one point within SamePointTolerance of their own magnitude (raised to Scale); never for NaN. The one
 // same-point test of the stages that merge computed points or match a point to a node.
 bool IsSamePoint(const TLPoint& A, const TLPoint& B, double Scale = 0);
+// A and B are one point for a merge within Reach (m): no farther apart than Reach, measured as the snap measures
+// it (a plain distance, alike in every direction, so that a drawing turned by any angle merges alike), or one
+// point by IsSamePoint. The join of the overlay and of every stage that merges points within the model's snap.
+bool IsSamePointWithin(const TLPoint& A, const TLPoint& B, double Reach, double Scale = 0);
 
 // The largest magnitude of the coordinates of Points (0 for none); NaN coordinates are skipped.
 double GeoScaleOf(const std::vector<TLPoint>& Points);
