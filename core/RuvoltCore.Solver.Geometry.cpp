@@ -73,8 +73,8 @@ bool isPieceOnPlate(const std::vector<TLPoint>& Piece, const IPtr<IPlate>& Plate
 // The overlay merges points within its tolerance, and crossings within it of a point: two plates drawn closer
 // than that would take one outline between them, each the other's side and loads, depending on how the rounding
 // of the drawing's place and turn falls. The overlay's tolerance is therefore kept to a quarter of the least gap
-// between plates that lie apart (merged points move by up to the tolerance along each axis, so points of two
-// plates stay apart), and to Eps where no plates are that close.
+// between plates that lie apart (merged points move by up to the tolerance, so points of two plates stay
+// apart), and to Eps where no plates are that close.
 constexpr double PlateGapShare = 0.25;
 
 struct TRingBox {

@@ -1281,8 +1281,8 @@ TEST(LoadNearEdges, AWallWithinTheSnapOfAFlexiblePlatesSideSettlesAsTheWallOnIt)
         SCOPED_TRACE(std::to_string(factor) + " × the snap " + std::to_string(snap) + " inside, " + frame.Name);
         double max = NAN, mean = NAN;
         settle(factor, max, mean);
-        // Less than the generator's step of 1 %: turned, the overlay still joins a wall's end 1.01-1.05 snaps
-        // inside the side with the side (along each axis within its tolerance), 0.6 % off the wall on the side.
+        // Less than the generator's step of 1 %: the mesh of the strip between the wall and the side moves it by
+        // up to 0.7 %.
         EXPECT_NEAR(max / onMax, 1, 0.01);
         EXPECT_NEAR(mean / onMean, 1, 0.01);
       }
