@@ -469,9 +469,15 @@ void finishMerging(const IPtr<IKVPolygonList>& Polygons) {
   TPolygonRules::DeleteWrongPolygons(Polygons);
 }
 
+// Two vertices that MakePointsUnique merges.
+bool isMergedPoint(double X1, double Y1, double X2, double Y2, double Eps, bool IsByDistance) {
+  if (IsByDistance && Eps > 0) return IsSamePointWithin(TLPoint::Make(X1, Y1), TLPoint::Make(X2, Y2), Eps);
+  return TFloatHelper::SameValue(X1, X2, Eps) && TFloatHelper::SameValue(Y1, Y2, Eps);
+}
+
 }  // namespace
 
-void TPolygonRules::MakePointsUniquePlain(const IPtr<IKVPolygonList>& Polygons, double Eps) {
+void TPolygonRules::MakePointsUniquePlain(const IPtr<IKVPolygonList>& Polygons, double Eps, bool IsByDistance) {
   if (!Polygons) return;
   const int32_t n = Polygons->GetCount();
   for (int32_t i = 0; i < n; ++i) {
@@ -482,7 +488,9 @@ void TPolygonRules::MakePointsUniquePlain(const IPtr<IKVPolygonList>& Polygons, 
         const IPtr<IKVPointList> others = Polygons->GetItem(j)->GetPoints();
         for (int32_t m = 0; m < others->GetCount(); ++m) {
           const IPtr<IKVPoint> other = others->GetItem(m);
-          if (!SameObject(other, point) && point->Equal(other, Eps)) others->SetItem(m, point);
+          if (!SameObject(other, point) &&
+              isMergedPoint(point->GetX(), point->GetY(), other->GetX(), other->GetY(), Eps, IsByDistance))
+            others->SetItem(m, point);
         }
       }
     }
@@ -490,7 +498,7 @@ void TPolygonRules::MakePointsUniquePlain(const IPtr<IKVPolygonList>& Polygons, 
   finishMerging(Polygons);
 }
 
-void TPolygonRules::MakePointsUnique(const IPtr<IKVPolygonList>& Polygons, double Eps) {
+void TPolygonRules::MakePointsUnique(const IPtr<IKVPolygonList>& Polygons, double Eps, bool IsByDistance) {
   if (!Polygons) return;
   // Vertex slots in (polygon, vertex) order with their present point objects and coordinates.
   struct TSlot {
@@ -527,7 +535,7 @@ void TPolygonRules::MakePointsUnique(const IPtr<IKVPolygonList>& Polygons, doubl
   // A vertex list held twice would change under two names: the plain comparison reads it live.
   std::sort(seenLists.begin(), seenLists.end());
   if (std::adjacent_find(seenLists.begin(), seenLists.end()) != seenLists.end()) isPlain = true;
-  if (isPlain) return MakePointsUniquePlain(Polygons, Eps);
+  if (isPlain) return MakePointsUniquePlain(Polygons, Eps, IsByDistance);
 
   // Points equal within Eps (or the default resolution) lie within this reach of each other. A merged vertex
   // is entered again at its new place; the comparison below reads the present place.
@@ -544,8 +552,7 @@ void TPolygonRules::MakePointsUnique(const IPtr<IKVPolygonList>& Polygons, doubl
     for (const int32_t t : candidates) {
       TSlot& slot = slots[size_t(t)];
       TGridIndex::TPoint& place = places[size_t(t)];
-      if (size_t(t) < from || SameObject(slot.Point, point) || !TFloatHelper::SameValue(x, place.X, Eps) ||
-          !TFloatHelper::SameValue(y, place.Y, Eps))
+      if (size_t(t) < from || SameObject(slot.Point, point) || !isMergedPoint(x, y, place.X, place.Y, Eps, IsByDistance))
         continue;
       const IPtr<IKVPointList>& list = lists[size_t(slot.Polygon)];
       list->SetItem(slot.Vertex, point);

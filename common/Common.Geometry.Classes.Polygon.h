@@ -106,10 +106,11 @@ struct TPolygonRules {
   // Least distance to the infinite lines through the sides; +infinity for an empty list.
   static double DistanceTo(const IPtr<IKVPointList>& Points, double X, double Y);
   // Vertices equal within Eps become the earliest of them (polygon, then vertex order); then neighbour
-  // duplicates and polygons of fewer than three vertices go.
-  static void MakePointsUnique(const IPtr<IKVPolygonList>& Polygons, double Eps);
+  // duplicates and polygons of fewer than three vertices go. Equal within Eps along each axis, or with
+  // IsByDistance and Eps > 0 no farther apart than Eps (IsSamePointWithin), as the overlay joins its nodes.
+  static void MakePointsUnique(const IPtr<IKVPolygonList>& Polygons, double Eps, bool IsByDistance = false);
   // The same merging by comparing every vertex with every later one (the reference for tests).
-  static void MakePointsUniquePlain(const IPtr<IKVPolygonList>& Polygons, double Eps);
+  static void MakePointsUniquePlain(const IPtr<IKVPolygonList>& Polygons, double Eps, bool IsByDistance = false);
   // Deletes the polygons of fewer than three vertices, last first.
   static void DeleteWrongPolygons(const IPtr<IKVPolygonList>& Polygons);
 };

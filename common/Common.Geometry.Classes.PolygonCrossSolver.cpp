@@ -137,7 +137,13 @@ void TPolygonCrossSolver::InitNodeIndex(double MaxAbs, const std::vector<TGridIn
 }
 
 int32_t TPolygonCrossSolver::FindNode(double X, double Y) {
-  auto same = [&](size_t i) { return TFloatHelper::SameValue(FX[i], X, FEps) && TFloatHelper::SameValue(FY[i], Y, FEps); };
+  // Within Eps by distance, as the snap joins a point to a plate; without a tolerance, equal within the default
+  // resolution along each axis.
+  const TLPoint p = TLPoint::Make(X, Y);
+  auto same = [&](size_t i) {
+    return FEps > 0 ? IsSamePointWithin(TLPoint::Make(FX[i], FY[i]), p, FEps)
+                    : TFloatHelper::SameValue(FX[i], X, FEps) && TFloatHelper::SameValue(FY[i], Y, FEps);
+  };
   const bool inGrid = FUseNodeGrid && std::isfinite(X) && std::isfinite(Y) && std::fabs(X) <= FNodeLimit &&
                       std::fabs(Y) <= FNodeLimit;
   if (!inGrid) {
@@ -220,6 +226,18 @@ bool TPolygonCrossSolver::ProcessPair(size_t I, size_t J, std::vector<size_t>& T
                                                        FY[size_t(p2)], FX[size_t(q1)], FY[size_t(q1)],
                                                        FX[size_t(q2)], FY[size_t(q2)], false, false, FEps);
   if (!cross) return false;
+  // The crossing of the two lines is taken within Eps of each edge by distance, as nodes are joined: a crossing
+  // beyond an edge's end lies within Eps of that end, which it then joins, and no crossing is taken up to 1.41 ×
+  // Eps beyond an end (the reach of the box along each axis on a diagonal), where it would be a node of its own
+  // a hair beside the end.
+  if (FEps > 0) {
+    const TLPoint c = TLPoint::Make(cross->GetX(), cross->GetY());
+    const auto isNear = [&](int32_t a, int32_t b) {
+      return SegmentDistance(c, TLPoint::Make(FX[size_t(a)], FY[size_t(a)]), TLPoint::Make(FX[size_t(b)], FY[size_t(b)])) <=
+             FEps;
+    };
+    if (!isNear(p1, p2) || !isNear(q1, q2)) return false;
+  }
   const int32_t k = NodeOf(cross, false);
   // An edge is split only at a node strictly inside it (both halves shorter). A node found within the
   // tolerance just beyond an end would turn the edge into a longer one, and two such nodes joined by a short
@@ -586,10 +604,11 @@ IPtr<IKVPolygonList> TPolygonCrossSolver::Solve(const IPtr<IKVPolygonList>& Sour
   IPtr<IKVPolygonList> work =
       SourcePolygons ? SourcePolygons->Clone(nullptr, false) : IPtr<IKVPolygonList>(Make<TKVPolygonList>());
   work->SetNotifier(nullptr);
+  // The vertices are merged by the rule that joins the nodes.
   if (IsPlainSearch())
-    TPolygonRules::MakePointsUniquePlain(work, FEps);
+    TPolygonRules::MakePointsUniquePlain(work, FEps, true);
   else
-    TPolygonRules::MakePointsUnique(work, FEps);
+    TPolygonRules::MakePointsUnique(work, FEps, true);
 
   std::vector<std::vector<TXY>> workPoints;
   std::vector<TPolygonBox> workBoxes;

@@ -54,6 +54,11 @@ bool IsSamePlace(const TLPoint& A, const TLPoint& B, double Size, double Scale) 
   return std::hypot(B.X - A.X, B.Y - A.Y) <= GeoTolerance(Size, scale);
 }
 
+bool IsSamePointWithin(const TLPoint& A, const TLPoint& B, double Reach, double Scale) {
+  if (!isFinite(A) || !isFinite(B)) return false;
+  return std::hypot(B.X - A.X, B.Y - A.Y) <= Reach || IsSamePoint(A, B, Scale);
+}
+
 double GeoScaleOf(const std::vector<TLPoint>& Points) {
   double result = 0;
   for (const TLPoint& p : Points)

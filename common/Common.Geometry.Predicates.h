@@ -37,6 +37,10 @@ bool IsSamePoint(const TLPoint& A, const TLPoint& B, double Scale = 0);
 // A and B are one place among objects of size Size (a triangle about them, a set of points): within
 // GeoTolerance(Size) at their own magnitude (raised to Scale); never for NaN. IsSamePoint is this for no size.
 bool IsSamePlace(const TLPoint& A, const TLPoint& B, double Size, double Scale = 0);
+// A and B are one point for a merge within Reach (m): no farther apart than Reach, measured as the snap measures
+// it (a plain distance, alike in every direction, so that a drawing turned by any angle merges alike), or one
+// point by IsSamePoint. The join of the overlay and of every stage that merges points within the model's snap.
+bool IsSamePointWithin(const TLPoint& A, const TLPoint& B, double Reach, double Scale = 0);
 
 // The largest magnitude of the coordinates of Points (0 for none); NaN coordinates are skipped.
 double GeoScaleOf(const std::vector<TLPoint>& Points);

@@ -73,8 +73,8 @@ bool isPieceOnPlate(const std::vector<TLPoint>& Piece, const IPtr<IPlate>& Plate
 // The overlay merges points within its tolerance, and crossings within it of a point: two plates drawn closer
 // than that would take one outline between them, each the other's side and loads, depending on how the rounding
 // of the drawing's place and turn falls. The overlay's tolerance is therefore kept to a quarter of the least gap
-// between plates that lie apart (merged points move by up to the tolerance along each axis, so points of two
-// plates stay apart), and to Eps where no plates are that close.
+// between plates that lie apart (merged points move by up to the tolerance, so points of two plates stay
+// apart), and to Eps where no plates are that close.
 constexpr double PlateGapShare = 0.25;
 
 struct TRingBox {
@@ -802,20 +802,6 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
   const IPtr<ILinearLoadList> linearLoads = SplitLinearLoads();
   const bool isLinearLoadsChangeMesh = FSettings->GetMesh()->GetIsLinearLoadsChangeMesh();
   const double crossEps = overlayEpsBetweenPlates(plates, FSettings->GetCalc()->GetCrossPolygonsEps());
-  // The overlay joins points within its tolerance along each axis, up to the square root of two times it apart
-  // along a diagonal, where the snap reaches its tolerance only: the end of a line left beyond the snap outside
-  // a turned plate's side may still be joined with the side's point where the line crosses it, and the plate's
-  // outline would bulge out to the line's end, carrying the line's stub and the plate's pressure over the bulge.
-  // Such an end goes onto the side for the line, as the snap puts a nearer one there; the load itself stays
-  // where it is, on the ground.
-  const auto lineEnd = [&](const IPtr<IKVPoint>& End) {
-    const TLPoint p = TLPoint::Make(End->GetX(), End->GetY());
-    if (PlateIndexOfPoint(p.X, p.Y) >= 0) return p;
-    const TSnapPlace place = snap->PlaceWithin(p, std::sqrt(2.0) * crossEps);
-    const bool isJoined = place.Kind != TSnapKind::None && TFloatHelper::SameValue(place.Point.X, p.X, crossEps) &&
-                          TFloatHelper::SameValue(place.Point.Y, p.Y, crossEps);
-    return isJoined ? place.Point : p;
-  };
   IPtr<IKVLineList> lines = Make<TKVLineList>();
   for (const IPtr<ILinearLoad>& load : linearLoads->ToArray()) {
     const IPtr<IKVPoint> p1 = load->GetLoadNode1()->GetPoint(), p2 = load->GetLoadNode2()->GetPoint();
@@ -825,8 +811,7 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
       const TPlateType type = FPlateData->GetPlateType(plateIndex);
       if (type == ptRigid || (!isLinearLoadsChangeMesh && type == ptFiniteElement)) continue;
     }
-    const TLPoint a = lineEnd(p1), b = lineEnd(p2);
-    lines->AddNew(a.X, a.Y, b.X, b.Y);
+    lines->AddNew(p1->GetX(), p1->GetY(), p2->GetX(), p2->GetY());
   }
 
   // The plates' outlines with the points their sides gained: all of them for the ground's pieces, which follow

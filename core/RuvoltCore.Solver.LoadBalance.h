@@ -56,7 +56,7 @@ struct TSnapTolerance {
 };
 
 // The width of the band, in snaps, that the overlay may move an outline or a line's end across: merged points
-// move by up to the snap along each axis.
+// move by up to the snap, and a crossing is taken up to the snap beyond an edge's end.
 constexpr double SnapBandWidth = 2;
 
 // Cuts the closed ring Ring down to its part where Side(P) >= 0 (Side: a point's signed side of a line, in any

@@ -13,6 +13,7 @@
 #include "Common.Geometry.Classes.PolygonContourSolver.h"
 #include "Common.Geometry.Classes.PolygonCrossSolver.h"
 #include "Common.Geometry.Classes.PolygonHelper.h"
+#include "Common.Geometry.Predicates.h"
 #include "PlainSearch.h"
 #include "PolygonTestUtils.h"
 #include "TestRecorder.h"
@@ -121,6 +122,82 @@ TEST(PolygonCrossSolver, NodesMergeWithinEpsOnly) {
   for (int32_t i = 0; i < merged->GetCount(); ++i)
     for (auto& p : merged->GetItem(i)->GetPoints()->ToArray()) objects.insert(Identity(p));
   EXPECT_EQ(objects.size(), 6u);
+}
+
+// A frame at the site turned by Degrees: the plane's point of (U, V).
+struct TSiteFrame {
+  double C, S;
+  explicit TSiteFrame(double Degrees) : C(std::cos(Degrees * M_PI / 180)), S(std::sin(Degrees * M_PI / 180)) {}
+  TLPoint At(double U, double V) const { return TLPoint::Make(512345.678 + C * U - S * V, 6012345.912 + S * U + C * V); }
+  // The square (0, 0)-(10, 10) of the frame.
+  TCoords Square() const {
+    TCoords result;
+    for (const auto& [u, v] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 10.0}, {0.0, 10.0}})
+      result.push_back({At(u, v).X, At(u, v).Y});
+    return result;
+  }
+};
+
+// Nodes join within Eps by distance, alike in every direction. A 10 m square at the site, turned, cut by a line
+// across it F × Eps inside its bottom side (its ends, inside the square, are carried to the sides): from 1.01 × Eps
+// on the line's ends stay points of the sides, a strip of 10 × F × Eps lies between the line and the bottom side,
+// and the square keeps its corners; within Eps the ends join the corners and the square is whole. Before, nodes
+// joined within Eps along each axis, up to 1.41 × Eps apart on a diagonal: turned 17°, the ends 1.01 × Eps up the
+// sides joined the corners, and turned 45° up to 1.41 × Eps. Crossings are taken within Eps of an edge's end: a
+// side cut 1.2 × Eps beyond a turned segment's end keeps no node there.
+TEST(PolygonCrossSolver, NodesJoinWithinEpsByDistanceHoweverTurned) {
+  const double eps = 0.001;
+  for (const double degrees : {0.0, 17.0, 45.0, 128.3})
+    for (const double factor : {0.5, 0.99, 1.01, 1.05, 1.4, 1.5, 2.0, 5.0})
+      for (const bool isPlain : {false, true}) {
+        SCOPED_TRACE(std::to_string(degrees) + "°, " + std::to_string(factor) + " × Eps" + (isPlain ? ", plain" : ""));
+        const TSiteFrame frame(degrees);
+        const auto at = [&](double U, double V) { return frame.At(U, V); };
+        const TLPoint a = at(2, factor * eps), b = at(8, factor * eps);
+        TPolygonCrossSolver indexed;
+        TPlainPolygonCrossSolver plain;
+        TPolygonCrossSolver& solver = isPlain ? plain : indexed;
+        solver.SetEps(eps);
+        const IPtr<IKVPolygonList> pieces =
+            solver.Solve(makePolygons({frame.Square()}), segments({{a.X, a.Y, b.X, b.Y}}));
+        ASSERT_TRUE(pieces);
+        const bool isApart = factor > 1;
+        EXPECT_EQ(pieces->GetCount(), isApart ? 2 : 1);
+        if (pieces->GetCount() != (isApart ? 2 : 1)) continue;
+        double least = INFINITY, total = 0;
+        std::vector<TLPoint> vertices;
+        for (int32_t i = 0; i < pieces->GetCount(); ++i) {
+          least = std::fmin(least, pieces->GetItem(i)->GetArea());
+          total += pieces->GetItem(i)->GetArea();
+          for (const auto& p : pieces->GetItem(i)->GetPoints()->ToArray()) vertices.push_back(TLPoint::Make(p->GetX(), p->GetY()));
+        }
+        EXPECT_NEAR(total, 100, 1e-7);
+        if (isApart) {
+          EXPECT_NEAR(least, 10 * factor * eps, 1e-7);
+        }
+        const auto isVertex = [&](const TLPoint& P) {
+          return std::any_of(vertices.begin(), vertices.end(), [&](const TLPoint& V) { return IsSamePoint(V, P); });
+        };
+        for (const auto& [u, v] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 10.0}, {0.0, 10.0}})
+          EXPECT_TRUE(isVertex(at(u, v))) << u << ", " << v;
+        EXPECT_EQ(isVertex(at(0, factor * eps)), isApart);
+        EXPECT_EQ(isVertex(at(10, factor * eps)), isApart);
+      }
+  // A segment ending 1.2 × Eps short of the square's bottom side, crossing it on its line, turned 45°: its end
+  // is no node of the side, nor is the crossing.
+  for (const double degrees : {0.0, 45.0}) {
+    SCOPED_TRACE(std::to_string(degrees) + "°, a segment short of the side");
+    const TSiteFrame frame(degrees);
+    // Turned 45°, the end lies 0.85 × Eps from the crossing along each axis of the plane.
+    const TLPoint a = frame.At(5, -1.2 * eps), b = frame.At(5, -3);
+    TPolygonCrossSolver solver;
+    solver.SetEps(eps);
+    const IPtr<IKVPolygonList> pieces = solver.Solve(makePolygons({frame.Square()}), segments({{a.X, a.Y, b.X, b.Y}}));
+    ASSERT_TRUE(pieces);
+    ASSERT_EQ(pieces->GetCount(), 1);
+    EXPECT_EQ(pieces->GetItem(0)->GetPoints()->GetCount(), 4);
+    EXPECT_NEAR(pieces->GetItem(0)->GetArea(), 100, 1e-7);
+  }
 }
 
 TEST(PolygonCrossSolver, OnlySegmentsGiveTheirBoundedFacesUnfiltered) {

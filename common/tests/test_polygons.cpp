@@ -333,6 +333,13 @@ TEST(PolygonRules, MakePointsUniqueSharesTheFirstSquaresCorners) {
   IPtr<IKVPolygonList> apart = makePolygons({Square2, {{2.01, 0}, {4, 0}, {4, 2}, {2.01, 2}}});
   PolygonHelper()->MakePointsUnique(apart, 0.001);
   EXPECT_FALSE(SameObject(apart->GetItem(1)->GetPoints()->GetItem(0), apart->GetItem(0)->GetPoints()->GetItem(1)));
+  // 0.8 mm off along each axis, 1.13 mm apart: one point along each axis, two by distance.
+  for (const bool isByDistance : {false, true}) {
+    IPtr<IKVPolygonList> diagonal = makePolygons({Square2, {{2.0008, 0.0008}, {4, 0}, {4, 2}, {2, 2}}});
+    TPolygonRules::MakePointsUnique(diagonal, 0.001, isByDistance);
+    EXPECT_EQ(SameObject(diagonal->GetItem(1)->GetPoints()->GetItem(0), diagonal->GetItem(0)->GetPoints()->GetItem(1)),
+              !isByDistance);
+  }
 }
 
 // The indexed merging against the plain comparison of every vertex with every later one, on crowded random
@@ -354,8 +361,9 @@ TEST(PolygonRules, MakePointsUniqueMatchesThePlainComparison) {
     const double eps = run % 3 == 0 ? 0 : 2.5e-4;
     IPtr<IKVPolygonList> fast = makePolygons(polygons), plain = makePolygons(polygons);
     if (run % 4 == 1) fast->GetItem(0)->SetIsAllowSelfCrossing(false), plain->GetItem(0)->SetIsAllowSelfCrossing(false);
-    TPolygonRules::MakePointsUnique(fast, eps);
-    TPolygonRules::MakePointsUniquePlain(plain, eps);
+    const bool isByDistance = run % 2 == 1;
+    TPolygonRules::MakePointsUnique(fast, eps, isByDistance);
+    TPolygonRules::MakePointsUniquePlain(plain, eps, isByDistance);
     ASSERT_EQ(fast->GetCount(), plain->GetCount()) << "run " << run;
     // Same coordinates and the same sharing pattern of point objects.
     std::vector<IInterface*> fastObjects, plainObjects;

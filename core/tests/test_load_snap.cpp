@@ -4,6 +4,7 @@
 // far more than the snap still stops the run with the difference in its message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -1275,8 +1276,8 @@ TEST(LoadNearEdges, AWallWithinTheSnapOfAFlexiblePlatesSideSettlesAsTheWallOnIt)
         SCOPED_TRACE(std::to_string(factor) + " × the snap " + std::to_string(snap) + " inside, " + frame.Name);
         double max = NAN, mean = NAN;
         settle(factor, max, mean);
-        // Less than the generator's step of 1 %: turned, the overlay still joins a wall's end 1.01-1.05 snaps
-        // inside the side with the side (along each axis within its tolerance), 0.6 % off the wall on the side.
+        // Less than the generator's step of 1 %: the mesh of the strip between the wall and the side moves it by
+        // up to 0.7 %.
         EXPECT_NEAR(max / onMax, 1, 0.01);
         EXPECT_NEAR(mean / onMean, 1, 0.01);
       }
@@ -1308,6 +1309,70 @@ TEST(LoadNearEdges, AWallJustBeyondTheSnapOutsideATurnedFlexiblePlateLeavesItThe
         const auto geometry = run.Results->GetArea(0)->GetGeometry();
         for (int32_t g = 0; g < geometry->GetPolygonCount(); ++g) area += geometry->GetPolygon(g)->GetArea();
         EXPECT_NEAR(area, 540, 1e-9 * 540);
+      }
+}
+
+// The walls of nearModel a little beyond the snap inside and outside a 30 × 18 m plate turned 17° and 45° at the
+// site, on flexible and finite-element plates: every run is valid and carries the load and both moments to 1e-8,
+// the plate's pieces cover its drawn outline with its four corners, and on a flexible plate the wall along the
+// bottom side divides it where its line meets the left and the right side, the wall's distance up the sides from
+// the corners; the largest and the mean settlement move by less than 1 % from one distance to the next. Before,
+// the overlay joined points within its tolerance along each axis, up to 1.41 × it apart along a diagonal: turned,
+// the line's ends 1.01 snaps up the sides were joined with the plate's corners, the strip between the wall and the
+// side vanished and the mean settlement fell by 0.6 % from the wall 1.05 snaps inside. Snap 0.5 mm by default;
+// RV_FULL_SWEEP=1 runs 0.5, 1 and 5 mm.
+TEST(LoadNearEdges, AWallAFewSnapsInsideATurnedPlatesSideDividesItWhereDrawn) {
+  const bool isFull = std::getenv("RV_FULL_SWEEP") != nullptr;
+  const std::vector<double> snaps = isFull ? std::vector<double>{0.0005, 0.001, 0.005} : std::vector<double>{0.0005};
+  const TFrame frames[] = {{"turned 17° at the site", {17 * Degree, 30, 20, 512345.678, 6012345.912}}, Frames[4]};
+  const double factors[] = {0.99, 1.01, 1.05, 1.5, 2, 5, -0.99, -1.01, -1.05, -1.5, -2, -5};
+  for (const double snap : snaps)
+    for (const TFrame& frame : frames)
+      for (const TPlateType type : {ptFlexible, ptFiniteElement}) {
+        const auto at = [&](double X, double Y) {
+          frame.Transform.Apply(X, Y);
+          return common::TLPoint::Make(X, Y);
+        };
+        std::vector<common::TLPoint> drawn;
+        for (const auto& [x, y] : {std::pair{15.0, 11.0}, {45.0, 11.0}, {45.0, 29.0}, {15.0, 29.0}})
+          drawn.push_back(at(x, y));
+        double lastMax = NAN, lastMean = NAN, lastFactor = NAN;
+        for (const double factor : factors) {
+          const double d = factor * snap;
+          SCOPED_TRACE(std::string(nameOf(type)) + ", " + std::to_string(factor) + " × the snap " +
+                       std::to_string(snap) + ", " + frame.Name);
+          TSnapModel m = nearModel(TNear::Walls, d);
+          m.Snap = snap;
+          TSnapRun run(m, type, frame.Transform, 3, true);
+          ASSERT_EQ(run.Failure, "");
+          expectCarried(run, carriedLoadOf(TNear::Walls, d, snap), frame, 30);
+          const auto geometry = run.Results->GetArea(0)->GetGeometry();
+          double area = 0;
+          std::vector<common::TLPoint> vertices;
+          for (int32_t g = 0; g < geometry->GetPolygonCount(); ++g) {
+            area += geometry->GetPolygon(g)->GetArea();
+            for (const auto& v : common::RingOf(geometry->GetPolygon(g))) vertices.push_back(v);
+          }
+          EXPECT_NEAR(area, 540, 1e-9 * 540);
+          const auto isVertex = [&](const common::TLPoint& P) {
+            return std::any_of(vertices.begin(), vertices.end(),
+                               [&](const common::TLPoint& V) { return common::IsSamePoint(V, P); });
+          };
+          for (const auto& corner : drawn) EXPECT_TRUE(isVertex(corner)) << corner.X << ", " << corner.Y;
+          for (const auto& v : vertices) EXPECT_NE(common::PlaceOfPoint(drawn, v), common::ppOutside) << v.X << ", " << v.Y;
+          if (type == ptFlexible && factor > 1) {
+            EXPECT_TRUE(isVertex(at(15, 11 + d))) << "the wall's line at the left side";
+            EXPECT_TRUE(isVertex(at(45, 11 + d))) << "the wall's line at the right side";
+          }
+          const auto summary = run.Results->GetResultsManager()->GetPlateSummary(0);
+          const double max = summary->GetSpMax(), mean = summary->GetSpAvg();
+          // Beyond the snap outside the walls leave the plate: no step is asked there.
+          if (std::isfinite(lastMax) && !(factor < -1 && lastFactor > -1)) {
+            EXPECT_NEAR(max / lastMax, 1, 0.01);
+            EXPECT_NEAR(mean / lastMean, 1, 0.01);
+          }
+          lastMax = max, lastMean = mean, lastFactor = factor;
+        }
       }
 }
 
