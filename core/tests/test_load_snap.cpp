@@ -569,6 +569,10 @@ enum class TNear {
                // to (27, 22)
   PileSides,   // piles D inside the plate's left and bottom sides, D inside its upper right corner along the
                // bisector and one at its middle, under 60 kPa over R(20, 14, 32, 24)
+  Beside,      // 50 kPa over R(10, 29 + D, 50, 34), reaching 5 m past both ends of the plate's top side: its lower
+               // side D above that side, or -D over the plate for D < 0
+  Over,        // 50 kPa over R(10, 20, 50, 29 + D), over the plate's upper half and 5 m past its ends: its upper side D
+               // past the plate's top side, or -D short of it for D < 0
 };
 
 const char* nameOf(TNear Kind) {
@@ -589,6 +593,10 @@ const char* nameOf(TNear Kind) {
       return "walls beside the plate's sides";
     case TNear::PileSides:
       return "piles beside the plate's sides";
+    case TNear::Beside:
+      return "long load beside the plate's side";
+    case TNear::Over:
+      return "long load over the plate to its side";
   }
   return "";
 }
@@ -626,6 +634,12 @@ TSnapModel nearModel(TNear Kind, double D) {
     case TNear::PileSides:
       m.Areas = {{rect(20, 14, 32, 24), 60e3}};
       m.Piles = {{15 + D, 20}, {30, 11 + D}, {45 - D / std::sqrt(2.0), 29 - D / std::sqrt(2.0)}, {30, 20}};
+      break;
+    case TNear::Beside:
+      m.Areas = {{rect(10, 29 + D, 50, 34), 50e3}};
+      break;
+    case TNear::Over:
+      m.Areas = {{rect(10, 20, 50, 29 + D), 50e3}};
       break;
   }
   return m;
@@ -827,6 +841,93 @@ TEST(LoadNearEdges, ARigidPlateUnderALoadReachingAFewCentimetresPastItCalculates
       EXPECT_NEAR(groundForceOf(run), beyond, 1e-8 * 30e3 * 540);
     }
   }
+}
+
+// A long load beside the plate's top side, reaching 5 m past both its ends, so that no vertex of it comes near the
+// plate: its lower side from 0 to 20 snaps and to 5 reaches (the twentieth of the element size within which the
+// mesh follows a plate) above that side, or over the plate by as much; and a long load over the plate's upper half
+// whose upper side runs as far past the top side or short of it. Every run is valid, the plate carries its part of
+// the load and both moments to 1e-8 and the ground the rest; across the snap and the reach (0.99 and 1.01
+// of each) the largest and the mean settlement move by less than 1 %, and the model drawn at the origin settles as
+// the model turned (within 1 %). Six series by default (each load and plate type once); RV_FULL_SWEEP=1 runs every
+// type with every mesh side and more distances. It does not hold yet, and the test is run by hand
+// (--gtest_also_run_disabled_tests): every run is valid, but the ground loses the load's part within about a snap
+// of the plate (0.25 kN of a load 1 mm over the plate's edge, the two thin triangles where its side crosses the
+// plate's sides 1 mm from the corners; 1.5 kN of a load reaching 1 mm past the top side), and a flexible plate at
+// the origin settles 2.6 % off the model turned (the overlay joins the crossing with the corner when turned, and
+// leaves a strip 1 mm wide in the plate at the origin). Taking the plate's corner for such a crossing, and going
+// round a covered corner at the reach, mended all of it, but refused a load wrapped round a plate's corner
+// (LoadPlacement, case 9: 2.2 kN lost).
+TEST(LoadNearEdges, DISABLED_ALongLoadAlongAPlatesSideCalculatesAndMovesContinuouslyAcrossTheSnapAndTheReach) {
+  const bool isFull = std::getenv("RV_FULL_SWEEP") != nullptr;
+  const double snap = 0.001;
+  const TFrame frames[] = {Frames[0], Frames[2], Frames[4]};
+  int32_t series = 0;
+  for (const TNear kind : {TNear::Beside, TNear::Over})
+    for (const TPlateType type : {ptFiniteElement, ptFlexible, ptRigid})
+      for (const double side : {1.0, 1.5, 2.0, 3.0}) {
+        if (!isFull && !std::set<int32_t>{1, 7, 10, 15, 18, 21}.count(series++)) continue;
+        const double reach = 0.05 * side;
+        std::vector<double> gaps = {0, 0.99 * snap, 1.01 * snap, 20 * snap, 0.99 * reach, 1.01 * reach};
+        if (isFull) gaps.insert(gaps.end(), {0.5 * snap, 2 * snap, 5 * snap, 1.5 * reach, 2 * reach, 5 * reach});
+        for (const double gap : gaps)
+          for (const double sense : {1.0, -1.0}) {
+            if (gap == 0 && sense < 0) continue;
+            const double d = sense * gap;
+            const std::string name = std::string(nameOf(kind)) + ", " + nameOf(type) + ", mesh side " +
+                                     std::to_string(side) + " m, " + std::to_string(d * 1e3) + " mm";
+            // The largest and the mean settlement in each frame.
+            std::vector<std::pair<double, double>> values;
+            for (const TFrame& frame : frames) {
+              SCOPED_TRACE(name + ", " + frame.Name);
+              TSnapModel m = nearModel(kind, d);
+              m.Snap = snap;
+              TSnapRun run(m, type, frame.Transform, side, true);
+              ASSERT_EQ(run.Failure, "");
+              expectCarried(run, carriedLoadOf(kind, d, snap), frame, 30);
+              // The ground carries the load's part beyond the plate (15, 11)–(45, 29).
+              const std::vector<TXY>& r = m.Areas[0].Ring;
+              const double whole = (r[2].X - r[0].X) * (r[2].Y - r[0].Y),
+                           onPlate = (std::fmin(r[2].X, 45) - std::fmax(r[0].X, 15)) *
+                                     std::fmax(std::fmin(r[2].Y, 29) - std::fmax(r[0].Y, 11), 0);
+              EXPECT_NEAR(groundForceOf(run), 50e3 * (whole - onPlate), 1e-8 * 50e3 * whole);
+              const auto summary = run.Results->GetResultsManager()->GetPlateSummary(0);
+              values.emplace_back(summary->GetSpMax(), summary->GetSpAvg());
+            }
+            for (size_t f = 1; f < values.size(); ++f) {
+              EXPECT_NEAR(values[f].first / values[0].first, 1, 0.01) << name << ", " << frames[f].Name;
+              EXPECT_NEAR(values[f].second / values[0].second, 1, 0.01) << name << ", " << frames[f].Name;
+            }
+          }
+        // Across the snap and the reach, at the origin: within 1 %, or, where the coarse mesh itself moves more (a
+        // flexible plate's mesh follows the strip beyond the reach), the side of the step nearer to the answer of a
+        // mesh twice as fine is the one within the reach.
+        for (const double at : {snap, reach})
+          for (const double sense : {1.0, -1.0}) {
+            SCOPED_TRACE(std::string(nameOf(kind)) + ", " + nameOf(type) + ", mesh side " + std::to_string(side) +
+                         " m, across " + std::to_string(sense * at * 1e3) + " mm");
+            const auto settlements = [&](double D, double Side) {
+              TSnapModel m = nearModel(kind, D);
+              m.Snap = snap;
+              TSnapRun run(m, type, frames[0].Transform, Side, true);
+              EXPECT_EQ(run.Failure, "");
+              if (!run.Failure.empty()) return std::pair<double, double>{NAN, NAN};
+              const auto summary = run.Results->GetResultsManager()->GetPlateSummary(0);
+              return std::pair<double, double>{summary->GetSpMax(), summary->GetSpAvg()};
+            };
+            const auto within = settlements(0.99 * sense * at, side), beyond = settlements(1.01 * sense * at, side);
+            if (std::fabs(beyond.first / within.first - 1) <= 0.01 && std::fabs(beyond.second / within.second - 1) <= 0.01)
+              continue;
+            const auto fineWithin = settlements(0.99 * sense * at, side / 2),
+                       fineBeyond = settlements(1.01 * sense * at, side / 2);
+            EXPECT_LE(std::fabs(within.first - fineWithin.first), std::fabs(beyond.first - fineBeyond.first))
+                << "largest: " << within.first << " and " << beyond.first << ", finer mesh " << fineWithin.first
+                << " and " << fineBeyond.first;
+            EXPECT_LE(std::fabs(within.second - fineWithin.second), std::fabs(beyond.second - fineBeyond.second))
+                << "mean: " << within.second << " and " << beyond.second << ", finer mesh " << fineWithin.second
+                << " and " << fineBeyond.second;
+          }
+      }
 }
 
 // A load's part beyond the plates that no area of the ground holds is refused with the load's number and the
