@@ -1226,7 +1226,7 @@ TEST(LoadNearEdges, TheOutsideChecksGeneratorOnAFewSeries) {
 // mesh side. Before, the piles 1.01–2 snaps inside a finite-element plate's sides were refused («Сетка плиты 1
 // вокруг свай вырождена…»: the pile's node made a sliver with the side's two nodes), and the settlement stepped
 // by up to 2.4 % at the snap, where a pile put on a side became a vertex of it and one left inside did not.
-TEST(LoadNearEdges, PilesJustInsideAPlatesSideCalculateAndMoveContinuouslyAcrossTheSnap) {
+TEST(PilesNearPlateSides, PilesJustInsideAPlatesSideCalculateAndMoveContinuouslyAcrossTheSnap) {
   const TFrame frames[] = {Frames[0], Frames[5]};
   const bool isFull = std::getenv("RV_FULL_SWEEP") != nullptr;
   int32_t series = 0;
