@@ -42,9 +42,7 @@ bool isOnSegment(const TLPoint& P, const TLPoint& A, const TLPoint& B, double Sn
 }
 
 // P the same point as Q, or within the overlay's Snap of it.
-bool isNear(const TLPoint& P, const TLPoint& Q, double Snap) {
-  return IsSamePoint(P, Q) || std::hypot(P.X - Q.X, P.Y - Q.Y) <= Snap;
-}
+bool isNear(const TLPoint& P, const TLPoint& Q, double Snap) { return IsSamePointWithin(P, Q, Snap); }
 
 // Why the line cannot be applied, for the user.
 [[noreturn]] void throwLineFault(const IPtr<IModel>& Model, const IPtr<IBoundaryConditionLine>& Line,

@@ -809,9 +809,11 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
     {
       std::vector<bool> graded;
       for (const int32_t k : specialIndices) graded.push_back(k >= 0);
+      // The other polygons' outlines are read only where a pile is graded.
       std::vector<std::vector<TLPoint>> others;
-      for (int32_t j = 0; j < geometry->GetPolygonCount(); ++j)
-        if (j != PolygonIndex) others.push_back(RingOf(geometry->GetPolygon(j)));
+      if (std::find(graded.begin(), graded.end(), true) != graded.end())
+        for (int32_t j = 0; j < geometry->GetPolygonCount(); ++j)
+          if (j != PolygonIndex) others.push_back(RingOf(geometry->GetPolygon(j)));
       const double originX = FOriginX, originY = FOriginY;
       FTriangulatorEarClipping->SetGradedVertices(
           std::move(graded), [others, originX, originY, meshSnap](const TPoint2D& P) {
