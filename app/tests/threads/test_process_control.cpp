@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 
 #include "FakeExecutor.h"
@@ -26,16 +27,17 @@ using test::TFakeExecutor;
 
 // Runs Action on the GUI thread, while the dialog's loop runs, once Condition holds (or after 10 s, so that a
 // broken dialog fails the test instead of hanging it).
+// The timer belongs to the application: its deferred delete waits for a later pass of an event loop, and should
+// the last dialog's loop end first, the application's end frees it.
 void whenReady(std::function<bool()> Condition, std::function<void()> Action) {
-  auto* poll = new QTimer;
-  auto* clock = new QElapsedTimer;
+  auto* poll = new QTimer(QCoreApplication::instance());
+  auto clock = std::make_shared<QElapsedTimer>();
   clock->start();
   QObject::connect(poll, &QTimer::timeout, [poll, clock, Condition = std::move(Condition),
                                             Action = std::move(Action)] {
     if (!Condition() && clock->elapsed() < 10000) return;
     poll->stop();
     poll->deleteLater();
-    delete clock;
     Action();
   });
   poll->start(2);
