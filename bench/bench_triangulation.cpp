@@ -400,3 +400,35 @@ BENCHMARK(BM_PileNodesDense)->ArgsProduct({{100, 200, 316}, {0}, {20}})->Args({3
     ->Args({200, 1, 20})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+// Piles just inside every side of a square of range(0) m (one a metre, 5 cm in, each graded down to its side),
+// the outline drawn at a side of 0.25 m. Each ring node of the grading is tested against the whole outline by
+// the point-in-polygon rule; the time is the mesh's (it grows with the plate's area), that test a small part.
+void BM_GradedPilesAlongSides(benchmark::State& state) {
+  const int side = int(state.range(0));
+  std::vector<TPoint2D> square{{0, 0}, {double(side), 0}, {double(side), double(side)}, {0, double(side)}}, piles;
+  for (int i = 1; i < side; ++i) {
+    const double t = i + 0.37;
+    piles.push_back({t, 0.05});
+    piles.push_back({side - 0.05, t});
+    piles.push_back({side - t, side - 0.05});
+    piles.push_back({0.05, side - t});
+  }
+  size_t count = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    TTriangulatorWithSideSettings sides;
+    auto inner = pileMesher(false, piles);
+    inner->SetGradedVertices(std::vector<bool>(piles.size(), true), nullptr);
+    sides.SetInnerTriangulator(std::move(inner));
+    sides.SetSideSize(0.25);
+    const auto start = std::chrono::steady_clock::now();
+    sides.SetPoints(square);
+    count = sides.GetTriangles().size();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["piles"] = double(piles.size());
+  state.counters["triangles"] = double(count);
+  state.counters["us_per_pile"] = 1e6 * seconds / double(state.iterations()) / double(piles.size());
+}
+BENCHMARK(BM_GradedPilesAlongSides)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);

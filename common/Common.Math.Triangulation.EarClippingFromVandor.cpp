@@ -76,12 +76,11 @@ std::vector<TPoint2D> SideGradingNodes(const std::vector<TPoint2D>& Ring, const 
   const double snap = Snap > 0 ? Snap : 0;
   // The pieces of the outline and the special vertices, each by its box.
   std::vector<TGridBox> pieces(n);
-  double longest = 0, right = -std::numeric_limits<double>::infinity();
+  double longest = 0;
   for (size_t j = 0; j < n; ++j) {
     const TPoint2D &a = Ring[j], &b = Ring[(j + 1) % n];
     pieces[j] = TGridBox::OfSegment(a.X, a.Y, b.X, b.Y);
     longest = std::fmax(longest, (b - a).Length());
-    right = std::fmax(right, a.X);
   }
   if (!(longest > 0) || !std::isfinite(longest)) return nodes;
   TGridIndex pieceGrid;
@@ -101,17 +100,11 @@ std::vector<TPoint2D> SideGradingNodes(const std::vector<TPoint2D>& Ring, const 
     }
     return least;
   };
-  // Inside by the crossings of the ray from P along +X (P lies well off the outline).
-  const auto isInside = [&](const TPoint2D& P) {
-    pieceGrid.QueryUnordered(TGridBox{P.X, P.Y, std::fmax(right, P.X), P.Y}, found);
-    bool inside = false;
-    for (const int32_t j : found) {
-      const TPoint2D &a = Ring[size_t(j)], &b = Ring[(size_t(j) + 1) % n];
-      if ((a.Y > P.Y) == (b.Y > P.Y)) continue;
-      if (a.X + (P.Y - a.Y) * (b.X - a.X) / (b.Y - a.Y) > P.X) inside = !inside;
-    }
-    return inside;
-  };
+  // Inside by the point-in-polygon rule (P lies well off the outline).
+  std::vector<TLPoint> ring;
+  ring.reserve(n);
+  for (const TPoint2D& p : Ring) ring.push_back(TLPoint::Make(p.X, p.Y));
+  const auto isInside = [&](const TPoint2D& P) { return PlaceOfPoint(ring, TLPoint::Make(P.X, P.Y)) == ppInside; };
   // Whether P keeps Reach from every special vertex and every node put in before.
   const auto isClear = [&](const TPoint2D& P, double Reach) {
     pointGrid.QueryUnordered(TGridBox::OfPoint(P.X, P.Y).Widened(Reach), found);
