@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -320,6 +321,26 @@ std::unique_ptr<TTriangulatorEarClippingFromVandor> pileMesher(bool IsPlain, con
   return inner;
 }
 
+// The outline meshed at SideSize with the piles of the inner mesher that Inner makes, timed without the set-up;
+// the counters tell the piles, the triangles and the time per pile.
+void meshWithPiles(benchmark::State& state, const std::vector<TPoint2D>& Outline, const std::vector<TPoint2D>& Piles,
+                   double SideSize, const std::function<std::unique_ptr<TTriangulatorEarClippingFromVandor>()>& Inner) {
+  size_t count = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    TTriangulatorWithSideSettings sides;
+    sides.SetInnerTriangulator(Inner());
+    sides.SetSideSize(SideSize);
+    const auto start = std::chrono::steady_clock::now();
+    sides.SetPoints(Outline);
+    count = sides.GetTriangles().size();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["piles"] = double(Piles.size());
+  state.counters["triangles"] = double(count);
+  state.counters["us_per_pile"] = 1e6 * seconds / double(state.iterations()) / double(Piles.size());
+}
+
 void BM_PileNodes(benchmark::State& state) {
   const int n = int(state.range(0));
   const double step = 100.0 / n, a = 30 * 3.14159265358979323846 / 180, c = std::cos(a), s = std::sin(a);
@@ -332,20 +353,7 @@ void BM_PileNodes(benchmark::State& state) {
   const TPoint2D origin = square.front();
   for (TPoint2D& p : square) p = p - origin;
   for (TPoint2D& p : piles) p = p - origin;
-  size_t count = 0;
-  double seconds = 0;
-  for (auto _ : state) {
-    TTriangulatorWithSideSettings sides;
-    sides.SetInnerTriangulator(pileMesher(state.range(1) != 0, piles));
-    sides.SetSideSize(1.5 * step);
-    const auto start = std::chrono::steady_clock::now();
-    sides.SetPoints(square);
-    count = sides.GetTriangles().size();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  state.counters["piles"] = double(piles.size());
-  state.counters["triangles"] = double(count);
-  state.counters["us_per_pile"] = 1e6 * seconds / double(state.iterations()) / double(piles.size());
+  meshWithPiles(state, square, piles, 1.5 * step, [&] { return pileMesher(state.range(1) != 0, piles); });
 }
 BENCHMARK(BM_PileNodes)->ArgsProduct({{50, 100, 200}, {0}})->Args({50, 1})->Args({100, 1})->Unit(benchmark::kMillisecond)
     ->Iterations(1);
@@ -400,3 +408,24 @@ BENCHMARK(BM_PileNodesDense)->ArgsProduct({{100, 200, 316}, {0}, {20}})->Args({3
     ->Args({200, 1, 20})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+// Piles just inside every side of a square of range(0) m (one a metre, 5 cm in, each graded down to its side),
+// the outline drawn at a side of 0.25 m. Each ring node of the grading is tested against the whole outline by
+// the point-in-polygon rule; the time is the mesh's (it grows with the plate's area), that test a small part.
+void BM_GradedPilesAlongSides(benchmark::State& state) {
+  const int side = int(state.range(0));
+  std::vector<TPoint2D> square{{0, 0}, {double(side), 0}, {double(side), double(side)}, {0, double(side)}}, piles;
+  for (int i = 1; i < side; ++i) {
+    const double t = i + 0.37;
+    piles.push_back({t, 0.05});
+    piles.push_back({side - 0.05, t});
+    piles.push_back({side - t, side - 0.05});
+    piles.push_back({0.05, side - t});
+  }
+  meshWithPiles(state, square, piles, 0.25, [&] {
+    auto inner = pileMesher(false, piles);
+    inner->SetGradedVertices(std::vector<bool>(piles.size(), true), nullptr);
+    return inner;
+  });
+}
+BENCHMARK(BM_GradedPilesAlongSides)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);

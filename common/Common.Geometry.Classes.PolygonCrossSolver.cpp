@@ -22,7 +22,7 @@ constexpr double twoPi = 2 * std::numbers::pi;
 
 using TXY = TLPoint;
 
-// Bounds of a polygon, widened by Margin; empty (inverted) without vertices.
+// Bounds of a polygon, widened by the rounding of its sides; empty (inverted) without vertices.
 struct TPolygonBox {
   double XMin = Inf, YMin = Inf, XMax = -Inf, YMax = -Inf;
   bool Holds(double X, double Y) const { return X >= XMin && X <= XMax && Y >= YMin && Y <= YMax; }
@@ -34,11 +34,8 @@ struct TPolygonBox {
   }
 };
 
-// A point of a face this near to a polygon's side (m) keeps the face in the polygon.
-constexpr double FaceKeepEps = 1e-8;
-
 // NaN coordinates give a box that holds everything, so that the exact tests decide.
-TPolygonBox boxOf(const std::vector<TXY>& P, double Margin) {
+TPolygonBox boxOf(const std::vector<TXY>& P) {
   TPolygonBox box;
   for (const TXY& v : P) {
     if (std::isnan(v.X) || std::isnan(v.Y)) return {-Inf, -Inf, Inf, Inf};
@@ -47,10 +44,10 @@ TPolygonBox boxOf(const std::vector<TXY>& P, double Margin) {
     box.XMax = std::max(box.XMax, v.X);
     box.YMax = std::max(box.YMax, v.Y);
   }
-  // Beyond the rounding, the margin holds every point that the predicates put on the polygon's sides.
+  // The margin holds every point that the predicates put on the polygon's sides by their rounding.
   const double magnitude =
       std::max({std::fabs(box.XMin), std::fabs(box.XMax), std::fabs(box.YMin), std::fabs(box.YMax), 1.0});
-  const double m = Margin + 1e-12 * magnitude + GeoTolerance((box.XMax - box.XMin) + (box.YMax - box.YMin), magnitude);
+  const double m = 1e-12 * magnitude + GeoTolerance((box.XMax - box.XMin) + (box.YMax - box.YMin), magnitude);
   return {box.XMin - m, box.YMin - m, box.XMax + m, box.YMax + m};
 }
 
@@ -614,7 +611,7 @@ IPtr<IKVPolygonList> TPolygonCrossSolver::Solve(const IPtr<IKVPolygonList>& Sour
   std::vector<TPolygonBox> workBoxes;
   for (int32_t i = 0; i < work->GetCount(); ++i) {
     workPoints.push_back(coordinatesOf(work->GetItem(i)->GetPoints()));
-    workBoxes.push_back(boxOf(workPoints.back(), FaceKeepEps));
+    workBoxes.push_back(boxOf(workPoints.back()));
   }
   const size_t workCount = workPoints.size();
 
@@ -762,7 +759,9 @@ IPtr<IKVPolygonList> TPolygonCrossSolver::Solve(const IPtr<IKVPolygonList>& Sour
 
   // Only the faces inside a source polygon are pieces. A face lies wholly inside or wholly outside each
   // polygon, so one point strictly inside the face decides (its vertices alone do not: a face in the notch
-  // of a concave polygon has every vertex on that polygon's outline).
+  // of a concave polygon has every vertex on that polygon's outline), by the rounding of the point-in-polygon
+  // rule and not within Eps: a face outside a polygon holds points nearer to its side than Eps (a strip whose
+  // own corners stayed apart from the side), and a point strictly inside a face inside one lies inside it.
   if (SourcePolygons && SourcePolygons->GetCount() > 0)
     for (int32_t i = result->GetCount() - 1; i >= 0; --i) {
       const std::vector<TXY> face = coordinatesOf(result->GetItem(i)->GetPoints());
@@ -771,7 +770,7 @@ IPtr<IKVPolygonList> TPolygonCrossSolver::Solve(const IPtr<IKVPolygonList>& Sour
       if (keep) {
         keep = false;
         for (size_t w = 0; w < workCount && !keep; ++w)
-          keep = workBoxes[w].Holds(x, y) && work->GetItem(int32_t(w))->IsContainPoint(x, y, FaceKeepEps);
+          keep = workBoxes[w].Holds(x, y) && work->GetItem(int32_t(w))->IsContainPoint(x, y, 0);
       }
       if (!keep) result->Delete(i);
     }

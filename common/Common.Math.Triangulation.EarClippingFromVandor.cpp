@@ -24,14 +24,9 @@ constexpr double kGiveWayShare = 0.5;
 constexpr double kKeptAreaShare = 0.5;
 // Area coordinates at most this far from 0 put a special vertex on the opposite edge.
 constexpr double kNearEdge = 0.1;
-// Area coordinates down to minus this still count as inside the triangle (a point on a side by rounding).
-constexpr double kInsideTolerance = 1e-9;
 // A graded special vertex nearer to a piece of the outline than this share of the piece's length has the mesh
 // graded down to it (farther off, the vertex's triangles are sound as they are).
 constexpr double kGradingReach = 0.05;
-// The boxes through which a special vertex finds its triangle are widened by this share of their size: a
-// vertex off a triangle by its area coordinates' tolerance lies well inside.
-constexpr double kLookUpMargin = 1e-6;
 
 // The contour of one calculation, indexed or scanning as its triangulator says.
 class TCalcContour final : public TMyContourWithSpecialVertices {
@@ -81,12 +76,11 @@ std::vector<TPoint2D> SideGradingNodes(const std::vector<TPoint2D>& Ring, const 
   const double snap = Snap > 0 ? Snap : 0;
   // The pieces of the outline and the special vertices, each by its box.
   std::vector<TGridBox> pieces(n);
-  double longest = 0, right = -std::numeric_limits<double>::infinity();
+  double longest = 0;
   for (size_t j = 0; j < n; ++j) {
     const TPoint2D &a = Ring[j], &b = Ring[(j + 1) % n];
     pieces[j] = TGridBox::OfSegment(a.X, a.Y, b.X, b.Y);
     longest = std::fmax(longest, (b - a).Length());
-    right = std::fmax(right, a.X);
   }
   if (!(longest > 0) || !std::isfinite(longest)) return nodes;
   TGridIndex pieceGrid;
@@ -106,17 +100,11 @@ std::vector<TPoint2D> SideGradingNodes(const std::vector<TPoint2D>& Ring, const 
     }
     return least;
   };
-  // Inside by the crossings of the ray from P along +X (P lies well off the outline).
-  const auto isInside = [&](const TPoint2D& P) {
-    pieceGrid.QueryUnordered(TGridBox{P.X, P.Y, std::fmax(right, P.X), P.Y}, found);
-    bool inside = false;
-    for (const int32_t j : found) {
-      const TPoint2D &a = Ring[size_t(j)], &b = Ring[(size_t(j) + 1) % n];
-      if ((a.Y > P.Y) == (b.Y > P.Y)) continue;
-      if (a.X + (P.Y - a.Y) * (b.X - a.X) / (b.Y - a.Y) > P.X) inside = !inside;
-    }
-    return inside;
-  };
+  // Inside by the point-in-polygon rule (P lies well off the outline).
+  std::vector<TLPoint> ring;
+  ring.reserve(n);
+  for (const TPoint2D& p : Ring) ring.push_back(TLPoint::Make(p.X, p.Y));
+  const auto isInside = [&](const TPoint2D& P) { return PlaceOfPoint(ring, TLPoint::Make(P.X, P.Y)) == ppInside; };
   // Whether P keeps Reach from every special vertex and every node put in before.
   const auto isClear = [&](const TPoint2D& P, double Reach) {
     pointGrid.QueryUnordered(TGridBox::OfPoint(P.X, P.Y).Widened(Reach), found);
@@ -254,13 +242,16 @@ bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
   const bool isIndexed = !IsPlainSearch();
   TGridIndex grid;
   std::vector<int32_t> changed, candidates;
+  std::vector<TLPoint> ring(3);
   size_t enteredSince = 0, liveAtMaking = 0;
   const auto boxOf = [&](size_t t) {
     const std::array<int32_t, 3> c = cornersOf(t);
     const TMeshCoord &a = MeshCoordsXY[size_t(c[0])], &b = MeshCoordsXY[size_t(c[1])], &cc = MeshCoordsXY[size_t(c[2])];
     const TGridBox box{std::min({a.X, b.X, cc.X}), std::min({a.Y, b.Y, cc.Y}), std::max({a.X, b.X, cc.X}),
                        std::max({a.Y, b.Y, cc.Y})};
-    return box.Widened(kLookUpMargin * (box.XMax - box.XMin + box.YMax - box.YMin));
+    // Widened by twice the rounding within which the point-in-polygon rule puts a special vertex on a side.
+    const double magnitude = std::max({std::fabs(box.XMin), std::fabs(box.XMax), std::fabs(box.YMin), std::fabs(box.YMax)});
+    return box.Widened(2 * GeoTolerance(box.XMax - box.XMin + box.YMax - box.YMin, magnitude));
   };
   const auto makeGrid = [&] {
     std::vector<TGridIndex::TPoint> centres;
@@ -298,14 +289,14 @@ bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
       grid.Query(TGridBox::OfPoint(vertex.X, vertex.Y), candidates);
     }
     // The triangle that holds the vertex: the first one that holds it strictly inside, else the first one it
-    // lies on by its area coordinates (each computed relative to the triangle's first corner, so that the test
-    // means the same anywhere in the plane). The first, not the best: a vertex on a side must pick the same
-    // triangle when rounding moves it a little.
+    // lies on, its sides included, by the point-in-polygon rule. The first, not the best: a vertex on a side
+    // must pick the same triangle when rounding moves it a little. The area coordinates (each computed
+    // relative to the triangle's first corner) then tell the side it lies nearest to.
     int32_t i = -1;
-    double best = -std::numeric_limits<double>::infinity();
     std::array<double, 3> l{};
     int32_t onSide = -1;
     std::array<double, 3> onSideL{};
+    const TLPoint point = TLPoint::Make(vertex.X, vertex.Y);
     const size_t count = isIndexed ? candidates.size() : IJK.size();
     for (size_t k = 0; k < count; ++k) {
       const size_t t = isIndexed ? size_t(candidates[k]) : k;
@@ -314,17 +305,19 @@ bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
       const TMeshCoord &a = MeshCoordsXY[size_t(c[0])], &b = MeshCoordsXY[size_t(c[1])], &cc = MeshCoordsXY[size_t(c[2])];
       const double whole = doubleArea(a, b, cc);
       if (!(whole > 0)) continue;
+      for (size_t m = 0; m < 3; ++m) ring[m] = TLPoint::Make(MeshCoordsXY[size_t(c[m])].X, MeshCoordsXY[size_t(c[m])].Y);
+      const TPointPlace place = PlaceOfPoint(ring, point);
+      if (place == ppOutside || (place == ppBoundary && onSide >= 0)) continue;
       const std::array<double, 3> lt{doubleArea(vertex, b, cc) / whole, doubleArea(a, vertex, cc) / whole,
                                      doubleArea(a, b, vertex) / whole};
-      const double least = std::min({lt[0], lt[1], lt[2]});
-      if (least > kInsideTolerance) {
-        best = least, i = int32_t(t), l = lt;
+      if (place == ppInside) {
+        i = int32_t(t), l = lt;
         break;
       }
-      if (onSide < 0 && least >= -kInsideTolerance) onSide = int32_t(t), onSideL = lt;
+      onSide = int32_t(t), onSideL = lt;
     }
-    if (i < 0 && onSide >= 0) i = onSide, l = onSideL, best = std::min({l[0], l[1], l[2]});
-    if (i < 0 || !(best >= -kInsideTolerance)) {
+    if (i < 0 && onSide >= 0) i = onSide, l = onSideL;
+    if (i < 0) {
       FFailedVertex = int32_t(v);
       return false;
     }
@@ -380,7 +373,9 @@ bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
     // its triangle. (h, l): that side, m: the opposite corner; (h, l, m) turns like (a, b, c).
     const int32_t side = int32_t(std::min_element(l.begin(), l.end()) - l.begin());
     const int32_t h = corners[size_t((side + 1) % 3)], lo = corners[size_t((side + 2) % 3)];
-    const bool isOnSide = l[size_t(side)] <= kInsideTolerance;
+    // On the side by the rule that put it on the triangle's boundary, at the scale of the whole triangle.
+    const auto plain = [&](int32_t Node) { return TLPoint::Make(MeshCoordsXY[size_t(Node)].X, MeshCoordsXY[size_t(Node)].Y); };
+    const bool isOnSide = IsPointOnSegment(point, plain(h), plain(lo), GeoScaleOf({plain(a), plain(b), plain(c)}));
     bool isAtSide = isOnSide;
     if (!isOnSide && l[size_t(side)] <= kNearEdge) {
       // The fan over the ring h, o, l, m needs the new node to see o: off the side, the quadrangle may not be

@@ -159,24 +159,25 @@ std::vector<TLPoint> withPileFeet(const std::vector<TLPoint>& Ring, const std::v
   for (size_t i = 0; i < n; ++i) {
     result.push_back(Ring[i]);
     const TLPoint &a = Ring[i], &b = Ring[(i + 1) % n];
-    const double ux = b.X - a.X, uy = b.Y - a.Y, length = std::hypot(ux, uy);
+    const double length = distanceOf(a, b);
     if (!(length > 2 * Reach)) continue;
-    std::vector<double> feet;
+    // Each foot with its distance from the side's first end.
+    std::vector<std::pair<double, TLPoint>> feet;
     grid.Query(TGridBox::OfSegment(a.X, a.Y, b.X, b.Y).Widened(Reach), found);
     for (const int32_t k : found) {
       const TLPoint& p = Piles[size_t(k)];
-      const double along = ((p.X - a.X) * ux + (p.Y - a.Y) * uy) / length;
-      const double off = std::fabs((p.X - a.X) * uy - (p.Y - a.Y) * ux) / length;
+      const TLPoint foot = NearestPointOnSegment(p, a, b);
+      const double along = distanceOf(a, foot), off = SegmentDistance(p, a, b);
       if (!(along > Reach && along < length - Reach && off > 0 && off <= Reach)) continue;
       if (PlaceOfPoint(Ring, p) != ppInside) continue;
-      feet.push_back(along);
+      feet.emplace_back(along, foot);
     }
-    std::sort(feet.begin(), feet.end());
+    std::sort(feet.begin(), feet.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
     double last = 0;
-    for (const double along : feet) {
-      if (along - last <= Reach || length - along <= Reach) continue;
-      result.push_back(TLPoint::Make(a.X + ux * along / length, a.Y + uy * along / length));
-      last = along;
+    for (const auto& foot : feet) {
+      if (foot.first - last <= Reach || length - foot.first <= Reach) continue;
+      result.push_back(foot.second);
+      last = foot.first;
     }
   }
   return result;

@@ -126,9 +126,13 @@ TEST(PolygonCrossSolver, NodesMergeWithinEpsOnly) {
 
 // A frame at the site turned by Degrees: the plane's point of (U, V).
 struct TSiteFrame {
-  double C, S;
+  double C, S, X0 = 512345.678, Y0 = 6012345.912;
   explicit TSiteFrame(double Degrees) : C(std::cos(Degrees * M_PI / 180)), S(std::sin(Degrees * M_PI / 180)) {}
-  TLPoint At(double U, double V) const { return TLPoint::Make(512345.678 + C * U - S * V, 6012345.912 + S * U + C * V); }
+  // The same turned frame at the origin of the plane.
+  TSiteFrame(double Degrees, bool IsAtSite) : TSiteFrame(Degrees) {
+    if (!IsAtSite) X0 = Y0 = 0;
+  }
+  TLPoint At(double U, double V) const { return TLPoint::Make(X0 + C * U - S * V, Y0 + S * U + C * V); }
   // The square (0, 0)-(10, 10) of the frame.
   TCoords Square() const {
     TCoords result;
@@ -198,6 +202,42 @@ TEST(PolygonCrossSolver, NodesJoinWithinEpsByDistanceHoweverTurned) {
     EXPECT_EQ(pieces->GetItem(0)->GetPoints()->GetCount(), 4);
     EXPECT_NEAR(pieces->GetItem(0)->GetArea(), 100, 1e-7);
   }
+}
+
+// A face is kept by a point strictly inside it, which lies inside a source or outside it whatever its distance
+// from the source's sides. Two lines cut a 10 m square into three columns and run on F × Eps below its bottom
+// side, where a third line closes a strip of width 2 F × Eps between them (its test point F × Eps off the side):
+// the strip is left out, and the square is whole. Within Eps (F = 0.3) the lines' lower ends join the side's
+// crossings, the side runs through them and the strip becomes a part of the square's pieces, which then cover
+// the trapezium under the side as well. Mirrored into the square, the strip is a piece of it (within Eps the
+// line across joins the square's corners and leaves none). At the origin and at the site, turned.
+TEST(PolygonCrossSolver, FacesBesideASourcesSideAreKeptByTheirInsideAlone) {
+  const double eps = 0.001;
+  for (const bool isAtSite : {false, true})
+    for (const double degrees : {0.0, 17.0, 45.0})
+      for (const double factor : {0.3, 0.99, 1.01, 1.5, 2.0, 5.0})
+        for (const double side : {-1.0, 1.0}) {
+          SCOPED_TRACE(std::string(isAtSite ? "site, " : "origin, ") + std::to_string(degrees) + "°, " +
+                       std::to_string(factor) + " × Eps " + (side < 0 ? "outside" : "inside"));
+          const TSiteFrame frame(degrees, isAtSite);
+          const double width = 2 * factor * eps, v = side * width;
+          const TLPoint a = frame.At(2, std::min(v, -1.0)), b = frame.At(2, v), c = frame.At(8, v),
+                        d = frame.At(8, std::min(v, -1.0)), a2 = frame.At(2, 11), d2 = frame.At(8, 11);
+          TPolygonCrossSolver solver;
+          solver.SetEps(eps);
+          // Outside, the columns' lines start at the strip's corners; inside, they cross the whole square.
+          const TLPoint& from1 = side < 0 ? b : a;
+          const TLPoint& from2 = side < 0 ? c : d;
+          const IPtr<IKVPolygonList> pieces = solver.Solve(
+              makePolygons({frame.Square()}),
+              segments({{from1.X, from1.Y, a2.X, a2.Y}, {from2.X, from2.Y, d2.X, d2.Y}, {b.X, b.Y, c.X, c.Y}}));
+          ASSERT_TRUE(pieces);
+          const bool isJoined = width <= eps;
+          EXPECT_EQ(pieces->GetCount(), side < 0 || isJoined ? 3 : 6);
+          double total = 0;
+          for (int32_t i = 0; i < pieces->GetCount(); ++i) total += pieces->GetItem(i)->GetArea();
+          EXPECT_NEAR(total, side < 0 && isJoined ? 100 + width * (6 + 10) / 2 : 100, 1e-6);
+        }
 }
 
 TEST(PolygonCrossSolver, OnlySegmentsGiveTheirBoundedFacesUnfiltered) {

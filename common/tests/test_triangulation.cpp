@@ -1645,6 +1645,48 @@ TEST_F(TSpecialVertexFixture, VertexNearACornerTakesItWithinTheToleranceAndANode
   }
 }
 
+// A pile drawn on a plate's side at the site, the plate turned: its point, as rounded there, lies off the side's
+// line by a unit of the last place (about 1e-9 m at 6e6 m), and outside the plate by up to a few of them. That is
+// more than a billionth of a boundary triangle's height, which the triangle's own test of "on a side" allowed, so
+// the vertex found no triangle and the meshing failed; it lies on the side by the rounding of the point-in-polygon
+// rule and splits it, leaving no sliver.
+TEST(EarClipping, PileOnATurnedSideAtTheSiteSplitsTheSide) {
+  for (const double degrees : {17.0, 45.0})
+    for (const double along : {1.3, 2.5, 3.71})
+      for (const int32_t ulps : {-4, -1, 0, 1, 4}) {
+        const std::string name = std::to_string(degrees) + "°, " + std::to_string(along) + " m along, " +
+                                 std::to_string(ulps) + " units of the last place out";
+        const double c = std::cos(degrees * M_PI / 180), sn = std::sin(degrees * M_PI / 180);
+        const auto at = [&](double U, double V) { return TPoint2D{512345.678 + c * U - sn * V, 6012345.912 + sn * U + c * V}; };
+        // Off the bottom side along its outward normal (-sin, -cos turned), by whole units of the last place.
+        const double ulp = std::nextafter(6012345.912, 1e7) - 6012345.912;
+        TPoint2D vertex = at(along, 0);
+        vertex.X += ulps * ulp * sn;
+        vertex.Y -= ulps * ulp * c;
+        TTriangulatorEarClippingFromVandor inner;
+        TTriangulatorWithSideSettings sides;
+        sides.SetInnerTriangulator(inner);
+        sides.SetSideSize(1);
+        inner.SetSpecialVertices({vertex});
+        sides.SetPoints(TPoints{at(0, 0), at(6, 0), at(6, 6), at(0, 6)});
+        const std::vector<TTriangle> triangles = sides.GetTriangles();
+        ASSERT_FALSE(triangles.empty()) << name;
+        ASSERT_EQ(inner.SpecialVertexIDs().size(), 1u) << name;
+        const TPoint2D node = (*triangles[0].Points)[size_t(inner.SpecialVertexIDs()[0])];
+        EXPECT_TRUE(node.X == vertex.X && node.Y == vertex.Y) << name;
+        double covered = 0, lowest = INFINITY;
+        for (const TTriangle& t : triangles) {
+          const TPoint2D a = t.GetPoint1(), b = t.GetPoint2(), d = t.GetPoint3();
+          const double twice = (b.X - a.X) * (d.Y - a.Y) - (b.Y - a.Y) * (d.X - a.X);
+          const double longest = std::max({(b - a).Length(), (d - b).Length(), (a - d).Length()});
+          covered += twice / 2;
+          lowest = std::min(lowest, twice / longest);
+        }
+        EXPECT_NEAR(covered, 36, 1e-6) << name;
+        EXPECT_GT(lowest, 0.01) << name << ": a triangle " << lowest << " m high";
+      }
+}
+
 TEST_F(TSpecialVertexFixture, CloseVerticesKeepTheirOwnNodes) {
   std::vector<int32_t> plain;
   const std::vector<TTriangle> without = MeshWith({}, plain);
