@@ -745,17 +745,20 @@ IPtr<ILinearLoadList> TSolverGeometry::SplitLinearLoads() {
           PointHelper()->GetCross(x1, y1, x2, y2, side.X1, side.Y1, side.X2, side.Y2, false, false, 0);
       if (cross) params.push_back(std::hypot(cross->GetX() - x1, cross->GetY() - y1) / length);
     }
-    if (params.empty()) {
+    const auto at = [](double t, double v1, double v2) { return (1 - t) * v1 + t * v2; };
+    const auto pointAt = [&](double t) { return TLPoint::Make(at(t, x1, x2), at(t, y1, y2)); };
+    // A crossing that is one point with the wall's end or with the cut before it (a wall drawn or snapped onto a
+    // side crosses it at its end, a rounding off at a site) makes no cut.
+    std::vector<double> cuts{0.0};
+    for (const double t : TFloatHelper::Sort(params, true))
+      if (!IsSamePoint(pointAt(t), pointAt(cuts.back())) && !IsSamePoint(pointAt(t), pointAt(1.0))) cuts.push_back(t);
+    cuts.push_back(1.0);
+    if (cuts.size() == 2) {
       result->Add(load->Clone());
       continue;
     }
-    params.insert(params.begin(), 0.0);
-    params.push_back(1.0);
-    params = TFloatHelper::Sort(params, true);
-    auto at = [](double t, double v1, double v2) { return (1 - t) * v1 + t * v2; };
-    for (size_t j = 0; j + 1 < params.size(); ++j) {
-      const double ta = params[j], tb = params[j + 1];
-      if (TFloatHelper::SameValue(ta, tb)) continue;
+    for (size_t j = 0; j + 1 < cuts.size(); ++j) {
+      const double ta = cuts[j], tb = cuts[j + 1];
       result->AddNew(at(ta, x1, x2), at(ta, y1, y2), at(ta, n1->GetForceZ(), n2->GetForceZ()),
                      at(ta, n1->GetMomentX(), n2->GetMomentX()), at(ta, n1->GetMomentY(), n2->GetMomentY()),
                      at(tb, x1, x2), at(tb, y1, y2), at(tb, n1->GetForceZ(), n2->GetForceZ()),
@@ -926,10 +929,10 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
   }
 
   // 6. Shared points: the same corner computed by two overlays is one point within the rounding of the model's
-  // coordinates.
+  // coordinates, by distance as every same-point test of the calculation (alike however the drawing is turned).
   double scale = 0;
   for (const IPtr<IKVPolygon>& polygon : polygons->ToArray()) scale = std::fmax(scale, GeoScaleOf(RingOf(polygon)));
-  PolygonHelper()->MakePointsUnique(polygons, SamePointTolerance(scale));
+  TPolygonRules::MakePointsUnique(polygons, SamePointTolerance(scale), true);
 
   // 7. Slivers: tiny pieces and pieces narrower than the overlay's own tolerance.
   double maxArea = 0;

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "Common.Geometry.Classes.Polygon.h"
+#include "ModelTransform.h"
 #include "ResultsTestUtils.h"
 #include "RuvoltCore.CalculatedData.PlateData.h"
 #include "RuvoltCore.Results.h"
 #include "RuvoltCore.Settings.h"
 #include "RuvoltCore.Solver.Geometry.h"
+#include "RuvoltCore.Solver.Snap.h"
 #include "RuvoltCore.SourceData.Model.h"
 
 using namespace common;
@@ -269,6 +271,51 @@ TEST_F(GeometryTest, AreasSumToTheUnionAndEachLiesInOnePlateOrNone) {
         }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Walls that end on a rigid plate's side, or a hair off it (the snap puts such an end on the side), and walls
+// through a side, at the origin and at a site, turned: a wall is cut only where it passes through a side, never
+// into a piece shorter than the rounding of its coordinates, and its pieces cover it end to end.
+TEST_F(GeometryTest, WallEndingOnARigidSideIsCutOnlyWhereItPassesThrough) {
+  Settings->GetCalc()->SetCrossPolygonsEps(1e-3);
+  struct TCase {
+    double EndOff;  // how far the wall's end stays outside the side (negative: inside), m
+    int32_t Pieces;
+  };
+  // Ends within the snap (1 mm) go onto the side; ends beyond it stay, short of it or through it.
+  const TCase cases[] = {{0, 1},        {0.3e-3, 1},   {0.99e-3, 1},  {-0.5e-3, 1}, {-0.99e-3, 1},
+                         {1.01e-3, 1},  {-1.01e-3, 2}, {-1.5e-3, 2},  {2e-3, 1},    {-5e-3, 2}, {-2, 2}};
+  for (const double angle : {0.0, 0.3, M_PI / 4, 1.234})
+    for (const double site : {0.0, 1.0}) {
+      const core::test::TPlaneTransform t{angle, 0, 0, 5e5 * site, 6e6 * site};
+      const auto at = [&](double X, double Y) {
+        t.Apply(X, Y);
+        return XY{X, Y};
+      };
+      for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "angle " << angle << " site " << site << " off " << c.EndOff);
+        Model->GetPlates()->Clear();
+        Model->GetLoads()->GetLinearLoads()->Clear();
+        AddPlate({at(0, 0), at(10, 0), at(10, 10), at(0, 10)}, ptRigid);
+        const XY a = at(17.3, 4.1), b = at(10 + c.EndOff, 6.7);
+        AddLinearLoad(a, b, 1e3, 3e3);
+        // A solver of its own: the snap is made once per model.
+        Solver = Make<TSolverGeometry>(Model, Settings, PlateData);
+        const IPtr<ILinearLoadList> loads = Solver->SplitLinearLoads();
+        ASSERT_EQ(loads->GetCount(), c.Pieces);
+        double length = 0;
+        for (const IPtr<ILinearLoad>& load : loads->ToArray()) {
+          EXPECT_GT(load->GetLength(), 1e-6);
+          length += load->GetLength();
+        }
+        const IPtr<ILinearLoad> snapped = TModelSnap(Model, 1e-3).GetLoads()->GetLinearLoads()->GetItem(0);
+        EXPECT_NEAR(length, snapped->GetLength(), 1e-8);
+      }
+    }
 }
 
 }  // namespace
