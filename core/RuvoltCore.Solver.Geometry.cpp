@@ -186,8 +186,9 @@ std::vector<TLPoint> withPileFeet(const std::vector<TLPoint>& Ring, const std::v
 // the snap closed one): a vertex outside the plates where the load reaches past a plate by less than Reach goes
 // away from the plate to Reach (below); any other vertex within Reach of a plate's vertex or side goes onto it
 // (the side gains it as a vertex); a vertex within Reach of a pile, else of an earlier load's vertex, else of
-// its side, goes onto it; a pile within Reach of a side becomes a vertex of it. An outline left without area
-// is none.
+// its side, goes onto it; a pile within Reach of a side becomes a vertex of it; a side that crosses a plate's
+// outline within Reach of its vertex, or passes within Reach of a corner the load covers, takes the vertex or goes
+// round the corner at Reach (crossingsOf, below). An outline left without area is none.
 std::vector<std::vector<TLPoint>> meshOutlinesOf(const std::vector<std::vector<TLPoint>>& Rings, TModelSnap& Snap,
                                                  const IPtr<IPlateList>& Plates, const std::vector<TLPoint>& Piles,
                                                  double Reach) {
@@ -429,7 +430,7 @@ std::vector<std::vector<TLPoint>> meshOutlinesOf(const std::vector<std::vector<T
     struct TCrossing {
       double S;
       TLPoint Vertex, Off;
-      bool IsCovered, IsEntering;
+      bool IsCovered, IsEntering, IsBeside;
     };
     std::vector<TCrossing> found;
     forEachCrossing(U, W, [&](const TPlateRing& Outline, size_t K, double S, double R) {
@@ -443,10 +444,43 @@ std::vector<std::vector<TLPoint>> meshOutlinesOf(const std::vector<std::vector<T
       if (!(toVertex > 0 && toVertex < Reach && distanceOf(a, b) > 2 * Reach) || !normalOf(Outline, K, nx, ny)) return;
       found.push_back({S, v,
                        TLPoint::Make(v.X + (x.X - v.X) / toVertex * Reach, v.Y + (x.Y - v.Y) / toVertex * Reach),
-                       PlaceOfPoint(Ring, v) != ppOutside, (W.X - U.X) * nx + (W.Y - U.Y) * ny < 0});
+                       PlaceOfPoint(Ring, v) != ppOutside, (W.X - U.X) * nx + (W.Y - U.Y) * ny < 0, false});
     });
+    // A plate's corner within Reach of the side, away from its ends, that the load covers (the load reaches past the
+    // plate's sides there, by less than Reach): the side goes round it Reach off both its sides, as a vertex of the
+    // load beside the corner would, so that the ground keeps a strip as wide as Reach beside the plate, which holds
+    // the load's part beyond it.
+    const double length2 = (W.X - U.X) * (W.X - U.X) + (W.Y - U.Y) * (W.Y - U.Y);
+    for (const TPlateRing& outline : outlines) {
+      if (!(length2 > 0) || !outline.Box.Meets(TGridBox::OfSegment(U.X, U.Y, W.X, W.Y).Widened(Reach))) continue;
+      const std::vector<TLPoint>& ring = *outline.Ring;
+      const size_t n = ring.size();
+      for (size_t k = 0; k < n; ++k) {
+        const TLPoint& v = ring[k];
+        const double d = SegmentDistance(v, U, W);
+        double n1x, n1y, n2x, n2y;
+        if (!(d > 0 && d <= Reach) || !(distanceOf(v, U) > Reach && distanceOf(v, W) > Reach) ||
+            PlaceOfPoint(Ring, v) != ppInside || !normalOf(outline, (k + n - 1) % n, n1x, n1y) ||
+            !normalOf(outline, k, n2x, n2y))
+          continue;
+        const double cosine = n1x * n2x + n1y * n2y;
+        const bool isCrossed = std::any_of(found.begin(), found.end(), [&](const TCrossing& C) {
+          return C.Vertex.X == v.X && C.Vertex.Y == v.Y;
+        });
+        if (1 + cosine < 0.5 || isCrossed) continue;
+        const TLPoint off =
+            TLPoint::Make(v.X + (n1x + n2x) * Reach / (1 + cosine), v.Y + (n1y + n2y) * Reach / (1 + cosine));
+        if (!isClearAt(off)) continue;
+        const double t = ((v.X - U.X) * (W.X - U.X) + (v.Y - U.Y) * (W.Y - U.Y)) / length2;
+        found.push_back({t, v, off, true, false, true});
+      }
+    }
     std::sort(found.begin(), found.end(), [](const TCrossing& A, const TCrossing& B) { return A.S < B.S; });
     for (const TCrossing& crossing : found) {
+      if (crossing.IsBeside) {
+        vertices.push_back({crossing.Off, TVertexKind::Fixed});
+        continue;
+      }
       if (crossing.IsCovered && crossing.IsEntering) vertices.push_back({crossing.Off, TVertexKind::Fixed});
       vertices.push_back({crossing.Vertex, TVertexKind::Normal});
       if (crossing.IsCovered && !crossing.IsEntering) vertices.push_back({crossing.Off, TVertexKind::Fixed});
