@@ -442,9 +442,14 @@ std::vector<std::vector<TLPoint>> meshOutlinesOf(const std::vector<std::vector<T
       const double toVertex = distanceOf(x, v);
       double nx, ny;
       if (!(toVertex > 0 && toVertex < Reach && distanceOf(a, b) > 2 * Reach) || !normalOf(Outline, K, nx, ny)) return;
+      // Off lies on the plate's side Reach from the vertex, beyond the crossing; the corner is covered where the
+      // load holds it inside (one on the load's outline is where the side passes through it, and there the side
+      // takes the vertex alone: the plate's side beyond it may be the load's own).
+      const TLPoint& w = R <= 0.5 ? b : a;
+      const double length = distanceOf(a, b);
       found.push_back({S, v,
-                       TLPoint::Make(v.X + (x.X - v.X) / toVertex * Reach, v.Y + (x.Y - v.Y) / toVertex * Reach),
-                       PlaceOfPoint(Ring, v) != ppOutside, (W.X - U.X) * nx + (W.Y - U.Y) * ny < 0, false});
+                       TLPoint::Make(v.X + (w.X - v.X) / length * Reach, v.Y + (w.Y - v.Y) / length * Reach),
+                       PlaceOfPoint(Ring, v) == ppInside, (W.X - U.X) * nx + (W.Y - U.Y) * ny < 0, false});
     });
     // A plate's corner within Reach of the side, away from its ends, that the load covers (the load reaches past the
     // plate's sides there, by less than Reach): the side goes round it Reach off both its sides, as a vertex of the
