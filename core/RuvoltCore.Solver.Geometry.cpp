@@ -187,8 +187,9 @@ std::vector<TLPoint> withPileFeet(const std::vector<TLPoint>& Ring, const std::v
 // the snap closed one): a vertex outside the plates where the load reaches past a plate by less than Reach goes
 // away from the plate to Reach (below); any other vertex within Reach of a plate's vertex or side goes onto it
 // (the side gains it as a vertex); a vertex within Reach of a pile, else of an earlier load's vertex, else of
-// its side, goes onto it; a pile within Reach of a side becomes a vertex of it. An outline left without area
-// is none.
+// its side, goes onto it; a pile within Reach of a side becomes a vertex of it; a side that crosses a plate's
+// outline within Reach of its vertex, or passes within Reach of a corner the load covers, takes the vertex or goes
+// round the corner at Reach (crossingsOf, below). An outline left without area is none.
 std::vector<std::vector<TLPoint>> meshOutlinesOf(const std::vector<std::vector<TLPoint>>& Rings, TModelSnap& Snap,
                                                  const IPtr<IPlateList>& Plates, const std::vector<TLPoint>& Piles,
                                                  double Reach) {
@@ -372,19 +373,28 @@ std::vector<std::vector<TLPoint>> meshOutlinesOf(const std::vector<std::vector<T
   };
   // Where the side from U (on or in a plate) to W (outside) last leaves the plates, and the point Reach off the
   // plate from there (false: none clear of the plates).
-  const auto exitOf = [&](const TLPoint& U, const TLPoint& W, TLPoint& Exit, TLPoint& Off) {
-    double t = 0;
+  // Each side K of a plate's outline that the segment U–W is not parallel to, with the parameters of the two lines'
+  // crossing: S along U–W, R along the side.
+  const auto forEachCrossing = [&](const TLPoint& U, const TLPoint& W, const auto& Take) {
     const double dx = W.X - U.X, dy = W.Y - U.Y;
+    const TGridBox segment = TGridBox::OfSegment(U.X, U.Y, W.X, W.Y);
     for (const TPlateRing& outline : outlines) {
+      if (!outline.Box.Meets(segment)) continue;
       const std::vector<TLPoint>& ring = *outline.Ring;
       for (size_t k = 0; k < ring.size(); ++k) {
         const TLPoint &a = ring[k], &b = ring[(k + 1) % ring.size()];
         const double ex = b.X - a.X, ey = b.Y - a.Y, d = dx * ey - dy * ex;
         if (d == 0) continue;
-        const double s = ((a.X - U.X) * ey - (a.Y - U.Y) * ex) / d, r = ((a.X - U.X) * dy - (a.Y - U.Y) * dx) / d;
-        if (s > t && s <= 1 && r >= 0 && r <= 1) t = s;
+        Take(outline, k, ((a.X - U.X) * ey - (a.Y - U.Y) * ex) / d, ((a.X - U.X) * dy - (a.Y - U.Y) * dx) / d);
       }
     }
+  };
+  const auto exitOf = [&](const TLPoint& U, const TLPoint& W, TLPoint& Exit, TLPoint& Off) {
+    double t = 0;
+    const double dx = W.X - U.X, dy = W.Y - U.Y;
+    forEachCrossing(U, W, [&](const TPlateRing&, size_t, double S, double R) {
+      if (S > t && S <= 1 && R >= 0 && R <= 1) t = S;
+    });
     Exit = TLPoint::Make(U.X + t * dx, U.Y + t * dy);
     const double length = std::hypot(W.X - Exit.X, W.Y - Exit.Y);
     if (!(length > 0)) return false;
@@ -410,6 +420,78 @@ std::vector<std::vector<TLPoint>> meshOutlinesOf(const std::vector<std::vector<T
     TVertexKind Kind;
   };
   std::vector<TVertex> vertices;
+  // A side U–W of the load's outline Ring that crosses a plate's outline within Reach of one of its vertices (not
+  // on it) goes through that vertex instead, as a vertex of the load near it would: the meshes then need no strip
+  // narrower than Reach between the load's side and the plate's, inside the plate or beside it, and a load drawn
+  // so does not mesh one way at the origin and another turned, where the overlay joins the crossing with the
+  // vertex. Where the load covers the vertex (it reaches over the plate there), the side meets the plate's side it
+  // crosses at Reach from the vertex, and goes along it to the vertex, so that the ground beside the plate holds
+  // the load's part there. The load is carried by exact clipping.
+  const auto crossingsOf = [&](const TLPoint& U, const TLPoint& W, const std::vector<TLPoint>& Ring) {
+    struct TCrossing {
+      double S;
+      TLPoint Vertex, Off;
+      bool IsCovered, IsEntering, IsBeside;
+    };
+    std::vector<TCrossing> found;
+    forEachCrossing(U, W, [&](const TPlateRing& Outline, size_t K, double S, double R) {
+      const std::vector<TLPoint>& ring = *Outline.Ring;
+      const TLPoint &a = ring[K], &b = ring[(K + 1) % ring.size()];
+      if (!(S > 0 && S < 1 && R >= 0 && R <= 1)) return;
+      const TLPoint x = TLPoint::Make(a.X + R * (b.X - a.X), a.Y + R * (b.Y - a.Y));
+      const TLPoint& v = R <= 0.5 ? a : b;
+      const double toVertex = distanceOf(x, v);
+      double nx, ny;
+      if (!(toVertex > 0 && toVertex < Reach && distanceOf(a, b) > 2 * Reach) || !normalOf(Outline, K, nx, ny)) return;
+      // Off lies on the plate's side Reach from the vertex, beyond the crossing; the corner is covered where the
+      // load holds it inside (one on the load's outline is where the side passes through it, and there the side
+      // takes the vertex alone: the plate's side beyond it may be the load's own).
+      const TLPoint& w = R <= 0.5 ? b : a;
+      const double length = distanceOf(a, b);
+      found.push_back({S, v,
+                       TLPoint::Make(v.X + (w.X - v.X) / length * Reach, v.Y + (w.Y - v.Y) / length * Reach),
+                       PlaceOfPoint(Ring, v) == ppInside, (W.X - U.X) * nx + (W.Y - U.Y) * ny < 0, false});
+    });
+    // A plate's corner within Reach of the side, away from its ends, that the load covers (the load reaches past the
+    // plate's sides there, by less than Reach): the side goes round it Reach off both its sides, as a vertex of the
+    // load beside the corner would, so that the ground keeps a strip as wide as Reach beside the plate, which holds
+    // the load's part beyond it.
+    const double length2 = (W.X - U.X) * (W.X - U.X) + (W.Y - U.Y) * (W.Y - U.Y);
+    for (const TPlateRing& outline : outlines) {
+      if (!(length2 > 0) || !outline.Box.Meets(TGridBox::OfSegment(U.X, U.Y, W.X, W.Y).Widened(Reach))) continue;
+      const std::vector<TLPoint>& ring = *outline.Ring;
+      const size_t n = ring.size();
+      for (size_t k = 0; k < n; ++k) {
+        const TLPoint& v = ring[k];
+        const double d = SegmentDistance(v, U, W);
+        double n1x, n1y, n2x, n2y;
+        if (!(d > 0 && d <= Reach) || !(distanceOf(v, U) > Reach && distanceOf(v, W) > Reach) ||
+            PlaceOfPoint(Ring, v) != ppInside || !normalOf(outline, (k + n - 1) % n, n1x, n1y) ||
+            !normalOf(outline, k, n2x, n2y))
+          continue;
+        const double cosine = n1x * n2x + n1y * n2y;
+        const bool isCrossed = std::any_of(found.begin(), found.end(), [&](const TCrossing& C) {
+          return C.Vertex.X == v.X && C.Vertex.Y == v.Y;
+        });
+        if (1 + cosine < 0.5 || isCrossed) continue;
+        const TLPoint off =
+            TLPoint::Make(v.X + (n1x + n2x) * Reach / (1 + cosine), v.Y + (n1y + n2y) * Reach / (1 + cosine));
+        if (!isClearAt(off)) continue;
+        const double t = ((v.X - U.X) * (W.X - U.X) + (v.Y - U.Y) * (W.Y - U.Y)) / length2;
+        found.push_back({t, v, off, true, false, true});
+      }
+    }
+    std::sort(found.begin(), found.end(), [](const TCrossing& A, const TCrossing& B) { return A.S < B.S; });
+    for (const TCrossing& crossing : found) {
+      if (crossing.IsBeside) {
+        vertices.push_back({crossing.Off, TVertexKind::Fixed});
+        continue;
+      }
+      if (crossing.IsCovered && crossing.IsEntering) vertices.push_back({crossing.Off, TVertexKind::Fixed});
+      vertices.push_back({crossing.Vertex, TVertexKind::Normal});
+      if (crossing.IsCovered && !crossing.IsEntering) vertices.push_back({crossing.Off, TVertexKind::Fixed});
+    }
+  };
   const auto verticesOf = [&](const std::vector<TLPoint>& Ring) {
     vertices.clear();
     if (outlines.empty() || Ring.size() < 3) {
@@ -429,7 +511,10 @@ std::vector<std::vector<TLPoint>> meshOutlinesOf(const std::vector<std::vector<T
       const size_t next = (k + 1) % n;
       vertices.push_back(own[k]);
       const bool isOut = isIn[k] && own[next].Kind == TVertexKind::Away, isBack = isIn[next] && own[k].Kind == TVertexKind::Away;
-      if (!isOut && !isBack) continue;
+      if (!isOut && !isBack) {
+        crossingsOf(own[k].Point, own[next].Point, Ring);
+        continue;
+      }
       TLPoint exit, off;
       if (!exitOf(isOut ? Ring[k] : Ring[next], isOut ? Ring[next] : Ring[k], exit, off)) continue;
       const TLPoint& outer = isOut ? own[next].Point : own[k].Point;
