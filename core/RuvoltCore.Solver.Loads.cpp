@@ -1355,7 +1355,7 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
 }
 
 void TSolverLoads::CheckAreaLoadParts(const IPtr<IAreaLoadList>& AreaLoads, const std::vector<double>& PartArea,
-                                      double Eps) {
+                                      [[maybe_unused]] double Eps) {
   const std::vector<IPtr<IAreaLoad>> own = ownAreaLoadsOf(FModel);
   for (size_t l = 0; l < PartArea.size(); ++l) {
     const IPtr<IAreaLoad> load = AreaLoads->GetItem(int32_t(l));
@@ -1366,9 +1366,11 @@ void TSolverLoads::CheckAreaLoadParts(const IPtr<IAreaLoadList>& AreaLoads, cons
     for (size_t k = 0; k < ring.size(); ++k)
       perimeter += std::hypot(ring[(k + 1) % ring.size()].X - ring[k].X, ring[(k + 1) % ring.size()].Y - ring[k].Y);
     const double value = std::fabs(load->GetValue()), area = std::fabs(polygon->GetArea());
-    // The overlays merge points within the snap: a band of SnapBandWidth snaps along the outline may go either
-    // way, as the plates' balances allow.
-    const double tolerance = value * (LoadBalanceTolerance * area + SnapBandWidth * Eps * perimeter);
+    // The load as the snap left it is what the stage was asked to carry, and its parts on the plates and on the
+    // ground are clipped exactly: only the rounding of the clipping and of the coordinates where the load is
+    // drawn may stand between them.
+    const double rounding = common::GeoTolerance(0, common::GeoScaleOf(ring));
+    const double tolerance = value * (CalcBalanceTolerance * area + perimeter * rounding);
     core::CheckAreaLoadParts(value * PartArea[l], value * area, tolerance, (l < own.size() ? own[l] : load)->GetID());
   }
 }
