@@ -1135,10 +1135,11 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
     // between a load's side and the plate's stays a strip instead of merging into a piece across it.
     const double cutEps = AreaPlateType(a) == ptRigid ? RigidCutShare * eps : eps;
     // The loads acting on this area, each with its outline (empty for the plate's own load, which covers the
-    // whole area) and the area of its pieces here.
+    // whole area), the area of its pieces here and its index in AreaLoads (-1 for a plate's own load).
     struct TSource {
       std::vector<common::TLPoint> Outline;
       double Z, Value, PieceArea;
+      int32_t Load = -1;
     };
     std::vector<TSource> sources;
     // The pieces of a pressure over Outline that lie on this area.
@@ -1210,8 +1211,11 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
       const IPtr<IAreaLoad> load = AreaLoads->GetItem(l);
       const size_t before = sources.size();
       addOutlineLoad(load->GetPolygon(), load->GetZ(), load->GetValue());
-      if (sources.size() > before) (plateIndex == -1 ? isOnGround : isOnPlate)[size_t(l)] = true;
-      if (sources.size() > before) partArea[size_t(l)] += sources.back().PieceArea;
+      if (sources.size() == before) continue;
+      (plateIndex == -1 ? isOnGround : isOnPlate)[size_t(l)] = true;
+      sources.back().Load = l;
+      // A rigid plate spreads its pieces' force over all its elements: it carries the pieces.
+      if (AreaPlateType(a) == ptRigid) partArea[size_t(l)] += sources.back().PieceArea;
     }
     if (plateIndex != -1) {
       const IPtr<IPlateLoad> plateLoad = plateLoads->ItemByPlate(FModel->GetPlates()->GetItem(plateIndex));
@@ -1344,6 +1348,7 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
       const bool isWithinSnap = std::fabs(covered - source.PieceArea) <= SnapBandWidth * eps * perimeter;
       CheckAreaLoadCovered(isWithinSnap ? covered : source.PieceArea, covered, ids.size() + parts.size(),
                            AreaNameOf(FModel, geometry->GetPlateIndex()));
+      if (source.Load >= 0) partArea[size_t(source.Load)] += covered;
       const IPtr<IResultsAreaLoad> load = elemAreaLoads->AddNew(ids.data(), int32_t(ids.size()), source.Z, source.Value);
       const IPtr<IInnerResultsAreaLoad> editableLoad =
           editable<IInnerResultsAreaLoad>(load, "TSolverLoads.FillSimpleLoads_AreaLoads: ElemAreaLoad");
