@@ -1112,7 +1112,8 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
   // Per load of AreaLoads: whether a piece of it went onto the ground outside every plate, and onto a plate.
   const size_t loadCount = size_t(AreaLoads ? AreaLoads->GetCount() : 0);
   std::vector<bool> isOnGround(loadCount, false), isOnPlate(loadCount, false);
-  // Per load, the area of its parts that the plates hold and that the ground's areas cover.
+  // Per load, the area of its parts that the elements of the plates and of the ground carry (a rigid plate: its
+  // part, spread over all its elements).
   std::vector<double> partArea(loadCount, 0);
   const TPlateOutlines plateOutlines(FModel);
   for (int32_t a = 0; a < FResults->GetAreaCount(); ++a) {
@@ -1339,7 +1340,9 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
       // The overlay closes a notch or a gap of the outline narrower than its snap, and the mesh's nodes stand
       // where it merged them: the clipping of the elements against such a notch may differ from the exact part by
       // what a band of SnapBandWidth snaps along the outline holds, as the load balances allow. A larger
-      // difference is a lost piece.
+      // difference is a lost piece. What the elements carry is summed over the areas into the load's own check,
+      // which holds the whole to the load's outline within rounding: a difference here is only ever moved
+      // between a plate and the ground, never lost.
       double perimeter = 0;
       for (size_t k = 0; k < source.Outline.size(); ++k) {
         const TLPoint &a = source.Outline[k], &b = source.Outline[(k + 1) % source.Outline.size()];
@@ -1355,12 +1358,11 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
       for (const auto& [k, shares] : parts) editableLoad->SetElemShares(k, shares[0], shares[1], shares[2]);
     }
   }
-  CheckAreaLoadParts(AreaLoads, partArea, eps);
+  CheckAreaLoadParts(AreaLoads, partArea);
   NoteGroundLevelLoads(AreaLoads, isOnGround, isOnPlate);
 }
 
-void TSolverLoads::CheckAreaLoadParts(const IPtr<IAreaLoadList>& AreaLoads, const std::vector<double>& PartArea,
-                                      [[maybe_unused]] double Eps) {
+void TSolverLoads::CheckAreaLoadParts(const IPtr<IAreaLoadList>& AreaLoads, const std::vector<double>& PartArea) {
   const std::vector<IPtr<IAreaLoad>> own = ownAreaLoadsOf(FModel);
   for (size_t l = 0; l < PartArea.size(); ++l) {
     const IPtr<IAreaLoad> load = AreaLoads->GetItem(int32_t(l));
