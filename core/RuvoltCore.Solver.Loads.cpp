@@ -1112,7 +1112,8 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
   // Per load of AreaLoads: whether a piece of it went onto the ground outside every plate, and onto a plate.
   const size_t loadCount = size_t(AreaLoads ? AreaLoads->GetCount() : 0);
   std::vector<bool> isOnGround(loadCount, false), isOnPlate(loadCount, false);
-  // Per load, the area of its parts that the plates hold and that the ground's areas cover.
+  // Per load, the area of its parts that the elements of the plates and of the ground carry (a rigid plate: its
+  // part, spread over all its elements).
   std::vector<double> partArea(loadCount, 0);
   const TPlateOutlines plateOutlines(FModel);
   for (int32_t a = 0; a < FResults->GetAreaCount(); ++a) {
@@ -1135,10 +1136,11 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
     // between a load's side and the plate's stays a strip instead of merging into a piece across it.
     const double cutEps = AreaPlateType(a) == ptRigid ? RigidCutShare * eps : eps;
     // The loads acting on this area, each with its outline (empty for the plate's own load, which covers the
-    // whole area) and the area of its pieces here.
+    // whole area), the area of its pieces here and its index in AreaLoads (-1 for a plate's own load).
     struct TSource {
       std::vector<common::TLPoint> Outline;
       double Z, Value, PieceArea;
+      int32_t Load = -1;
     };
     std::vector<TSource> sources;
     // The pieces of a pressure over Outline that lie on this area.
@@ -1210,8 +1212,11 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
       const IPtr<IAreaLoad> load = AreaLoads->GetItem(l);
       const size_t before = sources.size();
       addOutlineLoad(load->GetPolygon(), load->GetZ(), load->GetValue());
-      if (sources.size() > before) (plateIndex == -1 ? isOnGround : isOnPlate)[size_t(l)] = true;
-      if (sources.size() > before) partArea[size_t(l)] += sources.back().PieceArea;
+      if (sources.size() == before) continue;
+      (plateIndex == -1 ? isOnGround : isOnPlate)[size_t(l)] = true;
+      sources.back().Load = l;
+      // A rigid plate spreads its pieces' force over all its elements: it carries the pieces.
+      if (AreaPlateType(a) == ptRigid) partArea[size_t(l)] += sources.back().PieceArea;
     }
     if (plateIndex != -1) {
       const IPtr<IPlateLoad> plateLoad = plateLoads->ItemByPlate(FModel->GetPlates()->GetItem(plateIndex));
@@ -1335,7 +1340,9 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
       // The overlay closes a notch or a gap of the outline narrower than its snap, and the mesh's nodes stand
       // where it merged them: the clipping of the elements against such a notch may differ from the exact part by
       // what a band of SnapBandWidth snaps along the outline holds, as the load balances allow. A larger
-      // difference is a lost piece.
+      // difference is a lost piece. What the elements carry is summed over the areas into the load's own check,
+      // which holds the whole to the load's outline within rounding: a difference here is only ever moved
+      // between a plate and the ground, never lost.
       double perimeter = 0;
       for (size_t k = 0; k < source.Outline.size(); ++k) {
         const TLPoint &a = source.Outline[k], &b = source.Outline[(k + 1) % source.Outline.size()];
@@ -1344,18 +1351,18 @@ void TSolverLoads::FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoad
       const bool isWithinSnap = std::fabs(covered - source.PieceArea) <= SnapBandWidth * eps * perimeter;
       CheckAreaLoadCovered(isWithinSnap ? covered : source.PieceArea, covered, ids.size() + parts.size(),
                            AreaNameOf(FModel, geometry->GetPlateIndex()));
+      if (source.Load >= 0) partArea[size_t(source.Load)] += covered;
       const IPtr<IResultsAreaLoad> load = elemAreaLoads->AddNew(ids.data(), int32_t(ids.size()), source.Z, source.Value);
       const IPtr<IInnerResultsAreaLoad> editableLoad =
           editable<IInnerResultsAreaLoad>(load, "TSolverLoads.FillSimpleLoads_AreaLoads: ElemAreaLoad");
       for (const auto& [k, shares] : parts) editableLoad->SetElemShares(k, shares[0], shares[1], shares[2]);
     }
   }
-  CheckAreaLoadParts(AreaLoads, partArea, eps);
+  CheckAreaLoadParts(AreaLoads, partArea);
   NoteGroundLevelLoads(AreaLoads, isOnGround, isOnPlate);
 }
 
-void TSolverLoads::CheckAreaLoadParts(const IPtr<IAreaLoadList>& AreaLoads, const std::vector<double>& PartArea,
-                                      double Eps) {
+void TSolverLoads::CheckAreaLoadParts(const IPtr<IAreaLoadList>& AreaLoads, const std::vector<double>& PartArea) {
   const std::vector<IPtr<IAreaLoad>> own = ownAreaLoadsOf(FModel);
   for (size_t l = 0; l < PartArea.size(); ++l) {
     const IPtr<IAreaLoad> load = AreaLoads->GetItem(int32_t(l));
@@ -1366,9 +1373,11 @@ void TSolverLoads::CheckAreaLoadParts(const IPtr<IAreaLoadList>& AreaLoads, cons
     for (size_t k = 0; k < ring.size(); ++k)
       perimeter += std::hypot(ring[(k + 1) % ring.size()].X - ring[k].X, ring[(k + 1) % ring.size()].Y - ring[k].Y);
     const double value = std::fabs(load->GetValue()), area = std::fabs(polygon->GetArea());
-    // The overlays merge points within the snap: a band of SnapBandWidth snaps along the outline may go either
-    // way, as the plates' balances allow.
-    const double tolerance = value * (LoadBalanceTolerance * area + SnapBandWidth * Eps * perimeter);
+    // The load as the snap left it is what the stage was asked to carry, and its parts on the plates and on the
+    // ground are clipped exactly: only the rounding of the clipping and of the coordinates where the load is
+    // drawn may stand between them.
+    const double rounding = common::GeoTolerance(0, common::GeoScaleOf(ring));
+    const double tolerance = value * (CalcBalanceTolerance * area + perimeter * rounding);
     core::CheckAreaLoadParts(value * PartArea[l], value * area, tolerance, (l < own.size() ? own[l] : load)->GetID());
   }
 }

@@ -123,9 +123,10 @@ class TSolverLoads : public common::TInterfacedObject, public virtual ISolverLoa
   void FillSimpleLoads_SurfaceLinearLoads_OneLoad(int32_t AreaIndex, const IPtr<ILinearLoad>& LinearLoad,
                                                   const IPtr<IResultsSurfaceLinearLoadEditable>& SurfaceLoad);
   void FillSimpleLoads_AreaLoads(const IPtr<IAreaLoadList>& AreaLoads);
-  // Each area load's force is what its parts on the plates and on the ground carry (PartArea: the area of those
-  // parts, per load of AreaLoads; Eps: the overlay's snap); throws ECalcBalance where a part is lost.
-  void CheckAreaLoadParts(const IPtr<IAreaLoadList>& AreaLoads, const std::vector<double>& PartArea, double Eps);
+  // Each area load's force, over its outline as the snap left it, is what the elements of the plates and of the
+  // ground carry of it (PartArea: the area they carry, per load of AreaLoads), within the rounding of the clipping
+  // and of the coordinates; throws ECalcBalance where a part is lost.
+  void CheckAreaLoadParts(const IPtr<IAreaLoadList>& AreaLoads, const std::vector<double>& PartArea);
   // A warning for each area load of AreaLoads with a piece on the ground outside every plate (IsOnGround; and
   // IsOnPlate when another piece lies on a plate) whose level is not the ground's: the ground takes it at its
   // surface, whatever the load's own level.

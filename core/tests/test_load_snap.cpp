@@ -940,6 +940,50 @@ TEST(LoadNearEdges, ALoadWhosePartNoAreaHoldsIsRefusedWithTheDifference) {
       << run.Failure;
 }
 
+// A strip far narrower than two snaps along the load's outline is still a lost part: a long load whose lower side
+// runs 0.99 mm above the plate's top side, or whose upper side runs 0.99 mm past it, reaches 5 m past the plate's
+// ends, so that the snap moves none of its vertices. Where the ground keeps no strip of 30 m × 0.99 mm (1.485 kN at
+// 50 kPa) beside the plate's side, the run is refused with the difference (it was valid while a band of two snaps
+// along the outline, 9 kN here, was let through); a run that goes on carries the whole load on the elements.
+TEST(LoadNearEdges, AStripLostAlongAPlatesSideIsRefusedHoweverNarrow) {
+  const std::string refusal = "Нагрузка по площади 1 распределена неверно: плитам и грунту передано ";
+  for (const TNear kind : {TNear::Beside, TNear::Over})
+    for (const TPlateType type : {ptFiniteElement, ptFlexible})
+      for (const TFrame& frame : {Frames[0], Frames[4], Frames[5]}) {
+        SCOPED_TRACE(std::string(nameOf(kind)) + ", " + nameOf(type) + ", " + frame.Name);
+        TSnapModel m = nearModel(kind, 0.99e-3);
+        m.Snap = 0.001;
+        TSnapRun run(m, type, frame.Transform, 2);
+        const std::vector<TXY>& r = m.Areas[0].Ring;
+        const double whole = (r[2].X - r[0].X) * (r[2].Y - r[0].Y);
+        if (run.Failure.empty()) {
+          // What the elements of the plate and of the ground carry of the load (the plate's own load is 20 kPa).
+          double carried = 0;
+          for (int32_t a = 0; a < run.Results->GetAreaCount(); ++a) {
+            const auto area = run.Results->GetArea(a);
+            const auto loads = area->GetSimpleLoad();
+            for (int32_t i = 0; i < loads->GetElemAreaLoadCount(); ++i) {
+              double covered = 0, sx = 0, sy = 0;
+              if (loads->GetElemAreaLoad(i)->GetValue() == 50e3 &&
+                  loads->GetElemAreaLoad(i)->GetGeometricData(area->GetMesh(), covered, sx, sy))
+                carried += 50e3 * covered;
+            }
+          }
+          EXPECT_NEAR(carried, 50e3 * whole, 1e-8 * 50e3 * whole);
+          continue;
+        }
+        EXPECT_NE(run.Failure.find(refusal), std::string::npos) << run.Failure;
+        // The strip over the plate's side at least, and no more than along the whole load.
+        const size_t at = run.Failure.find("CheckAreaLoadParts: carried ");
+        double carried = NAN, force = NAN;
+        ASSERT_NE(at, std::string::npos) << run.Failure;
+        ASSERT_EQ(std::sscanf(run.Failure.c_str() + at, "CheckAreaLoadParts: carried %lf, force %lf", &carried, &force), 2);
+        EXPECT_NEAR(force, 50e3 * whole, 1e-9 * 50e3 * whole);
+        EXPECT_GE(force - carried, 0.99 * 50e3 * 30 * 0.99e-3);
+        EXPECT_LE(force - carried, 1.01 * 50e3 * 40 * 0.99e-3);
+      }
+}
+
 // Past 5 % of the element size (10 cm at mesh 2 m) the mesh of a finite-element plate used to follow a load's
 // outline again, and the settlement jumped there (at mesh 1 m the largest rose by 6 % between 5 and 6 cm). The
 // mesh now follows the plate at every distance: a load's corner and a load's side either side of that distance.
