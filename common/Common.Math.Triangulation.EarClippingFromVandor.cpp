@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <tuple>
 #include <memory>
 
 #include "Common.Geometry.GridIndex.h"
@@ -69,7 +70,8 @@ std::vector<double> nodeSizes(const AMeshCoords& Nodes, const AIJK& Triangles) {
 
 std::vector<TPoint2D> SideGradingNodes(const std::vector<TPoint2D>& Ring, const std::vector<TPoint2D>& Vertices,
                                        const std::vector<bool>& IsGraded, double Snap,
-                                       const std::function<bool(const TPoint2D&)>& IsOwnOutline) {
+                                       const std::function<bool(const TPoint2D&)>& IsOwnOutline,
+                                       const std::vector<TPoint2D>& Neighbours) {
   std::vector<TPoint2D> nodes;
   const size_t n = Ring.size();
   if (n < 3) return nodes;
@@ -120,9 +122,73 @@ std::vector<TPoint2D> SideGradingNodes(const std::vector<TPoint2D>& Ring, const 
   };
   // A bound on the rings of one vertex (2^64 times the snap is far beyond any plate).
   constexpr int32_t maxRings = 64;
-  for (size_t v = 0; v < Vertices.size() && v < IsGraded.size(); ++v) {
-    if (!IsGraded[v]) continue;
-    const TPoint2D& vertex = Vertices[v];
+  // A piece shared with a neighbouring polygon gets nodes from every graded vertex near it, this polygon's and
+  // the neighbours', by a rule of the piece and the vertex alone: the foot and the points at 2, 4, 8 ... times
+  // the larger of the vertex's distance from the piece and the snap, reckoned from the piece's lesser end, taken
+  // nearest to their vertex first (then by place) where they keep their reach from every graded vertex and from
+  // the nodes taken before. The neighbour, given the same vertices, finds the very same nodes, and the two meshes
+  // meet node to node.
+  if (IsOwnOutline) {
+    std::vector<TPoint2D> graded;
+    for (size_t v = 0; v < Vertices.size() && v < IsGraded.size(); ++v)
+      if (IsGraded[v]) graded.push_back(Vertices[v]);
+    graded.insert(graded.end(), Neighbours.begin(), Neighbours.end());
+    struct TCandidate {
+      double Distance;
+      TPoint2D P;
+      double Margin;
+    };
+    std::vector<TCandidate> candidates;
+    for (const TPoint2D& vertex : graded) {
+      pieceGrid.Query(TGridBox::OfPoint(vertex.X, vertex.Y).Widened(kGradingReach * longest), found);
+      for (const int32_t j : found) {
+        TPoint2D a = Ring[size_t(j)], b = Ring[(size_t(j) + 1) % n];
+        if (b.X < a.X || (b.X == a.X && b.Y < a.Y)) std::swap(a, b);
+        const double length = (b - a).Length();
+        if (!(length > 0)) continue;
+        const TPoint2D u = (b - a) * (1 / length);
+        const double along = std::clamp((vertex - a) * u, 0.0, length);
+        const double distance = (vertex - (a + u * along)).Length();
+        const double start = 2 * std::fmax(distance, snap);
+        if (!(distance < kGradingReach * length) || !(start > 0) || !(start < length / 2)) continue;
+        const auto put = [&](double At, double Margin) {
+          if (!(At >= Margin && At <= length - Margin)) return;
+          const TPoint2D p = a + u * At;
+          if (!IsOwnOutline(p)) candidates.push_back({(p - vertex).Length(), p, Margin});
+        };
+        if (distance >= start / 8) put(along, start / 4);
+        double r = start;
+        for (int32_t k = 0; k < maxRings && r < length / 2; ++k, r *= 2) {
+          if (!(r >= 1.999 * distance)) continue;
+          put(along - r, r / 4);
+          put(along + r, r / 4);
+        }
+      }
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const TCandidate& A, const TCandidate& B) {
+      return std::tie(A.Distance, A.P.X, A.P.Y) < std::tie(B.Distance, B.P.X, B.P.Y);
+    });
+    std::vector<TGridIndex::TPoint> places;
+    for (const TPoint2D& v : graded) places.push_back({v.X, v.Y});
+    std::vector<TPoint2D> taken = graded;
+    TGridIndex sharedGrid;
+    sharedGrid.Build(places);
+    for (const TCandidate& c : candidates) {
+      sharedGrid.QueryUnordered(TGridBox::OfPoint(c.P.X, c.P.Y).Widened(c.Margin), found);
+      if (std::any_of(found.begin(), found.end(), [&](int32_t k) { return (taken[size_t(k)] - c.P).Length() < c.Margin; }))
+        continue;
+      sharedGrid.InsertPoint(int32_t(taken.size()), c.P.X, c.P.Y);
+      taken.push_back(c.P);
+      add(c.P);
+    }
+  }
+  // Each marked vertex, then each neighbour (which gets the rings on this side of the shared pieces only: their
+  // nodes were put in above).
+  const size_t markedCount = std::min(Vertices.size(), IsGraded.size());
+  for (size_t v = 0; v < markedCount + Neighbours.size(); ++v) {
+    const bool isNeighbour = v >= markedCount;
+    if (!isNeighbour && !IsGraded[v]) continue;
+    const TPoint2D& vertex = isNeighbour ? Neighbours[v - markedCount] : Vertices[v];
     // The pieces whose nearest point to the vertex (a foot or an end) is within their reach.
     struct TNear {
       size_t Piece;
@@ -147,6 +213,7 @@ std::vector<TPoint2D> SideGradingNodes(const std::vector<TPoint2D>& Ring, const 
     if (!(start > 0) || !(start < limit)) continue;
     // Along each near piece: the foot (unless the vertex stands on it) and the points at the radii.
     for (const TNear& piece : near) {
+      if (isNeighbour) break;
       const TPoint2D &a = Ring[piece.Piece], &b = Ring[(piece.Piece + 1) % n];
       const TPoint2D u = (b - a) * (1 / piece.Length);
       const double along = piece.T * piece.Length;
@@ -415,7 +482,8 @@ void TMyContourWithSpecialVertices::RestoreDelaunay() {
 void TMyContourWithSpecialVertices::Optimization() { SmoothInnerNodes(FIsNodeIgnoreds); }
 
 void TTriangulatorEarClippingFromVandor::Calc() {
-  const bool isGraded = std::find(FGradedVertices.begin(), FGradedVertices.end(), true) != FGradedVertices.end();
+  const bool isGraded = std::find(FGradedVertices.begin(), FGradedVertices.end(), true) != FGradedVertices.end() ||
+                        !FNeighbours.empty();
   // With grading first; a grading node that found no triangle (it lies inside or on the outline, so it cannot)
   // leaves the special vertices alone, as without grading.
   if (!isGraded || !CalcWith(true)) CalcWith(false);
@@ -450,12 +518,12 @@ bool TTriangulatorEarClippingFromVandor::CalcWith(bool IsGraded) {
   }
 
   if (contour.Mesh(true)) {
-    if (!FSpecialVertices.empty()) {
+    if (!FSpecialVertices.empty() || (IsGraded && !FNeighbours.empty())) {
       // The grading nodes go in after the special vertices; only the special vertices' nodes are reported.
       std::vector<TPoint2D> all = FSpecialVertices;
       if (IsGraded) {
         const std::vector<TPoint2D> grading =
-            SideGradingNodes(points, FSpecialVertices, FGradedVertices, FTieSnap, FIsOwnOutline);
+            SideGradingNodes(points, FSpecialVertices, FGradedVertices, FTieSnap, FIsOwnOutline, FNeighbours);
         all.insert(all.end(), grading.begin(), grading.end());
         FGradingNodeCount = grading.size();
       }

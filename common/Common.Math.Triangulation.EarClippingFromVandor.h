@@ -63,14 +63,19 @@ class TTriangulatorEarClippingFromVandor : public TTriangulatorWithSpecialVertic
   // when they stand near it: a piece of the outline nearer to such a vertex than a twentieth of its length gets
   // nodes at the vertex's foot and at 2, 4, 8 ... times the larger of its distance and the snap on both sides of
   // the foot, and rings of nodes at those radii go round the vertex, so that no triangle at the vertex is a
-  // sliver between it and the piece's two ends. IsOwnOutline tells whether a point of the outline may take a
-  // node (not on an outline shared with a neighbour that would not get it); nil: everywhere. The nodes on the
-  // outline come after the outline's own in the node array: callers walk the mesh's boundary for its contour.
+  // sliver between it and the piece's two ends. IsOwnOutline tells whether a point of the outline is this
+  // polygon's own (nil: everywhere); a piece shared with a neighbouring polygon gets its nodes by a rule of the
+  // piece and the vertices near it alone (SideGradingNodes), from this polygon's graded vertices and the
+  // neighbours' (Neighbours: the graded vertices of the polygons beside this one, which stand outside it), so
+  // that the neighbour, given the same vertices, puts the very same nodes on it. The nodes on the outline come
+  // after the outline's own in the node array: callers walk the mesh's boundary for its contour.
   // The grading nodes the last calculation put in (0 without grading).
   size_t GradingNodeCount() const { return FGradingNodeCount; }
-  void SetGradedVertices(std::vector<bool> Value, std::function<bool(const TPoint2D&)> IsOwnOutline) {
+  void SetGradedVertices(std::vector<bool> Value, std::function<bool(const TPoint2D&)> IsOwnOutline,
+                         std::vector<TPoint2D> Neighbours = {}) {
     FGradedVertices = std::move(Value);
     FIsOwnOutline = std::move(IsOwnOutline);
+    FNeighbours = std::move(Neighbours);
     MarkStale();
   }
 
@@ -95,13 +100,17 @@ class TTriangulatorEarClippingFromVandor : public TTriangulatorWithSpecialVertic
   std::vector<bool> FGradedVertices;
   size_t FGradingNodeCount = 0;
   std::function<bool(const TPoint2D&)> FIsOwnOutline;
+  std::vector<TPoint2D> FNeighbours;
 };
 
 // The nodes that grade the mesh of the ring (the outline's points in order) from each marked special vertex
 // down to the outline pieces near it (see TTriangulatorEarClippingFromVandor::SetGradedVertices), in a fixed
-// order: for each marked vertex its foot and the points along each near piece, then its rings outwards.
+// order: first the nodes on the pieces shared with a neighbour (those that IsOwnOutline denies), from the
+// marked vertices and Neighbours alike, by their distance from their vertex; then for each marked vertex its
+// foot and the points along each near piece of its own, then its rings outwards.
 std::vector<TPoint2D> SideGradingNodes(const std::vector<TPoint2D>& Ring, const std::vector<TPoint2D>& Vertices,
                                        const std::vector<bool>& IsGraded, double Snap,
-                                       const std::function<bool(const TPoint2D&)>& IsOwnOutline);
+                                       const std::function<bool(const TPoint2D&)>& IsOwnOutline,
+                                       const std::vector<TPoint2D>& Neighbours = {});
 
 }  // namespace common

@@ -56,11 +56,17 @@ void TTriangulatorWithSideSettings::Calc() {
   const auto modified = std::make_shared<std::vector<TPoint2D>>();
   modified->reserve(size_t(total));
   std::vector<int32_t> initial(n);
+  // The cut points are reckoned from the side's lesser end (by X, then Y), so that a polygon beyond a shared
+  // side, running along it the other way, gets the very same points.
   for (size_t i = 0; i < n; ++i) {
     initial[i] = int32_t(modified->size());
-    const TPoint2D& start = p[i];
-    const TPoint2D side = p[(i + 1) % n] - start;
-    for (int64_t k = 0; k < counts[i]; ++k) modified->push_back(start + side * (double(k) / double(counts[i])));
+    const TPoint2D &start = p[i], &end = p[(i + 1) % n];
+    const bool isFromEnd = end.X < start.X || (end.X == start.X && end.Y < start.Y);
+    const double count = double(counts[i]);
+    modified->push_back(start);
+    for (int64_t k = 1; k < counts[i]; ++k)
+      modified->push_back(isFromEnd ? end + (start - end) * ((count - double(k)) / count)
+                                    : start + (end - start) * (double(k) / count));
   }
   FModifiedPoints = modified;
   FInitialPointIndices = std::move(initial);

@@ -107,13 +107,19 @@ bool clipToTriangle(const TLPoint (&V)[3], const TLPoint& N1, const TLPoint& N2,
   // The segment's ends were given where the plan lies: their rounding there counts, not only the triangle's size.
   const double tolerance = common::GeoTolerance(size, common::GeoScaleOf({V[0], V[1], V[2], N1, N2}));
   Clip = {0, 1, -1};
+  // A corner's distance from the segment's line: a side far shorter than the segment lies along it when both
+  // its corners do, though its own line, turned by their rounding, passes the segment's far ends wider.
+  const double segment = std::hypot(dx, dy);
+  const auto isOnLoadLine = [&](int I) {
+    return segment > 0 && std::fabs(dx * (ay[I] - py) - dy * (ax[I] - px)) / segment <= tolerance;
+  };
   for (int k = 0; k < 3; ++k) {
     // Side k runs from corner k + 1 to corner k + 2; f is the distance inwards from its line.
     const int b = (k + 1) % 3, c = (k + 2) % 3;
     const double sx = ax[c] - ax[b], sy = ay[c] - ay[b], len = std::hypot(sx, sy);
     const double f0 = turn * (sx * (py - ay[b]) - sy * (px - ax[b])) / len;
     const double fd = turn * (sx * dy - sy * dx) / len;
-    if (std::fabs(f0) <= tolerance && std::fabs(f0 + fd) <= tolerance) {
+    if ((std::fabs(f0) <= tolerance && std::fabs(f0 + fd) <= tolerance) || (isOnLoadLine(b) && isOnLoadLine(c))) {
       Clip.Bound = k + 1;
       continue;
     }

@@ -804,14 +804,31 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
       special = std::move(sorted);
       specialIndices = std::move(sortedIndices);
     }
-    // The mesh round a pile near the outline is graded down to it (a column's nodes have their own rings), but
-    // not on an outline shared with another polygon of the area, which would not get the nodes.
+    // The mesh round a pile near the outline is graded down to it (a column's nodes have their own rings). An
+    // outline shared with another polygon of the area gets its nodes from the piles of both polygons, which the
+    // other polygon puts on it alike: the piles of the other polygons (meshed with piles, not as small ones) are
+    // handed over as neighbours.
     {
       std::vector<bool> graded;
       for (const int32_t k : specialIndices) graded.push_back(k >= 0);
-      // The other polygons' outlines are read only where a pile is graded.
+      std::vector<TPoint2D> neighbours;
       std::vector<std::vector<TLPoint>> others;
-      if (std::find(graded.begin(), graded.end(), true) != graded.end())
+      const std::vector<TLPoint> ownRing =
+          IsPileNodes(geometry->GetPlateIndex()) ? RingOf(polygon) : std::vector<TLPoint>{};
+      if (!ownRing.empty() && geometry->GetSpecialVertexCount() > 0)
+        for (int32_t j = 0; j < geometry->GetPolygonCount(); ++j) {
+          if (j == PolygonIndex) continue;
+          const std::vector<TLPoint> ring = RingOf(geometry->GetPolygon(j));
+          const bool isOtherSmall = !FIsSmallPolygones.empty() && FIsSmallPolygones[size_t(AreaIndex)][size_t(j)];
+          for (int32_t k = 0; k < geometry->GetSpecialVertexCount() && !isOtherSmall; ++k) {
+            const IPtr<IKVPoint> p = geometry->GetSpecialVertex(k);
+            const TLPoint q = TLPoint::Make(p->GetX(), p->GetY());
+            if (PlaceOfPoint(ring, q) != ppOutside && PlaceOfPoint(ownRing, q) == ppOutside)
+              neighbours.push_back(local(q.X, q.Y));
+          }
+        }
+      // The other polygons' outlines are read only where a pile is graded.
+      if (!neighbours.empty() || std::find(graded.begin(), graded.end(), true) != graded.end())
         for (int32_t j = 0; j < geometry->GetPolygonCount(); ++j)
           if (j != PolygonIndex) others.push_back(RingOf(geometry->GetPolygon(j)));
       const double originX = FOriginX, originY = FOriginY;
@@ -821,7 +838,8 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
             return std::all_of(others.begin(), others.end(), [&](const std::vector<TLPoint>& Ring) {
               return PlaceOfPoint(Ring, p, 0, meshSnap) == ppOutside;
             });
-          });
+          },
+          std::move(neighbours));
     }
     FTriangulatorEarClipping->SetSpecialVertices(special);
     FTriangulatorEarClipping->SetStop(FStop);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +71,8 @@ struct TSnapModel {
   std::vector<TXY> Piles;
   // The snap (CrossPolygonsEps, m); 0 keeps the project's.
   double Snap = 0;
+  // The mesh follows the walls on finite-element plates (the mesh setting IsLinearLoadsChangeMesh).
+  bool IsWallsShapeMesh = false;
 };
 
 // The frames a model is drawn in: at the origin, at the site, turned by odd angles and by 45° about the raft's
@@ -126,6 +129,7 @@ struct TSnapRun : TSyntheticRun {
     }
     if (Model.Snap > 0) Project->GetSettings()->GetCalc()->SetCrossPolygonsEps(Model.Snap);
     Project->GetSettings()->GetPlate()->SetIsBCEnabled(!Model.Conditions.empty());
+    if (Model.IsWallsShapeMesh) Project->GetSettings()->GetMesh()->SetIsLinearLoadsChangeMesh(true);
     TransformModel(model, Frame);
     if (IsWhole)
       Execute();
@@ -1314,6 +1318,115 @@ TEST(PilesNearPlateSides, PilesJustInsideAPlatesSideCalculateAndMoveContinuously
                   << ", finer mesh " << valuesFine[v];
           }();
         }
+}
+
+// Piles beside a line that divides a finite-element plate's mesh (walls shape the mesh), at D (m) from it:
+enum class TDivide {
+  Wall,     // the wall of 100 kN/m from (30, 11) to (30, 29) across the plate, piles at (30 + D, 16) and (30 - D, 24)
+  WallEnd,  // the wall of 100 kN/m from (15, 20) to (25, 20), ending inside the plate, piles at (22, 20 + D),
+            // (19, 20 - D) and (25 + D, 20) past its end
+};
+
+TSnapModel dividedPlate(TDivide Kind, double D) {
+  TSnapModel m = nearModel(TNear::PileSides, 0);
+  m.Areas.clear();
+  m.IsWallsShapeMesh = true;
+  if (Kind == TDivide::Wall) {
+    m.Walls = {{{30, 11}, {30, 29}, 100e3}};
+    m.Piles = {{30 + D, 16}, {30 - D, 24}};
+  } else {
+    m.Walls = {{{15, 20}, {25, 20}, 100e3}};
+    m.Piles = {{22, 20 + D}, {19, 20 - D}, {25 + D, 20}};
+  }
+  return m;
+}
+
+// Piles beside a line of Kind that divides a finite-element plate's mesh, from on it through the snap (0 … 20
+// snaps) and through the mesh's grading reach about them (0.99 … 5 × a twentieth of the line's piece), on both
+// sides of it, with the snap 0.5, 1 and 5 mm, at mesh sides 1 to 3 m, at the origin, at the site and turned 17°
+// and 45° (and 45° at the site): every run is valid and carries the load and both moments to 1e-8, and the
+// largest and the mean settlement move by less than 1 % from one distance to the next, or, where the mesh itself
+// moves more, towards the answer of a mesh twice as fine. IsRun(k) picks the series.
+void dividedPlateSweep(TDivide Kind, const std::function<bool(int32_t)>& IsRun) {
+  const double sides[] = {1.0, 1.5, 2.0, 3.0};
+  const TFrame frames[] = {Frames[0], Frames[1], Frames[2], Frames[3], Frames[4]};
+  int32_t series = 0;
+  for (const double snap : {0.0005, 0.001, 0.005})
+    for (const double side : sides)
+      for (const TFrame& frame : frames) {
+        const int32_t k = series++;
+        if (!IsRun(k)) continue;
+        const std::string name = std::string(Kind == TDivide::Wall ? "across the plate" : "ending inside it") +
+                                 ", snap " + std::to_string(snap * 1e3) + " mm, mesh side " + std::to_string(side) +
+                                 " m, " + frame.Name;
+        // The wall's pieces, and the grading's reach about a pile: a twentieth of a piece.
+        const double length = Kind == TDivide::Wall ? 18 : 10;
+        const double reach = 0.05 * length / (std::trunc(length / side) + 1);
+        std::vector<double> distances;
+        for (const double f : {0.0, 1e-7, 0.5, 0.99, 1.01, 1.05, 1.5, 2.0, 5.0, 20.0}) distances.push_back(f * snap);
+        for (const double f : {0.99, 1.01, 1.5, 2.0, 5.0}) distances.push_back(f * reach);
+        std::sort(distances.begin(), distances.end());
+        const auto run = [&](double D, double Side) {
+          TSnapModel m = dividedPlate(Kind, D);
+          m.Snap = snap;
+          return std::make_unique<TSnapRun>(m, ptFiniteElement, frame.Transform, Side, true);
+        };
+        const auto valuesOf = [](TSnapRun& Run) {
+          const auto summary = Run.Results->GetResultsManager()->GetPlateSummary(0);
+          return std::array<double, 2>{summary->GetSpMax(), summary->GetSpAvg()};
+        };
+        // A series stops at its first refusal; the next one goes on.
+        [&] {
+          std::array<double, 2> last{NAN, NAN};
+          double lastD = NAN;
+          for (const double d : distances) {
+            SCOPED_TRACE(name + ", " + std::to_string(d * 1e3) + " mm from the wall");
+            const auto r = run(d, side);
+            ASSERT_EQ(r->Failure, "");
+            expectCarried(*r, exactLoadOf(dividedPlate(Kind, d)), frame, 30);
+            const std::array<double, 2> values = valuesOf(*r);
+            ASSERT_GT(values[0], 0);
+            if (std::isfinite(last[0]) && (std::fabs(values[0] / last[0] - 1) > 0.01 ||
+                                           std::fabs(values[1] / last[1] - 1) > 0.01)) {
+              const auto fine = run(d, side / 2);
+              ASSERT_EQ(fine->Failure, "");
+              const std::array<double, 2> valuesFine = valuesOf(*fine);
+              for (size_t v = 0; v < 2; ++v)
+                EXPECT_LE(std::fabs(values[v] - valuesFine[v]), std::fabs(last[v] - valuesFine[v]))
+                    << (v == 0 ? "largest" : "mean") << ": at " << lastD * 1e3 << " mm " << last[v] << ", here "
+                    << values[v] << ", finer mesh " << valuesFine[v];
+            }
+            last = values, lastD = d;
+          }
+        }();
+      }
+}
+
+// SWEEP_SHARD=i/n runs every n-th series of the full sweep from the i-th.
+std::function<bool(int32_t)> sweepSeries(std::function<bool(int32_t)> IsDefault) {
+  int32_t shard = 0, shards = 0;
+  if (const char* text = std::getenv("SWEEP_SHARD")) std::sscanf(text, "%d/%d", &shard, &shards);
+  const bool isFull = std::getenv("RV_FULL_SWEEP") != nullptr;
+  return [=](int32_t K) { return shards > 0 ? K % shards == shard : isFull || IsDefault(K); };
+}
+
+// Piles under a wall across a finite-element plate (the mesh follows walls), which divides its mesh into two
+// polygons of one area, beside the wall (dividedPlateSweep). Four series by default; RV_FULL_SWEEP=1 runs all 60.
+// Before, every series was refused: piles on the wall or up to a few snaps beside it «Сетка плиты 1 вокруг свай
+// вырождена…» (the mesh was graded down to the pile on its own polygon's side only, and the wall's line, shared
+// with the polygon beyond, kept its long pieces: slivers between the pile and their ends), and piles on the
+// wall in a turned plate «Нагрузки плиты 1 перенесены на сетку не полностью…» (the wall's load was counted twice
+// along the short sides of the mesh at the pile).
+TEST(PilesNearPlateSides, PilesBesideAWallDividingThePlatesMeshCalculateAndMoveContinuously) {
+  dividedPlateSweep(TDivide::Wall, sweepSeries([](int32_t K) { return K % 17 == 3; }));
+}
+
+// The same beside a wall that ends inside the plate, by hand (--gtest_also_run_disabled_tests, with
+// RV_FULL_SWEEP=1 for every series): a pile 5e-11 m past the wall's end is refused («Свая … не попала в узел
+// сетки…»: the mesher takes the wall's end for its node, the check does not), and the largest settlement steps by
+// up to 1.0 % (away from a finer mesh) where a pile beside the wall leaves the grading's reach of a piece.
+TEST(PilesNearPlateSides, DISABLED_PilesBesideAWallEndingInsideThePlateCalculateAndMoveContinuously) {
+  dividedPlateSweep(TDivide::WallEnd, sweepSeries([](int32_t K) { return K % 17 == 3; }));
 }
 
 // Every series, run by hand (--gtest_also_run_disabled_tests; SWEEP_SHARD=i/n runs every n-th series from the

@@ -329,10 +329,10 @@ TEST_F(MeshTest, PileNodeComesFromThePolygonThatHoldsIt) {
 
 // Two polygons of one plate area, 5 × 5 m each side by side, at side size 1, with piles half a millimetre inside
 // the outer bottom side (at x = 7.3), inside the left side and inside the shared side x = 5. The mesh is graded
-// down to the outer ones: the nodes put on the outline are nodes of its sides, in order along them, and take
-// the surface coefficient of a straight stretch; the shared side gets none of them (the polygon beyond would
-// not have them), so the merged mesh stays conforming: every side of a triangle is shared by two triangles,
-// but those on the plate's outline.
+// down to all three: the nodes put on the outline are nodes of its sides, in order along them, and take the
+// surface coefficient of a straight stretch; the shared side gets its nodes in both polygons alike, so the
+// merged mesh stays conforming: every side of a triangle is shared by two triangles, but those on the plate's
+// outline.
 TEST_F(MeshTest, NodesGradedOntoTheOutlineAreNodesOfItsSides) {
   Settings->GetMesh()->SetIsNewNodesForPiles(true);
   SetAreas({{Rect(0, 0, 5, 5), Rect(5, 0, 10, 5)}});
@@ -373,10 +373,10 @@ TEST_F(MeshTest, NodesGradedOntoTheOutlineAreNodesOfItsSides) {
       EXPECT_NEAR(mesh->GetSurfaceCoef(i), 0.5, 1e-12) << p.X << ", " << p.Y;
     }
   }
-  // Unpiled, six pieces make seven nodes on a 5 m side: the graded sides have many more, the shared one not.
+  // Unpiled, six pieces make seven nodes on a 5 m side: the graded sides have many more, the shared one too.
   EXPECT_GT(onBottom, 7u + 10u);
   EXPECT_GT(onLeft, 7u + 10u);
-  EXPECT_EQ(onShared, 7u);
+  EXPECT_GT(onShared, 7u + 10u);
   std::map<std::pair<int32_t, int32_t>, int32_t> uses;
   for (int32_t e = 0; e < mesh->GetElemCount(); ++e) {
     const TMeshElem t = mesh->GetElem(e);
