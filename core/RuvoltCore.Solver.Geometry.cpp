@@ -790,6 +790,28 @@ void TSolverGeometry::NoteOutsidePiles(const IPtr<IResultsEditable>& Results, co
         Make<TSCTextEvent>(scecWarning, scetValueInvalid, Make<common::TModelObjectList>(), text));
 }
 
+std::vector<double> WallCuts(const TLPoint& A, const TLPoint& B, std::vector<double> Crossings) {
+  const auto pointAt = [&](double t) { return TLPoint::Make((1 - t) * A.X + t * B.X, (1 - t) * A.Y + t * B.Y); };
+  std::sort(Crossings.begin(), Crossings.end());
+  std::vector<double> cuts{0.0};
+  for (const double t : Crossings)
+    if (!IsSamePoint(pointAt(t), pointAt(cuts.back())) && !IsSamePoint(pointAt(t), B)) cuts.push_back(t);
+  cuts.push_back(1.0);
+  return cuts;
+}
+
+bool IsWallAlongSide(const TLPoint& A, const TLPoint& B, const TLPoint& S1, const TLPoint& S2) {
+  std::vector<TLPoint> shared;
+  for (const TLPoint& end : {A, B})
+    if (IsPointOnSegment(end, S1, S2)) shared.push_back(end);
+  for (const TLPoint& end : {S1, S2})
+    if (IsPointOnSegment(end, A, B)) shared.push_back(end);
+  for (size_t i = 0; i < shared.size(); ++i)
+    for (size_t j = i + 1; j < shared.size(); ++j)
+      if (!IsSamePoint(shared[i], shared[j])) return true;
+  return false;
+}
+
 IPtr<ILinearLoadList> TSolverGeometry::SplitLinearLoads() {
   IPtr<ILinearLoadList> result = Make<TLinearLoadList>();
   const IPtr<ISettingsPlate> plateSettings = FSettings->GetPlate();
@@ -826,18 +848,15 @@ IPtr<ILinearLoadList> TSolverGeometry::SplitLinearLoads() {
     const double length = std::hypot(x2 - x1, y2 - y1);
     std::vector<double> params;
     for (const TSide& side : rigidSides) {
+      if (IsWallAlongSide(TLPoint::Make(x1, y1), TLPoint::Make(x2, y2), TLPoint::Make(side.X1, side.Y1),
+                          TLPoint::Make(side.X2, side.Y2)))
+        continue;
       const IPtr<IKVPoint> cross =
           PointHelper()->GetCross(x1, y1, x2, y2, side.X1, side.Y1, side.X2, side.Y2, false, false, 0);
       if (cross) params.push_back(std::hypot(cross->GetX() - x1, cross->GetY() - y1) / length);
     }
     const auto at = [](double t, double v1, double v2) { return (1 - t) * v1 + t * v2; };
-    const auto pointAt = [&](double t) { return TLPoint::Make(at(t, x1, x2), at(t, y1, y2)); };
-    // A crossing that is one point with the wall's end or with the cut before it (a wall drawn or snapped onto a
-    // side crosses it at its end, a rounding off at a site) makes no cut.
-    std::vector<double> cuts{0.0};
-    for (const double t : TFloatHelper::Sort(params, true))
-      if (!IsSamePoint(pointAt(t), pointAt(cuts.back())) && !IsSamePoint(pointAt(t), pointAt(1.0))) cuts.push_back(t);
-    cuts.push_back(1.0);
+    const std::vector<double> cuts = WallCuts(TLPoint::Make(x1, y1), TLPoint::Make(x2, y2), std::move(params));
     if (cuts.size() == 2) {
       result->Add(load->Clone());
       continue;

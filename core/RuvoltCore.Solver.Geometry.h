@@ -22,6 +22,16 @@ bool CalcFrameOrigin(const IPtr<IModel>& Model, double& X, double& Y);
 // gap between plates that lie apart. The stages after the geometry cut loads with the same one.
 double OverlayEpsBetweenPlates(const IPtr<IPlateList>& Plates, double Eps);
 
+// Where a wall from A to B is cut by the sides it crosses (Crossings: their places along it, 0 at A, 1 at B, in
+// any order): 0, every crossing in order that is another point than the wall's end B and than the cut before it,
+// and 1. A wall drawn or snapped onto a side crosses it at its end, a rounding off at a site: that makes no cut.
+std::vector<double> WallCuts(const common::TLPoint& A, const common::TLPoint& B, std::vector<double> Crossings);
+// The wall A–B runs along the side S1–S2 over a length: two distinct points of the four ends lie each on the other
+// segment. The lines of such a wall and side are one up to rounding, and where they cross says nothing: the wall
+// is cut at the side's ends that lie on it.
+bool IsWallAlongSide(const common::TLPoint& A, const common::TLPoint& B, const common::TLPoint& S1,
+                     const common::TLPoint& S2);
+
 class TSolverGeometry : public common::TInterfacedObject, public virtual ISolverGeometry {
  public:
   TSolverGeometry(const IPtr<IModel>& AModel, const IPtr<ISettings>& ASettings, const IPtr<IPlateData>& APlateData)

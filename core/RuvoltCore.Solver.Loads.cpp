@@ -74,7 +74,7 @@ double flatValueAt(const TLoadsMesh& Mesh, const std::vector<double>& ElemValues
                         Mesh.Points[size_t(e.Point3Index)]};
   const double p = ElemValues[j];
   for (const TLPoint& vertex : v)
-    if (Node.IsEqual(vertex)) return p;
+    if (common::IsSamePoint(Node, vertex)) return p;
   std::vector<TPoint2D>& corners = *Corners.Points;
   for (size_t k = 0; k < 3; ++k) corners[k] = p2d(v[k]);
   if (Corners.Contains(Node.X, Node.Y, false)) return (p + p + p) / 3;
@@ -578,6 +578,8 @@ struct TNodeValues {
   }
 };
 
+TLPoint pointOf(common::IKVPoint& Point) { return TLPoint::Make(Point.GetX(), Point.GetY()); }
+
 IPtr<ILinearLoad> addLinearLoad(const IPtr<ILinearLoadList>& List, const TNodeValues& A, const TNodeValues& B,
                                 double Divisor) {
   return List->AddNew(A.X, A.Y, A.ForceZ / Divisor, A.MomentX / Divisor, A.MomentY / Divisor, B.X, B.Y,
@@ -594,6 +596,7 @@ void TSolverLoads::FillSimpleLoads_LinearLoads(const IPtr<ILinearLoadList>& Line
     const IPtr<ILinearLoad> load = LinearLoads->GetItem(l);
     const IPtr<common::IKVPoint> n1 = load->GetLoadNode1()->GetPoint(), n2 = load->GetLoadNode2()->GetPoint();
     const double length = std::hypot(n2->GetX() - n1->GetX(), n2->GetY() - n1->GetY());
+    const TLPoint a = pointOf(*n1), b = pointOf(*n2);
     std::vector<double> ts;
     for (int32_t q = 0; length > 0 && q < plates->GetCount(); ++q) {
       const IPtr<common::IKVPolygonList> polygons = plates->GetItem(q)->GetPolygons();
@@ -601,28 +604,27 @@ void TSolverLoads::FillSimpleLoads_LinearLoads(const IPtr<ILinearLoadList>& Line
         const IPtr<common::IKVPointList> points = polygons->GetItem(g)->GetPoints();
         const int32_t count = points->GetCount();
         for (int32_t k = 0; k < count; ++k) {
-          const IPtr<common::IKVPoint> vertex = points->GetItem(k);
-          const IPtr<common::IKVPoint> cross =
-              helper->GetCross(n1, n2, vertex, points->GetItem(k + 1 == count ? 0 : k + 1), false, false, 0);
+          const IPtr<common::IKVPoint> vertex = points->GetItem(k), next = points->GetItem(k + 1 == count ? 0 : k + 1);
+          const TLPoint v = pointOf(*vertex);
+          // A wall along the side meets it where the side's corners lie on it (below), not where two lines that
+          // are one up to rounding cross.
+          const IPtr<common::IKVPoint> cross = IsWallAlongSide(a, b, v, pointOf(*next))
+                                                   ? nullptr
+                                                   : helper->GetCross(n1, n2, vertex, next, false, false, 0);
           if (cross) ts.push_back(std::hypot(cross->GetX() - n1->GetX(), cross->GetY() - n1->GetY()) / length);
           // A wall through a plate's corner leaves or enters the plate there.
-          const TLPoint v = TLPoint::Make(vertex->GetX(), vertex->GetY());
-          const TLPoint a = TLPoint::Make(n1->GetX(), n1->GetY()), b = TLPoint::Make(n2->GetX(), n2->GetY());
           if (common::IsPointOnSegment(v, a, b))
             ts.push_back(std::clamp(((v.X - a.X) * (b.X - a.X) + (v.Y - a.Y) * (b.Y - a.Y)) / (length * length), 0.0, 1.0));
         }
       }
     }
-    if (ts.empty()) {
+    const std::vector<double> cuts = WallCuts(a, b, std::move(ts));
+    if (cuts.size() == 2) {
       pieces->Add(load->Clone());
       continue;
     }
-    ts.push_back(0);
-    ts.push_back(1);
-    std::sort(ts.begin(), ts.end());
     const TNodeValues v1 = TNodeValues::Of(*load->GetLoadNode1()), v2 = TNodeValues::Of(*load->GetLoadNode2());
-    for (size_t j = 0; j + 1 < ts.size(); ++j)
-      if (!TFloatHelper::SameValue(ts[j], ts[j + 1])) addLinearLoad(pieces, v1.At(v2, ts[j]), v1.At(v2, ts[j + 1]), 1);
+    for (size_t j = 0; j + 1 < cuts.size(); ++j) addLinearLoad(pieces, v1.At(v2, cuts[j]), v1.At(v2, cuts[j + 1]), 1);
   }
 
   const IPtr<IResultsSimpleLoadEditable> outer = simpleLoadOf(FResults->GetOuterLoad());
@@ -669,6 +671,7 @@ void TSolverLoads::FillSimpleLoads_LinearLoads(const IPtr<ILinearLoadList>& Line
 
 std::vector<int32_t> TSolverLoads::GetAreaIDsOfLinearLoad(const IPtr<ILinearLoad>& LinearLoad) {
   const IPtr<common::IKVPoint> p1 = LinearLoad->GetLoadNode1()->GetPoint(), p2 = LinearLoad->GetLoadNode2()->GetPoint();
+  const TLPoint end1 = pointOf(*p1), end2 = pointOf(*p2);
   std::vector<int32_t> result;
   const int32_t areaCount = FResults->GetAreaCount();
   for (int32_t a = 0; a < areaCount; ++a) {
@@ -680,8 +683,9 @@ std::vector<int32_t> TSolverLoads::GetAreaIDsOfLinearLoad(const IPtr<ILinearLoad
       for (int32_t k = 0; k < count && !isFound; ++k) {
         int32_t i1 = 0, i2 = 0;
         common::PointHelper()->GetPointIndicesByLineIndex(points, k, i1, i2);
-        const IPtr<common::IKVPoint> s1 = points->GetItem(i1), s2 = points->GetItem(i2);
-        isFound = (s1->Equal(p1, 0) && s2->Equal(p2, 0)) || (s1->Equal(p2, 0) && s2->Equal(p1, 0));
+        const TLPoint s1 = pointOf(*points->GetItem(i1)), s2 = pointOf(*points->GetItem(i2));
+        isFound = (common::IsSamePoint(s1, end1) && common::IsSamePoint(s2, end2)) ||
+                  (common::IsSamePoint(s1, end2) && common::IsSamePoint(s2, end1));
       }
     }
     if (isFound) result.push_back(a);

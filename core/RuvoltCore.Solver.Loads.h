@@ -46,8 +46,8 @@ struct TLoadsMesh {
 };
 
 // Flat load per node: the largest of 0 and what the triangles give at the node. A triangle (uniform value
-// ElemValues[j]) gives its value when the node equals one of its vertices (coordinates within the default
-// tolerance) or lies inside it or on one of its sides.
+// ElemValues[j]) gives its value when the node is one of its vertices (one point by the same-point test, at
+// whatever place the mesh stands) or lies inside it or on one of its sides.
 std::vector<double> FlatLoadByScan(const TLoadsMesh& Mesh, const std::vector<double>& ElemValues);
 
 // The element pieces of one linear load N1–N2 (intensities F1, F2, length Length > 0) on the mesh's triangles,

@@ -1631,5 +1631,72 @@ TEST(LoadNearEdges, AWallAFewSnapsInsideATurnedPlatesSideDividesItWhereDrawn) {
       }
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// Walls on a plate's side, snapped onto it and a few snaps off it
+
+// The rectangle (15, 11)–(45, 29) with a wall Off (m) outside its bottom side (negative: inside) along it, a wall
+// from the middle ending Off outside the left side, and a wall on the top side's line from its middle to 5 m past
+// the right corner.
+TSnapModel wallsOnTheSides(double Off, double Snap) {
+  TSnapModel m;
+  m.Plates.push_back({{{15, 11}, {45, 11}, {45, 29}, {15, 29}}, 0});
+  m.Walls = {{{20, 11 - Off}, {40, 11 - Off}, 100e3}, {{35, 29}, {50, 29}, 80e3},
+             {{25, 20}, {15 - Off, 20}, 60e3}};
+  m.Snap = Snap;
+  return m;
+}
+
+// The pieces the loads stage made of the walls: every linear load of every area and of the outer load.
+std::vector<IPtr<ILinearLoad>> wallPiecesOf(TSnapRun& Run, std::vector<IPtr<ILinearLoad>>* Outer = nullptr) {
+  std::vector<IPtr<ILinearLoad>> result;
+  const auto add = [&result](const IPtr<IResultsSimpleLoad>& Loads, std::vector<IPtr<ILinearLoad>>* Also) {
+    for (int32_t l = 0; l < Loads->GetLinearLoadCount(); ++l) {
+      result.push_back(Loads->GetLinearLoad(l));
+      if (Also) Also->push_back(Loads->GetLinearLoad(l));
+    }
+  };
+  for (int32_t a = 0; a < Run.Results->GetAreaCount(); ++a) add(Run.Results->GetArea(a)->GetSimpleLoad(), nullptr);
+  add(Run.Results->GetOuterLoad(), Outer);
+  return result;
+}
+
+double wallForceOf(const std::vector<IPtr<ILinearLoad>>& Pieces) {
+  double force = 0;
+  for (const auto& piece : Pieces)
+    force += (piece->GetLoadNode1()->GetForceZ() + piece->GetLoadNode2()->GetForceZ()) / 2 * piece->GetLength();
+  return force;
+}
+
+// A wall drawn on a side, snapped onto it or a few snaps off it, inside or outside, wherever and however the
+// plate is drawn: the loads stage cuts it only where it passes a side (no piece of a rounding's length where a
+// crossing and the wall's end are one point), the plate carries what lies on it and the outer load the rest, to
+// 1e-8. Before, at the site and turned, the wall ending on the left side left a piece of about 1e-9 m.
+TEST(WallsOnAPlatesSide, AreCutOnlyWhereTheyPassASideAndCarriedWhereTheyLie) {
+  constexpr double Snap = 1e-3;
+  const double factors[] = {0, 0.5, 0.99, -0.5, -0.99, 1.01, 1.5, 2, 5, -1.01, -1.5, -2, -5};
+  for (const TPlateType type : {ptFiniteElement, ptFlexible, ptRigid})
+    for (const TFrame& frame : Frames)
+      for (const double factor : factors) {
+        SCOPED_TRACE(::testing::Message() << nameOf(type) << ", " << frame.Name << ", " << factor << " × the snap off");
+        const double off = factor * Snap;
+        const bool isOn = off <= Snap;  // the wall along the bottom side lies on the plate
+        TSnapRun run(wallsOnTheSides(off, Snap), type, frame.Transform);
+        ASSERT_EQ(run.Failure, "");
+        std::vector<IPtr<ILinearLoad>> outer;
+        const std::vector<IPtr<ILinearLoad>> pieces = wallPiecesOf(run, &outer);
+        // Along the bottom: one piece; along the top: cut at the right corner; to the left side: cut there when it
+        // ends beyond the snap outside.
+        const size_t expectedPieces = 1 + 2 + (off > Snap ? 2 : 1);
+        EXPECT_EQ(pieces.size(), expectedPieces);
+        for (const auto& piece : pieces) EXPECT_GT(piece->GetLength(), 0.9 * Snap);
+        // The wall to the left side ends on it within the snap.
+        const double onPlate = (isOn ? 100e3 * 20 : 0) + 80e3 * 10 + 60e3 * (off < -Snap ? 10 + off : 10);
+        const double total = 100e3 * 20 + 80e3 * 15 + 60e3 * (std::fabs(off) <= Snap ? 10 : 10 + off);
+        EXPECT_NEAR(wallForceOf(pieces) / total, 1, 1e-8);
+        EXPECT_NEAR(run.Pre(0)->GetFz0() / onPlate, 1, 1e-8);
+        EXPECT_NEAR(wallForceOf(outer), total - onPlate, 1e-8 * total);
+      }
+}
+
 }  // namespace
 }  // namespace core::test

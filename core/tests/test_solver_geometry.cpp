@@ -318,4 +318,34 @@ TEST_F(GeometryTest, WallEndingOnARigidSideIsCutOnlyWhereItPassesThrough) {
     }
 }
 
+// A wall on a rigid side's line, within the side or from its middle to past its corner, wherever and however
+// drawn: cut at the corner only. Turned at the site the two lines are one only up to rounding, and their crossing
+// cut the wall anywhere along the side.
+TEST_F(GeometryTest, WallAlongARigidSideIsCutOnlyAtTheCorner) {
+  struct TCase {
+    double From, To;  // along the bottom side (0, 0)–(10, 0)
+    std::vector<double> Lengths;
+  };
+  const TCase cases[] = {{2.3, 8.1, {5.8}}, {1.7, 9.9, {8.2}}, {3.7, 14.2, {6.3, 4.2}}};
+  for (const double angle : {0.0, 17 * M_PI / 180, M_PI / 4, 128.3 * M_PI / 180})
+    for (const double site : {0.0, 1.0})
+      for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "angle " << angle << " site " << site << " from " << c.From);
+        const core::test::TPlaneTransform t{angle, 0, 0, 5e5 * site, 6e6 * site};
+        const auto at = [&](double X, double Y) {
+          t.Apply(X, Y);
+          return XY{X, Y};
+        };
+        Model->GetPlates()->Clear();
+        Model->GetLoads()->GetLinearLoads()->Clear();
+        AddPlate({at(0, 0), at(10, 0), at(10, 10), at(0, 10)}, ptRigid);
+        AddLinearLoad(at(c.From, 0), at(c.To, 0), 1e3, 3e3);
+        Solver = Make<TSolverGeometry>(Model, Settings, PlateData);
+        const IPtr<ILinearLoadList> loads = Solver->SplitLinearLoads();
+        ASSERT_EQ(loads->GetCount(), int32_t(c.Lengths.size()));
+        for (size_t k = 0; k < c.Lengths.size(); ++k)
+          EXPECT_NEAR(loads->GetItem(int32_t(k))->GetLength(), c.Lengths[k], 1e-8);
+      }
+}
+
 }  // namespace

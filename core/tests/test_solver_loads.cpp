@@ -384,6 +384,35 @@ TEST(LoadsPieces, FlatTriangleOfARowAtTheSiteTakesNoPieceOfALoadAlongIt) {
     }
 }
 
+// A node a few micrometres beyond a triangle's corner, outside it, takes nothing from that triangle however the
+// mesh is drawn; the corner itself takes it. Compared axis by axis within 1e-12 of the coordinate, the node took
+// the triangle's value at the site (6 µm there) but not at the origin.
+TEST(LoadsSearches, ANodeBesideATrianglesCornerTakesNothingFromItWhereverDrawn) {
+  struct TFrame {
+    double X0, Y0, Turn;
+  };
+  const TFrame frames[] = {{0, 0, 0}, {0, 0, 17}, {512345.678, 6012345.912, 0}, {512345.678, 6012345.912, 45},
+                           {512345.678, 6012345.912, 128.3}};
+  // The gap between the corner and the node, m: none (the node is the corner), then well past the rounding.
+  for (const double gap : {0.0, 3e-7, 1e-6, 4e-6})
+    for (const TFrame& f : frames) {
+      SCOPED_TRACE(::testing::Message() << "gap " << gap << " at " << f.X0 << " turned " << f.Turn);
+      const double c = std::cos(f.Turn * M_PI / 180), s = std::sin(f.Turn * M_PI / 180);
+      const auto at = [&](double X, double Y) { return TLPoint{f.X0 + c * X - s * Y, f.Y0 + s * X + c * Y}; };
+      // Triangle 0 (10 kPa) has its corner at (1, 0); triangle 1 (3 kPa) starts at the node on the corner's
+      // bisector outside it.
+      const double d = gap / std::sqrt(2.0);
+      TLoadsMesh mesh;
+      mesh.Points = {at(0, 0), at(1, 0), at(0, -1), at(1 + d, -d), at(2, -0.5), at(2, 1)};
+      mesh.Elems = {TMeshElem::Make(0, 2, 1), TMeshElem::Make(3, 4, 5)};
+      if (gap == 0) mesh.Points[3] = mesh.Points[1];
+      const std::vector<double> values{10e3, 3e3};
+      TLoadsMeshIndex index{TLoadsMesh(mesh)};
+      for (const std::vector<double>& flat : {FlatLoadByScan(mesh, values), index.FlatLoad(values)})
+        EXPECT_EQ(flat[3], gap == 0 ? 10e3 : 3e3);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // The stage on meshed plates
 
