@@ -1698,5 +1698,18 @@ TEST(WallsOnAPlatesSide, AreCutOnlyWhereTheyPassASideAndCarriedWhereTheyLie) {
       }
 }
 
+// Those walls on each plate model, turned at the site, on the sides and just within and beyond the snap: the whole
+// calculation is valid.
+TEST(WallsOnAPlatesSide, TheirCalculationIsValid) {
+  constexpr double Snap = 1e-3;
+  for (const TPlateType type : {ptFiniteElement, ptFlexible, ptRigid})
+    for (const TFrame& frame : {Frames[4], Frames[5]})
+      for (const double factor : {0.0, 0.99, -0.99, 1.01, -1.01}) {
+        SCOPED_TRACE(::testing::Message() << nameOf(type) << ", " << frame.Name << ", " << factor << " × the snap off");
+        TSnapRun run(wallsOnTheSides(factor * Snap, Snap), type, frame.Transform, 2.5, true);
+        EXPECT_EQ(run.Failure, "");
+      }
+}
+
 }  // namespace
 }  // namespace core::test
