@@ -1429,6 +1429,26 @@ TEST(PilesNearPlateSides, DISABLED_PilesBesideAWallEndingInsideThePlateCalculate
   dividedPlateSweep(TDivide::WallEnd, sweepSeries([](int32_t K) { return K % 17 == 3; }));
 }
 
+// A pile a hair past the end of a wall that divides a finite-element plate's mesh: the mesher takes the wall's end
+// for the pile's node, so the pile stands on it; one beyond the snap gets its own node. Distances past the end
+// from 5e-11 m through 5 × the snap, at the origin, turned 17° and 45° at the site. Before, piles up to about
+// 1e-9 of the triangle's size past the end were refused at the origin («Свая … не попала в узел сетки…»).
+TEST(PilesNearPlateSides, APileAHairPastTheEndOfAWallDividingTheMeshStandsOnItsNode) {
+  for (const TFrame& frame : {Frames[0], Frames[2], Frames[4]})
+    for (const double snap : {0.0005, 0.005})
+      for (const double side : {1.0, 1.5, 2.0, 3.0})
+        for (const double d : {5e-11, 1e-9, 0.99 * snap, 1.01 * snap, 1.5 * snap, 2 * snap, 5 * snap}) {
+          SCOPED_TRACE(std::string(frame.Name) + ", snap " + std::to_string(snap * 1e3) + " mm, mesh side " +
+                       std::to_string(side) + " m, " + std::to_string(d * 1e3) + " mm past the wall's end");
+          TSnapModel m = dividedPlate(TDivide::WallEnd, 0);
+          m.Piles.back().X += d;
+          m.Snap = snap;
+          TSnapRun r(m, ptFiniteElement, frame.Transform, side);
+          ASSERT_EQ(r.Failure, "");
+          expectCarried(r, exactLoadOf(m), frame, 30);
+        }
+}
+
 // Every series, run by hand (--gtest_also_run_disabled_tests; SWEEP_SHARD=i/n runs every n-th series from the
 // i-th, SWEEP_KIND one family by its place in the generator's order: 0 a load's corner … 7 walls).
 TEST(LoadNearEdges, DISABLED_OutsideCheckSweep) {
