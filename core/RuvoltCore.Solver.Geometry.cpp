@@ -143,6 +143,49 @@ double elementSizeOf(const IPtr<ISettings>& Settings, const IPtr<IPlateList>& Pl
 
 double distanceOf(const TLPoint& A, const TLPoint& B) { return std::hypot(B.X - A.X, B.Y - A.Y); }
 
+// The reach within which a pile joins a dividing line's end: the snap, and at least what the mesher counts as one
+// place with a node among triangles as large as the plates (it takes a contour vertex that near for the pile's
+// node, so the pile must stand on it).
+double pileJoinReach(const TModelSnap& Snap, double Eps) {
+  double xMin = INFINITY, yMin = INFINITY, xMax = -INFINITY, yMax = -INFINITY;
+  for (int32_t i = 0; i < Snap.PlateCount(); ++i)
+    for (int32_t g = 0; g < Snap.PolygonCount(i); ++g)
+      for (const TLPoint& p : Snap.PlateRing(i, g)) {
+        if (!std::isfinite(p.X) || !std::isfinite(p.Y)) continue;
+        xMin = std::fmin(xMin, p.X), yMin = std::fmin(yMin, p.Y);
+        xMax = std::fmax(xMax, p.X), yMax = std::fmax(yMax, p.Y);
+      }
+  const double extent = xMax >= xMin ? std::hypot(xMax - xMin, yMax - yMin) : 0;
+  return std::fmax(std::isfinite(Eps) && Eps > 0 ? Eps : 0, GeoRelTolerance * extent);
+}
+
+// The dividing lines' ends that piles join: a pile within Reach of an end (IsSamePointWithin) stands on the
+// nearest such end.
+class TLineEndJoin {
+ public:
+  TLineEndJoin(std::vector<TLPoint> Ends, double Reach) : FEnds(std::move(Ends)), FReach(Reach) {
+    std::sort(FEnds.begin(), FEnds.end(), [](const TLPoint& A, const TLPoint& B) { return A.X < B.X; });
+  }
+
+  TLPoint Of(const TLPoint& P) const {
+    if (FEnds.empty() || !std::isfinite(P.X) || !std::isfinite(P.Y)) return P;
+    // Every end within the reach lies within the reach (or the rounding at the site) in X.
+    const double band = FReach + SamePointTolerance(std::fmax(std::fabs(P.X), std::fabs(P.Y)));
+    const auto byX = [](const TLPoint& A, double X) { return A.X < X; };
+    auto it = std::lower_bound(FEnds.begin(), FEnds.end(), P.X - band, byX);
+    const TLPoint* best = nullptr;
+    double bestDistance = INFINITY;
+    for (; it != FEnds.end() && it->X <= P.X + band; ++it)
+      if (IsSamePointWithin(P, *it, FReach) && distanceOf(P, *it) < bestDistance)
+        best = &*it, bestDistance = distanceOf(P, *it);
+    return best ? *best : P;
+  }
+
+ private:
+  std::vector<TLPoint> FEnds;
+  double FReach;
+};
+
 // A plate's outline with the feet of the piles inside it within Reach of a side: each foot farther than Reach
 // from the side's ends and from the foot before it becomes a vertex of the side. A pile the snap put on a side
 // is a vertex of it, and one left just inside must shape the mesh's outline the same way, so that the mesh does
@@ -883,29 +926,6 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
   // one read the same snapped loads.
   const std::shared_ptr<TModelSnap> snap = FSnaps->Make(FModel, FSettings->GetCalc()->GetCrossPolygonsEps());
   const IPtr<ILoadCollection> loads = snap->GetLoads();
-  // The piles' centres by the same snap, before the outlines are taken: a pile put on a side is a vertex of it.
-  const TJetCalcMethod jetMethod = FSettings->GetModel()->GetJetCalcMethod();
-  const bool isPileNodes = jetMethod == jcmRigidStanding || jetMethod == jcmPile;
-  std::vector<std::vector<TLPoint>> pilePlaces;
-  for (const IPtr<IJetField>& field : FModel->GetJetFields()->ToArray()) {
-    pilePlaces.emplace_back();
-    for (int32_t k = 0; isPileNodes && field && k < field->GetPileCount(); ++k) {
-      const IPtr<IKVPoint> point = field->GetPilePoint(k);
-      pilePlaces.back().push_back(snap->Snap(TLPoint::Make(point->GetX(), point->GetY()), true).Point);
-    }
-  }
-  // The outlines the mesh follows for the area loads. A load that the snap closed into a line or a point (a
-  // load narrower than the snap along a side) has none.
-  std::vector<std::vector<TLPoint>> loadRings;
-  for (const IPtr<IAreaLoad>& load : loads->GetAreaLoads()->ToArray())
-    loadRings.push_back(load && load->GetPolygon() && load->GetPolygon()->GetPoints()->GetCount() >= 3
-                            ? RingOf(load->GetPolygon())
-                            : std::vector<TLPoint>{});
-  std::vector<TLPoint> piles;
-  for (const std::vector<TLPoint>& field : pilePlaces) piles.insert(piles.end(), field.begin(), field.end());
-  const double eps = FSettings->GetCalc()->GetCrossPolygonsEps();
-  const double reach = std::fmax(MeshFollowShare * elementSizeOf(FSettings, plates), eps);
-  loadRings = meshOutlinesOf(loadRings, *snap, plates, piles, reach);
   // 2, 3. Linear loads split at rigid plates, and the lines that divide the areas.
   const IPtr<ILinearLoadList> linearLoads = SplitLinearLoads();
   const bool isLinearLoadsChangeMesh = FSettings->GetMesh()->GetIsLinearLoadsChangeMesh();
@@ -921,6 +941,36 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
     }
     lines->AddNew(p1->GetX(), p1->GetY(), p2->GetX(), p2->GetY());
   }
+  // The piles' centres by the same snap, before the outlines are taken: a pile put on a side is a vertex of it.
+  // A pile that the snap joins to a dividing line's end stands on that end, which is a vertex of the mesh's
+  // outline: the mesher would take that vertex for the pile's node in any case.
+  const TJetCalcMethod jetMethod = FSettings->GetModel()->GetJetCalcMethod();
+  const bool isPileNodes = jetMethod == jcmRigidStanding || jetMethod == jcmPile;
+  std::vector<TLPoint> lineEnds;
+  for (const IPtr<IKVLine>& line : lines->ToArray())
+    for (const IPtr<IKVPoint>& end : {line->GetPoint1(), line->GetPoint2()})
+      lineEnds.push_back(TLPoint::Make(end->GetX(), end->GetY()));
+  const TLineEndJoin join(lineEnds, pileJoinReach(*snap, FSettings->GetCalc()->GetCrossPolygonsEps()));
+  std::vector<std::vector<TLPoint>> pilePlaces;
+  for (const IPtr<IJetField>& field : FModel->GetJetFields()->ToArray()) {
+    pilePlaces.emplace_back();
+    for (int32_t k = 0; isPileNodes && field && k < field->GetPileCount(); ++k) {
+      const IPtr<IKVPoint> point = field->GetPilePoint(k);
+      pilePlaces.back().push_back(snap->Snap(join.Of(TLPoint::Make(point->GetX(), point->GetY())), true).Point);
+    }
+  }
+  // The outlines the mesh follows for the area loads. A load that the snap closed into a line or a point (a
+  // load narrower than the snap along a side) has none.
+  std::vector<std::vector<TLPoint>> loadRings;
+  for (const IPtr<IAreaLoad>& load : loads->GetAreaLoads()->ToArray())
+    loadRings.push_back(load && load->GetPolygon() && load->GetPolygon()->GetPoints()->GetCount() >= 3
+                            ? RingOf(load->GetPolygon())
+                            : std::vector<TLPoint>{});
+  std::vector<TLPoint> piles;
+  for (const std::vector<TLPoint>& field : pilePlaces) piles.insert(piles.end(), field.begin(), field.end());
+  const double eps = FSettings->GetCalc()->GetCrossPolygonsEps();
+  const double reach = std::fmax(MeshFollowShare * elementSizeOf(FSettings, plates), eps);
+  loadRings = meshOutlinesOf(loadRings, *snap, plates, piles, reach);
 
   // The plates' outlines with the points their sides gained: all of them for the ground's pieces, which follow
   // the area loads' outlines up to the plates; for the finite-element and rigid plates' own pieces only the

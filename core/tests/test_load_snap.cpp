@@ -1422,11 +1422,41 @@ TEST(PilesNearPlateSides, PilesBesideAWallDividingThePlatesMeshCalculateAndMoveC
 }
 
 // The same beside a wall that ends inside the plate, by hand (--gtest_also_run_disabled_tests, with
-// RV_FULL_SWEEP=1 for every series): a pile 5e-11 m past the wall's end is refused («Свая … не попала в узел
-// сетки…»: the mesher takes the wall's end for its node, the check does not), and the largest settlement steps by
-// up to 1.0 % (away from a finer mesh) where a pile beside the wall leaves the grading's reach of a piece.
+// RV_FULL_SWEEP=1 for every series): turned 45° at the site, piles beside the wall are refused («Нагрузки плиты 1
+// перенесены на сетку не полностью…», the mesh carries some 430 kN of the wall's 1000 kN twice) at 5e-10 m with
+// the snap 5 mm and mesh side 2 m, and at 2.5 mm with the snap 0.5 mm and mesh side 1.5 m; and the largest
+// settlement steps by 1.8 % (away from a finer mesh) where a pile beside the wall leaves the grading's reach of
+// a piece (turned 17°, snap 1 mm, mesh side 3 m, between 130 and 140 mm).
 TEST(PilesNearPlateSides, DISABLED_PilesBesideAWallEndingInsideThePlateCalculateAndMoveContinuously) {
   dividedPlateSweep(TDivide::WallEnd, sweepSeries([](int32_t K) { return K % 17 == 3; }));
+}
+
+// A pile a hair past the end of a wall that divides a finite-element plate's mesh: within the snap it stands on
+// the wall's end, which the mesher takes for its node; beyond the snap it gets a node of its own where it is
+// drawn. Distances from 5e-11 m through 5 × the snap, at the origin, turned 17° and 45° at the site. Before, a
+// pile up to about 1e-9 of the triangle's size past the end was refused at the origin («Свая … не попала в узел
+// сетки…»: the mesher took the end for its node, the check did not).
+TEST(PilesNearPlateSides, APileAHairPastTheEndOfAWallDividingTheMeshStandsOnItsNode) {
+  for (const TFrame& frame : {Frames[0], Frames[2], Frames[4]})
+    for (const double snap : {0.0005, 0.005})
+      for (const double side : {1.0, 1.5, 2.0, 3.0})
+        for (const double d : {5e-11, 1e-9, 0.99 * snap, 1.01 * snap, 1.5 * snap, 2 * snap, 5 * snap}) {
+          SCOPED_TRACE(std::string(frame.Name) + ", snap " + std::to_string(snap * 1e3) + " mm, mesh side " +
+                       std::to_string(side) + " m, " + std::to_string(d * 1e3) + " mm past the wall's end");
+          TSnapModel m = dividedPlate(TDivide::WallEnd, 0);
+          m.Piles.back().X += d;
+          m.Snap = snap;
+          TSnapRun r(m, ptFiniteElement, frame.Transform, side);
+          ASSERT_EQ(r.Failure, "");
+          expectCarried(r, exactLoadOf(m), frame, 30);
+          // The pile's node: on the wall's end within the snap, else where the pile is drawn.
+          TXY end = m.Walls[0].B;
+          frame.Transform.Apply(end.X, end.Y);
+          const auto mesh = r.Results->GetArea(0)->GetMesh();
+          ASSERT_EQ(mesh->GetSpecialVertexCount(), 3);
+          const common::TLPoint node = mesh->GetPointArray()[mesh->GetSpecialVertexID(2)];
+          EXPECT_NEAR(std::hypot(node.X - end.X, node.Y - end.Y), d <= snap ? 0 : d, 1e-8);
+        }
 }
 
 // Every series, run by hand (--gtest_also_run_disabled_tests; SWEEP_SHARD=i/n runs every n-th series from the
