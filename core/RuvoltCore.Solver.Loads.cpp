@@ -105,14 +105,22 @@ bool clipToTriangle(const TLPoint (&V)[3], const TLPoint& N1, const TLPoint& N2,
   if (common::IsFlatTriangle(V[0], V[1], V[2])) return false;
   const double turn = area2 > 0 ? 1 : -1;
   // The segment's ends were given where the plan lies: their rounding there counts, not only the triangle's size.
-  const double tolerance = common::GeoTolerance(size, common::GeoScaleOf({V[0], V[1], V[2], N1, N2}));
+  const double scale = common::GeoScaleOf({V[0], V[1], V[2], N1, N2});
+  const double tolerance = common::GeoTolerance(size, scale);
   Clip = {0, 1, -1};
   // A corner's distance from the segment's line: a side far shorter than the segment lies along it when both
-  // its corners do, though its own line, turned by their rounding, passes the segment's far ends wider.
+  // its corners do, though its own line, turned by their rounding, passes the segment's far ends wider. Whether
+  // a node lies on the load's line is asked at the load's size, as every triangle about the node asks it: a node
+  // a rounding off a long load's line is on it for the long sides from it on one bank of the line and for the
+  // short ones on the other alike, so that the load's stretch by the node lies along the sides of both.
+  // A sliver whose three corners all lie on the line holds no piece: the triangles beyond its sides, on both
+  // banks of the line, carry the load along them.
   const double segment = std::hypot(dx, dy);
+  const double lineTolerance = std::fmax(tolerance, common::GeoTolerance(segment, scale));
   const auto isOnLoadLine = [&](int I) {
-    return segment > 0 && std::fabs(dx * (ay[I] - py) - dy * (ax[I] - px)) / segment <= tolerance;
+    return segment > 0 && std::fabs(dx * (ay[I] - py) - dy * (ax[I] - px)) / segment <= lineTolerance;
   };
+  if (isOnLoadLine(0) && isOnLoadLine(1) && isOnLoadLine(2)) return false;
   for (int k = 0; k < 3; ++k) {
     // Side k runs from corner k + 1 to corner k + 2; f is the distance inwards from its line.
     const int b = (k + 1) % 3, c = (k + 2) % 3;
@@ -260,22 +268,54 @@ void carryUncovered(const TLoadsMesh& Mesh, std::vector<TLinearLoadPiece>& Recs,
   if (reach < 1 - gap) stretch(reach, 1);
 }
 
-// Halves, once, every piece lying along a side that another piece of the same load lies along too (a side
-// shared by two triangles).
-void halveSharedSides(const TLoadsMesh& Mesh, std::vector<TLinearLoadPiece>& Recs) {
-  std::vector<std::pair<std::pair<int32_t, int32_t>, size_t>> keys;
+// Halves, once, every piece of one load whose whole stretch of the load pieces of other triangles cover too: a
+// piece along a side two triangles share, or along the two banks of a slit (a line that ends inside a polygon),
+// which the mesh may divide at different nodes, as where it is graded down to a pile on one bank only. Whether
+// a side lies along the load is a tolerance of the side's size: a bank's long side may take the load that the
+// short sides on the other bank, with a node a rounding off the line, leave inside their triangles. The
+// question is therefore the stretch of the load, not the sides' nodes nor their tolerance: every stretch of
+// the load counts once in all, half in each of two triangles. Each triangle keeps one piece of a load.
+void halveSharedSides(std::vector<TLinearLoadPiece>& Recs) {
+  if (Recs.size() < 2) return;
+  size_t longest = 0;
+  std::vector<TLPoint> ends;
   for (size_t i = 0; i < Recs.size(); ++i) {
-    const int32_t bound = Recs[i].Bound;
-    if (bound < 1 || bound > 3) continue;
-    const TMeshElem& e = Mesh.Elems[size_t(Recs[i].ElemID)];
-    const int32_t nodes[3] = {e.Point1Index, e.Point2Index, e.Point3Index};
-    const int32_t a = nodes[bound % 3], b = nodes[(bound + 1) % 3];
-    keys.push_back({{std::min(a, b), std::max(a, b)}, i});
+    if (Recs[i].Len > Recs[longest].Len) longest = i;
+    ends.push_back(Recs[i].CrossP1), ends.push_back(Recs[i].CrossP2);
   }
-  std::sort(keys.begin(), keys.end());
+  const TLinearLoadPiece& base = Recs[longest];
+  if (!(base.Len > 0)) return;
+  // Places along the load's line (m), from an end of its longest piece; all its pieces lie on it.
+  const double ux = (base.CrossP2.X - base.CrossP1.X) / base.Len, uy = (base.CrossP2.Y - base.CrossP1.Y) / base.Len;
+  const auto along = [&](const TLPoint& P) { return (P.X - base.CrossP1.X) * ux + (P.Y - base.CrossP1.Y) * uy; };
+  struct TSpan {
+    double From, To;
+    size_t Rec;
+  };
+  std::vector<TSpan> spans;
+  for (size_t i = 0; i < Recs.size(); ++i) {
+    const double a = along(Recs[i].CrossP1), b = along(Recs[i].CrossP2);
+    spans.push_back({std::fmin(a, b), std::fmax(a, b), i});
+  }
+  std::sort(spans.begin(), spans.end(), [](const TSpan& A, const TSpan& B) { return A.From < B.From; });
+  const double gap = common::GeoTolerance(spans.back().To - spans.front().From, common::GeoScaleOf(ends));
+  // The farthest end of the spans up to each one: the spans that may reach a place begin after the last one
+  // whose farthest end falls short of it.
+  std::vector<double> reaches;
+  for (const TSpan& span : spans) reaches.push_back(std::fmax(reaches.empty() ? -INFINITY : reaches.back(), span.To));
   std::vector<char> marked(Recs.size(), 0);
-  for (size_t k = 0; k + 1 < keys.size(); ++k)
-    if (keys[k].first == keys[k + 1].first) marked[keys[k].second] = marked[keys[k + 1].second] = 1;
+  for (const TSpan& span : spans) {
+    // How far from its start the pieces of other triangles, in order of their starts, cover this one.
+    double reach = span.From;
+    bool isMet = false;
+    for (size_t k = size_t(std::upper_bound(reaches.begin(), reaches.end(), span.From + gap) - reaches.begin());
+         k < spans.size() && spans[k].From <= reach + gap && reach < span.To - gap; ++k) {
+      const TSpan& other = spans[k];
+      if (Recs[other.Rec].ElemID == Recs[span.Rec].ElemID || other.To <= reach + gap) continue;
+      reach = other.To, isMet = true;
+    }
+    marked[span.Rec] = isMet && reach >= span.To - gap;
+  }
   for (size_t i = 0; i < Recs.size(); ++i)
     if (marked[i])
       for (double* value : {&Recs[i].Value1, &Recs[i].Value2, &Recs[i].MomentX1, &Recs[i].MomentY1, &Recs[i].MomentX2,
@@ -735,7 +775,7 @@ void TSolverLoads::FillElemLinearLoads(int32_t AreaIndex, const IPtr<IResultsLin
       rec.MomentX2 = mix(t2, node1->GetMomentX(), node2->GetMomentX());
       rec.MomentY2 = mix(t2, node1->GetMomentY(), node2->GetMomentY());
     }
-    halveSharedSides(index.Mesh(), recs);
+    halveSharedSides(recs);
     ElemLinearLoads->Add(Make<TResultsLinearLoad>(std::move(recs)));
   }
 }
@@ -768,7 +808,7 @@ void TSolverLoads::FillSimpleLoads_SurfaceLinearLoads_OneLoad(
   std::vector<TLinearLoadPiece> pieces =
       index.ElemLinearLoad(p1, p2, node1->GetForceZ(), node2->GetForceZ(), LinearLoad->GetLength());
   // A load along a side shared by two triangles gives each of them half.
-  halveSharedSides(mesh, pieces);
+  halveSharedSides(pieces);
   for (const TLinearLoadPiece& piece : pieces) {
     const int32_t i = piece.ElemID;
     const TMeshElem& e = mesh.Elems[size_t(i)];

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -1429,6 +1430,61 @@ TEST(PilesNearPlateSides, PilesBesideAWallDividingThePlatesMeshCalculateAndMoveC
 // a piece (turned 17°, snap 1 mm, mesh side 3 m, between 130 and 140 mm).
 TEST(PilesNearPlateSides, DISABLED_PilesBesideAWallEndingInsideThePlateCalculateAndMoveContinuously) {
   dividedPlateSweep(TDivide::WallEnd, sweepSeries([](int32_t K) { return K % 17 == 3; }));
+}
+
+// A wall ending inside a finite-element plate (the mesh follows walls) runs along a slit whose two banks the mesh
+// may divide at different nodes: graded down to a pile beside the wall on one bank only, or through a pile's
+// node a rounding off the wall's line. Through the loads stage, the wall's pieces on the plate's triangles
+// carry its 1000 kN once and their first moment along the wall about its middle is nil (to 1e-8), at the
+// origin, turned 17° and 45° at the site; in each case some piece lies along a side no other piece shares node
+// for node. Before, such pieces were not halved and the pieces carried 1.43 times the wall («Нагрузки плиты 1
+// перенесены на сетку не полностью…»); a node 5e-10 m off the line left the short sides by it on one bank
+// across the load while the long ones on the other bank lay along it.
+TEST(PilesNearPlateSides, AWallAlongASlitWhoseBanksTheMeshDividesAtDifferentNodesIsCarriedOnce) {
+  struct TCase {
+    double Snap, Side, D;
+    const TFrame& Frame;
+  };
+  const TCase cases[] = {{0.005, 2, 5e-10, Frames[4]},
+                         {0.0005, 1.5, 0.0025, Frames[4]},
+                         {0.0005, 1.5, 0.02, Frames[4]},
+                         {0.005, 2, 5e-10, Frames[0]},
+                         {0.0005, 2, 5e-10, Frames[2]}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.Frame.Name << ", snap " << c.Snap * 1e3 << " mm, mesh side " << c.Side
+                                      << " m, piles " << c.D * 1e3 << " mm from the wall");
+    TSnapModel m = dividedPlate(TDivide::WallEnd, c.D);
+    m.Snap = c.Snap;
+    TSnapRun run(m, ptFiniteElement, c.Frame.Transform, c.Side);
+    ASSERT_EQ(run.Failure, "");
+    TXY a = m.Walls[0].A, b = m.Walls[0].B;
+    c.Frame.Transform.Apply(a.X, a.Y);
+    c.Frame.Transform.Apply(b.X, b.Y);
+    const double ux = (b.X - a.X) / 10, uy = (b.Y - a.Y) / 10, mx = (a.X + b.X) / 2, my = (a.Y + b.Y) / 2;
+    const auto area = run.Results->GetArea(0);
+    const auto mesh = area->GetMesh();
+    const auto pieces = area->GetSimpleLoad()->GetElemLinearLoad(0);
+    ASSERT_TRUE(pieces);
+    double force = 0, moment = 0;
+    std::map<std::pair<int32_t, int32_t>, int32_t> sides;  // the node pairs of the sides pieces lie along
+    for (int32_t r = 0; r < pieces->GetElemCount(); ++r) {
+      const double q1 = pieces->GetForce1(r), q2 = pieces->GetForce2(r), length = pieces->GetLength(r);
+      const common::TLPoint p1 = pieces->GetPoint1R(r), p2 = pieces->GetPoint2R(r);
+      const double s1 = (p1.X - mx) * ux + (p1.Y - my) * uy, s2 = (p2.X - mx) * ux + (p2.Y - my) * uy;
+      force += (q1 + q2) / 2 * length;
+      moment += length * (q1 * (2 * s1 + s2) + q2 * (s1 + 2 * s2)) / 6;
+      if (const int32_t bound = pieces->GetBound(r); bound >= 1) {
+        const TMeshElem& e = mesh->GetElemArray()[pieces->GetElemID(r)];
+        const int32_t nodes[3] = {e.Point1Index, e.Point2Index, e.Point3Index};
+        const int32_t n1 = nodes[bound % 3], n2 = nodes[(bound + 1) % 3];
+        ++sides[{std::min(n1, n2), std::max(n1, n2)}];
+      }
+    }
+    EXPECT_NEAR(force / 1e6, 1, 1e-8);
+    EXPECT_NEAR(moment / 1e6, 0, 1e-8 * 10);
+    EXPECT_TRUE(std::any_of(sides.begin(), sides.end(), [](const auto& S) { return S.second == 1; }))
+        << "the banks are divided at the same nodes";
+  }
 }
 
 // A pile a hair past the end of a wall that divides a finite-element plate's mesh: within the snap it stands on
