@@ -269,11 +269,11 @@ void carryUncovered(const TLoadsMesh& Mesh, std::vector<TLinearLoadPiece>& Recs,
 }
 
 // Halves, once, every piece of one load whose whole stretch of the load pieces of other triangles cover too: a
-// piece along a side two triangles share, or along the two banks of a slit (a line that ends inside a polygon),
-// which the mesh may divide at different nodes, as where it is graded down to a pile on one bank only. Whether
-// a side lies along the load is a tolerance of the side's size: a bank's long side may take the load that the
-// short sides on the other bank, with a node a rounding off the line, leave inside their triangles. The
-// question is therefore the stretch of the load, not the sides' nodes nor their tolerance: every stretch of
+// piece along a side two triangles share, or along a line two polygons of the area share, whose meshes may
+// divide it at different nodes, as where one of them is graded down to a pile beside the line and the other is
+// not. Whether a side lies along the load is a tolerance of the side's size: a long side on one bank may take
+// the load that the short sides on the other, by a node a rounding off the line, leave inside their triangles.
+// The question is therefore the stretch of the load, not the sides' nodes nor their tolerance: every stretch of
 // the load counts once in all, half in each of two triangles. Each triangle keeps one piece of a load.
 void halveSharedSides(std::vector<TLinearLoadPiece>& Recs) {
   if (Recs.size() < 2) return;

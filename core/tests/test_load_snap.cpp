@@ -1423,24 +1423,28 @@ TEST(PilesNearPlateSides, PilesBesideAWallDividingThePlatesMeshCalculateAndMoveC
 }
 
 // The same beside a wall that ends inside the plate, by hand (--gtest_also_run_disabled_tests, with
-// RV_FULL_SWEEP=1 for every series): turned 45° at the site, piles beside the wall are refused («Нагрузки плиты 1
-// перенесены на сетку не полностью…», the mesh carries some 430 kN of the wall's 1000 kN twice) at 5e-10 m with
-// the snap 5 mm and mesh side 2 m, and at 2.5 mm with the snap 0.5 mm and mesh side 1.5 m; and the largest
-// settlement steps by 1.8 % (away from a finer mesh) where a pile beside the wall leaves the grading's reach of
-// a piece (turned 17°, snap 1 mm, mesh side 3 m, between 130 and 140 mm).
+// RV_FULL_SWEEP=1 for every series). The wall's load is carried once now, whatever nodes divide the line it lies
+// on (AWallAlongALineTheMeshDividesAtDifferentNodesOnEachSideIsCarriedOnce), but two faults of the mesh remain:
+// turned 45° (at the site, and at the origin with the snap 5 mm, mesh side 2 m, 5e-10 m) some runs are refused
+// «Сетка плиты 1 вокруг свай вырождена…»: the pile past the wall's end stands on the line that divides the
+// plate, the grading puts nodes along that line at 1, 2, 4 … mm from it, and the mesher, which finds one of them
+// a rounding off the short side between the pile and the next node, splits the triangle instead of the side (a
+// flat triangle of three nodes on the line); and in every frame the largest settlement steps by up to 1.8 % and
+// the mean by up to 0.2 % away from a mesh twice as fine where a pile beside the wall leaves the grading's reach
+// of a piece (from 1.01 to 1.5 × the reach, mesh sides 2 and 3 m), which switches the grading off at once.
 TEST(PilesNearPlateSides, DISABLED_PilesBesideAWallEndingInsideThePlateCalculateAndMoveContinuously) {
   dividedPlateSweep(TDivide::WallEnd, sweepSeries([](int32_t K) { return K % 17 == 3; }));
 }
 
-// A wall ending inside a finite-element plate (the mesh follows walls) runs along a slit whose two banks the mesh
-// may divide at different nodes: graded down to a pile beside the wall on one bank only, or through a pile's
-// node a rounding off the wall's line. Through the loads stage, the wall's pieces on the plate's triangles
-// carry its 1000 kN once and their first moment along the wall about its middle is nil (to 1e-8), at the
-// origin, turned 17° and 45° at the site; in each case some piece lies along a side no other piece shares node
-// for node. Before, such pieces were not halved and the pieces carried 1.43 times the wall («Нагрузки плиты 1
-// перенесены на сетку не полностью…»); a node 5e-10 m off the line left the short sides by it on one bank
-// across the load while the long ones on the other bank lay along it.
-TEST(PilesNearPlateSides, AWallAlongASlitWhoseBanksTheMeshDividesAtDifferentNodesIsCarriedOnce) {
+// A wall ending inside a finite-element plate (the mesh follows walls) runs along the line that divides the
+// plate's mesh into two polygons, whose meshes may divide it at different nodes: one graded down to a pile beside
+// the wall and the other not, or both through a pile's node a rounding off the wall's line. Through the loads
+// stage, the wall's pieces on the plate's triangles carry its 1000 kN once and their first moment along the wall
+// about its middle is nil (to 1e-8), at the origin, turned 17° and 45° at the site; in each case some piece lies
+// along a side no other piece shares node for node. Before, such pieces were not halved and the pieces carried
+// 1.43 times the wall («Нагрузки плиты 1 перенесены на сетку не полностью…»); a node 5e-10 m off the line left
+// the short sides by it on one bank across the load while the long ones on the other bank lay along it.
+TEST(PilesNearPlateSides, AWallAlongALineTheMeshDividesAtDifferentNodesOnEachSideIsCarriedOnce) {
   struct TCase {
     double Snap, Side, D;
     const TFrame& Frame;
@@ -1483,7 +1487,7 @@ TEST(PilesNearPlateSides, AWallAlongASlitWhoseBanksTheMeshDividesAtDifferentNode
     EXPECT_NEAR(force / 1e6, 1, 1e-8);
     EXPECT_NEAR(moment / 1e6, 0, 1e-8 * 10);
     EXPECT_TRUE(std::any_of(sides.begin(), sides.end(), [](const auto& S) { return S.second == 1; }))
-        << "the banks are divided at the same nodes";
+        << "both sides of the wall are divided at the same nodes";
   }
 }
 
@@ -1799,3 +1803,4 @@ TEST(WallsOnAPlatesSide, TheirCalculationIsValid) {
 
 }  // namespace
 }  // namespace core::test
+
