@@ -1422,16 +1422,16 @@ TEST(PilesNearPlateSides, PilesBesideAWallDividingThePlatesMeshCalculateAndMoveC
   dividedPlateSweep(TDivide::Wall, sweepSeries([](int32_t K) { return K % 17 == 3; }));
 }
 
-// The same beside a wall that ends inside the plate, by hand (--gtest_also_run_disabled_tests, with
-// RV_FULL_SWEEP=1 for every series). The wall's load is carried once now, whatever nodes divide the line it lies
-// on (AWallAlongALineTheMeshDividesAtDifferentNodesOnEachSideIsCarriedOnce), but two faults of the mesh remain:
-// turned 45° (at the site, and at the origin with the snap 5 mm, mesh side 2 m, 5e-10 m) some runs are refused
-// «Сетка плиты 1 вокруг свай вырождена…»: the pile past the wall's end stands on the line that divides the
-// plate, the grading puts nodes along that line at 1, 2, 4 … mm from it, and the mesher, which finds one of them
-// a rounding off the short side between the pile and the next node, splits the triangle instead of the side (a
-// flat triangle of three nodes on the line); and in every frame the largest settlement steps by up to 1.8 % and
-// the mean by up to 0.2 % away from a mesh twice as fine where a pile beside the wall leaves the grading's reach
-// of a piece (from 1.01 to 1.5 × the reach, mesh sides 2 and 3 m), which switches the grading off at once.
+// The same beside a wall that ends inside the plate, by hand (--gtest_also_run_disabled_tests, with RV_FULL_SWEEP=1 for
+// every series). The wall's load is carried once now, whatever nodes divide the line it lies on
+// (AWallAlongALineTheMeshDividesAtDifferentNodesOnEachSideIsCarriedOnce), but two faults of the mesh remain: some runs
+// are refused «Сетка плиты 1 вокруг свай вырождена…» (turned 45°, at the site or not; at the origin and turned 17° with
+// the snap 5 mm, mesh side 2 m, piles 5e-10 m from the wall): a flat triangle of three nodes on the line that divides
+// the plate, a pile's and the grading's along that line, one of which the mesher finds a rounding off the short side
+// between the other two, so that it splits the triangle instead of the side (seen for the pile 72 mm past the wall's
+// end, mesh side 1.5 m, at the site); and in every frame the largest settlement steps by up to 1.8 % and the mean by up
+// to 0.2 % away from a mesh twice as fine where a pile beside the wall leaves the grading's reach of a piece (from 1.01
+// to 1.5 × the reach, mesh sides 2 and 3 m), which switches the grading off at once.
 TEST(PilesNearPlateSides, DISABLED_PilesBesideAWallEndingInsideThePlateCalculateAndMoveContinuously) {
   dividedPlateSweep(TDivide::WallEnd, sweepSeries([](int32_t K) { return K % 17 == 3; }));
 }
