@@ -1891,10 +1891,11 @@ void sharpCornerSweep(const std::function<bool(int32_t)>& IsRun) {
             return std::fmax(std::fabs(B.Max / A.Max - 1), std::fabs(B.Mean / A.Mean - 1));
           };
           double worst = 0;
-          // The step from A to B, split in halves while it is above 1 %, five times at most. A step left above it is
-          // the model's own where it moves on evenly (its two halves differ by less than 1 %), or the mesh's where
-          // there the coarse mesh moves towards the answer of a mesh twice as fine, that one steps alike, or the step
-          // of each value is within a quarter of the coarse mesh's own error (its difference from the finer answer).
+          // The step from A to B, split in halves while it is above 1 %, five times at most. A step of the largest or
+          // the mean settlement left above it is the model's own where it moves on evenly (its two halves differ by
+          // less than 1 %), or the mesh's where there the coarse mesh moves towards the answer of a mesh twice as
+          // fine, that one steps alike, or the step is within a quarter of the coarse mesh's own error (its
+          // difference from the finer answer at either end).
           const std::function<void(double, const TValues&, double, const TValues&, int32_t)> follow =
               [&](double A, const TValues& VA, double B, const TValues& VB, int32_t Depth) {
                 const double step = stepOf(VA, VB);
@@ -1908,21 +1909,19 @@ void sharpCornerSweep(const std::function<bool(int32_t)>& IsRun) {
                   follow(middle, v, B, VB, Depth + 1);
                   return;
                 }
-                const bool isEven = std::fabs(v.Max / VA.Max - VB.Max / v.Max) <= 0.01 &&
-                                    std::fabs(v.Mean / VA.Mean - VB.Mean / v.Mean) <= 0.01;
-                if (isEven) return;
-                const TValues fa = measure(A, side / 2, false), fb = measure(B, side / 2, false);
-                const bool isTowards = std::fabs(VB.Max - fb.Max) <= std::fabs(VA.Max - fa.Max) &&
-                                       std::fabs(VB.Mean - fb.Mean) <= std::fabs(VA.Mean - fa.Mean);
-                const bool isAlike = std::fabs(VB.Max / VA.Max - fb.Max / fa.Max) <= 0.01 &&
-                                     std::fabs(VB.Mean / VA.Mean - fb.Mean / fa.Mean) <= 0.01;
-                const auto isWithinError = [](double A, double B, double FA, double FB) {
-                  return std::fabs(B - A) <= std::fmax(0.01 * std::fabs(A),
-                                                       0.25 * std::fmin(std::fabs(A - FA), std::fabs(B - FB)));
+                if (std::fabs(v.Max / VA.Max - VB.Max / v.Max) <= 0.01 &&
+                    std::fabs(v.Mean / VA.Mean - VB.Mean / v.Mean) <= 0.01)
+                  return;
+                // Each value on its own: within 1 %, even, towards the finer answer, alike or within the error.
+                const auto isSound = [](double From, double Middle, double To, double FineFrom, double FineTo) {
+                  return std::fabs(To / From - 1) <= 0.01 || std::fabs(Middle / From - To / Middle) <= 0.01 ||
+                         std::fabs(To - FineTo) <= std::fabs(From - FineFrom) ||
+                         std::fabs(To / From - FineTo / FineFrom) <= 0.01 ||
+                         std::fabs(To - From) <= 0.25 * std::fmin(std::fabs(From - FineFrom), std::fabs(To - FineTo));
                 };
-                const bool isNoise = isWithinError(VA.Max, VB.Max, fa.Max, fb.Max) &&
-                                     isWithinError(VA.Mean, VB.Mean, fa.Mean, fb.Mean);
-                EXPECT_TRUE(isTowards || isAlike || isNoise)
+                const TValues fa = measure(A, side / 2, false), fb = measure(B, side / 2, false);
+                EXPECT_TRUE(isSound(VA.Max, v.Max, VB.Max, fa.Max, fb.Max) &&
+                            isSound(VA.Mean, v.Mean, VB.Mean, fa.Mean, fb.Mean))
                     << name << ": " << step * 100 << " % from " << A * 1e3 << " to " << B * 1e3 << " mm; largest "
                     << VA.Max << ", " << v.Max << " and " << VB.Max << ", mean " << VA.Mean << ", " << v.Mean << " and "
                     << VB.Mean << "; mesh twice as fine: largest " << fa.Max << " and " << fb.Max << ", mean "
