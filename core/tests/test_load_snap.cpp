@@ -1853,8 +1853,12 @@ void expectCornerCarried(TSnapRun& Run, double Angle, TCornerLoad Kind, double D
 // reaches past it by 0 … 20 × the snap (1 mm) and × the reach within which the mesh follows the plate (a twentieth
 // of the mesh side), on finite-element, flexible and rigid plates, mesh sides 1 to 3 m, at the origin and turned 17°
 // and 45° at the site: every run is valid, the plate carries its part of the load and the ground the rest, with both
-// moments, to 1e-8; the largest and the mean settlement move by less than 1 % between neighbouring distances, or by
-// as much as a mesh twice as fine moves there. IsRun picks the series (angle, load, type and frame, in that order).
+// moments, to 1e-8; the largest and the mean settlement move by less than 1 % between neighbouring distances (the
+// step split in halves while above it), or as the model itself or the mesh moves there (below). IsRun picks the
+// series (angle, load, type and frame, in that order); each prints its worst step. Before, a wedge from 1.01 snaps
+// to half the reach outside any corner's sides was refused («…передано 508.749 кН, а задано 508.807 кН…»; the
+// corners of its end went onto the plate), and a band 0.5 mm beyond a corner sharper than 60° («…передано
+// 7680.32 кН, а задано 7680.64 кН…»).
 void sharpCornerSweep(const std::function<bool(int32_t)>& IsRun) {
   constexpr double Snap = 0.001;
   const double sideSizes[] = {1, 1.5, 2, 3};
