@@ -374,48 +374,26 @@ std::vector<std::vector<TLPoint>> meshOutlinesOf(const std::vector<std::vector<T
     Nx = Outline.Orientation * dy / length, Ny = -Outline.Orientation * dx / length;
     return true;
   };
+  // The bevel round a corner V of a plate's outline sharper than 60° (N1, N2: its sides' outward unit normals), where
+  // the corner of the two lines Reach off its sides lies beyond twice Reach: the points where those lines meet the
+  // line square to the corner's bisector Reach beyond it, no nearer to the corner than Reach and no farther than
+  // Reach·√2 (false for a corner without inside).
+  const auto bevelOf = [&](const TLPoint& V, double N1x, double N1y, double N2x, double N2y, TLPoint(&Bevel)[2]) {
+    const double bx = N1x + N2x, by = N1y + N2y, b = std::hypot(bx, by);
+    if (!(b > 0)) return false;
+    size_t j = 0;
+    for (const auto& [nx, ny] : {std::pair{N1x, N1y}, std::pair{N2x, N2y}}) {
+      const double along = 1 + (nx * bx + ny * by) / b;
+      Bevel[j++] = TLPoint::Make(V.X + (nx + bx / b) * Reach / along, V.Y + (ny + by / b) * Reach / along);
+    }
+    return true;
+  };
   // A point Reach off the plates is no nearer to one than that (a notch of a plate or a gap between two plates
   // narrower than twice Reach has no such point).
   const auto isClearAt = [&](const TLPoint& Q) {
     TFoot foot;
     return !isOnOrInPlate(Q) && !footOf(Q, Reach * (1 - 1e-6), foot);
   };
-  // Where P (of the load's outline Ring) goes away from the plates; false where it does not.
-  const auto awayFromPlates = [&](const TLPoint& P, const std::vector<TLPoint>& Ring, TLPoint& Away) {
-    TFoot foot;
-    if (!footOf(P, 2 * Reach, foot) || !(foot.Distance > Snap.GetEps()) || isOnOrInPlate(P)) return false;
-    if (PlaceOfPoint(Ring, foot.Point) == ppOutside) return false;
-    const std::vector<TLPoint>& ring = *foot.Outline->Ring;
-    const size_t n = ring.size();
-    const double ux = (P.X - foot.Point.X) / foot.Distance, uy = (P.Y - foot.Point.Y) / foot.Distance;
-    Away = TLPoint::Make(foot.Point.X + ux * Reach, foot.Point.Y + uy * Reach);
-    bool isNear = foot.Distance <= Reach;
-    double nx, ny;
-    if (foot.At < 0 && normalOf(*foot.Outline, foot.Side, nx, ny)) {
-      // Beside a side within Reach of its end, from that end, as the plate's own mesh takes the vertex there.
-      const TLPoint &a = ring[foot.Side], &b = ring[(foot.Side + 1) % n];
-      const double toA = distanceOf(foot.Point, a), toB = distanceOf(foot.Point, b);
-      const TLPoint& from = toA <= Reach && toA <= toB ? a : toB <= Reach ? b : foot.Point;
-      Away = TLPoint::Make(from.X + nx * Reach, from.Y + ny * Reach);
-    } else if (foot.At >= 0) {
-      // Beside a corner: within Reach of both sides' lines, it goes to the corner of the two lines Reach off
-      // them, unless the corner is sharper than 60° (that point lies beyond twice Reach).
-      const size_t corner = (foot.Side + size_t(foot.At)) % n;
-      double n1x, n1y, n2x, n2y;
-      if (normalOf(*foot.Outline, (corner + n - 1) % n, n1x, n1y) && normalOf(*foot.Outline, corner, n2x, n2y)) {
-        const double cosine = n1x * n2x + n1y * n2y;
-        const double rx = P.X - foot.Point.X, ry = P.Y - foot.Point.Y;
-        if (1 + cosine >= 0.5) {
-          isNear = rx * n1x + ry * n1y <= Reach && rx * n2x + ry * n2y <= Reach;
-          Away = TLPoint::Make(foot.Point.X + (n1x + n2x) * Reach / (1 + cosine),
-                               foot.Point.Y + (n1y + n2y) * Reach / (1 + cosine));
-        }
-      }
-    }
-    return isNear && isClearAt(Away);
-  };
-  // Where the side from U (on or in a plate) to W (outside) last leaves the plates, and the point Reach off the
-  // plate from there (false: none clear of the plates).
   // Each side K of a plate's outline that the segment U–W is not parallel to, with the parameters of the two lines'
   // crossing: S along U–W, R along the side.
   const auto forEachCrossing = [&](const TLPoint& U, const TLPoint& W, const auto& Take) {
@@ -432,6 +410,73 @@ std::vector<std::vector<TLPoint>> meshOutlinesOf(const std::vector<std::vector<T
       }
     }
   };
+  // Where P (of the load's outline Ring) goes away from the plates; false where it does not.
+  // A vertex beside a corner sharper than 60° goes to the two points of its bevel (Away, then Second, in the order
+  // of the outline).
+  const auto awayFromPlates = [&](const std::vector<TLPoint>& Ring, size_t K, TLPoint& Away, TLPoint& Second,
+                                  bool& HasSecond) {
+    HasSecond = false;
+    const TLPoint& P = Ring[K];
+    TFoot foot;
+    if (!footOf(P, 2 * Reach, foot) || !(foot.Distance > Snap.GetEps()) || isOnOrInPlate(P)) return false;
+    // The load reaches over the plate there: it covers the foot, or a side of it from P crosses the plate's
+    // outline within Reach of the foot (a load's end drawn slanted to the plate's side leaves the foot a hair
+    // beyond it, and the load's part beside the plate runs up to that side).
+    bool isOver = PlaceOfPoint(Ring, foot.Point) != ppOutside;
+    TLPoint crossing{};
+    for (const size_t next : {(K + 1) % Ring.size(), (K + Ring.size() - 1) % Ring.size()}) {
+      const TLPoint& W = Ring[next];
+      forEachCrossing(P, W, [&](const TPlateRing& Outline, size_t Side, double S, double R) {
+        if (isOver || &Outline != foot.Outline || !(S >= 0 && S <= 1 && R >= 0 && R <= 1)) return;
+        const TLPoint &a = (*Outline.Ring)[Side], &b = (*Outline.Ring)[(Side + 1) % Outline.Ring->size()];
+        crossing = TLPoint::Make(a.X + R * (b.X - a.X), a.Y + R * (b.Y - a.Y));
+        isOver = distanceOf(crossing, foot.Point) <= Reach;
+      });
+    }
+    if (!isOver) return false;
+    const std::vector<TLPoint>& ring = *foot.Outline->Ring;
+    const size_t n = ring.size();
+    const double ux = (P.X - foot.Point.X) / foot.Distance, uy = (P.Y - foot.Point.Y) / foot.Distance;
+    Away = TLPoint::Make(foot.Point.X + ux * Reach, foot.Point.Y + uy * Reach);
+    bool isNear = foot.Distance <= Reach;
+    double nx, ny;
+    const double toCrossing = distanceOf(P, crossing);
+    if (PlaceOfPoint(Ring, foot.Point) == ppOutside && toCrossing <= 2 * foot.Distance) {
+      // Where the load's side crosses the plate's outline, along that side to Reach off the plate, so that the
+      // strip beside the plate holds the load's part up to that side.
+      Away = TLPoint::Make(crossing.X + (P.X - crossing.X) * Reach / foot.Distance,
+                           crossing.Y + (P.Y - crossing.Y) * Reach / foot.Distance);
+    } else if (foot.At < 0 && normalOf(*foot.Outline, foot.Side, nx, ny)) {
+      // Beside a side within Reach of its end, from that end, as the plate's own mesh takes the vertex there.
+      const TLPoint &a = ring[foot.Side], &b = ring[(foot.Side + 1) % n];
+      const double toA = distanceOf(foot.Point, a), toB = distanceOf(foot.Point, b);
+      const TLPoint& from = toA <= Reach && toA <= toB ? a : toB <= Reach ? b : foot.Point;
+      Away = TLPoint::Make(from.X + nx * Reach, from.Y + ny * Reach);
+    } else if (foot.At >= 0) {
+      // Beside a corner: within Reach of both sides' lines, it goes to the corner of the two lines Reach off
+      // them; beside a corner sharper than 60° (that point lies beyond twice Reach), within Reach of the corner, to
+      // the corner's bevel.
+      const size_t corner = (foot.Side + size_t(foot.At)) % n;
+      double n1x, n1y, n2x, n2y;
+      TLPoint bevel[2];
+      if (normalOf(*foot.Outline, (corner + n - 1) % n, n1x, n1y) && normalOf(*foot.Outline, corner, n2x, n2y)) {
+        const double cosine = n1x * n2x + n1y * n2y;
+        const double rx = P.X - foot.Point.X, ry = P.Y - foot.Point.Y;
+        if (1 + cosine >= 0.5) {
+          isNear = rx * n1x + ry * n1y <= Reach && rx * n2x + ry * n2y <= Reach;
+          Away = TLPoint::Make(foot.Point.X + (n1x + n2x) * Reach / (1 + cosine),
+                               foot.Point.Y + (n1y + n2y) * Reach / (1 + cosine));
+        } else if (bevelOf(foot.Point, n1x, n1y, n2x, n2y, bevel)) {
+          const TLPoint& previous = Ring[(K + Ring.size() - 1) % Ring.size()];
+          const bool isFirst = distanceOf(bevel[0], previous) <= distanceOf(bevel[1], previous);
+          Away = bevel[isFirst ? 0 : 1], Second = bevel[isFirst ? 1 : 0], HasSecond = true;
+        }
+      }
+    }
+    return isNear && isClearAt(Away) && (!HasSecond || isClearAt(Second));
+  };
+  // Where the side from U (on or in a plate) to W (outside) last leaves the plates, and the point Reach off the
+  // plate from there (false: none clear of the plates).
   const auto exitOf = [&](const TLPoint& U, const TLPoint& W, TLPoint& Exit, TLPoint& Off) {
     double t = 0;
     const double dx = W.X - U.X, dy = W.Y - U.Y;
@@ -516,12 +561,29 @@ std::vector<std::vector<TLPoint>> meshOutlinesOf(const std::vector<std::vector<T
         const bool isCrossed = std::any_of(found.begin(), found.end(), [&](const TCrossing& C) {
           return C.Vertex.X == v.X && C.Vertex.Y == v.Y;
         });
-        if (1 + cosine < 0.5 || isCrossed) continue;
-        const TLPoint off =
-            TLPoint::Make(v.X + (n1x + n2x) * Reach / (1 + cosine), v.Y + (n1y + n2y) * Reach / (1 + cosine));
-        if (!isClearAt(off)) continue;
-        const double t = ((v.X - U.X) * (W.X - U.X) + (v.Y - U.Y) * (W.Y - U.Y)) / length2;
-        found.push_back({t, v, off, true, false, true});
+        if (isCrossed) continue;
+        // The corner of the two lines Reach off the sides; for a corner sharper than 60° the points of its bevel
+        // that lie beyond the side as seen from the corner (a side from a load's vertex beyond the bevel passes one
+        // of them only).
+        TLPoint offs[2], bevel[2];
+        size_t count = 0;
+        if (1 + cosine >= 0.5) {
+          offs[count++] =
+              TLPoint::Make(v.X + (n1x + n2x) * Reach / (1 + cosine), v.Y + (n1y + n2y) * Reach / (1 + cosine));
+        } else if (bevelOf(v, n1x, n1y, n2x, n2y, bevel)) {
+          const auto sideOf = [&](const TLPoint& P) {
+            return (W.X - U.X) * (P.Y - U.Y) - (W.Y - U.Y) * (P.X - U.X);
+          };
+          for (const TLPoint& off : bevel)
+            if ((sideOf(off) > 0) != (sideOf(v) > 0)) offs[count++] = off;
+        }
+        if (count == 0 || !std::all_of(offs, offs + count, [&](const TLPoint& Off) { return isClearAt(Off); })) continue;
+        for (size_t j = 0; j < count; ++j) {
+          // In order along the side: by the corner, or by the bevel's own points.
+          const TLPoint& at = 1 + cosine >= 0.5 ? v : offs[j];
+          const double t = ((at.X - U.X) * (W.X - U.X) + (at.Y - U.Y) * (W.Y - U.Y)) / length2;
+          found.push_back({t, v, offs[j], true, false, true});
+        }
       }
     }
     std::sort(found.begin(), found.end(), [](const TCrossing& A, const TCrossing& B) { return A.S < B.S; });
@@ -543,24 +605,30 @@ std::vector<std::vector<TLPoint>> meshOutlinesOf(const std::vector<std::vector<T
     }
     const size_t n = Ring.size();
     std::vector<TVertex> own;
-    std::vector<char> isIn(n, 0);
+    // The last point of each vertex as the mesh's outline takes it: its own, or the second of a bevel.
+    std::vector<TLPoint> last;
+    std::vector<char> isIn(n, 0), isBevel(n, 0);
     for (size_t k = 0; k < n; ++k) {
-      TLPoint away;
-      const bool isAway = awayFromPlates(Ring[k], Ring, away);
+      TLPoint away, second;
+      bool hasSecond = false;
+      const bool isAway = awayFromPlates(Ring, k, away, second, hasSecond);
       own.push_back({isAway ? away : Ring[k], isAway ? TVertexKind::Away : TVertexKind::Normal});
+      last.push_back(isAway && hasSecond ? second : own.back().Point);
+      isBevel[k] = isAway && hasSecond;
       isIn[k] = !isAway && isOnOrInPlate(Ring[k]);
     }
     for (size_t k = 0; k < n; ++k) {
       const size_t next = (k + 1) % n;
       vertices.push_back(own[k]);
+      if (isBevel[k]) vertices.push_back({last[k], TVertexKind::Away});
       const bool isOut = isIn[k] && own[next].Kind == TVertexKind::Away, isBack = isIn[next] && own[k].Kind == TVertexKind::Away;
       if (!isOut && !isBack) {
-        crossingsOf(own[k].Point, own[next].Point, Ring);
+        crossingsOf(last[k], own[next].Point, Ring);
         continue;
       }
       TLPoint exit, off;
       if (!exitOf(isOut ? Ring[k] : Ring[next], isOut ? Ring[next] : Ring[k], exit, off)) continue;
-      const TLPoint& outer = isOut ? own[next].Point : own[k].Point;
+      const TLPoint& outer = isOut ? own[next].Point : last[k];
       const bool isOffNeeded = distanceOf(off, outer) > Snap.GetEps();
       const bool isExitNeeded = distanceOf(exit, isOut ? Ring[k] : Ring[next]) > Snap.GetEps();
       if (isOut) {

@@ -759,19 +759,23 @@ TEST(LoadNearEdges, TheSettlementMovesContinuouslyAsALoadCornerLeavesThePlateCor
   expectSettlementContinuous(TNear::Corner, {0, 0.0011, 0.005}, ptFlexible, Frames[1]);
 }
 
-// The force of the area loads that the elements of the ground outside every plate carry.
-double groundForceOf(TSnapRun& Run) {
-  double force = 0;
+// The force of the area loads that the elements of the ground outside every plate carry, and where given its
+// static moments (∫ p·y, ∫ p·x).
+double groundForceOf(TSnapRun& Run, double* Sx = nullptr, double* Sy = nullptr) {
+  double force = 0, momentX = 0, momentY = 0;
   for (int32_t a = 0; a < Run.Results->GetAreaCount(); ++a) {
     const auto area = Run.Results->GetArea(a);
     if (area->GetGeometry()->GetPlateIndex() >= 0) continue;
     const auto loads = area->GetSimpleLoad();
     for (int32_t i = 0; i < loads->GetElemAreaLoadCount(); ++i) {
       double covered = 0, sx = 0, sy = 0;
+      const double value = loads->GetElemAreaLoad(i)->GetValue();
       if (loads->GetElemAreaLoad(i)->GetGeometricData(area->GetMesh(), covered, sx, sy))
-        force += loads->GetElemAreaLoad(i)->GetValue() * covered;
+        force += value * covered, momentX += value * sx, momentY += value * sy;
     }
   }
+  if (Sx) *Sx = momentX;
+  if (Sy) *Sy = momentY;
   return force;
 }
 
@@ -1799,6 +1803,260 @@ TEST(WallsOnAPlatesSide, TheirCalculationIsValid) {
         TSnapRun run(wallsOnTheSides(factor * Snap, Snap), type, frame.Transform, 2.5, true);
         EXPECT_EQ(run.Failure, "");
       }
+}
+
+
+// ---------------------------------------------------------------------------------------------------------
+// A plate with one sharp corner under a load that covers the corner and reaches a little past it.
+
+// How the load lies over the corner: a wedge whose sides run D outside the corner's sides (its tip D / sin(half the
+// angle) beyond the corner), or a band across the corner whose side runs D beyond the corner, square to its bisector.
+enum class TCornerLoad { Wedge, Band };
+
+const char* nameOf(TCornerLoad Kind) { return Kind == TCornerLoad::Wedge ? "wedge" : "band"; }
+
+// The corner C = (22, 20) of the plate, its bisector along the X axis, and the place where the load ends inside it.
+constexpr double CornerX = 22, CornerY = 20, CornerLoadEnd = 28;
+
+// A plate of 20 kPa whose corner C turns by Angle (degrees) between sides of 16 m at ±Angle / 2 off the X axis, closed
+// by three obtuse corners, under 80 kPa over the corner as Kind says, D (m) past it.
+TSnapModel sharpCornerModel(double Angle, TCornerLoad Kind, double D) {
+  const double half = Angle / 2 * Degree, c = std::cos(half), s = std::sin(half), t = std::tan(half);
+  TSnapModel m;
+  m.Plates.push_back({{{CornerX, CornerY},
+                       {CornerX + 16 * c, CornerY - 16 * s},
+                       {CornerX + 16 * c + 8 * s, CornerY},
+                       {CornerX + 16 * c, CornerY + 16 * s}},
+                      20e3});
+  if (Kind == TCornerLoad::Wedge) {
+    const double tip = CornerX - D / s, reach = (CornerLoadEnd - tip) * t;
+    m.Areas = {{{{tip, CornerY}, {CornerLoadEnd, CornerY - reach}, {CornerLoadEnd, CornerY + reach}}, 80e3}};
+  } else {
+    m.Areas = {{{{CornerX - D, CornerY - 8}, {CornerLoadEnd, CornerY - 8}, {CornerLoadEnd, CornerY + 8},
+                 {CornerX - D, CornerY + 8}},
+                80e3}};
+  }
+  return m;
+}
+
+// The area, the static moments (Sx = ∫ y dA, Sy = ∫ x dA) of a ring.
+struct TRingMoments {
+  double A = 0, Sx = 0, Sy = 0;
+};
+TRingMoments momentsOf(const std::vector<TXY>& Ring) {
+  TRingMoments r;
+  for (size_t i = 0; i < Ring.size(); ++i) {
+    const TXY &a = Ring[i], &b = Ring[(i + 1) % Ring.size()];
+    const double cross = a.X * b.Y - b.X * a.Y;
+    r.A += cross / 2;
+    r.Sy += (a.X + b.X) * cross / 6;
+    r.Sx += (a.Y + b.Y) * cross / 6;
+  }
+  if (r.A < 0) r = {-r.A, -r.Sx, -r.Sy};
+  return r;
+}
+
+// The load of sharpCornerModel as the snap Snap puts it on the plate: a vertex within the snap of a plate's vertex
+// goes onto it, else one within the snap of a side onto its foot there.
+std::vector<TXY> snappedOntoPlate(const std::vector<TXY>& Load, const std::vector<TXY>& Plate, double Snap) {
+  std::vector<TXY> result;
+  for (const TXY& v : Load) {
+    TXY to = v;
+    double best = INFINITY;
+    for (const TXY& q : Plate)
+      if (const double d = std::hypot(q.X - v.X, q.Y - v.Y); d <= Snap && d < best) best = d, to = q;
+    for (size_t k = 0; !std::isfinite(best) && k < Plate.size(); ++k) {
+      const common::TLPoint foot = common::NearestPointOnSegment(common::TLPoint::Make(v.X, v.Y),
+                                                                 common::TLPoint::Make(Plate[k].X, Plate[k].Y),
+                                                                 common::TLPoint::Make(Plate[(k + 1) % Plate.size()].X,
+                                                                                       Plate[(k + 1) % Plate.size()].Y));
+      if (const double d = std::hypot(foot.X - v.X, foot.Y - v.Y); d <= Snap && d < best) best = d, to = {foot.X, foot.Y};
+    }
+    result.push_back(to);
+  }
+  return result;
+}
+
+// The run of sharpCornerModel(Angle, Kind, D) under the snap Snap carries the load: the plate its own pressure and
+// the load over the triangle of the corner up to where the load ends, the ground the rest of the load, each with both
+// moments, to 1e-8 of the load.
+void expectCornerCarried(TSnapRun& Run, double Angle, TCornerLoad Kind, double D, double Snap, const TFrame& Frame) {
+  const TSnapModel m = sharpCornerModel(Angle, Kind, D);
+  const double half = Angle / 2 * Degree, reach = (CornerLoadEnd - CornerX) * std::tan(half);
+  const TRingMoments plate = momentsOf(m.Plates[0].Ring);
+  // The plate carries the load up to where it ends, or up to where the snap put a wedge's ends on its sides.
+  const std::vector<TXY> snapped = snappedOntoPlate(m.Areas[0].Ring, m.Plates[0].Ring, Snap);
+  const bool isOnSides = Kind == TCornerLoad::Wedge && snapped[1].X != m.Areas[0].Ring[1].X;
+  const TRingMoments onPlate =
+      isOnSides ? momentsOf({{CornerX, CornerY}, snapped[1], snapped[2]})
+                : momentsOf({{CornerX, CornerY}, {CornerLoadEnd, CornerY - reach}, {CornerLoadEnd, CornerY + reach}});
+  const TRingMoments load = momentsOf(snapped);
+  const double xc = plate.Sy / plate.A, yc = plate.Sx / plate.A;
+  const double p = m.Areas[0].P, q = m.Plates[0].Pressure;
+  TExactLoad exact{q * plate.A + p * onPlate.A, 0, 0};
+  exact.Mx = -p * (onPlate.Sx - onPlate.A * yc);
+  exact.My = p * (onPlate.Sy - onPlate.A * xc);
+  expectCarried(Run, exact, Frame, 30);
+  // The ground: its force and where it acts, in the frame drawn.
+  double sx = 0, sy = 0;
+  const double force = groundForceOf(Run, &sx, &sy);
+  const double ground = p * (load.A - onPlate.A), whole = p * load.A;
+  EXPECT_NEAR(force, ground, 1e-8 * whole) << "the ground's force";
+  if (!(ground > 1e-6 * whole) || !(force > 0)) return;
+  double gx = (load.Sy - onPlate.Sy) / (load.A - onPlate.A), gy = (load.Sx - onPlate.Sx) / (load.A - onPlate.A);
+  Frame.Transform.Apply(gx, gy);
+  EXPECT_NEAR(ground * (sy / force - gx), 0, 1e-8 * whole * 30) << "the ground's moment";
+  EXPECT_NEAR(ground * (sx / force - gy), 0, 1e-8 * whole * 30) << "the ground's moment";
+}
+
+// A plate with a corner of 20° … 90° under a load over the corner (a wedge along its sides, a band across it) that
+// reaches past it by 0 … 20 × the snap (1 mm) and × the reach within which the mesh follows the plate (a twentieth
+// of the mesh side), on finite-element, flexible and rigid plates, mesh sides 1 to 3 m, at the origin and turned 17°
+// and 45° at the site: every run is valid, the plate carries its part of the load and the ground the rest, with both
+// moments, to 1e-8; the largest and the mean settlement move by less than 1 % between neighbouring distances (the
+// step split in halves while above it), or as the model itself or the mesh moves there (below). IsRun picks the
+// series (angle, load, type and frame, in that order); each prints its worst step. Before, a wedge from 1.01 snaps
+// to half the reach outside any corner's sides was refused («…передано 508.749 кН, а задано 508.807 кН…»; the
+// corners of its end went onto the plate), and a band 0.5 mm beyond a corner sharper than 60° («…передано
+// 7680.32 кН, а задано 7680.64 кН…»).
+void sharpCornerSweep(const std::function<bool(int32_t)>& IsRun) {
+  constexpr double Snap = 0.001;
+  const double sideSizes[] = {1, 1.5, 2, 3};
+  const TFrame frames[] = {Frames[0], {"turned 17° at the site", {17 * Degree, 30, 20, 512345.678, 6012345.912}},
+                           Frames[4]};
+  int32_t series = -1;
+  for (const double angle : {20.0, 30.0, 45.0, 59.0, 61.0, 90.0})
+    for (const TCornerLoad kind : {TCornerLoad::Wedge, TCornerLoad::Band})
+      for (const TPlateType type : {ptFiniteElement, ptFlexible, ptRigid})
+        for (const TFrame& frame : frames) {
+          if (!IsRun(++series)) continue;
+          const double side = sideSizes[size_t(series + series / 4) % std::size(sideSizes)], reach = 0.05 * side;
+          const std::string name = std::to_string(angle) + "° corner, " + nameOf(kind) + ", " + nameOf(type) +
+                                   ", mesh side " + std::to_string(side) + " m, " + frame.Name;
+          std::vector<double> distances{0};
+          for (const double factor : {0.5, 0.99, 1.01, 1.5, 2.0, 5.0, 20.0})
+            distances.push_back(factor * Snap), distances.push_back(factor * reach);
+          std::sort(distances.begin(), distances.end());
+          struct TValues {
+            double Max = NAN, Mean = NAN;
+          };
+          const auto measure = [&](double D, double Side, bool IsChecked) {
+            SCOPED_TRACE(name + ", " + std::to_string(D * 1e3) + " mm past the corner, mesh side " + std::to_string(Side));
+            TSnapModel m = sharpCornerModel(angle, kind, D);
+            m.Snap = Snap;
+            TSnapRun run(m, type, frame.Transform, Side, true);
+            EXPECT_EQ(run.Failure, "") << name << ", " << D * 1e3 << " mm past the corner, mesh side " << Side;
+            if (!run.Failure.empty()) return TValues{};
+            if (IsChecked) expectCornerCarried(run, angle, kind, D, Snap, frame);
+            const auto summary = run.Results->GetResultsManager()->GetPlateSummary(0);
+            return TValues{summary->GetSpMax(), summary->GetSpAvg()};
+          };
+          const auto stepOf = [](const TValues& A, const TValues& B) {
+            return std::fmax(std::fabs(B.Max / A.Max - 1), std::fabs(B.Mean / A.Mean - 1));
+          };
+          double worst = 0;
+          // The step from A to B, split in halves while it is above 1 %, five times at most. A step of the largest or
+          // the mean settlement left above it is the model's own where it moves on evenly (its two halves differ by
+          // less than 1 %), or the mesh's where there the coarse mesh moves towards the answer of a mesh twice as
+          // fine, that one steps alike, or the step is within a quarter of the coarse mesh's own error (its
+          // difference from the finer answer at either end).
+          const std::function<void(double, const TValues&, double, const TValues&, int32_t)> follow =
+              [&](double A, const TValues& VA, double B, const TValues& VB, int32_t Depth) {
+                const double step = stepOf(VA, VB);
+                if (!(step > 0.01) || Depth == 5) worst = std::fmax(worst, step);
+                if (!(step > 0.01)) return;
+                const double middle = (A + B) / 2;
+                const TValues v = measure(middle, side, true);
+                if (!std::isfinite(v.Max)) return;
+                if (Depth < 5) {
+                  follow(A, VA, middle, v, Depth + 1);
+                  follow(middle, v, B, VB, Depth + 1);
+                  return;
+                }
+                if (std::fabs(v.Max / VA.Max - VB.Max / v.Max) <= 0.01 &&
+                    std::fabs(v.Mean / VA.Mean - VB.Mean / v.Mean) <= 0.01)
+                  return;
+                // Each value on its own: within 1 %, even, towards the finer answer, alike or within the error.
+                const auto isSound = [](double From, double Middle, double To, double FineFrom, double FineTo) {
+                  return std::fabs(To / From - 1) <= 0.01 || std::fabs(Middle / From - To / Middle) <= 0.01 ||
+                         std::fabs(To - FineTo) <= std::fabs(From - FineFrom) ||
+                         std::fabs(To / From - FineTo / FineFrom) <= 0.01 ||
+                         std::fabs(To - From) <= 0.25 * std::fmin(std::fabs(From - FineFrom), std::fabs(To - FineTo));
+                };
+                const TValues fa = measure(A, side / 2, false), fb = measure(B, side / 2, false);
+                EXPECT_TRUE(isSound(VA.Max, v.Max, VB.Max, fa.Max, fb.Max) &&
+                            isSound(VA.Mean, v.Mean, VB.Mean, fa.Mean, fb.Mean))
+                    << name << ": " << step * 100 << " % from " << A * 1e3 << " to " << B * 1e3 << " mm; largest "
+                    << VA.Max << ", " << v.Max << " and " << VB.Max << ", mean " << VA.Mean << ", " << v.Mean << " and "
+                    << VB.Mean << "; mesh twice as fine: largest " << fa.Max << " and " << fb.Max << ", mean "
+                    << fa.Mean << " and " << fb.Mean;
+              };
+          TValues last;
+          for (size_t k = 0; k < distances.size(); ++k) {
+            const TValues v = measure(distances[k], side, true);
+            if (k > 0 && std::isfinite(last.Max) && std::isfinite(v.Max)) follow(distances[k - 1], last, distances[k], v, 0);
+            last = v;
+          }
+          printf("SERIES %s: worst step %.5f\n", name.c_str(), worst);
+          fflush(stdout);
+        }
+}
+
+TEST(LoadNearEdges, ALoadOverASharpPlateCornerCalculatesCarriesItsLoadAndMovesContinuously) {
+  sharpCornerSweep(sweepSeries([](int32_t K) { return K % 11 == 0; }));
+}
+
+
+// Loads over a plate's corner that were refused: a wedge along a 61° corner's sides 5 mm outside them, its end drawn
+// square to the corner's bisector, so that the feet of its end's corners on the plate's sides lie a hair beyond the
+// load (the mesh's outline put those corners onto the plate and lost the load's strip beside the plate up to its
+// end: «…передано 1701.74 кН, а задано 1702.03 кН…»); a band across a 20° corner 0.5 mm beyond it (the overlay
+// joined the corner with the band's side, which was not taken round a corner that sharp, and lost the sliver between
+// them: «…передано 7680.32 кН, а задано 7680.64 кН…»). Each carries its load and both moments to 1e-8.
+TEST(LoadNearEdges, ALoadOverAPlateCornerBesideItsSidesOrAHairBeyondASharpCornerIsCarried) {
+  struct TCase {
+    double Angle;
+    TCornerLoad Kind;
+    double D, Side;
+    TPlateType Type;
+    size_t Frame;
+  };
+  const TCase cases[] = {{61, TCornerLoad::Wedge, 0.005, 1, ptFiniteElement, 0},
+                         {61, TCornerLoad::Wedge, 0.02, 2, ptFlexible, 4},
+                         {20, TCornerLoad::Band, 0.0005, 1.5, ptFiniteElement, 4},
+                         {30, TCornerLoad::Band, 0.0005, 1.5, ptRigid, 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.Angle << "° corner, " << nameOf(c.Kind) << ", " << c.D * 1e3 << " mm past it, "
+                                      << nameOf(c.Type) << ", mesh side " << c.Side << " m, " << Frames[c.Frame].Name);
+    TSnapModel m = sharpCornerModel(c.Angle, c.Kind, c.D);
+    m.Snap = 0.001;
+    TSnapRun run(m, c.Type, Frames[c.Frame].Transform, c.Side);
+    ASSERT_EQ(run.Failure, "");
+    expectCornerCarried(run, c.Angle, c.Kind, c.D, m.Snap, Frames[c.Frame]);
+  }
+}
+
+// The ground's pieces under a wedge over a 20° corner as its tip crosses the reach within which the mesh keeps a
+// strip beside the plate (0.99 and 1.01 × the reach from the corner): they hold the load's part beside the plate and
+// move with the drawing. Before, the tip within the reach went to the reach along the bisector and the strip beside
+// the plate narrowed to a sixth of the reach at the corner, while beyond it the sides went round the corner: the
+// ground's pieces grew by 70 % (0.54 to 0.92 m² at mesh 1.5 m).
+TEST(LoadNearEdges, TheGroundUnderAWedgeOverASharpCornerMovesWithItsTipAcrossTheReach) {
+  for (const size_t f : {size_t(0), size_t(5)}) {
+    SCOPED_TRACE(Frames[f].Name);
+    double areas[2] = {0, 0};
+    for (size_t k = 0; k < 2; ++k) {
+      const double side = 1.5, reach = 0.05 * side, tip = (k == 0 ? 0.99 : 1.01) * reach;
+      TSnapModel m = sharpCornerModel(20, TCornerLoad::Wedge, tip * std::sin(10 * Degree));
+      m.Snap = 0.001;
+      TSnapRun run(m, ptFiniteElement, Frames[f].Transform, side);
+      ASSERT_EQ(run.Failure, "");
+      for (int32_t a = 0; a < run.Results->GetAreaCount(); ++a)
+        if (run.Results->GetArea(a)->GetGeometry()->GetPlateIndex() < 0)
+          areas[k] += run.Results->GetArea(a)->GetGeometry()->GetArea();
+    }
+    EXPECT_NEAR(areas[1] / areas[0], 1, 0.01) << areas[0] << " and " << areas[1] << " m²";
+  }
 }
 
 }  // namespace
