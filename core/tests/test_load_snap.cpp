@@ -1861,21 +1861,77 @@ TEST(PilesNearPlateSides, TwoPlatesSideBySideWithPilesAtTheirFacingSidesCalculat
                 }
                 const std::array<double, 4> values = valuesOf(*r);
                 for (const double v : values) ASSERT_GT(v, 0);
-                bool isStep = false;
-                for (size_t v = 0; v < 4 && owners == lastOwners; ++v) isStep = isStep || std::fabs(values[v] / last[v] - 1) > 0.01;
-                if (isStep) {
+                std::array<bool, 4> isStep{};
+                for (size_t v = 0; v < 4 && owners == lastOwners; ++v)
+                  isStep[v] = std::fabs(values[v] / last[v] - 1) > 0.01;
+                if (std::find(isStep.begin(), isStep.end(), true) != isStep.end()) {
                   const auto fine = run(d, side / 2);
                   ASSERT_EQ(fine->Failure, "");
                   const std::array<double, 4> valuesFine = valuesOf(*fine);
-                  for (size_t v = 0; v < 4; ++v)
+                  for (size_t v = 0; v < 4; ++v) {
+                    if (!isStep[v]) continue;
                     EXPECT_LE(std::fabs(values[v] - valuesFine[v]), std::fabs(last[v] - valuesFine[v]))
                         << "plate " << v / 2 + 1 << (v % 2 == 0 ? ", largest" : ", mean") << ": at " << lastD * 1e3
                         << " mm " << last[v] << ", here " << values[v] << ", finer mesh " << valuesFine[v];
+                  }
                 }
                 last = values, lastOwners = owners, lastD = d;
               }
             }();
           }
+}
+
+// A plate divided by walls (the mesh follows them): the wall of 100 kN/m across R(15, 11, 45, 29) at y = 20 and
+// one of 50 kN/m W (m) above it, both along the plate's long sides.
+TSnapModel dividedByTwoWalls(double W) {
+  TSnapModel m = nearModel(TNear::WholePlate, 0);
+  m.Areas.clear();
+  m.IsWallsShapeMesh = true;
+  m.Walls = {{{15, 20}, {45, 20}, 100e3}, {{15, 20 + W}, {45, 20 + W}, 50e3}};
+  return m;
+}
+
+// The plate of dividedByTwoWalls, its walls 0 … 8 µm apart with the snap 1 µm and 10 µm (the overlay joins the
+// walls, or keeps them apart and drops the strip between them as a sliver), at the site and turned at the site
+// (0°, 17°, 45°, 90°) against the same drawn at the origin: its polygons' meshes join the same nodes (the same
+// node and element counts, each node of the dividing line once), and the settlements are the same to 1e-9.
+// Before, the merge joined points within 1e-12 of each coordinate: at the site, along Y, nodes up to 6 µm apart
+// on the two sides of the dropped strip became one, where at the origin they stay two (219 nodes against 236,
+// the largest settlement 53 % smaller).
+TEST(MeshTies, APlateOfSeveralPolygonsJoinsTheSameNodesAtTheSiteAsAtTheOrigin) {
+  for (const double angle : {0.0, 17.0, 45.0, 90.0})
+    for (const double snap : {1e-6, 1e-5})
+      for (const double w : {0.0, 2e-6, 4e-6, 8e-6}) {
+        SCOPED_TRACE(::testing::Message() << angle << "°, snap " << snap * 1e6 << " µm, walls " << w * 1e6
+                                          << " µm apart");
+        const TPlaneTransform origin{angle * Degree, 30, 20, 0, 0}, site{angle * Degree, 30, 20, 512345.678, 6012345.912};
+        TSnapModel m = dividedByTwoWalls(w);
+        m.Snap = snap;
+        TSnapRun atOrigin(m, ptFiniteElement, origin, 2, true), atSite(m, ptFiniteElement, site, 2, true);
+        ASSERT_EQ(atOrigin.Failure, "");
+        ASSERT_EQ(atSite.Failure, "");
+        for (const TPlaneTransform* frame : {&origin, &site}) {
+          // Each node of the dividing line y = 20 (16 pieces of 1.875 m) once; walls that the overlay joined make one
+          // line between them.
+          TSnapRun& run = frame == &origin ? atOrigin : atSite;
+          const auto mesh = run.Results->GetArea(0)->GetMesh();
+          double ax = 15, ay = 20, bx = 45, by = 20;
+          frame->Apply(ax, ay);
+          frame->Apply(bx, by);
+          int32_t onLine = 0;
+          for (int32_t i = 0; i < mesh->GetPointCount(); ++i)
+            onLine += common::SegmentDistance(mesh->GetPoint(i), common::TLPoint::Make(ax, ay),
+                                              common::TLPoint::Make(bx, by)) <= (w <= snap ? w : 0) + 1e-7;
+          EXPECT_EQ(onLine, 17) << (frame == &origin ? "at the origin" : "at the site");
+        }
+        const auto meshO = atOrigin.Results->GetArea(0)->GetMesh(), meshS = atSite.Results->GetArea(0)->GetMesh();
+        EXPECT_EQ(meshS->GetPointCount(), meshO->GetPointCount());
+        EXPECT_EQ(meshS->GetElemCount(), meshO->GetElemCount());
+        const auto o = atOrigin.Results->GetResultsManager()->GetPlateSummary(0);
+        const auto s = atSite.Results->GetResultsManager()->GetPlateSummary(0);
+        EXPECT_NEAR(s->GetSpMax() / o->GetSpMax(), 1, 1e-9);
+        EXPECT_NEAR(s->GetSpAvg() / o->GetSpAvg(), 1, 1e-9);
+      }
 }
 
 }  // namespace
