@@ -233,7 +233,7 @@ std::vector<int32_t> meshOrderOf(const std::vector<TPoint2D>& Points, double Sna
 // allocation per point, and a look-up reads one slot.
 class TPointGrid {
  public:
-  TPointGrid(double MaxAbs, size_t PointCount) : FCell(std::max(1e-12 * MaxAbs, 1e-12) * 4) {
+  TPointGrid(double MaxAbs, size_t PointCount) : FCell(std::max(SamePointTolerance(MaxAbs), 1e-12) * 4) {
     FNext.reserve(PointCount);
     resize(PointCount);
   }
@@ -294,6 +294,16 @@ double maxAbsOf(const std::vector<TPolygonMesh>& Meshes) {
     for (const TLPoint& p : mesh.Points) result = std::max({result, std::fabs(p.X), std::fabs(p.Y)});
   return result;
 }
+
+// The merge's same-point test at Scale (the largest coordinate of the meshes): points apart along either axis by
+// more than its tolerance are apart without the costlier distance, which the merge would ask of many pairs.
+struct TSamePoint {
+  double Scale, Tolerance;
+  explicit TSamePoint(double AScale) : Scale(AScale), Tolerance(SamePointTolerance(AScale)) {}
+  bool operator()(const TLPoint& A, const TLPoint& B) const {
+    return std::fabs(A.X - B.X) <= Tolerance && std::fabs(A.Y - B.Y) <= Tolerance && IsSamePoint(A, B, Scale);
+  }
+};
 
 // Translates a mesh into the merged one through Map (its point index -> merged index).
 void appendTranslated(TPolygonMesh& Merged, TPolygonMesh& Mesh, const std::vector<int32_t>& Map) {
@@ -395,16 +405,17 @@ std::vector<int32_t> JoinOutlineNodes(TPolygonMesh& Mesh, size_t ContourCount, s
 }
 
 TPolygonMesh MergePolygonMeshesPlain(std::vector<TPolygonMesh> Meshes) {
+  const TSamePoint isSame(maxAbsOf(Meshes));
   std::vector<TLPoint> mergedPoints;
   return mergeWith(
       Meshes,
       [&](size_t a, size_t b, size_t i, const auto& Visit) {
         for (size_t j = 0; j < Meshes[b].Points.size(); ++j)
-          if (Meshes[a].Points[i].IsEqual(Meshes[b].Points[j])) Visit(j);
+          if (isSame(Meshes[a].Points[i], Meshes[b].Points[j])) Visit(j);
       },
       [&](const TLPoint& P) -> int32_t {
         for (size_t k = 0; k < mergedPoints.size(); ++k)
-          if (mergedPoints[k].IsEqual(P)) return int32_t(k);
+          if (isSame(mergedPoints[k], P)) return int32_t(k);
         return -1;
       },
       [&](const TLPoint& P, int32_t) { mergedPoints.push_back(P); });
@@ -425,6 +436,7 @@ TPolygonMesh MergePolygonMeshes(std::vector<TPolygonMesh> Meshes) {
       for (size_t j = 0; j < mesh.Points.size(); ++j) grids.back().Add(mesh.Points[j], int32_t(j));
   }
   TPointGrid mergedGrid(maxAbs, pointCount);
+  const TSamePoint isSame(maxAbs);
   std::vector<TLPoint> mergedPoints;
   std::vector<int32_t> found;
   return mergeWith(
@@ -433,7 +445,7 @@ TPolygonMesh MergePolygonMeshes(std::vector<TPolygonMesh> Meshes) {
         const TLPoint& p = Meshes[a].Points[i];
         found.clear();
         grids[b].ForNear(p, [&](int32_t j) {
-          if (p.IsEqual(Meshes[b].Points[size_t(j)])) found.push_back(j);
+          if (isSame(p, Meshes[b].Points[size_t(j)])) found.push_back(j);
         });
         std::sort(found.begin(), found.end());
         for (const int32_t j : found) Visit(size_t(j));
@@ -441,7 +453,7 @@ TPolygonMesh MergePolygonMeshes(std::vector<TPolygonMesh> Meshes) {
       [&](const TLPoint& P) -> int32_t {
         int32_t best = -1;
         mergedGrid.ForNear(P, [&](int32_t k) {
-          if ((best < 0 || k < best) && mergedPoints[size_t(k)].IsEqual(P)) best = k;
+          if ((best < 0 || k < best) && isSame(mergedPoints[size_t(k)], P)) best = k;
         });
         return best;
       },

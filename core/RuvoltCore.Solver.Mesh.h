@@ -37,10 +37,12 @@ struct TPolygonMesh {
 };
 
 // Merging of the polygon meshes of an area. Shared points: for every pair of meshes (a before b), every point
-// of a and every point of b equal to it (TLPoint::IsEqual) both get min(coefficient in a + coefficient in b, 1).
-// Then points are looked up in the merged list (the first equal one) and appended when not found; elements,
-// special vertices and side nodes are translated. The fast form finds equal points through a grid; the plain
-// form scans, and is kept for the tests that compare the two.
+// of a and every point of b equal to it both get min(coefficient in a + coefficient in b, 1). Then points are
+// looked up in the merged list (the first equal one) and appended when not found; elements, special vertices and
+// side nodes are translated. Two points are equal by the shared same-point test (IsSamePoint) at the magnitude of
+// the largest coordinate of the meshes: a distance alike in every direction and wherever the plate stands, so
+// that a plate at the site, turned, joins the nodes it joins at the origin. The fast form finds equal points
+// through a grid; the plain form scans, and is kept for the tests that compare the two.
 TPolygonMesh MergePolygonMeshes(std::vector<TPolygonMesh> Meshes);
 TPolygonMesh MergePolygonMeshesPlain(std::vector<TPolygonMesh> Meshes);
 

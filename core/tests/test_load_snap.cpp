@@ -365,10 +365,10 @@ TExactLoad exactOffPlateLoad() {
   return r;
 }
 
-// The first plate of Run carries Exact (drawn in Frame): the force to 1e-8 of it, the moments to 1e-8 of it
-// times Size (m).
-void expectCarried(TSnapRun& Run, const TExactLoad& Exact, const TFrame& Frame, double Size) {
-  const auto pre = Run.Pre(0);
+// The first plate of Run (or Plate) carries Exact (drawn in Frame): the force to 1e-8 of it, the moments to 1e-8
+// of it times Size (m).
+void expectCarried(TSnapRun& Run, const TExactLoad& Exact, const TFrame& Frame, double Size, int32_t Plate = 0) {
+  const auto pre = Run.Pre(Plate);
   EXPECT_NEAR(pre->GetFz0() / Exact.F, 1, 1e-8);
   double mx = pre->GetMx0(), my = pre->GetMy0();
   TPlaneTransform back = Frame.Transform;
@@ -2057,6 +2057,199 @@ TEST(LoadNearEdges, TheGroundUnderAWedgeOverASharpCornerMovesWithItsTipAcrossThe
     }
     EXPECT_NEAR(areas[1] / areas[0], 1, 0.01) << areas[0] << " and " << areas[1] << " m²";
   }
+}
+
+
+// ---------------------------------------------------------------------------------------------------------
+// Two plates side by side, with piles at the sides they face
+
+// The plates R(0, 0, 20, 18) and R(20 + Gap, 0, 40, 18) under 20 kPa each, a wall of 100 kN/m across both from
+// (4, 5) to (36, 11), and piles D (m) off the facing sides: (20 − D, 4) inside the left plate and (20 + D, 10)
+// beyond its side, (20 + Gap + D, 13) inside the right plate and (20 + Gap − D, 16) beyond its side; and piles
+// on the facing sides' far ends, (20, 0) and (20 + Gap, 18).
+TSnapModel sideBySide(double Gap, double D) {
+  TSnapModel m;
+  const double x = 20 + Gap;
+  m.Plates.push_back({{{0, 0}, {20, 0}, {20, 18}, {0, 18}}, 20e3});
+  m.Plates.push_back({{{x, 0}, {40, 0}, {40, 18}, {x, 18}}, 20e3});
+  m.Walls = {{{4, 5}, {36, 11}, 100e3}};
+  m.Piles = {{20 - D, 4}, {20 + D, 10}, {x + D, 13}, {x - D, 16}, {20, 0}, {x, 18}};
+  return m;
+}
+
+// What plate Plate of sideBySide(Gap, ·) carries about its centroid: its pressure over its outline and the
+// wall's piece over it.
+TExactLoad sideBySideLoadOf(int32_t Plate, double Gap) {
+  const double x1 = Plate == 0 ? 0 : 20 + Gap, x2 = Plate == 0 ? 20 : 40;
+  const double xc = (x1 + x2) / 2, yc = 9;
+  TExactLoad r{20e3 * (x2 - x1) * 18, 0, 0};
+  // The wall y = 5 + (x − 4) · 6 / 32 over x in [4, 36].
+  const double a = std::fmax(x1, 4), b = std::fmin(x2, 36);
+  const double f = 100e3 * std::hypot(32, 6) * (b - a) / 32, xm = (a + b) / 2, ym = 5 + (xm - 4) * 6 / 32;
+  r.F += f;
+  r.Mx -= f * (ym - yc);
+  r.My += f * (xm - xc);
+  return r;
+}
+
+// The plate that a pile of sideBySide(Gap, ·) at P stands under with the snap Snap: the plate that holds it, or
+// the nearer of those within the snap of it (the first of two as near); -1 for none.
+int32_t sideBySideOwnerOf(const TXY& P, double Gap, double Snap) {
+  const auto distance = [&P](double X1, double X2) {
+    return std::hypot(std::max({X1 - P.X, P.X - X2, 0.0}), std::max({-P.Y, P.Y - 18, 0.0}));
+  };
+  const double d0 = distance(0, 20), d1 = distance(20 + Gap, 40);
+  if (std::fmin(d0, d1) > Snap) return -1;
+  return d1 < d0 ? 1 : 0;
+}
+
+// Two finite-element or rigid plates side by side, 0 … 20 snaps apart (snap 0.5, 1 and 5 mm), under a wall across
+// both, with piles on and beside their facing sides, 0 … 5 snaps off them on either side, and on the sides' far
+// ends, at mesh sides 1 to 3 m, at the origin, turned 17° and 45° at the site: every run is valid, each plate
+// carries its pressure and its piece of the wall with both moments to 1e-8, every pile under a plate stands on a
+// node of that plate's mesh within the snap of where it is drawn, and while every pile keeps its plate the
+// largest and the mean settlement of each plate move by less than 1 % from one distance to the next, or towards
+// the answer of a mesh twice as fine. Plates that touch are refused as crossing. A few series by default;
+// RV_FULL_SWEEP=1 runs all 576 (SWEEP_SHARD=i/n a share of them).
+TEST(PilesNearPlateSides, TwoPlatesSideBySideWithPilesAtTheirFacingSidesCalculateAndMoveContinuously) {
+  const TFrame frames[] = {Frames[0], {"turned 17° at the site", {17 * Degree, 30, 20, 512345.678, 6012345.912}},
+                           Frames[4]};
+  const auto isRun = sweepSeries([](int32_t K) { return K % 53 == 5 || K == 1; });
+  int32_t series = 0;
+  for (const double snap : {0.0005, 0.001, 0.005})
+    for (const double gap : {0.0, 0.5, 0.99, 1.01, 1.5, 2.0, 5.0, 20.0})
+      for (const TPlateType type : {ptFiniteElement, ptRigid})
+        for (const double side : {1.0, 1.5, 2.0, 3.0})
+          for (const TFrame& frame : frames) {
+            const int32_t k = series++;
+            if (!isRun(k)) continue;
+            const std::string name = (::testing::Message() << nameOf(type) << ", snap " << snap * 1e3 << " mm, gap "
+                                                           << gap << " × it, mesh side " << side << " m, "
+                                                           << frame.Name)
+                                         .GetString();
+            const auto run = [&](double D, double Side) {
+              TSnapModel m = sideBySide(gap * snap, D);
+              m.Snap = snap;
+              return std::make_unique<TSnapRun>(m, type, frame.Transform, Side, true);
+            };
+            if (gap == 0) {
+              SCOPED_TRACE(name);
+              EXPECT_EQ(run(0, side)->Failure, "scheme check: Расчет не выполнен.\r\nПлиты пересекаются: 1, 2.");
+              continue;
+            }
+            const auto valuesOf = [](TSnapRun& Run) {
+              std::array<double, 4> v{};
+              for (int32_t q = 0; q < 2; ++q) {
+                const auto summary = Run.Results->GetResultsManager()->GetPlateSummary(q);
+                v[size_t(2 * q)] = summary->GetSpMax(), v[size_t(2 * q + 1)] = summary->GetSpAvg();
+              }
+              return v;
+            };
+            // A series stops at its first refusal; the next one goes on.
+            [&] {
+              std::array<double, 4> last{NAN, NAN, NAN, NAN};
+              std::vector<int32_t> lastOwners;
+              double lastD = NAN;
+              for (const double f : {0.0, 1e-7, 0.5, 0.99, 1.01, 2.0, 5.0}) {
+                const double d = f * snap;
+                SCOPED_TRACE(name + ", piles " + std::to_string(f) + " × the snap off the sides");
+                const TSnapModel m = sideBySide(gap * snap, d);
+                const auto r = run(d, side);
+                ASSERT_EQ(r->Failure, "");
+                std::vector<int32_t> owners;
+                for (const TXY& p : m.Piles) owners.push_back(sideBySideOwnerOf(p, gap * snap, snap));
+                for (int32_t q = 0; q < 2; ++q) {
+                  SCOPED_TRACE(::testing::Message() << "plate " << q + 1);
+                  expectCarried(*r, sideBySideLoadOf(q, gap * snap), frame, 20, q);
+                  if (type != ptFiniteElement) continue;
+                  // The piles of the plate, each on a node of its mesh.
+                  const auto mesh = r->Results->GetArea(q)->GetMesh();
+                  std::vector<common::TLPoint> nodes;
+                  for (int32_t v = 0; v < mesh->GetSpecialVertexCount(); ++v)
+                    nodes.push_back(mesh->GetPointArray()[mesh->GetSpecialVertexID(v)]);
+                  EXPECT_EQ(nodes.size(), size_t(std::count(owners.begin(), owners.end(), q)));
+                  for (size_t i = 0; i < m.Piles.size(); ++i) {
+                    if (owners[i] != q) continue;
+                    TXY at = m.Piles[i];
+                    frame.Transform.Apply(at.X, at.Y);
+                    EXPECT_TRUE(std::any_of(nodes.begin(), nodes.end(), [&](const common::TLPoint& N) {
+                      return std::hypot(N.X - at.X, N.Y - at.Y) <= snap * (1 + 1e-6);
+                    })) << "pile " << i + 1;
+                  }
+                }
+                const std::array<double, 4> values = valuesOf(*r);
+                for (const double v : values) ASSERT_GT(v, 0);
+                std::array<bool, 4> isStep{};
+                for (size_t v = 0; v < 4 && owners == lastOwners; ++v)
+                  isStep[v] = std::fabs(values[v] / last[v] - 1) > 0.01;
+                if (std::find(isStep.begin(), isStep.end(), true) != isStep.end()) {
+                  const auto fine = run(d, side / 2);
+                  ASSERT_EQ(fine->Failure, "");
+                  const std::array<double, 4> valuesFine = valuesOf(*fine);
+                  for (size_t v = 0; v < 4; ++v) {
+                    if (!isStep[v]) continue;
+                    EXPECT_LE(std::fabs(values[v] - valuesFine[v]), std::fabs(last[v] - valuesFine[v]))
+                        << "plate " << v / 2 + 1 << (v % 2 == 0 ? ", largest" : ", mean") << ": at " << lastD * 1e3
+                        << " mm " << last[v] << ", here " << values[v] << ", finer mesh " << valuesFine[v];
+                  }
+                }
+                last = values, lastOwners = owners, lastD = d;
+              }
+            }();
+          }
+}
+
+// A plate divided by walls (the mesh follows them): the wall of 100 kN/m across R(15, 11, 45, 29) at y = 20 and
+// one of 50 kN/m W (m) above it, both along the plate's long sides.
+TSnapModel dividedByTwoWalls(double W) {
+  TSnapModel m = nearModel(TNear::WholePlate, 0);
+  m.Areas.clear();
+  m.IsWallsShapeMesh = true;
+  m.Walls = {{{15, 20}, {45, 20}, 100e3}, {{15, 20 + W}, {45, 20 + W}, 50e3}};
+  return m;
+}
+
+// The plate of dividedByTwoWalls, its walls 0 … 8 µm apart with the snap 1 µm and 10 µm (the overlay joins the
+// walls, or keeps them apart and drops the strip between them as a sliver), at the site and turned at the site
+// (0°, 17°, 45°, 90°) against the same drawn at the origin: its polygons' meshes join the same nodes (the same
+// node and element counts, each node of the dividing line once), and the settlements are the same to 1e-9.
+// Before, the merge joined points within 1e-12 of each coordinate: at the site, along Y, nodes up to 6 µm apart
+// on the two sides of the dropped strip became one, where at the origin they stay two (219 nodes against 236,
+// the largest settlement 53 % smaller).
+TEST(MeshTies, APlateOfSeveralPolygonsJoinsTheSameNodesAtTheSiteAsAtTheOrigin) {
+  for (const double angle : {0.0, 17.0, 45.0, 90.0})
+    for (const double snap : {1e-6, 1e-5})
+      for (const double w : {0.0, 2e-6, 4e-6, 8e-6}) {
+        SCOPED_TRACE(::testing::Message() << angle << "°, snap " << snap * 1e6 << " µm, walls " << w * 1e6
+                                          << " µm apart");
+        const TPlaneTransform origin{angle * Degree, 30, 20, 0, 0}, site{angle * Degree, 30, 20, 512345.678, 6012345.912};
+        TSnapModel m = dividedByTwoWalls(w);
+        m.Snap = snap;
+        TSnapRun atOrigin(m, ptFiniteElement, origin, 2, true), atSite(m, ptFiniteElement, site, 2, true);
+        ASSERT_EQ(atOrigin.Failure, "");
+        ASSERT_EQ(atSite.Failure, "");
+        for (const TPlaneTransform* frame : {&origin, &site}) {
+          // Each node of the dividing line y = 20 (16 pieces of 1.875 m) once; walls that the overlay joined make one
+          // line between them.
+          TSnapRun& run = frame == &origin ? atOrigin : atSite;
+          const auto mesh = run.Results->GetArea(0)->GetMesh();
+          double ax = 15, ay = 20, bx = 45, by = 20;
+          frame->Apply(ax, ay);
+          frame->Apply(bx, by);
+          int32_t onLine = 0;
+          for (int32_t i = 0; i < mesh->GetPointCount(); ++i)
+            onLine += common::SegmentDistance(mesh->GetPoint(i), common::TLPoint::Make(ax, ay),
+                                              common::TLPoint::Make(bx, by)) <= (w <= snap ? w : 0) + 1e-7;
+          EXPECT_EQ(onLine, 17) << (frame == &origin ? "at the origin" : "at the site");
+        }
+        const auto meshO = atOrigin.Results->GetArea(0)->GetMesh(), meshS = atSite.Results->GetArea(0)->GetMesh();
+        EXPECT_EQ(meshS->GetPointCount(), meshO->GetPointCount());
+        EXPECT_EQ(meshS->GetElemCount(), meshO->GetElemCount());
+        const auto o = atOrigin.Results->GetResultsManager()->GetPlateSummary(0);
+        const auto s = atSite.Results->GetResultsManager()->GetPlateSummary(0);
+        EXPECT_NEAR(s->GetSpMax() / o->GetSpMax(), 1, 1e-9);
+        EXPECT_NEAR(s->GetSpAvg() / o->GetSpAvg(), 1, 1e-9);
+      }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "Common.Geometry.Classes.Polygon.h"
+#include "Common.Geometry.Predicates.h"
 #include "ResultsTestUtils.h"
 #include "RuvoltCore.CalculatedData.PlateData.h"
 #include "RuvoltCore.Results.h"
@@ -807,7 +809,7 @@ TEST_F(MeshTest, RunSharedByTwoPolygonsIsCutAlikeInBoth) {
 }
 
 // Random polygon meshes whose points fall on a coarse lattice (so many are shared), some moved by less than
-// the equality tolerance.
+// the same-point tolerance.
 std::vector<TPolygonMesh> randomMeshes(std::mt19937& Random, int MeshCount, int PointsPerMesh, double Origin) {
   std::uniform_int_distribution<int> lattice(0, 150);
   std::uniform_real_distribution<double> unit(0, 1);
@@ -817,7 +819,7 @@ std::vector<TPolygonMesh> randomMeshes(std::mt19937& Random, int MeshCount, int 
     TPolygonMesh& mesh = result[size_t(m)];
     for (int i = 0; i < PointsPerMesh; ++i) {
       double x = Origin + lattice(Random) * 0.1, y = Origin + lattice(Random) * 0.1;
-      if (unit(Random) < 0.2) x += (unit(Random) - 0.5) * 1e-12 * std::max(1.0, Origin);
+      if (unit(Random) < 0.2) x += (unit(Random) - 0.5) * SamePointTolerance(Origin + 15);
       mesh.Points.push_back(TLPoint::Make(x, y));
       mesh.SurfaceCoefs.push_back(std::round(unit(Random) * 4) / 4);
     }
@@ -857,6 +859,33 @@ TEST(MeshMerge, GridMergeEqualsThePlainScan) {
     const std::vector<TPolygonMesh> one = randomMeshes(random, 1, 100000, origin);
     expectSame(MergePolygonMeshes(one), MergePolygonMeshesPlain(one));
   }
+}
+
+// Two one-triangle meshes meeting at a corner, the second's corner Offset (m) from the first's along the
+// direction Angle, at the origin and at the site: they share the corner where the offset is rounding (a few units
+// of the last place), and keep two nodes where it is a distance (2 µm), whichever way the offset points. Before,
+// points were equal within 1e-12 of each coordinate apart: at the site, 6 µm along Y and 0.5 µm along X.
+TEST(MeshMerge, JoinsPointsByOneDistanceWhereverTheMeshStandsAndHoweverItIsTurned) {
+  for (const auto& [x0, y0] : {std::pair{0.0, 0.0}, {5.3, 7.1}, {512345.678, 6012345.912}})
+    for (const double angle : {0.0, 90.0, 17.0, 45.0})
+      for (const double offset : {0.0, 4 * DBL_EPSILON * std::fmax(std::fabs(x0), std::fabs(y0)), 2e-6}) {
+        SCOPED_TRACE(::testing::Message() << "at (" << x0 << ", " << y0 << "), " << angle << "°, offset " << offset);
+        const double a = angle * std::numbers::pi / 180;
+        std::vector<TPolygonMesh> meshes(2);
+        const auto triangle = [](TPolygonMesh& Mesh, const TLPoint& P, double Step) {
+          Mesh.Points = {P, TLPoint::Make(P.X + Step, P.Y), TLPoint::Make(P.X, P.Y + Step)};
+          Mesh.SurfaceCoefs = {0.25, 0.5, 0.5};
+          Mesh.Elems = {TMeshElem::Make(0, 1, 2)};
+        };
+        triangle(meshes[0], TLPoint::Make(x0, y0), 1);
+        triangle(meshes[1], TLPoint::Make(x0 + offset * std::cos(a), y0 + offset * std::sin(a)), -1);
+        const bool isShared = offset < 1e-6;
+        for (const TPolygonMesh& merged : {MergePolygonMeshes(meshes), MergePolygonMeshesPlain(meshes)}) {
+          ASSERT_EQ(merged.Points.size(), isShared ? 5u : 6u);
+          EXPECT_EQ(merged.SurfaceCoefs[0], isShared ? 0.5 : 0.25);
+          EXPECT_EQ(merged.Elems[1].Point1Index, isShared ? 0 : 3);
+        }
+      }
 }
 
 }  // namespace
