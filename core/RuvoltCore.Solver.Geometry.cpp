@@ -186,6 +186,80 @@ class TLineEndJoin {
   double FReach;
 };
 
+// The stretch of the segment A–B within Reach of the segment S1–S2, as places along A–B (0 at A, 1 at B); false
+// when A–B passes farther off. The distance from a point moving along A–B to S1–S2 is convex in its place, so the
+// stretch is one interval: its nearest place by a golden-section search, its ends by halving on either side.
+bool stretchWithin(const TLPoint& A, const TLPoint& B, const TLPoint& S1, const TLPoint& S2, double Reach, double& T0,
+                   double& T1) {
+  const auto distanceAt = [&](double T) {
+    return SegmentDistance(TLPoint::Make(A.X + T * (B.X - A.X), A.Y + T * (B.Y - A.Y)), S1, S2);
+  };
+  constexpr int32_t Steps = 64;
+  const double golden = (std::sqrt(5.0) - 1) / 2;
+  double lo = 0, hi = 1;
+  for (int32_t k = 0; k < Steps; ++k) {
+    const double m1 = hi - golden * (hi - lo), m2 = lo + golden * (hi - lo);
+    if (distanceAt(m1) <= distanceAt(m2))
+      hi = m2;
+    else
+      lo = m1;
+  }
+  double nearest = (lo + hi) / 2;
+  for (const double end : {0.0, 1.0})
+    if (distanceAt(end) < distanceAt(nearest)) nearest = end;
+  if (!(distanceAt(nearest) <= Reach)) return false;
+  // The last place within Reach going from Inside towards Outside.
+  const auto edgeOf = [&](double Inside, double Outside) {
+    if (distanceAt(Outside) <= Reach) return Outside;
+    for (int32_t k = 0; k < Steps; ++k) {
+      const double middle = (Inside + Outside) / 2;
+      (distanceAt(middle) <= Reach ? Inside : Outside) = middle;
+    }
+    return Inside;
+  };
+  T0 = edgeOf(nearest, 0);
+  T1 = edgeOf(nearest, 1);
+  return true;
+}
+
+// A dividing line runs along another line when a stretch of it within Reach of that line is longer than this
+// many times Reach (a crossing at less than 30° or a parallel run), or when it lies within Reach of it whole.
+constexpr double AlongReachShare = 4;
+
+// Which of the walls that may divide a finite-element plate's mesh (Optional) do: a wall running along a plate's
+// side (Sides) or along a dividing line kept before it, within Reach of it, would leave a strip between them
+// narrower than Reach that the mesher could only fill with slivers, or that the slivers' stage drops, splitting
+// the plate's mesh in two. Such a wall does not divide the mesh; its load is carried onto the elements by exact
+// clipping, as every wall's is where the mesh does not follow walls; so is a wall on a dividing line, which would
+// divide nothing more. A wall on a plate's side (sharing a stretch of it) divides as before: the overlay makes the
+// two one line. The other lines (Fixed) always divide.
+std::vector<bool> dividingWalls(const std::vector<std::pair<TLPoint, TLPoint>>& Optional,
+                                const std::vector<std::pair<TLPoint, TLPoint>>& Fixed,
+                                const std::vector<std::pair<TLPoint, TLPoint>>& Sides, double Reach) {
+  std::vector<bool> result(Optional.size(), true);
+  if (!(Reach > 0)) return result;
+  std::vector<std::pair<TLPoint, TLPoint>> kept = Sides;
+  kept.insert(kept.end(), Fixed.begin(), Fixed.end());
+  std::vector<TGridBox> boxes;
+  for (const auto& [a, b] : kept) boxes.push_back(TGridBox::OfSegment(a.X, a.Y, b.X, b.Y).Widened(Reach));
+  for (size_t i = 0; i < Optional.size(); ++i) {
+    const auto& [a, b] = Optional[i];
+    const double length = distanceOf(a, b);
+    const TGridBox box = TGridBox::OfSegment(a.X, a.Y, b.X, b.Y);
+    for (size_t j = 0; j < kept.size() && result[i]; ++j) {
+      const auto& [s1, s2] = kept[j];
+      if (!boxes[j].Meets(box) || (j < Sides.size() && IsWallAlongSide(a, b, s1, s2))) continue;
+      double t0 = 0, t1 = 0;
+      if (!stretchWithin(a, b, s1, s2, Reach, t0, t1)) continue;
+      result[i] = !((t0 <= 0 && t1 >= 1) || (t1 - t0) * length > AlongReachShare * Reach);
+    }
+    if (!result[i]) continue;
+    kept.push_back(Optional[i]);
+    boxes.push_back(box.Widened(Reach));
+  }
+  return result;
+}
+
 // A plate's outline with the feet of the piles inside it within Reach of a side: each foot farther than Reach
 // from the side's ends and from the foot before it becomes a vertex of the side. A pile the snap put on a side
 // is a vertex of it, and one left just inside must shape the mesh's outline the same way, so that the mesh does
@@ -998,17 +1072,39 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
   const IPtr<ILinearLoadList> linearLoads = SplitLinearLoads();
   const bool isLinearLoadsChangeMesh = FSettings->GetMesh()->GetIsLinearLoadsChangeMesh();
   const double crossEps = overlayEpsBetweenPlates(plates, FSettings->GetCalc()->GetCrossPolygonsEps());
-  IPtr<IKVLineList> lines = Make<TKVLineList>();
+  const double eps = FSettings->GetCalc()->GetCrossPolygonsEps();
+  const double reach = std::fmax(MeshFollowShare * elementSizeOf(FSettings, plates), eps);
+  // The lines that divide the areas, in the loads' order. The walls on finite-element plates divide the mesh
+  // where the mesh follows walls, unless they run within the reach of a plate's side or of another dividing line
+  // (dividingWalls).
+  using TSegment = std::pair<TLPoint, TLPoint>;
+  std::vector<std::pair<TSegment, bool>> candidates;  // each line, and whether it is such a wall
+  std::vector<TSegment> fixedLines, walls;
   for (const IPtr<ILinearLoad>& load : linearLoads->ToArray()) {
     const IPtr<IKVPoint> p1 = load->GetLoadNode1()->GetPoint(), p2 = load->GetLoadNode2()->GetPoint();
     const int32_t plateIndex =
         PlateIndexOfPoint((p1->GetX() + p2->GetX()) / 2, (p1->GetY() + p2->GetY()) / 2);
-    if (plateIndex >= 0) {
-      const TPlateType type = FPlateData->GetPlateType(plateIndex);
-      if (type == ptRigid || (!isLinearLoadsChangeMesh && type == ptFiniteElement)) continue;
-    }
-    lines->AddNew(p1->GetX(), p1->GetY(), p2->GetX(), p2->GetY());
+    const TPlateType type = plateIndex >= 0 ? FPlateData->GetPlateType(plateIndex) : ptFlexible;
+    const bool isFiniteElement = plateIndex >= 0 && type == ptFiniteElement;
+    if (plateIndex >= 0 && (type == ptRigid || (!isLinearLoadsChangeMesh && isFiniteElement))) continue;
+    const TSegment line{TLPoint::Make(p1->GetX(), p1->GetY()), TLPoint::Make(p2->GetX(), p2->GetY())};
+    candidates.emplace_back(line, isFiniteElement);
+    (isFiniteElement ? walls : fixedLines).push_back(line);
   }
+  std::vector<bool> isDividing(walls.size(), true);
+  if (!walls.empty()) {
+    std::vector<TSegment> sides;
+    for (int32_t i = 0; i < snap->PlateCount(); ++i)
+      for (int32_t g = 0; g < snap->PolygonCount(i); ++g) {
+        const std::vector<TLPoint> ring = snap->PlateRing(i, g);
+        for (size_t k = 0; k < ring.size(); ++k) sides.emplace_back(ring[k], ring[(k + 1) % ring.size()]);
+      }
+    isDividing = dividingWalls(walls, fixedLines, sides, reach);
+  }
+  IPtr<IKVLineList> lines = Make<TKVLineList>();
+  size_t wallAt = 0;
+  for (const auto& [line, isWall] : candidates)
+    if (!isWall || isDividing[wallAt++]) lines->AddNew(line.first.X, line.first.Y, line.second.X, line.second.Y);
   // The piles' centres by the same snap, before the outlines are taken: a pile put on a side is a vertex of it.
   // A pile that the snap joins to a dividing line's end stands on that end, which is a vertex of the mesh's
   // outline: the mesher would take that vertex for the pile's node in any case.
@@ -1036,8 +1132,6 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
                             : std::vector<TLPoint>{});
   std::vector<TLPoint> piles;
   for (const std::vector<TLPoint>& field : pilePlaces) piles.insert(piles.end(), field.begin(), field.end());
-  const double eps = FSettings->GetCalc()->GetCrossPolygonsEps();
-  const double reach = std::fmax(MeshFollowShare * elementSizeOf(FSettings, plates), eps);
   loadRings = meshOutlinesOf(loadRings, *snap, plates, piles, reach);
 
   // The plates' outlines with the points their sides gained: all of them for the ground's pieces, which follow

@@ -1346,6 +1346,28 @@ TSnapModel dividedPlate(TDivide Kind, double D) {
   return m;
 }
 
+// The largest and the mean settlement of the first plate of Run.
+std::array<double, 2> settlementsOf(TSnapRun& Run) {
+  const auto summary = Run.Results->GetResultsManager()->GetPlateSummary(0);
+  return std::array<double, 2>{summary->GetSpMax(), summary->GetSpAvg()};
+}
+
+// Settlements (settlementsOf) that move by more than 1 % from Last (at LastD, m; NaN: none) to Values move towards
+// the answer of a mesh twice as fine, which Fine calculates.
+void expectStepTowardsFiner(const std::array<double, 2>& Last, double LastD, const std::array<double, 2>& Values,
+                            const std::function<std::unique_ptr<TSnapRun>()>& Fine) {
+  if (!std::isfinite(Last[0]) ||
+      (std::fabs(Values[0] / Last[0] - 1) <= 0.01 && std::fabs(Values[1] / Last[1] - 1) <= 0.01))
+    return;
+  const auto fine = Fine();
+  ASSERT_EQ(fine->Failure, "");
+  const std::array<double, 2> valuesFine = settlementsOf(*fine);
+  for (size_t v = 0; v < 2; ++v)
+    EXPECT_LE(std::fabs(Values[v] - valuesFine[v]), std::fabs(Last[v] - valuesFine[v]))
+        << (v == 0 ? "largest" : "mean") << ": at " << LastD * 1e3 << " mm " << Last[v] << ", here " << Values[v]
+        << ", finer mesh " << valuesFine[v];
+}
+
 // Piles beside a line of Kind that divides a finite-element plate's mesh, from on it through the snap (0 … 20
 // snaps) and through the mesh's grading reach about them (0.99 … 5 × a twentieth of the line's piece), on both
 // sides of it, with the snap 0.5, 1 and 5 mm, at mesh sides 1 to 3 m, at the origin, at the site and turned 17°
@@ -1376,10 +1398,6 @@ void dividedPlateSweep(TDivide Kind, const std::function<bool(int32_t)>& IsRun) 
           m.Snap = snap;
           return std::make_unique<TSnapRun>(m, ptFiniteElement, frame.Transform, Side, true);
         };
-        const auto valuesOf = [](TSnapRun& Run) {
-          const auto summary = Run.Results->GetResultsManager()->GetPlateSummary(0);
-          return std::array<double, 2>{summary->GetSpMax(), summary->GetSpAvg()};
-        };
         // A series stops at its first refusal; the next one goes on.
         [&] {
           std::array<double, 2> last{NAN, NAN};
@@ -1389,18 +1407,9 @@ void dividedPlateSweep(TDivide Kind, const std::function<bool(int32_t)>& IsRun) 
             const auto r = run(d, side);
             ASSERT_EQ(r->Failure, "");
             expectCarried(*r, exactLoadOf(dividedPlate(Kind, d)), frame, 30);
-            const std::array<double, 2> values = valuesOf(*r);
+            const std::array<double, 2> values = settlementsOf(*r);
             ASSERT_GT(values[0], 0);
-            if (std::isfinite(last[0]) && (std::fabs(values[0] / last[0] - 1) > 0.01 ||
-                                           std::fabs(values[1] / last[1] - 1) > 0.01)) {
-              const auto fine = run(d, side / 2);
-              ASSERT_EQ(fine->Failure, "");
-              const std::array<double, 2> valuesFine = valuesOf(*fine);
-              for (size_t v = 0; v < 2; ++v)
-                EXPECT_LE(std::fabs(values[v] - valuesFine[v]), std::fabs(last[v] - valuesFine[v]))
-                    << (v == 0 ? "largest" : "mean") << ": at " << lastD * 1e3 << " mm " << last[v] << ", here "
-                    << values[v] << ", finer mesh " << valuesFine[v];
-            }
+            expectStepTowardsFiner(last, lastD, values, [&] { return run(d, side / 2); });
             last = values, lastD = d;
           }
         }();
@@ -2250,6 +2259,123 @@ TEST(MeshTies, APlateOfSeveralPolygonsJoinsTheSameNodesAtTheSiteAsAtTheOrigin) {
         EXPECT_NEAR(s->GetSpMax() / o->GetSpMax(), 1, 1e-9);
         EXPECT_NEAR(s->GetSpAvg() / o->GetSpAvg(), 1, 1e-9);
       }
+}
+
+// The mesh of area Area of Run in one piece: its elements cover the plate (Covered, m², to 1e-9 of it) and every
+// node is reached from every other through the elements' sides.
+void expectMeshInOnePiece(TSnapRun& Run, double Covered, int32_t Area = 0) {
+  const auto mesh = Run.Results->GetArea(Area)->GetMesh();
+  const int32_t count = mesh->GetPointCount();
+  std::vector<int32_t> parent(size_t(std::max(count, 0)));
+  for (int32_t i = 0; i < count; ++i) parent[size_t(i)] = i;
+  const std::function<int32_t(int32_t)> root = [&](int32_t I) {
+    return parent[size_t(I)] == I ? I : parent[size_t(I)] = root(parent[size_t(I)]);
+  };
+  double area = 0;
+  for (int32_t e = 0; e < mesh->GetElemCount(); ++e) {
+    const TMeshElem& elem = mesh->GetElemArray()[e];
+    const common::TLPoint a = mesh->GetPoint(elem.Point1Index), b = mesh->GetPoint(elem.Point2Index),
+                          c = mesh->GetPoint(elem.Point3Index);
+    area += std::fabs((b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y)) / 2;
+    parent[size_t(root(elem.Point2Index))] = root(elem.Point1Index);
+    parent[size_t(root(elem.Point3Index))] = root(elem.Point1Index);
+  }
+  std::set<int32_t> pieces;
+  for (int32_t i = 0; i < count; ++i) pieces.insert(root(i));
+  EXPECT_EQ(pieces.size(), 1u) << "the mesh's pieces, of " << count << " nodes";
+  EXPECT_NEAR(area / Covered, 1, 1e-9);
+}
+
+// The plate of dividedByTwoWalls (the mesh follows walls) with its second wall W (m) above the first (Kind
+// Walls), or the first wall alone W below the plate's top side (Kind Side); with piles, on the first wall, between
+// it and the second one or the side, and on the second one or the side.
+enum class TNearWall { Walls, Side };
+TSnapModel wallsAHairApart(TNearWall Kind, double W, bool IsPiles) {
+  TSnapModel m = dividedByTwoWalls(W);
+  if (Kind == TNearWall::Side) m.Walls = {{{15, 29 - W}, {45, 29 - W}, 100e3}};
+  const double y = Kind == TNearWall::Walls ? 20 : 29 - W;
+  if (IsPiles) m.Piles = {{22, y}, {30, y + W / 2}, {38, y + W}};
+  return m;
+}
+
+// Walls across a finite-element plate whose mesh follows walls (wallsAHairApart, with piles when IsPiles), a hair
+// to a few mesh reaches (a twentieth of the element size, at least the snap) apart or from the plate's side: 0,
+// 1e-7 … 20 snaps and 0.99, 1.01 and 2 reaches, the snap 1 µm, 10 µm, 0.5 mm, 1 mm and 5 mm, mesh sides 1 to 3 m, at
+// the origin, turned 17° and 45° at the site. Every run is valid, carries the load and both moments to 1e-8, its mesh
+// covers the plate in one piece, and between two near distances the largest and the mean settlement move by less
+// than 1 % or towards the answer of a mesh twice as fine. A wall within the reach of the side but beyond the snap
+// does not divide the mesh: the run settles as with the mesh not following walls, to 1e-9. IsRun(k) picks the
+// series.
+void wallsAHairApartSweep(bool IsPiles, const std::function<bool(int32_t)>& IsRun) {
+  const TFrame frames[] = {Frames[0], {"turned 17° at the site", {17 * Degree, 30, 20, 512345.678, 6012345.912}},
+                           Frames[4]};
+  int32_t series = 0;
+  for (const double snap : {1e-6, 1e-5, 0.0005, 0.001, 0.005})
+    for (const double side : {1.0, 2.0, 3.0})
+      for (const TFrame& frame : frames) {
+        if (!IsRun(series++)) continue;
+        const double reach = std::fmax(0.05 * side, snap);
+        std::vector<double> gaps;
+        for (const double f : {0.0, 1e-7, 0.5, 0.99, 1.01, 1.5, 2.0, 5.0, 20.0}) gaps.push_back(f * snap);
+        for (const double f : {0.99, 1.01, 2.0}) gaps.push_back(f * reach);
+        std::sort(gaps.begin(), gaps.end());
+        for (const TNearWall kind : {TNearWall::Walls, TNearWall::Side}) {
+          const std::string name = std::string(kind == TNearWall::Walls ? "two walls" : "a wall below the side") +
+                                   (IsPiles ? " with piles" : "") + ", snap " + std::to_string(snap * 1e3) +
+                                   " mm, mesh side " + std::to_string(side) + " m, " + frame.Name;
+          const auto run = [&](double W, double Side, bool IsWallsShapeMesh) {
+            TSnapModel m = wallsAHairApart(kind, W, IsPiles);
+            m.Snap = snap;
+            m.IsWallsShapeMesh = IsWallsShapeMesh;
+            return std::make_unique<TSnapRun>(m, ptFiniteElement, frame.Transform, Side, true);
+          };
+          [&] {
+            std::array<double, 2> last{NAN, NAN};
+            double lastW = NAN;
+            for (const double w : gaps) {
+              SCOPED_TRACE(name + ", " + std::to_string(w * 1e3) + " mm apart");
+              const auto r = run(w, side, true);
+              ASSERT_EQ(r->Failure, "");
+              // Within the snap of the side the snap puts the wall on it; walls are not snapped to each other.
+              const bool isOnSide = kind == TNearWall::Side && w <= snap;
+              expectCarried(*r, exactLoadOf(wallsAHairApart(kind, isOnSide ? 0 : w, IsPiles)), frame, 30);
+              expectMeshInOnePiece(*r, 540);
+              const std::array<double, 2> values = settlementsOf(*r);
+              ASSERT_GT(values[0], 0);
+              // Steps between two near distances only: the load itself moves between far ones.
+              if (w - lastW <= 0.05 * reach)
+                expectStepTowardsFiner(last, lastW, values, [&] { return run(w, side / 2, true); });
+              last = values, lastW = w;
+              if (kind != TNearWall::Side || isOnSide || w > 0.99 * reach) continue;
+              const auto off = run(w, side, false);
+              ASSERT_EQ(off->Failure, "");
+              const std::array<double, 2> valuesOff = settlementsOf(*off);
+              EXPECT_NEAR(values[0] / valuesOff[0], 1, 1e-9) << "largest, the mesh not following walls";
+              EXPECT_NEAR(values[1] / valuesOff[1], 1, 1e-9) << "mean, the mesh not following walls";
+            }
+          }();
+        }
+      }
+}
+
+// Walls a hair apart or from the side without piles (wallsAHairApartSweep). Four series by default (the snap 1 µm,
+// mesh sides 2 and 3 m, at the origin; 10 µm, 3 m, turned 45° at the site; 1 mm, 1 m, turned 17° at the site);
+// RV_FULL_SWEEP=1 runs all 45. Before, walls 1.01–20 µm apart with the snap 1 µm split the plate's mesh into two pieces (the strip
+// between them dropped as a sliver; at the site the merge joined the halves, at the origin not: the largest
+// settlement 53 % off), and walls a little beyond the snap apart were refused «Нагрузки плиты 1 перенесены на сетку
+// не полностью…» (the load counted more than once on the strip's slivers).
+TEST(WallsShapingTheMesh, WallsAHairApartOrFromASideCalculateCarryTheirLoadAndKeepTheMeshWhole) {
+  wallsAHairApartSweep(false, sweepSeries([](int32_t K) { return K == 3 || K == 6 || K == 17 || K == 28; }));
+}
+
+// The same with piles on the walls, between them and on the side, by hand (--gtest_also_run_disabled_tests, with
+// RV_FULL_SWEEP=1 for every series). The walls no longer crack the mesh nor count their load twice, but piles on a
+// wall that divides the mesh are still refused, with one wall as with two: with the snap 1 µm «TSLAUSolver.GaussSolve:
+// A[i][i] = 0», with 10 µm «Равновесие плиты 1 на сваях не выполнено…» (mesh side 1 m, at the origin), and piles a
+// hair (5e-10 m) off such a wall or in the middle of a strip of 1.01 reaches between two of them «Сетка плиты 1 вокруг
+// свай вырождена…» (the mesher's flat triangles at a pile by a dividing line).
+TEST(WallsShapingTheMesh, DISABLED_WallsAHairApartWithPilesCalculateCarryTheirLoadAndKeepTheMeshWhole) {
+  wallsAHairApartSweep(true, sweepSeries([](int32_t K) { return K % 11 == 0; }));
 }
 
 }  // namespace
