@@ -2378,6 +2378,34 @@ TEST(WallsShapingTheMesh, DISABLED_WallsAHairApartWithPilesCalculateCarryTheirLo
   wallsAHairApartSweep(true, sweepSeries([](int32_t K) { return K % 11 == 0; }));
 }
 
+
+// Which walls divide a finite-element plate's mesh (the mesh follows walls; mesh side 2 m, its reach 0.1 m): the
+// pieces of the plate of dividedByTwoWalls with its second wall parallel to the first 0.99 and 1.01 reaches above
+// it, crossing it at 10° and at 45° through the plate's middle, at the origin and turned 45° at the site. A wall
+// crossing another at a wide angle divides the mesh with it; one running along it within the reach does not.
+TEST(WallsShapingTheMesh, AWallDividesTheMeshUnlessItRunsAlongAnotherWithinTheReach) {
+  const double slope10 = std::tan(10 * Degree);
+  struct TCase {
+    const char* Name;
+    TXY A, B;
+    int32_t Pieces;
+  };
+  const TCase cases[] = {{"parallel, 0.99 reaches above", {15, 20.099}, {45, 20.099}, 2},
+                         {"parallel, 1.01 reaches above", {15, 20.101}, {45, 20.101}, 3},
+                         {"crossing at 10°", {15, 20 - 15 * slope10}, {45, 20 + 15 * slope10}, 2},
+                         {"crossing at 45°", {21, 11}, {39, 29}, 4}};
+  for (const TFrame& frame : {Frames[0], Frames[4]})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + ", " + frame.Name);
+      TSnapModel m = dividedByTwoWalls(0);
+      m.Walls[1].A = c.A, m.Walls[1].B = c.B;
+      TSnapRun run(m, ptFiniteElement, frame.Transform, 2);
+      ASSERT_EQ(run.Failure, "");
+      EXPECT_EQ(run.Results->GetArea(0)->GetGeometry()->GetPolygonCount(), c.Pieces);
+      expectCarried(run, exactLoadOf(m), frame, 30);
+    }
+}
+
 }  // namespace
 }  // namespace core::test
 
