@@ -2360,20 +2360,22 @@ void wallsAHairApartSweep(bool IsPiles, const std::function<bool(int32_t)>& IsRu
 
 // Walls a hair apart or from the side without piles (wallsAHairApartSweep). Four series by default (the snap 1 µm,
 // mesh sides 2 and 3 m, at the origin; 10 µm, 3 m, turned 45° at the site; 1 mm, 1 m, turned 17° at the site);
-// RV_FULL_SWEEP=1 runs all 45. Before, walls 1.01–20 µm apart with the snap 1 µm split the plate's mesh into two pieces (the strip
-// between them dropped as a sliver; at the site the merge joined the halves, at the origin not: the largest
-// settlement 53 % off), and walls a little beyond the snap apart were refused «Нагрузки плиты 1 перенесены на сетку
-// не полностью…» (the load counted more than once on the strip's slivers).
+// RV_FULL_SWEEP=1 runs all 45. Before, with the snap 1 µm at the origin two walls 1.01–5 µm apart, or a wall that
+// far below the side, split the plate's mesh into two pieces (236 nodes with mesh side 2 m: the strip between them
+// dropped as a sliver), and walls 20 µm apart there, 10.1 µm apart with the snap 10 µm turned 45° at the site and
+// 1.01 mm apart with the snap 1 mm turned 17° at the site were refused «TSLAUSolver.GaussSolve: A[i][i] = 0».
 TEST(WallsShapingTheMesh, WallsAHairApartOrFromASideCalculateCarryTheirLoadAndKeepTheMeshWhole) {
   wallsAHairApartSweep(false, sweepSeries([](int32_t K) { return K == 3 || K == 6 || K == 17 || K == 28; }));
 }
 
 // The same with piles on the walls, between them and on the side, by hand (--gtest_also_run_disabled_tests, with
-// RV_FULL_SWEEP=1 for every series). The walls no longer crack the mesh nor count their load twice, but piles on a
-// wall that divides the mesh are still refused, with one wall as with two: with the snap 1 µm «TSLAUSolver.GaussSolve:
-// A[i][i] = 0», with 10 µm «Равновесие плиты 1 на сваях не выполнено…» (mesh side 1 m, at the origin), and piles a
-// hair (5e-10 m) off such a wall or in the middle of a strip of 1.01 reaches between two of them «Сетка плиты 1 вокруг
-// свай вырождена…» (the mesher's flat triangles at a pile by a dividing line).
+// RV_FULL_SWEEP=1 for every series). The walls no longer crack the mesh nor upset its load vector (before, walls 5.05
+// mm apart with the snap 5 mm, mesh side 3 m, turned 45° at the site: «Нагрузки плиты 1 перенесены на сетку не
+// полностью: сетка несёт 21700 кН из 21700 кН»), but piles on a wall that divides the mesh are still refused, with
+// one wall as with two, at mesh side 1 m at the origin: with the snap 1 µm «TSLAUSolver.GaussSolve: A[i][i] = 0»,
+// with 10 µm «Равновесие плиты 1 на сваях не выполнено…»; and piles a hair (5e-10 m) off such a wall (snap 5 mm),
+// or in a strip of 1.01 reaches between a wall and the side or another wall (snap 0.5 mm, mesh side 3 m, turned 17°
+// at the site), «Сетка плиты 1 вокруг свай вырождена…» (the mesher's flat triangles at a pile by a dividing line).
 TEST(WallsShapingTheMesh, DISABLED_WallsAHairApartWithPilesCalculateCarryTheirLoadAndKeepTheMeshWhole) {
   wallsAHairApartSweep(true, sweepSeries([](int32_t K) { return K % 11 == 0; }));
 }
