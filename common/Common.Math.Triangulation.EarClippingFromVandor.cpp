@@ -29,6 +29,15 @@ constexpr double kNearEdge = 0.1;
 // graded down to it (farther off, the vertex's triangles are sound as they are).
 constexpr double kGradingReach = 0.05;
 
+// The radius out to which the grading's rings and its points along a piece of Length go about a vertex Distance
+// from it: half the piece for a vertex on it, shrinking in proportion to nothing at the grading's reach. As the
+// vertex moves away the rings (at 2, 4, 8 ... times its distance) leave one by one from the outermost, the last
+// with the foot at a twenty-fourth of the piece, so that the mesh and the settlement move in small steps and do
+// not lose every grading node at once at the reach.
+double gradingRadius(double Distance, double Length) {
+  return Length / 2 * (1 - Distance / (kGradingReach * Length));
+}
+
 // The contour of one calculation, indexed or scanning as its triangulator says.
 class TCalcContour final : public TMyContourWithSpecialVertices {
  public:
@@ -150,7 +159,8 @@ std::vector<TPoint2D> SideGradingNodes(const std::vector<TPoint2D>& Ring, const 
         const double along = std::clamp((vertex - a) * u, 0.0, length);
         const double distance = (vertex - (a + u * along)).Length();
         const double start = 2 * std::fmax(distance, snap);
-        if (!(distance < kGradingReach * length) || !(start > 0) || !(start < length / 2)) continue;
+        const double limit = gradingRadius(distance, length);
+        if (!(distance < kGradingReach * length) || !(start > 0) || !(start < limit)) continue;
         const auto put = [&](double At, double Margin) {
           if (!(At >= Margin && At <= length - Margin)) return;
           const TPoint2D p = a + u * At;
@@ -158,7 +168,7 @@ std::vector<TPoint2D> SideGradingNodes(const std::vector<TPoint2D>& Ring, const 
         };
         if (distance >= start / 8) put(along, start / 4);
         double r = start;
-        for (int32_t k = 0; k < maxRings && r < length / 2; ++k, r *= 2) {
+        for (int32_t k = 0; k < maxRings && r < limit; ++k, r *= 2) {
           if (!(r >= 1.999 * distance)) continue;
           put(along - r, r / 4);
           put(along + r, r / 4);
@@ -209,7 +219,8 @@ std::vector<TPoint2D> SideGradingNodes(const std::vector<TPoint2D>& Ring, const 
     const auto nearest = std::min_element(near.begin(), near.end(), [](const TNear& A, const TNear& B) {
       return A.Distance < B.Distance;
     });
-    const double start = 2 * std::fmax(nearest->Distance, snap), limit = nearest->Length / 2;
+    const double start = 2 * std::fmax(nearest->Distance, snap);
+    const double limit = gradingRadius(nearest->Distance, nearest->Length);
     if (!(start > 0) || !(start < limit)) continue;
     // Along each near piece: the foot (unless the vertex stands on it) and the points at the radii.
     for (const TNear& piece : near) {
@@ -225,7 +236,7 @@ std::vector<TPoint2D> SideGradingNodes(const std::vector<TPoint2D>& Ring, const 
       };
       if (piece.Distance >= start / 8) put(along, start / 4);
       double r = start;
-      for (int32_t k = 0; k < maxRings && r < piece.Length / 2; ++k, r *= 2) {
+      for (int32_t k = 0; k < maxRings && r < gradingRadius(piece.Distance, piece.Length); ++k, r *= 2) {
         // No closer than twice the vertex's distance from the piece's nearest point (an end of it, or a foot
         // farther than the nearest): there the rings do not reach.
         if (!(r >= 1.999 * piece.Distance)) continue;

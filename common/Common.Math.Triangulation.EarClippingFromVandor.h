@@ -63,7 +63,9 @@ class TTriangulatorEarClippingFromVandor : public TTriangulatorWithSpecialVertic
   // when they stand near it: a piece of the outline nearer to such a vertex than a twentieth of its length gets
   // nodes at the vertex's foot and at 2, 4, 8 ... times the larger of its distance and the snap on both sides of
   // the foot, and rings of nodes at those radii go round the vertex, so that no triangle at the vertex is a
-  // sliver between it and the piece's two ends. IsOwnOutline tells whether a point of the outline is this
+  // sliver between it and the piece's two ends. The radii go out to half the piece for a vertex on it, less in
+  // proportion to the vertex's distance, to nothing at a twentieth: the nodes leave a ring at a time as the vertex
+  // moves away. IsOwnOutline tells whether a point of the outline is this
   // polygon's own (nil: everywhere); a piece shared with a neighbouring polygon gets its nodes by a rule of the
   // piece and the vertices near it alone (SideGradingNodes), from this polygon's graded vertices and the
   // neighbours' (Neighbours: the graded vertices of the polygons beside this one, which stand outside it), so

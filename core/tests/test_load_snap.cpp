@@ -2408,6 +2408,88 @@ TEST(WallsShapingTheMesh, AWallDividesTheMeshUnlessItRunsAlongAnotherWithinTheRe
     }
 }
 
+// Piles moving away from a line of a finite-element plate's mesh through the reach within which the mesh is graded
+// down to them (a twentieth of the line's piece: the line of Length m cut into pieces shorter than the mesh side),
+// at 0.5 … 5 × the reach, closely where the grading's rings leave, at mesh sides 1 to 3 m, at the origin, at the site
+// and turned 17° and 45° (and 45° at the site): every run is valid and carries its load, and the largest and the
+// mean settlement move by less than 1 % from one distance to the next, or, where the mesh itself moves more, towards
+// the answer of a mesh twice as fine. IsRun(k) picks the series; each prints its worst step.
+void gradingReachSweep(const std::string& Name, const std::function<TSnapModel(double)>& ModelOf, double Length,
+                       const std::function<bool(int32_t)>& IsRun) {
+  const TFrame frames[] = {Frames[0], Frames[1], Frames[2], Frames[3], Frames[4]};
+  int32_t series = 0;
+  for (const double side : {1.0, 1.5, 2.0, 3.0})
+    for (const TFrame& frame : frames) {
+      const int32_t k = series++;
+      if (!IsRun(k)) continue;
+      const std::string name = Name + ", mesh side " + std::to_string(side) + " m, " + frame.Name;
+      const double reach = 0.05 * Length / (std::trunc(Length / side) + 1);
+      const auto run = [&](double D, double Side) {
+        return std::make_unique<TSnapRun>(ModelOf(D), ptFiniteElement, frame.Transform, Side, true);
+      };
+      const auto valuesOf = [](TSnapRun& Run) {
+        const auto summary = Run.Results->GetResultsManager()->GetPlateSummary(0);
+        return std::array<double, 2>{summary->GetSpMax(), summary->GetSpAvg()};
+      };
+      double worst = 0;
+      // A series stops at its first refusal; the next one goes on.
+      [&] {
+        std::array<double, 2> last{NAN, NAN};
+        double lastD = NAN;
+        for (const double f : {0.5, 0.6, 0.7, 0.75, 0.8, 0.85, 0.9, 0.95, 0.99, 1.01, 1.05, 1.25, 1.5, 2.0, 5.0}) {
+          const double d = f * reach;
+          SCOPED_TRACE(name + ", " + std::to_string(f) + " × the reach");
+          const auto r = run(d, side);
+          ASSERT_EQ(r->Failure, "");
+          expectCarried(*r, exactLoadOf(ModelOf(d)), frame, 30);
+          const std::array<double, 2> values = valuesOf(*r);
+          ASSERT_GT(values[0], 0);
+          if (std::isfinite(last[0])) {
+            const double step = std::fmax(std::fabs(values[0] / last[0] - 1), std::fabs(values[1] / last[1] - 1));
+            worst = std::fmax(worst, step);
+            if (step > 0.01) {
+              const auto fine = run(d, side / 2);
+              ASSERT_EQ(fine->Failure, "");
+              const std::array<double, 2> valuesFine = valuesOf(*fine);
+              for (size_t v = 0; v < 2; ++v)
+                EXPECT_LE(std::fabs(values[v] - valuesFine[v]), std::fabs(last[v] - valuesFine[v]))
+                    << (v == 0 ? "largest" : "mean") << ": at " << lastD / reach << " × the reach " << last[v]
+                    << ", here " << values[v] << ", finer mesh " << valuesFine[v];
+            }
+          }
+          last = values, lastD = d;
+        }
+      }();
+      printf("SERIES %s: worst step %.3f %%\n", name.c_str(), worst * 100);
+      fflush(stdout);
+    }
+}
+
+// Piles beside a wall that ends inside a finite-element plate (dividedPlate's WallEnd: the mesh follows the wall)
+// leaving the grading's reach of the wall's pieces. Two series by default (mesh sides 2 m at the origin and 3 m
+// turned 45° at the site); RV_FULL_SWEEP=1 runs all 20. Before, the grading lost all its nodes at once at the
+// reach: with the mesh side 3 m the largest settlement fell by 1.87 % from 1.05 to 1.25 × the reach (0.00780 m to
+// 0.00765 m, away from the 0.0079 m of a mesh twice as fine), with 2 m by 1.03 %; now its rings leave one by one
+// between 0.38 and 0.83 × the reach, and no step passes 0.8 %.
+TEST(PilesNearPlateSides, PilesBesideAWallEndingInsideThePlateLeaveTheGradingStepByStep) {
+  gradingReachSweep("piles beside a wall ending inside the plate",
+                    [](double D) { return dividedPlate(TDivide::WallEnd, D); }, 10,
+                    sweepSeries([](int32_t K) { return K == 10 || K == 19; }));
+}
+
+// The same for piles inside a plate's sides (nearModel's PileSides) and beside a wall across the plate
+// (dividedPlate's Wall), by hand (--gtest_also_run_disabled_tests, RV_FULL_SWEEP=1 for every series). The steps
+// beside the wall stay below 0.06 % and inside the plate's sides below 0.2 % at mesh sides 1 to 2 m, but with the
+// mesh side 3 m the settlement still steps by 1.7 % (0.9 % for the pile by the left side, 1.0 % for the one by
+// the bottom side, away from a mesh twice as fine) at 0.15 m from the sides: not the grading but the pile's foot,
+// which withPileFeet makes a vertex of the plate's side within 0.05 × the element size, so that the side is cut
+// into other pieces (2.25 m against 2.57 m) when the foot stops being one.
+TEST(PilesNearPlateSides, DISABLED_PilesInsideAPlatesSideOrBesideAWallLeaveTheGradingStepByStep) {
+  gradingReachSweep("piles beside the plate's sides", [](double D) { return nearModel(TNear::PileSides, D); }, 18,
+                    sweepSeries([](int32_t K) { return K % 5 == 0; }));
+  gradingReachSweep("piles beside a wall across the plate", [](double D) { return dividedPlate(TDivide::Wall, D); },
+                    18, sweepSeries([](int32_t K) { return K % 5 == 0; }));
+}
+
 }  // namespace
 }  // namespace core::test
-
