@@ -328,7 +328,8 @@ bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
     const TGridBox box{std::min({a.X, b.X, cc.X}), std::min({a.Y, b.Y, cc.Y}), std::max({a.X, b.X, cc.X}),
                        std::max({a.Y, b.Y, cc.Y})};
     // Widened by twice the rounding within which the point-in-polygon rule puts a special vertex on a side.
-    const double magnitude = std::max({std::fabs(box.XMin), std::fabs(box.XMax), std::fabs(box.YMin), std::fabs(box.YMax)});
+    const double magnitude = std::max(
+        {std::fabs(box.XMin), std::fabs(box.XMax), std::fabs(box.YMin), std::fabs(box.YMax), FGeoScale});
     return box.Widened(2 * GeoTolerance(box.XMax - box.XMin + box.YMax - box.YMin, magnitude));
   };
   const auto makeGrid = [&] {
@@ -384,7 +385,7 @@ bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
       const double whole = doubleArea(a, b, cc);
       if (!(whole > 0)) continue;
       for (size_t m = 0; m < 3; ++m) ring[m] = TLPoint::Make(MeshCoordsXY[size_t(c[m])].X, MeshCoordsXY[size_t(c[m])].Y);
-      const TPointPlace place = PlaceOfPoint(ring, point);
+      const TPointPlace place = PlaceOfPoint(ring, point, FGeoScale);
       if (place == ppOutside || (place == ppBoundary && onSide >= 0)) continue;
       const std::array<double, 3> lt{doubleArea(vertex, b, cc) / whole, doubleArea(a, vertex, cc) / whole,
                                      doubleArea(a, b, vertex) / whole};
@@ -451,9 +452,11 @@ bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
     // its triangle. (h, l): that side, m: the opposite corner; (h, l, m) turns like (a, b, c).
     const int32_t side = int32_t(std::min_element(l.begin(), l.end()) - l.begin());
     const int32_t h = corners[size_t((side + 1) % 3)], lo = corners[size_t((side + 2) % 3)];
-    // On the side by the rule that put it on the triangle's boundary, at the scale of the whole triangle.
+    // On the side by the rule that put it on the triangle's boundary, at the scale of the whole triangle and of
+    // the drawing.
     const auto plain = [&](int32_t Node) { return TLPoint::Make(MeshCoordsXY[size_t(Node)].X, MeshCoordsXY[size_t(Node)].Y); };
-    const bool isOnSide = IsPointOnSegment(point, plain(h), plain(lo), GeoScaleOf({plain(a), plain(b), plain(c)}));
+    const bool isOnSide = IsPointOnSegment(point, plain(h), plain(lo),
+                                           std::fmax(FGeoScale, GeoScaleOf({plain(a), plain(b), plain(c)})));
     bool isAtSide = isOnSide;
     if (!isOnSide && l[size_t(side)] <= kNearEdge) {
       // The fan over the ring h, o, l, m needs the new node to see o: off the side, the quadrangle may not be
@@ -511,6 +514,7 @@ bool TTriangulatorEarClippingFromVandor::CalcWith(bool IsGraded) {
   TCalcContour contour(IsPlainSearch());
   contour.SetStop(FStop);
   contour.SetTieSnap(FTieSnap);
+  contour.SetGeoScale(FGeoScale);
   if (n > 0) {
     // The contour is given counter-clockwise: the turn at the leftmost vertex tells the ring's direction.
     int32_t i0 = 0;

@@ -2,6 +2,7 @@
 // large as its sides near the boundary, growing smoothly inwards; given special vertices become mesh nodes.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,9 +32,14 @@ class TMyContourWithSpecialVertices : public TMyContour {
   // The smoothing pass that leaves the nodes of special vertices where they are.
   void Optimization() override;
   const std::vector<int32_t>& SpecialVertexIDs() const { return FSpecialVertexIDs; }
+  // The magnitude of the drawing's own coordinates (0: those the contour is given in). A contour meshed
+  // relative to a point of the drawing keeps the rounding that the drawing's coordinates carried: a vertex
+  // put on a line at the site is off it by that much here too, and lies on a side or in a triangle within it.
+  void SetGeoScale(double Scale) { FGeoScale = std::isfinite(Scale) ? std::fabs(Scale) : 0; }
 
  private:
   std::vector<int32_t> FSpecialVertexIDs;
+  double FGeoScale = 0;
   std::vector<bool> FIsNodeIgnoreds;
   int32_t FFailedVertex = -1;
 };
@@ -58,6 +64,12 @@ class TTriangulatorEarClippingFromVandor : public TTriangulatorWithSpecialVertic
   void SetTieSnap(double Snap) {
     if (Snap != FTieSnap) MarkStale();
     FTieSnap = Snap;
+  }
+  // The magnitude of the drawing's coordinates for the next calculations, where the points are given relative
+  // to a point of the drawing (TMyContourWithSpecialVertices::SetGeoScale); 0: the points' own.
+  void SetGeoScale(double Scale) {
+    if (Scale != FGeoScale) MarkStale();
+    FGeoScale = Scale;
   }
   // The special vertices (by their place in SpecialVertices, True) whose mesh is graded down to the outline
   // when they stand near it: a piece of the outline nearer to such a vertex than a twentieth of its length gets
@@ -99,6 +111,7 @@ class TTriangulatorEarClippingFromVandor : public TTriangulatorWithSpecialVertic
   int32_t FFailedVertex = -1;
   const TStopQuery* FStop = nullptr;
   double FTieSnap = 0;
+  double FGeoScale = 0;
   std::vector<bool> FGradedVertices;
   size_t FGradingNodeCount = 0;
   std::function<bool(const TPoint2D&)> FIsOwnOutline;

@@ -143,7 +143,7 @@ double elementSizeOf(const IPtr<ISettings>& Settings, const IPtr<IPlateList>& Pl
 
 double distanceOf(const TLPoint& A, const TLPoint& B) { return std::hypot(B.X - A.X, B.Y - A.Y); }
 
-// The reach within which a pile joins a dividing line's end: the snap, and at least what the mesher counts as one
+// The reach within which a pile joins a dividing line or its end: the snap, and at least what the mesher counts as one
 // place with a node among triangles as large as the plates (it takes a contour vertex that near for the pile's
 // node, so the pile must stand on it).
 double pileJoinReach(const TModelSnap& Snap, double Eps) {
@@ -159,16 +159,31 @@ double pileJoinReach(const TModelSnap& Snap, double Eps) {
   return std::fmax(std::isfinite(Eps) && Eps > 0 ? Eps : 0, GeoRelTolerance * extent);
 }
 
-// The dividing lines' ends that piles join: a pile within Reach of an end (IsSamePointWithin) stands on the
-// nearest such end.
-class TLineEndJoin {
+// The dividing lines that piles join: a pile within Reach of a line's end (IsSamePointWithin) stands on the
+// nearest such end; else a pile within Reach of a line stands on its nearest point of the nearest such line. The
+// line is a line of the mesh on both of its sides: a pile left beside it within the snap would make slivers
+// between its node and the line's nodes, and one drawn on it a rounding off would be on the line for one
+// polygon's mesh and off it for the other's.
+class TLineJoin {
  public:
-  TLineEndJoin(std::vector<TLPoint> Ends, double Reach) : FEnds(std::move(Ends)), FReach(Reach) {
+  struct TSegment {
+    TLPoint A, B;
+  };
+
+  TLineJoin(const std::vector<TSegment>& Lines, double Reach) : FReach(Reach) {
+    for (const TSegment& line : Lines) {
+      if (!isFinite(line.A) || !isFinite(line.B)) continue;
+      FEnds.push_back(line.A), FEnds.push_back(line.B);
+      if (IsSamePoint(line.A, line.B)) continue;
+      FLines.push_back(line);
+      FBoxes.push_back(TGridBox::OfSegment(line.A.X, line.A.Y, line.B.X, line.B.Y));
+    }
     std::sort(FEnds.begin(), FEnds.end(), [](const TLPoint& A, const TLPoint& B) { return A.X < B.X; });
+    FGrid.Build(FBoxes);
   }
 
-  TLPoint Of(const TLPoint& P) const {
-    if (FEnds.empty() || !std::isfinite(P.X) || !std::isfinite(P.Y)) return P;
+  TLPoint Of(const TLPoint& P) {
+    if (FEnds.empty() || !isFinite(P)) return P;
     // Every end within the reach lies within the reach (or the rounding at the site) in X.
     const double band = FReach + SamePointTolerance(std::fmax(std::fabs(P.X), std::fabs(P.Y)));
     const auto byX = [](const TLPoint& A, double X) { return A.X < X; };
@@ -178,11 +193,26 @@ class TLineEndJoin {
     for (; it != FEnds.end() && it->X <= P.X + band; ++it)
       if (IsSamePointWithin(P, *it, FReach) && distanceOf(P, *it) < bestDistance)
         best = &*it, bestDistance = distanceOf(P, *it);
-    return best ? *best : P;
+    if (best) return *best;
+    FGrid.Query(TGridBox::OfPoint(P.X, P.Y).Widened(band), FFound);
+    TLPoint result = P;
+    for (const int32_t k : FFound) {
+      const TSegment& line = FLines[size_t(k)];
+      const double distance = SegmentDistance(P, line.A, line.B);
+      if (distance <= FReach && distance < bestDistance)
+        result = NearestPointOnSegment(P, line.A, line.B), bestDistance = distance;
+    }
+    return result;
   }
 
  private:
+  static bool isFinite(const TLPoint& P) { return std::isfinite(P.X) && std::isfinite(P.Y); }
+
   std::vector<TLPoint> FEnds;
+  std::vector<TSegment> FLines;
+  std::vector<TGridBox> FBoxes;
+  TGridIndex FGrid;
+  std::vector<int32_t> FFound;
   double FReach;
 };
 
@@ -1107,14 +1137,15 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
     if (!isWall || isDividing[wallAt++]) lines->AddNew(line.first.X, line.first.Y, line.second.X, line.second.Y);
   // The piles' centres by the same snap, before the outlines are taken: a pile put on a side is a vertex of it.
   // A pile that the snap joins to a dividing line's end stands on that end, which is a vertex of the mesh's
-  // outline: the mesher would take that vertex for the pile's node in any case.
+  // outline: the mesher would take that vertex for the pile's node in any case; one that the snap joins to the
+  // line elsewhere stands on the line (TLineJoin).
   const TJetCalcMethod jetMethod = FSettings->GetModel()->GetJetCalcMethod();
   const bool isPileNodes = jetMethod == jcmRigidStanding || jetMethod == jcmPile;
-  std::vector<TLPoint> lineEnds;
+  std::vector<TLineJoin::TSegment> lineSegments;
   for (const IPtr<IKVLine>& line : lines->ToArray())
-    for (const IPtr<IKVPoint>& end : {line->GetPoint1(), line->GetPoint2()})
-      lineEnds.push_back(TLPoint::Make(end->GetX(), end->GetY()));
-  const TLineEndJoin join(lineEnds, pileJoinReach(*snap, FSettings->GetCalc()->GetCrossPolygonsEps()));
+    lineSegments.push_back({TLPoint::Make(line->GetPoint1()->GetX(), line->GetPoint1()->GetY()),
+                            TLPoint::Make(line->GetPoint2()->GetX(), line->GetPoint2()->GetY())});
+  TLineJoin join(lineSegments, pileJoinReach(*snap, FSettings->GetCalc()->GetCrossPolygonsEps()));
   std::vector<std::vector<TLPoint>> pilePlaces;
   for (const IPtr<IJetField>& field : FModel->GetJetFields()->ToArray()) {
     pilePlaces.emplace_back();

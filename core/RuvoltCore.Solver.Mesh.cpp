@@ -857,6 +857,9 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
     FTriangulatorEarClipping->SetStop(FStop);
     // Corners whose angles are equal within the snap are taken in the contour's order.
     FTriangulatorEarClipping->SetTieSnap(meshSnap);
+    // The points are meshed relative to the calculation's origin but carry the rounding of the drawing's
+    // coordinates: a pile put on a dividing line at the site lies on its sides within that rounding.
+    FTriangulatorEarClipping->SetGeoScale(GeoScaleOf(RingOf(polygon)));
   }
   // An outline of many short sides is meshed through its coarser form, unless a pile would fall outside it or
   // the mesher fails on it.

@@ -1453,10 +1453,12 @@ TEST(PilesNearPlateSides, DISABLED_PilesBesideAWallEndingInsideThePlateCalculate
 // plate's mesh into two polygons, whose meshes may divide it at different nodes: one graded down to a pile beside
 // the wall and the other not, or both through a pile's node a rounding off the wall's line. Through the loads
 // stage, the wall's pieces on the plate's triangles carry its 1000 kN once and their first moment along the wall
-// about its middle is nil (to 1e-8), at the origin, turned 17° and 45° at the site; in each case some piece lies
-// along a side no other piece shares node for node. Before, such pieces were not halved and the pieces carried
-// 1.43 times the wall («Нагрузки плиты 1 перенесены на сетку не полностью…»); a node 5e-10 m off the line left
-// the short sides by it on one bank across the load while the long ones on the other bank lay along it.
+// about its middle is nil (to 1e-8), at the origin, turned 17° and 45° at the site, and no side of the mesh
+// carries more than a piece from each bank. Before, pieces along a side no other piece shared node for node were
+// not halved and the pieces carried 1.43 times the wall («Нагрузки плиты 1 перенесены на сетку не полностью…»); a
+// node 5e-10 m off the line left the short sides by it on one bank across the load while the long ones on the
+// other bank lay along it. Since a pile within the snap of the line stands on it and the mesher asks a node on a
+// side at the drawing's scale, these cases divide the line at the same nodes on both banks.
 TEST(PilesNearPlateSides, AWallAlongALineTheMeshDividesAtDifferentNodesOnEachSideIsCarriedOnce) {
   struct TCase {
     double Snap, Side, D;
@@ -1499,8 +1501,8 @@ TEST(PilesNearPlateSides, AWallAlongALineTheMeshDividesAtDifferentNodesOnEachSid
     }
     EXPECT_NEAR(force / 1e6, 1, 1e-8);
     EXPECT_NEAR(moment / 1e6, 0, 1e-8 * 10);
-    EXPECT_TRUE(std::any_of(sides.begin(), sides.end(), [](const auto& S) { return S.second == 1; }))
-        << "both sides of the wall are divided at the same nodes";
+    for (const auto& side : sides)
+      EXPECT_LE(side.second, 2) << "the side of nodes " << side.first.first << " and " << side.first.second;
   }
 }
 
@@ -2489,6 +2491,60 @@ TEST(PilesNearPlateSides, DISABLED_PilesInsideAPlatesSideOrBesideAWallLeaveTheGr
                     sweepSeries([](int32_t K) { return K % 5 == 0; }));
   gradingReachSweep("piles beside a wall across the plate", [](double D) { return dividedPlate(TDivide::Wall, D); },
                     18, sweepSeries([](int32_t K) { return K % 5 == 0; }));
+}
+
+// Piles beside a wall that divides a finite-element plate's mesh (across the plate and ending inside it), from on
+// the wall through a rounding off it (5e-11, 1e-9 m), micrometres off it and 0.5 … 5 × the snap, with the snap 0.5,
+// 1 and 5 mm, mesh sides 1 to 3 m, at the origin, turned 17° at the site and 45° at the site: every run is valid
+// and carries the load and both moments, and each pile's node stands on the wall's line within the snap and where
+// the pile is drawn beyond it. The default runs every frame and distance at one snap and mesh side; RV_FULL_SWEEP=1
+// runs every snap and mesh side. Before, piles 5e-10 m off the wall ending inside the plate (at
+// the origin and turned 17°, snap 5 mm, mesh side 2 m) and 2–20 µm off a wall (snap 0.5 mm, mesh side 2 m) were
+// refused «Сетка плиты 1 вокруг свай вырождена…»: the pile's node, off the line that divides the mesh, made a flat
+// triangle with two nodes of that line.
+TEST(PilesNearPlateSides, PilesWithinTheSnapOfAWallDividingTheMeshStandOnItsLine) {
+  const TFrame frames[] = {Frames[0], {"turned 17° at the site", {17 * Degree, 30, 20, 512345.678, 6012345.912}},
+                           Frames[4]};
+  const bool isFull = std::getenv("RV_FULL_SWEEP") != nullptr;
+  const double snaps[] = {0.0005, 0.001, 0.005}, sides[] = {1.0, 1.5, 2.0, 3.0};
+  for (const TDivide kind : {TDivide::Wall, TDivide::WallEnd})
+    for (const TFrame& frame : frames)
+      for (size_t s = 0; s < std::size(snaps); ++s)
+        for (size_t k = 0; k < std::size(sides); ++k) {
+          const double snap = snaps[s], side = sides[k];
+          // By default the mesh side 2 m, with the snap 0.5 mm across the plate and 5 mm ending inside it, where
+          // the refusals were.
+          if (!isFull && (side != 2.0 || s != (kind == TDivide::Wall ? 0 : 2))) continue;
+          // A series stops at its first refusal; the next one goes on.
+          [&] {
+            for (const double d : {0.0, 5e-11, 1e-9, 2e-6, 2e-5, 0.5 * snap, 0.99 * snap, 1.01 * snap, 1.5 * snap,
+                                   2 * snap, 5 * snap}) {
+              SCOPED_TRACE(std::string(kind == TDivide::Wall ? "across the plate" : "ending inside it") + ", " +
+                           frame.Name + ", snap " + std::to_string(snap * 1e3) + " mm, mesh side " +
+                           std::to_string(side) + " m, piles " + std::to_string(d * 1e3) + " mm from the wall");
+              TSnapModel m = dividedPlate(kind, d);
+              m.Snap = snap;
+              TSnapRun r(m, ptFiniteElement, frame.Transform, side, true);
+              ASSERT_EQ(r.Failure, "");
+              expectCarried(r, exactLoadOf(m), frame, 30);
+              // Each pile's node: its distance from the wall, by the wall's ends drawn in the frame.
+              TXY a = m.Walls[0].A, b = m.Walls[0].B;
+              frame.Transform.Apply(a.X, a.Y);
+              frame.Transform.Apply(b.X, b.Y);
+              const double length = std::hypot(b.X - a.X, b.Y - a.Y), ux = (b.X - a.X) / length,
+                           uy = (b.Y - a.Y) / length;
+              const auto mesh = r.Results->GetArea(0)->GetMesh();
+              ASSERT_EQ(mesh->GetSpecialVertexCount(), int32_t(m.Piles.size()));
+              for (int32_t p = 0; p < mesh->GetSpecialVertexCount(); ++p) {
+                const common::TLPoint node = mesh->GetPointArray()[mesh->GetSpecialVertexID(p)];
+                const double along = (node.X - a.X) * ux + (node.Y - a.Y) * uy;
+                const double across = std::fabs((node.X - a.X) * uy - (node.Y - a.Y) * ux);
+                const double beyond = std::fmax(0.0, std::fmax(-along, along - length));
+                EXPECT_NEAR(std::hypot(across, beyond), d <= snap ? 0 : d, 1e-8) << "pile " << p + 1;
+              }
+            }
+          }();
+        }
 }
 
 }  // namespace
