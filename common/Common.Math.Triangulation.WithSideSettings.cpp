@@ -1,5 +1,6 @@
 #include "Common.Math.Triangulation.WithSideSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -7,6 +8,16 @@
 #include "Unit_CommonExceptions.h"
 
 namespace common {
+
+namespace {
+
+// A point that does not end a side takes the place of a cut point no farther than this share of a part from it
+// (the parts about it keep 0.75 to 1.25 of their length); a farther one comes in between two cut points (and
+// parts of 0.25 to 0.75 of their length), so that no part is cut off short or stretched long, and a point at a
+// part's middle, as drawn symmetrically, is not moved onto one cut or the other by rounding.
+constexpr double kThroughShift = 0.25;
+
+}  // namespace
 
 void TTriangulatorWithSideSettings::SetInnerTriangulator(std::unique_ptr<TTriangulator> Value) {
   FInnerTriangulator = Value.get();
@@ -38,36 +49,89 @@ void TTriangulatorWithSideSettings::Calc() {
   for (size_t i = 0; i < n; ++i) ring[i] = TLPoint::Make(p[i].X, p[i].Y);
   const double scale = GeoScaleOf(ring);
   const double snap = FMultipleTolerance > 0 ? std::fmin(FMultipleTolerance, FSideSize / 8) : 0;
-  std::vector<int64_t> counts(n);
-  int64_t total = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const double length = (p[(i + 1) % n] - p[i]).Length();
-    if (!std::isfinite(length)) throw ECEInvalidValue("TTriangulatorWithSideSettings.Calc: SideLength");
-    const double quotient = length / FSideSize, multiple = std::round(quotient);
+  // The points that end a side: all of them, unless at least three remain when the through points are left out.
+  std::vector<bool> isEnd(n, true);
+  if (FThroughPoints.size() == n &&
+      std::count(FThroughPoints.begin(), FThroughPoints.end(), false) >= 3)
+    for (size_t i = 0; i < n; ++i) isEnd[i] = !FThroughPoints[i];
+  const auto partCount = [&](double Length) {
+    if (!std::isfinite(Length)) throw ECEInvalidValue("TTriangulatorWithSideSettings.Calc: SideLength");
+    const double quotient = Length / FSideSize, multiple = std::round(quotient);
     const bool isMultiple = std::isfinite(FSideSize) &&
-                            std::fabs(length - multiple * FSideSize) <= std::fmax(GeoTolerance(length, scale), snap);
+                            std::fabs(Length - multiple * FSideSize) <= std::fmax(GeoTolerance(Length, scale), snap);
     const double parts = isMultiple ? multiple : std::trunc(quotient);
     if (!(parts < double(MaxModifiedPointCount)))
       throw ECEInvalidValue("TTriangulatorWithSideSettings.Calc: PartCount");
-    counts[i] = int64_t(parts) + 1;
-    total += counts[i];
+    return int64_t(parts) + 1;
+  };
+  // Each run from a point that ends a side to the next one, with its part count.
+  struct TRun {
+    size_t First, Last;
+    int64_t Count;
+  };
+  std::vector<TRun> runs;
+  const size_t first = size_t(std::find(isEnd.begin(), isEnd.end(), true) - isEnd.begin());
+  int64_t total = 0;
+  for (size_t i = first; i < n;) {
+    size_t j = (i + 1) % n;
+    while (!isEnd[j]) j = (j + 1) % n;
+    const int64_t count = partCount((p[j] - p[i]).Length());
+    runs.push_back({i, j, count});
+    total += count + int64_t((j + n - i) % n) - 1;
     if (total > MaxModifiedPointCount) throw ECEInvalidValue("TTriangulatorWithSideSettings.Calc: PartCount");
+    i = j;
+    if (i == first) break;
   }
-  const auto modified = std::make_shared<std::vector<TPoint2D>>();
-  modified->reserve(size_t(total));
+  std::vector<TPoint2D> points;
+  points.reserve(size_t(total));
   std::vector<int32_t> initial(n);
-  // The cut points are reckoned from the side's lesser end (by X, then Y), so that a polygon beyond a shared
+  // The cut points are reckoned from the run's lesser end (by X, then Y), so that a polygon beyond a shared
   // side, running along it the other way, gets the very same points.
-  for (size_t i = 0; i < n; ++i) {
-    initial[i] = int32_t(modified->size());
-    const TPoint2D &start = p[i], &end = p[(i + 1) % n];
+  for (const TRun& run : runs) {
+    initial[run.First] = int32_t(points.size());
+    const TPoint2D &start = p[run.First], &end = p[run.Last];
     const bool isFromEnd = end.X < start.X || (end.X == start.X && end.Y < start.Y);
-    const double count = double(counts[i]);
-    modified->push_back(start);
-    for (int64_t k = 1; k < counts[i]; ++k)
-      modified->push_back(isFromEnd ? end + (start - end) * ((count - double(k)) / count)
-                                    : start + (end - start) * (double(k) / count));
+    const double count = double(run.Count);
+    const auto cutPoint = [&](int64_t K) {
+      return isFromEnd ? end + (start - end) * ((count - double(K)) / count) : start + (end - start) * (double(K) / count);
+    };
+    points.push_back(start);
+    if ((run.First + 1) % n == run.Last) {
+      for (int64_t k = 1; k < run.Count; ++k) points.push_back(cutPoint(k));
+      continue;
+    }
+    // A run through points that do not end a side: its cut points, each through point in place of the nearest
+    // one within kThroughShift of a part, or beside it, in their order along the run (by the place in parts from
+    // the start).
+    struct TNode {
+      double Place;
+      TPoint2D P;
+      size_t Input;  // the through point's index, or n for a cut point
+    };
+    std::vector<TNode> nodes;
+    for (int64_t k = 1; k < run.Count; ++k) nodes.push_back({double(k), cutPoint(k), n});
+    const TPoint2D along = end - start;
+    const double length2 = along * along;
+    for (size_t m = (run.First + 1) % n; m != run.Last; m = (m + 1) % n) {
+      const double place = length2 > 0 ? std::clamp(((p[m] - start) * along) / length2, 0.0, 1.0) * count : 0;
+      const double k = std::round(place);
+      TNode* cut = k >= 1 && k < count && std::fabs(place - k) <= kThroughShift ? &nodes[size_t(k) - 1] : nullptr;
+      if (cut && cut->Input == n)
+        *cut = {place, p[m], m};
+      else
+        nodes.push_back({place, p[m], m});
+    }
+    std::stable_sort(nodes.begin(), nodes.end(), [](const TNode& A, const TNode& B) { return A.Place < B.Place; });
+    for (const TNode& node : nodes) {
+      if (node.Input < n) initial[node.Input] = int32_t(points.size());
+      points.push_back(node.P);
+    }
   }
+  // Begun, as the input, at its first point.
+  const int32_t shift = n > 0 ? initial[0] : 0;
+  std::rotate(points.begin(), points.begin() + shift, points.end());
+  for (int32_t& index : initial) index = (index - shift + int32_t(points.size())) % int32_t(points.size());
+  const auto modified = std::make_shared<std::vector<TPoint2D>>(std::move(points));
   FModifiedPoints = modified;
   FInitialPointIndices = std::move(initial);
   FInnerTriangulator->SetPoints(FModifiedPoints);

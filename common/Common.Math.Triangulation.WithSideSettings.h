@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Common.Math.Triangulation.h"
@@ -33,6 +34,14 @@ class TTriangulatorWithSideSettings : public TTriangulator {
   // snap must not change a side's part count. Taken up to an eighth of the side size.
   double MultipleTolerance() const { return FMultipleTolerance; }
   void SetMultipleTolerance(double Value) { FMultipleTolerance = Value; }
+  // The input points that do not end a side (true at their index; none at creation): points put on a straight
+  // side only to become nodes of the mesh, such as the foot of a pile beside the side. The run of sides through
+  // them, between points that end a side, is cut as one side, and each of them then takes the place of the cut
+  // point within a quarter of a part of it (or, farther from every cut point, nearest to an end of the run or to a
+  // cut point taken by another, comes in between), so that such a point coming or going moves or adds one node
+  // and no other. Ignored unless at least three points end a side.
+  const std::vector<bool>& ThroughPoints() const { return FThroughPoints; }
+  void SetThroughPoints(std::vector<bool> Value) { FThroughPoints = std::move(Value); }
   // For each input point, the index of its copy in ModifiedPoints.
   const std::vector<int32_t>& InitialPointIndices() const { return FInitialPointIndices; }
 
@@ -52,6 +61,7 @@ class TTriangulatorWithSideSettings : public TTriangulator {
   TPoint2DArrayRef FModifiedPoints;
   double FSideSize = 0;
   double FMultipleTolerance = 0;
+  std::vector<bool> FThroughPoints;
   std::vector<int32_t> FInitialPointIndices;
 };
 

@@ -578,6 +578,30 @@ std::vector<std::pair<TLPoint, int32_t>> columnsOfArea(const IPtr<IResultsGeomet
   return columns;
 }
 
+// The vertices of an area's polygon Ring that stand on a straight side only as the node of a pile: each on the
+// line between its neighbours, with a pile within Reach of it whose foot on that line it is (within Snap), or
+// the pile itself, and on no other polygon of the area (Others). The side is cut into mesh pieces through such
+// a vertex, so that the mesh keeps its pieces when the pile leaves the reach within which its foot is put on the
+// side.
+std::vector<bool> pileFeetOf(const std::vector<TLPoint>& Ring, const std::vector<TLPoint>& Piles,
+                             const std::vector<std::vector<TLPoint>>& Others, double Reach, double Snap) {
+  const size_t n = Ring.size();
+  std::vector<bool> result(n, false);
+  if (n < 4 || Piles.empty() || !(Reach > 0)) return result;
+  const double scale = GeoScaleOf(Ring);
+  for (size_t i = 0; i < n; ++i) {
+    const TLPoint &a = Ring[(i + n - 1) % n], &v = Ring[i], &b = Ring[(i + 1) % n];
+    if (IsSamePoint(v, a, scale) || IsSamePoint(v, b, scale) || !IsPointOnSegment(v, a, b, scale)) continue;
+    result[i] = std::any_of(Piles.begin(), Piles.end(), [&](const TLPoint& P) {
+                  return std::hypot(P.X - v.X, P.Y - v.Y) <= Reach &&
+                         IsSamePointWithin(NearestPointOnSegment(P, a, b), v, Snap, scale);
+                }) &&
+                std::all_of(Others.begin(), Others.end(),
+                            [&](const std::vector<TLPoint>& R) { return PlaceOfPoint(R, v, scale, Snap) == ppOutside; });
+  }
+  return result;
+}
+
 // Where a column at P gets its node in a polygon of outline Points (both in the local frame): P itself inside,
 // farther than Snap from the outline; on a side or within Snap of one, the nearest point of the nearest side,
 // reckoned from the side's lesser end, so that the polygon beyond a shared side finds the very same point; none
@@ -880,6 +904,31 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
         if (PlaceOfPoint(ring, TLPoint::Make(p.X, p.Y)) == ppOutside) outline = TMeshOutline();
     }
   }
+  // The piles' feet on the outline's straight sides, in the order the points were put in, on the coarser
+  // outline where they are kept there.
+  std::vector<bool> feet;
+  if (!isSmall && IsPileNodes(geometry->GetPlateIndex()) && geometry->GetSpecialVertexCount() > 0) {
+    std::vector<TLPoint> piles;
+    for (int32_t k = 0; k < geometry->GetSpecialVertexCount(); ++k)
+      piles.push_back(TLPoint::Make(geometry->GetSpecialVertex(k)->GetX(), geometry->GetSpecialVertex(k)->GetY()));
+    std::vector<std::vector<TLPoint>> others;
+    for (int32_t j = 0; j < geometry->GetPolygonCount(); ++j)
+      if (j != PolygonIndex) others.push_back(RingOf(geometry->GetPolygon(j)));
+    const std::vector<bool> drawn =
+        pileFeetOf(RingOf(polygon), piles, others, FSideSizes[size_t(AreaIndex)], meshSnap);
+    if (std::find(drawn.begin(), drawn.end(), true) != drawn.end())
+      for (const int32_t k : order) feet.push_back(drawn[size_t(k)]);
+  }
+  const auto throughPoints = [&](bool IsCoarser) {
+    if (!IsCoarser || feet.empty()) return feet;
+    std::vector<bool> result(outline.Points.size(), false);
+    for (size_t k = 0; k < feet.size(); ++k) {
+      const int32_t at = outline.Before[k];
+      if (feet[k] && at == outline.After[k] && at >= 0 && size_t(at) < result.size()) result[size_t(at)] = true;
+    }
+    return result;
+  };
+  FTriangulator->SetThroughPoints(throughPoints(outline.IsChanged));
   FTriangulator->SetPoints(outline.IsChanged ? outline.Points : points);
   std::vector<TTriangle> triangles = FTriangulator->GetTriangles();
   if (isSmall ? FTriangulatorDelaunay->IsStopped() : FTriangulatorEarClipping->IsStopped()) {
@@ -888,6 +937,7 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
   }
   if (outline.IsChanged && triangles.empty()) {
     outline = TMeshOutline();
+    FTriangulator->SetThroughPoints(throughPoints(false));
     FTriangulator->SetPoints(points);
     triangles = FTriangulator->GetTriangles();
     if (FTriangulatorEarClipping->IsStopped()) {

@@ -1342,6 +1342,60 @@ TEST(SideSettings, SideAMultipleOfTheSideSizeUpToRoundingKeepsItsPartCount) {
   EXPECT_EQ(sides.InitialPointIndices(), (std::vector<int32_t>{0, 15, 22, 37}));
 }
 
+// Points put on a straight side only to become nodes (a pile's foot) do not end the side: the 30 × 18 ring at side
+// size 3 keeps the cuts of its sides as without them (its left side 7 parts, not 4 + 4 from a point at its middle),
+// each such point taking the place of a cut within a quarter of a part of it, or coming in between two cuts where
+// it is farther from them, or the cut is an end of the side or taken by another. Before, the side was cut anew from
+// each such point.
+TEST(SideSettings, PointsThatDoNotEndASideKeepItsCuts) {
+  const TPoints corners{{0, 0}, {30, 0}, {30, 18}, {0, 18}};
+  const auto cut = [](const TPoints& Ring, std::vector<bool> Through) {
+    TTriangulatorWithSideSettings sides;
+    sides.SetInnerTriangulator(std::make_unique<TTriangulatorEarClippingFromVandor>());
+    sides.SetSideSize(3);
+    sides.SetThroughPoints(std::move(Through));
+    sides.SetPoints(Ring);
+    EXPECT_FALSE(sides.GetTriangles().empty());
+    return std::make_pair(sides.ModifiedPoints(), sides.InitialPointIndices());
+  };
+  const auto [plain, plainInitial] = cut(corners, {});
+  ASSERT_EQ(plain.size(), 36u);
+  struct TCase {
+    const char* Name;
+    TPoints Feet;   // on the left side, downwards
+    size_t Beside;  // how many come in between two cuts
+  };
+  const TCase cases[] = {{"at the middle", {{0, 9}}, 1},
+                         {"a hair off a cut", {{0, 18 - 18.0 / 7 * 3 + 1e-6}}, 0},
+                         {"a fifth of a part off a cut", {{0, 18 - 18.0 / 7 * 3.2}}, 0},
+                         {"a third of a part off a cut", {{0, 18 - 18.0 / 7 * 3.33}}, 1},
+                         {"near the lower end", {{0, 0.2}}, 1},
+                         {"two by one cut", {{0, 18 - 18.0 / 7 * 3 + 0.3}, {0, 18 - 18.0 / 7 * 3 - 0.2}}, 1},
+                         {"three along the side", {{0, 16}, {0, 9}, {0, 1.5}}, 2}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPoints ring = corners;
+    std::vector<bool> through(4, false);
+    ring.insert(ring.end(), c.Feet.begin(), c.Feet.end());
+    through.insert(through.end(), c.Feet.size(), true);
+    const auto [points, initial] = cut(ring, through);
+    // Every corner and every foot at its own node, in the ring's order, the nodes going down the left side.
+    ASSERT_EQ(points.size(), plain.size() + c.Beside);
+    ASSERT_EQ(initial.size(), ring.size());
+    for (size_t k = 0; k < ring.size(); ++k) EXPECT_TRUE(points[size_t(initial[k])].IsEqual(ring[k])) << k;
+    for (size_t k = 0; k < 4; ++k) EXPECT_EQ(initial[k], plainInitial[k]) << k;
+    for (size_t k = size_t(initial[3]); k + 1 < points.size(); ++k) EXPECT_GT(points[k].Y, points[k + 1].Y) << k;
+    // Every cut of the plain ring is a node, but one for each foot that takes its place.
+    size_t kept = 0;
+    for (const TPoint2D& p : plain)
+      kept += std::any_of(points.begin(), points.end(), [&](const TPoint2D& Q) { return Q.IsEqual(p); }) ? 1 : 0;
+    EXPECT_EQ(kept, plain.size() - (c.Feet.size() - c.Beside));
+  }
+  // A ring of fewer than three points that end a side is cut as if every point ended one.
+  const TPoints triangle{{0, 0}, {30, 0}, {0, 18}};
+  EXPECT_EQ(cut(triangle, {false, true, true}).second, cut(triangle, {}).second);
+}
+
 // The mesh of a plate turned at the site is the plate's mesh turned. Two faults broke it: the corners of a
 // rectangle are right angles only up to the rounding of the arccosines, and the front started from the smallest
 // of them; and the size at a new node was read along rays counted from the x axis, which met the sides of a

@@ -2480,17 +2480,18 @@ TEST(PilesNearPlateSides, PilesBesideAWallEndingInsideThePlateLeaveTheGradingSte
 }
 
 // The same for piles inside a plate's sides (nearModel's PileSides) and beside a wall across the plate
-// (dividedPlate's Wall), by hand (--gtest_also_run_disabled_tests, RV_FULL_SWEEP=1 for every series). The steps
-// beside the wall stay below 0.06 % and inside the plate's sides below 0.2 % at mesh sides 1 to 2 m, but with the
-// mesh side 3 m the settlement still steps by 1.7 % (0.9 % for the pile by the left side, 1.0 % for the one by
-// the bottom side, away from a mesh twice as fine) at 0.15 m from the sides: not the grading but the pile's foot,
-// which withPileFeet makes a vertex of the plate's side within 0.05 × the element size, so that the side is cut
-// into other pieces (2.25 m against 2.57 m) when the foot stops being one.
-TEST(PilesNearPlateSides, DISABLED_PilesInsideAPlatesSideOrBesideAWallLeaveTheGradingStepByStep) {
+// (dividedPlate's Wall). Three series by default (mesh side 3 m at the origin and turned 45° at the site beside the
+// sides, 3 m turned 45° at the site beside the wall); RV_FULL_SWEEP=1 runs all 40. The pile's foot within 0.05 ×
+// the element size of a plate's side is a vertex of the side (withPileFeet). Before, the side was cut into mesh
+// pieces anew from the foot (2.25 m against 2.57 m), and where the foot stopped being a vertex, with the mesh side
+// 3 m at the origin, the largest settlement fell by 1.71 % from 1.05 to 1.25 × the reach (0.01746 m to 0.01734 m,
+// away from the 0.01792 m of a mesh twice as fine). Now the side keeps its pieces through the foot, which takes the
+// place of the cut nearest to it, and no step passes 0.8 %.
+TEST(PilesNearPlateSides, PilesInsideAPlatesSideOrBesideAWallLeaveTheGradingStepByStep) {
   gradingReachSweep("piles beside the plate's sides", [](double D) { return nearModel(TNear::PileSides, D); }, 18,
-                    sweepSeries([](int32_t K) { return K % 5 == 0; }));
+                    sweepSeries([](int32_t K) { return K == 15 || K == 19; }));
   gradingReachSweep("piles beside a wall across the plate", [](double D) { return dividedPlate(TDivide::Wall, D); },
-                    18, sweepSeries([](int32_t K) { return K % 5 == 0; }));
+                    18, sweepSeries([](int32_t K) { return K == 19; }));
 }
 
 // Piles beside a wall that divides a finite-element plate's mesh (across the plate and ending inside it), from on
@@ -2545,6 +2546,56 @@ TEST(PilesNearPlateSides, PilesWithinTheSnapOfAWallDividingTheMeshStandOnItsLine
             }
           }();
         }
+}
+
+// The nodes of a finite-element plate's mesh on its left and bottom sides (nearModel's PileSides, mesh side 3 m,
+// the foot's reach 0.15 m) with the piles 0.14 m off them, where each pile's foot is a vertex of its side, and 0.16 m
+// off, where it is none, at the origin and turned 45° at the site: the sides keep their cuts, 8 and 12 nodes with
+// the ends, and the foot, halfway between two cuts, comes in as one more node. Before, the foot cut the side anew:
+// 9 and 13 nodes at 0.14 m, most of them elsewhere.
+TEST(PilesNearPlateSides, APilesFootOnAPlatesSideAddsOneNodeToTheSide) {
+  struct TSide {
+    TXY A, B, Foot;  // the side from its lesser end, and the foot of the pile at 0.14 m
+    size_t Nodes;
+  };
+  const TSide sides[] = {{{15, 11}, {15, 29}, {15, 20}, 8}, {{15, 11}, {45, 11}, {30, 11}, 12}};
+  for (const TFrame& frame : {Frames[0], Frames[4]}) {
+    SCOPED_TRACE(frame.Name);
+    // The places along each side (m from its first end) of the mesh's nodes on it.
+    const auto placesOf = [&](double D) {
+      TSnapRun r(nearModel(TNear::PileSides, D), ptFiniteElement, frame.Transform, 3, true);
+      EXPECT_EQ(r.Failure, "");
+      std::vector<std::vector<double>> result;
+      const auto mesh = r.Results->GetArea(0)->GetMesh();
+      for (const TSide& side : sides) {
+        TXY a = side.A, b = side.B;
+        frame.Transform.Apply(a.X, a.Y);
+        frame.Transform.Apply(b.X, b.Y);
+        const double length = std::hypot(b.X - a.X, b.Y - a.Y), ux = (b.X - a.X) / length, uy = (b.Y - a.Y) / length;
+        result.emplace_back();
+        for (int32_t k = 0; k < mesh->GetPointCount(); ++k) {
+          const common::TLPoint p = mesh->GetPointArray()[k];
+          const double along = (p.X - a.X) * ux + (p.Y - a.Y) * uy, across = (p.X - a.X) * uy - (p.Y - a.Y) * ux;
+          if (std::fabs(across) < 1e-6 && along > -1e-6 && along < length + 1e-6) result.back().push_back(along);
+        }
+        std::sort(result.back().begin(), result.back().end());
+      }
+      return result;
+    };
+    const auto near = placesOf(0.14), far = placesOf(0.16);
+    for (size_t s = 0; s < std::size(sides); ++s) {
+      SCOPED_TRACE(s == 0 ? "left side" : "bottom side");
+      const size_t count = sides[s].Nodes;
+      ASSERT_EQ(far[s].size(), count);
+      ASSERT_EQ(near[s].size(), count + 1);
+      // The plain cuts of the side, and the foot among them.
+      const double foot = std::hypot(sides[s].Foot.X - sides[s].A.X, sides[s].Foot.Y - sides[s].A.Y);
+      for (size_t k = 0; k < count; ++k) EXPECT_NEAR(far[s][k], double(k) * far[s].back() / double(count - 1), 1e-6) << k;
+      std::vector<double> withFoot = far[s];
+      withFoot.insert(std::upper_bound(withFoot.begin(), withFoot.end(), foot), foot);
+      for (size_t k = 0; k <= count; ++k) EXPECT_NEAR(near[s][k], withFoot[k], 1e-6) << k;
+    }
+  }
 }
 
 }  // namespace
