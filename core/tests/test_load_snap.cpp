@@ -2485,8 +2485,9 @@ TEST(PilesNearPlateSides, PilesBesideAWallEndingInsideThePlateLeaveTheGradingSte
 // the element size of a plate's side is a vertex of the side (withPileFeet). Before, the side was cut into mesh
 // pieces anew from the foot (2.25 m against 2.57 m), and where the foot stopped being a vertex, with the mesh side
 // 3 m at the origin, the largest settlement fell by 1.71 % from 1.05 to 1.25 × the reach (0.01746 m to 0.01734 m,
-// away from the 0.01792 m of a mesh twice as fine). Now the side keeps its pieces through the foot, which takes the
-// place of the cut nearest to it, and no step passes 0.8 %.
+// away from the 0.01792 m of a mesh twice as fine). Now the side keeps its cuts through the foot, which takes the
+// place of a cut within a quarter of a part of it or comes in between two, and no step passes 0.36 % (0.24 % at mesh
+// side 1 m, 0.17 % at 1.5 and 2 m, 0.03 % beside the wall).
 TEST(PilesNearPlateSides, PilesInsideAPlatesSideOrBesideAWallLeaveTheGradingStepByStep) {
   gradingReachSweep("piles beside the plate's sides", [](double D) { return nearModel(TNear::PileSides, D); }, 18,
                     sweepSeries([](int32_t K) { return K == 15 || K == 19; }));
