@@ -2480,8 +2480,8 @@ TEST(PilesNearPlateSides, PilesBesideAWallEndingInsideThePlateLeaveTheGradingSte
 }
 
 // The same for piles inside a plate's sides (nearModel's PileSides) and beside a wall across the plate
-// (dividedPlate's Wall). Three series by default (mesh side 3 m at the origin and turned 45° at the site beside the
-// sides, 3 m turned 45° at the site beside the wall); RV_FULL_SWEEP=1 runs all 40. The pile's foot within 0.05 ×
+// (dividedPlate's Wall). Two series by default (mesh side 3 m at the origin and turned 45° at the site beside the
+// sides); RV_FULL_SWEEP=1 runs all 40. The pile's foot within 0.05 ×
 // the element size of a plate's side is a vertex of the side (withPileFeet). Before, the side was cut into mesh
 // pieces anew from the foot (2.25 m against 2.57 m), and where the foot stopped being a vertex, with the mesh side
 // 3 m at the origin, the largest settlement fell by 1.71 % from 1.05 to 1.25 × the reach (0.01746 m to 0.01734 m,
@@ -2492,7 +2492,7 @@ TEST(PilesNearPlateSides, PilesInsideAPlatesSideOrBesideAWallLeaveTheGradingStep
   gradingReachSweep("piles beside the plate's sides", [](double D) { return nearModel(TNear::PileSides, D); }, 18,
                     sweepSeries([](int32_t K) { return K == 15 || K == 19; }));
   gradingReachSweep("piles beside a wall across the plate", [](double D) { return dividedPlate(TDivide::Wall, D); },
-                    18, sweepSeries([](int32_t K) { return K == 19; }));
+                    18, sweepSeries([](int32_t) { return false; }));
 }
 
 // Piles beside a wall that divides a finite-element plate's mesh (across the plate and ending inside it), from on
