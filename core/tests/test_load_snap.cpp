@@ -2376,10 +2376,11 @@ TEST(WallsShapingTheMesh, WallsAHairApartOrFromASideCalculateCarryTheirLoadAndKe
 // полностью: сетка несёт 21700 кН из 21700 кН»), and piles on a wall or a side at the snap 1 µm and 10 µm calculate
 // now (PilesOnADividingWallCalculateAtAFineSnapAsAtACoarseOne; before, «TSLAUSolver.GaussSolve: A[i][i] = 0» and
 // «Равновесие плиты 1 на сваях не выполнено…» at every distance of those series). What is still refused: piles
-// 1.01 to 20 snaps off a wall or the side at the snap 1 µm (mesh side 1 m, at the origin; so at 10 µm turned 45° at
-// the site), «Сетка плиты 1 вокруг свай вырождена…»: beyond the snap a pile keeps its own node where it is drawn, a
-// few micrometres from the line's nodes, and the mesh has no sound triangle between them; the series of the snap
-// 0.5 mm, 1 mm and 5 mm taken by default (22, 33, 44) pass whole. Joining such piles to the line within 3e-4 of the
+// 1.01 to 20 snaps off a wall or the side at the snap 1 µm (mesh side 1 m, at the origin), «Сетка плиты 1 вокруг
+// свай вырождена…», and 1.01 to 5 snaps off at the snap 10 µm (turned 45° at the site), that or «Равновесие…»:
+// beyond the snap a pile keeps its own node where it is drawn, micrometres from the line's nodes, and the elements
+// between them are slivers or 1e-5 of their neighbours' size; the series of the snap 0.5 mm, 1 mm and 5 mm taken by
+// default (22, 33, 44) pass whole. Joining such piles to the line within 3e-4 of the
 // element size (as the grading's floor) passes every default series, but moves piles beyond the snap, against
 // APileAHairPastTheEndOfAWallDividingTheMeshStandsOnItsNode and TwoPlatesSideBySide… (snap 0.5 mm, mesh side 2–3 m).
 TEST(WallsShapingTheMesh, DISABLED_WallsAHairApartWithPilesCalculateCarryTheirLoadAndKeepTheMeshWhole) {
