@@ -538,7 +538,8 @@ bool TTriangulatorEarClippingFromVandor::CalcWith(bool IsGraded) {
       std::vector<TPoint2D> all = FSpecialVertices;
       if (IsGraded) {
         const std::vector<TPoint2D> grading =
-            SideGradingNodes(points, FSpecialVertices, FGradedVertices, FTieSnap, FIsOwnOutline, FNeighbours);
+            SideGradingNodes(points, FSpecialVertices, FGradedVertices, std::fmax(FTieSnap, FGradingFloor),
+                             FIsOwnOutline, FNeighbours);
         all.insert(all.end(), grading.begin(), grading.end());
         FGradingNodeCount = grading.size();
       }
@@ -592,7 +593,14 @@ bool TTriangulatorEarClippingFromVandor::CalcWith(bool IsGraded) {
     FTriangles.clear();
     FSpecialVertexIDs.clear();
   }
-  std::erase_if(FTriangles, [](const TTriangle& t) { return t.GetArea() <= 1e-12; });
+  // The triangles of no area that the mesher left (a corner on the opposite side, at the drawing's rounding) go;
+  // a small one round a pile graded down from a fine snap is a triangle like any other.
+  std::erase_if(FTriangles, [this](const TTriangle& t) {
+    if (!(t.GetArea() <= 1e-12)) return false;
+    TLPoint a, b, c;
+    CornersOf(t, a, b, c);
+    return IsFlatTriangle(a, b, c, FGeoScale);
+  });
   return true;
 }
 

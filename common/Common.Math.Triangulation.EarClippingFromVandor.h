@@ -65,6 +65,13 @@ class TTriangulatorEarClippingFromVandor : public TTriangulatorWithSpecialVertic
     if (Snap != FTieSnap) MarkStale();
     FTieSnap = Snap;
   }
+  // The least first radius of the grading (the snap's place in it where the snap is finer): rings and nodes
+  // finer than the mesh's own sizes allow would leave a stiffness matrix that no solve can trust. 0: the snap.
+  void SetGradingFloor(double Floor) {
+    const double value = std::isfinite(Floor) && Floor > 0 ? Floor : 0;
+    if (value != FGradingFloor) MarkStale();
+    FGradingFloor = value;
+  }
   // The magnitude of the drawing's coordinates for the next calculations, where the points are given relative
   // to a point of the drawing (TMyContourWithSpecialVertices::SetGeoScale); 0: the points' own.
   void SetGeoScale(double Scale) {
@@ -111,6 +118,7 @@ class TTriangulatorEarClippingFromVandor : public TTriangulatorWithSpecialVertic
   int32_t FFailedVertex = -1;
   const TStopQuery* FStop = nullptr;
   double FTieSnap = 0;
+  double FGradingFloor = 0;
   double FGeoScale = 0;
   std::vector<bool> FGradedVertices;
   size_t FGradingNodeCount = 0;

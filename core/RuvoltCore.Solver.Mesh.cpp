@@ -881,6 +881,7 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
     FTriangulatorEarClipping->SetStop(FStop);
     // Corners whose angles are equal within the snap are taken in the contour's order.
     FTriangulatorEarClipping->SetTieSnap(meshSnap);
+    FTriangulatorEarClipping->SetGradingFloor(PileDetailShare * FSideSizes[size_t(AreaIndex)]);
     // The points are meshed relative to the calculation's origin but carry the rounding of the drawing's
     // coordinates: a pile put on a dividing line at the site lies on its sides within that rounding.
     FTriangulatorEarClipping->SetGeoScale(GeoScaleOf(RingOf(polygon)));

@@ -113,6 +113,12 @@ class TSolverMesh : public common::TInterfacedObject, public virtual ISolverMesh
   // width varies. Such a polygon is meshed only up to the bound on its pieces (at 400, about 15 s by that growth).
   static constexpr double NarrowWidthRatio = 0.25;
   static constexpr double MaxNarrowOutlinePieces = 400;
+  // The share of the element size below which the grading down to a pile on or near a side does not start,
+  // however fine the snap (it starts at twice the larger of the two). Rings from a millionth of the element size
+  // (a pile on a dividing line at the snap 1 µm, mesh side 2 m) left the plate's solve without a right digit
+  // (its residual 8 % of the load vector); from 2e-4 of it the piles' balance still missed by 1e-6 of the load;
+  // from 6e-4 it holds. At the snap 1 mm and mesh sides up to 3 m the snap is the larger: nothing changes there.
+  static constexpr double PileDetailShare = 3e-4;
 
  private:
   // Whether the piles of plate PlateIndex (-1: outside the plates) become nodes of its mesh.

@@ -2317,4 +2317,49 @@ TEST(DelaunayExact, StopEndsTheTriangulationAndLeavesItStale) {
   EXPECT_FALSE(triangulator.IsStopped());
 }
 
+
+// A pile on a side of a 12 x 8 m rectangle (side size 2) graded down to it with the snap 0.5 µm, drawn at the origin
+// and at the site (meshed relative to its corner): every node lies on a triangle and the triangles cover the rectangle. With a grading floor of 0.6 mm
+// no triangle side is shorter than the floor. Before, the mesher dropped every triangle under 1e-12 m² as one of
+// no area, and the grading's triangles round the pile (sides of 0.5–1 µm) went with them: the mesh had nodes on no
+// triangle and a hole at the pile, which left the plate's solve singular.
+TEST(EarClipping, TinyGradingRoundAPileOnASideKeepsEveryTriangle) {
+  for (const double scale : {0.0, 6012345.912})
+    for (const double floor : {0.0, 6e-4}) {
+      const std::string name = "drawn at " + std::to_string(scale) + ", floor " + std::to_string(floor);
+      TTriangulatorWithSideSettings sides;
+      auto owned = std::make_unique<TTriangulatorEarClippingFromVandor>();
+      TTriangulatorEarClippingFromVandor* inner = owned.get();
+      sides.SetInnerTriangulator(std::move(owned));
+      sides.SetSideSize(2);
+      inner->SetTieSnap(5e-7);
+      inner->SetGradingFloor(floor);
+      inner->SetGeoScale(scale);
+      inner->SetSpecialVertices({TPoint2D{5, 0}});
+      // The side y = 0 is shared with a polygon below.
+      inner->SetGradedVertices({true}, [](const TPoint2D& P) { return P.Y > 0; });
+      sides.SetPoints(TPoints{{0, 0}, {12, 0}, {12, 8}, {0, 8}});
+      const std::vector<TTriangle> triangles = sides.GetTriangles();
+      ASSERT_FALSE(inner->IsFailed()) << name << ": " << inner->FailMessage();
+      ASSERT_FALSE(triangles.empty()) << name;
+      const TPoints& nodes = *triangles[0].Points;
+      std::vector<bool> isUsed(nodes.size(), false);
+      double covered = 0, shortest = INFINITY;
+      for (const TTriangle& t : triangles) {
+        for (const int32_t id : {t.Point1ID, t.Point2ID, t.Point3ID}) isUsed[size_t(id)] = true;
+        covered += t.GetArea();
+        const TPoint2D p[3] = {t.GetPoint1(), t.GetPoint2(), t.GetPoint3()};
+        for (int k = 0; k < 3; ++k) shortest = std::min(shortest, (p[(k + 1) % 3] - p[k]).Length());
+      }
+      EXPECT_EQ(std::count(isUsed.begin(), isUsed.end(), false), 0) << name << ": nodes on no triangle";
+      EXPECT_NEAR(covered, 96, 96 * 1e-12) << name;
+      if (floor > 0) {
+        EXPECT_GE(shortest, floor) << name;
+      }
+      const std::vector<int32_t>& ids = inner->SpecialVertexIDs();
+      ASSERT_EQ(ids.size(), 1u) << name;
+      EXPECT_TRUE(nodes[size_t(ids[0])].IsEqual(TPoint2D{5, 0})) << name;
+    }
+}
+
 }  // namespace

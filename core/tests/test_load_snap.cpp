@@ -2373,11 +2373,16 @@ TEST(WallsShapingTheMesh, WallsAHairApartOrFromASideCalculateCarryTheirLoadAndKe
 // The same with piles on the walls, between them and on the side, by hand (--gtest_also_run_disabled_tests, with
 // RV_FULL_SWEEP=1 for every series). The walls no longer crack the mesh nor upset its load vector (before, walls 5.05
 // mm apart with the snap 5 mm, mesh side 3 m, turned 45° at the site: «Нагрузки плиты 1 перенесены на сетку не
-// полностью: сетка несёт 21700 кН из 21700 кН»), but piles on a wall that divides the mesh are still refused, with
-// one wall as with two, at mesh side 1 m at the origin: with the snap 1 µm «TSLAUSolver.GaussSolve: A[i][i] = 0»,
-// with 10 µm «Равновесие плиты 1 на сваях не выполнено…»; and piles a hair (5e-10 m) off such a wall (snap 5 mm),
-// or in a strip of 1.01 reaches between a wall and the side or another wall (snap 0.5 mm, mesh side 3 m, turned 17°
-// at the site), «Сетка плиты 1 вокруг свай вырождена…» (the mesher's flat triangles at a pile by a dividing line).
+// полностью: сетка несёт 21700 кН из 21700 кН»), and piles on a wall or a side at the snap 1 µm and 10 µm calculate
+// now (PilesOnADividingWallCalculateAtAFineSnapAsAtACoarseOne; before, «TSLAUSolver.GaussSolve: A[i][i] = 0» and
+// «Равновесие плиты 1 на сваях не выполнено…» at every distance of those series). What is still refused: piles
+// 1.01 to 20 snaps off a wall or the side at the snap 1 µm (mesh side 1 m, at the origin), «Сетка плиты 1 вокруг
+// свай вырождена…», and 1.01 to 5 snaps off at the snap 10 µm (turned 45° at the site), that or «Равновесие…»:
+// beyond the snap a pile keeps its own node where it is drawn, micrometres from the line's nodes, and the elements
+// between them are slivers or 1e-5 of their neighbours' size; the series of the snap 0.5 mm, 1 mm and 5 mm taken by
+// default (22, 33, 44) pass whole. Joining such piles to the line within 3e-4 of the
+// element size (as the grading's floor) passes every default series, but moves piles beyond the snap, against
+// APileAHairPastTheEndOfAWallDividingTheMeshStandsOnItsNode and TwoPlatesSideBySide… (snap 0.5 mm, mesh side 2–3 m).
 TEST(WallsShapingTheMesh, DISABLED_WallsAHairApartWithPilesCalculateCarryTheirLoadAndKeepTheMeshWhole) {
   wallsAHairApartSweep(true, sweepSeries([](int32_t K) { return K % 11 == 0; }));
 }
@@ -2595,6 +2600,55 @@ TEST(PilesNearPlateSides, APilesFootOnAPlatesSideAddsOneNodeToTheSide) {
       std::vector<double> withFoot = far[s];
       withFoot.insert(std::upper_bound(withFoot.begin(), withFoot.end(), foot), foot);
       for (size_t k = 0; k <= count; ++k) EXPECT_NEAR(near[s][k], withFoot[k], 1e-6) << k;
+    }
+  }
+}
+
+// Piles on a wall that divides a finite-element plate's mesh (dividedByTwoWalls, its first wall alone; piles at
+// x = 22, 30, 38 on it; mesh side 2 m) with the snap 1 µm, 10 µm and 0.1 mm calculate as with the snap 1 mm, at the
+// origin and turned 45° at the site: each run is valid, carries its load, its mesh covers the plate in one piece,
+// and the largest and the mean settlement are those of the snap 1 mm to 0.2 %, the piles' forces to 0.5 % (the
+// grading round the piles starts at 1.2 mm instead of 2 mm: the middle pile's force moves by 0.22 %). Before, the
+// grading down to each pile started at twice the snap: at 1 µm its smallest triangles fell under the mesher's
+// 1e-12 m² taken for no area and were dropped («TSLAUSolver.GaussSolve: A[i][i] = 0»), and at 10 µm elements
+// 1e-5 of their neighbours' size left the solve without a right digit («Равновесие плиты 1 на сваях не
+// выполнено…»).
+TEST(WallsShapingTheMesh, PilesOnADividingWallCalculateAtAFineSnapAsAtACoarseOne) {
+  for (const TFrame& frame : {Frames[0], Frames[4]}) {
+    const auto run = [&](double Snap) {
+      TSnapModel m = dividedByTwoWalls(0);
+      m.Walls.resize(1);
+      m.Piles = {{22, 20}, {30, 20}, {38, 20}};
+      m.Snap = Snap;
+      return std::make_unique<TSnapRun>(m, ptFiniteElement, frame.Transform, 2, true);
+    };
+    const auto forcesOf = [](TSnapRun& Run) {
+      std::vector<double> forces;
+      const auto data = Run.Results->GetArea(0)->GetData();
+      for (int32_t k = 0; k < data->GetPileCount(); ++k) forces.push_back(data->GetPileF(k));
+      return forces;
+    };
+    const auto coarse = run(1e-3);
+    ASSERT_EQ(coarse->Failure, "") << frame.Name;
+    const std::array<double, 2> expected = settlementsOf(*coarse);
+    const std::vector<double> expectedForces = forcesOf(*coarse);
+    ASSERT_EQ(expectedForces.size(), 3u);
+    for (const double snap : {1e-6, 1e-5, 1e-4}) {
+      SCOPED_TRACE(std::string(frame.Name) + ", snap " + std::to_string(snap * 1e3) + " mm");
+      const auto r = run(snap);
+      ASSERT_EQ(r->Failure, "");
+      TSnapModel m = dividedByTwoWalls(0);
+      m.Walls.resize(1);
+      m.Piles = {{22, 20}, {30, 20}, {38, 20}};
+      expectCarried(*r, exactLoadOf(m), frame, 30);
+      expectMeshInOnePiece(*r, 540);
+      const std::array<double, 2> values = settlementsOf(*r);
+      EXPECT_NEAR(values[0] / expected[0], 1, 2e-3) << "largest";
+      EXPECT_NEAR(values[1] / expected[1], 1, 2e-3) << "mean";
+      const std::vector<double> forces = forcesOf(*r);
+      ASSERT_EQ(forces.size(), expectedForces.size());
+      for (size_t k = 0; k < forces.size(); ++k)
+        EXPECT_NEAR(forces[k] / expectedForces[k], 1, 5e-3) << "pile " << k;
     }
   }
 }
