@@ -2547,5 +2547,127 @@ TEST(PilesNearPlateSides, PilesWithinTheSnapOfAWallDividingTheMeshStandOnItsLine
         }
 }
 
+
+// Walls that divide a finite-element plate's mesh (the mesh follows walls) meeting at the crossing (30, 20) of the
+// plate R(15, 11, 45, 29), or a wall meeting its bottom side at (30, 11): with Pile (m, from that point) a pile.
+struct TCrossingCase {
+  const char* Name;
+  std::vector<TSnapModel::TWall> Walls;  // the second wall's part on the plate when it pokes past the side
+  TXY Crossing;
+  // The walls that divide the mesh (the first always; a wall crossing another at less than 30° runs along it), and
+  // whether the crossing is a vertex of the mesh.
+  std::vector<bool> IsDividing;
+  bool IsVertex;
+  // The second wall as drawn, past the side (none: as in Walls).
+  std::vector<TSnapModel::TWall> Drawn = {};
+};
+
+std::vector<TCrossingCase> crossingCases() {
+  const double t17 = std::tan(17 * Degree) * 15;
+  return {
+      {"walls crossing at 90°", {{{15, 20}, {45, 20}, 100e3}, {{30, 11}, {30, 29}, 80e3}}, {30, 20}, {true, true}, true},
+      {"walls crossing at 45°", {{{15, 20}, {45, 20}, 100e3}, {{21, 11}, {39, 29}, 80e3}}, {30, 20}, {true, true}, true},
+      {"walls crossing at 17°",
+       {{{15, 20}, {45, 20}, 100e3}, {{15, 20 - t17}, {45, 20 + t17}, 80e3}},
+       {30, 20},
+       {true, false},
+       false},
+      {"a wall ending on the bottom side at 45°", {{{21, 20}, {30, 11}, 100e3}}, {30, 11}, {true}, true},
+      {"a wall crossing the bottom side at 45°",
+       {{{21, 20}, {30, 11}, 100e3}},
+       {30, 11},
+       {true},
+       true,
+       {{{21, 20}, {33, 8}, 100e3}}},
+      {"a wall crossing the bottom side at 90°",
+       {{{30, 20}, {30, 11}, 100e3}},
+       {30, 11},
+       {true},
+       true,
+       {{{30, 20}, {30, 6}, 100e3}}},
+  };
+}
+
+TSnapModel crossingModel(const TCrossingCase& Case, const TXY& Pile, bool IsDrawn) {
+  TSnapModel m = nearModel(TNear::WholePlate, 0);
+  m.Areas.clear();
+  m.IsWallsShapeMesh = true;
+  m.Walls = IsDrawn && !Case.Drawn.empty() ? Case.Drawn : Case.Walls;
+  m.Piles = {Pile};
+  return m;
+}
+
+// Piles about a crossing of walls that divide a finite-element plate's mesh, or of such a wall and the plate's side
+// (crossingCases), from on it through a rounding and 0.5 … 1.01 × the snap in odd directions, with the snap 0.5, 1
+// and 5 mm, mesh sides 1 to 3 m, at the origin, turned 17° at the site and 45° at the site: every run is valid and
+// carries the load and both moments to 1e-8; a pile within the snap of the crossing stands on it; no pile stands
+// within the snap of a dividing line or of the plate's side but off it; a pile that moves goes onto such a line, or
+// to the crossing from within 4 snaps. By default each case at the snap 1 mm and mesh side 2 m in one frame;
+// RV_FULL_SWEEP=1 runs every case, frame, snap and mesh side. Before, a pile within the snap of a wall and of another
+// wall or the side went onto the nearer one and the plate's snap could move it again: a pile 0.5 snaps from the
+// crossing stood up to 0.5 snaps off it, within the snap of the other line and off it, and was refused «Сетка
+// плиты 1 вокруг свай вырождена…».
+TEST(PilesNearPlateSides, PilesWithinTheSnapOfACrossingOfDividingLinesStandOnTheCrossing) {
+  const TFrame frames[] = {Frames[0], {"turned 17° at the site", {17 * Degree, 30, 20, 512345.678, 6012345.912}},
+                           Frames[4]};
+  const bool isFull = std::getenv("RV_FULL_SWEEP") != nullptr;
+  const double snaps[] = {0.0005, 0.001, 0.005}, sides[] = {1.0, 2.0, 3.0};
+  const double factors[] = {1e-9, 0.5, 0.99, 1.01};
+  const std::vector<TCrossingCase> cases = crossingCases();
+  for (size_t k = 0; k < cases.size(); ++k)
+    for (size_t f = 0; f < std::size(frames); ++f)
+      for (const double snap : snaps)
+        for (const double side : sides) {
+          if (!isFull && (f != k % std::size(frames) || snap != 0.001 || side != 2.0)) continue;
+          const TCrossingCase& c = cases[k];
+          const TFrame& frame = frames[f];
+          // Directions into the plate from a point of its side, odd ones about a crossing inside.
+          const bool isOnSide = c.Crossing.Y == 11;
+          std::vector<double> directions =
+              isOnSide ? std::vector<double>{30, 80, 135, 160} : std::vector<double>{10, 22.5, 100, 200, 290};
+          if (!isFull) directions = {directions[0], directions[1]};
+          for (const double angle : directions)
+            for (const double f : factors) {
+              const TXY pile{c.Crossing.X + f * snap * std::cos(angle * Degree),
+                             c.Crossing.Y + f * snap * std::sin(angle * Degree)};
+              SCOPED_TRACE(::testing::Message() << c.Name << ", " << frame.Name << ", snap " << snap * 1e3
+                                                << " mm, mesh side " << side << " m, pile " << f << " snaps at "
+                                                << angle << "°");
+              TSnapModel m = crossingModel(c, pile, true);
+              m.Snap = snap;
+              TSnapRun r(m, ptFiniteElement, frame.Transform, side, true);
+              ASSERT_EQ(r.Failure, "");
+              expectCarried(r, exactLoadOf(crossingModel(c, pile, false)), frame, 30);
+              const auto mesh = r.Results->GetArea(0)->GetMesh();
+              ASSERT_EQ(mesh->GetSpecialVertexCount(), 1);
+              const common::TLPoint node = mesh->GetPointArray()[mesh->GetSpecialVertexID(0)];
+              const auto drawn = [&](TXY P) {
+                frame.Transform.Apply(P.X, P.Y);
+                return common::TLPoint::Make(P.X, P.Y);
+              };
+              const common::TLPoint crossing = drawn(c.Crossing), place = drawn(pile);
+              // The dividing lines and the bottom side.
+              std::vector<std::pair<common::TLPoint, common::TLPoint>> lines;
+              for (size_t w = 0; w < c.Walls.size(); ++w)
+                if (c.IsDividing[w]) lines.emplace_back(drawn(c.Walls[w].A), drawn(c.Walls[w].B));
+              lines.emplace_back(drawn({15, 11}), drawn({45, 11}));
+              const double toCrossing = std::hypot(node.X - crossing.X, node.Y - crossing.Y);
+              if (f <= 0.99 && c.IsVertex) {
+                EXPECT_LE(toCrossing, 1e-8) << "the pile's node off the crossing";
+              }
+              bool isOnLine = false;
+              for (const auto& [a, b] : lines) {
+                const double d = common::SegmentDistance(node, a, b);
+                isOnLine = isOnLine || d <= 1e-8;
+                EXPECT_TRUE(d <= 1e-8 || d > snap) << "the pile's node " << d * 1e3 << " mm off a line";
+              }
+              const double moved = std::hypot(node.X - place.X, node.Y - place.Y);
+              EXPECT_TRUE(moved <= 1e-8 || (isOnLine && moved <= snap) || (c.IsVertex && toCrossing <= 1e-8 &&
+                                                                          moved <= 4 * snap))
+                  << "the pile moved by " << moved * 1e3 << " mm";
+            }
+        }
+}
+
 }  // namespace
 }  // namespace core::test
