@@ -1232,16 +1232,17 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
     }
   TLineJoin join(lineSegments, plateSides, pileJoinReach(*snap, FSettings->GetCalc()->GetCrossPolygonsEps()),
                  [&](const TLPoint& P) { return snap->Place(P).Point; });
-  // One move for each pile: a point (a line's end or crossing, a plate's vertex) within reach before a line or a
-  // plate's side, and of two such the nearer (the plate's at a tie). The place is not snapped again: a pile put on
-  // a line within the snap of a parallel plate's side stays on the line, one put on the side stays on the side.
-  // A pile on a plate's side becomes a vertex of it.
+  // One move for each pile: onto a point (a line's end or crossing, a plate's vertex; of two the nearer, the
+  // plate's at a tie) within reach, else onto a plate's side within the snap, else onto a line within reach. The
+  // place is not snapped again: a pile put on a line within the snap of a plate's side parallel to it stays on the
+  // line, and one within the snap of the plate stays on the plate, whatever line runs beside the side. A pile on a
+  // plate's side becomes a vertex of it.
   const auto pilePlace = [&](const TLPoint& P) {
     const TLineJoin::TJoin joined = join.Of(P);
     const TSnapPlace place = snap->Place(P);
-    const auto rank = [](bool IsPoint) { return IsPoint ? 2 : 1; };
-    const int32_t joinedRank = joined.Kind == TLineJoin::TKind::None ? 0 : rank(joined.Kind == TLineJoin::TKind::Point);
-    const int32_t placeRank = place.Kind == TSnapKind::None ? 0 : rank(place.Kind == TSnapKind::Vertex);
+    const int32_t joinedRank =
+        joined.Kind == TLineJoin::TKind::Point ? 3 : joined.Kind == TLineJoin::TKind::Line ? 1 : 0;
+    const int32_t placeRank = place.Kind == TSnapKind::Vertex ? 3 : place.Kind == TSnapKind::Side ? 2 : 0;
     const auto onPoint = [&](const TLPoint& Q) {
       const TLPoint on = snap->Place(Q).Point;
       if (on.X == Q.X && on.Y == Q.Y) snap->Snap(Q, true);

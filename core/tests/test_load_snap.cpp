@@ -2627,7 +2627,7 @@ TEST(PilesNearPlateSides, PilesWithinTheSnapOfACrossingOfDividingLinesStandOnThe
               isOnSide ? std::vector<double>{30, 80, 135, 160} : std::vector<double>{10, 22.5, 100, 200, 290};
           if (!isFull) directions = {directions[0], directions[1]};
           for (const double angle : directions)
-            for (const double f : factors) {
+            for (const double f : factors) [&] {
               const TXY pile{c.Crossing.X + f * snap * std::cos(angle * Degree),
                              c.Crossing.Y + f * snap * std::sin(angle * Degree)};
               SCOPED_TRACE(::testing::Message() << c.Name << ", " << frame.Name << ", snap " << snap * 1e3
@@ -2665,8 +2665,43 @@ TEST(PilesNearPlateSides, PilesWithinTheSnapOfACrossingOfDividingLinesStandOnThe
               EXPECT_TRUE(moved <= 1e-8 || (isOnLine && moved <= snap) || (c.IsVertex && toCrossing <= 1e-8 &&
                                                                           moved <= 4 * snap))
                   << "the pile moved by " << moved * 1e3 << " mm";
-            }
+            }();
         }
+}
+
+
+// A wall on a flexible plate R(15, 11, 45, 29) (its lines always divide the mesh) from x = 10 to 50, parallel to the
+// bottom side Line snaps above it (inside the plate) or below it, and a pile at (30.3, 11 + Pile snaps), the snap
+// 1 mm, at the origin, turned 17° and 45° at the site: each pile moves once. Within the snap of the plate it stands on
+// the side, whatever line runs beside it; else within the snap of the line on the line; else where drawn. Every run
+// is valid, keeps its pile and carries its load. Before, the pile went onto the line and then the plate's snap moved
+// it from there onto the side: a pile 1.2 snaps inside the side with the line 0.5 snaps inside stood on the side,
+// 1.2 snaps from its place.
+TEST(PilesNearPlateSides, APileBetweenAPlatesSideAndAParallelLineWithinTheSnapMovesOnce) {
+  const double snap = 0.001;
+  const TFrame frames[] = {Frames[0], {"turned 17° at the site", {17 * Degree, 30, 20, 512345.678, 6012345.912}},
+                           Frames[4]};
+  for (const TFrame& frame : frames)
+    for (const double line : {0.5, -0.5})
+      for (const double pile : {-0.9, -0.3, 0.0, 0.45, 0.9, 1.2, 1.45, 1.6}) [&] {
+        SCOPED_TRACE(::testing::Message() << frame.Name << ", the line " << line << " snaps, the pile " << pile
+                                          << " snaps from the side");
+        TSnapModel m = nearModel(TNear::WholePlate, 0);
+        m.Areas.clear();
+        m.Walls = {{{10, 11 + line * snap}, {50, 11 + line * snap}, 100e3}};
+        m.Piles = {{30.3, 11 + pile * snap}};
+        m.Snap = snap;
+        TSnapRun r(m, ptFlexible, frame.Transform, 2, true);
+        ASSERT_EQ(r.Failure, "");
+        expectCarried(r, exactLoadOf(m), frame, 30);
+        const auto mesh = r.Results->GetArea(0)->GetMesh();
+        ASSERT_EQ(mesh->GetSpecialVertexCount(), 1);
+        const double expected = std::fabs(pile) <= 1 ? 0 : std::fabs(pile - line) <= 1 ? line : pile;
+        TXY place{30.3, 11 + expected * snap};
+        frame.Transform.Apply(place.X, place.Y);
+        const common::TLPoint node = mesh->GetPointArray()[mesh->GetSpecialVertexID(0)];
+        EXPECT_NEAR(std::hypot(node.X - place.X, node.Y - place.Y), 0, 1e-8) << "expected at " << expected << " snaps";
+      }();
 }
 
 }  // namespace
