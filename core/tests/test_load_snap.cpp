@@ -2604,9 +2604,10 @@ TSnapModel crossingModel(const TCrossingCase& Case, const TXY& Pile, bool IsDraw
 // within the snap of a dividing line or of the plate's side but off it; a pile that moves goes onto such a line, or
 // to the crossing from within 4 snaps. By default each case at the snap 1 mm and mesh side 2 m in one frame;
 // RV_FULL_SWEEP=1 runs every case, frame, snap and mesh side. Before, a pile within the snap of a wall and of another
-// wall or the side went onto the nearer one and the plate's snap could move it again: a pile 0.5 snaps from the
-// crossing stood up to 0.5 snaps off it, within the snap of the other line and off it, and was refused «Сетка
-// плиты 1 вокруг свай вырождена…».
+// wall or the side went onto the nearer one and the plate's snap could move it again: with walls crossing at 90° at
+// the origin a pile 1e-9 and 1.01 snaps from the crossing was refused «Свая в точке (30.000; 20.000) не попала в узел
+// сетки плиты 1…», and piles 0.5 and 0.99 snaps from a crossing (at 90° and 45°, of a wall with the side) stood
+// 0.09 to 0.99 snaps off it, within the snap of the other line and off it.
 TEST(PilesNearPlateSides, PilesWithinTheSnapOfACrossingOfDividingLinesStandOnTheCrossing) {
   const TFrame frames[] = {Frames[0], {"turned 17° at the site", {17 * Degree, 30, 20, 512345.678, 6012345.912}},
                            Frames[4]};
