@@ -2608,8 +2608,8 @@ TSnapModel crossingModel(const TCrossingCase& Case, const TXY& Pile, bool IsDraw
 // the origin a pile 1e-9 and 1.01 snaps from the crossing was refused «Свая в точке (30.000; 20.000) не попала в узел
 // сетки плиты 1…», and piles 0.5 and 0.99 snaps from a crossing (at 90° and 45°, of a wall with the side) stood
 // 0.09 to 0.99 snaps off it, within the snap of the other line and off it. Still refused with RV_FULL_SWEEP=1: the
-// walls crossing at 17° (the second does not divide the mesh) at mesh side 2 m, at the origin and turned 17° at the
-// site, piles on the dividing wall at the crossing «Свая в точке (30.000; 20.000) не попала в узел сетки плиты 1…» or
+// walls crossing at 17° (the second does not divide the mesh) at mesh side 2 m, in each frame (17°, 45° at the
+// site), piles on the dividing wall at the crossing «Свая в точке (30.000; 20.000) не попала в узел сетки плиты 1…» or
 // «Равновесие плиты 1 на сваях не выполнено…»; the join puts these piles where it put them before (the wall that does
 // not divide is no line of it), so the fault lies after it.
 TEST(PilesNearPlateSides, PilesWithinTheSnapOfACrossingOfDividingLinesStandOnTheCrossing) {
