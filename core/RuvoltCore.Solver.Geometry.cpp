@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
@@ -159,61 +160,140 @@ double pileJoinReach(const TModelSnap& Snap, double Eps) {
   return std::fmax(std::isfinite(Eps) && Eps > 0 ? Eps : 0, GeoRelTolerance * extent);
 }
 
-// The dividing lines that piles join: a pile within Reach of a line's end (IsSamePointWithin) stands on the
-// nearest such end; else a pile within Reach of a line stands on its nearest point of the nearest such line. The
-// line is a line of the mesh on both of its sides: a pile left beside it within the snap would make slivers
-// between its node and the line's nodes, and one drawn on it a rounding off would be on the line for one
-// polygon's mesh and off it for the other's.
+// The dividing lines that piles join, and the points of them where the overlay puts a vertex: the lines' ends and
+// their crossings with each other and with the plates' sides. A pile within Reach of such a point
+// (IsSamePointWithin) stands on the nearest one; so does a pile within Reach of a line and of another line or a
+// plate's side crossing it (at most CrossingReachShare × Reach away), or whose nearest point on the line is; else
+// a pile within Reach of a line stands on its nearest point of the nearest such line. The line is a line of the
+// mesh on both of its sides: a pile left beside it within the snap would make slivers between its node and the
+// line's nodes, and one drawn on it a rounding off would be on the line for one polygon's mesh and off it for the
+// other's. So would a pile put on one of two crossing lines a hair from their crossing: within the snap of the
+// other line but off it, beside the crossing's vertex.
 class TLineJoin {
  public:
   struct TSegment {
     TLPoint A, B;
   };
+  enum class TKind { None, Point, Line };
+  // Where a pile goes: onto a point (an end or a crossing), onto a line, or nowhere (Point is the pile's own
+  // place); Distance: how far it moves.
+  struct TJoin {
+    TLPoint Point;
+    TKind Kind = TKind::None;
+    double Distance = 0;
+  };
 
-  TLineJoin(const std::vector<TSegment>& Lines, double Reach) : FReach(Reach) {
+  // Lines: the dividing lines; Sides: the plates' sides; Placed: where the plates' snap puts a point of a side (a
+  // line's crossing with a side within the snap of the side's corner goes onto the corner, as the overlay joins
+  // it there).
+  TLineJoin(const std::vector<TSegment>& Lines, const std::vector<TSegment>& Sides, double Reach,
+            std::function<TLPoint(const TLPoint&)> Placed)
+      : FReach(Reach), FPlaced(std::move(Placed)) {
     for (const TSegment& line : Lines) {
       if (!isFinite(line.A) || !isFinite(line.B)) continue;
-      FEnds.push_back(line.A), FEnds.push_back(line.B);
-      if (IsSamePoint(line.A, line.B)) continue;
-      FLines.push_back(line);
-      FBoxes.push_back(TGridBox::OfSegment(line.A.X, line.A.Y, line.B.X, line.B.Y));
+      FPoints.push_back(line.A), FPoints.push_back(line.B);
+      if (!IsSamePoint(line.A, line.B)) FSegments.push_back(line);
     }
-    std::sort(FEnds.begin(), FEnds.end(), [](const TLPoint& A, const TLPoint& B) { return A.X < B.X; });
-    FGrid.Build(FBoxes);
+    FLineCount = FSegments.size();
+    for (const TSegment& side : Sides)
+      if (isFinite(side.A) && isFinite(side.B) && !IsSamePoint(side.A, side.B)) FSegments.push_back(side);
+    std::vector<TGridBox> boxes;
+    for (const TSegment& s : FSegments) boxes.push_back(TGridBox::OfSegment(s.A.X, s.A.Y, s.B.X, s.B.Y));
+    FGrid.Build(boxes);
+    std::vector<int32_t> found;
+    TLPoint cross;
+    for (size_t i = 0; i < FLineCount; ++i) {
+      FGrid.Query(boxes[i], found);
+      for (const int32_t k : found)
+        if (size_t(k) > i && crossingOf(i, size_t(k), cross)) FPoints.push_back(cross);
+    }
+    std::sort(FPoints.begin(), FPoints.end(), [](const TLPoint& A, const TLPoint& B) { return A.X < B.X; });
   }
 
-  TLPoint Of(const TLPoint& P) {
-    if (FEnds.empty() || !isFinite(P)) return P;
-    // Every end within the reach lies within the reach (or the rounding at the site) in X.
+  TJoin Of(const TLPoint& P) {
+    TJoin result{P, TKind::None, 0};
+    if (FPoints.empty() || !isFinite(P)) return result;
     const double band = FReach + SamePointTolerance(std::fmax(std::fabs(P.X), std::fabs(P.Y)));
-    const auto byX = [](const TLPoint& A, double X) { return A.X < X; };
-    auto it = std::lower_bound(FEnds.begin(), FEnds.end(), P.X - band, byX);
-    const TLPoint* best = nullptr;
+    if (nearestPoint(P, result.Point)) return {result.Point, TKind::Point, distanceOf(P, result.Point)};
     double bestDistance = INFINITY;
-    for (; it != FEnds.end() && it->X <= P.X + band; ++it)
-      if (IsSamePointWithin(P, *it, FReach) && distanceOf(P, *it) < bestDistance)
-        best = &*it, bestDistance = distanceOf(P, *it);
-    if (best) return *best;
+    // The nearest line within the reach, and the lines and sides within the reach of the pile.
     FGrid.Query(TGridBox::OfPoint(P.X, P.Y).Widened(band), FFound);
-    TLPoint result = P;
+    size_t nearest = FSegments.size();
+    std::vector<size_t> near;
     for (const int32_t k : FFound) {
-      const TSegment& line = FLines[size_t(k)];
-      const double distance = SegmentDistance(P, line.A, line.B);
-      if (distance <= FReach && distance < bestDistance)
-        result = NearestPointOnSegment(P, line.A, line.B), bestDistance = distance;
+      const TSegment& s = FSegments[size_t(k)];
+      const double distance = SegmentDistance(P, s.A, s.B);
+      if (!(distance <= FReach)) continue;
+      near.push_back(size_t(k));
+      if (size_t(k) < FLineCount && distance < bestDistance) nearest = size_t(k), bestDistance = distance;
     }
+    if (nearest == FSegments.size()) return result;
+    const TSegment& line = FSegments[nearest];
+    const TLPoint foot = NearestPointOnSegment(P, line.A, line.B);
+    result = {foot, TKind::Line, bestDistance};
+    // A foot within the reach of a point stands on it, as the pile would.
+    if (TLPoint point; nearestPoint(foot, point)) return {point, TKind::Point, distanceOf(P, point)};
+    // The lines and sides within the reach of the foot too.
+    FGrid.Query(TGridBox::OfPoint(foot.X, foot.Y).Widened(band), FFound);
+    for (const int32_t k : FFound)
+      if (SegmentDistance(foot, FSegments[size_t(k)].A, FSegments[size_t(k)].B) <= FReach) near.push_back(size_t(k));
+    double crossingDistance = INFINITY;
+    TLPoint cross;
+    for (const size_t k : near)
+      if (k != nearest && crossingOf(nearest, k, cross) && distanceOf(P, cross) <= CrossingReachShare * FReach &&
+          distanceOf(P, cross) < crossingDistance)
+        result = {cross, TKind::Point, distanceOf(P, cross)}, crossingDistance = result.Distance;
     return result;
   }
 
  private:
+  // The farthest, in reaches, that a pile goes to a crossing of two lines within the reach of it: a pile within
+  // the reach of two lines crossing at 30° (the least angle at which a wall divides the mesh with another line or a
+  // side, see dividingWalls) is up to 3.9 reaches from their crossing, and one whose nearest point on either line
+  // lies within the reach of the other up to 2.3 reaches.
+  static constexpr double CrossingReachShare = 4;
+
   static bool isFinite(const TLPoint& P) { return std::isfinite(P.X) && std::isfinite(P.Y); }
 
-  std::vector<TLPoint> FEnds;
-  std::vector<TSegment> FLines;
-  std::vector<TGridBox> FBoxes;
+  // The nearest end or crossing within the reach of P.
+  bool nearestPoint(const TLPoint& P, TLPoint& Point) const {
+    // Every point within the reach lies within the reach (or the rounding at the site) in X.
+    const double band = FReach + SamePointTolerance(std::fmax(std::fabs(P.X), std::fabs(P.Y)));
+    const auto byX = [](const TLPoint& A, double X) { return A.X < X; };
+    double bestDistance = INFINITY;
+    for (auto it = std::lower_bound(FPoints.begin(), FPoints.end(), P.X - band, byX);
+         it != FPoints.end() && it->X <= P.X + band; ++it)
+      if (IsSamePointWithin(P, *it, FReach) && distanceOf(P, *it) < bestDistance)
+        Point = *it, bestDistance = distanceOf(P, *it);
+    return std::isfinite(bestDistance);
+  }
+
+  // The crossing of line I with line or side K; a crossing with a side where the plates' snap puts it.
+  bool crossingOf(size_t I, size_t K, TLPoint& Cross) const {
+    const TSegment &l = FSegments[I], &m = FSegments[K];
+    // Lines that meet at an end (a wall ending on a side or on another wall) cross there, whatever the rounding of
+    // the crossing of their lines.
+    for (const auto& [end, other] : {std::pair{&l.A, &m}, std::pair{&l.B, &m}, std::pair{&m.A, &l}, std::pair{&m.B, &l}})
+      if (IsPointOnSegment(*end, other->A, other->B)) {
+        Cross = K >= FLineCount ? FPlaced(*end) : *end;
+        return true;
+      }
+    const IPtr<IKVPoint> cross =
+        PointHelper()->GetCross(l.A.X, l.A.Y, l.B.X, l.B.Y, m.A.X, m.A.Y, m.B.X, m.B.Y, false, false, 0);
+    if (!cross || !std::isfinite(cross->GetX()) || !std::isfinite(cross->GetY())) return false;
+    Cross = TLPoint::Make(cross->GetX(), cross->GetY());
+    if (K >= FLineCount) Cross = FPlaced(Cross);
+    return true;
+  }
+
+  std::vector<TLPoint> FPoints;
+  // The lines, then the sides.
+  std::vector<TSegment> FSegments;
+  size_t FLineCount = 0;
   TGridIndex FGrid;
   std::vector<int32_t> FFound;
   double FReach;
+  std::function<TLPoint(const TLPoint&)> FPlaced;
 };
 
 // The stretch of the segment A–B within Reach of the segment S1–S2, as places along A–B (0 at A, 1 at B); false
@@ -1136,22 +1216,53 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
   for (const auto& [line, isWall] : candidates)
     if (!isWall || isDividing[wallAt++]) lines->AddNew(line.first.X, line.first.Y, line.second.X, line.second.Y);
   // The piles' centres by the same snap, before the outlines are taken: a pile put on a side is a vertex of it.
-  // A pile that the snap joins to a dividing line's end stands on that end, which is a vertex of the mesh's
-  // outline: the mesher would take that vertex for the pile's node in any case; one that the snap joins to the
-  // line elsewhere stands on the line (TLineJoin).
+  // A pile that the snap joins to a dividing line's end, or to a crossing of the line with another line or with a
+  // plate's side, stands on that point, which is a vertex of the overlay: the mesher would take that vertex for the
+  // pile's node in any case; one that the snap joins to the line elsewhere stands on the line (TLineJoin).
   const TJetCalcMethod jetMethod = FSettings->GetModel()->GetJetCalcMethod();
   const bool isPileNodes = jetMethod == jcmRigidStanding || jetMethod == jcmPile;
-  std::vector<TLineJoin::TSegment> lineSegments;
+  std::vector<TLineJoin::TSegment> lineSegments, plateSides;
   for (const IPtr<IKVLine>& line : lines->ToArray())
     lineSegments.push_back({TLPoint::Make(line->GetPoint1()->GetX(), line->GetPoint1()->GetY()),
                             TLPoint::Make(line->GetPoint2()->GetX(), line->GetPoint2()->GetY())});
-  TLineJoin join(lineSegments, pileJoinReach(*snap, FSettings->GetCalc()->GetCrossPolygonsEps()));
+  for (int32_t i = 0; i < snap->PlateCount() && !lineSegments.empty(); ++i)
+    for (int32_t g = 0; g < snap->PolygonCount(i); ++g) {
+      const std::vector<TLPoint> ring = snap->PlateRing(i, g);
+      for (size_t k = 0; k < ring.size(); ++k) plateSides.push_back({ring[k], ring[(k + 1) % ring.size()]});
+    }
+  TLineJoin join(lineSegments, plateSides, pileJoinReach(*snap, FSettings->GetCalc()->GetCrossPolygonsEps()),
+                 [&](const TLPoint& P) { return snap->Place(P).Point; });
+  // One move for each pile: onto a point (a line's end or crossing, a plate's vertex; of two the nearer, the
+  // plate's at a tie) within reach, else onto a plate's side within the snap, else onto a line within reach. The
+  // place is not snapped again: a pile put on a line within the snap of a plate's side parallel to it stays on the
+  // line, and one within the snap of the plate stays on the plate, whatever line runs beside the side. A pile on a
+  // plate's side becomes a vertex of it.
+  const auto pilePlace = [&](const TLPoint& P) {
+    const TLineJoin::TJoin joined = join.Of(P);
+    const TSnapPlace place = snap->Place(P);
+    const int32_t joinedRank =
+        joined.Kind == TLineJoin::TKind::Point ? 3 : joined.Kind == TLineJoin::TKind::Line ? 1 : 0;
+    const int32_t placeRank = place.Kind == TSnapKind::Vertex ? 3 : place.Kind == TSnapKind::Side ? 2 : 0;
+    const auto onPoint = [&](const TLPoint& Q) {
+      const TLPoint on = snap->Place(Q).Point;
+      if (on.X == Q.X && on.Y == Q.Y) snap->Snap(Q, true);
+      return Q;
+    };
+    if (joinedRank == 0 || placeRank > joinedRank || (placeRank == joinedRank && place.Distance <= joined.Distance)) {
+      // A pile put on a side within the reach of a line's end or crossing there stands on that point.
+      if (place.Kind == TSnapKind::Side)
+        if (const TLineJoin::TJoin onSide = join.Of(place.Point); onSide.Kind == TLineJoin::TKind::Point)
+          return onPoint(onSide.Point);
+      return snap->Snap(P, true).Point;
+    }
+    return onPoint(joined.Point);
+  };
   std::vector<std::vector<TLPoint>> pilePlaces;
   for (const IPtr<IJetField>& field : FModel->GetJetFields()->ToArray()) {
     pilePlaces.emplace_back();
     for (int32_t k = 0; isPileNodes && field && k < field->GetPileCount(); ++k) {
       const IPtr<IKVPoint> point = field->GetPilePoint(k);
-      pilePlaces.back().push_back(snap->Snap(join.Of(TLPoint::Make(point->GetX(), point->GetY())), true).Point);
+      pilePlaces.back().push_back(pilePlace(TLPoint::Make(point->GetX(), point->GetY())));
     }
   }
   // The outlines the mesh follows for the area loads. A load that the snap closed into a line or a point (a

@@ -2653,5 +2653,166 @@ TEST(WallsShapingTheMesh, PilesOnADividingWallCalculateAtAFineSnapAsAtACoarseOne
   }
 }
 
+// Walls that divide a finite-element plate's mesh (the mesh follows walls) meeting at the crossing (30, 20) of the
+// plate R(15, 11, 45, 29), or a wall meeting its bottom side at (30, 11): with Pile (m, from that point) a pile.
+struct TCrossingCase {
+  const char* Name;
+  std::vector<TSnapModel::TWall> Walls;  // the second wall's part on the plate when it pokes past the side
+  TXY Crossing;
+  // The walls that divide the mesh (the first always; a wall crossing another at less than 30° runs along it), and
+  // whether the crossing is a vertex of the mesh.
+  std::vector<bool> IsDividing;
+  bool IsVertex;
+  // The second wall as drawn, past the side (none: as in Walls).
+  std::vector<TSnapModel::TWall> Drawn = {};
+};
+
+std::vector<TCrossingCase> crossingCases() {
+  const double t17 = std::tan(17 * Degree) * 15;
+  return {
+      {"walls crossing at 90°", {{{15, 20}, {45, 20}, 100e3}, {{30, 11}, {30, 29}, 80e3}}, {30, 20}, {true, true}, true},
+      {"walls crossing at 45°", {{{15, 20}, {45, 20}, 100e3}, {{21, 11}, {39, 29}, 80e3}}, {30, 20}, {true, true}, true},
+      {"walls crossing at 17°",
+       {{{15, 20}, {45, 20}, 100e3}, {{15, 20 - t17}, {45, 20 + t17}, 80e3}},
+       {30, 20},
+       {true, false},
+       false},
+      {"a wall ending on the bottom side at 45°", {{{21, 20}, {30, 11}, 100e3}}, {30, 11}, {true}, true},
+      {"a wall crossing the bottom side at 45°",
+       {{{21, 20}, {30, 11}, 100e3}},
+       {30, 11},
+       {true},
+       true,
+       {{{21, 20}, {33, 8}, 100e3}}},
+      {"a wall crossing the bottom side at 90°",
+       {{{30, 20}, {30, 11}, 100e3}},
+       {30, 11},
+       {true},
+       true,
+       {{{30, 20}, {30, 6}, 100e3}}},
+  };
+}
+
+TSnapModel crossingModel(const TCrossingCase& Case, const TXY& Pile, bool IsDrawn) {
+  TSnapModel m = nearModel(TNear::WholePlate, 0);
+  m.Areas.clear();
+  m.IsWallsShapeMesh = true;
+  m.Walls = IsDrawn && !Case.Drawn.empty() ? Case.Drawn : Case.Walls;
+  m.Piles = {Pile};
+  return m;
+}
+
+// Piles about a crossing of walls that divide a finite-element plate's mesh, or of such a wall and the plate's side
+// (crossingCases), from on it through a rounding and 0.5 … 1.01 × the snap in odd directions, with the snap 0.5, 1
+// and 5 mm, mesh sides 1 to 3 m, at the origin, turned 17° at the site and 45° at the site: every run is valid and
+// carries the load and both moments to 1e-8; a pile within the snap of the crossing stands on it; no pile stands
+// within the snap of a dividing line or of the plate's side but off it; a pile that moves goes onto such a line, or
+// to the crossing from within 4 snaps. By default each case at the snap 1 mm and mesh side 2 m in one frame;
+// RV_FULL_SWEEP=1 runs every case, frame, snap and mesh side. Before, a pile within the snap of a wall and of another
+// wall or the side went onto the nearer one and the plate's snap could move it again: with walls crossing at 90° at
+// the origin a pile 1e-9 and 1.01 snaps from the crossing was refused «Свая в точке (30.000; 20.000) не попала в узел
+// сетки плиты 1…», and piles 0.5 and 0.99 snaps from a crossing (at 90° and 45°, of a wall with the side) stood
+// 0.09 to 0.99 snaps off it, within the snap of the other line and off it. Still refused with RV_FULL_SWEEP=1: the
+// walls crossing at 17° (the second does not divide the mesh) at mesh side 2 m, in each frame (17°, 45° at the
+// site), piles on the dividing wall at the crossing «Свая в точке (30.000; 20.000) не попала в узел сетки плиты 1…» or
+// «Равновесие плиты 1 на сваях не выполнено…»; the join puts these piles where it put them before (the wall that does
+// not divide is no line of it), so the fault lies after it.
+TEST(PilesNearPlateSides, PilesWithinTheSnapOfACrossingOfDividingLinesStandOnTheCrossing) {
+  const TFrame frames[] = {Frames[0], {"turned 17° at the site", {17 * Degree, 30, 20, 512345.678, 6012345.912}},
+                           Frames[4]};
+  const bool isFull = std::getenv("RV_FULL_SWEEP") != nullptr;
+  const double snaps[] = {0.0005, 0.001, 0.005}, sides[] = {1.0, 2.0, 3.0};
+  const double factors[] = {1e-9, 0.5, 0.99, 1.01};
+  const std::vector<TCrossingCase> cases = crossingCases();
+  for (size_t k = 0; k < cases.size(); ++k)
+    for (size_t f = 0; f < std::size(frames); ++f)
+      for (const double snap : snaps)
+        for (const double side : sides) {
+          if (!isFull && (f != k % std::size(frames) || snap != 0.001 || side != 2.0)) continue;
+          const TCrossingCase& c = cases[k];
+          const TFrame& frame = frames[f];
+          // Directions into the plate from a point of its side, odd ones about a crossing inside.
+          const bool isOnSide = c.Crossing.Y == 11;
+          std::vector<double> directions =
+              isOnSide ? std::vector<double>{30, 80, 135, 160} : std::vector<double>{10, 22.5, 100, 200, 290};
+          if (!isFull) directions = {directions[0], directions[1]};
+          for (const double angle : directions)
+            for (const double f : factors) [&] {
+              const TXY pile{c.Crossing.X + f * snap * std::cos(angle * Degree),
+                             c.Crossing.Y + f * snap * std::sin(angle * Degree)};
+              SCOPED_TRACE(::testing::Message() << c.Name << ", " << frame.Name << ", snap " << snap * 1e3
+                                                << " mm, mesh side " << side << " m, pile " << f << " snaps at "
+                                                << angle << "°");
+              TSnapModel m = crossingModel(c, pile, true);
+              m.Snap = snap;
+              TSnapRun r(m, ptFiniteElement, frame.Transform, side, true);
+              ASSERT_EQ(r.Failure, "");
+              expectCarried(r, exactLoadOf(crossingModel(c, pile, false)), frame, 30);
+              const auto mesh = r.Results->GetArea(0)->GetMesh();
+              ASSERT_EQ(mesh->GetSpecialVertexCount(), 1);
+              const common::TLPoint node = mesh->GetPointArray()[mesh->GetSpecialVertexID(0)];
+              const auto drawn = [&](TXY P) {
+                frame.Transform.Apply(P.X, P.Y);
+                return common::TLPoint::Make(P.X, P.Y);
+              };
+              const common::TLPoint crossing = drawn(c.Crossing), place = drawn(pile);
+              // The dividing lines and the bottom side.
+              std::vector<std::pair<common::TLPoint, common::TLPoint>> lines;
+              for (size_t w = 0; w < c.Walls.size(); ++w)
+                if (c.IsDividing[w]) lines.emplace_back(drawn(c.Walls[w].A), drawn(c.Walls[w].B));
+              lines.emplace_back(drawn({15, 11}), drawn({45, 11}));
+              const double toCrossing = std::hypot(node.X - crossing.X, node.Y - crossing.Y);
+              if (f <= 0.99 && c.IsVertex) {
+                EXPECT_LE(toCrossing, 1e-8) << "the pile's node off the crossing";
+              }
+              bool isOnLine = false;
+              for (const auto& [a, b] : lines) {
+                const double d = common::SegmentDistance(node, a, b);
+                isOnLine = isOnLine || d <= 1e-8;
+                EXPECT_TRUE(d <= 1e-8 || d > snap) << "the pile's node " << d * 1e3 << " mm off a line";
+              }
+              const double moved = std::hypot(node.X - place.X, node.Y - place.Y);
+              EXPECT_TRUE(moved <= 1e-8 || (isOnLine && moved <= snap) || (c.IsVertex && toCrossing <= 1e-8 &&
+                                                                          moved <= 4 * snap))
+                  << "the pile moved by " << moved * 1e3 << " mm";
+            }();
+        }
+}
+
+
+// A wall on a flexible plate R(15, 11, 45, 29) (its lines always divide the mesh) from x = 10 to 50, parallel to the
+// bottom side Line snaps above it (inside the plate) or below it, and a pile at (30.3, 11 + Pile snaps), the snap
+// 1 mm, at the origin, turned 17° and 45° at the site: each pile moves once. Within the snap of the plate it stands on
+// the side, whatever line runs beside it; else within the snap of the line on the line; else where drawn. Every run
+// is valid, keeps its pile and carries its load. Before, the pile went onto the line and then the plate's snap moved
+// it from there onto the side: a pile 1.2 snaps inside the side with the line 0.5 snaps inside stood on the side,
+// 1.2 snaps from its place.
+TEST(PilesNearPlateSides, APileBetweenAPlatesSideAndAParallelLineWithinTheSnapMovesOnce) {
+  const double snap = 0.001;
+  const TFrame frames[] = {Frames[0], {"turned 17° at the site", {17 * Degree, 30, 20, 512345.678, 6012345.912}},
+                           Frames[4]};
+  for (const TFrame& frame : frames)
+    for (const double line : {0.5, -0.5})
+      for (const double pile : {-0.9, -0.3, 0.0, 0.45, 0.9, 1.2, 1.45, 1.6}) [&] {
+        SCOPED_TRACE(::testing::Message() << frame.Name << ", the line " << line << " snaps, the pile " << pile
+                                          << " snaps from the side");
+        TSnapModel m = nearModel(TNear::WholePlate, 0);
+        m.Areas.clear();
+        m.Walls = {{{10, 11 + line * snap}, {50, 11 + line * snap}, 100e3}};
+        m.Piles = {{30.3, 11 + pile * snap}};
+        m.Snap = snap;
+        TSnapRun r(m, ptFlexible, frame.Transform, 2, true);
+        ASSERT_EQ(r.Failure, "");
+        expectCarried(r, exactLoadOf(m), frame, 30);
+        const auto mesh = r.Results->GetArea(0)->GetMesh();
+        ASSERT_EQ(mesh->GetSpecialVertexCount(), 1);
+        const double expected = std::fabs(pile) <= 1 ? 0 : std::fabs(pile - line) <= 1 ? line : pile;
+        TXY place{30.3, 11 + expected * snap};
+        frame.Transform.Apply(place.X, place.Y);
+        const common::TLPoint node = mesh->GetPointArray()[mesh->GetSpecialVertexID(0)];
+        EXPECT_NEAR(std::hypot(node.X - place.X, node.Y - place.Y), 0, 1e-8) << "expected at " << expected << " snaps";
+      }();
+}
+
 }  // namespace
 }  // namespace core::test
