@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "Common.Geometry.Predicates.h"
@@ -54,6 +55,21 @@ void TTriangulatorWithSideSettings::Calc() {
   if (FThroughPoints.size() == n &&
       std::count(FThroughPoints.begin(), FThroughPoints.end(), false) >= 3)
     for (size_t i = 0; i < n; ++i) isEnd[i] = !FThroughPoints[i];
+  // The side points by the side (its first point) nearest to each.
+  std::vector<std::vector<TPoint2D>> sidePoints(FSidePoints.empty() || n < 3 ? 0 : n);
+  for (const TPoint2D& q : FSidePoints) {
+    if (sidePoints.empty()) break;
+    const TLPoint point = TLPoint::Make(q.X, q.Y);
+    // One of the ring's points already is a node.
+    if (std::any_of(ring.begin(), ring.end(), [&](const TLPoint& R) { return IsSamePoint(point, R, scale); })) continue;
+    size_t nearest = n;
+    double least = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < n; ++i) {
+      const double d = SegmentDistance(point, ring[i], ring[(i + 1) % n]);
+      if (d < least) least = d, nearest = i;
+    }
+    if (nearest < n) sidePoints[nearest].push_back(q);
+  }
   const auto partCount = [&](double Length) {
     if (!std::isfinite(Length)) throw ECEInvalidValue("TTriangulatorWithSideSettings.Calc: SideLength");
     const double quotient = Length / FSideSize, multiple = std::round(quotient);
@@ -78,6 +94,8 @@ void TTriangulatorWithSideSettings::Calc() {
     const int64_t count = partCount((p[j] - p[i]).Length());
     runs.push_back({i, j, count});
     total += count + int64_t((j + n - i) % n) - 1;
+    if (!sidePoints.empty())
+      for (size_t m = i; m != j; m = (m + 1) % n) total += int64_t(sidePoints[m].size());
     if (total > MaxModifiedPointCount) throw ECEInvalidValue("TTriangulatorWithSideSettings.Calc: PartCount");
     i = j;
     if (i == first) break;
@@ -96,32 +114,54 @@ void TTriangulatorWithSideSettings::Calc() {
       return isFromEnd ? end + (start - end) * ((count - double(K)) / count) : start + (end - start) * (double(K) / count);
     };
     points.push_back(start);
-    if ((run.First + 1) % n == run.Last) {
+    bool isSidePoint = false;
+    if (!sidePoints.empty())
+      for (size_t m = run.First; m != run.Last && !isSidePoint; m = (m + 1) % n) isSidePoint = !sidePoints[m].empty();
+    if ((run.First + 1) % n == run.Last && !isSidePoint) {
       for (int64_t k = 1; k < run.Count; ++k) points.push_back(cutPoint(k));
       continue;
     }
     // A run through points that do not end a side: its cut points, each through point in place of the nearest
-    // one within kThroughShift of a part, or beside it, in their order along the run (by the place in parts from
-    // the start).
+    // one within kThroughShift of a part, or beside it, in their order along the run. The places are reckoned in
+    // parts from the run's lesser end and the through points are taken from that end on, as the cut points are:
+    // the polygon beyond a shared side, running along it the other way, puts every one of them where this one
+    // does, and the two meshes meet at the same nodes.
     struct TNode {
-      double Place;
+      double Place;  // in parts from the lesser end
       TPoint2D P;
       size_t Input;  // the through point's index, or n for a cut point
     };
     std::vector<TNode> nodes;
-    for (int64_t k = 1; k < run.Count; ++k) nodes.push_back({double(k), cutPoint(k), n});
-    const TPoint2D along = end - start;
-    const double length2 = along * along;
-    for (size_t m = (run.First + 1) % n; m != run.Last; m = (m + 1) % n) {
-      const double place = length2 > 0 ? std::clamp(((p[m] - start) * along) / length2, 0.0, 1.0) * count : 0;
-      const double k = std::round(place);
-      TNode* cut = k >= 1 && k < count && std::fabs(place - k) <= kThroughShift ? &nodes[size_t(k) - 1] : nullptr;
-      if (cut && cut->Input == n)
-        *cut = {place, p[m], m};
-      else
-        nodes.push_back({place, p[m], m});
+    for (int64_t k = 1; k < run.Count; ++k) {
+      const int64_t fromLesser = isFromEnd ? run.Count - k : k;
+      nodes.push_back({double(fromLesser), cutPoint(k), n});
     }
-    std::stable_sort(nodes.begin(), nodes.end(), [](const TNode& A, const TNode& B) { return A.Place < B.Place; });
+    if (isFromEnd) std::reverse(nodes.begin(), nodes.end());
+    const TPoint2D& lesser = isFromEnd ? end : start;
+    const TPoint2D along = (isFromEnd ? start : end) - lesser;
+    const double length2 = along * along;
+    const auto placeOf = [&](const TPoint2D& Q) {
+      return length2 > 0 ? std::clamp(((Q - lesser) * along) / length2, 0.0, 1.0) * count : 0;
+    };
+    std::vector<TNode> through;
+    for (size_t m = (run.First + 1) % n; m != run.Last; m = (m + 1) % n) through.push_back({placeOf(p[m]), p[m], m});
+    if (!sidePoints.empty())
+      for (size_t m = run.First; m != run.Last; m = (m + 1) % n)
+        for (const TPoint2D& q : sidePoints[m]) through.push_back({placeOf(q), q, n + 1});
+    const auto byPlace = [](const TNode& A, const TNode& B) {
+      return A.Place < B.Place || (A.Place == B.Place && (A.P.X < B.P.X || (A.P.X == B.P.X && A.P.Y < B.P.Y)));
+    };
+    std::stable_sort(through.begin(), through.end(), byPlace);
+    for (const TNode& t : through) {
+      const double k = std::round(t.Place);
+      TNode* cut = k >= 1 && k < count && std::fabs(t.Place - k) <= kThroughShift ? &nodes[size_t(k) - 1] : nullptr;
+      if (cut && cut->Input == n)
+        *cut = t;
+      else
+        nodes.push_back(t);
+    }
+    std::stable_sort(nodes.begin(), nodes.end(), byPlace);
+    if (isFromEnd) std::reverse(nodes.begin(), nodes.end());
     for (const TNode& node : nodes) {
       if (node.Input < n) initial[node.Input] = int32_t(points.size());
       points.push_back(node.P);

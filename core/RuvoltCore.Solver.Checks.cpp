@@ -88,8 +88,9 @@ void CheckAreaLoadCovered(double PieceArea, double Covered, size_t Count, const 
                                  Count));
 }
 
-void CheckSpecialVertexOnNode(const common::TLPoint& Vertex, const common::TLPoint& Node, const std::string& AreaName) {
-  if (common::IsSamePoint(Vertex, Node)) return;
+void CheckSpecialVertexOnNode(const common::TLPoint& Vertex, const common::TLPoint& Node, const std::string& AreaName,
+                              double Size, double Scale) {
+  if (common::IsSamePlace(Vertex, Node, std::isfinite(Size) ? Size : 0, Scale)) return;
   const double distance = std::hypot(Node.X - Vertex.X, Node.Y - Vertex.Y);
   throw ECalcBalance(fmt::format("Свая в точке ({:.3f}; {:.3f}) не попала в узел сетки {}: ближайший к ней узел "
                                  "сетки, к которому она отнесена, стоит в {:.9f} м от неё. Расчёт остановлен.",

@@ -47,9 +47,11 @@ void CheckAreaLoadCovered(double PieceArea, const std::vector<common::TLPoint>& 
 // The same for the area Covered that Count elements carry (the covered parts of elements covered in part).
 void CheckAreaLoadCovered(double PieceArea, double Covered, size_t Count, const std::string& AreaName);
 
-// Node is the point Vertex (common::IsSamePoint: within the rounding of their coordinates); throws ECalcBalance
-// naming the pile by its place.
-void CheckSpecialVertexOnNode(const common::TLPoint& Vertex, const common::TLPoint& Node, const std::string& AreaName);
+// Node is the point Vertex, as the mesher takes a node for a pile: one place among objects of size Size (the
+// longest side of the elements at the node) with coordinates of magnitude Scale (the mesh's, common::IsSamePlace);
+// without them, within the rounding of their own coordinates. Throws ECalcBalance naming the pile by its place.
+void CheckSpecialVertexOnNode(const common::TLPoint& Vertex, const common::TLPoint& Node, const std::string& AreaName,
+                              double Size = 0, double Scale = 0);
 
 // The vertical total of a plate's load vector (every third entry from 0) equals the plate's resultant Fz0
 // within CalcBalanceTolerance of the larger of the two sums of magnitudes. Throws ECalcBalance naming AreaName.

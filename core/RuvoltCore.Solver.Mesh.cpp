@@ -578,26 +578,44 @@ std::vector<std::pair<TLPoint, int32_t>> columnsOfArea(const IPtr<IResultsGeomet
   return columns;
 }
 
-// The vertices of an area's polygon Ring that stand on a straight side only as the node of a pile: each on the
-// line between its neighbours, with a pile within Reach of it whose foot on that line it is (within Snap), or
-// the pile itself, and on no other polygon of the area (Others). The side is cut into mesh pieces through such
-// a vertex, so that the mesh keeps its pieces when the pile leaves the reach within which its foot is put on the
-// side.
-std::vector<bool> pileFeetOf(const std::vector<TLPoint>& Ring, const std::vector<TLPoint>& Piles,
-                             const std::vector<std::vector<TLPoint>>& Others, double Reach, double Snap) {
-  const size_t n = Ring.size();
+// The vertices of an area's polygon Rings[Own] that stand on a straight side only as the node of a pile: each on
+// the line between its neighbours, with a pile within Reach of it whose foot on that line it is (within Snap), or
+// the pile itself, and on any other polygon of the area only as such a vertex of its own straight side, where the
+// other polygon's sides are cut as well (IsCut): on a dividing line both polygons then take it alike, and their
+// meshes meet at the same nodes. The side is cut into mesh pieces through such a vertex, so that the mesh keeps
+// its pieces when the pile leaves the reach within which its foot is put on the side.
+std::vector<bool> pileFeetOf(const std::vector<std::vector<TLPoint>>& Rings, size_t Own, const std::vector<bool>& IsCut,
+                             const std::vector<TLPoint>& Piles, double Reach, double Snap) {
+  const std::vector<TLPoint>& own = Rings[Own];
+  const size_t n = own.size();
   std::vector<bool> result(n, false);
   if (n < 4 || Piles.empty() || !(Reach > 0)) return result;
-  const double scale = GeoScaleOf(Ring);
+  const double ownScale = GeoScaleOf(own);
+  // The vertex I of Ring stands on its straight side as a pile's foot.
+  const auto isFoot = [&](const std::vector<TLPoint>& Ring, size_t I, double Scale) {
+    const size_t m = Ring.size();
+    if (m < 4) return false;
+    const TLPoint &a = Ring[(I + m - 1) % m], &v = Ring[I], &b = Ring[(I + 1) % m];
+    if (IsSamePoint(v, a, Scale) || IsSamePoint(v, b, Scale) || !IsPointOnSegment(v, a, b, Scale)) return false;
+    return std::any_of(Piles.begin(), Piles.end(), [&](const TLPoint& P) {
+      return std::hypot(P.X - v.X, P.Y - v.Y) <= Reach && IsSamePointWithin(NearestPointOnSegment(P, a, b), v, Snap, Scale);
+    });
+  };
   for (size_t i = 0; i < n; ++i) {
-    const TLPoint &a = Ring[(i + n - 1) % n], &v = Ring[i], &b = Ring[(i + 1) % n];
-    if (IsSamePoint(v, a, scale) || IsSamePoint(v, b, scale) || !IsPointOnSegment(v, a, b, scale)) continue;
-    result[i] = std::any_of(Piles.begin(), Piles.end(), [&](const TLPoint& P) {
-                  return std::hypot(P.X - v.X, P.Y - v.Y) <= Reach &&
-                         IsSamePointWithin(NearestPointOnSegment(P, a, b), v, Snap, scale);
-                }) &&
-                std::all_of(Others.begin(), Others.end(),
-                            [&](const std::vector<TLPoint>& R) { return PlaceOfPoint(R, v, scale, Snap) == ppOutside; });
+    if (!isFoot(own, i, ownScale)) continue;
+    const TLPoint& v = own[i];
+    bool isAlike = true;
+    for (size_t j = 0; j < Rings.size() && isAlike; ++j) {
+      if (j == Own) continue;
+      const std::vector<TLPoint>& ring = Rings[j];
+      const double scale = std::fmax(ownScale, GeoScaleOf(ring));
+      if (PlaceOfPoint(ring, v, scale, Snap) == ppOutside) continue;
+      isAlike = false;
+      if (j >= IsCut.size() || !IsCut[j]) continue;
+      for (size_t k = 0; k < ring.size() && !isAlike; ++k)
+        isAlike = IsSamePoint(ring[k], v, scale) && isFoot(ring, k, scale);
+    }
+    result[i] = isAlike;
   }
   return result;
 }
@@ -912,11 +930,14 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
     std::vector<TLPoint> piles;
     for (int32_t k = 0; k < geometry->GetSpecialVertexCount(); ++k)
       piles.push_back(TLPoint::Make(geometry->GetSpecialVertex(k)->GetX(), geometry->GetSpecialVertex(k)->GetY()));
-    std::vector<std::vector<TLPoint>> others;
-    for (int32_t j = 0; j < geometry->GetPolygonCount(); ++j)
-      if (j != PolygonIndex) others.push_back(RingOf(geometry->GetPolygon(j)));
+    std::vector<std::vector<TLPoint>> rings;
+    std::vector<bool> isCut;
+    for (int32_t j = 0; j < geometry->GetPolygonCount(); ++j) {
+      rings.push_back(RingOf(geometry->GetPolygon(j)));
+      isCut.push_back(FIsSmallPolygones.empty() || !FIsSmallPolygones[size_t(AreaIndex)][size_t(j)]);
+    }
     const std::vector<bool> drawn =
-        pileFeetOf(RingOf(polygon), piles, others, FSideSizes[size_t(AreaIndex)], meshSnap);
+        pileFeetOf(rings, size_t(PolygonIndex), isCut, piles, FSideSizes[size_t(AreaIndex)], meshSnap);
     if (std::find(drawn.begin(), drawn.end(), true) != drawn.end())
       for (const int32_t k : order) feet.push_back(drawn[size_t(k)]);
   }
@@ -929,7 +950,29 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
     }
     return result;
   };
+  // The piles on a side this polygon shares with another (a dividing line) become nodes of both contours alike,
+  // each in place of a cut point or in between, as a pile's foot on a straight side does: inserted later by the
+  // mesher, the node would stand a hair from a cut point. The shared sides of a coarser outline are left as drawn.
+  std::vector<TPoint2D> sidePiles;
+  if (!isSmall && IsPileNodes(geometry->GetPlateIndex()) && geometry->GetSpecialVertexCount() > 0) {
+    const std::vector<TLPoint> ownRing = RingOf(polygon);
+    std::vector<std::vector<TLPoint>> otherRings;
+    for (int32_t j = 0; j < geometry->GetPolygonCount(); ++j)
+      if (j != PolygonIndex && (FIsSmallPolygones.empty() || !FIsSmallPolygones[size_t(AreaIndex)][size_t(j)]))
+        otherRings.push_back(RingOf(geometry->GetPolygon(j)));
+    for (const int32_t k : specialIndices) {
+      if (k < 0) continue;
+      const IPtr<IKVPoint> p = geometry->GetSpecialVertex(k);
+      const TLPoint q = TLPoint::Make(p->GetX(), p->GetY());
+      if (PlaceOfPoint(ownRing, q) != ppBoundary) continue;
+      if (std::none_of(otherRings.begin(), otherRings.end(),
+                       [&](const std::vector<TLPoint>& R) { return PlaceOfPoint(R, q) == ppBoundary; }))
+        continue;
+      sidePiles.push_back(local(q.X, q.Y));
+    }
+  }
   FTriangulator->SetThroughPoints(throughPoints(outline.IsChanged));
+  FTriangulator->SetSidePoints(outline.IsChanged ? std::vector<TPoint2D>{} : sidePiles);
   FTriangulator->SetPoints(outline.IsChanged ? outline.Points : points);
   std::vector<TTriangle> triangles = FTriangulator->GetTriangles();
   if (isSmall ? FTriangulatorDelaunay->IsStopped() : FTriangulatorEarClipping->IsStopped()) {
@@ -939,6 +982,7 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
   if (outline.IsChanged && triangles.empty()) {
     outline = TMeshOutline();
     FTriangulator->SetThroughPoints(throughPoints(false));
+    FTriangulator->SetSidePoints(sidePiles);
     FTriangulator->SetPoints(points);
     triangles = FTriangulator->GetTriangles();
     if (FTriangulatorEarClipping->IsStopped()) {
@@ -1071,10 +1115,29 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
   if (!isSmall) {
     const std::vector<int32_t>& ids = FTriangulatorEarClipping->SpecialVertexIDs();
     if (ids.size() != specialIndices.size()) throw ECEInvalidValue(where + ": SpecialVertexIDs");
+    // The mesher takes a node for a pile by the size of the triangle it stood in (about the side size before the
+    // grading, the elements at the node after it) at the scale of the drawing: the check asks the same. The
+    // longest side of the elements at each node, once.
+    std::vector<double> longest;
+    if (!ids.empty()) {
+      longest.assign(mesh.Points.size(), 0.0);
+      for (const TMeshElem& e : mesh.Elems) {
+        const std::array<int32_t, 3> c{e.Point1Index, e.Point2Index, e.Point3Index};
+        for (size_t m = 0; m < 3; ++m) {
+          const TLPoint &a = mesh.Points[size_t(c[m])], &b = mesh.Points[size_t(c[(m + 1) % 3])];
+          const double length = std::hypot(b.X - a.X, b.Y - a.Y);
+          for (const int32_t end : {c[m], c[(m + 1) % 3]})
+            longest[size_t(end)] = std::fmax(longest[size_t(end)], length);
+        }
+      }
+    }
+    const double scale = GeoScaleOf(RingOf(polygon));
     for (size_t k = 0; k < ids.size(); ++k) {
       if (specialIndices[k] < 0) continue;  // a column's node: no pile stands on it
       const IPtr<IKVPoint> p = geometry->GetSpecialVertex(specialIndices[k]);
-      CheckSpecialVertexOnNode(TLPoint::Make(p->GetX(), p->GetY()), mesh.Points[size_t(at(node(ids[k])))], areaName);
+      const size_t pileNode = size_t(at(node(ids[k])));
+      CheckSpecialVertexOnNode(TLPoint::Make(p->GetX(), p->GetY()), mesh.Points[pileNode], areaName,
+                               std::fmax(longest[pileNode], FSideSizes[size_t(AreaIndex)]), scale);
       mesh.SpecialVertexIDs.push_back(at(node(ids[k])));
       FSpecialOwners.push_back(specialIndices[k]);
     }

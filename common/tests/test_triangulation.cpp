@@ -1349,11 +1349,12 @@ TEST(SideSettings, SideAMultipleOfTheSideSizeUpToRoundingKeepsItsPartCount) {
 // each such point.
 TEST(SideSettings, PointsThatDoNotEndASideKeepItsCuts) {
   const TPoints corners{{0, 0}, {30, 0}, {30, 18}, {0, 18}};
-  const auto cut = [](const TPoints& Ring, std::vector<bool> Through) {
+  const auto cut = [](const TPoints& Ring, std::vector<bool> Through, TPoints Side = {}) {
     TTriangulatorWithSideSettings sides;
     sides.SetInnerTriangulator(std::make_unique<TTriangulatorEarClippingFromVandor>());
     sides.SetSideSize(3);
     sides.SetThroughPoints(std::move(Through));
+    sides.SetSidePoints(std::move(Side));
     sides.SetPoints(Ring);
     EXPECT_FALSE(sides.GetTriangles().empty());
     return std::make_pair(sides.ModifiedPoints(), sides.InitialPointIndices());
@@ -1390,7 +1391,20 @@ TEST(SideSettings, PointsThatDoNotEndASideKeepItsCuts) {
     for (const TPoint2D& p : plain)
       kept += std::any_of(points.begin(), points.end(), [&](const TPoint2D& Q) { return Q.IsEqual(p); }) ? 1 : 0;
     EXPECT_EQ(kept, plain.size() - (c.Feet.size() - c.Beside));
+    // The same points handed over as points on the ring's sides give the same nodes; the ring beyond the left side,
+    // running along it the other way, gets the very same nodes on it, in the opposite order.
+    const auto [side, sideInitial] = cut(corners, {}, c.Feet);
+    EXPECT_EQ(side, points);
+    EXPECT_EQ(sideInitial, plainInitial);
+    const auto [beyond, beyondInitial] = cut({{-12, 0}, {0, 0}, {0, 18}, {-12, 18}}, {}, c.Feet);
+    TPoints left(points.begin() + initial[3], points.end()), right(beyond.begin() + beyondInitial[1],
+                                                                  beyond.begin() + beyondInitial[2] + 1);
+    left.push_back(points[0]);
+    std::reverse(right.begin(), right.end());
+    EXPECT_EQ(left, right);
   }
+  // A point on a side at a corner is that corner's node.
+  EXPECT_EQ(cut(corners, {}, {{0, 18}}).first, plain);
   // A ring of fewer than three points that end a side is cut as if every point ended one.
   const TPoints triangle{{0, 0}, {30, 0}, {0, 18}};
   EXPECT_EQ(cut(triangle, {false, true, true}).second, cut(triangle, {}).second);

@@ -106,23 +106,34 @@ TEST(CalcBalances, AreaLoadWithoutSomeOfItsElementsFailsTheCoverCheck) {
 }
 
 // The node of a pile is the pile's point: within the rounding of the coordinates, and no further, turned any way
-// at the site and at the origin.
+// at the site and at the origin; given the size of the elements at the node and the mesh's scale, as the mesher
+// takes a node for a pile: one place among objects of that size (a pile 1e-12 m off its node at the origin, with
+// elements of 2 m, was refused though the mesher had taken that node), and no further.
 TEST(CalcBalances, PileBesideItsNodeFailsTheNodeCheck) {
   const TLPoint pile{512310.25, 6012410.5};
   const std::string text = failureOf([&] { CheckSpecialVertexOnNode(pile, {512310.0, 6012410.0}, "плиты 1"); });
   EXPECT_TRUE(startsWith(text, "Свая в точке (512310.250; 6012410.500) не попала в узел сетки плиты 1")) << text;
-  const std::string hair = failureOf([&] { CheckSpecialVertexOnNode(pile, {pile.X + 5e-7, pile.Y}, "плиты 1"); });
+  const std::string hair = failureOf([&] { CheckSpecialVertexOnNode(pile, {pile.X + 5e-7, pile.Y}, "плиты 1", 2); });
   EXPECT_NE(hair.find("стоит в 0.000000500 м от неё"), std::string::npos) << hair;
-  for (const TLPoint& at : {pile, TLPoint{0.25, -0.5}})
+  EXPECT_EQ(failureOf([&] { CheckSpecialVertexOnNode({30.00000000000098, 20}, {30, 20}, "плиты 1", 2, 45); }), "");
+  struct TCase {
+    TLPoint At;
+    double Size, Scale;
+  };
+  for (const TCase& c : {TCase{pile, 0, 0}, TCase{{0.25, -0.5}, 0, 0}, TCase{pile, 2, 0}, TCase{{0.25, -0.5}, 2, 0},
+                         TCase{{0.25, -0.5}, 0, 45}, TCase{{0.25, -0.5}, 1.5, 6.1e6}})
     for (const double angle : {0.0, 0.3, std::numbers::pi / 4, 2.2}) {
-      const double tolerance = common::SamePointTolerance(std::fmax(std::fabs(at.X), std::fabs(at.Y)));
+      const TLPoint& at = c.At;
+      const double tolerance =
+          common::GeoTolerance(c.Size, std::fmax(c.Scale, std::fmax(std::fabs(at.X), std::fabs(at.Y))));
       for (const double share : {0.0, 0.5, 0.99, 1.01, 1.5, 2.0, 5.0}) {
         const TLPoint node{at.X + share * tolerance * std::cos(angle), at.Y + share * tolerance * std::sin(angle)};
         // The node as stored: the offset rounded into the coordinates must stay clear of the bound.
         const double distance = std::hypot(node.X - at.X, node.Y - at.Y);
         if (std::fabs(distance - tolerance) < 0.005 * tolerance) continue;
-        EXPECT_EQ(failureOf([&] { CheckSpecialVertexOnNode(at, node, "плиты 1"); }).empty(), distance <= tolerance)
-            << at.X << " " << angle << " " << share;
+        EXPECT_EQ(failureOf([&] { CheckSpecialVertexOnNode(at, node, "плиты 1", c.Size, c.Scale); }).empty(),
+                  distance <= tolerance)
+            << at.X << " " << c.Size << " " << c.Scale << " " << angle << " " << share;
       }
     }
 }

@@ -2814,5 +2814,76 @@ TEST(PilesNearPlateSides, APileBetweenAPlatesSideAndAParallelLineWithinTheSnapMo
       }();
 }
 
+// A pile on the wall that divides a finite-element plate's mesh where another wall crosses it at 17° (crossingCases:
+// the second wall does not divide the mesh), the snap 1 mm, mesh side 2 m (the line from x = 15 to 45 in 16 pieces
+// of 1.875 m, cut at x = 30), at the origin, turned 17° and 45° at the site: on the cut (30, 20), a hair and 0.5 snap
+// off it at odd angles (the snap puts these on the line), and along the line 0.16, 0.245, 0.256 and 0.5 of a piece
+// from the cut. Every run is valid, carries its load, its mesh covers the plate in one piece and the pile stands on
+// its node; within a quarter of a piece the pile's node takes the cut's place (no node is left at the cut), farther it
+// comes in beside it; both banks of the line meet node for node. Before, the piles a hair off the cut were refused «Свая в точке (30.000; 20.000) не попала в узел
+// сетки плиты 1…» (the check asked the node at its own rounding, the mesher at the triangle's size), and the pile
+// 0.5 snap off at 100° «Равновесие плиты 1 на сваях не выполнено…» (the mesher put it 0.087 mm from the cut on
+// both banks).
+TEST(PilesNearPlateSides, APileOnADividingLineTakesTheCutsPlaceOnBothBanks) {
+  const TFrame frames[] = {Frames[0], {"turned 17° at the site", {17 * Degree, 30, 20, 512345.678, 6012345.912}},
+                           Frames[4]};
+  const TCrossingCase c = crossingCases()[2];
+  const double snap = 0.001, piece = 30.0 / 16;
+  const auto polar = [&](double F, double Angle) {
+    return TXY{30 + F * snap * std::cos(Angle * Degree), 20 + F * snap * std::sin(Angle * Degree)};
+  };
+  struct TPileCase {
+    TXY Pile;
+    bool IsAtCut;
+  };
+  const TPileCase piles[] = {{{30, 20}, true},          {polar(1e-9, 10), true},     {polar(1e-9, 200), true},
+                             {polar(0.5, 100), true},   {polar(0.5, 290), true},     {{30 + 0.16 * piece, 20}, true},
+                             {{30 - 0.245 * piece, 20}, true}, {{30 + 0.256 * piece, 20}, false},
+                             {{30 + 0.5 * piece, 20}, false}};
+  for (const TFrame& frame : frames)
+    for (const TPileCase& pc : piles) [&] {
+      SCOPED_TRACE(::testing::Message() << frame.Name << ", pile (" << pc.Pile.X << "; " << pc.Pile.Y << ")");
+      TSnapModel m = crossingModel(c, pc.Pile, true);
+      m.Snap = snap;
+      TSnapRun r(m, ptFiniteElement, frame.Transform, 2, true);
+      ASSERT_EQ(r.Failure, "");
+      expectCarried(r, exactLoadOf(crossingModel(c, pc.Pile, false)), frame, 30);
+      expectMeshInOnePiece(r, 540);
+      const auto mesh = r.Results->GetArea(0)->GetMesh();
+      ASSERT_EQ(mesh->GetSpecialVertexCount(), 1);
+      TXY place{pc.Pile.X, 20};
+      frame.Transform.Apply(place.X, place.Y);
+      const common::TLPoint node = mesh->GetPointArray()[mesh->GetSpecialVertexID(0)];
+      EXPECT_LE(std::hypot(node.X - place.X, node.Y - place.Y), 1e-8) << "the pile's node off its place";
+      // The cut's node (other than the pile's) only when the pile comes in beside it.
+      TXY cut{30, 20};
+      frame.Transform.Apply(cut.X, cut.Y);
+      int32_t atCut = 0;
+      for (int32_t q = 0; q < mesh->GetPointCount(); ++q) {
+        const common::TLPoint p = mesh->GetPoint(q);
+        atCut += q != mesh->GetSpecialVertexID(0) && std::hypot(p.X - cut.X, p.Y - cut.Y) <= 1e-6;
+      }
+      EXPECT_EQ(atCut, pc.IsAtCut ? 0 : 1) << "nodes at the cut besides the pile's";
+      // Both banks meet node for node: every side of an element along the dividing line is one of two elements.
+      TXY a{15, 20}, b{45, 20};
+      frame.Transform.Apply(a.X, a.Y);
+      frame.Transform.Apply(b.X, b.Y);
+      const common::TLPoint la = common::TLPoint::Make(a.X, a.Y), lb = common::TLPoint::Make(b.X, b.Y);
+      std::map<std::pair<int32_t, int32_t>, int32_t> sides;
+      for (int32_t e = 0; e < mesh->GetElemCount(); ++e) {
+        const TMeshElem& elem = mesh->GetElemArray()[e];
+        const int32_t corners[3] = {elem.Point1Index, elem.Point2Index, elem.Point3Index};
+        for (int32_t k = 0; k < 3; ++k) {
+          const int32_t i = corners[k], j = corners[(k + 1) % 3];
+          if (common::SegmentDistance(mesh->GetPoint(i), la, lb) <= 1e-8 &&
+              common::SegmentDistance(mesh->GetPoint(j), la, lb) <= 1e-8)
+            ++sides[{std::min(i, j), std::max(i, j)}];
+        }
+      }
+      ASSERT_FALSE(sides.empty());
+      for (const auto& [side, count] : sides) EXPECT_EQ(count, 2) << "the side " << side.first << "–" << side.second;
+    }();
+}
+
 }  // namespace
 }  // namespace core::test
