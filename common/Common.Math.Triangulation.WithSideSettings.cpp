@@ -157,7 +157,7 @@ void TTriangulatorWithSideSettings::Calc() {
       TNode* cut = k >= 1 && k < count && std::fabs(t.Place - k) <= kThroughShift ? &nodes[size_t(k) - 1] : nullptr;
       if (cut && cut->Input == n)
         *cut = t;
-      else
+      else if (t.Input < n)
         nodes.push_back(t);
     }
     std::stable_sort(nodes.begin(), nodes.end(), byPlace);

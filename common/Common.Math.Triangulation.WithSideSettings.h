@@ -42,9 +42,10 @@ class TTriangulatorWithSideSettings : public TTriangulator {
   // and no other. Ignored unless at least three points end a side.
   const std::vector<bool>& ThroughPoints() const { return FThroughPoints; }
   void SetThroughPoints(std::vector<bool> Value) { FThroughPoints = std::move(Value); }
-  // Points on the sides of the ring, none of them one of its points (none at creation): each becomes a node of
-  // the contour on the side nearest to it as a through point does, in place of a cut point within a quarter of a
-  // part of it or else in between, such as a pile standing on a side the polygon shares with another.
+  // Points on the sides of the ring, none of them one of its points (none at creation), such as a pile standing on
+  // a side the polygon shares with another: each within a quarter of a part of a cut point of the side nearest to
+  // it (and not taken by another) takes that cut point's place, as a through point does; the others are left to
+  // the inner triangulator.
   const std::vector<TPoint2D>& SidePoints() const { return FSidePoints; }
   void SetSidePoints(std::vector<TPoint2D> Value) { FSidePoints = std::move(Value); }
   // For each input point, the index of its copy in ModifiedPoints.

@@ -950,9 +950,10 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
     }
     return result;
   };
-  // The piles on a side this polygon shares with another (a dividing line) become nodes of both contours alike,
-  // each in place of a cut point or in between, as a pile's foot on a straight side does: inserted later by the
-  // mesher, the node would stand a hair from a cut point. The shared sides of a coarser outline are left as drawn.
+  // A pile on a side this polygon shares with another (a dividing line) within a quarter of a part of a cut point
+  // takes its place in both contours alike, as a pile's foot on a straight side does: inserted later by the mesher,
+  // its node would stand a hair from the cut point. The others are inserted by the mesher, on both banks alike. The
+  // shared sides of a coarser outline are left as drawn.
   std::vector<TPoint2D> sidePiles;
   if (!isSmall && IsPileNodes(geometry->GetPlateIndex()) && geometry->GetSpecialVertexCount() > 0) {
     const std::vector<TLPoint> ownRing = RingOf(polygon);

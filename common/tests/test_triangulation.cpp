@@ -1391,15 +1391,18 @@ TEST(SideSettings, PointsThatDoNotEndASideKeepItsCuts) {
     for (const TPoint2D& p : plain)
       kept += std::any_of(points.begin(), points.end(), [&](const TPoint2D& Q) { return Q.IsEqual(p); }) ? 1 : 0;
     EXPECT_EQ(kept, plain.size() - (c.Feet.size() - c.Beside));
-    // The same points handed over as points on the ring's sides give the same nodes; the ring beyond the left side,
+    // The same points handed over as points on the ring's sides take the same cuts' places, and no other node
+    // comes: those that would come in between are left to the inner triangulator. The ring beyond the left side,
     // running along it the other way, gets the very same nodes on it, in the opposite order.
     const auto [side, sideInitial] = cut(corners, {}, c.Feet);
-    EXPECT_EQ(side, points);
+    ASSERT_EQ(side.size(), plain.size());
     EXPECT_EQ(sideInitial, plainInitial);
+    for (const TPoint2D& p : side)
+      EXPECT_TRUE(std::find(points.begin(), points.end(), p) != points.end()) << p.X << " " << p.Y;
     const auto [beyond, beyondInitial] = cut({{-12, 0}, {0, 0}, {0, 18}, {-12, 18}}, {}, c.Feet);
-    TPoints left(points.begin() + initial[3], points.end()), right(beyond.begin() + beyondInitial[1],
+    TPoints left(side.begin() + sideInitial[3], side.end()), right(beyond.begin() + beyondInitial[1],
                                                                   beyond.begin() + beyondInitial[2] + 1);
-    left.push_back(points[0]);
+    left.push_back(side[0]);
     std::reverse(right.begin(), right.end());
     EXPECT_EQ(left, right);
   }

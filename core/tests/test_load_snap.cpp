@@ -1444,7 +1444,12 @@ TEST(PilesNearPlateSides, PilesBesideAWallDividingThePlatesMeshCalculateAndMoveC
 // between the other two, so that it splits the triangle instead of the side (seen for the pile 72 mm past the wall's
 // end, mesh side 1.5 m, at the site); and in every frame the largest settlement steps by up to 1.8 % and the mean by up
 // to 0.2 % away from a mesh twice as fine where a pile beside the wall leaves the grading's reach of a piece (from 1.01
-// to 1.5 × the reach, mesh sides 2 and 3 m), which switches the grading off at once.
+// to 1.5 × the reach, mesh sides 2 and 3 m), which switches the grading off at once. The pile past the wall's end,
+// on the dividing line, now takes a cut's place or comes in beside it alike on both banks: in the series measured
+// both settlements of the step lie nearer the finer mesh's than before, but the step itself stays, from 10 or 20 mm to 0.99 × the reach as the piles
+// beside the wall leave it: at mesh side 3 m the largest settlement steps by -1.9 % (snap 0.5 mm, every frame:
+// 7.837 → 7.685 mm against 7.943 mm; before -1.2 %, 7.756 → 7.663 mm; snap 1 mm, turned 17°: 7.837 → 7.685 mm
+// against 7.941 mm; before -1.43 %, 7.776 → 7.664 mm), at mesh side 2 m by -1.1 % (snap 1 mm, every frame).
 TEST(PilesNearPlateSides, DISABLED_PilesBesideAWallEndingInsideThePlateCalculateAndMoveContinuously) {
   dividedPlateSweep(TDivide::WallEnd, sweepSeries([](int32_t K) { return K % 17 == 3; }));
 }
@@ -2816,14 +2821,14 @@ TEST(PilesNearPlateSides, APileBetweenAPlatesSideAndAParallelLineWithinTheSnapMo
 
 // A pile on the wall that divides a finite-element plate's mesh where another wall crosses it at 17° (crossingCases:
 // the second wall does not divide the mesh), the snap 1 mm, mesh side 2 m (the line from x = 15 to 45 in 16 pieces
-// of 1.875 m, cut at x = 30), at the origin, turned 17° and 45° at the site: on the cut (30, 20), a hair and 0.5 snap
-// off it at odd angles (the snap puts these on the line), and along the line 0.16, 0.245, 0.256 and 0.5 of a piece
-// from the cut. Every run is valid, carries its load, its mesh covers the plate in one piece and the pile stands on
-// its node; within a quarter of a piece the pile's node takes the cut's place (no node is left at the cut), farther it
-// comes in beside it; both banks of the line meet node for node. Before, the piles a hair off the cut were refused «Свая в точке (30.000; 20.000) не попала в узел
-// сетки плиты 1…» (the check asked the node at its own rounding, the mesher at the triangle's size), and the pile
-// 0.5 snap off at 100° «Равновесие плиты 1 на сваях не выполнено…» (the mesher put it 0.087 mm from the cut on
-// both banks).
+// of 1.875 m, cut at x = 30), at the origin and turned 45° at the site (RV_FULL_SWEEP=1: turned 17° at the site as
+// well): on the cut (30, 20), a hair and 0.5 snap off it at odd angles (the snap puts these on the line), and along
+// the line 0.16, 0.245, 0.256 and 0.5 of a piece from the cut. Every run is valid, carries its load, its mesh covers
+// the plate in one piece and the pile stands on its node; within a quarter of a piece the pile's node takes the
+// cut's place (no node is left at the cut), farther it comes in beside it; both banks of the line meet node for
+// node. Before, the piles a hair off the cut were refused «Свая в точке (30.000; 20.000) не попала в узел сетки
+// плиты 1…» (the check asked the node at its own rounding, the mesher at the triangle's size), and the pile 0.5 snap
+// off at 100° «Равновесие плиты 1 на сваях не выполнено…» (the mesher put it 0.087 mm from the cut on both banks).
 TEST(PilesNearPlateSides, APileOnADividingLineTakesTheCutsPlaceOnBothBanks) {
   const TFrame frames[] = {Frames[0], {"turned 17° at the site", {17 * Degree, 30, 20, 512345.678, 6012345.912}},
                            Frames[4]};
@@ -2840,8 +2845,10 @@ TEST(PilesNearPlateSides, APileOnADividingLineTakesTheCutsPlaceOnBothBanks) {
                              {polar(0.5, 100), true},   {polar(0.5, 290), true},     {{30 + 0.16 * piece, 20}, true},
                              {{30 - 0.245 * piece, 20}, true}, {{30 + 0.256 * piece, 20}, false},
                              {{30 + 0.5 * piece, 20}, false}};
+  const bool isFull = std::getenv("RV_FULL_SWEEP") != nullptr;
   for (const TFrame& frame : frames)
     for (const TPileCase& pc : piles) [&] {
+      if (!isFull && &frame == &frames[1]) return;
       SCOPED_TRACE(::testing::Message() << frame.Name << ", pile (" << pc.Pile.X << "; " << pc.Pile.Y << ")");
       TSnapModel m = crossingModel(c, pc.Pile, true);
       m.Snap = snap;
