@@ -1444,12 +1444,12 @@ TEST(PilesNearPlateSides, PilesBesideAWallDividingThePlatesMeshCalculateAndMoveC
 // between the other two, so that it splits the triangle instead of the side (seen for the pile 72 mm past the wall's
 // end, mesh side 1.5 m, at the site); and in every frame the largest settlement steps by up to 1.8 % and the mean by up
 // to 0.2 % away from a mesh twice as fine where a pile beside the wall leaves the grading's reach of a piece (from 1.01
-// to 1.5 × the reach, mesh sides 2 and 3 m), which switches the grading off at once. The pile past the wall's end,
-// on the dividing line, now takes a cut's place or comes in beside it alike on both banks: in the series measured
-// both settlements of the step lie nearer the finer mesh's than before, but the step itself stays, from 10 or 20 mm to 0.99 × the reach as the piles
-// beside the wall leave it: at mesh side 3 m the largest settlement steps by -1.9 % (snap 0.5 mm, every frame:
-// 7.837 → 7.685 mm against 7.943 mm; before -1.2 %, 7.756 → 7.663 mm; snap 1 mm, turned 17°: 7.837 → 7.685 mm
-// against 7.941 mm; before -1.43 %, 7.776 → 7.664 mm), at mesh side 2 m by -1.1 % (snap 1 mm, every frame).
+// to 1.5 × the reach, mesh sides 2 and 3 m), which switches the grading off at once. Re-measured, a step lies from 10
+// or 20 mm to 0.99 × the reach, as the piles beside the wall move within it, at mesh side 3 m: -1.43 % with the snap
+// 1 mm turned 17° (7.776 → 7.664 mm against 7.941 mm), -1.2 % with the snap 0.5 mm (7.756 → 7.663 mm against
+// 7.943 mm). It is not the dividing line's cutting: the pile past the wall's end lies a third of a piece from the
+// line's nearest cut and is put in by the mesher on both banks; put into both contours between the cuts instead,
+// both settlements came nearer the finer mesh's but the step grew to -1.9 %.
 TEST(PilesNearPlateSides, DISABLED_PilesBesideAWallEndingInsideThePlateCalculateAndMoveContinuously) {
   dividedPlateSweep(TDivide::WallEnd, sweepSeries([](int32_t K) { return K % 17 == 3; }));
 }
@@ -2717,11 +2717,12 @@ TSnapModel crossingModel(const TCrossingCase& Case, const TXY& Pile, bool IsDraw
 // wall or the side went onto the nearer one and the plate's snap could move it again: with walls crossing at 90° at
 // the origin a pile 1e-9 and 1.01 snaps from the crossing was refused «Свая в точке (30.000; 20.000) не попала в узел
 // сетки плиты 1…», and piles 0.5 and 0.99 snaps from a crossing (at 90° and 45°, of a wall with the side) stood
-// 0.09 to 0.99 snaps off it, within the snap of the other line and off it. Still refused with RV_FULL_SWEEP=1: the
-// walls crossing at 17° (the second does not divide the mesh) at mesh side 2 m, in each frame (17°, 45° at the
-// site), piles on the dividing wall at the crossing «Свая в точке (30.000; 20.000) не попала в узел сетки плиты 1…» or
-// «Равновесие плиты 1 на сваях не выполнено…»; the join puts these piles where it put them before (the wall that does
-// not divide is no line of it), so the fault lies after it.
+// 0.09 to 0.99 snaps off it, within the snap of the other line and off it. With RV_FULL_SWEEP=1 the walls crossing
+// at 17° (the second does not divide the mesh) at mesh side 2 m were refused in each frame, piles on the dividing
+// wall at the crossing «Свая в точке (30.000; 20.000) не попала в узел сетки плиты 1…» (the node check asked the node
+// at the pile's own rounding, the mesher at the triangle's size) or «Равновесие плиты 1 на сваях не выполнено…» (the
+// mesher put the pile 0.087 mm from the line's cut at the crossing); they calculate now
+// (APileOnADividingLineTakesTheCutsPlaceOnBothBanks).
 TEST(PilesNearPlateSides, PilesWithinTheSnapOfACrossingOfDividingLinesStandOnTheCrossing) {
   const TFrame frames[] = {Frames[0], {"turned 17° at the site", {17 * Degree, 30, 20, 512345.678, 6012345.912}},
                            Frames[4]};
