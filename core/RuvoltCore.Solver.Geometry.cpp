@@ -210,6 +210,9 @@ class TLineJoin {
     std::sort(FPoints.begin(), FPoints.end(), [](const TLPoint& A, const TLPoint& B) { return A.X < B.X; });
   }
 
+  // The lines' ends and crossings (with each other and with the sides).
+  const std::vector<TLPoint>& Points() const { return FPoints; }
+
   TJoin Of(const TLPoint& P) {
     TJoin result{P, TKind::None, 0};
     if (FPoints.empty() || !isFinite(P)) return result;
@@ -371,16 +374,24 @@ std::vector<bool> dividingWalls(const std::vector<std::pair<TLPoint, TLPoint>>& 
 }
 
 // A plate's outline with the feet of the piles inside it within Reach of a side: each foot farther than Reach
-// from the side's ends and from the foot before it becomes a vertex of the side. A pile the snap put on a side
-// is a vertex of it, and one left just inside must shape the mesh's outline the same way, so that the mesh does
-// not change when the snap stops reaching the pile.
-std::vector<TLPoint> withPileFeet(const std::vector<TLPoint>& Ring, const std::vector<TLPoint>& Piles, double Reach) {
+// from the side's ends, from the points of it where a dividing line ends or crosses it (Stops: the overlay makes
+// them vertices of the side) and from the foot before it becomes a vertex of the side. A pile the snap put on a
+// side is a vertex of it, and one left just inside must shape the mesh's outline the same way, so that the mesh
+// does not change when the snap stops reaching the pile; near a line's end on the side that vertex is the end,
+// where the snap puts a pile within its reach (a foot beside it would be one place with it for the overlay, which
+// would carry the line's end onto the foot).
+std::vector<TLPoint> withPileFeet(const std::vector<TLPoint>& Ring, const std::vector<TLPoint>& Piles, double Reach,
+                                  const std::vector<TLPoint>& Stops) {
   const size_t n = Ring.size();
   if (n < 3 || Piles.empty() || !(Reach > 0)) return Ring;
   std::vector<TGridBox> boxes;
   for (const TLPoint& p : Piles) boxes.push_back(TGridBox::OfPoint(p.X, p.Y));
   TGridIndex grid;
   grid.Build(boxes);
+  std::vector<TGridBox> stopBoxes;
+  for (const TLPoint& p : Stops) stopBoxes.push_back(TGridBox::OfPoint(p.X, p.Y));
+  TGridIndex stopGrid;
+  stopGrid.Build(stopBoxes);
   std::vector<int32_t> found;
   std::vector<TLPoint> result;
   for (size_t i = 0; i < n; ++i) {
@@ -400,9 +411,18 @@ std::vector<TLPoint> withPileFeet(const std::vector<TLPoint>& Ring, const std::v
       feet.emplace_back(along, foot);
     }
     std::sort(feet.begin(), feet.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    // The places along the side of the stops on it.
+    std::vector<double> stops;
+    if (!feet.empty()) {
+      stopGrid.Query(TGridBox::OfSegment(a.X, a.Y, b.X, b.Y).Widened(Reach), found);
+      for (const int32_t k : found)
+        if (IsPointOnSegment(Stops[size_t(k)], a, b)) stops.push_back(distanceOf(a, Stops[size_t(k)]));
+    }
     double last = 0;
     for (const auto& foot : feet) {
       if (foot.first - last <= Reach || length - foot.first <= Reach) continue;
+      if (std::any_of(stops.begin(), stops.end(), [&](double At) { return std::fabs(foot.first - At) <= Reach; }))
+        continue;
       result.push_back(foot.second);
       last = foot.first;
     }
@@ -1221,15 +1241,21 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
   // pile's node in any case; one that the snap joins to the line elsewhere stands on the line (TLineJoin).
   const TJetCalcMethod jetMethod = FSettings->GetModel()->GetJetCalcMethod();
   const bool isPileNodes = jetMethod == jcmRigidStanding || jetMethod == jcmPile;
+  // The lines as the overlay runs them: an end inside a plate is carried along its line to the plate's outline.
   std::vector<TLineJoin::TSegment> lineSegments, plateSides;
-  for (const IPtr<IKVLine>& line : lines->ToArray())
-    lineSegments.push_back({TLPoint::Make(line->GetPoint1()->GetX(), line->GetPoint1()->GetY()),
-                            TLPoint::Make(line->GetPoint2()->GetX(), line->GetPoint2()->GetY())});
-  for (int32_t i = 0; i < snap->PlateCount() && !lineSegments.empty(); ++i)
-    for (int32_t g = 0; g < snap->PolygonCount(i); ++g) {
-      const std::vector<TLPoint> ring = snap->PlateRing(i, g);
-      for (size_t k = 0; k < ring.size(); ++k) plateSides.push_back({ring[k], ring[(k + 1) % ring.size()]});
-    }
+  if (lines->GetCount() > 0) {
+    const IPtr<IKVPolygonList> rings = Make<TKVPolygonList>();
+    for (int32_t i = 0; i < snap->PlateCount(); ++i)
+      for (int32_t g = 0; g < snap->PolygonCount(i); ++g) {
+        const std::vector<TLPoint> ring = snap->PlateRing(i, g);
+        if (ring.empty()) continue;
+        const IPtr<IKVPolygon> polygon = Make<TKVPolygon>();
+        for (const TLPoint& p : ring) polygon->GetPoints()->AddNew(p.X, p.Y);
+        rings->Add(polygon);
+        for (size_t k = 0; k < ring.size(); ++k) plateSides.push_back({ring[k], ring[(k + 1) % ring.size()]});
+      }
+    for (const auto& [a, b] : TPolygonCrossSolver::CarriedSegments(rings, lines, crossEps)) lineSegments.push_back({a, b});
+  }
   TLineJoin join(lineSegments, plateSides, pileJoinReach(*snap, FSettings->GetCalc()->GetCrossPolygonsEps()),
                  [&](const TLPoint& P) { return snap->Place(P).Point; });
   // One move for each pile: onto a point (a line's end or crossing, a plate's vertex; of two the nearer, the
@@ -1311,7 +1337,7 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
         ground->GetPoints()->AddNew(p.X, p.Y);
         if (isMeshPoint(p, ownRing)) outlineRing.push_back(p);
       }
-      for (const TLPoint& p : withPileFeet(outlineRing, piles, reach)) outline->GetPoints()->AddNew(p.X, p.Y);
+      for (const TLPoint& p : withPileFeet(outlineRing, piles, reach, join.Points())) outline->GetPoints()->AddNew(p.X, p.Y);
       if (outline->GetPoints()->GetCount() > 0) plateOutlines[size_t(i)].push_back(outline);
       if (ground->GetPoints()->GetCount() > 0) groundOutlines[size_t(i)].push_back(ground);
     }
