@@ -160,8 +160,9 @@ double pileJoinReach(const TModelSnap& Snap, double Eps) {
   return std::fmax(std::isfinite(Eps) && Eps > 0 ? Eps : 0, GeoRelTolerance * extent);
 }
 
-// The dividing lines that piles join, and the points of them where the overlay puts a vertex: the lines' ends and
-// their crossings with each other and with the plates' sides. A pile within Reach of such a point
+// The dividing lines that piles join, as the overlay runs them (an end inside a plate carried to its outline,
+// TPolygonCrossSolver::CarriedSegments), and the points of them a pile stands on: the lines' ends (carried and
+// drawn) and their crossings with each other and with the plates' sides. A pile within Reach of such a point
 // (IsSamePointWithin) stands on the nearest one; so does a pile within Reach of a line and of another line or a
 // plate's side crossing it (at most CrossingReachShare × Reach away), or whose nearest point on the line is; else
 // a pile within Reach of a line stands on its nearest point of the nearest such line. The line is a line of the
@@ -183,17 +184,20 @@ class TLineJoin {
     double Distance = 0;
   };
 
-  // Lines: the dividing lines; Sides: the plates' sides; Placed: where the plates' snap puts a point of a side (a
-  // line's crossing with a side within the snap of the side's corner goes onto the corner, as the overlay joins
-  // it there).
-  TLineJoin(const std::vector<TSegment>& Lines, const std::vector<TSegment>& Sides, double Reach,
-            std::function<TLPoint(const TLPoint&)> Placed)
+  // Lines: the dividing lines as the overlay runs them; Ends: the lines' ends as drawn (a pile within the reach
+  // of a wall's end inside the plate stands on it, a point of the line where the wall's load stops); Sides: the
+  // plates' sides; Placed: where the plates' snap puts a point of a side (a line's crossing with a side within the
+  // snap of the side's corner goes onto the corner, as the overlay joins it there).
+  TLineJoin(const std::vector<TSegment>& Lines, const std::vector<TLPoint>& Ends, const std::vector<TSegment>& Sides,
+            double Reach, std::function<TLPoint(const TLPoint&)> Placed)
       : FReach(Reach), FPlaced(std::move(Placed)) {
     for (const TSegment& line : Lines) {
       if (!isFinite(line.A) || !isFinite(line.B)) continue;
       FPoints.push_back(line.A), FPoints.push_back(line.B);
       if (!IsSamePoint(line.A, line.B)) FSegments.push_back(line);
     }
+    for (const TLPoint& end : Ends)
+      if (isFinite(end)) FPoints.push_back(end);
     FLineCount = FSegments.size();
     for (const TSegment& side : Sides)
       if (isFinite(side.A) && isFinite(side.B) && !IsSamePoint(side.A, side.B)) FSegments.push_back(side);
@@ -1243,6 +1247,10 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
   const bool isPileNodes = jetMethod == jcmRigidStanding || jetMethod == jcmPile;
   // The lines as the overlay runs them: an end inside a plate is carried along its line to the plate's outline.
   std::vector<TLineJoin::TSegment> lineSegments, plateSides;
+  std::vector<TLPoint> lineEnds;
+  for (const IPtr<IKVLine>& line : lines->ToArray())
+    for (const IPtr<IKVPoint>& end : {line->GetPoint1(), line->GetPoint2()})
+      lineEnds.push_back(TLPoint::Make(end->GetX(), end->GetY()));
   if (lines->GetCount() > 0) {
     const IPtr<IKVPolygonList> rings = Make<TKVPolygonList>();
     for (int32_t i = 0; i < snap->PlateCount(); ++i)
@@ -1256,7 +1264,7 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
       }
     for (const auto& [a, b] : TPolygonCrossSolver::CarriedSegments(rings, lines, crossEps)) lineSegments.push_back({a, b});
   }
-  TLineJoin join(lineSegments, plateSides, pileJoinReach(*snap, FSettings->GetCalc()->GetCrossPolygonsEps()),
+  TLineJoin join(lineSegments, lineEnds, plateSides, pileJoinReach(*snap, FSettings->GetCalc()->GetCrossPolygonsEps()),
                  [&](const TLPoint& P) { return snap->Place(P).Point; });
   // One move for each pile: onto a point (a line's end or crossing, a plate's vertex; of two the nearer, the
   // plate's at a tie) within reach, else onto a plate's side within the snap, else onto a line within reach. The
@@ -1308,11 +1316,8 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
   // case). Such a plate's mesh follows the plate, not the area loads on it nor a wall's end that the mesh does
   // not follow: the loads are carried onto its elements by exact clipping, so that the result moves
   // continuously however near a load comes to a plate's side.
-  std::vector<TLPoint> meshPoints;
+  std::vector<TLPoint> meshPoints = lineEnds;
   for (const std::vector<TLPoint>& field : pilePlaces) meshPoints.insert(meshPoints.end(), field.begin(), field.end());
-  for (const IPtr<IKVLine>& line : lines->ToArray())
-    for (const IPtr<IKVPoint>& end : {line->GetPoint1(), line->GetPoint2()})
-      meshPoints.push_back(TLPoint::Make(end->GetX(), end->GetY()));
   const auto isBefore = [](const TLPoint& A, const TLPoint& B) { return A.X < B.X || (A.X == B.X && A.Y < B.Y); };
   std::sort(meshPoints.begin(), meshPoints.end(), isBefore);
   const auto isMeshPoint = [&](const TLPoint& P, const std::vector<TLPoint>& Own) {
