@@ -214,7 +214,7 @@ class TLineJoin {
     std::sort(FPoints.begin(), FPoints.end(), [](const TLPoint& A, const TLPoint& B) { return A.X < B.X; });
   }
 
-  // The lines' ends and crossings (with each other and with the sides).
+  // The points a pile stands on: the lines' ends (carried and drawn) and crossings (with each other and the sides).
   const std::vector<TLPoint>& Points() const { return FPoints; }
 
   TJoin Of(const TLPoint& P) {
