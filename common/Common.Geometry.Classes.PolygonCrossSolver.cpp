@@ -581,8 +581,89 @@ void TPolygonCrossSolver::TraceFaces() {
   }
 }
 
+// The working copy of the source polygons: it shares the source points but not their vertex lists, and its
+// lists have no notifier, so that merging its vertices (by the rule that joins the nodes) reports nothing to the
+// model; with each polygon's coordinates and box.
+struct TWork {
+  IPtr<IKVPolygonList> Polygons;
+  std::vector<std::vector<TXY>> Points;
+  std::vector<TPolygonBox> Boxes;
+};
+
+static TWork workOf(const IPtr<IKVPolygonList>& SourcePolygons, double Eps, bool IsPlainSearch) {
+  TWork work;
+  work.Polygons = SourcePolygons ? SourcePolygons->Clone(nullptr, false) : IPtr<IKVPolygonList>(Make<TKVPolygonList>());
+  work.Polygons->SetNotifier(nullptr);
+  if (IsPlainSearch)
+    TPolygonRules::MakePointsUniquePlain(work.Polygons, Eps, true);
+  else
+    TPolygonRules::MakePointsUnique(work.Polygons, Eps, true);
+  for (int32_t i = 0; i < work.Polygons->GetCount(); ++i) {
+    work.Points.push_back(coordinatesOf(work.Polygons->GetItem(i)->GetPoints()));
+    work.Boxes.push_back(boxOf(work.Points.back()));
+  }
+  return work;
+}
+
+// Each segment's end inside a polygon of Work (the first that holds it) carried along the segment's line to the
+// farthest crossing of that line with the polygon's outline that way: a line divides the polygon it reaches into.
+static void carryEndsToOutlines(const IPtr<IKVPolygonList>& Work, const std::vector<std::vector<TXY>>& WorkPoints,
+                                const std::vector<TPolygonBox>& WorkBoxes, const std::vector<IPtr<IKVLine>>& Segments,
+                                bool IsPlainSearch) {
+  const size_t workCount = WorkPoints.size();
+  auto firstContaining = [&](const IPtr<IKVPoint>& point) -> int32_t {
+    const double x = point->GetX(), y = point->GetY();
+    for (size_t i = 0; i < workCount; ++i)
+      if ((IsPlainSearch || WorkBoxes[i].Holds(x, y)) && Work->GetItem(int32_t(i))->IsContainPoint(x, y, 0))
+        return int32_t(i);
+    return -1;
+  };
+  auto extend = [&](const IPtr<IKVLine>& segment, bool IsFirst) {
+    const IPtr<IKVPoint> end = IsFirst ? segment->GetPoint1() : segment->GetPoint2();
+    const int32_t index = firstContaining(end);
+    if (index < 0) return;
+    const std::vector<TXY>& outline = WorkPoints[size_t(index)];
+    std::vector<double> ts;
+    for (size_t k = 0; k < outline.size(); ++k) {
+      const TXY& c = outline[k];
+      const TXY& d = outline[(k + 1) % outline.size()];
+      double t = 0, t2 = 0;
+      if (PointHelper()->GetParameterizedCross(segment->GetX1(), segment->GetY1(), segment->GetX2(),
+                                               segment->GetY2(), c.X, c.Y, d.X, d.Y, t, t2) &&
+          TFloatHelper::SmartInRange(t2, 0, 1, true, 0))
+        ts.push_back(t);
+    }
+    if (ts.size() < 2) return;
+    const double t = IsFirst ? *std::min_element(ts.begin(), ts.end()) : *std::max_element(ts.begin(), ts.end());
+    const IPtr<IKVPoint> moved = PointHelper()->GetParameterizedPointOnLine(segment->GetX1(), segment->GetY1(),
+                                                                            segment->GetX2(), segment->GetY2(), t);
+    end->SetX(moved->GetX());
+    end->SetY(moved->GetY());
+  };
+  if (workCount > 0)
+    for (const IPtr<IKVLine>& segment : Segments) {
+      extend(segment, true);
+      extend(segment, false);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Solve
+
+std::vector<std::pair<TLPoint, TLPoint>> TPolygonCrossSolver::CarriedSegments(const IPtr<IKVPolygonList>& SourcePolygons,
+                                                                              const IPtr<IKVLineList>& Lines,
+                                                                              double Eps) {
+  std::vector<std::pair<TLPoint, TLPoint>> result;
+  if (!Lines) return result;
+  const TWork work = workOf(SourcePolygons, Eps, false);
+  std::vector<IPtr<IKVLine>> segments;
+  for (int32_t s = 0; s < Lines->GetCount(); ++s) segments.push_back(Lines->GetItem(s)->CloneLine());
+  carryEndsToOutlines(work.Polygons, work.Points, work.Boxes, segments, false);
+  for (const IPtr<IKVLine>& segment : segments)
+    result.emplace_back(TLPoint::Make(segment->GetX1(), segment->GetY1()), TLPoint::Make(segment->GetX2(), segment->GetY2()));
+  return result;
+}
+
 
 IPtr<IKVPolygonList> TPolygonCrossSolver::Solve(const IPtr<IKVPolygonList>& SourcePolygons,
                                                 const IPtr<IKVLineList>& AddLines) {
@@ -596,23 +677,11 @@ IPtr<IKVPolygonList> TPolygonCrossSolver::Solve(const IPtr<IKVPolygonList>& Sour
   FPoints->Clear();
 
   IPtr<IKVLineList> lines = AddLines ? AddLines : IPtr<IKVLineList>(Make<TKVLineList>());
-  // The working copy shares the source points but not its vertex lists; its lists have no notifier, so the
-  // merging below reports nothing to the model.
-  IPtr<IKVPolygonList> work =
-      SourcePolygons ? SourcePolygons->Clone(nullptr, false) : IPtr<IKVPolygonList>(Make<TKVPolygonList>());
-  work->SetNotifier(nullptr);
-  // The vertices are merged by the rule that joins the nodes.
-  if (IsPlainSearch())
-    TPolygonRules::MakePointsUniquePlain(work, FEps, true);
-  else
-    TPolygonRules::MakePointsUnique(work, FEps, true);
-
-  std::vector<std::vector<TXY>> workPoints;
-  std::vector<TPolygonBox> workBoxes;
-  for (int32_t i = 0; i < work->GetCount(); ++i) {
-    workPoints.push_back(coordinatesOf(work->GetItem(i)->GetPoints()));
-    workBoxes.push_back(boxOf(workPoints.back()));
-  }
+  // The working copy, its vertices merged by the rule that joins the nodes.
+  const TWork workCopy = workOf(SourcePolygons, FEps, IsPlainSearch());
+  const IPtr<IKVPolygonList>& work = workCopy.Polygons;
+  const std::vector<std::vector<TXY>>& workPoints = workCopy.Points;
+  const std::vector<TPolygonBox>& workBoxes = workCopy.Boxes;
   const size_t workCount = workPoints.size();
 
   // Bridges: a polygon nested in another without touching its outline is joined to it by a side's line (see
@@ -672,40 +741,7 @@ IPtr<IKVPolygonList> TPolygonCrossSolver::Solve(const IPtr<IKVPolygonList>& Sour
   // The segments: copies, whose ends inside a polygon are carried to its outline.
   std::vector<IPtr<IKVLine>> segments;
   for (int32_t s = 0; s < lines->GetCount(); ++s) segments.push_back(lines->GetItem(s)->CloneLine());
-  auto firstContaining = [&](const IPtr<IKVPoint>& point) -> int32_t {
-    const double x = point->GetX(), y = point->GetY();
-    for (size_t i = 0; i < workCount; ++i)
-      if ((IsPlainSearch() || workBoxes[i].Holds(x, y)) && work->GetItem(int32_t(i))->IsContainPoint(x, y, 0))
-        return int32_t(i);
-    return -1;
-  };
-  auto extend = [&](const IPtr<IKVLine>& segment, bool IsFirst) {
-    const IPtr<IKVPoint> end = IsFirst ? segment->GetPoint1() : segment->GetPoint2();
-    const int32_t index = firstContaining(end);
-    if (index < 0) return;
-    const std::vector<TXY>& outline = workPoints[size_t(index)];
-    std::vector<double> ts;
-    for (size_t k = 0; k < outline.size(); ++k) {
-      const TXY& c = outline[k];
-      const TXY& d = outline[(k + 1) % outline.size()];
-      double t = 0, t2 = 0;
-      if (PointHelper()->GetParameterizedCross(segment->GetX1(), segment->GetY1(), segment->GetX2(),
-                                               segment->GetY2(), c.X, c.Y, d.X, d.Y, t, t2) &&
-          TFloatHelper::SmartInRange(t2, 0, 1, true, 0))
-        ts.push_back(t);
-    }
-    if (ts.size() < 2) return;
-    const double t = IsFirst ? *std::min_element(ts.begin(), ts.end()) : *std::max_element(ts.begin(), ts.end());
-    const IPtr<IKVPoint> moved = PointHelper()->GetParameterizedPointOnLine(segment->GetX1(), segment->GetY1(),
-                                                                            segment->GetX2(), segment->GetY2(), t);
-    end->SetX(moved->GetX());
-    end->SetY(moved->GetY());
-  };
-  if (workCount > 0)
-    for (const IPtr<IKVLine>& segment : segments) {
-      extend(segment, true);
-      extend(segment, false);
-    }
+  carryEndsToOutlines(work, workPoints, workBoxes, segments, IsPlainSearch());
 
   // Nodes and edges: polygon sides first, then the segments.
   double maxAbs = 0;

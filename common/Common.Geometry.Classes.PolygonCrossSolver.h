@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Common.Geometry.Classes.Polygon.h"
@@ -30,6 +31,10 @@ class TPolygonCrossSolver {
   // polygons to their containers are appended to AddLines when it is given. The source polygons and their
   // points stay unchanged.
   IPtr<IKVPolygonList> Solve(const IPtr<IKVPolygonList>& SourcePolygons, const IPtr<IKVLineList>& AddLines);
+  // The segments of Lines as Solve takes them among SourcePolygons merged within Eps: an end inside a polygon is
+  // carried along its segment's line to the polygon's outline. Nothing given is changed.
+  static std::vector<std::pair<TLPoint, TLPoint>> CarriedSegments(const IPtr<IKVPolygonList>& SourcePolygons,
+                                                                  const IPtr<IKVLineList>& Lines, double Eps);
   // Asked between the pairs of polygons and of edges and between the faces; a stop makes Solve answer nil, and
   // IsStopped tells it from an overlay without faces. Not owned; nil never stops.
   void SetStop(const TStopQuery* Value) { FStop = Value; }

@@ -192,8 +192,10 @@ std::vector<TPoint2D> SideGradingNodes(const std::vector<TPoint2D>& Ring, const 
       add(c.P);
     }
   }
-  // Each marked vertex, then each neighbour (which gets the rings on this side of the shared pieces only: their
-  // nodes were put in above).
+  // Each marked vertex, then each neighbour: the rings on this side of the shared pieces, and the nodes along this
+  // polygon's own pieces near it (a neighbour by the corner where a shared piece meets an own one leaves its rings
+  // beside the own piece, which would otherwise keep its coarse pieces and make slivers with them); the nodes on
+  // the shared pieces were put in above.
   const size_t markedCount = std::min(Vertices.size(), IsGraded.size());
   for (size_t v = 0; v < markedCount + Neighbours.size(); ++v) {
     const bool isNeighbour = v >= markedCount;
@@ -224,7 +226,7 @@ std::vector<TPoint2D> SideGradingNodes(const std::vector<TPoint2D>& Ring, const 
     if (!(start > 0) || !(start < limit)) continue;
     // Along each near piece: the foot (unless the vertex stands on it) and the points at the radii.
     for (const TNear& piece : near) {
-      if (isNeighbour) break;
+      if (isNeighbour && !IsOwnOutline) break;
       const TPoint2D &a = Ring[piece.Piece], &b = Ring[(piece.Piece + 1) % n];
       const TPoint2D u = (b - a) * (1 / piece.Length);
       const double along = piece.T * piece.Length;

@@ -88,7 +88,8 @@ class TTriangulatorEarClippingFromVandor : public TTriangulatorWithSpecialVertic
   // polygon's own (nil: everywhere); a piece shared with a neighbouring polygon gets its nodes by a rule of the
   // piece and the vertices near it alone (SideGradingNodes), from this polygon's graded vertices and the
   // neighbours' (Neighbours: the graded vertices of the polygons beside this one, which stand outside it), so
-  // that the neighbour, given the same vertices, puts the very same nodes on it. The nodes on the outline come
+  // that the neighbour, given the same vertices, puts the very same nodes on it; a neighbour grades this polygon's
+  // own pieces near it as this polygon's vertices do. The nodes on the outline come
   // after the outline's own in the node array: callers walk the mesh's boundary for its contour.
   // The grading nodes the last calculation put in (0 without grading).
   size_t GradingNodeCount() const { return FGradingNodeCount; }
@@ -129,8 +130,8 @@ class TTriangulatorEarClippingFromVandor : public TTriangulatorWithSpecialVertic
 // The nodes that grade the mesh of the ring (the outline's points in order) from each marked special vertex
 // down to the outline pieces near it (see TTriangulatorEarClippingFromVandor::SetGradedVertices), in a fixed
 // order: first the nodes on the pieces shared with a neighbour (those that IsOwnOutline denies), from the
-// marked vertices and Neighbours alike, by their distance from their vertex; then for each marked vertex its
-// foot and the points along each near piece of its own, then its rings outwards.
+// marked vertices and Neighbours alike, by their distance from their vertex; then for each marked vertex, and
+// each neighbour, its foot and the points along each near piece of its own, then its rings outwards.
 std::vector<TPoint2D> SideGradingNodes(const std::vector<TPoint2D>& Ring, const std::vector<TPoint2D>& Vertices,
                                        const std::vector<bool>& IsGraded, double Snap,
                                        const std::function<bool(const TPoint2D&)>& IsOwnOutline,

@@ -160,8 +160,9 @@ double pileJoinReach(const TModelSnap& Snap, double Eps) {
   return std::fmax(std::isfinite(Eps) && Eps > 0 ? Eps : 0, GeoRelTolerance * extent);
 }
 
-// The dividing lines that piles join, and the points of them where the overlay puts a vertex: the lines' ends and
-// their crossings with each other and with the plates' sides. A pile within Reach of such a point
+// The dividing lines that piles join, as the overlay runs them (an end inside a plate carried to its outline,
+// TPolygonCrossSolver::CarriedSegments), and the points of them a pile stands on: the lines' ends (carried and
+// drawn) and their crossings with each other and with the plates' sides. A pile within Reach of such a point
 // (IsSamePointWithin) stands on the nearest one; so does a pile within Reach of a line and of another line or a
 // plate's side crossing it (at most CrossingReachShare × Reach away), or whose nearest point on the line is; else
 // a pile within Reach of a line stands on its nearest point of the nearest such line. The line is a line of the
@@ -183,17 +184,20 @@ class TLineJoin {
     double Distance = 0;
   };
 
-  // Lines: the dividing lines; Sides: the plates' sides; Placed: where the plates' snap puts a point of a side (a
-  // line's crossing with a side within the snap of the side's corner goes onto the corner, as the overlay joins
-  // it there).
-  TLineJoin(const std::vector<TSegment>& Lines, const std::vector<TSegment>& Sides, double Reach,
-            std::function<TLPoint(const TLPoint&)> Placed)
+  // Lines: the dividing lines as the overlay runs them; Ends: the lines' ends as drawn (a pile within the reach
+  // of a wall's end inside the plate stands on it, a point of the line where the wall's load stops); Sides: the
+  // plates' sides; Placed: where the plates' snap puts a point of a side (a line's crossing with a side within the
+  // snap of the side's corner goes onto the corner, as the overlay joins it there).
+  TLineJoin(const std::vector<TSegment>& Lines, const std::vector<TLPoint>& Ends, const std::vector<TSegment>& Sides,
+            double Reach, std::function<TLPoint(const TLPoint&)> Placed)
       : FReach(Reach), FPlaced(std::move(Placed)) {
     for (const TSegment& line : Lines) {
       if (!isFinite(line.A) || !isFinite(line.B)) continue;
       FPoints.push_back(line.A), FPoints.push_back(line.B);
       if (!IsSamePoint(line.A, line.B)) FSegments.push_back(line);
     }
+    for (const TLPoint& end : Ends)
+      if (isFinite(end)) FPoints.push_back(end);
     FLineCount = FSegments.size();
     for (const TSegment& side : Sides)
       if (isFinite(side.A) && isFinite(side.B) && !IsSamePoint(side.A, side.B)) FSegments.push_back(side);
@@ -209,6 +213,9 @@ class TLineJoin {
     }
     std::sort(FPoints.begin(), FPoints.end(), [](const TLPoint& A, const TLPoint& B) { return A.X < B.X; });
   }
+
+  // The points a pile stands on: the lines' ends (carried and drawn) and crossings (with each other and the sides).
+  const std::vector<TLPoint>& Points() const { return FPoints; }
 
   TJoin Of(const TLPoint& P) {
     TJoin result{P, TKind::None, 0};
@@ -371,16 +378,24 @@ std::vector<bool> dividingWalls(const std::vector<std::pair<TLPoint, TLPoint>>& 
 }
 
 // A plate's outline with the feet of the piles inside it within Reach of a side: each foot farther than Reach
-// from the side's ends and from the foot before it becomes a vertex of the side. A pile the snap put on a side
-// is a vertex of it, and one left just inside must shape the mesh's outline the same way, so that the mesh does
-// not change when the snap stops reaching the pile.
-std::vector<TLPoint> withPileFeet(const std::vector<TLPoint>& Ring, const std::vector<TLPoint>& Piles, double Reach) {
+// from the side's ends, from the points of it where a dividing line ends or crosses it (Stops: the overlay makes
+// them vertices of the side) and from the foot before it becomes a vertex of the side. A pile the snap put on a
+// side is a vertex of it, and one left just inside must shape the mesh's outline the same way, so that the mesh
+// does not change when the snap stops reaching the pile; near a line's end on the side that vertex is the end,
+// where the snap puts a pile within its reach (a foot beside it would be one place with it for the overlay, which
+// would carry the line's end onto the foot).
+std::vector<TLPoint> withPileFeet(const std::vector<TLPoint>& Ring, const std::vector<TLPoint>& Piles, double Reach,
+                                  const std::vector<TLPoint>& Stops) {
   const size_t n = Ring.size();
   if (n < 3 || Piles.empty() || !(Reach > 0)) return Ring;
   std::vector<TGridBox> boxes;
   for (const TLPoint& p : Piles) boxes.push_back(TGridBox::OfPoint(p.X, p.Y));
   TGridIndex grid;
   grid.Build(boxes);
+  std::vector<TGridBox> stopBoxes;
+  for (const TLPoint& p : Stops) stopBoxes.push_back(TGridBox::OfPoint(p.X, p.Y));
+  TGridIndex stopGrid;
+  stopGrid.Build(stopBoxes);
   std::vector<int32_t> found;
   std::vector<TLPoint> result;
   for (size_t i = 0; i < n; ++i) {
@@ -400,9 +415,18 @@ std::vector<TLPoint> withPileFeet(const std::vector<TLPoint>& Ring, const std::v
       feet.emplace_back(along, foot);
     }
     std::sort(feet.begin(), feet.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    // The places along the side of the stops on it.
+    std::vector<double> stops;
+    if (!feet.empty()) {
+      stopGrid.Query(TGridBox::OfSegment(a.X, a.Y, b.X, b.Y).Widened(Reach), found);
+      for (const int32_t k : found)
+        if (IsPointOnSegment(Stops[size_t(k)], a, b)) stops.push_back(distanceOf(a, Stops[size_t(k)]));
+    }
     double last = 0;
     for (const auto& foot : feet) {
       if (foot.first - last <= Reach || length - foot.first <= Reach) continue;
+      if (std::any_of(stops.begin(), stops.end(), [&](double At) { return std::fabs(foot.first - At) <= Reach; }))
+        continue;
       result.push_back(foot.second);
       last = foot.first;
     }
@@ -1221,16 +1245,26 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
   // pile's node in any case; one that the snap joins to the line elsewhere stands on the line (TLineJoin).
   const TJetCalcMethod jetMethod = FSettings->GetModel()->GetJetCalcMethod();
   const bool isPileNodes = jetMethod == jcmRigidStanding || jetMethod == jcmPile;
+  // The lines as the overlay runs them: an end inside a plate is carried along its line to the plate's outline.
   std::vector<TLineJoin::TSegment> lineSegments, plateSides;
+  std::vector<TLPoint> lineEnds;
   for (const IPtr<IKVLine>& line : lines->ToArray())
-    lineSegments.push_back({TLPoint::Make(line->GetPoint1()->GetX(), line->GetPoint1()->GetY()),
-                            TLPoint::Make(line->GetPoint2()->GetX(), line->GetPoint2()->GetY())});
-  for (int32_t i = 0; i < snap->PlateCount() && !lineSegments.empty(); ++i)
-    for (int32_t g = 0; g < snap->PolygonCount(i); ++g) {
-      const std::vector<TLPoint> ring = snap->PlateRing(i, g);
-      for (size_t k = 0; k < ring.size(); ++k) plateSides.push_back({ring[k], ring[(k + 1) % ring.size()]});
-    }
-  TLineJoin join(lineSegments, plateSides, pileJoinReach(*snap, FSettings->GetCalc()->GetCrossPolygonsEps()),
+    for (const IPtr<IKVPoint>& end : {line->GetPoint1(), line->GetPoint2()})
+      lineEnds.push_back(TLPoint::Make(end->GetX(), end->GetY()));
+  if (lines->GetCount() > 0) {
+    const IPtr<IKVPolygonList> rings = Make<TKVPolygonList>();
+    for (int32_t i = 0; i < snap->PlateCount(); ++i)
+      for (int32_t g = 0; g < snap->PolygonCount(i); ++g) {
+        const std::vector<TLPoint> ring = snap->PlateRing(i, g);
+        if (ring.empty()) continue;
+        const IPtr<IKVPolygon> polygon = Make<TKVPolygon>();
+        for (const TLPoint& p : ring) polygon->GetPoints()->AddNew(p.X, p.Y);
+        rings->Add(polygon);
+        for (size_t k = 0; k < ring.size(); ++k) plateSides.push_back({ring[k], ring[(k + 1) % ring.size()]});
+      }
+    for (const auto& [a, b] : TPolygonCrossSolver::CarriedSegments(rings, lines, crossEps)) lineSegments.push_back({a, b});
+  }
+  TLineJoin join(lineSegments, lineEnds, plateSides, pileJoinReach(*snap, FSettings->GetCalc()->GetCrossPolygonsEps()),
                  [&](const TLPoint& P) { return snap->Place(P).Point; });
   // One move for each pile: onto a point (a line's end or crossing, a plate's vertex; of two the nearer, the
   // plate's at a tie) within reach, else onto a plate's side within the snap, else onto a line within reach. The
@@ -1282,11 +1316,8 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
   // case). Such a plate's mesh follows the plate, not the area loads on it nor a wall's end that the mesh does
   // not follow: the loads are carried onto its elements by exact clipping, so that the result moves
   // continuously however near a load comes to a plate's side.
-  std::vector<TLPoint> meshPoints;
+  std::vector<TLPoint> meshPoints = lineEnds;
   for (const std::vector<TLPoint>& field : pilePlaces) meshPoints.insert(meshPoints.end(), field.begin(), field.end());
-  for (const IPtr<IKVLine>& line : lines->ToArray())
-    for (const IPtr<IKVPoint>& end : {line->GetPoint1(), line->GetPoint2()})
-      meshPoints.push_back(TLPoint::Make(end->GetX(), end->GetY()));
   const auto isBefore = [](const TLPoint& A, const TLPoint& B) { return A.X < B.X || (A.X == B.X && A.Y < B.Y); };
   std::sort(meshPoints.begin(), meshPoints.end(), isBefore);
   const auto isMeshPoint = [&](const TLPoint& P, const std::vector<TLPoint>& Own) {
@@ -1311,7 +1342,7 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
         ground->GetPoints()->AddNew(p.X, p.Y);
         if (isMeshPoint(p, ownRing)) outlineRing.push_back(p);
       }
-      for (const TLPoint& p : withPileFeet(outlineRing, piles, reach)) outline->GetPoints()->AddNew(p.X, p.Y);
+      for (const TLPoint& p : withPileFeet(outlineRing, piles, reach, join.Points())) outline->GetPoints()->AddNew(p.X, p.Y);
       if (outline->GetPoints()->GetCount() > 0) plateOutlines[size_t(i)].push_back(outline);
       if (ground->GetPoints()->GetCount() > 0) groundOutlines[size_t(i)].push_back(ground);
     }

@@ -2708,12 +2708,12 @@ TSnapModel crossingModel(const TCrossingCase& Case, const TXY& Pile, bool IsDraw
 }
 
 // Piles about a crossing of walls that divide a finite-element plate's mesh, or of such a wall and the plate's side
-// (crossingCases), from on it through a rounding and 0.5 … 1.01 × the snap in odd directions, with the snap 0.5, 1
+// (crossingCases), from on it through a rounding and 0.5 … 20 × the snap in odd directions, with the snap 0.5, 1
 // and 5 mm, mesh sides 1 to 3 m, at the origin, turned 17° at the site and 45° at the site: every run is valid and
 // carries the load and both moments to 1e-8; a pile within the snap of the crossing stands on it; no pile stands
 // within the snap of a dividing line or of the plate's side but off it; a pile that moves goes onto such a line, or
-// to the crossing from within 4 snaps. By default each case at the snap 1 mm and mesh side 2 m in one frame;
-// RV_FULL_SWEEP=1 runs every case, frame, snap and mesh side. Before, a pile within the snap of a wall and of another
+// to the crossing from within 4 snaps. By default each case at the snap 1 mm and mesh side 2 m in one frame, the
+// pile up to 1.5 snaps off; RV_FULL_SWEEP=1 runs every case, frame, snap, mesh side and distance (0 … 20 snaps). Before, a pile within the snap of a wall and of another
 // wall or the side went onto the nearer one and the plate's snap could move it again: with walls crossing at 90° at
 // the origin a pile 1e-9 and 1.01 snaps from the crossing was refused «Свая в точке (30.000; 20.000) не попала в узел
 // сетки плиты 1…», and piles 0.5 and 0.99 snaps from a crossing (at 90° and 45°, of a wall with the side) stood
@@ -2728,7 +2728,8 @@ TEST(PilesNearPlateSides, PilesWithinTheSnapOfACrossingOfDividingLinesStandOnThe
                            Frames[4]};
   const bool isFull = std::getenv("RV_FULL_SWEEP") != nullptr;
   const double snaps[] = {0.0005, 0.001, 0.005}, sides[] = {1.0, 2.0, 3.0};
-  const double factors[] = {1e-9, 0.5, 0.99, 1.01};
+  const std::vector<double> factors = isFull ? std::vector<double>{0, 1e-9, 0.5, 0.99, 1.01, 1.5, 2, 5, 20}
+                                             : std::vector<double>{1e-9, 0.5, 0.99, 1.01, 1.5};
   const std::vector<TCrossingCase> cases = crossingCases();
   for (size_t k = 0; k < cases.size(); ++k)
     for (size_t f = 0; f < std::size(frames); ++f)
@@ -2891,6 +2892,72 @@ TEST(PilesNearPlateSides, APileOnADividingLineTakesTheCutsPlaceOnBothBanks) {
       ASSERT_FALSE(sides.empty());
       for (const auto& [side, count] : sides) EXPECT_EQ(count, 2) << "the side " << side.first << "–" << side.second;
     }();
+}
+
+// A pile 1.5 snaps from the end of a wall at 45° on the bottom side of a finite-element plate (the crossing cases
+// "a wall ending on …" and "a wall crossing the bottom side at 45°", the pile at 80° from the side), beyond the snap of
+// the wall and of the side, with the snap 1 mm and the mesh side 1 m at the origin and turned 45° at the site: the run
+// is valid, carries the load and the pile's node stands where the pile is drawn. Before, the pile's foot on the side,
+// 0.26 mm from the wall's end, became a vertex of the plate's outline, the overlay carried the wall's end onto it and
+// the run was refused «Сетка плиты 1 вокруг свай вырождена…».
+TEST(PilesNearPlateSides, APileBeyondTheSnapOfAWallsEndOnASideStandsWhereDrawn) {
+  const std::vector<TCrossingCase> cases = crossingCases();
+  for (const TFrame& frame : {Frames[0], Frames[4]})
+    for (const size_t k : {size_t(3), size_t(4)}) [&] {
+      const TCrossingCase& c = cases[k];
+      SCOPED_TRACE(std::string(c.Name) + ", " + frame.Name);
+      const double snap = 0.001;
+      const TXY pile{c.Crossing.X + 1.5 * snap * std::cos(80 * Degree), c.Crossing.Y + 1.5 * snap * std::sin(80 * Degree)};
+      TSnapModel m = crossingModel(c, pile, true);
+      m.Snap = snap;
+      TSnapRun r(m, ptFiniteElement, frame.Transform, 1, true);
+      ASSERT_EQ(r.Failure, "");
+      expectCarried(r, exactLoadOf(crossingModel(c, pile, false)), frame, 30);
+      const auto mesh = r.Results->GetArea(0)->GetMesh();
+      ASSERT_EQ(mesh->GetSpecialVertexCount(), 1);
+      TXY place = pile;
+      frame.Transform.Apply(place.X, place.Y);
+      const common::TLPoint node = mesh->GetPointArray()[mesh->GetSpecialVertexID(0)];
+      EXPECT_NEAR(std::hypot(node.X - place.X, node.Y - place.Y), 0, 1e-8);
+    }();
+}
+
+// Walls that divide a finite-element plate's mesh end inside the plate; the overlay runs each on along its line to
+// the plate's side: (21, 20)–(45, 20) from (15, 20), (21, 20)–(30, 11) from (15, 26). A pile beside that run-on part
+// (at (18, 20) and (18, 23)), 0.5 and 0.99 snaps off it, stands on the line; 1.5 snaps off, where drawn. The snap
+// 1 mm, mesh side 2 m, at the origin and turned 45° at the site: every run is valid and carries the load. Before,
+// the piles were joined to the walls as drawn and stood 0.5 and 0.99 snaps off the mesh's line.
+TEST(PilesNearPlateSides, PilesBesideTheRunOnOfAWallEndingInsideThePlateStandOnItsLine) {
+  struct TCase {
+    const char* Name;
+    TSnapModel::TWall Wall;
+    TXY Foot, Normal;  // the foot on the run-on part, and the unit normal off it
+  };
+  const double h = std::sqrt(0.5);
+  const TCase cases[] = {{"a wall along x", {{21, 20}, {45, 20}, 100e3}, {18, 20}, {0, 1}},
+                         {"a wall at 45°", {{21, 20}, {30, 11}, 100e3}, {18, 23}, {h, h}}};
+  const double snap = 0.001;
+  for (const TFrame& frame : {Frames[0], Frames[4]})
+    for (const TCase& c : cases)
+      for (const double d : {0.5, 0.99, 1.5}) [&] {
+        SCOPED_TRACE(::testing::Message() << c.Name << ", " << frame.Name << ", the pile " << d << " snaps off");
+        const TXY pile{c.Foot.X + d * snap * c.Normal.X, c.Foot.Y + d * snap * c.Normal.Y};
+        TSnapModel m = nearModel(TNear::WholePlate, 0);
+        m.Areas.clear();
+        m.IsWallsShapeMesh = true;
+        m.Walls = {c.Wall};
+        m.Piles = {pile};
+        m.Snap = snap;
+        TSnapRun r(m, ptFiniteElement, frame.Transform, 2, true);
+        ASSERT_EQ(r.Failure, "");
+        expectCarried(r, exactLoadOf(m), frame, 30);
+        const auto mesh = r.Results->GetArea(0)->GetMesh();
+        ASSERT_EQ(mesh->GetSpecialVertexCount(), 1);
+        TXY place = d <= 1 ? c.Foot : pile;
+        frame.Transform.Apply(place.X, place.Y);
+        const common::TLPoint node = mesh->GetPointArray()[mesh->GetSpecialVertexID(0)];
+        EXPECT_NEAR(std::hypot(node.X - place.X, node.Y - place.Y), 0, 1e-8) << (d <= 1 ? "off the line" : "moved");
+      }();
 }
 
 }  // namespace
