@@ -2814,5 +2814,38 @@ TEST(PilesNearPlateSides, APileBetweenAPlatesSideAndAParallelLineWithinTheSnapMo
       }();
 }
 
+// Two walls a hair apart across a plate whose mesh follows walls (wallsAHairApart, the second wall not dividing the
+// mesh), with piles on the first wall, between the two and on the second, at the snap 1 µm at the origin and 10 µm
+// turned 45° at the site, mesh side 1 m: the walls 0.99 to 20 snaps apart, so that the last pile stands beyond the
+// snap but within the mesher's least grading round a pile (3e-4 of the element size) of the first wall. Every run is
+// valid, carries the load and both moments, its mesh covers the plate in one piece, and its largest and mean
+// settlements stay within 1 % of those with all three piles on the one wall. Before, from 1.01 snaps the pile kept
+// its node micrometres from the wall's line, whose pieces ran straight past it: «Сетка плиты 1 вокруг свай
+// вырождена…» (worst triangle 0.00084 at the snap 1 µm, 0.0084 at 10 µm, of the equilateral's 0.433).
+TEST(WallsShapingTheMesh, APileAHairBesideADividingWallBeyondTheSnapCalculatesAsOnTheWall) {
+  const std::pair<double, TFrame> series[] = {{1e-6, Frames[0]}, {1e-5, Frames[4]}};
+  for (const auto& [snap, frame] : series) {
+    const auto run = [&, snap = snap, &frame = frame](double W) {
+      TSnapModel m = wallsAHairApart(TNearWall::Walls, W, true);
+      m.Snap = snap;
+      return std::make_unique<TSnapRun>(m, ptFiniteElement, frame.Transform, 1.0, true);
+    };
+    const auto onWall = run(0);
+    ASSERT_EQ(onWall->Failure, "");
+    const std::array<double, 2> onWallValues = settlementsOf(*onWall);
+    for (const double f : {0.99, 1.01, 1.5, 2.0, 5.0, 20.0}) {
+      SCOPED_TRACE(::testing::Message() << "snap " << snap * 1e6 << " µm, " << frame.Name << ", walls " << f
+                                        << " snaps apart");
+      const auto r = run(f * snap);
+      ASSERT_EQ(r->Failure, "");
+      expectCarried(*r, exactLoadOf(wallsAHairApart(TNearWall::Walls, f * snap, true)), frame, 30);
+      expectMeshInOnePiece(*r, 540);
+      const std::array<double, 2> values = settlementsOf(*r);
+      EXPECT_NEAR(values[0] / onWallValues[0], 1, 0.01) << "largest";
+      EXPECT_NEAR(values[1] / onWallValues[1], 1, 0.01) << "mean";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace core::test
