@@ -2385,7 +2385,16 @@ TEST(WallsShapingTheMesh, WallsAHairApartOrFromASideCalculateCarryTheirLoadAndKe
 // свай вырождена…», and 1.01 to 5 snaps off at the snap 10 µm (turned 45° at the site), that or «Равновесие…»:
 // beyond the snap a pile keeps its own node where it is drawn, micrometres from the line's nodes, and the elements
 // between them are slivers or 1e-5 of their neighbours' size; the series of the snap 0.5 mm, 1 mm and 5 mm taken by
-// default (22, 33, 44) pass whole. Joining such piles to the line within 3e-4 of the
+// default (22, 33, 44) pass whole. Bending the dividing wall's line of the mesh through such a pile's node (both
+// pieces of the plate sharing it gain the pile's node as a vertex, the line leaving the wall a twentieth of the
+// element size before the pile's foot and coming back as far after it) passes the two walls' series of every
+// default snap, but the wall's load, clipped onto elements whose sides leave it at an angle of the pile's distance
+// over that width, misses the load vector's balance by 1.2e-9 at the site (PilesWithinTheSnapOfAWallDividingTheMesh…,
+// snap 0.5 mm, mesh side 2 m, turned 45°: «Нагрузки плиты 1 перенесены на сетку не полностью…», 0.023 N of 19 MN):
+// by the figures, where a side leaves the wall the clipping counts a stretch of about the rounding over that angle
+// once too often or too rarely (the banks' pieces there are halved or not by whole pieces).
+// The wall below the side cannot be bent so (the plate's side would leave part of the plate out of the mesh).
+// Joining such piles to the line within 3e-4 of the
 // element size (as the grading's floor) passes every default series, but moves piles beyond the snap, against
 // APileAHairPastTheEndOfAWallDividingTheMeshStandsOnItsNode and TwoPlatesSideBySide… (snap 0.5 mm, mesh side 2–3 m).
 TEST(WallsShapingTheMesh, DISABLED_WallsAHairApartWithPilesCalculateCarryTheirLoadAndKeepTheMeshWhole) {
@@ -2958,6 +2967,42 @@ TEST(PilesNearPlateSides, PilesBesideTheRunOnOfAWallEndingInsideThePlateStandOnI
         const common::TLPoint node = mesh->GetPointArray()[mesh->GetSpecialVertexID(0)];
         EXPECT_NEAR(std::hypot(node.X - place.X, node.Y - place.Y), 0, 1e-8) << (d <= 1 ? "off the line" : "moved");
       }();
+}
+
+// Two walls a hair apart across a plate whose mesh follows walls (wallsAHairApart, the second wall not dividing the
+// mesh), with piles on the first wall, between the two and on the second, at the snap 1 µm at the origin and 10 µm
+// turned 45° at the site, mesh side 1 m: the walls 0.99 to 20 snaps apart, so that the last pile stands beyond the
+// snap but within the mesher's least grading round a pile (3e-4 of the element size) of the first wall. Every run
+// should be valid, carry the load and both moments, cover the plate with its mesh in one piece, and keep its largest
+// and mean settlements within 1 % of those with all three piles on the one wall. By hand
+// (--gtest_also_run_disabled_tests, 16 s): from 1.01 snaps the pile keeps its node micrometres from the wall's line,
+// whose pieces run straight past it, and the run is refused «Сетка плиты 1 вокруг свай вырождена…» (worst triangle
+// 0.00042 at the snap 1 µm, 0.0042 at 10 µm, of the equilateral's 0.433). Bending the wall's line of the mesh through
+// the pile (see DISABLED_WallsAHairApartWithPiles…) passes it, but not yet the load balance elsewhere.
+TEST(WallsShapingTheMesh, DISABLED_APileAHairBesideADividingWallBeyondTheSnapCalculatesAsOnTheWall) {
+  const std::pair<double, TFrame> series[] = {{1e-6, Frames[0]}, {1e-5, Frames[4]}};
+  // A series stops at its first refusal; the next one goes on.
+  for (const auto& [snap, frame] : series) [&, snap = snap, &frame = frame] {
+    const auto run = [&](double W) {
+      TSnapModel m = wallsAHairApart(TNearWall::Walls, W, true);
+      m.Snap = snap;
+      return std::make_unique<TSnapRun>(m, ptFiniteElement, frame.Transform, 1.0, true);
+    };
+    const auto onWall = run(0);
+    ASSERT_EQ(onWall->Failure, "");
+    const std::array<double, 2> onWallValues = settlementsOf(*onWall);
+    for (const double f : {0.99, 1.01, 1.5, 2.0, 5.0, 20.0}) {
+      SCOPED_TRACE(::testing::Message() << "snap " << snap * 1e6 << " µm, " << frame.Name << ", walls " << f
+                                        << " snaps apart");
+      const auto r = run(f * snap);
+      ASSERT_EQ(r->Failure, "");
+      expectCarried(*r, exactLoadOf(wallsAHairApart(TNearWall::Walls, f * snap, true)), frame, 30);
+      expectMeshInOnePiece(*r, 540);
+      const std::array<double, 2> values = settlementsOf(*r);
+      EXPECT_NEAR(values[0] / onWallValues[0], 1, 0.01) << "largest";
+      EXPECT_NEAR(values[1] / onWallValues[1], 1, 0.01) << "mean";
+    }
+  }();
 }
 
 }  // namespace
