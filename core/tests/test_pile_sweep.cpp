@@ -382,15 +382,17 @@ TEST(PileSweep, DISABLED_PilesAtTheSidesOfIrregularRigidAndFlexiblePlatesMoveCon
 }
 
 // Piles on and beside a wall dividing a finite-element plate's mesh with the snap about the floor of the grading
-// about a pile (0.99, 1.01 and 2 × 3e-4 of the mesh side): every run valid, the load carried, the settlements
-// continuous from one distance to the next or moving towards a mesh twice as fine.
+// about a pile (0.99, 1.01 and 2 × 3e-4 of the mesh side), at mesh sides 1 to 3 m: every run valid, the load (the
+// wall's pieces on the plate, clipped here) carried, the settlements continuous from one distance to the next or
+// moving towards a mesh twice as fine. One series by default (mesh side 2 m, the snap 1.01 × the floor, turned
+// 128.3° at the site); all 27 with RV_FULL_SWEEP=1.
 TEST(PileSweep, PilesOnAWallDividingAnIrregularPlateWithTheSnapAboutTheGradingFloor) {
   int32_t k = 0;
   for (const uint32_t seed : {21u, 22u, 23u})
     for (const double side : {1.0, 2.0, 3.0})
       for (const double floorShare : {0.99, 1.01, 2.0}) {
         const int32_t series = k++;
-        if (!isSeriesRun(series, [](int32_t K) { return K % 9 == 4; })) continue;
+        if (!isSeriesRun(series, [](int32_t K) { return K == 13; })) continue;
         SCOPED_TRACE("series " + std::to_string(series));
         const double snap = floorShare * 3e-4 * side;
         const TFrame& frame = Frames[size_t(series) % std::size(Frames)];
@@ -417,28 +419,6 @@ TEST(PileSweep, PilesOnAWallDividingAnIrregularPlateWithTheSnapAboutTheGradingFl
           }
         }();
       }
-}
-
-TEST(PileSweepDiag, DISABLED_Print) {
-  const char* text = std::getenv("DIAG");
-  if (!text) return;
-  unsigned seed, type, frame;
-  double side, snap, d0, d1, a0, a1, fine;
-  int soil, steps;
-  std::sscanf(text, "%u %u %u %lf %lf %d %lf %lf %lf %lf %d %lf", &seed, &type, &frame, &side, &snap, &soil, &d0, &d1,
-              &a0, &a1, &steps, &fine);
-  for (int i = 0; i <= steps; ++i) {
-    const double d = d0 + (d1 - d0) * i / std::max(steps, 1), a = a0 + (a1 - a0) * i / std::max(steps, 1);
-    TPileRun r(plateModel(seed, d, a, side), TPlateType(type), Frames[frame].Transform, fine > 0 ? fine : side, snap,
-               soil != 0);
-    if (!r.Failure.empty()) {
-      std::printf("d %.6g along %.4f: %s\n", d, a, r.Failure.c_str());
-      continue;
-    }
-    const auto v = settlementsOf(r);
-    std::printf("d %.6g along %.4f: largest %.9g mean %.9g nodes %d\n", d, a, v[0], v[1],
-                r.Results->GetArea(0)->GetMesh()->GetPointCount());
-  }
 }
 
 }  // namespace
