@@ -349,11 +349,11 @@ void pileSweep(const std::vector<TPlateType>& Types, const std::function<bool(in
 bool isContactCycle(const TSeries& S) { return S.Seed == 14 && S.Type == ptFiniteElement && S.Side == 3 && !S.IsSoil; }
 
 // Finite-element plates: every ring, frame, mesh side, snap, with the soil and without it, with RV_FULL_SWEEP=1
-// (SWEEP_SHARD=i/n a share of them, SWEEP_SERIES the series named); by default four series (mesh sides 1, 2 and
-// 3 m, at the origin, at the site and turned at the site, with the soil and without it).
+// (SWEEP_SHARD=i/n a share of them, SWEEP_SERIES the series named); by default three series (mesh sides 2 and 3 m,
+// at the origin, at the site and turned 45° at the site, with the soil and without it).
 TEST(PileSweep, PilesAtTheSidesOfIrregularFiniteElementPlatesCalculateCarryTheLoadAndMoveContinuously) {
   pileSweep({ptFiniteElement}, [](int32_t K, const TSeries& S) {
-    return !isContactCycle(S) && isSeriesRun(K, [](int32_t K) { return K == 8 || K == 67 || K == 110 || K == 169; });
+    return !isContactCycle(S) && isSeriesRun(K, [](int32_t K) { return K == 67 || K == 120 || K == 169; });
   });
 }
 
