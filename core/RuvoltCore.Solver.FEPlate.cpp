@@ -1137,14 +1137,55 @@ bool TFPSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
 
 // The single pass solved each plate once on springs that pull where the plate lifts. The soil takes no
 // tension: with the springs kept, the nodes the plate lifts are released (their bed coefficient becomes 0) and
-// the plates solved again until the set of released nodes no longer changes.
+// the plates solved again until the set of released nodes no longer changes. A node's bed coefficient reaches
+// over the triangles about it: a node near the contact's edge may lift while pressed and sink once released.
+// Where one node swings so, the edge passes through it, and it keeps the share of its spring that leaves it at
+// rest; the sets are then tested again.
 TFPIterData TFPSolver::ReleaseLiftedNodes(TFPIterData Record) {
   std::vector<TContactSet> sets;
   for (const auto& system : FSystems) sets.emplace_back(size_t(system->NodeCount));
   const TDoubleArray2 springs = Record.Kgs;
+  // A node the contact's edge passes through: lifted while it bears its spring, pressed in once released. It
+  // keeps the share of its spring that leaves it at rest on the soil (Node -1: none).
+  struct TEdge {
+    int32_t Node = -1;
+    double Share = 1;
+    bool IsTried = false;
+  };
+  std::vector<TEdge> edges(FSystems.size());
+  const auto solve = [&](const TFPIterData& From) {
+    TDoubleArray2 kgs = springs;
+    for (size_t p = 0; p < kgs.size() && p < sets.size(); ++p) {
+      for (size_t n = 0; n < kgs[p].size(); ++n)
+        if (sets[p].IsReleased(n)) kgs[p][n] = 0;
+      if (edges[p].Node >= 0) kgs[p][size_t(edges[p].Node)] = edges[p].Share * springs[p][size_t(edges[p].Node)];
+    }
+    try {
+      return SolvePlates(From.OldUVs, From.Sps, From.FiXs, From.FiYs, From.Ps, From.Sgs, std::move(kgs), From.Hcs);
+    } catch (const ECEInvalidValue& e) {
+      if (e.Message().find(cZeroPivotText) == std::string::npos) throw;
+      // The nodes still pressed cannot hold the plate: name the plate whose contact shrank the most.
+      size_t worst = 0;
+      for (size_t p = 1; p < sets.size(); ++p)
+        if (sets[p].ReleasedCount() * size_t(FSystems[worst]->NodeCount) >
+            sets[worst].ReleasedCount() * size_t(FSystems[p]->NodeCount))
+          worst = p;
+      ThrowContactNotSettled(TContactSet::csTooSmall, sets[worst].Steps(), AreaNameOf(FModel, FPlateIndices[worst]));
+    }
+  };
+  // The settlement of the edge node of plate P with the share Share of its spring, and the band of its plate.
+  const auto edgeSettlement = [&](size_t P, double Share, TFPIterData& Out) {
+    edges[P].Share = Share;
+    Out = solve(Out);
+    const TDoubleArray2 sps = getSpsByUVs(Out.UVs);
+    double largest = 0;
+    for (double v : sps[P])
+      if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
+    return std::pair{sps[P][size_t(edges[P].Node)], 1e-9 * largest};
+  };
   while (true) {
     const TDoubleArray2 sps = getSpsByUVs(Record.UVs);
-    bool isChanged = false;
+    bool isChanged = false, isSearched = false;
     for (size_t p = 0; p < FSystems.size(); ++p) {
       if (!FIsSoilEnableds[p] || p >= sps.size()) continue;
       const TContactSet::TStep step = sets[p].Update(sps[p]);
@@ -1161,27 +1202,47 @@ TFPIterData TFPSolver::ReleaseLiftedNodes(TFPIterData Record) {
         const IPtr<IResultsPlatePreCalc> preCalc = s.Plate->GetPreCalc();
         CheckLoadCanBeCarriedInContact(ContactLoad(p), preCalc->GetXc(), preCalc->GetYc(), points, name);
       }
+      TEdge& edge = edges[p];
+      // A node whose state the plate's solve has moved again leaves the edge.
+      if (edge.Node >= 0 && std::find(sets[p].Changed().begin(), sets[p].Changed().end(), size_t(edge.Node)) !=
+                                sets[p].Changed().end())
+        edge = {-1, 1, true};
+      if (step == TContactSet::csCycled && !edge.IsTried && sets[p].Changed().size() == 1) {
+        // One node swings: the contact's edge passes through it. Its spring's share between 0 (released) and 1
+        // (pressed) that leaves it at rest on the soil is found by regula falsi (the Illinois kind).
+        edge = {int32_t(sets[p].Changed()[0]), 1, true};
+        TFPIterData at = Record;
+        double a = 0, b = 1;
+        auto [fa, band] = edgeSettlement(p, a, at);
+        double fb = edgeSettlement(p, b, at).first;
+        if (!(fa > 0 && fb < 0)) ThrowContactNotSettled(step, sets[p].Steps(), name);
+        int32_t side = 0;
+        for (int32_t i = 0; i < 100; ++i) {
+          const double c = std::clamp((a * fb - b * fa) / (fb - fa), a, b);
+          const auto [fc, bandC] = edgeSettlement(p, c, at);
+          if (!std::isfinite(fc)) ThrowContactNotSettled(step, sets[p].Steps(), name);
+          if (std::fabs(fc) <= bandC || b - a <= 1e-15) break;
+          if (fc < 0) {
+            b = c, fb = fc;
+            if (side == -1) fa /= 2;
+            side = -1;
+          } else {
+            a = c, fa = fc;
+            if (side == 1) fb /= 2;
+            side = 1;
+          }
+        }
+        // Every plate is solved on its set as it stands: the sets are tested again.
+        Record = std::move(at);
+        isSearched = true;
+        break;
+      }
       if (step != TContactSet::csChanged) ThrowContactNotSettled(step, sets[p].Steps(), name);
       isChanged = true;
     }
+    if (isSearched) continue;
     if (!isChanged) return Record;
-    TDoubleArray2 kgs = springs;
-    for (size_t p = 0; p < kgs.size() && p < sets.size(); ++p)
-      for (size_t n = 0; n < kgs[p].size(); ++n)
-        if (sets[p].IsReleased(n)) kgs[p][n] = 0;
-    try {
-      Record = SolvePlates(Record.OldUVs, Record.Sps, Record.FiXs, Record.FiYs, Record.Ps, Record.Sgs,
-                           std::move(kgs), Record.Hcs);
-    } catch (const ECEInvalidValue& e) {
-      if (e.Message().find(cZeroPivotText) == std::string::npos) throw;
-      // The nodes still pressed cannot hold the plate: name the plate whose contact shrank the most.
-      size_t worst = 0;
-      for (size_t p = 1; p < sets.size(); ++p)
-        if (sets[p].ReleasedCount() * size_t(FSystems[worst]->NodeCount) >
-            sets[worst].ReleasedCount() * size_t(FSystems[p]->NodeCount))
-          worst = p;
-      ThrowContactNotSettled(TContactSet::csTooSmall, sets[worst].Steps(), AreaNameOf(FModel, FPlateIndices[worst]));
-    }
+    Record = solve(Record);
   }
 }
 

@@ -33,6 +33,9 @@ TContactSet::TStep TContactSet::Update(const std::vector<double>& Settlements) {
     if (next[n] && s > band) next[n] = 0;
     if (!next[n] && s < -band) next[n] = 1;
   }
+  FChanged.clear();
+  for (size_t n = 0; n < next.size(); ++n)
+    if (next[n] != FReleased[n]) FChanged.push_back(n);
   if (next == FReleased) return csSettled;
   const bool isSeen = std::find(FSeen.begin(), FSeen.end(), next) != FSeen.end();
   FSeen.push_back(std::move(FReleased));

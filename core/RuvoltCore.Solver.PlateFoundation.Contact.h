@@ -32,12 +32,15 @@ class TContactSet {
   // changed cMaxContactSteps times.
   TStep Update(const std::vector<double>& Settlements);
   bool IsReleased(size_t Node) const { return FReleased[Node] != 0; }
+  // The nodes whose state the last Update changed.
+  const std::vector<size_t>& Changed() const { return FChanged; }
   size_t ReleasedCount() const;
   // How many times the set changed.
   int32_t Steps() const { return FSteps; }
 
  private:
   std::vector<char> FReleased;
+  std::vector<size_t> FChanged;
   std::vector<std::vector<char>> FSeen;
   int32_t FSteps = 0;
 };

@@ -343,22 +343,56 @@ void pileSweep(const std::vector<TPlateType>& Types, const std::function<bool(in
           }
 }
 
-// The finite-element plate of ring 14 without the soil, at mesh side 3 m, is refused wherever its piles stand, even
-// a metre inside: «Область контакта плиты 1 с грунтом не установилась: после 2 шагов набор оторвавшихся узлов
-// повторяет один из прежних.» (the lift-off's contact set cycles; at mesh sides 2.9 and 2.5 m it calculates).
-bool isContactCycle(const TSeries& S) { return S.Seed == 14 && S.Type == ptFiniteElement && S.Side == 3 && !S.IsSoil; }
-
 // Finite-element plates: every ring, frame, mesh side, snap, with the soil and without it, with RV_FULL_SWEEP=1
 // (SWEEP_SHARD=i/n a share of them, SWEEP_SERIES the series named); by default three series (mesh sides 2 and 3 m,
 // at the origin, at the site and turned 45° at the site, with the soil and without it).
 TEST(PileSweep, PilesAtTheSidesOfIrregularFiniteElementPlatesCalculateCarryTheLoadAndMoveContinuously) {
-  pileSweep({ptFiniteElement}, [](int32_t K, const TSeries& S) {
-    return !isContactCycle(S) && isSeriesRun(K, [](int32_t K) { return K == 67 || K == 120 || K == 169; });
+  pileSweep({ptFiniteElement}, [](int32_t K, const TSeries&) {
+    return isSeriesRun(K, [](int32_t K) { return K == 67 || K == 120 || K == 169; });
   });
 }
 
-// Rigid and flexible plates, and the finite-element series whose contact cycles, by hand
-// (--gtest_also_run_disabled_tests with RV_FULL_SWEEP=1). Every run is valid and carries its load and both
+// Ring 14 without the soil: its far sharp vertex (44.62; 29.45) lifts by 0.4 to 3.3 µm of the plate's 6.9 mm while
+// pressed, and sinks by 0.16 mm once released (a node's bed coefficient reaches over the triangles about it), at
+// mesh sides 2.9 to 3.1 m wherever the piles stand: the contact's edge passes through it. Every run calculates and
+// carries its load, no pressed node is lifted and no released node pressed in (beyond 1e-9 of the largest
+// settlement), and the settlements are the same at the origin and turned 45° at the site.
+TEST(PileSweep, ContactEdgeThroughOneNodeLeavesItAtRest) {
+  for (const double side : {2.9, 3.0, 3.1})
+    for (const double distance : {0.0, 0.15, 1.0}) {
+      std::array<double, 2> atOrigin{NAN, NAN};
+      for (const size_t f : {size_t(0), size_t(2)}) {
+        SCOPED_TRACE("mesh side " + std::to_string(side) + " m, piles " + std::to_string(distance) + " m inside, " +
+                     Frames[f].Name);
+        const TPlateModel model = plateModel(14, distance, 0.5, side);
+        TPileRun run(model, ptFiniteElement, Frames[f].Transform, side, 0.0005, false);
+        ASSERT_EQ(run.Failure, "");
+        expectCarried(run, model, Frames[f]);
+        std::vector<double> sp, kg;
+        for (int32_t a = 0; a < run.Results->GetAreaCount(); ++a) {
+          const auto data = run.Results->GetArea(a)->GetData();
+          for (int32_t n = 0; data && n < data->GetNodeCount(); ++n) {
+            sp.push_back(data->GetSp(n));
+            kg.push_back(data->GetKg(n));
+          }
+        }
+        ASSERT_FALSE(sp.empty());
+        const double band = 1e-9 * *std::max_element(sp.begin(), sp.end());
+        for (size_t n = 0; n < sp.size(); ++n) {
+          if (kg[n] > 0) {
+            EXPECT_GE(sp[n], -band) << "pressed node " << n;
+          } else {
+            EXPECT_LE(sp[n], band) << "released node " << n;
+          }
+        }
+        const std::array<double, 2> values = settlementsOf(run);
+        if (f == 0) atOrigin = values;
+        for (size_t v = 0; v < 2; ++v) EXPECT_NEAR(values[v] / atOrigin[v], 1, 1e-6);
+      }
+    }
+}
+
+// Rigid and flexible plates, by hand (--gtest_also_run_disabled_tests with RV_FULL_SWEEP=1). Every run is valid and carries its load and both
 // moments, but the settlements step:
 // - where the piles leave the reach of 0.05 × the mesh side within which a pile's foot is put on the plate's outline
 //   for the mesh (withPileFeet): the foot and the nodes about it leave the mesh at once (ring 12, rigid, mesh side
@@ -376,9 +410,7 @@ TEST(PileSweep, PilesAtTheSidesOfIrregularFiniteElementPlatesCalculateCarryTheLo
 //   settlement swings between 3.7886 and 3.8533 mm, ±0.9 %, a mesh twice as fine 3.7745 mm; without the soil it
 //   moves by 0.6 % in all).
 TEST(PileSweep, DISABLED_PilesAtTheSidesOfIrregularRigidAndFlexiblePlatesMoveContinuously) {
-  pileSweep({ptFiniteElement, ptRigid, ptFlexible}, [](int32_t K, const TSeries& S) {
-    return (S.Type != ptFiniteElement || isContactCycle(S)) && isSeriesRun(K, [](int32_t) { return false; });
-  });
+  pileSweep({ptRigid, ptFlexible}, [](int32_t K, const TSeries&) { return isSeriesRun(K, [](int32_t) { return false; }); });
 }
 
 // Piles on and beside a wall dividing a finite-element plate's mesh with the snap about the floor of the grading
