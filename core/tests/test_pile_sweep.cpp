@@ -136,8 +136,9 @@ TPlateModel plateModel(uint32_t Seed, double Distance, double Along, double Side
 
 // The plate of Model, drawn in Frame on the synthetic raft's geology, calculated whole.
 struct TPileRun : TSyntheticRun {
+  // NormEps: the tolerance of the plate's passes where given.
   TPileRun(const TPlateModel& Model, TPlateType Type, const TPlaneTransform& Frame, double SideSize, double Snap,
-           bool IsSoil)
+           bool IsSoil, double NormEps = NAN)
       : TSyntheticRun(SideSize) {
     const auto model = Project->GetModel();
     const auto loads = model->GetLoads();
@@ -160,6 +161,7 @@ struct TPileRun : TSyntheticRun {
     settings->GetModel()->SetJetCalcMethod(jcmPile);
     settings->GetCalc()->SetCrossPolygonsEps(Snap);
     settings->GetPlate()->SetIsSoilEnabled(IsSoil);
+    if (std::isfinite(NormEps)) settings->GetCalc()->SetNormEps(NormEps);
     if (!Model.Walls.empty()) settings->GetMesh()->SetIsLinearLoadsChangeMesh(true);
     TransformModel(model, Frame);
     Execute();
@@ -419,6 +421,37 @@ TEST(PileSweep, PilesOnAWallDividingAnIrregularPlateWithTheSnapAboutTheGradingFl
           }
         }();
       }
+}
+
+// A rigid plate on the soil ends its passes once plate and soil agree within the tolerance (0.2 mm). With the mesh
+// unchanged, piles moved along the side by a hundredth of a piece make one pass fewer where the norm of a pass
+// crosses the tolerance; the run ended on that pass, so the largest settlement stepped by the last pass's change
+// (ring 12, mesh side 3 m, snap 1 mm, turned 45° at the site, piles 300 mm inside, 0.29 → 0.30 of a piece past the
+// cut: 5 → 4 passes, 3.80479 → 3.84833 mm, +1.14 %). The settlements move continuously with the piles, and stay
+// within 0.5 % of the answer of passes run to a tolerance a thousand times finer (3.8166 mm).
+TEST(PileSweep, RigidPlateOnTheSoilSettlesContinuouslyWhereItsPassesEndOneEarlier) {
+  const TFrame& frame = Frames[2];
+  const auto run = [&](double Along, double NormEps) {
+    return std::make_unique<TPileRun>(plateModel(12, 0.3, Along, 3), ptRigid, frame.Transform, 3, 0.001, true,
+                                      NormEps);
+  };
+  std::array<double, 2> last{NAN, NAN};
+  for (const double along : {0.29, 0.30}) {
+    SCOPED_TRACE(std::to_string(along) + " of a piece past the cut");
+    const auto r = run(along, NAN);
+    ASSERT_EQ(r->Failure, "");
+    expectCarried(*r, plateModel(12, 0.3, along, 3), frame);
+    const std::array<double, 2> values = settlementsOf(*r);
+    if (std::isfinite(last[0])) {
+      for (size_t v = 0; v < 2; ++v)
+        EXPECT_NEAR(values[v] / last[v], 1, 1e-3) << "before " << last[v] << ", here " << values[v];
+    }
+    const auto tight = run(along, 2e-7);
+    ASSERT_EQ(tight->Failure, "");
+    const std::array<double, 2> exact = settlementsOf(*tight);
+    for (size_t v = 0; v < 2; ++v) EXPECT_NEAR(values[v] / exact[v], 1, 5e-3) << "finer tolerance " << exact[v];
+    last = values;
+  }
 }
 
 }  // namespace
