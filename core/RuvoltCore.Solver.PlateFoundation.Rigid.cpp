@@ -243,7 +243,8 @@ bool TPFSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
     if (i == FSettingsCalc->GetMaxIterCount()) {
       // The limit ends the loop; the run counts as not converged only when this pass did not converge.
       FIsLimitReached = true;
-      isCycled = !(n <= eps) || isTensile;  // a NaN norm or tolerance never converges
+      // A NaN norm or tolerance never converges; the pass after a converged one only places the end between them.
+      isCycled = std::isnan(blend) && (!(n <= eps) || isTensile);
     }
     SetProgress(p);
     SetStepData(GetStepText(i, previous, current));

@@ -368,15 +368,11 @@ TEST(PileSweep, PilesAtTheSidesOfIrregularFiniteElementPlatesCalculateCarryTheLo
 //   144, the largest settlement 3.80552 → 3.85089 mm (+1.19 %), a mesh twice as fine 3.77963 mm; ring 11, flexible,
 //   mesh side 2 m, snap 5 mm, turned 45° at the site: 99 → 101 mm, the nodes 390 → 368, the mean 6.69379 → 6.76906
 //   mm (+1.12 %), a mesh twice as fine 6.57553 mm). On finite-element plates the same step is 0.1–0.2 %;
-// - where a rigid plate on the soil has its piles moved along the side by a hundredth of a piece, the mesh unchanged
-//   (ring 12, mesh side 3 m, snap 1 mm, turned 45° at the site, piles 300 mm inside, 0.29 → 0.30 of a piece past
-//   the cut: the largest settlement 3.80479 → 3.84833 mm, +1.14 %, a mesh twice as fine 3.78036 mm; without the
-//   soil 3.22566 → 3.22576 mm): the step lies in the soil under the rigid plate, not in its mesh;
-// - on a rigid plate on the soil wherever the piles stand within a few centimetres of the side, as the grading's
-//   nodes about them come and go (ring 12, mesh side 3 m, snap 5 mm, turned 128.3° at the site, piles 10 mm inside,
-//   moved along the side from 0.20 to 0.30 of a piece by a hundredth: the mesh has 218 to 244 nodes, the largest
-//   settlement swings between 3.7886 and 3.8533 mm, ±0.9 %, a mesh twice as fine 3.7745 mm; without the soil it
-//   moves by 0.6 % in all).
+// - on a rigid plate wherever the piles stand within a few centimetres of the side, as the grading's nodes about
+//   them come and go (ring 12, mesh side 3 m, snap 5 mm, turned 128.3° at the site, piles 10 mm inside, moved
+//   along the side from 0.20 to 0.30 of a piece by a hundredth: the mesh has 218 to 244 nodes, the largest
+//   settlement swings between 3.7880 and 3.8159 mm on the soil, ±0.37 %, a mesh twice as fine 3.767 mm, and
+//   between 3.2100 and 3.2278 mm without it, ±0.28 %).
 TEST(PileSweep, DISABLED_PilesAtTheSidesOfIrregularRigidAndFlexiblePlatesMoveContinuously) {
   pileSweep({ptFiniteElement, ptRigid, ptFlexible}, [](int32_t K, const TSeries& S) {
     return (S.Type != ptFiniteElement || isContactCycle(S)) && isSeriesRun(K, [](int32_t) { return false; });
