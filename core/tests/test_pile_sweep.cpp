@@ -450,5 +450,27 @@ TEST(PileSweep, RigidPlateOnTheSoilSettlesContinuouslyWhereItsPassesEndOneEarlie
   }
 }
 
+// The same plate with the tolerance swept through the norm of a pass (2.0095e-4 m at 0.29 of a piece): the run
+// makes one pass more below it, and its settlements move by less than 0.5 % from one tolerance to the next (they
+// stepped by 1.14 %).
+TEST(PileSweep, RigidPlateOnTheSoilSettlesContinuouslyAsItsToleranceCrossesTheNormOfAPass) {
+  std::array<double, 2> last{NAN, NAN};
+  std::vector<int32_t> passes;
+  for (const double eps : {1.9e-4, 1.97e-4, 2.03e-4, 2.1e-4}) {
+    SCOPED_TRACE("tolerance " + std::to_string(eps * 1e3) + " mm");
+    TPileRun r(plateModel(12, 0.3, 0.29, 3), ptRigid, Frames[2].Transform, 3, 0.001, true, eps);
+    ASSERT_EQ(r.Failure, "");
+    const std::array<double, 2> values = settlementsOf(r);
+    passes.push_back(r.Results->GetArea(0)->GetSubDataCount());
+    if (std::isfinite(last[0])) {
+      for (size_t v = 0; v < 2; ++v)
+        EXPECT_NEAR(values[v] / last[v], 1, 5e-3) << "before " << last[v] << ", here " << values[v];
+    }
+    last = values;
+  }
+  // The sweep does cross the norm of a pass.
+  EXPECT_GT(passes.front(), passes.back());
+}
+
 }  // namespace
 }  // namespace core::test
