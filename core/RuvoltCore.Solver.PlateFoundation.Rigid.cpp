@@ -46,9 +46,12 @@ double maxOf(double A, double B) { return A > B ? A : B; }
 // point between the converged pass and the next where the norm, falling by the same ratio from Before to Last
 // and on, meets Eps: the share of the next pass that this takes, 0 when Before just reaches Eps (the pass
 // before would have ended it) and 1 when Last just reaches it (the next would). 0 where the norms do not fall
-// through the tolerance so (a first pass, a norm held up by other conditions, an exact solve).
+// through the tolerance so (a first pass, a norm held up by other conditions), and where the converged pass
+// solved the plate and its soil to within cExactShare of the tolerance: the next pass would move it by about its
+// norm, nothing to be seen.
+constexpr double cExactShare = 1e-3;
 double blendShare(double Before, double Last, double Eps) {
-  if (!(Before > Eps && Eps >= Last && Last > 0 && std::isfinite(Before))) return 0;
+  if (!(Before > Eps && Eps >= Last && Last > cExactShare * Eps && std::isfinite(Before))) return 0;
   const double share = std::log(Before / Eps) / std::log(Before / Last);
   return std::isfinite(share) ? std::clamp(share, 0.0, 1.0) : 0;
 }
