@@ -41,6 +41,21 @@ bool isLess(double A, double B) { return common::compareValue(A, B) == -1; }
 // The larger of the two; B when A is NaN.
 double maxOf(double A, double B) { return A > B ? A : B; }
 
+// The passes stop at the first whose norm Last is within the tolerance Eps, so the pass that ends them jumps by
+// a whole pass where a norm crosses the tolerance as the model moves a little. The run ends instead at the
+// point between the converged pass and the next where the norm, falling by the same ratio from Before to Last
+// and on, meets Eps: the share of the next pass that this takes, 0 when Before just reaches Eps (the pass
+// before would have ended it) and 1 when Last just reaches it (the next would). 0 where the norms do not fall
+// through the tolerance so (a first pass, a norm held up by other conditions), and where the converged pass
+// solved the plate and its soil to within cExactShare of the tolerance: the next pass would move it by about its
+// norm, nothing to be seen.
+constexpr double cExactShare = 1e-3;
+double blendShare(double Before, double Last, double Eps) {
+  if (!(Before > Eps && Eps >= Last && Last > cExactShare * Eps && std::isfinite(Before))) return 0;
+  const double share = std::log(Before / Eps) / std::log(Before / Last);
+  return std::isfinite(share) ? std::clamp(share, 0.0, 1.0) : 0;
+}
+
 // Integrates a field given at the three corners of a triangle (linear in between), times a linear weight
 // given by its corner values too (1 for the field itself).
 struct TTriangleField {
@@ -179,12 +194,21 @@ bool TPFSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
   std::vector<TVector3> u;
   int32_t i = 0;
   bool isCycled = false, isNothingKept = false, isTensile = false;
+  // The converged pass's share of the next one (see blendShare) while that one runs; NaN otherwise.
+  double blend = NaN;
+  double before = NaN;  // the norm of the pass before the last
   const bool isSinglePass = FProjectSettings->GetSoil()->GetIsSetCoSRToMin() ||
                             !(FProjectSettings->GetPlate()->GetIsSoilEnabled() && FHasSoilEnabled);
   const int32_t minPasses = FProjectSettings->GetModel()->GetPileCountType() == pctCluster ? 2 : 0;
   while (true) {
     if (isSinglePass && i >= 1) break;
-    if (i >= minPasses && ((!std::isnan(n) && eps >= n && !isTensile) || IsTerminated() || FIsLimitReached)) break;
+    if (!std::isnan(blend)) break;
+    if (i >= minPasses && ((!std::isnan(n) && eps >= n && !isTensile) || IsTerminated() || FIsLimitReached)) {
+      if (IsTerminated() || FIsLimitReached || isTensile) break;
+      const double share = blendShare(before, n, eps);
+      if (!(share > 0)) break;
+      blend = share;
+    }
     const TIterData previous = current;
     SaveSoils();
     FIsSoilCut = false;
@@ -196,11 +220,14 @@ bool TPFSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
       current = RunScheme(method, u, previous, n);
     }
     if (isSinglePass && !FIsSoilCut) current = ReleaseLiftedNodes(std::move(current));
+    before = n;
     n = GetNorm(previous, current, normType);
     damping.Next(n, eps);
     // The norms compare where the plate presses; a node it lifts while its spring still pulls is released by
     // the next pass, so this one is no solution yet.
     isTensile = HasTensileSpring(current);
+    // The pass after the converged one: the run ends between the two (a stop keeps the pass as it is).
+    if (!std::isnan(blend) && !IsTerminated() && !FIsLimitReached) current = BlendPasses(previous, current, blend);
     u = current.UVs;
     FIterDatas.insert(FIterDatas.begin(), current);
     if (FIterDatas.size() > cKeptIterDatas) FIterDatas.resize(cKeptIterDatas);
@@ -219,7 +246,8 @@ bool TPFSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
     if (i == FSettingsCalc->GetMaxIterCount()) {
       // The limit ends the loop; the run counts as not converged only when this pass did not converge.
       FIsLimitReached = true;
-      isCycled = !(n <= eps) || isTensile;  // a NaN norm or tolerance never converges
+      // A NaN norm or tolerance never converges; the pass after a converged one only places the end between them.
+      isCycled = std::isnan(blend) && (!(n <= eps) || isTensile);
     }
     SetProgress(p);
     SetStepData(GetStepText(i, previous, current));
@@ -819,6 +847,33 @@ bool TPFSolver::HasTensileSpring(const TIterData& Record) {
         if (Record.Ps[k][j][p] > 0 && Record.Ks[k][j][p] * sps[k][j][p] < -limit) return true;
   }
   return false;
+}
+
+TIterData TPFSolver::BlendPasses(const TIterData& Converged, const TIterData& Next, double Share) {
+  const auto between = [Share](const TDoubleArray3& A, const TDoubleArray3& B) {
+    TPFSolverNorm::CheckLengthOfArrays(A, B);
+    TDoubleArray3 result = B;
+    for (size_t k = 0; k < result.size(); ++k)
+      for (size_t j = 0; j < result[k].size(); ++j)
+        for (size_t p = 0; p < result[k][j].size(); ++p)
+          result[k][j][p] = (1 - Share) * A[k][j][p] + Share * B[k][j][p];
+    return result;
+  };
+  TIterData result = Next;
+  result.Sps = between(Converged.Sps, Next.Sps);
+  result.Ps = between(Converged.Ps, Next.Ps);
+  result.Sgs = between(Converged.Sgs, Next.Sgs);
+  result.Ks = between(Converged.Ks, Next.Ks);
+  result.Hcs = between(Converged.Hcs, Next.Hcs);
+  // The plate stands on the springs between: its matrix is linear in them, its solve is not.
+  result.KMs = GetKMs(result.Ks);
+  if (result.KMs.size() != result.FVs.size()) throw ECEInvalidValue("TPFSolver.BlendPasses: Length(FVs)");
+  for (size_t k = 0; k < result.KMs.size(); ++k) {
+    result.UVs[k] = TPFSolverSLAU::Solve(result.KMs[k], result.FVs[k]);
+    result.AddFVs[k] =
+        TPFSolverSLAU::Subtract(TPFSolverSLAU::Multiply(result.KMs[k], result.UVs[k]), result.FVs[k]);
+  }
+  return result;
 }
 
 // The stored pressure, linear between the nodes, is checked by the quadratures that gave the solve its

@@ -71,6 +71,10 @@ class TPFSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
   TIterData ReleaseLiftedNodes(TIterData Record);
   // Whether a node that pressed on the soil in Record's solve is lifted by it with its spring still pulling.
   bool HasTensileSpring(const TIterData& Record);
+  // The record a Share of the way from the converged pass Converged to the pass Next after it: the pressure, the
+  // soil's settlements, bed coefficients and compressible depths taken between the two, and the plate solved
+  // on those springs.
+  TIterData BlendPasses(const TIterData& Converged, const TIterData& Next, double Share);
   // The stored contact pressure and the piles' forces carry each plate's load and both its moments, within
   // what the linear pressure between the nodes misses of the solve's springs; throws ECalcBalance.
   void CheckStoredPressureBalance();

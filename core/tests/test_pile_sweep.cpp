@@ -136,8 +136,9 @@ TPlateModel plateModel(uint32_t Seed, double Distance, double Along, double Side
 
 // The plate of Model, drawn in Frame on the synthetic raft's geology, calculated whole.
 struct TPileRun : TSyntheticRun {
+  // NormEps: the tolerance of the plate's passes where given.
   TPileRun(const TPlateModel& Model, TPlateType Type, const TPlaneTransform& Frame, double SideSize, double Snap,
-           bool IsSoil)
+           bool IsSoil, double NormEps = NAN)
       : TSyntheticRun(SideSize) {
     const auto model = Project->GetModel();
     const auto loads = model->GetLoads();
@@ -160,6 +161,7 @@ struct TPileRun : TSyntheticRun {
     settings->GetModel()->SetJetCalcMethod(jcmPile);
     settings->GetCalc()->SetCrossPolygonsEps(Snap);
     settings->GetPlate()->SetIsSoilEnabled(IsSoil);
+    if (std::isfinite(NormEps)) settings->GetCalc()->SetNormEps(NormEps);
     if (!Model.Walls.empty()) settings->GetMesh()->SetIsLinearLoadsChangeMesh(true);
     TransformModel(model, Frame);
     Execute();
@@ -400,15 +402,11 @@ TEST(PileSweep, ContactEdgeThroughOneNodeLeavesItAtRest) {
 //   144, the largest settlement 3.80552 → 3.85089 mm (+1.19 %), a mesh twice as fine 3.77963 mm; ring 11, flexible,
 //   mesh side 2 m, snap 5 mm, turned 45° at the site: 99 → 101 mm, the nodes 390 → 368, the mean 6.69379 → 6.76906
 //   mm (+1.12 %), a mesh twice as fine 6.57553 mm). On finite-element plates the same step is 0.1–0.2 %;
-// - where a rigid plate on the soil has its piles moved along the side by a hundredth of a piece, the mesh unchanged
-//   (ring 12, mesh side 3 m, snap 1 mm, turned 45° at the site, piles 300 mm inside, 0.29 → 0.30 of a piece past
-//   the cut: the largest settlement 3.80479 → 3.84833 mm, +1.14 %, a mesh twice as fine 3.78036 mm; without the
-//   soil 3.22566 → 3.22576 mm): the step lies in the soil under the rigid plate, not in its mesh;
-// - on a rigid plate on the soil wherever the piles stand within a few centimetres of the side, as the grading's
-//   nodes about them come and go (ring 12, mesh side 3 m, snap 5 mm, turned 128.3° at the site, piles 10 mm inside,
-//   moved along the side from 0.20 to 0.30 of a piece by a hundredth: the mesh has 218 to 244 nodes, the largest
-//   settlement swings between 3.7886 and 3.8533 mm, ±0.9 %, a mesh twice as fine 3.7745 mm; without the soil it
-//   moves by 0.6 % in all).
+// - on a rigid plate wherever the piles stand within a few centimetres of the side, as the grading's nodes about
+//   them come and go (ring 12, mesh side 3 m, snap 5 mm, turned 128.3° at the site, piles 10 mm inside, moved
+//   along the side from 0.20 to 0.30 of a piece by a hundredth: the mesh has 218 to 244 nodes, the largest
+//   settlement swings between 3.7880 and 3.8159 mm on the soil, ±0.37 %, a mesh twice as fine 3.767 mm, and
+//   between 3.2100 and 3.2278 mm without it, ±0.28 %).
 TEST(PileSweep, DISABLED_PilesAtTheSidesOfIrregularRigidAndFlexiblePlatesMoveContinuously) {
   pileSweep({ptRigid, ptFlexible}, [](int32_t K, const TSeries&) { return isSeriesRun(K, [](int32_t) { return false; }); });
 }
@@ -451,6 +449,59 @@ TEST(PileSweep, PilesOnAWallDividingAnIrregularPlateWithTheSnapAboutTheGradingFl
           }
         }();
       }
+}
+
+// A rigid plate on the soil ends its passes once plate and soil agree within the tolerance (0.2 mm). With the mesh
+// unchanged, piles moved along the side by a hundredth of a piece make one pass fewer where the norm of a pass
+// crosses the tolerance; the run ended on that pass, so the largest settlement stepped by the last pass's change
+// (ring 12, mesh side 3 m, snap 1 mm, turned 45° at the site, piles 300 mm inside, 0.29 → 0.30 of a piece past the
+// cut: 5 → 4 passes, 3.80479 → 3.84833 mm, +1.14 %). The settlements move continuously with the piles, and stay
+// within 0.5 % of the answer of passes run to a tolerance a thousand times finer (3.8166 mm).
+TEST(PileSweep, RigidPlateOnTheSoilSettlesContinuouslyWhereItsPassesEndOneEarlier) {
+  const TFrame& frame = Frames[2];
+  const auto run = [&](double Along, double NormEps) {
+    return std::make_unique<TPileRun>(plateModel(12, 0.3, Along, 3), ptRigid, frame.Transform, 3, 0.001, true,
+                                      NormEps);
+  };
+  std::array<double, 2> last{NAN, NAN};
+  for (const double along : {0.29, 0.30}) {
+    SCOPED_TRACE(std::to_string(along) + " of a piece past the cut");
+    const auto r = run(along, NAN);
+    ASSERT_EQ(r->Failure, "");
+    expectCarried(*r, plateModel(12, 0.3, along, 3), frame);
+    const std::array<double, 2> values = settlementsOf(*r);
+    if (std::isfinite(last[0])) {
+      for (size_t v = 0; v < 2; ++v)
+        EXPECT_NEAR(values[v] / last[v], 1, 1e-3) << "before " << last[v] << ", here " << values[v];
+    }
+    const auto tight = run(along, 2e-7);
+    ASSERT_EQ(tight->Failure, "");
+    const std::array<double, 2> exact = settlementsOf(*tight);
+    for (size_t v = 0; v < 2; ++v) EXPECT_NEAR(values[v] / exact[v], 1, 5e-3) << "finer tolerance " << exact[v];
+    last = values;
+  }
+}
+
+// The same plate with the tolerance swept through the norm of a pass (2.0095e-4 m at 0.29 of a piece): the run
+// makes one pass more below it, and its settlements move by less than 0.5 % from one tolerance to the next (they
+// stepped by 1.14 %).
+TEST(PileSweep, RigidPlateOnTheSoilSettlesContinuouslyAsItsToleranceCrossesTheNormOfAPass) {
+  std::array<double, 2> last{NAN, NAN};
+  std::vector<int32_t> passes;
+  for (const double eps : {1.9e-4, 1.97e-4, 2.03e-4, 2.1e-4}) {
+    SCOPED_TRACE("tolerance " + std::to_string(eps * 1e3) + " mm");
+    TPileRun r(plateModel(12, 0.3, 0.29, 3), ptRigid, Frames[2].Transform, 3, 0.001, true, eps);
+    ASSERT_EQ(r.Failure, "");
+    const std::array<double, 2> values = settlementsOf(r);
+    passes.push_back(r.Results->GetArea(0)->GetSubDataCount());
+    if (std::isfinite(last[0])) {
+      for (size_t v = 0; v < 2; ++v)
+        EXPECT_NEAR(values[v] / last[v], 1, 5e-3) << "before " << last[v] << ", here " << values[v];
+    }
+    last = values;
+  }
+  // The sweep does cross the norm of a pass.
+  EXPECT_GT(passes.front(), passes.back());
 }
 
 }  // namespace
