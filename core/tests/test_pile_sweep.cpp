@@ -365,7 +365,21 @@ TEST(PileSweep, PilesAtTheSidesOfIrregularFiniteElementPlatesCalculateCarryTheLo
 //   3 m, snap 0.5 mm, soil, at the site: piles 149 → 151 mm inside, 0.26 of a piece past the cut, the nodes 156 →
 //   144, the largest settlement 3.80552 → 3.85089 mm (+1.19 %), a mesh twice as fine 3.77963 mm; ring 11, flexible,
 //   mesh side 2 m, snap 5 mm, turned 45° at the site: 99 → 101 mm, the nodes 390 → 368, the mean 6.69379 → 6.76906
-//   mm (+1.12 %), a mesh twice as fine 6.57553 mm). On finite-element plates the same step is 0.1–0.2 %;
+//   mm (+1.12 %), a mesh twice as fine 6.57553 mm). On finite-element plates the same step is 0.1–0.2 %.
+//   What moves: the foot is a vertex of the contour the side is cut along, and the inner mesh is laid anew from
+//   the contour: with it the ring-12 plate has 112 inner nodes, without it 102, every one of them elsewhere,
+//   while the side keeps its cuts (42 contour nodes and the foot). Left out of the contour and put on the side
+//   as a node after meshing (as the grading's nodes are), faded along the side onto its nearest cut from half
+//   the reach to the reach, the flexible plate moves continuously (0.5 to 1.5 × the reach, 0.24, 0.26, 0.5 of a
+//   piece: the mean within 0.01 %), and so does the rigid plate without the soil (the largest within 0.1 %; today
+//   -0.33 % at the reach); on the soil the rigid plate still steps by about 1.2 % wherever a node near the pile
+//   comes or goes (one ring of the grading at 110 → 115 mm: 3.8074 → 3.8556 mm), as it does today inside the
+//   reach (85 → 90 mm: 3.8035 → 3.8514 mm; 100 → 105 mm with the same 156 nodes: 3.8512 → 3.8063 mm): that
+//   part lies in the soil under the rigid plate about its piles. The foot left out of the contour must agree
+//   with the pile the snap puts on the side (else the step moves to the snap: two plates side by side, FE,
+//   mesh 3 m, snap 0.5 mm, turned 17° at the site, 0.99 → 1.01 × the snap, +1.18 %), and a pile on the side
+//   left out of the contour too is refused for a sliver beside a cut point, or for piles written to 1 mm on a
+//   turned raft («TSolverMesh.FillAreaMeshBySides: CurrNode1Index > CurrNode2Index»);
 // - where a rigid plate on the soil has its piles moved along the side by a hundredth of a piece, the mesh unchanged
 //   (ring 12, mesh side 3 m, snap 1 mm, turned 45° at the site, piles 300 mm inside, 0.29 → 0.30 of a piece past
 //   the cut: the largest settlement 3.80479 → 3.84833 mm, +1.14 %, a mesh twice as fine 3.78036 mm; without the
