@@ -394,14 +394,26 @@ TEST(PileSweep, ContactEdgeThroughOneNodeLeavesItAtRest) {
     }
 }
 
-// Rigid and flexible plates, by hand (--gtest_also_run_disabled_tests with RV_FULL_SWEEP=1). Every run is valid and carries its load and both
-// moments, but the settlements step:
+// Rigid and flexible plates, by hand (--gtest_also_run_disabled_tests with RV_FULL_SWEEP=1). Every run is valid and
+// carries its load and both moments, but the settlements step:
 // - where the piles leave the reach of 0.05 × the mesh side within which a pile's foot is put on the plate's outline
-//   for the mesh (withPileFeet): the foot and the nodes about it leave the mesh at once (ring 12, rigid, mesh side
-//   3 m, snap 0.5 mm, soil, at the site: piles 149 → 151 mm inside, 0.26 of a piece past the cut, the nodes 156 →
-//   144, the largest settlement 3.80552 → 3.85089 mm (+1.19 %), a mesh twice as fine 3.77963 mm; ring 11, flexible,
-//   mesh side 2 m, snap 5 mm, turned 45° at the site: 99 → 101 mm, the nodes 390 → 368, the mean 6.69379 → 6.76906
-//   mm (+1.12 %), a mesh twice as fine 6.57553 mm). On finite-element plates the same step is 0.1–0.2 %;
+//   for the mesh (withPileFeet): the foot and the nodes about it leave the mesh at once (ring 11, flexible, mesh
+//   side 2 m, snap 5 mm, turned 45° at the site, 0.26 of a piece past the cut: 97.5 → 102.5 mm inside, the nodes
+//   390 → 368, the mean 6.69380 → 6.76905 mm (+1.12 %), a mesh twice as fine 6.57553 mm). On a rigid plate the same
+//   step is now +0.27 % (ring 12, mesh side 3 m, snap 0.5 mm, soil, at the site, 147.5 → 152.5 mm: the nodes 156 →
+//   144, the largest 3.80635 → 3.81642 mm; it was +1.19 % while the plate's passes ended by a whole pass), and on
+//   finite-element plates 0.1–0.2 %.
+//   What moves: the foot is a vertex of the contour the side is cut along, and the inner mesh is laid anew from
+//   the contour: with it the ring-12 plate has 112 inner nodes, without it 102, every one of them elsewhere,
+//   while the side keeps its cuts (42 contour nodes and the foot). Left out of the contour and put on the side
+//   as a node after meshing (as the grading's nodes are), faded along the side onto its nearest cut from half
+//   the reach to the reach, the flexible plate moves continuously (0.5 to 1.5 × the reach, 0.24, 0.26, 0.5 of a
+//   piece: the mean within 0.01 %), and so does the rigid plate without the soil (the largest within 0.1 %). But
+//   the foot left out of the contour must agree with the pile the snap puts on the side (else the step moves to
+//   the snap: two plates side by side, FE, mesh 3 m, snap 0.5 mm, turned 17° at the site, 0.99 → 1.01 × the snap,
+//   +1.18 %), and a pile on the side left out of the contour too is refused for a sliver beside a cut point, or
+//   for piles written to 1 mm on a turned raft («TSolverMesh.FillAreaMeshBySides: CurrNode1Index >
+//   CurrNode2Index»): the mesher must take a pile on the side and a foot beside it alike first;
 // - on a rigid plate wherever the piles stand within a few centimetres of the side, as the grading's nodes about
 //   them come and go (ring 12, mesh side 3 m, snap 5 mm, turned 128.3° at the site, piles 10 mm inside, moved
 //   along the side from 0.20 to 0.30 of a piece by a hundredth: the mesh has 218 to 244 nodes, the largest
