@@ -260,12 +260,15 @@ void carryUncovered(const TLoadsMesh& Mesh, std::vector<TLinearLoadPiece>& Recs,
     for (size_t i = 0; i < Recs.size(); ++i)
       if (std::fabs(spans[i].first - To) <= gap) moveEndOf(Mesh, Recs[i], 1, From, N1, N2, F1, F2);
   };
+  // Every gap, however short, is carried: the tolerance only matches the pieces at its ends. A gap below the
+  // rounding of the site's coordinates is still load (a side leaving the load's line at a small angle leaves
+  // the clipping such gaps of 1e-7 m at the site), and a tolerance there dropped it from the load vector.
   double reach = 0;
   for (const size_t i : order) {
-    if (spans[i].first > reach + gap) stretch(reach, spans[i].first);
+    if (spans[i].first > reach) stretch(reach, spans[i].first);
     reach = std::fmax(reach, spans[i].second);
   }
-  if (reach < 1 - gap) stretch(reach, 1);
+  if (reach < 1) stretch(reach, 1);
 }
 
 // Halves, once, every piece of one load whose whole stretch of the load pieces of other triangles cover too: a

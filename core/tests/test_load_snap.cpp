@@ -25,6 +25,7 @@
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Solver.Checks.h"
 #include "RuvoltCore.Solver.LoadBalance.h"
+#include "RuvoltCore.Solver.Loads.h"
 #include "RuvoltCore.Solver.Snap.h"
 #include "RuvoltCore.Solver.Stress.h"
 #include "RuvoltCore.Solver.h"
@@ -3003,6 +3004,33 @@ TEST(WallsShapingTheMesh, DISABLED_APileAHairBesideADividingWallBeyondTheSnapCal
       EXPECT_NEAR(values[1] / onWallValues[1], 1, 0.01) << "mean";
     }
   }();
+}
+
+// A wall 4 m + g long (1 MN/m) over two triangles that leave a gap g between them along it and end g before its
+// end, in every frame: its pieces carry the whole force, g included (the closed form q × length, within the
+// rounding of piece lengths at the site, 1e-9 of the force). Below the tolerance of the site's coordinates
+// (about 9e-8 m) the gaps were dropped: 5e-8 m lost 0.1 N of 4 MN, 2.5e-8 of the force, as where a mesh line bent
+// through a pile leaves a wall at a small angle.
+TEST(LoadsOverGaps, EveryGapOfALineLoadIsCarriedWhereverDrawn) {
+  for (const TFrame& frame : Frames)
+    for (const double g : {1e-9, 5e-8, 2e-7, 1e-5}) {
+      SCOPED_TRACE(::testing::Message() << frame.Name << ", gap " << g << " m");
+      const auto at = [&](double X, double Y) {
+        frame.Transform.Apply(X, Y);
+        return common::TLPoint{X, Y};
+      };
+      TLoadsMesh mesh;
+      mesh.Points = {at(-1, -1), at(1, -1), at(1, 1), at(1 + g, -1), at(1 + g, 1), at(4, 0)};
+      mesh.Elems = {TMeshElem::Make(0, 1, 2), TMeshElem::Make(3, 5, 4)};
+      const common::TLPoint a = at(0, 0), b = at(4 + g, 0);
+      const double length = std::hypot(b.X - a.X, b.Y - a.Y), q = 1e6, expected = q * length;
+      TLoadsMeshIndex index{TLoadsMesh(mesh)};
+      for (const auto& pieces : {ElemLinearLoadByScan(mesh, a, b, q, q, length), index.ElemLinearLoad(a, b, q, q, length)}) {
+        double force = 0;
+        for (const TLinearLoadPiece& p : pieces) force += (p.Value1 + p.Value2) / 2 * p.Len;
+        EXPECT_NEAR(force, expected, 1e-9 * expected);
+      }
+    }
 }
 
 }  // namespace
