@@ -144,6 +144,92 @@ double elementSizeOf(const IPtr<ISettings>& Settings, const IPtr<IPlateList>& Pl
 
 double distanceOf(const TLPoint& A, const TLPoint& B) { return std::hypot(B.X - A.X, B.Y - A.Y); }
 
+// The pieces' sides along the walls dividing the mesh (Walls) run through the piles beside them (Piles) farther
+// than Reach (the join's reach: a pile within it stands on the wall) but within Floor (the mesher's least grading
+// round a pile). Such a pile keeps its node where it is drawn; were the pieces' sides straight, the mesh would need
+// elements of the pile's distance from the wall between that node and the wall's, micrometres beside metre
+// elements at a fine snap, and the plate's solve would lose every right digit. The sides only shape the mesh: they
+// leave the wall Floor before the pile's foot, run through its node and come back Floor after it (the grading's
+// first ring round the pile), in both pieces that share them, so that one gains the thin triangle the other loses
+// and they still cover the plate once. The wall's load is carried onto the elements by exact clipping at its drawn
+// place; it leaves the sides at an angle of at least the snap over Floor, not grazing them over metres. A side
+// with a pile within 2 × Floor of its ends or of another pile along it is left as it is. IsBent: whether a piece
+// (of a finite-element plate) may change.
+void bendWallsThroughPiles(const IPtr<IKVPolygonList>& Pieces, const std::vector<bool>& IsBent,
+                           const std::vector<std::pair<TLPoint, TLPoint>>& Walls, const std::vector<TLPoint>& Piles,
+                           double Reach, double Floor, double Width) {
+  if (Walls.empty() || Piles.empty() || !(Floor > Reach) || !(Width > 0)) return;
+  // The piles within Floor of a wall, with the wall; whether one is beyond Reach.
+  std::vector<std::pair<TLPoint, size_t>> near;
+  bool isAnyBeside = false;
+  for (const TLPoint& p : Piles)
+    for (size_t w = 0; w < Walls.size(); ++w)
+      if (const double off = SegmentDistance(p, Walls[w].first, Walls[w].second); off <= Floor) {
+        near.emplace_back(p, w);
+        isAnyBeside = isAnyBeside || off > Reach;
+      }
+  if (!isAnyBeside) return;
+  std::vector<TGridBox> boxes;
+  for (const auto& pile : near) boxes.push_back(TGridBox::OfPoint(pile.first.X, pile.first.Y));
+  TGridIndex grid;
+  grid.Build(boxes);
+  std::vector<int32_t> found;
+  for (int32_t j = 0; j < Pieces->GetCount(); ++j) {
+    if (!IsBent[size_t(j)]) continue;
+    const std::vector<TLPoint> ring = RingOf(Pieces->GetItem(j));
+    std::vector<TLPoint> result;
+    bool isChanged = false;
+    for (size_t k = 0; k < ring.size(); ++k) {
+      result.push_back(ring[k]);
+      const TLPoint &u = ring[k], &v = ring[(k + 1) % ring.size()];
+      const double length = distanceOf(u, v);
+      if (!(length > 4 * Width)) continue;
+      // From the side's lesser end, so that both pieces sharing it take the same piles.
+      const bool isFromU = u.X < v.X || (u.X == v.X && u.Y < v.Y);
+      const TLPoint& from = isFromU ? u : v;
+      std::vector<std::pair<double, TLPoint>> feet;  // each pile with its foot's distance from `from`
+      bool isBeside = false;
+      grid.Query(TGridBox::OfSegment(u.X, u.Y, v.X, v.Y).Widened(Floor), found);
+      for (const int32_t i : found) {
+        const auto& [p, w] = near[size_t(i)];
+        if (!IsPointOnSegment(u, Walls[w].first, Walls[w].second) ||
+            !IsPointOnSegment(v, Walls[w].first, Walls[w].second))
+          continue;
+        const double off = SegmentDistance(p, u, v);
+        if (!(off <= Floor)) continue;
+        feet.emplace_back(distanceOf(from, NearestPointOnSegment(p, u, v)), p);
+        isBeside = isBeside || off > Reach;
+      }
+      if (!isBeside) continue;
+      std::sort(feet.begin(), feet.end(), [](const auto& L, const auto& R) { return L.first < R.first; });
+      // The same pile twice (of two walls) once.
+      const auto isSamePile = [](const auto& L, const auto& R) {
+        return L.second.X == R.second.X && L.second.Y == R.second.Y;
+      };
+      feet.erase(std::unique(feet.begin(), feet.end(), isSamePile), feet.end());
+      bool isSpaced = feet.front().first > 2 * Width && feet.back().first < length - 2 * Width;
+      for (size_t f = 1; f < feet.size() && isSpaced; ++f) isSpaced = feet[f].first - feet[f - 1].first > 2 * Width;
+      if (!isSpaced) continue;
+      const TLPoint& to = isFromU ? v : u;
+      const auto at = [&](double Along) {
+        const double t = Along / length;
+        return TLPoint::Make(from.X + t * (to.X - from.X), from.Y + t * (to.Y - from.Y));
+      };
+      std::vector<TLPoint> route;
+      for (const auto& [along, p] : feet)
+        if (SegmentDistance(p, u, v) > Reach) route.insert(route.end(), {at(along - Width), p, at(along + Width)});
+      if (!isFromU) std::reverse(route.begin(), route.end());
+      result.insert(result.end(), route.begin(), route.end());
+      isChanged = isChanged || !route.empty();
+    }
+    if (!isChanged) continue;
+    const IPtr<IKVPointList> points = Pieces->GetItem(j)->GetPoints();
+    points->Clear();
+    for (const TLPoint& p : result) points->AddNew(p.X, p.Y);
+  }
+}
+
+
 // The reach within which a pile joins a dividing line or its end: the snap, and at least what the mesher counts as one
 // place with a node among triangles as large as the plates (it takes a contour vertex that near for the pile's
 // node, so the pile must stand on it).
@@ -1237,8 +1323,12 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
   }
   IPtr<IKVLineList> lines = Make<TKVLineList>();
   size_t wallAt = 0;
+  std::vector<bool> isWallLine;  // of each line, whether it is a wall dividing a finite-element plate's mesh
   for (const auto& [line, isWall] : candidates)
-    if (!isWall || isDividing[wallAt++]) lines->AddNew(line.first.X, line.first.Y, line.second.X, line.second.Y);
+    if (!isWall || isDividing[wallAt++]) {
+      lines->AddNew(line.first.X, line.first.Y, line.second.X, line.second.Y);
+      isWallLine.push_back(isWall);
+    }
   // The piles' centres by the same snap, before the outlines are taken: a pile put on a side is a vertex of it.
   // A pile that the snap joins to a dividing line's end, or to a crossing of the line with another line or with a
   // plate's side, stands on that point, which is a vertex of the overlay: the mesher would take that vertex for the
@@ -1264,7 +1354,8 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
       }
     for (const auto& [a, b] : TPolygonCrossSolver::CarriedSegments(rings, lines, crossEps)) lineSegments.push_back({a, b});
   }
-  TLineJoin join(lineSegments, lineEnds, plateSides, pileJoinReach(*snap, FSettings->GetCalc()->GetCrossPolygonsEps()),
+  const double joinReach = pileJoinReach(*snap, FSettings->GetCalc()->GetCrossPolygonsEps());
+  TLineJoin join(lineSegments, lineEnds, plateSides, joinReach,
                  [&](const TLPoint& P) { return snap->Place(P).Point; });
   // One move for each pile: onto a point (a line's end or crossing, a plate's vertex; of two the nearer, the
   // plate's at a tie) within reach, else onto a plate's side within the snap, else onto a line within reach. The
@@ -1442,6 +1533,24 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
     for (const IPtr<IKVPolygon>& polygon : polygons->ToArray()) plateOfPiece.push_back(PlateIndexOfPolygon(polygon));
     dropStrayVertices(polygons, outlineVertices, scale);
     joinPiecesOnSides(polygons, plateOfPiece, scale);
+  }
+
+  // The pieces of finite-element plates run through the piles just beside a wall dividing the mesh
+  // (bendWallsThroughPiles).
+  if (std::find(isWallLine.begin(), isWallLine.end(), true) != isWallLine.end()) {
+    std::vector<std::pair<TLPoint, TLPoint>> dividing;
+    const std::vector<IPtr<IKVLine>> drawn = lines->ToArray();
+    for (size_t i = 0; i < drawn.size(); ++i)
+      if (isWallLine[i])
+        dividing.emplace_back(TLPoint::Make(drawn[i]->GetPoint1()->GetX(), drawn[i]->GetPoint1()->GetY()),
+                              TLPoint::Make(drawn[i]->GetPoint2()->GetX(), drawn[i]->GetPoint2()->GetY()));
+    std::vector<bool> isBent;
+    for (const IPtr<IKVPolygon>& polygon : polygons->ToArray()) {
+      const int32_t plateIndex = PlateIndexOfPolygon(polygon);
+      isBent.push_back(plateIndex >= 0 && FPlateData->GetPlateType(plateIndex) == ptFiniteElement);
+    }
+    bendWallsThroughPiles(polygons, isBent, dividing, piles, joinReach,
+                          TSolverMesh::PileDetailShare * elementSizeOf(FSettings, plates), reach);
   }
 
   // 8, 9. Areas: one per plate, then one per polygon outside every plate.

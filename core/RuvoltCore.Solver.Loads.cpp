@@ -260,13 +260,18 @@ void carryUncovered(const TLoadsMesh& Mesh, std::vector<TLinearLoadPiece>& Recs,
     for (size_t i = 0; i < Recs.size(); ++i)
       if (std::fabs(spans[i].first - To) <= gap) moveEndOf(Mesh, Recs[i], 1, From, N1, N2, F1, F2);
   };
+  // Every gap, however short, is carried: the tolerance only matches the pieces at its ends. A gap below the
+  // rounding of the site's coordinates is still load (a side leaving the load's line at a small angle leaves
+  // the clipping such gaps of 1e-7 m at the site), and a tolerance there dropped it from the load vector.
   double reach = 0;
   for (const size_t i : order) {
-    if (spans[i].first > reach + gap) stretch(reach, spans[i].first);
+    if (spans[i].first > reach) stretch(reach, spans[i].first);
     reach = std::fmax(reach, spans[i].second);
   }
-  if (reach < 1 - gap) stretch(reach, 1);
+  if (reach < 1) stretch(reach, 1);
 }
+
+}  // namespace
 
 // Halves, once, every piece of one load whose whole stretch of the load pieces of other triangles cover too: a
 // piece along a side two triangles share, or along a line two polygons of the area share, whose meshes may
@@ -275,7 +280,7 @@ void carryUncovered(const TLoadsMesh& Mesh, std::vector<TLinearLoadPiece>& Recs,
 // the load that the short sides on the other, by a node a rounding off the line, leave inside their triangles.
 // The question is therefore the stretch of the load, not the sides' nodes nor their tolerance: every stretch of
 // the load counts once in all, half in each of two triangles. Each triangle keeps one piece of a load.
-void halveSharedSides(std::vector<TLinearLoadPiece>& Recs) {
+void HalveSharedSides(std::vector<TLinearLoadPiece>& Recs) {
   if (Recs.size() < 2) return;
   size_t longest = 0;
   std::vector<TLPoint> ends;
@@ -304,6 +309,8 @@ void halveSharedSides(std::vector<TLinearLoadPiece>& Recs) {
   std::vector<double> reaches;
   for (const TSpan& span : spans) reaches.push_back(std::fmax(reaches.empty() ? -INFINITY : reaches.back(), span.To));
   std::vector<char> marked(Recs.size(), 0);
+  // Of each piece covered only in part, by stretches longer than the tolerance: those stretches.
+  std::vector<std::vector<std::pair<double, double>>> partly(Recs.size());
   for (const TSpan& span : spans) {
     // How far from its start the pieces of other triangles, in order of their starts, cover this one.
     double reach = span.From;
@@ -315,15 +322,54 @@ void halveSharedSides(std::vector<TLinearLoadPiece>& Recs) {
       reach = other.To, isMet = true;
     }
     marked[span.Rec] = isMet && reach >= span.To - gap;
+    if (marked[span.Rec]) continue;
+    // Where the banks' sides leave the load's line at different nodes, one bank's piece along the line runs on
+    // past the other's: the stretch both cover counts half in each, the rest whole.
+    std::vector<std::pair<double, double>> covered;
+    for (size_t k = size_t(std::upper_bound(reaches.begin(), reaches.end(), span.From + gap) - reaches.begin());
+         k < spans.size() && spans[k].From < span.To - gap; ++k) {
+      const TSpan& other = spans[k];
+      if (Recs[other.Rec].ElemID == Recs[span.Rec].ElemID) continue;
+      const double from = std::fmax(other.From, span.From), to = std::fmin(other.To, span.To);
+      if (!(to - from > gap)) continue;
+      if (!covered.empty() && from <= covered.back().second + gap)
+        covered.back().second = std::fmax(covered.back().second, to);
+      else
+        covered.push_back({from, to});
+    }
+    if (!covered.empty()) partly[span.Rec] = std::move(covered);
   }
-  for (size_t i = 0; i < Recs.size(); ++i)
+  for (size_t i = 0; i < Recs.size(); ++i) {
+    TLinearLoadPiece& rec = Recs[i];
     if (marked[i])
-      for (double* value : {&Recs[i].Value1, &Recs[i].Value2, &Recs[i].MomentX1, &Recs[i].MomentY1, &Recs[i].MomentX2,
-                            &Recs[i].MomentY2})
+      for (double* value : {&rec.Value1, &rec.Value2, &rec.MomentX1, &rec.MomentY1, &rec.MomentX2, &rec.MomentY2})
         *value /= 2;
+    if (partly[i].empty()) continue;
+    // The piece keeps one linear record: the one of the same force and moment about its first end as the load
+    // counted half over the covered stretches (u from 0 at CrossP1 to 1 at CrossP2).
+    const double a = along(rec.CrossP1), b = along(rec.CrossP2);
+    if (!(std::fabs(b - a) > 0)) continue;
+    std::vector<std::pair<double, double>> halves;
+    for (const auto& [from, to] : partly[i]) {
+      const double u0 = (from - a) / (b - a), u1 = (to - a) / (b - a);
+      halves.push_back({std::clamp(std::fmin(u0, u1), 0.0, 1.0), std::clamp(std::fmax(u0, u1), 0.0, 1.0)});
+    }
+    for (const auto& [first, second] : {std::pair{&rec.Value1, &rec.Value2}, std::pair{&rec.MomentX1, &rec.MomentX2},
+                                        std::pair{&rec.MomentY1, &rec.MomentY2}}) {
+      const double v1 = *first, dv = *second - *first;
+      // ∫q and ∫q·u over [C, D] for q = v1 + dv·u.
+      const auto force = [&](double C, double D) { return v1 * (D - C) + dv * (D * D - C * C) / 2; };
+      const auto moment = [&](double C, double D) {
+        return v1 * (D * D - C * C) / 2 + dv * (D * D * D - C * C * C) / 3;
+      };
+      double i0 = force(0, 1), i1 = moment(0, 1);
+      for (const auto& [c, d] : halves) i0 -= force(c, d) / 2, i1 -= moment(c, d) / 2;
+      // A linear A·(1 − u) + B·u has ∫ = (A + B) / 2 and ∫·u = A / 6 + B / 3.
+      *second = 6 * i1 - 2 * i0;
+      *first = 4 * i0 - 6 * i1;
+    }
+  }
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
 // Mesh searches
@@ -775,7 +821,7 @@ void TSolverLoads::FillElemLinearLoads(int32_t AreaIndex, const IPtr<IResultsLin
       rec.MomentX2 = mix(t2, node1->GetMomentX(), node2->GetMomentX());
       rec.MomentY2 = mix(t2, node1->GetMomentY(), node2->GetMomentY());
     }
-    halveSharedSides(recs);
+    HalveSharedSides(recs);
     ElemLinearLoads->Add(Make<TResultsLinearLoad>(std::move(recs)));
   }
 }
@@ -808,7 +854,7 @@ void TSolverLoads::FillSimpleLoads_SurfaceLinearLoads_OneLoad(
   std::vector<TLinearLoadPiece> pieces =
       index.ElemLinearLoad(p1, p2, node1->GetForceZ(), node2->GetForceZ(), LinearLoad->GetLength());
   // A load along a side shared by two triangles gives each of them half.
-  halveSharedSides(pieces);
+  HalveSharedSides(pieces);
   for (const TLinearLoadPiece& piece : pieces) {
     const int32_t i = piece.ElemID;
     const TMeshElem& e = mesh.Elems[size_t(i)];

@@ -55,6 +55,10 @@ std::vector<double> FlatLoadByScan(const TLoadsMesh& Mesh, const std::vector<dou
 std::vector<TLinearLoadPiece> ElemLinearLoadByScan(const TLoadsMesh& Mesh, const common::TLPoint& N1,
                                                    const common::TLPoint& N2, double F1, double F2, double Length);
 
+// Halves the pieces of one load (ElemLinearLoad's) where the pieces of two triangles cover the same stretch of it
+// (a side two triangles share, a line two polygons share), so that every stretch counts once in all.
+void HalveSharedSides(std::vector<TLinearLoadPiece>& Recs);
+
 // The same searches through a grid of the triangles' boxes (made once per mesh): only triangles whose box
 // meets the node or the load's segment are examined, in triangle order.
 class TLoadsMeshIndex {

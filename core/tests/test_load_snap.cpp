@@ -25,6 +25,7 @@
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Solver.Checks.h"
 #include "RuvoltCore.Solver.LoadBalance.h"
+#include "RuvoltCore.Solver.Loads.h"
 #include "RuvoltCore.Solver.Snap.h"
 #include "RuvoltCore.Solver.Stress.h"
 #include "RuvoltCore.Solver.h"
@@ -2313,7 +2314,8 @@ TSnapModel wallsAHairApart(TNearWall Kind, double W, bool IsPiles) {
 // than 1 % or towards the answer of a mesh twice as fine. A wall within the reach of the side but beyond the snap
 // does not divide the mesh: the run settles as with the mesh not following walls, to 1e-9. IsRun(k) picks the
 // series.
-void wallsAHairApartSweep(bool IsPiles, const std::function<bool(int32_t)>& IsRun) {
+void wallsAHairApartSweep(bool IsPiles, const std::function<bool(int32_t)>& IsRun,
+                          const std::vector<TNearWall>& Kinds = {TNearWall::Walls, TNearWall::Side}) {
   const TFrame frames[] = {Frames[0], {"turned 17° at the site", {17 * Degree, 30, 20, 512345.678, 6012345.912}},
                            Frames[4]};
   int32_t series = 0;
@@ -2326,7 +2328,7 @@ void wallsAHairApartSweep(bool IsPiles, const std::function<bool(int32_t)>& IsRu
         for (const double f : {0.0, 1e-7, 0.5, 0.99, 1.01, 1.5, 2.0, 5.0, 20.0}) gaps.push_back(f * snap);
         for (const double f : {0.99, 1.01, 2.0}) gaps.push_back(f * reach);
         std::sort(gaps.begin(), gaps.end());
-        for (const TNearWall kind : {TNearWall::Walls, TNearWall::Side}) {
+        for (const TNearWall kind : Kinds) {
           const std::string name = std::string(kind == TNearWall::Walls ? "two walls" : "a wall below the side") +
                                    (IsPiles ? " with piles" : "") + ", snap " + std::to_string(snap * 1e3) +
                                    " mm, mesh side " + std::to_string(side) + " m, " + frame.Name;
@@ -2375,30 +2377,24 @@ TEST(WallsShapingTheMesh, WallsAHairApartOrFromASideCalculateCarryTheirLoadAndKe
   wallsAHairApartSweep(false, sweepSeries([](int32_t K) { return K == 3 || K == 6 || K == 17 || K == 28; }));
 }
 
-// The same with piles on the walls, between them and on the side, by hand (--gtest_also_run_disabled_tests, with
-// RV_FULL_SWEEP=1 for every series). The walls no longer crack the mesh nor upset its load vector (before, walls 5.05
-// mm apart with the snap 5 mm, mesh side 3 m, turned 45° at the site: «Нагрузки плиты 1 перенесены на сетку не
-// полностью: сетка несёт 21700 кН из 21700 кН»), and piles on a wall or a side at the snap 1 µm and 10 µm calculate
-// now (PilesOnADividingWallCalculateAtAFineSnapAsAtACoarseOne; before, «TSLAUSolver.GaussSolve: A[i][i] = 0» and
-// «Равновесие плиты 1 на сваях не выполнено…» at every distance of those series). What is still refused: piles
-// 1.01 to 20 snaps off a wall or the side at the snap 1 µm (mesh side 1 m, at the origin), «Сетка плиты 1 вокруг
-// свай вырождена…», and 1.01 to 5 snaps off at the snap 10 µm (turned 45° at the site), that or «Равновесие…»:
-// beyond the snap a pile keeps its own node where it is drawn, micrometres from the line's nodes, and the elements
-// between them are slivers or 1e-5 of their neighbours' size; the series of the snap 0.5 mm, 1 mm and 5 mm taken by
-// default (22, 33, 44) pass whole. Bending the dividing wall's line of the mesh through such a pile's node (both
-// pieces of the plate sharing it gain the pile's node as a vertex, the line leaving the wall a twentieth of the
-// element size before the pile's foot and coming back as far after it) passes the two walls' series of every
-// default snap, but the wall's load, clipped onto elements whose sides leave it at an angle of the pile's distance
-// over that width, misses the load vector's balance by 1.2e-9 at the site (PilesWithinTheSnapOfAWallDividingTheMesh…,
-// snap 0.5 mm, mesh side 2 m, turned 45°: «Нагрузки плиты 1 перенесены на сетку не полностью…», 0.023 N of 19 MN):
-// by the figures, where a side leaves the wall the clipping counts a stretch of about the rounding over that angle
-// once too often or too rarely (the banks' pieces there are halved or not by whole pieces).
-// The wall below the side cannot be bent so (the plate's side would leave part of the plate out of the mesh).
-// Joining such piles to the line within 3e-4 of the
-// element size (as the grading's floor) passes every default series, but moves piles beyond the snap, against
+// The same with piles on the wall below the side, between it and on the side, by hand
+// (--gtest_also_run_disabled_tests, with RV_FULL_SWEEP=1 for every series); the two walls with piles run in
+// TwoWallsAHairApartWithPilesCalculateCarryTheirLoadAndKeepTheMeshWhole. The walls no longer crack the mesh nor upset
+// its load vector (before, walls 5.05 mm apart with the snap 5 mm, mesh side 3 m, turned 45° at the site: «Нагрузки
+// плиты 1 перенесены на сетку не полностью: сетка несёт 21700 кН из 21700 кН»), and piles on a wall or a side at the
+// snap 1 µm and 10 µm calculate now (PilesOnADividingWallCalculateAtAFineSnapAsAtACoarseOne; before,
+// «TSLAUSolver.GaussSolve: A[i][i] = 0» and «Равновесие плиты 1 на сваях не выполнено…» at every distance of those
+// series). What is still refused: piles 1.01 to 20 snaps off the side at the snap 1 µm (mesh side 1 m, at the
+// origin), «Сетка плиты 1 вокруг свай вырождена…», and 1.01 to 5 snaps off at the snap 10 µm (turned 45° at the
+// site), that or «Равновесие…»: beyond the snap a pile keeps its own node where it is drawn, micrometres from the
+// side's nodes, and the elements between them are slivers or 1e-5 of their neighbours' size; the series of the snap
+// 0.5 mm, 1 mm and 5 mm taken by default (22, 33, 44) pass whole. A dividing wall's line
+// of the mesh bends through such a pile's node (bendWallsThroughPiles), but the plate's side cannot be bent so (it
+// would leave part of the plate out of the mesh). Joining such piles to the line within 3e-4 of the element size (as
+// the grading's floor) passes every default series, but moves piles beyond the snap, against
 // APileAHairPastTheEndOfAWallDividingTheMeshStandsOnItsNode and TwoPlatesSideBySide… (snap 0.5 mm, mesh side 2–3 m).
 TEST(WallsShapingTheMesh, DISABLED_WallsAHairApartWithPilesCalculateCarryTheirLoadAndKeepTheMeshWhole) {
-  wallsAHairApartSweep(true, sweepSeries([](int32_t K) { return K % 11 == 0; }));
+  wallsAHairApartSweep(true, sweepSeries([](int32_t K) { return K % 11 == 0; }), {TNearWall::Side});
 }
 
 
@@ -2972,14 +2968,13 @@ TEST(PilesNearPlateSides, PilesBesideTheRunOnOfAWallEndingInsideThePlateStandOnI
 // Two walls a hair apart across a plate whose mesh follows walls (wallsAHairApart, the second wall not dividing the
 // mesh), with piles on the first wall, between the two and on the second, at the snap 1 µm at the origin and 10 µm
 // turned 45° at the site, mesh side 1 m: the walls 0.99 to 20 snaps apart, so that the last pile stands beyond the
-// snap but within the mesher's least grading round a pile (3e-4 of the element size) of the first wall. Every run
-// should be valid, carry the load and both moments, cover the plate with its mesh in one piece, and keep its largest
-// and mean settlements within 1 % of those with all three piles on the one wall. By hand
-// (--gtest_also_run_disabled_tests, 16 s): from 1.01 snaps the pile keeps its node micrometres from the wall's line,
-// whose pieces run straight past it, and the run is refused «Сетка плиты 1 вокруг свай вырождена…» (worst triangle
-// 0.00042 at the snap 1 µm, 0.0042 at 10 µm, of the equilateral's 0.433). Bending the wall's line of the mesh through
-// the pile (see DISABLED_WallsAHairApartWithPiles…) passes it, but not yet the load balance elsewhere.
-TEST(WallsShapingTheMesh, DISABLED_APileAHairBesideADividingWallBeyondTheSnapCalculatesAsOnTheWall) {
+// snap but within the mesher's least grading round a pile (3e-4 of the element size) of the first wall. Every run is
+// valid, carries the load and both moments, covers the plate with its mesh in one piece, and keeps its largest and
+// mean settlements within 1 % of those with all three piles on the one wall (16 s). Before, from 1.01 snaps the pile
+// kept its node micrometres from the wall's line, whose pieces ran straight past it, and the run was refused «Сетка
+// плиты 1 вокруг свай вырождена…» (worst triangle 0.00042 at the snap 1 µm, 0.0042 at 10 µm, of the equilateral's
+// 0.433); now the wall's line of the mesh bends through the pile (bendWallsThroughPiles).
+TEST(WallsShapingTheMesh, APileAHairBesideADividingWallBeyondTheSnapCalculatesAsOnTheWall) {
   const std::pair<double, TFrame> series[] = {{1e-6, Frames[0]}, {1e-5, Frames[4]}};
   // A series stops at its first refusal; the next one goes on.
   for (const auto& [snap, frame] : series) [&, snap = snap, &frame = frame] {
@@ -3003,6 +2998,74 @@ TEST(WallsShapingTheMesh, DISABLED_APileAHairBesideADividingWallBeyondTheSnapCal
       EXPECT_NEAR(values[1] / onWallValues[1], 1, 0.01) << "mean";
     }
   }();
+}
+
+// A wall 4 m + g long (1 MN/m) over two triangles that leave a gap g between them along it and end g before its
+// end, in every frame: its pieces carry the whole force, g included (the closed form q × length, within the
+// rounding of piece lengths at the site, 1e-9 of the force). Below the tolerance of the site's coordinates
+// (about 9e-8 m) the gaps were dropped: 5e-8 m lost 0.1 N of 4 MN, 2.5e-8 of the force, as where a mesh line bent
+// through a pile leaves a wall at a small angle.
+TEST(LoadsOverGaps, EveryGapOfALineLoadIsCarriedWhereverDrawn) {
+  for (const TFrame& frame : Frames)
+    for (const double g : {1e-9, 5e-8, 2e-7, 1e-5}) {
+      SCOPED_TRACE(::testing::Message() << frame.Name << ", gap " << g << " m");
+      const auto at = [&](double X, double Y) {
+        frame.Transform.Apply(X, Y);
+        return common::TLPoint{X, Y};
+      };
+      TLoadsMesh mesh;
+      mesh.Points = {at(-1, -1), at(1, -1), at(1, 1), at(1 + g, -1), at(1 + g, 1), at(4, 0)};
+      mesh.Elems = {TMeshElem::Make(0, 1, 2), TMeshElem::Make(3, 5, 4)};
+      const common::TLPoint a = at(0, 0), b = at(4 + g, 0);
+      const double length = std::hypot(b.X - a.X, b.Y - a.Y), q = 1e6, expected = q * length;
+      TLoadsMeshIndex index{TLoadsMesh(mesh)};
+      for (const auto& pieces : {ElemLinearLoadByScan(mesh, a, b, q, q, length), index.ElemLinearLoad(a, b, q, q, length)}) {
+        double force = 0;
+        for (const TLinearLoadPiece& p : pieces) force += (p.Value1 + p.Value2) / 2 * p.Len;
+        EXPECT_NEAR(force, expected, 1e-9 * expected);
+      }
+    }
+}
+
+// Two walls a hair apart with piles on the first wall, between them and on the second (wallsAHairApartSweep's two
+// walls with piles): by default the two series that were refused (the snap 1 µm, mesh side 1 m, at the origin; 10
+// µm, 1 m, turned 45° at the site); RV_FULL_SWEEP=1 runs all 45. Before, piles 1.01 to 20 snaps off the dividing
+// wall at the snap 1 µm were refused «Сетка плиты 1 вокруг свай вырождена…», and 1.01 to 5 snaps off at 10 µm that
+// or «Равновесие…».
+TEST(WallsShapingTheMesh, TwoWallsAHairApartWithPilesCalculateCarryTheirLoadAndKeepTheMeshWhole) {
+  wallsAHairApartSweep(true, sweepSeries([](int32_t K) { return K == 0 || K == 11; }), {TNearWall::Walls});
+}
+
+// A wall (10 → 20 kN/m over 1 m) along a line with one triangle above it along its whole length and, below, one
+// triangle along its first 0.6 m and one whose side leaves the line there: after halving, the pieces carry the wall's
+// force and its moment about its start once (the closed forms 15 kN and 8.333 kN·m, to the rounding of the site),
+// in every frame. Before, the piece above was covered by the one below only in part and kept whole: 18.9 kN, the
+// first 0.6 m counted 1.5 times, as where the two banks of a bent mesh line leave a wall grazing it at different
+// nodes (two walls 1.5 µm apart with piles, snap 1 µm, turned 17° at the site: the load vector 15 N over 21.7 MN).
+TEST(LoadsOverGaps, AStretchTwoBanksCoverInPartCountsOnce) {
+  for (const TFrame& frame : Frames) {
+    SCOPED_TRACE(frame.Name);
+    const auto at = [&](double X, double Y) {
+      frame.Transform.Apply(X, Y);
+      return common::TLPoint{X, Y};
+    };
+    TLoadsMesh mesh;
+    mesh.Points = {at(0, 0), at(1, 0), at(0.5, 1), at(0.3, -1), at(0.6, 0), at(0.9, -1), at(1, -0.01)};
+    mesh.Elems = {TMeshElem::Make(0, 1, 2), TMeshElem::Make(0, 3, 4), TMeshElem::Make(4, 5, 6)};
+    const common::TLPoint a = mesh.Points[0], b = mesh.Points[1];
+    const double length = std::hypot(b.X - a.X, b.Y - a.Y);
+    std::vector<TLinearLoadPiece> pieces = ElemLinearLoadByScan(mesh, a, b, 10e3, 20e3, length);
+    HalveSharedSides(pieces);
+    double force = 0, moment = 0;
+    for (const TLinearLoadPiece& p : pieces) {
+      const double s1 = std::hypot(p.CrossP1.X - a.X, p.CrossP1.Y - a.Y),
+                   s2 = std::hypot(p.CrossP2.X - a.X, p.CrossP2.Y - a.Y);
+      force += (p.Value1 + p.Value2) / 2 * p.Len;
+      moment += p.Len * (p.Value1 * (2 * s1 + s2) + p.Value2 * (s1 + 2 * s2)) / 6;
+    }
+    EXPECT_NEAR(force, 15e3, 1e-9 * 15e3);
+    EXPECT_NEAR(moment, 10e3 / 2 + 10e3 / 3, 1e-9 * 15e3);
+  }
 }
 
 }  // namespace
