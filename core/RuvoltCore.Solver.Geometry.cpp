@@ -229,7 +229,6 @@ void bendWallsThroughPiles(const IPtr<IKVPolygonList>& Pieces, const std::vector
   }
 }
 
-
 // The reach within which a pile joins a dividing line or its end: the snap, and at least what the mesher counts as one
 // place with a node among triangles as large as the plates (it takes a contour vertex that near for the pile's
 // node, so the pile must stand on it).
@@ -1539,8 +1538,9 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
   // (bendWallsThroughPiles).
   if (std::find(isWallLine.begin(), isWallLine.end(), true) != isWallLine.end()) {
     std::vector<std::pair<TLPoint, TLPoint>> dividing;
+    // The overlays append their bridge lines of nested outlines to `lines`: only the drawn ones come first.
     const std::vector<IPtr<IKVLine>> drawn = lines->ToArray();
-    for (size_t i = 0; i < drawn.size(); ++i)
+    for (size_t i = 0; i < drawn.size() && i < isWallLine.size(); ++i)
       if (isWallLine[i])
         dividing.emplace_back(TLPoint::Make(drawn[i]->GetPoint1()->GetX(), drawn[i]->GetPoint1()->GetY()),
                               TLPoint::Make(drawn[i]->GetPoint2()->GetX(), drawn[i]->GetPoint2()->GetY()));
