@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "Common.Math.Triangulation.WithSideSettings.h"
 #include "ExampleProjects.h"
 #include "ModelTransform.h"
+#include "ProjectRun.h"
 #include "RuvoltCore.Project.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Solver.PlateFoundation.State.h"
@@ -821,6 +823,49 @@ TEST(ExampleRuns, TheMeanSettlementOfARigidPlateIsItsCentreSettlement) {
   EXPECT_GT(std::fabs(uz0), 1e-3);
   EXPECT_NEAR(summary->GetSpAvg(), uz0, 1e-7 * std::fabs(uz0));
   EXPECT_GT(std::fabs(run.Results->GetPlate(0)->GetFiX()) + std::fabs(run.Results->GetPlate(0)->GetFiY()), 1e-6);
+}
+
+}  // namespace core::test
+
+namespace core::test {
+
+// The raft's finite-element plate on the soil ended its passes at the first whose norm met the tolerance, so its
+// settlement stepped by a whole pass where the tolerance crossed the norm of a pass (1.2774e-4 m, the fifth: the
+// largest settlement 9.8808 → 9.9091 mm, +0.29 %, the mean +0.14 %; a load moved by 2 µm made the same step). It
+// ends between the converged pass and the next now: the settlement moves by less than 0.004 % from one tolerance
+// to the next, and at the set tolerance the largest and the mean are within 0.08 % and 0.06 % of a run to one 100
+// times tighter (they were 0.23 % and 0.13 % off).
+TEST(ExampleRuns, FiniteElementRaftOnTheSoilSettlesContinuouslyAsItsToleranceCrossesTheNormOfAPass) {
+  const auto settle = [](double NormEps, int32_t* Passes = nullptr) {
+    const IPtr<IRuvoltProjectExt> project = Make<TProject>();
+    examples::BuildRaftExample(project);
+    EXPECT_EQ(project->GetSettings()->GetPlate()->GetPlateType(), ptFiniteElement);
+    if (!std::isnan(NormEps)) project->GetSettings()->GetCalc()->SetNormEps(NormEps);
+    const TSettledPlates r = SettlePlates(project);
+    EXPECT_EQ(r.Failure, "");
+    if (Passes) *Passes = project->GetResults()->GetArea(0)->GetSubDataCount();
+    return std::array<double, 2>{r.Max, r.Mean};
+  };
+  std::array<double, 2> last{NAN, NAN};
+  std::vector<int32_t> passes;
+  for (const double eps : {1.25e-4, 1.27e-4, 1.285e-4, 1.3e-4}) {
+    SCOPED_TRACE("tolerance " + std::to_string(eps * 1e3) + " mm");
+    int32_t count = 0;
+    const std::array<double, 2> values = settle(eps, &count);
+    passes.push_back(count);
+    if (std::isfinite(last[0])) {
+      for (size_t v = 0; v < 2; ++v)
+        EXPECT_NEAR(values[v] / last[v], 1, 2e-4) << "before " << last[v] << ", here " << values[v];
+    }
+    last = values;
+  }
+  // The sweep does cross the norm of a pass.
+  EXPECT_GT(passes.front(), passes.back());
+  const IPtr<IRuvoltProjectExt> raft = Make<TProject>();
+  examples::BuildRaftExample(raft);
+  const double eps = raft->GetSettings()->GetCalc()->GetNormEps();
+  const std::array<double, 2> set = settle(NAN), tight = settle(eps / 100);
+  for (size_t v = 0; v < 2; ++v) EXPECT_NEAR(set[v] / tight[v], 1, 1e-3) << set[v] << " against " << tight[v];
 }
 
 }  // namespace core::test
