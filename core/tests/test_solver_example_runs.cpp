@@ -829,6 +829,7 @@ TEST(ExampleRuns, TheMeanSettlementOfARigidPlateIsItsCentreSettlement) {
 }  // namespace core::test
 
 namespace core::test {
+namespace {
 
 // The largest and the mean settlement of a finite-element plate on the soil built by Build, with the tolerance
 // NormEps (NaN: the project's own), and the passes its run made.
@@ -866,6 +867,8 @@ void expectContinuousAcross(void (*Build)(const IPtr<IRuvoltProject>&), std::ini
 
 void buildRaft(const IPtr<IRuvoltProject>& Project) { examples::BuildRaftExample(Project); }
 void buildExample(const IPtr<IRuvoltProject>& Project) { examples::BuildExampleProject(Project); }
+
+}  // namespace
 
 // The raft's finite-element plate on the soil ended its passes at the first whose norm met the tolerance, so its
 // settlement stepped by a whole pass where the tolerance crossed the norm of a pass (1.2774e-4 m, the fifth: the
