@@ -1072,9 +1072,17 @@ bool TFPSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
   TDoubleArray2 u;
   double norm = Infinity;
   bool cycled = false, atLimit = false, isNothingKept = false, isFull = true;
+  // The converged pass's share of the next one (see BlendShare) while that one runs; NaN otherwise.
+  double blend = NaN;
+  double before = NaN;  // the norm of the pass before the last
   FPassCount = 0;
   for (int32_t i = 0;; ++i) {
-    if (!std::isnan(norm) && eps >= norm && isFull) break;
+    if (!std::isnan(blend)) break;
+    if (!std::isnan(norm) && eps >= norm && isFull) {
+      const double share = singlePass || atLimit || IsTerminated() ? 0 : BlendShare(before, norm, eps);
+      if (!(share > 0)) break;
+      blend = share;
+    }
     // The iteration limit ends the loop through its own flag: a run converged at the limit stays valid.
     if (atLimit || IsTerminated()) break;
     FPassCount = i + 1;
@@ -1100,9 +1108,14 @@ bool TFPSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
           default: throw ECEInvalidValue("TFPSolver.Solve: FSettingsCalc.CalcMethod");
         }
       }
+      before = norm;
       norm = GetConvergenceNorm(normType, prev, curr);
       isFull = singlePass || IsFullStep(curr.UCoef, curr.PCoef);
       damping.Next(norm, eps);
+      // The pass after the converged one: the run ends between the two. A damped one is no step to end on: the
+      // run goes on as it would have (a stop keeps the pass as it is).
+      if (!std::isnan(blend) && !isFull) blend = NaN;
+      if (!std::isnan(blend) && !FIsSoilCut && !IsTerminated()) curr = BlendPasses(prev, curr, blend);
     }
     u = curr.UVs;
     FIterDatas.insert(FIterDatas.begin(), std::move(curr));
@@ -1122,7 +1135,8 @@ bool TFPSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
     const double p = progress.Next(norm, eps, isGrowing);
     if (i >= maxIterCount) {
       atLimit = true;
-      cycled = !(norm <= eps && isFull);  // a NaN norm or tolerance never converges
+      // A NaN norm or tolerance never converges; the pass after a converged one only places the end between them.
+      cycled = std::isnan(blend) && !(norm <= eps && isFull);
     }
     SetProgress(p);
     SetStepData(GetStepText(prev, now, i));
@@ -1133,6 +1147,18 @@ bool TFPSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
   StoreCalcResult(*results, cycled);
   SetStepData(std::string());
   return !isNothingKept;
+}
+
+TFPIterData TFPSolver::BlendPasses(const TFPIterData& Converged, const TFPIterData& Next, double Share) {
+  // The plates stand on the springs between: their matrices are linear in them, their solves are not.
+  TFPIterData result = SolvePlates(
+      Next.OldUVs, PassesBetween(Converged.Sps, Next.Sps, Share), PassesBetween(Converged.FiXs, Next.FiXs, Share),
+      PassesBetween(Converged.FiYs, Next.FiYs, Share), PassesBetween(Converged.Ps, Next.Ps, Share),
+      PassesBetween(Converged.Sgs, Next.Sgs, Share), PassesBetween(Converged.Kgs, Next.Kgs, Share),
+      PassesBetween(Converged.Hcs, Next.Hcs, Share));
+  result.UCoef = Next.UCoef;
+  result.PCoef = Next.PCoef;
+  return result;
 }
 
 // The single pass solved each plate once on springs that pull where the plate lifts. The soil takes no

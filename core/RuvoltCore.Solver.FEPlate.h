@@ -83,6 +83,10 @@ class TFPSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
   // until the contact no longer changes. Throws ECalcBalance when a load cannot stand on its plate or a contact
   // does not settle.
   TFPIterData ReleaseLiftedNodes(TFPIterData Record);
+  // The record a Share of the way from the converged pass Converged to the pass Next after it: the pressure, the
+  // soil's settlements, bed coefficients and compressible depths taken between the two, and the plates solved
+  // on those springs.
+  TFPIterData BlendPasses(const TFPIterData& Converged, const TFPIterData& Next, double Share);
   TFPIterData SolvePlates(const TDoubleArray2& UIn, TDoubleArray2 Sps, TDoubleArray2 FiXs, TDoubleArray2 FiYs,
                           TDoubleArray2 Ps, TDoubleArray2 Sgs, TDoubleArray2 Kgs, TDoubleArray2 Hcs);
   void ReadSoil(TDoubleArray2& Sgs, TDoubleArray2& Hcs);

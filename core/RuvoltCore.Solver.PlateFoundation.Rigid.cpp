@@ -41,21 +41,6 @@ bool isLess(double A, double B) { return common::compareValue(A, B) == -1; }
 // The larger of the two; B when A is NaN.
 double maxOf(double A, double B) { return A > B ? A : B; }
 
-// The passes stop at the first whose norm Last is within the tolerance Eps, so the pass that ends them jumps by
-// a whole pass where a norm crosses the tolerance as the model moves a little. The run ends instead at the
-// point between the converged pass and the next where the norm, falling by the same ratio from Before to Last
-// and on, meets Eps: the share of the next pass that this takes, 0 when Before just reaches Eps (the pass
-// before would have ended it) and 1 when Last just reaches it (the next would). 0 where the norms do not fall
-// through the tolerance so (a first pass, a norm held up by other conditions), and where the converged pass
-// solved the plate and its soil to within cExactShare of the tolerance: the next pass would move it by about its
-// norm, nothing to be seen.
-constexpr double cExactShare = 1e-3;
-double blendShare(double Before, double Last, double Eps) {
-  if (!(Before > Eps && Eps >= Last && Last > cExactShare * Eps && std::isfinite(Before))) return 0;
-  const double share = std::log(Before / Eps) / std::log(Before / Last);
-  return std::isfinite(share) ? std::clamp(share, 0.0, 1.0) : 0;
-}
-
 // Integrates a field given at the three corners of a triangle (linear in between), times a linear weight
 // given by its corner values too (1 for the field itself).
 struct TTriangleField {
@@ -194,7 +179,7 @@ bool TPFSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
   std::vector<TVector3> u;
   int32_t i = 0;
   bool isCycled = false, isNothingKept = false, isTensile = false;
-  // The converged pass's share of the next one (see blendShare) while that one runs; NaN otherwise.
+  // The converged pass's share of the next one (see BlendShare) while that one runs; NaN otherwise.
   double blend = NaN;
   double before = NaN;  // the norm of the pass before the last
   const bool isSinglePass = FProjectSettings->GetSoil()->GetIsSetCoSRToMin() ||
@@ -205,7 +190,7 @@ bool TPFSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
     if (!std::isnan(blend)) break;
     if (i >= minPasses && ((!std::isnan(n) && eps >= n && !isTensile) || IsTerminated() || FIsLimitReached)) {
       if (IsTerminated() || FIsLimitReached || isTensile) break;
-      const double share = blendShare(before, n, eps);
+      const double share = BlendShare(before, n, eps);
       if (!(share > 0)) break;
       blend = share;
     }
@@ -850,21 +835,12 @@ bool TPFSolver::HasTensileSpring(const TIterData& Record) {
 }
 
 TIterData TPFSolver::BlendPasses(const TIterData& Converged, const TIterData& Next, double Share) {
-  const auto between = [Share](const TDoubleArray3& A, const TDoubleArray3& B) {
-    TPFSolverNorm::CheckLengthOfArrays(A, B);
-    TDoubleArray3 result = B;
-    for (size_t k = 0; k < result.size(); ++k)
-      for (size_t j = 0; j < result[k].size(); ++j)
-        for (size_t p = 0; p < result[k][j].size(); ++p)
-          result[k][j][p] = (1 - Share) * A[k][j][p] + Share * B[k][j][p];
-    return result;
-  };
   TIterData result = Next;
-  result.Sps = between(Converged.Sps, Next.Sps);
-  result.Ps = between(Converged.Ps, Next.Ps);
-  result.Sgs = between(Converged.Sgs, Next.Sgs);
-  result.Ks = between(Converged.Ks, Next.Ks);
-  result.Hcs = between(Converged.Hcs, Next.Hcs);
+  result.Sps = PassesBetween(Converged.Sps, Next.Sps, Share);
+  result.Ps = PassesBetween(Converged.Ps, Next.Ps, Share);
+  result.Sgs = PassesBetween(Converged.Sgs, Next.Sgs, Share);
+  result.Ks = PassesBetween(Converged.Ks, Next.Ks, Share);
+  result.Hcs = PassesBetween(Converged.Hcs, Next.Hcs, Share);
   // The plate stands on the springs between: its matrix is linear in them, its solve is not.
   result.KMs = GetKMs(result.Ks);
   if (result.KMs.size() != result.FVs.size()) throw ECEInvalidValue("TPFSolver.BlendPasses: Length(FVs)");

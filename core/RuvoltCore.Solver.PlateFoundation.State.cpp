@@ -6,6 +6,8 @@
 
 #include <fmt/printf.h>
 
+#include "Unit_CommonExceptions.h"
+
 namespace core {
 
 void TNormProgress::Reset() {
@@ -43,6 +45,21 @@ int32_t outcomeWeight(TCalcResult Value) {
   }
 }
 }  // namespace
+
+double BlendShare(double Before, double Last, double Eps) {
+  if (!(Before > Eps && Eps >= Last && Last > cExactShare * Eps && std::isfinite(Before))) return 0;
+  const double share = std::log(Before / Eps) / std::log(Before / Last);
+  return std::isfinite(share) ? std::clamp(share, 0.0, 1.0) : 0;
+}
+
+void ThrowPassesOfOtherShapes() { throw common::ECEInvalidValue("PassesBetween: Length(A) <> Length(B)"); }
+
+std::vector<double> PassesBetween(const std::vector<double>& A, const std::vector<double>& B, double Share) {
+  if (A.size() != B.size()) ThrowPassesOfOtherShapes();
+  std::vector<double> result(B.size());
+  for (size_t k = 0; k < B.size(); ++k) result[k] = (1 - Share) * A[k] + Share * B[k];
+  return result;
+}
 
 TCalcResult CombineCalcResults(TCalcResult A, TCalcResult B) {
   return outcomeWeight(B) > outcomeWeight(A) ? B : A;

@@ -85,6 +85,29 @@ class TSwingDamping {
 // damped, not because plate and soil agree.
 inline bool IsFullStep(double UCoef, double PCoef) { return UCoef == 1 && PCoef == 1; }
 
+// The passes of a plate solver stop at the first full one whose norm Last is within the tolerance Eps, so the
+// pass that ends them jumps by a whole pass where a norm crosses the tolerance as the model moves a little. The
+// run ends instead at the point between the converged pass and the next where the norm, falling by the same
+// ratio from Before to Last and on, meets Eps: the share of the next pass that this takes, 0 when Before just
+// reaches Eps (the pass before would have ended it) and 1 when Last just reaches it (the next would). 0 where
+// the norms do not fall through the tolerance so (a first pass, a norm held up by other conditions), and where
+// the converged pass solved the plate and its soil to within cExactShare of the tolerance: the next pass would
+// move it by about its norm, nothing to be seen.
+inline constexpr double cExactShare = 1e-3;
+double BlendShare(double Before, double Last, double Eps);
+
+// The values a Share of the way from A to B, element by element; throws ECEInvalidValue where the shapes differ.
+[[noreturn]] void ThrowPassesOfOtherShapes();
+std::vector<double> PassesBetween(const std::vector<double>& A, const std::vector<double>& B, double Share);
+template <class T>
+std::vector<T> PassesBetween(const std::vector<T>& A, const std::vector<T>& B, double Share) {
+  if (A.size() != B.size()) ThrowPassesOfOtherShapes();
+  std::vector<T> result;
+  result.reserve(B.size());
+  for (size_t k = 0; k < B.size(); ++k) result.push_back(PassesBetween(A[k], B[k], Share));
+  return result;
+}
+
 // Rounds of one pass of the relaxation schemes: a norm that never settles (NaN) must not halve for ever.
 inline constexpr int32_t cMaxRelaxationRounds = 64;
 

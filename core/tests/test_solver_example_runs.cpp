@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -17,6 +19,7 @@
 #include "Common.Math.Triangulation.WithSideSettings.h"
 #include "ExampleProjects.h"
 #include "ModelTransform.h"
+#include "ProjectRun.h"
 #include "RuvoltCore.Project.h"
 #include "RuvoltCore.Results.InnerTypes.h"
 #include "RuvoltCore.Solver.PlateFoundation.State.h"
@@ -821,6 +824,77 @@ TEST(ExampleRuns, TheMeanSettlementOfARigidPlateIsItsCentreSettlement) {
   EXPECT_GT(std::fabs(uz0), 1e-3);
   EXPECT_NEAR(summary->GetSpAvg(), uz0, 1e-7 * std::fabs(uz0));
   EXPECT_GT(std::fabs(run.Results->GetPlate(0)->GetFiX()) + std::fabs(run.Results->GetPlate(0)->GetFiY()), 1e-6);
+}
+
+}  // namespace core::test
+
+namespace core::test {
+namespace {
+
+// The largest and the mean settlement of a finite-element plate on the soil built by Build, with the tolerance
+// NormEps (NaN: the project's own), and the passes its run made.
+std::array<double, 2> settleFiniteElement(void (*Build)(const IPtr<IRuvoltProject>&), double NormEps,
+                                          int32_t* Passes = nullptr) {
+  const IPtr<IRuvoltProjectExt> project = Make<TProject>();
+  Build(project);
+  project->GetSettings()->GetPlate()->SetPlateType(ptFiniteElement);
+  if (!std::isnan(NormEps)) project->GetSettings()->GetCalc()->SetNormEps(NormEps);
+  const TSettledPlates r = SettlePlates(project);
+  EXPECT_EQ(r.Failure, "");
+  if (Passes) *Passes = project->GetResults()->GetArea(0)->GetSubDataCount();
+  return {r.Max, r.Mean};
+}
+
+// The settlements move by less than Step from one tolerance of Sweep to the next, and the sweep crosses the norm
+// of a pass (the run makes more passes at its first tolerance than at its last).
+void expectContinuousAcross(void (*Build)(const IPtr<IRuvoltProject>&), std::initializer_list<double> Sweep,
+                            double Step) {
+  std::array<double, 2> last{NAN, NAN};
+  std::vector<int32_t> passes;
+  for (const double eps : Sweep) {
+    SCOPED_TRACE("tolerance " + std::to_string(eps * 1e3) + " mm");
+    int32_t count = 0;
+    const std::array<double, 2> values = settleFiniteElement(Build, eps, &count);
+    passes.push_back(count);
+    if (std::isfinite(last[0])) {
+      for (size_t v = 0; v < 2; ++v)
+        EXPECT_NEAR(values[v] / last[v], 1, Step) << "before " << last[v] << ", here " << values[v];
+    }
+    last = values;
+  }
+  EXPECT_GT(passes.front(), passes.back());
+}
+
+void buildRaft(const IPtr<IRuvoltProject>& Project) { examples::BuildRaftExample(Project); }
+void buildExample(const IPtr<IRuvoltProject>& Project) { examples::BuildExampleProject(Project); }
+
+}  // namespace
+
+// The raft's finite-element plate on the soil ended its passes at the first whose norm met the tolerance, so its
+// settlement stepped by a whole pass where the tolerance crossed the norm of a pass (1.2774e-4 m, the fifth: the
+// largest settlement 9.8808 → 9.9091 mm, +0.29 %, the mean +0.14 %; a load moved by 2 µm made the same step). It
+// ends between the converged pass and the next now: the settlement moves by less than 0.004 % from one tolerance
+// to the next, and at the set tolerance the largest and the mean are within 0.08 % and 0.06 % of a run to one 100
+// times tighter (they were 0.23 % and 0.13 % off).
+TEST(ExampleRuns, FiniteElementRaftOnTheSoilSettlesContinuouslyAsItsToleranceCrossesTheNormOfAPass) {
+  expectContinuousAcross(buildRaft, {1.25e-4, 1.27e-4, 1.285e-4, 1.3e-4}, 2e-4);
+  const IPtr<IRuvoltProjectExt> raft = Make<TProject>();
+  buildRaft(raft);
+  const double eps = raft->GetSettings()->GetCalc()->GetNormEps();
+  const std::array<double, 2> set = settleFiniteElement(buildRaft, NAN),
+                              tight = settleFiniteElement(buildRaft, eps / 100);
+  for (size_t v = 0; v < 2; ++v) EXPECT_NEAR(set[v] / tight[v], 1, 1e-3) << set[v] << " against " << tight[v];
+}
+
+// Still open: where a run ends through damped passes, the path of those passes depends on the tolerance itself
+// (a damped pass within it is tested by a full step on its held contact, and the relaxation takes a round once
+// its norm is within it), and the end between two passes does not apply. The example project as a finite-element
+// plate ends so: passes 5 and 6 damped (the pressure's share halved), the seventh the full test; with the tolerance
+// crossing 3.4488e-4 m it makes 7 passes instead of 8, the largest settlement 5.79348 → 5.79837 mm (+0.085 %; 100
+// times tighter 5.79351 mm), the plate's mean 2.90931 → 2.89979 mm (−0.33 %); a load moved by 7 µm makes the same
+// step.
+TEST(ExampleRuns, DISABLED_FiniteElementPlateEndingThroughDampedPassesSettlesContinuouslyInItsTolerance) {
+  expectContinuousAcross(buildExample, {3.40e-4, 3.44e-4, 3.46e-4, 3.50e-4}, 2e-4);
 }
 
 }  // namespace core::test
