@@ -3089,7 +3089,11 @@ TEST(LoadsOverGaps, EveryGapOfALineLoadIsCarriedWhereverDrawn) {
 // walls with piles): by default the two series that were refused (the snap 1 µm, mesh side 1 m, at the origin; 10
 // µm, 1 m, turned 45° at the site); RV_FULL_SWEEP=1 runs all 45. Before, piles 1.01 to 20 snaps off the dividing
 // wall at the snap 1 µm were refused «Сетка плиты 1 вокруг свай вырождена…», and 1.01 to 5 snaps off at 10 µm that
-// or «Равновесие…».
+// or «Равновесие…». With RV_FULL_SWEEP=1 every run is valid and its meshes meet node to node; what still fails is
+// the step where the second wall passes the reach at mesh side 3 m (148.5 → 151.5 mm apart, the snap 1 µm to 1 mm,
+// every frame: 12 series): the largest settlement moves 1.04–1.28 % and the mean 0.38–0.54 % away from the finer
+// mesh's answer (2.6 % above). Until the mesh there stopped cracking (a free node pushed onto the second wall's
+// line), the crack hid it: 0.71 % at the origin.
 TEST(WallsShapingTheMesh, TwoWallsAHairApartWithPilesCalculateCarryTheirLoadAndKeepTheMeshWhole) {
   wallsAHairApartSweep(true, sweepSeries([](int32_t K) { return K == 0 || K == 11; }), {TNearWall::Walls});
 }
