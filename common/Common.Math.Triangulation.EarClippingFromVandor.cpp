@@ -135,8 +135,9 @@ std::vector<TPoint2D> SideGradingNodes(const std::vector<TPoint2D>& Ring, const 
   // the neighbours', by a rule of the piece and the vertex alone: the foot and the points at 2, 4, 8 ... times
   // the larger of the vertex's distance from the piece and the snap, reckoned from the piece's lesser end, taken
   // nearest to their vertex first (then by place) where they keep their reach from every graded vertex and from
-  // the nodes taken before. The neighbour, given the same vertices, finds the very same nodes, and the two meshes
-  // meet node to node.
+  // the nodes taken before on the same piece. The neighbour, given the same vertices, finds the very same nodes,
+  // and the two meshes meet node to node: a node on another piece (of a line the neighbour does not share) never
+  // stands in the way.
   if (IsOwnOutline) {
     std::vector<TPoint2D> graded;
     for (size_t v = 0; v < Vertices.size() && v < IsGraded.size(); ++v)
@@ -146,6 +147,7 @@ std::vector<TPoint2D> SideGradingNodes(const std::vector<TPoint2D>& Ring, const 
       double Distance;
       TPoint2D P;
       double Margin;
+      int32_t Piece;
     };
     std::vector<TCandidate> candidates;
     for (const TPoint2D& vertex : graded) {
@@ -164,7 +166,7 @@ std::vector<TPoint2D> SideGradingNodes(const std::vector<TPoint2D>& Ring, const 
         const auto put = [&](double At, double Margin) {
           if (!(At >= Margin && At <= length - Margin)) return;
           const TPoint2D p = a + u * At;
-          if (!IsOwnOutline(p)) candidates.push_back({(p - vertex).Length(), p, Margin});
+          if (!IsOwnOutline(p)) candidates.push_back({(p - vertex).Length(), p, Margin, j});
         };
         if (distance >= start / 8) put(along, start / 4);
         double r = start;
@@ -180,15 +182,21 @@ std::vector<TPoint2D> SideGradingNodes(const std::vector<TPoint2D>& Ring, const 
     });
     std::vector<TGridIndex::TPoint> places;
     for (const TPoint2D& v : graded) places.push_back({v.X, v.Y});
+    // The places taken, each with its piece (-1 for a graded vertex).
     std::vector<TPoint2D> taken = graded;
+    std::vector<int32_t> takenPiece(graded.size(), -1);
     TGridIndex sharedGrid;
     sharedGrid.Build(places);
     for (const TCandidate& c : candidates) {
       sharedGrid.QueryUnordered(TGridBox::OfPoint(c.P.X, c.P.Y).Widened(c.Margin), found);
-      if (std::any_of(found.begin(), found.end(), [&](int32_t k) { return (taken[size_t(k)] - c.P).Length() < c.Margin; }))
+      if (std::any_of(found.begin(), found.end(), [&](int32_t k) {
+            return (takenPiece[size_t(k)] < 0 || takenPiece[size_t(k)] == c.Piece) &&
+                   (taken[size_t(k)] - c.P).Length() < c.Margin;
+          }))
         continue;
       sharedGrid.InsertPoint(int32_t(taken.size()), c.P.X, c.P.Y);
       taken.push_back(c.P);
+      takenPiece.push_back(c.Piece);
       add(c.P);
     }
   }
@@ -281,8 +289,13 @@ bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
   // changes continuously as a pile comes nearer, and the node is never taken out. The move stops where one of
   // the node's triangles would keep less than kKeptAreaShare of its area (each area is linear in the move), so
   // the triangles stay sound and the stop too moves continuously; the sides round the node are then flipped
-  // to the Delaunay rule. The moved triangles are logged for the lookup grid.
+  // to the Delaunay rule. The area kept is measured both as the triangle stands and as it stood with the node
+  // where it was before its first move: a node that many vertices push in turn towards one side keeps half of
+  // its first height over it, where halving its height at every push would creep it onto the side (a node of
+  // one mesh inside a side of the next). The moved triangles are logged for the lookup grid.
   std::vector<int32_t>* changeLog = nullptr;
+  std::vector<TMeshCoord> firstPlace;
+  std::vector<bool> isMoved;
   const auto giveRoom = [&](int32_t G) {
     const TMeshCoord pg = MeshCoordsXY[size_t(G)];
     for (const int32_t n : flips.NeighboursOf(G)) {
@@ -298,15 +311,19 @@ bool TMyContourWithSpecialVertices::AddSpecialVertices(const std::vector<TPoint2
       bool isClosed = false;
       const std::vector<int32_t> star = flips.TrianglesAt(n, isClosed);
       if (!isClosed) continue;
+      if (size_t(n) >= isMoved.size()) isMoved.resize(size_t(n) + 1, false), firstPlace.resize(size_t(n) + 1);
+      const TMeshCoord first = isMoved[size_t(n)] ? firstPlace[size_t(n)] : p;
       for (const int32_t t : star) {
         const std::array<int32_t, 3> c = cornersOf(size_t(t));
         const int32_t k = c[0] == n ? 0 : c[1] == n ? 1 : 2;
         const TMeshCoord &a = MeshCoordsXY[size_t(c[size_t((k + 1) % 3)])], &b = MeshCoordsXY[size_t(c[size_t((k + 2) % 3)])];
         // Twice the area of (n + s u, a, b) is whole - s * loss.
         const double whole = doubleArea(p, a, b), loss = ux * (b.Y - a.Y) - uy * (b.X - a.X);
-        if (loss > 0) shift = std::min(shift, (1 - kKeptAreaShare) * std::max(whole, 0.0) / loss);
+        const double kept = kKeptAreaShare * std::max(whole, doubleArea(first, a, b));
+        if (loss > 0) shift = std::min(shift, std::max(whole - kept, 0.0) / loss);
       }
       if (!(shift > 0)) continue;
+      if (!isMoved[size_t(n)]) isMoved[size_t(n)] = true, firstPlace[size_t(n)] = p;
       p = TMeshCoord{p.X + shift * ux, p.Y + shift * uy};
       if (changeLog)
         for (const int32_t t : star) changeLog->push_back(t);

@@ -1623,6 +1623,38 @@ TEST(EarClipping, SliverBesidePileSplitsTheNearestSide) {
   }
 }
 
+// A free node 0.1 m above the side of a 2 m square, and 45 special vertices on a half circle of 0.3 m about the
+// side's middle, each within the node's reach and pushing it towards the side: the node keeps half of its first
+// height and every triangle stays sound, at the origin and at the site. Before, each vertex halved the node's
+// height over the side afresh: it ended 2.8e-14 m over the side at the origin and on it at the site, its triangle
+// flat (dropped from the mesh, which leaves a node inside the side of the mesh beyond).
+TEST(EarClipping, ManyVerticesPushingOneFreeNodeDoNotPutItOnASide) {
+  for (const auto& [x0, y0] : {std::pair{0.0, 0.0}, std::pair{512310.0, 6012410.0}}) {
+    SCOPED_TRACE(x0);
+    TMyContourWithSpecialVertices contour;
+    contour.MeshCoordsXY = {{x0, y0}, {x0 + 2, y0}, {x0 + 2, y0 + 2}, {x0, y0 + 2}, {x0 + 1, y0 + 0.1}};
+    contour.IJK = {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}};
+    TPoints vertices;
+    for (int32_t k = 0; k < 45; ++k) {
+      const double angle = (30 + 120.0 * k / 44) * std::numbers::pi / 180;
+      vertices.push_back({x0 + 1 + 0.3 * std::cos(angle), y0 + 0.3 * std::sin(angle)});
+    }
+    ASSERT_TRUE(contour.AddSpecialVertices(vertices));
+    const TMeshCoord& node = contour.MeshCoordsXY[4];
+    EXPECT_GT(node.Y - y0, 0.049) << "the free node's height over the side";
+    double covered = 0;
+    for (const TIJK& e : contour.IJK) {
+      const TMeshCoord p[3] = {contour.MeshCoordsXY[size_t(e.I)], contour.MeshCoordsXY[size_t(e.J)],
+                               contour.MeshCoordsXY[size_t(e.K)]};
+      EXPECT_TRUE(IsSoundTriangle(TLPoint::Make(p[0].X, p[0].Y), TLPoint::Make(p[1].X, p[1].Y),
+                                  TLPoint::Make(p[2].X, p[2].Y)))
+          << e.I << ", " << e.J << ", " << e.K;
+      covered += ((p[1].X - p[0].X) * (p[2].Y - p[0].Y) - (p[1].Y - p[0].Y) * (p[2].X - p[0].X)) / 2;
+    }
+    EXPECT_NEAR(covered, 4, 4e-9);
+  }
+}
+
 // A 6 m square meshed with side size 1, with special vertices placed on it.
 class TSpecialVertexFixture : public ::testing::Test {
  protected:

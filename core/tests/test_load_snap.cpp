@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Common.Geometry.Classes.Polygon.h"
+#include "Common.Geometry.GridIndex.h"
 #include "Common.Geometry.Predicates.h"
 #include "ModelTransform.h"
 #include "RuvoltCore.Project.h"
@@ -2269,10 +2270,67 @@ TEST(MeshTies, APlateOfSeveralPolygonsJoinsTheSameNodesAtTheSiteAsAtTheOrigin) {
       }
 }
 
-// The mesh of area Area of Run in one piece: its elements cover the plate (Covered, m², to 1e-9 of it) and every
-// node is reached from every other through the elements' sides.
+// A node of a mesh lying strictly inside a side of an element it is not a corner of: there the elements do not meet
+// node to node (a crack that neither the area they cover nor their connectivity shows). Off: the node's distance
+// from the side's line over the side's length.
+struct TNodeInsideSide {
+  int32_t Node, Elem;
+  double Off;
+};
+
+// Every node inside a side of Mesh, by the mesher's own test of a point on a side at the scale of the whole mesh;
+// the nodes are looked up through a grid of their places.
+std::vector<TNodeInsideSide> nodesInsideSides(const IPtr<IResultsMesh>& Mesh) {
+  std::vector<TNodeInsideSide> found;
+  const int32_t count = Mesh->GetPointCount();
+  std::vector<common::TLPoint> nodes;
+  std::vector<common::TGridIndex::TPoint> places;
+  for (int32_t i = 0; i < count; ++i) {
+    nodes.push_back(Mesh->GetPoint(i));
+    places.push_back({nodes.back().X, nodes.back().Y});
+  }
+  const double scale = common::GeoScaleOf(nodes);
+  common::TGridIndex grid;
+  grid.Build(places);
+  std::vector<int32_t> near;
+  for (int32_t e = 0; e < Mesh->GetElemCount(); ++e) {
+    const TMeshElem& elem = Mesh->GetElemArray()[e];
+    const int32_t corners[3] = {elem.Point1Index, elem.Point2Index, elem.Point3Index};
+    for (int32_t k = 0; k < 3; ++k) {
+      const common::TLPoint &a = nodes[size_t(corners[k])], &b = nodes[size_t(corners[(k + 1) % 3])];
+      const double length = std::hypot(b.X - a.X, b.Y - a.Y);
+      const double reach = common::GeoTolerance(length, scale);
+      grid.QueryUnordered(common::TGridBox::OfSegment(a.X, a.Y, b.X, b.Y).Widened(reach), near);
+      for (const int32_t n : near) {
+        if (n == corners[0] || n == corners[1] || n == corners[2]) continue;
+        const common::TLPoint& p = nodes[size_t(n)];
+        if (!common::IsPointOnSegment(p, a, b, scale) || common::IsSamePlace(p, a, length, scale) ||
+            common::IsSamePlace(p, b, length, scale))
+          continue;
+        found.push_back({n, e, common::SegmentDistance(p, a, b) / length});
+      }
+    }
+  }
+  return found;
+}
+
+// No node of Mesh inside another element's side (nodesInsideSides), the first few named when there are.
+void expectNodeToNode(const IPtr<IResultsMesh>& Mesh) {
+  const std::vector<TNodeInsideSide> cracks = nodesInsideSides(Mesh);
+  ::testing::Message where;
+  for (size_t k = 0; k < cracks.size() && k < 3; ++k) {
+    const common::TLPoint p = Mesh->GetPoint(cracks[k].Node);
+    where << "; node " << cracks[k].Node << " (" << std::to_string(p.X) << ", " << std::to_string(p.Y)
+          << ") inside a side of element " << cracks[k].Elem << ", " << cracks[k].Off << " of its length off it";
+  }
+  EXPECT_EQ(cracks.size(), 0u) << "nodes inside other elements' sides, of " << Mesh->GetPointCount() << where;
+}
+
+// The mesh of area Area of Run in one piece: its elements cover the plate (Covered, m², to 1e-9 of it), every
+// node is reached from every other through the elements' sides, and the elements meet node to node.
 void expectMeshInOnePiece(TSnapRun& Run, double Covered, int32_t Area = 0) {
   const auto mesh = Run.Results->GetArea(Area)->GetMesh();
+  expectNodeToNode(mesh);
   const int32_t count = mesh->GetPointCount();
   std::vector<int32_t> parent(size_t(std::max(count, 0)));
   for (int32_t i = 0; i < count; ++i) parent[size_t(i)] = i;
@@ -2310,10 +2368,10 @@ TSnapModel wallsAHairApart(TNearWall Kind, double W, bool IsPiles) {
 // to a few mesh reaches (a twentieth of the element size, at least the snap) apart or from the plate's side: 0,
 // 1e-7 … 20 snaps and 0.99, 1.01 and 2 reaches, the snap 1 µm, 10 µm, 0.5 mm, 1 mm and 5 mm, mesh sides 1 to 3 m, at
 // the origin, turned 17° and 45° at the site. Every run is valid, carries the load and both moments to 1e-8, its mesh
-// covers the plate in one piece, and between two near distances the largest and the mean settlement move by less
-// than 1 % or towards the answer of a mesh twice as fine. A wall within the reach of the side but beyond the snap
-// does not divide the mesh: the run settles as with the mesh not following walls, to 1e-9. IsRun(k) picks the
-// series.
+// covers the plate in one piece meeting node to node, and between two near distances the largest and the mean
+// settlement move by less than 1 % or towards the answer of a mesh twice as fine. A wall within the reach of the
+// side but beyond the snap does not divide the mesh: the run settles as with the mesh not following walls, to
+// 1e-9. IsRun(k) picks the series.
 void wallsAHairApartSweep(bool IsPiles, const std::function<bool(int32_t)>& IsRun,
                           const std::vector<TNearWall>& Kinds = {TNearWall::Walls, TNearWall::Side}) {
   const TFrame frames[] = {Frames[0], {"turned 17° at the site", {17 * Degree, 30, 20, 512345.678, 6012345.912}},
@@ -3031,9 +3089,43 @@ TEST(LoadsOverGaps, EveryGapOfALineLoadIsCarriedWhereverDrawn) {
 // walls with piles): by default the two series that were refused (the snap 1 µm, mesh side 1 m, at the origin; 10
 // µm, 1 m, turned 45° at the site); RV_FULL_SWEEP=1 runs all 45. Before, piles 1.01 to 20 snaps off the dividing
 // wall at the snap 1 µm were refused «Сетка плиты 1 вокруг свай вырождена…», and 1.01 to 5 snaps off at 10 µm that
-// or «Равновесие…».
+// or «Равновесие…». With RV_FULL_SWEEP=1 every run is valid and its meshes meet node to node; what still fails is
+// the step where the second wall passes the reach at mesh side 3 m (148.5 → 151.5 mm apart, the snap 1 µm to 1 mm,
+// every frame: 12 series): the largest settlement moves 1.04–1.28 % and the mean 0.38–0.54 % away from the finer
+// mesh's answer (2.6 % above). Until the mesh there stopped cracking (a free node pushed onto the second wall's
+// line), the crack hid it: 0.71 % at the origin.
 TEST(WallsShapingTheMesh, TwoWallsAHairApartWithPilesCalculateCarryTheirLoadAndKeepTheMeshWhole) {
   wallsAHairApartSweep(true, sweepSeries([](int32_t K) { return K == 0 || K == 11; }), {TNearWall::Walls});
+}
+
+// Two walls with piles (wallsAHairApart) just beyond the mesh's reach apart and twice it, where the second wall
+// divides the mesh too: every run is valid, carries its load and its meshes meet node to node along the walls.
+// Before, walls 1.01 reaches apart at the site, turned, met at a node of the strip's mesh lying 5e-10 of a side's
+// length (at mesh side 1 m; 7e-11 at 2 m) off the side of the mesh beyond: a grading node on the wall's line was
+// dropped on one bank for a node on the other wall's line, which the other bank does not have. Walls 2 reaches
+// apart at mesh side 3 m met at a free node pushed by pile after pile onto the wall's line (on it exactly at the
+// origin, 1e-15 to 1e-10 of a side off it elsewhere), and walls 1.01 reaches apart there, turned 17° at the site,
+// were refused «Сетка плиты 1 вокруг свай вырождена…».
+TEST(WallsShapingTheMesh, TwoWallsAHairApartWithPilesMeetNodeToNodeAlongTheWalls) {
+  const TFrame turned17AtSite{"turned 17° at the site", {17 * Degree, 30, 20, 512345.678, 6012345.912}};
+  struct TCase {
+    double Snap, Side;
+    const TFrame* Frame;
+    double Reaches;
+  };
+  for (const TCase& c : {TCase{1e-6, 1, &turned17AtSite, 1.01}, TCase{0.001, 2, &Frames[4], 1.01},
+                         TCase{1e-6, 3, &Frames[0], 2}, TCase{0.005, 3, &turned17AtSite, 2},
+                         TCase{1e-6, 3, &turned17AtSite, 1.01}}) {
+    const double w = c.Reaches * std::fmax(0.05 * c.Side, c.Snap);
+    SCOPED_TRACE(::testing::Message() << "snap " << c.Snap * 1e3 << " mm, mesh side " << c.Side << " m, "
+                                      << c.Frame->Name << ", walls " << w * 1e3 << " mm apart");
+    TSnapModel m = wallsAHairApart(TNearWall::Walls, w, true);
+    m.Snap = c.Snap;
+    TSnapRun r(m, ptFiniteElement, c.Frame->Transform, c.Side, true);
+    ASSERT_EQ(r.Failure, "");
+    expectCarried(r, exactLoadOf(m), *c.Frame, 30);
+    expectMeshInOnePiece(r, 540);
+  }
 }
 
 // A wall (10 → 20 kN/m over 1 m) along a line with one triangle above it along its whole length and, below, one
