@@ -274,7 +274,7 @@ double TKVPolygon::DistanceTo(double X, double Y) {
   for (size_t i = 0; i < n; ++i) {
     const TXY& a = p[i];
     const TXY& b = p[(i + 1) % n];
-    result = std::min(result, segmentDistance(a.X, a.Y, b.X, b.Y, X, Y));
+    result = std::min(result, SegmentDistance(TLPoint::Make(X, Y), a, b));
   }
   return result;
 }
@@ -444,9 +444,13 @@ bool TPolygonRules::IsPointInPolygon(const IPtr<IKVPointList>& Points, double X,
 }
 
 double TPolygonRules::DistanceTo(double X1, double Y1, double X2, double Y2, double X, double Y) {
-  const double length = std::hypot(X1 - X2, Y1 - Y2);
-  if (length <= 1e-12) return std::hypot(X1 - X, Y1 - Y);
-  return std::fabs((Y2 - Y1) * X - (X2 - X1) * Y + X2 * Y1 - Y2 * X1) / length;
+  // In the frame of (X1, Y1), so that site coordinates keep the digits of the distance. Two ends that are one
+  // point give no direction: the distance is to that point.
+  const TLPoint a = TLPoint::Make(X1, Y1), b = TLPoint::Make(X2, Y2);
+  const double px = X - X1, py = Y - Y1;
+  if (IsSamePoint(a, b)) return std::hypot(px, py);
+  const double ux = X2 - X1, uy = Y2 - Y1;
+  return std::fabs(ux * py - uy * px) / std::hypot(ux, uy);
 }
 
 double TPolygonRules::DistanceTo(const IPtr<IKVPointList>& Points, double X, double Y) {

@@ -5,6 +5,7 @@
 
 #include "Common.Geometry.Classes.PolygonContourSolver.h"
 #include "Common.Geometry.Classes.PolygonCrossSolver.h"
+#include "Common.Geometry.Predicates.h"
 #include "Common.Helper.Float.h"
 
 namespace common {
@@ -71,7 +72,7 @@ IPtr<IKVLine1DList> TKVPolygonHelper::ProjectPolygonOnLine(const IPtr<IKVPolygon
   IPtr<IKVLine1DList> result = Make<TKVLine1DList>();
   const double x1 = Line->GetX1(), y1 = Line->GetY1(), x2 = Line->GetX2(), y2 = Line->GetY2();
   const double length = std::hypot(x2 - x1, y2 - y1);
-  if (length <= 1e-12) {
+  if (!(length > 0) || IsSamePoint(TLPoint::Make(x1, y1), TLPoint::Make(x2, y2))) {
     result->AddNew(0, 1);
     return result;
   }

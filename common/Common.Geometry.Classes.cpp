@@ -330,7 +330,7 @@ double TKVLine::DistanceTo(double X, double Y) {
     return NaN;
   }
   // Beyond either end the nearest point of the segment is that end, not a point of the line's extension.
-  return segmentDistance(x1, y1, x2, y2, X, Y);
+  return SegmentDistance(TLPoint::Make(X, Y), TLPoint::Make(x1, y1), TLPoint::Make(x2, y2));
 }
 
 IPtr<IKVLine> TKVLineList::AddNew(double X1, double Y1, double X2, double Y2) {
@@ -844,11 +844,6 @@ std::vector<TLPoint> coordinatesOf(const IPtr<IKVPointList>& List) {
 
 std::vector<TLPoint> coordinatesOf(const IPtr<IKVPointList>& List, const char* Where) {
   return coordinatesOf(listOf(List, Where));
-}
-
-double segmentDistance(double X1, double Y1, double X2, double Y2, double X, double Y) {
-  const TLPoint nearest = NearestPointOnSegment(TLPoint::Make(X, Y), TLPoint::Make(X1, Y1), TLPoint::Make(X2, Y2));
-  return std::hypot(nearest.X - X, nearest.Y - Y);
 }
 
 // The library's point service. (The polygon service is made the same way beside it.) A function-local static

@@ -316,9 +316,4 @@ std::vector<TLPoint> coordinatesOf(IKVPointList& List);
 std::vector<TLPoint> coordinatesOf(const IPtr<IKVPointList>& List);
 std::vector<TLPoint> coordinatesOf(const IPtr<IKVPointList>& List, const char* Where);
 
-// Distance from (X, Y) to the segment (X1, Y1)-(X2, Y2) by NearestPointOnSegment, in the frame the coordinates
-// are given in: beyond either end the distance to that end; a segment without length gives the distance to its
-// point, a NaN coordinate NaN.
-double segmentDistance(double X1, double Y1, double X2, double Y2, double X, double Y);
-
 }  // namespace common

@@ -107,7 +107,8 @@ struct IKVPolygonHelper : virtual IInterface {
   // fewer than three vertices go.
   virtual void MakePointsUnique(const IPtr<IKVPolygonList>& Polygons, double Eps) = 0;
   virtual void DeleteWrongPolygons(const IPtr<IKVPolygonList>& Polygons) = 0;
-  // Distance from (X, Y) to the infinite line through (X1, Y1) and (X2, Y2).
+  // Distance from (X, Y) to the infinite line through (X1, Y1) and (X2, Y2), not to the segment between them
+  // (SegmentDistance measures that); ends that are one point give the distance to that point.
   virtual double DistanceTo(double X1, double Y1, double X2, double Y2, double X, double Y) = 0;
   // Least distance to the infinite lines through the sides of the closed outline.
   virtual double DistanceTo(const IPtr<IKVPointList>& Points, double X, double Y) = 0;

@@ -75,8 +75,8 @@ bool IsPointOnSegment(const TLPoint& P, const TLPoint& A, const TLPoint& B, doub
 TLPoint NearestPointOnSegment(const TLPoint& P, const TLPoint& A, const TLPoint& B) {
   const double dx = B.X - A.X, dy = B.Y - A.Y;
   const double length2 = dx * dx + dy * dy;
-  double t = 0;
-  if (length2 > 0) t = std::clamp(((P.X - A.X) * dx + (P.Y - A.Y) * dy) / length2, 0.0, 1.0);
+  double t = 0;  // NaN for a NaN coordinate of B as of any other
+  if (length2 != 0) t = std::clamp(((P.X - A.X) * dx + (P.Y - A.Y) * dy) / length2, 0.0, 1.0);
   return TLPoint::Make(A.X + t * dx, A.Y + t * dy);
 }
 

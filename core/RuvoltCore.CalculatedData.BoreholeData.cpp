@@ -801,15 +801,12 @@ TLPoint nearestOfRing(const std::vector<TLPoint>& Ring, const TLPoint& P) {
   for (size_t k = 0; k < Ring.size(); ++k) {
     const TLPoint& a = Ring[k];
     const TLPoint& b = Ring[(k + 1) % Ring.size()];
-    const double dx = b.X - a.X, dy = b.Y - a.Y, length2 = dx * dx + dy * dy;
-    double t = length2 > 0 ? ((P.X - a.X) * dx + (P.Y - a.Y) * dy) / length2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    const TLPoint q = TLPoint::Make(a.X + t * dx, a.Y + t * dy);
+    const TLPoint q = NearestPointOnSegment(P, a, b);
     const double distance = std::hypot(P.X - q.X, P.Y - q.Y);
     if (distance < bestDistance) {
       bestDistance = distance;
       best = q;
-      bestEnd = t < 0.5 ? a : b;
+      bestEnd = std::hypot(q.X - a.X, q.Y - a.Y) < std::hypot(q.X - b.X, q.Y - b.Y) ? a : b;
     }
   }
   return PlaceOfPoint(Ring, best) == ppOutside ? bestEnd : best;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Common.Geometry.Classes.h"
+#include "Common.Geometry.Predicates.h"
 #include "Common.Helper.Float.h"
 #include "Unit_CommonExceptions.h"
 
@@ -60,7 +61,7 @@ IPtr<ISectionPlateList> TPlateData::CreateSection(double X1, double Y1, double X
   for (int32_t p = 0; p < FPlateList->GetCount(); ++p) {
     IPtr<IPlate> plate = FPlateList->GetItem(p);
     if (!plate) continue;
-    if (!(L > 1e-12)) {
+    if (!(L > 0) || IsSamePoint(TLPoint::Make(X1, Y1), TLPoint::Make(X2, Y2))) {
       if (plate->IsContainPoint(X1, Y1)) result->AddNew(0, 1, plate->GetZ(), plate->GetThickness());
       continue;
     }

@@ -110,7 +110,7 @@ double overlayEpsBetweenPlates(const IPtr<IPlateList>& Plates, double Eps) {
     for (const TLPoint& v : From.Ring)
       for (size_t k = 0; k < n; ++k) {
         const TLPoint &a = To.Ring[k], &b = To.Ring[(k + 1) % n];
-        const double d = segmentDistance(a.X - v.X, a.Y - v.Y, b.X - v.X, b.Y - v.Y, 0, 0);
+        const double d = SegmentDistance(v, a, b);
         if (!(d < result / PlateGapShare) || IsPointOnSegment(v, a, b)) continue;
         result = PlateGapShare * d;
       }

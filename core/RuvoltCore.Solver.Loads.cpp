@@ -211,7 +211,7 @@ double distanceToElem(const TLoadsMesh& Mesh, size_t j, const TLPoint& P) {
   double result = std::numeric_limits<double>::infinity();
   for (int k = 0; k < 3; ++k) {
     const TLPoint a = v[k], c = v[(k + 1) % 3];
-    result = std::fmin(result, common::segmentDistance(a.X, a.Y, c.X, c.Y, P.X, P.Y));
+    result = std::fmin(result, common::SegmentDistance(P, a, c));
   }
   return result;
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <tuple>
 
+#include "Common.Geometry.Predicates.h"
 #include "Common.Helper.Float.h"
 #include "Common.Math.Integral.h"
 #include "Common.Math.Triangles.h"
@@ -116,9 +117,8 @@ double distanceToTriangle(double X, double Y, const double (&TX)[3], const doubl
     const double cross = ax[v] * ey - ay[v] * ex;
     if (cross > 0) ++positive;
     if (cross < 0) ++negative;
-    const double len2 = ex * ex + ey * ey;
-    const double t = len2 > 0 ? std::clamp(-(ax[v] * ex + ay[v] * ey) / len2, 0.0, 1.0) : 0.0;
-    best = std::min(best, std::hypot(ax[v] + t * ex, ay[v] + t * ey));
+    best = std::min(best, common::SegmentDistance(common::TLPoint::Make(X, Y), common::TLPoint::Make(TX[v], TY[v]),
+                                                  common::TLPoint::Make(TX[w], TY[w])));
   }
   return positive == 0 || negative == 0 ? 0 : best;
 }

@@ -7,6 +7,7 @@
 #include "Common.FormatSettings.h"
 #include "Common.Geometry.Classes.Polygon.h"
 #include "Common.Geometry.Classes.h"
+#include "Common.Geometry.Predicates.h"
 
 using namespace common;
 
@@ -215,12 +216,14 @@ bool TLinearLoad::IsContainedIn(double X1, double Y1, double X2, double Y2, bool
 }
 
 double TLinearLoad::DistanceTo(double X, double Y) {
-  // Measured from node 1, so that site coordinates lose no digits.
+  // A load without length or with a NaN end has no distance; else measured in the frame of (X, Y), so that site
+  // coordinates lose no digits.
   const IPtr<IKVPoint> p1 = FLoadNode1->GetPoint(), p2 = FLoadNode2->GetPoint();
   const double dx = p2->GetX() - p1->GetX(), dy = p2->GetY() - p1->GetY();
   const double length2 = dx * dx + dy * dy;
   if (!(length2 > 0) || !std::isfinite(length2)) return NaN;
-  return common::segmentDistance(0, 0, dx, dy, X - p1->GetX(), Y - p1->GetY());
+  return SegmentDistance(TLPoint::Make(X, Y), TLPoint::Make(p1->GetX(), p1->GetY()),
+                         TLPoint::Make(p2->GetX(), p2->GetY()));
 }
 
 double TLinearLoad::GetLength() {

@@ -4,6 +4,7 @@
 // vertices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <random>
@@ -59,6 +60,42 @@ TEST(GeometryPredicates, PointOnASlantedSideIsOnItAnywhere) {
       ASSERT_FALSE(IsPointOnSegment(TLPoint::Make(p.X + nx, p.Y + ny), a, b)) << "case " << k;
       ASSERT_FALSE(IsPointOnSegment(TLPoint::Make(b.X + (b.X - a.X) / length * 1e-3, b.Y + (b.Y - a.Y) / length * 1e-3), a, b));
     }
+}
+
+// Segments along integer directions (p, q) from integer corners: every point is exact, so the distance and the
+// foot are known in closed form. The distance is measured in the frame of the point, so at the site it keeps the
+// digits of a short distance (a few roundings of the offsets, not of the coordinates).
+TEST(GeometryPredicates, SegmentDistanceAndFootAreTheClosedFormOnesAtTheOriginAndTheSite) {
+  struct TDirection {
+    double P, Q;
+  } directions[] = {{1, 0}, {0, -1}, {3, 4}, {1, 1}, {-5, 12}, {7, -24}};
+  struct TCase {
+    double S, H, L;  // the point at S along and H across the segment, in steps of the direction; the length L
+    const char* What;
+  } cases[] = {
+      {2, 3, 5, "foot inside"},    {-2, 1, 5, "beyond the start"}, {8, -4, 5, "beyond the end"},
+      {5, 0, 5, "at the end"},     {2, 0, 5, "on the segment"},    {-3, 0, 5, "on the line before it"},
+      {3, 4, 0, "no length"},      {0.5, -0.25, 1, "short"},
+  };
+  for (const TLPoint& origin : {TLPoint::Make(0, 0), TLPoint::Make(5e5, 6e6), TLPoint::Make(-512.75, 3.5)})
+    for (const TDirection& d : directions)
+      for (const TCase& c : cases)
+        for (const bool reversed : {false, true}) {
+          const TLPoint a = origin, b = TLPoint::Make(origin.X + c.L * d.P, origin.Y + c.L * d.Q);
+          const TLPoint p = TLPoint::Make(origin.X + c.S * d.P - c.H * d.Q, origin.Y + c.S * d.Q + c.H * d.P);
+          const double r = std::hypot(d.P, d.Q), along = std::clamp(c.S, 0.0, c.L);
+          const double expected = r * std::hypot(c.S - along, c.H);
+          const double distance = reversed ? SegmentDistance(p, b, a) : SegmentDistance(p, a, b);
+          const double reach = r * (std::fabs(c.S) + std::fabs(c.H) + c.L);  // the offsets the distance is made of
+          EXPECT_NEAR(distance, expected, 8 * DBL_EPSILON * reach)
+              << c.What << " along (" << d.P << ", " << d.Q << ") at " << origin.X << (reversed ? " reversed" : "");
+          const TLPoint foot = reversed ? NearestPointOnSegment(p, b, a) : NearestPointOnSegment(p, a, b);
+          const double scale = std::fmax(std::fabs(origin.X), std::fabs(origin.Y)) + reach;
+          EXPECT_NEAR(foot.X, origin.X + along * d.P, 4 * DBL_EPSILON * scale) << c.What;
+          EXPECT_NEAR(foot.Y, origin.Y + along * d.Q, 4 * DBL_EPSILON * scale) << c.What;
+        }
+  EXPECT_TRUE(std::isnan(SegmentDistance(TLPoint::Make(NAN, 0), TLPoint::Make(0, 0), TLPoint::Make(1, 0))));
+  EXPECT_TRUE(std::isnan(SegmentDistance(TLPoint::Make(0, 0), TLPoint::Make(0, 0), TLPoint::Make(1, NAN))));
 }
 
 // Two places are one up to a billionth of the size of the objects about them plus the rounding of their

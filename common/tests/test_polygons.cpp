@@ -158,6 +158,11 @@ TEST(Polygon, DistanceToMeasuresToSidesAsSegments) {
   EXPECT_DOUBLE_EQ(PolygonHelper()->DistanceTo(unit->GetPoints(), 5, 5), 4);
   EXPECT_DOUBLE_EQ(PolygonHelper()->DistanceTo(0, 0, 1, 0, 5, 3), 3);
   EXPECT_DOUBLE_EQ(PolygonHelper()->DistanceTo(1, 1, 1, 1, 4, 5), 5);
+  // At the site, along (3, 4): the point 20 steps along and 2 across is 10 m off the line (far beyond the
+  // segment's end) up to the rounding of the coordinates (1e-10 m), not to that of their products (1e-4 m).
+  const double x0 = 512345.6789, y0 = 6012345.4321;
+  EXPECT_NEAR(PolygonHelper()->DistanceTo(x0, y0, x0 + 3, y0 + 4, x0 + 20 * 3 - 2 * 4, y0 + 20 * 4 + 2 * 3), 10, 1e-9);
+  EXPECT_NEAR(PolygonHelper()->DistanceTo(x0 + 3, y0 + 4, x0, y0, x0 + 1 * 3 - 0.5 * 4, y0 + 1 * 4 + 0.5 * 3), 2.5, 1e-9);
 }
 
 TEST(Polygon, IsContainedInPartiallyCatchesBoxCrossingASide) {
