@@ -128,7 +128,7 @@ double overlayEpsBetweenPlates(const IPtr<IPlateList>& Plates, double Eps) {
 // The share of the element size within which a load's vertex is put, for the mesh only, on a plate's vertex or
 // side, on another load's vertex or side, or on a pile: the mesh then needs no strip of that width, which it
 // could only fill with slivers. The load is carried by exact clipping whatever the mesh follows.
-constexpr double MeshFollowShare = 0.05;
+constexpr double MeshFollowShare = TSolverMesh::MeshFollowShare;
 
 // The element size the mesh will aim at: the side size, or for a mesh by a number of elements the size that
 // number gives on the smallest plate.

@@ -969,6 +969,46 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
         continue;
       sidePiles.push_back(local(q.X, q.Y));
     }
+    // A pile beside a dividing line, within the reach of a foot: its foot on the nearest side of the polygon that
+    // holds it takes a cut point's place as a pile on the line does, so that the mesh keeps its pieces when the
+    // snap (or the wall's bend through the pile) stops putting the pile on the line. The foot is reckoned from the
+    // side's lesser end in both polygons, which take it alike.
+    const double reach = MeshFollowShare * FSideSizes[size_t(AreaIndex)];
+    std::vector<std::vector<TLPoint>> rings;
+    std::vector<bool> isCut;
+    for (int32_t j = 0; j < geometry->GetPolygonCount() && reach > 0; ++j) {
+      rings.push_back(RingOf(geometry->GetPolygon(j)));
+      isCut.push_back(FIsSmallPolygones.empty() || !FIsSmallPolygones[size_t(AreaIndex)][size_t(j)]);
+    }
+    // Only a pile within the reach of this polygon's box can have its foot on the polygon's outline.
+    double xMin = Infinity, yMin = Infinity, xMax = -Infinity, yMax = -Infinity;
+    for (const TLPoint& v : ownRing) {
+      xMin = std::fmin(xMin, v.X), yMin = std::fmin(yMin, v.Y);
+      xMax = std::fmax(xMax, v.X), yMax = std::fmax(yMax, v.Y);
+    }
+    for (int32_t k = 0; rings.size() > 1 && k < geometry->GetSpecialVertexCount(); ++k) {
+      const IPtr<IKVPoint> p = geometry->GetSpecialVertex(k);
+      const TLPoint q = TLPoint::Make(p->GetX(), p->GetY());
+      if (!(q.X >= xMin - reach && q.X <= xMax + reach && q.Y >= yMin - reach && q.Y <= yMax + reach)) continue;
+      size_t home = 0;
+      while (home < rings.size() && !(isCut[home] && PlaceOfPoint(rings[home], q) == ppInside)) ++home;
+      if (home == rings.size()) continue;
+      const std::vector<TLPoint>& ring = rings[home];
+      size_t nearest = ring.size();
+      double least = reach;
+      for (size_t i = 0; i < ring.size(); ++i)
+        if (const double d = SegmentDistance(q, ring[i], ring[(i + 1) % ring.size()]); d <= least)
+          least = d, nearest = i;
+      if (nearest == ring.size()) continue;
+      TLPoint a = ring[nearest], b = ring[(nearest + 1) % ring.size()];
+      if (b.X < a.X || (b.X == a.X && b.Y < a.Y)) std::swap(a, b);
+      const TLPoint foot = NearestPointOnSegment(q, a, b);
+      if (PlaceOfPoint(ownRing, foot) != ppBoundary) continue;
+      bool isShared = false;
+      for (size_t j = 0; j < rings.size() && !isShared; ++j)
+        isShared = j != size_t(PolygonIndex) && isCut[j] && PlaceOfPoint(rings[j], foot) == ppBoundary;
+      if (isShared) sidePiles.push_back(local(foot.X, foot.Y));
+    }
   }
   FTriangulator->SetThroughPoints(throughPoints(outline.IsChanged));
   FTriangulator->SetSidePoints(outline.IsChanged ? std::vector<TPoint2D>{} : sidePiles);

@@ -119,6 +119,9 @@ class TSolverMesh : public common::TInterfacedObject, public virtual ISolverMesh
   // (its residual 8 % of the load vector); from 2e-4 of it the piles' balance still missed by 1e-6 of the load;
   // from 6e-4 it holds. At the snap 1 mm and mesh sides up to 3 m the snap is the larger: nothing changes there.
   static constexpr double PileDetailShare = 3e-4;
+  // The share of the element size within which the mesh follows a nearby feature for its shape only: a load's
+  // vertex goes onto a plate's side or a pile, a pile's foot becomes a node of the side beside it.
+  static constexpr double MeshFollowShare = 0.05;
 
  private:
   // Whether the piles of plate PlateIndex (-1: outside the plates) become nodes of its mesh.

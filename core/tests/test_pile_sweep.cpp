@@ -426,15 +426,26 @@ TEST(PileSweep, DISABLED_PilesAtTheSidesOfIrregularRigidAndFlexiblePlatesMoveCon
 // Piles on and beside a wall dividing a finite-element plate's mesh with the snap about the floor of the grading
 // about a pile (0.99, 1.01 and 2 × 3e-4 of the mesh side), at mesh sides 1 to 3 m: every run valid, the load (the
 // wall's pieces on the plate, clipped here) carried, the settlements continuous from one distance to the next or
-// moving towards a mesh twice as fine. One series by default (mesh side 2 m, the snap 1.01 × the floor, turned
-// 128.3° at the site); all 27 with RV_FULL_SWEEP=1.
+// moving towards a mesh twice as fine. Four series by default (mesh side 2 m, the snap 1.01 × the floor, turned
+// 128.3° at the site; and mesh side 3 m with each snap); all 27 with RV_FULL_SWEEP=1.
+// A pile on the wall takes the place of the wall's cut point near it; just beyond the snap (or beyond the floor,
+// where the wall no longer bends through it) the cut point went back to its place and the pile's foot came in
+// beside it (ring 22, mesh side 3 m, the snap 1.01 × the floor, turned 23.7°, piles 0.900 → 0.918 mm from the
+// wall: the largest settlement 12.3083 → 12.4860 mm, +1.44 %, a mesh twice as fine 12.3119; 2 × the floor, 45° at
+// the site, 1.78 → 1.82 mm: +1.01 %; 0.99 × the floor, at the origin, 0.90 → 1.34 mm: +2.37 %). The foot now
+// takes the cut point as the pile did (−0.01 %, −0.01 %, +0.94 %). Left: the wall bent through a pile between the
+// snap and the floor has pieces of 0.05 × the mesh side about it, and the grading's rings stop at a quarter of
+// that (ring 22, 0.99 × the floor, origin: 357 → 300 → 355 nodes, the largest 12.3091 → 12.2106 → 12.3255 mm);
+// and the largest settlement, under the wall, moves by up to 0.8 % as the grading's rings leave one by one, which
+// the distances here can sum past 1 % (ring 23, mesh side 3 m, 2 × the floor, turned 23.7°, 9 → 37.5 mm: 12.5027
+// → 12.3468 mm, −1.25 %, a mesh twice as fine 12.4668; it was −0.95 % with the cut point in place).
 TEST(PileSweep, PilesOnAWallDividingAnIrregularPlateWithTheSnapAboutTheGradingFloor) {
   int32_t k = 0;
   for (const uint32_t seed : {21u, 22u, 23u})
     for (const double side : {1.0, 2.0, 3.0})
       for (const double floorShare : {0.99, 1.01, 2.0}) {
         const int32_t series = k++;
-        if (!isSeriesRun(series, [](int32_t K) { return K == 13; })) continue;
+        if (!isSeriesRun(series, [](int32_t K) { return K == 13 || (K >= 15 && K <= 17); })) continue;
         SCOPED_TRACE("series " + std::to_string(series));
         const double snap = floorShare * 3e-4 * side;
         const TFrame& frame = Frames[size_t(series) % std::size(Frames)];
