@@ -133,7 +133,8 @@ bool TSolverSoilFoundation::SolveArea(int32_t AreaIndex, bool IsIgnoreTerminate,
     m->GetFoundationWidth();
   }
   // One node; False on a stop. A NaN or infinite settlement is an error of the node. The snapshot gets the
-  // node's expected levels first and evaluates them in one pass.
+  // node's expected levels first: the rows of its last solve are evaluated in one pass, a grid (no last solve)
+  // a block at a time as the node reaches it, since the node stops well above the grid's end.
   const common::TStopQuery* stop = IsIgnoreTerminate ? nullptr : &FStop;
   auto solveNode = [&](TSolverSoilLayerwiseSummation& Method, int32_t J) {
     Method.SetPointIndex(J);
@@ -141,8 +142,11 @@ bool TSolverSoilFoundation::SolveArea(int32_t AreaIndex, bool IsIgnoreTerminate,
     if (!IsIgnoreTerminate && IsTerminated()) return false;
     if (FSnapshot) {
       thread_local std::vector<double> levels;
-      Method.ExpectedLevels(levels);
-      if (!FSnapshot->PrepareNode(AreaIndex, J, levels.data(), int32_t(levels.size()), stop)) return false;
+      const bool isLast = Method.ExpectedLevels(levels);
+      const int32_t n = int32_t(levels.size());
+      if (!(isLast ? FSnapshot->PrepareNode(AreaIndex, J, levels.data(), n, stop)
+                   : FSnapshot->DeferNode(AreaIndex, J, levels.data(), n, stop)))
+        return false;
     }
     Method.SolvePrepared();
     if (Method.GetIsStopped()) return false;

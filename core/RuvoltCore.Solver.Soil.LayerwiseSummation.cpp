@@ -193,11 +193,11 @@ double TSolverSoilLayerwiseSummation::GetFoundationDepth() {
   return top - base;
 }
 
-void TSolverSoilLayerwiseSummation::ExpectedLevels(std::vector<double>& Levels) {
+bool TSolverSoilLayerwiseSummation::ExpectedLevels(std::vector<double>& Levels) {
   Levels.clear();
-  if (!FBorehole) return;
+  if (!FBorehole) return false;
   const double dh = std::isnan(FValues.Dh) ? 0.2 : FValues.Dh;
-  if (!(dh > 0) || std::isinf(dh)) return;  // the calculation raises
+  if (!(dh > 0) || std::isinf(dh)) return false;  // the calculation raises
   const double top = TopZOf(*FBorehole);
   const double w = GetFoundationDepth();
   const auto add = [&](double H) {
@@ -211,10 +211,12 @@ void TSolverSoilLayerwiseSummation::ExpectedLevels(std::vector<double>& Levels) 
   if (last && last->GetLayerCount() > 0) {
     add(last->GetLayer(0)->GetH1());
     for (int32_t r = 0; r < last->GetLayerCount(); ++r) add(last->GetLayer(r)->GetH2());
-    return;
+    return true;
   }
   const double hmin = UsedMinHc();
-  const double bottom = w + 2.4 * (std::isnan(hmin) ? 10.0 : hmin);
+  // Only the blocks the node reaches are evaluated (see ISolverStressSnapshot::DeferNode): the grid reaches well
+  // below where nodes commonly stop, so that few rows are left for one-level passes.
+  const double bottom = w + 4.8 * (std::isnan(hmin) ? 10.0 : hmin);
   z = w;
   add(z);
   while (z < bottom && Levels.size() < MaxExpectedLevels) add(z += dh);
@@ -225,6 +227,7 @@ void TSolverSoilLayerwiseSummation::ExpectedLevels(std::vector<double>& Levels) 
       if (h > w && h < bottom) add(h);
     }
   }
+  return false;
 }
 
 // ---------------------------------------------------------------------------------------------------------

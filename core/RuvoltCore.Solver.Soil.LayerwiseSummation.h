@@ -70,10 +70,10 @@ class TSolverSoilLayerwiseSummation : public TSolverSoil, public virtual ISolver
   void SetSettingsValues(const TLSSettingsValues& Values) { FValues = Values; }
 
   // The levels the current node's calculation is expected to ask the stress at: the rows of its last solve when
-  // the node has one, else the grid from the foundation base (2.4·Hmin deep, with the soil boundaries), both
+  // the node has one, else the grid from the foundation base (4.8·Hmin deep, with the soil boundaries), both
   // with the first steps of the stress profiles. Computed as the walks compute them, so that they match to
-  // the bit; at most MaxExpectedLevels.
-  void ExpectedLevels(std::vector<double>& Levels);
+  // the bit; at most MaxExpectedLevels. True when they are the rows of the last solve, False for the grid.
+  bool ExpectedLevels(std::vector<double>& Levels);
   static constexpr size_t MaxExpectedLevels = 1000;
 
   // The compressible-thickness record of the last node solved; the table rows of its calculation.

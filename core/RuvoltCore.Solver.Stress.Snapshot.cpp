@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <type_traits>
 
@@ -830,6 +831,52 @@ bool TSolverStressSnapshot::PrepareNode(int32_t AreaIndex, int32_t PointIndex, c
   return true;
 }
 
+bool TSolverStressSnapshot::DeferNode(int32_t AreaIndex, int32_t PointIndex, const double* Zs, int32_t Count,
+                                      const common::TStopQuery* Stop) {
+  CheckNode(AreaIndex, PointIndex, "DeferNode");
+  TStressNodeStore& sigmaStore = FSigmaStore[size_t(AreaIndex)][size_t(PointIndex)];
+  const TStressNodeStore& initStore = FInitial->Areas[size_t(AreaIndex)][size_t(PointIndex)];
+  // The levels not in Node's store, highest first, each once. A NaN level has no place in the order: it is
+  // evaluated alone when asked.
+  const auto missing = [&](const TStressNodeStore& Node) {
+    std::vector<double> zs;
+    {
+      std::lock_guard<std::mutex> guard(Node.Lock);
+      for (int32_t d = 0; d < Count; ++d) {
+        if (std::isnan(Zs[d])) continue;
+        const uint64_t bits = std::bit_cast<uint64_t>(Zs[d]);
+        const auto it = std::lower_bound(Node.Values.begin(), Node.Values.end(), bits,
+                                         [](const auto& e, uint64_t b) { return e.first < b; });
+        if (it == Node.Values.end() || it->first != bits) zs.push_back(Zs[d]);
+      }
+    }
+    std::sort(zs.begin(), zs.end(), std::greater<double>());
+    zs.erase(std::unique(zs.begin(), zs.end(),
+                         [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }),
+             zs.end());
+    return zs;
+  };
+  std::vector<double> sigmaZs = missing(sigmaStore), initZs = missing(initStore);
+  std::lock_guard<std::mutex> guard(sigmaStore.Lock);
+  sigmaStore.Pending = std::move(sigmaZs);
+  sigmaStore.PendingInitial = std::move(initZs);
+  return !(Stop && Stop->IsStopNow());
+}
+
+void TSolverStressSnapshot::TakeDeferred(TStressNodeStore& Node, std::vector<double> TStressNodeStore::*Pending,
+                                         double Z, std::vector<double>& Block) {
+  Block.assign(1, Z);
+  const uint64_t bits = std::bit_cast<uint64_t>(Z);
+  std::lock_guard<std::mutex> guard(Node.Lock);
+  std::vector<double>& pending = Node.*Pending;
+  const auto at = std::find_if(pending.begin(), pending.end(),
+                               [bits](double v) { return std::bit_cast<uint64_t>(v) == bits; });
+  if (at == pending.end()) return;
+  const auto end = at + std::min<std::ptrdiff_t>(kDeferredBlock, pending.end() - at);
+  Block.insert(Block.end(), at + 1, end);
+  pending.erase(at, end);
+}
+
 bool TSolverStressSnapshot::PrepareNodes(const std::vector<TStressNodeDepths>& Nodes,
                                          const common::TRunControl& Control) {
   for (const TStressNodeDepths& node : Nodes) CheckNode(node.AreaIndex, node.PointIndex, "PrepareNodes");
@@ -859,9 +906,13 @@ TStressRec TSolverStressSnapshot::SigmaZRec(int32_t AreaIndex, int32_t PointInde
   TStressNodeStore& store = FSigmaStore[size_t(AreaIndex)][size_t(PointIndex)];
   TStressRec value;
   if (Find(store, Z, value)) return value;
-  EvaluateSigmaZ(AreaIndex, PointIndex, &Z, 1, &value);
-  Store(store, &Z, &value, 1);
-  return value;
+  thread_local std::vector<double> block;
+  thread_local std::vector<TStressRec> values;
+  TakeDeferred(store, &TStressNodeStore::Pending, Z, block);
+  values.assign(block.size(), TStressRec{});
+  EvaluateSigmaZ(AreaIndex, PointIndex, block.data(), int32_t(block.size()), values.data());
+  Store(store, block.data(), values.data(), int32_t(block.size()));
+  return values[0];
 }
 
 TStressRec TSolverStressSnapshot::InitialLoadRec(int32_t AreaIndex, int32_t PointIndex, double Z) const {
@@ -869,9 +920,13 @@ TStressRec TSolverStressSnapshot::InitialLoadRec(int32_t AreaIndex, int32_t Poin
   TStressNodeStore& store = FInitial->Areas[size_t(AreaIndex)][size_t(PointIndex)];
   TStressRec value;
   if (Find(store, Z, value)) return value;
-  EvaluateInitialLoad(AreaIndex, PointIndex, &Z, 1, &value);
-  Store(store, &Z, &value, 1);
-  return value;
+  thread_local std::vector<double> block;
+  thread_local std::vector<TStressRec> values;
+  TakeDeferred(FSigmaStore[size_t(AreaIndex)][size_t(PointIndex)], &TStressNodeStore::PendingInitial, Z, block);
+  values.assign(block.size(), TStressRec{});
+  EvaluateInitialLoad(AreaIndex, PointIndex, block.data(), int32_t(block.size()), values.data());
+  Store(store, block.data(), values.data(), int32_t(block.size()));
+  return values[0];
 }
 
 double TSolverStressSnapshot::InitialLoad0(int32_t AreaIndex, int32_t PointIndex) const {

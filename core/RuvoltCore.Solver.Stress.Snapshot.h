@@ -44,6 +44,9 @@ struct TStressNodeDepths {
 struct alignas(64) TStressNodeStore {
   mutable std::mutex Lock;
   std::vector<std::pair<uint64_t, TStressRec>> Values;
+  // Levels a node expects to be asked at but that are not evaluated yet (see DeferNode), highest first: for the
+  // load stress, and for the initial load, whose answers are kept apart.
+  std::vector<double> Pending, PendingInitial;
 };
 
 // The initial-load answers of every node of every area, kept for one calculation: valid while the data they
@@ -175,6 +178,13 @@ struct ISolverStressSnapshot : virtual ISolverStress {
   // One node's levels in one pass; False when Stop asked to stop (nothing is kept then).
   virtual bool PrepareNode(int32_t AreaIndex, int32_t PointIndex, const double* Zs, int32_t Count,
                            const common::TStopQuery* Stop) = 0;
+  // Keeps the node's levels to evaluate when the node first asks at one of them: that level goes in one pass
+  // with the next kDeferredBlock − 1 levels below it. For levels that are only a guess, most of whose deep end
+  // the node never asks at. The answers are those of PrepareNode.
+  virtual bool DeferNode(int32_t AreaIndex, int32_t PointIndex, const double* Zs, int32_t Count,
+                         const common::TStopQuery* Stop) {
+    return PrepareNode(AreaIndex, PointIndex, Zs, Count, Stop);
+  }
   // The kernel terms evaluated for the load stress by this snapshot (one term: one Gauss point at one level).
   virtual int64_t GetSigmaTermCount() = 0;
 };
@@ -248,6 +258,10 @@ class TSolverStressSnapshot : public common::TInterfacedObject,
     return std::as_const(*this).PrepareNode(AreaIndex, PointIndex, Zs, Count, Stop);
   }
   int64_t GetSigmaTermCount() override { return FSigmaTerms.load(std::memory_order_relaxed); }
+  bool DeferNode(int32_t AreaIndex, int32_t PointIndex, const double* Zs, int32_t Count,
+                 const common::TStopQuery* Stop) override;
+  // The levels evaluated in one pass when a node asks at a deferred one.
+  static constexpr int32_t kDeferredBlock = 16;
 
   // One node's levels in one pass (both the load stress and the initial load), kept for later questions; False
   // when Stop asked to stop, between blocks of triangles (nothing is kept then).
@@ -294,6 +308,10 @@ class TSolverStressSnapshot : public common::TInterfacedObject,
   // Stores values by level bits, keeping what is there.
   static void Store(TStressNodeStore& Node, const double* Zs, const TStressRec* Values, int32_t Count);
   static bool Find(const TStressNodeStore& Node, double Z, TStressRec& Value);
+  // Takes Z and the deferred levels below it (kDeferredBlock in all at most) out of Pending into Block; Z alone
+  // when it is not deferred.
+  static void TakeDeferred(TStressNodeStore& Node, std::vector<double> TStressNodeStore::*Pending, double Z,
+                           std::vector<double>& Block);
 
   std::vector<TStressSource> FSources;  // by area index
   TStressSource FOuter;

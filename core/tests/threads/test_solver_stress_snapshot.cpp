@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -263,6 +264,41 @@ TEST_F(StressSnapshot, LevelsNotPreparedAreComputedOnDemandAndTheOtherOperations
     }
   // The plate areas have no initial surface load: only the plain area answers InitialLoad0.
   EXPECT_EQ(snapshot->InitialLoad0(3, 2), Stress->InitialLoad0(3, 2));
+}
+
+TEST_F(StressSnapshot, DeferredLevelsAnswerAsTheReferenceAndOnlyTheBlocksAskedAreEvaluated) {
+  // A grid of 40 levels, out of order, with a repeat and a NaN; the first block from -2.25 down is 16 levels.
+  std::vector<double> grid = {std::numeric_limits<double>::quiet_NaN(), -2.25};
+  for (int32_t i = 0; i < 40; ++i) grid.push_back(0.25 - 0.5 * i);
+  const int32_t block = TSolverStressSnapshot::kDeferredBlock;
+  std::vector<double> firstBlock;
+  for (int32_t i = 5; i < 5 + block; ++i) firstBlock.push_back(0.25 - 0.5 * i);
+  ASSERT_EQ(firstBlock.front(), -2.25);
+  const auto count = [](const std::vector<double>& Zs) { return int32_t(Zs.size()); };
+  for (const TStressLanes lane : {slSSE2, slAuto}) {
+    TSolverStressSnapshot::SetLanes(lane);
+    const IPtr<ISolverStressSnapshot> deferred = Stress->TakeSnapshot();
+    const IPtr<ISolverStressSnapshot> prepared = Stress->TakeSnapshot();
+    for (int32_t a = 0; a < Results->GetAreaCount(); ++a)
+      for (int32_t j = 0; j < Results->GetArea(a)->GetMesh()->GetPointCount(); ++j) {
+        ASSERT_TRUE(deferred->DeferNode(a, j, grid.data(), count(grid), nullptr));
+        ASSERT_TRUE(prepared->PrepareNode(a, j, firstBlock.data(), count(firstBlock), nullptr));
+      }
+    // One question per node evaluates its block: the terms of those levels prepared in one pass.
+    for (int32_t a = 0; a < Results->GetAreaCount(); ++a)
+      for (int32_t j = 0; j < Results->GetArea(a)->GetMesh()->GetPointCount(); ++j)
+        deferred->SigmaZRec(a, j, -2.25);
+    EXPECT_EQ(deferred->GetSigmaTermCount(), prepared->GetSigmaTermCount());
+    // Every answer, the block's, the next ones, those above and a level off the grid, is the reference's.
+    for (int32_t a = 0; a < Results->GetAreaCount(); ++a)
+      for (int32_t j = 0; j < Results->GetArea(a)->GetMesh()->GetPointCount(); j += 2)
+        for (const double z : {-2.25, -19.25, -10.25, 0.25, -0.77, -2.75, -1.75}) {
+          std::vector<uint64_t> got, expected;
+          Add(got, deferred->SigmaZRec(a, j, z), deferred->InitialLoadRec(a, j, z));
+          Add(expected, Stress->SigmaZRec(a, j, z), Stress->InitialLoadRec(a, j, z));
+          EXPECT_EQ(got, expected) << "area " << a << " node " << j << " level " << z << " lanes " << int(lane);
+        }
+  }
 }
 
 TEST_F(StressSnapshot, BadAreaOrNodeIndicesRaiseInsteadOfReadingOutside) {
