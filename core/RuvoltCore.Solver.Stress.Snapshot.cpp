@@ -112,11 +112,13 @@ namespace avx2 {
 #define RV_LANE_TARGET __attribute__((target("avx2")))
 #define RV_LANE_SPLAT(v) TLane{v, v, v, v}
 #define RV_LANE_SQRT(v) ((TLane)_mm256_sqrt_pd((__m256d)(v)))
+#define RV_HALF_LANE_SQRT(v) ((THalfLane)_mm_sqrt_pd((__m128d)(v)))
 #include "RuvoltCore.Solver.Stress.Lanes.inc"
 #undef RV_LANES
 #undef RV_LANE_TARGET
 #undef RV_LANE_SPLAT
 #undef RV_LANE_SQRT
+#undef RV_HALF_LANE_SQRT
 }  // namespace avx2
 
 // The square root in its masked form: GCC 12 warns on the undefined source of the plain one.
@@ -125,11 +127,13 @@ namespace avx512 {
 #define RV_LANE_TARGET __attribute__((target("avx512f")))
 #define RV_LANE_SPLAT(v) TLane{v, v, v, v, v, v, v, v}
 #define RV_LANE_SQRT(v) ((TLane)_mm512_mask_sqrt_pd((__m512d)(v), __mmask8(0xff), (__m512d)(v)))
+#define RV_HALF_LANE_SQRT(v) ((THalfLane)_mm256_sqrt_pd((__m256d)(v)))
 #include "RuvoltCore.Solver.Stress.Lanes.inc"
 #undef RV_LANES
 #undef RV_LANE_TARGET
 #undef RV_LANE_SPLAT
 #undef RV_LANE_SQRT
+#undef RV_HALF_LANE_SQRT
 }  // namespace avx512
 
 bool hasAvx2() {

@@ -301,6 +301,56 @@ TEST_F(StressSnapshot, DeferredLevelsAnswerAsTheReferenceAndOnlyTheBlocksAskedAr
   }
 }
 
+// A node's pass over every count of levels from 3 to 17, so that the last levels fill every part of a lane vector
+// (a part of half the width or less goes in a narrower block), with blocks of levels wholly above every loaded
+// triangle (left out) at the start or at the end: the answers are the reference's to the bit, with the levels as
+// they are and lowered to the jet layers, summed and split with a subtraction.
+TEST_F(StressSnapshot, PassesOfEveryLevelCountAndBlocksAboveTheLoadsAnswerAsTheReference) {
+  std::vector<TStressLanes> lanes = {slSSE2};
+  if (__builtin_cpu_supports("avx2")) lanes.push_back(slAVX2);
+  if (__builtin_cpu_supports("avx512f")) lanes.push_back(slAVX512);
+  // Eight levels above both plates and every initial load, then down to well below the jet layers.
+  const std::vector<double> levels = {0.6,  0.5,  0.4,  0.3,  0.25, 0.2, 0.15, 0.12, -0.3,
+                                      -0.6, -0.9, -1.2, -1.7, -2.5, -4.0, -7.0, -12.0};
+  for (const bool isJet : {false, true})
+    for (const TCalcLSUpper upper : {clsuOff, clsuMax}) {
+      Settings->GetModel()->SetJetCalcMethod(isJet ? jcmConditionalFoundation : jcmPile);
+      Settings->GetCalc()->SetCalcLSUpper(upper);
+      // The reference at every node and level, in the order of levels.
+      std::vector<std::vector<uint64_t>> expected;
+      for (const auto& node : AllNodes())
+        for (double z : levels) {
+          expected.emplace_back();
+          Add(expected.back(), Stress->SigmaZRec(node.AreaIndex, node.PointIndex, z),
+              Stress->InitialLoadRec(node.AreaIndex, node.PointIndex, z));
+        }
+      for (const TStressLanes lane : lanes) {
+        TSolverStressSnapshot::SetLanes(lane);
+        for (int32_t count = 3; count <= int32_t(levels.size()); ++count)
+          for (const bool isDeepFirst : {false, true}) {
+            std::vector<int32_t> order(static_cast<size_t>(count));
+            for (int32_t d = 0; d < count; ++d) order[size_t(d)] = isDeepFirst ? count - 1 - d : d;
+            std::vector<double> zs;
+            for (int32_t d : order) zs.push_back(levels[size_t(d)]);
+            const IPtr<ISolverStressSnapshot> snapshot = Stress->TakeSnapshot();
+            size_t node = 0, mismatches = 0;
+            for (const auto& target : AllNodes()) {
+              ASSERT_TRUE(snapshot->PrepareNode(target.AreaIndex, target.PointIndex, zs.data(), count, nullptr));
+              for (int32_t d : order) {
+                std::vector<uint64_t> got;
+                Add(got, snapshot->SigmaZRec(target.AreaIndex, target.PointIndex, levels[size_t(d)]),
+                    snapshot->InitialLoadRec(target.AreaIndex, target.PointIndex, levels[size_t(d)]));
+                mismatches += got != expected[node * levels.size() + size_t(d)];
+              }
+              ++node;
+            }
+            EXPECT_EQ(mismatches, 0u) << "jet " << isJet << " upper " << int(upper) << " lanes " << int(lane)
+                                      << " levels " << count << " deep first " << isDeepFirst;
+          }
+      }
+    }
+}
+
 TEST_F(StressSnapshot, BadAreaOrNodeIndicesRaiseInsteadOfReadingOutside) {
   const IPtr<ISolverStressSnapshot> snapshot = Stress->TakeSnapshot();
   const auto message = [&](auto&& Call) {
