@@ -39,6 +39,10 @@ std::atomic<int32_t>& lanesSetting() {
 
 bool isZero(double Value) { return std::fabs(Value) <= 1e-12; }
 
+// A vertex's depth under a level counts as below 0 under this (the reference's isBelowZero): the level lies above
+// the vertex, and the triangle adds nothing there.
+constexpr double kBelowZero = -1e-12;
+
 bool isPositiveZero(double Value) { return std::bit_cast<uint64_t>(Value) == 0; }
 
 // A job of the depth pass: one target node, one source, the levels in whole lanes.
@@ -50,6 +54,7 @@ struct TLaneJob {
   int32_t Count;   // levels in use
   int32_t Padded;  // levels with the lanes' padding
   double ZMax;     // the highest level in use (+inf: unknown)
+  double ZMin;     // the lowest level in use (NaN: unknown)
   double* Main;
   double* Add;
   double L1[3], L2[3], L3[3], W[3];  // the three-point rule
@@ -596,8 +601,8 @@ TSolverStressSnapshot::TPassCounts TSolverStressSnapshot::GetPassCounts() {
 bool TSolverStressSnapshot::AddTriangles(const std::vector<TStressTriangle>& Tris, const TStressColumns& Columns,
                                          TStressLanes Lanes, int32_t Mode,
                                          const TStressTargetNode& Target, int32_t TargetPoint, const double* Zs,
-                                         int32_t Count, int32_t Padded, double ZMax, double* Main, double* Add,
-                                         const common::TStopQuery* Stop, int64_t& Terms) const {
+                                         int32_t Count, int32_t Padded, double ZMin, double ZMax, double* Main,
+                                         double* Add, const common::TStopQuery* Stop, int64_t& Terms) const {
   TLaneJob job{};
   job.X = Target.X;
   job.Y = Target.Y;
@@ -608,6 +613,7 @@ bool TSolverStressSnapshot::AddTriangles(const std::vector<TStressTriangle>& Tri
   job.Count = Count;
   job.Padded = Padded;
   job.ZMax = ZMax;
+  job.ZMin = ZMin;
   job.Main = Main;
   job.Add = Add;
   const auto& recs = common::GetTriangleIntegrateRecs(common::timGauss3);
@@ -680,19 +686,21 @@ TEvaluationArrays& evaluationArrays() {
   return arrays;
 }
 
-// The levels padded to whole lanes of the variant with the last one, and the highest level (+inf when one is
-// NaN); two levels or fewer to two, for the lanes over triangles. The variant is chosen once for all sources.
+// The levels padded to whole lanes of the variant with the last one, the highest level (+inf when one is NaN)
+// and the lowest (NaN when one is); two levels or fewer to two, for the lanes over triangles. The variant is chosen once for all sources.
 struct TPaddedLevels {
   std::vector<double>& Zs;
   TStressLanes Lanes = TSolverStressSnapshot::GetLanesInUse();
   int32_t Count = 0, Padded = 0;
-  double ZMax = -kInf;
+  double ZMax = -kInf, ZMin = kInf;
   TPaddedLevels(const double* From, int32_t N, std::vector<double>& Storage) : Zs(Storage), Count(N) {
     const int32_t lanes = N <= 2 ? 2 : lanesOf(Lanes);
     Padded = (N + lanes - 1) / lanes * lanes;
     Zs.assign(From, From + N);
     Zs.resize(size_t(Padded), N > 0 ? From[N - 1] : 0.0);
     for (int32_t d = 0; d < N; ++d) ZMax = std::isnan(From[d]) ? kInf : std::max(ZMax, From[d]);
+    for (int32_t d = 0; d < N && !std::isnan(ZMin); ++d)
+      ZMin = std::isnan(From[d]) ? From[d] : std::min(ZMin, From[d]);
   }
 };
 
@@ -727,7 +735,7 @@ bool TSolverStressSnapshot::EvaluateSigmaZ(int32_t AreaIndex, int32_t PointIndex
       if (Stop && Stop->IsStopNow()) return false;
       terms += AddUniformLevels(source.FlatU, s, AreaIndex, PointIndex, levels.Zs.data(), Count, mainS.data(), addS.data());
     } else if (!AddTriangles(source.Flat, source.FlatColumns, levels.Lanes, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
-                             levels.Padded, levels.ZMax, mainS.data(), addS.data(), Stop, terms)) {
+                             levels.Padded, levels.ZMin, levels.ZMax, mainS.data(), addS.data(), Stop, terms)) {
       FSigmaTerms.fetch_add(terms, std::memory_order_relaxed);
       return false;
     }
@@ -769,7 +777,7 @@ bool TSolverStressSnapshot::EvaluateInitialLoad(int32_t AreaIndex, int32_t Point
     std::fill(mainS.begin(), mainS.end(), 0.0);
     std::fill(addS.begin(), addS.end(), 0.0);
     if (!AddTriangles(source.Init, source.InitColumns, levels.Lanes, ModeOf(s, AreaIndex), target, PointIndex, levels.Zs.data(), Count,
-                             levels.Padded, levels.ZMax, mainS.data(), addS.data(), Stop, terms)) {
+                             levels.Padded, levels.ZMin, levels.ZMax, mainS.data(), addS.data(), Stop, terms)) {
       if (FInitialTerms) FInitialTerms->fetch_add(terms, std::memory_order_relaxed);
       return false;
     }

@@ -295,12 +295,12 @@ class TSolverStressSnapshot : public common::TInterfacedObject,
   // IsLevelLoadOut: a load at the level (at either end) counts nothing there (the base's own row, SigmaZ0).
   void LinearLoadSums(const TStressTargetNode& Target, int32_t TargetArea, int32_t TargetPoint, int32_t Source,
                       const double* Zs, int32_t Count, double* Out, bool IsLevelLoadOut = false) const;
-  // Adds the triangles of one source at all levels (padded to whole lanes) into Main and Add; the term count.
-  // False when Stop asked to stop between blocks of triangles.
+  // Adds the triangles of one source at all levels (padded to whole lanes; ZMin and ZMax the lowest and the
+  // highest in use) into Main and Add; the term count. False when Stop asked to stop between blocks of triangles.
   bool AddTriangles(const std::vector<TStressTriangle>& Tris, const TStressColumns& Columns, TStressLanes Lanes,
-                    int32_t Mode, const TStressTargetNode& Target,
-                    int32_t TargetPoint, const double* Zs, int32_t Count, int32_t Padded, double ZMax, double* Main,
-                    double* Add, const common::TStopQuery* Stop, int64_t& Terms) const;
+                    int32_t Mode, const TStressTargetNode& Target, int32_t TargetPoint, const double* Zs,
+                    int32_t Count, int32_t Padded, double ZMin, double ZMax, double* Main, double* Add,
+                    const common::TStopQuery* Stop, int64_t& Terms) const;
   int32_t ModeOf(int32_t Source, int32_t TargetArea) const;
   // Adds a flexible plate's loads element by element at all levels into Main and Add; the term count.
   int64_t AddUniformLevels(const TUniformSet& Set, int32_t Source, int32_t TargetArea, int32_t TargetPoint,

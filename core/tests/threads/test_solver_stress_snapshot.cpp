@@ -303,8 +303,9 @@ TEST_F(StressSnapshot, DeferredLevelsAnswerAsTheReferenceAndOnlyTheBlocksAskedAr
 
 // A node's pass over every count of levels from 3 to 17, so that the last levels fill every part of a lane vector
 // (a part of half the width or less goes in a narrower block), with blocks of levels wholly above every loaded
-// triangle (left out) at the start or at the end: the answers are the reference's to the bit, with the levels as
-// they are and lowered to the jet layers, summed and split with a subtraction.
+// triangle (left out) at the start or at the end, or every level above them (the triangles left out): the answers
+// are the reference's to the bit, with the levels as they are and lowered to the jet layers, summed and split
+// with a subtraction.
 TEST_F(StressSnapshot, PassesOfEveryLevelCountAndBlocksAboveTheLoadsAnswerAsTheReference) {
   std::vector<TStressLanes> lanes = {slSSE2};
   if (__builtin_cpu_supports("avx2")) lanes.push_back(slAVX2);
