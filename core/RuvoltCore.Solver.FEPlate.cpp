@@ -1092,9 +1092,10 @@ bool TFPSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
   int32_t blendNext = -1;  // the pass right after the converged one; -1 where a relaxed pass was run again
   bool isBlended = false;
   // The least norm of a full step (a full pass, or the first round of a relaxed pass that was not taken) since
-  // the last full pass, that one's included: a tolerance from there up would have ended the run before.
+  // the last full pass, that one's included: a tolerance from there up would have ended the run before. The
+  // simple and the complex scheme damp a whole pass, with no full round in it: there it is the last pass's norm.
   double least = Infinity;
-  double before = NaN;  // that least norm before the last full pass
+  double before = NaN;  // that least norm before the last pass
   FPassCount = 0;
   for (int32_t i = 0;; ++i) {
     if (isBlended) break;
@@ -1153,10 +1154,10 @@ bool TFPSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
           damping.Next(norm, eps);
         }
       }
-      if (isFull) {
+      if (isFull || !isRelaxed) {
         before = least;
         least = norm;
-      } else if (isRelaxed) {
+      } else {
         least = std::fmin(least, FFirstRoundNorm);
       }
       // A damped pass is no step to end on: the run goes on as it would have (a stop keeps the pass as it is).
