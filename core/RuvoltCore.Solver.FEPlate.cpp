@@ -706,14 +706,23 @@ TFPIterData TFPSolver::IterateComplex(const TDoubleArray2& UIn, const TFPIterDat
 }
 
 TFPIterData TFPSolver::IterateRelaxed(const TDoubleArray2& UIn, const TFPIterData& Prev, double OuterNorm,
-                                      bool IsPCoef) {
+                                      bool IsPCoef, bool IsWithinTaken) {
   const TCalcNormType normType = FSettingsCalc->GetNormType();
+  FFirstRoundNorm = NaN;
+  bool isFirst = true;
   // The pass goes on while the new norm is not below the outer one (a NaN norm ends it); a first, full round
   // that meets the tolerance is taken at once, since only a full step can end the run.
   return RunRelaxationPass<TFPIterData>(
       IsPCoef ? FSettings.PCoef : FSettings.UCoef, IsPCoef, Prev.UCoef, OuterNorm, FSettingsCalc->GetNormEpsForAM(),
-      [&] { return Iterate(UIn, Prev); }, [&](const TFPIterData& R) { return GetConvergenceNorm(normType, Prev, R); },
-      [eps = FSettingsCalc->GetNormEps()](double N, double Outer) { return !(N >= Outer) || N <= eps; },
+      [&] { return Iterate(UIn, Prev); },
+      [&](const TFPIterData& R) {
+        const double n = GetConvergenceNorm(normType, Prev, R);
+        if (std::exchange(isFirst, false)) FFirstRoundNorm = n;
+        return n;
+      },
+      [eps = FSettingsCalc->GetNormEps(), IsWithinTaken](double N, double Outer) {
+        return !(N >= Outer) || (N <= eps && IsWithinTaken);
+      },
       [this] { return IsTerminated(); });
 }
 
@@ -1072,16 +1081,30 @@ bool TFPSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
   TDoubleArray2 u;
   double norm = Infinity;
   bool cycled = false, atLimit = false, isNothingKept = false, isFull = true;
-  // The converged pass's share of the next one (see BlendShare) while that one runs; NaN otherwise.
+  const bool isRelaxed = !singlePass && (FSettingsCalc->GetCalcMethod() == cmPMethod ||
+                                          FSettingsCalc->GetCalcMethod() == cmUMethod);
+  // The converged pass's share of the full pass the run ends on with it (see BlendShare), from the time it is
+  // known; NaN before. The converged pass is kept: damped passes may come between the two. The pass right
+  // after it ends the run however far its norm is; after damped ones, the first full pass within the tolerance
+  // does, as it would have ended a run to a tolerance just below the converged pass's norm.
   double blend = NaN;
-  double before = NaN;  // the norm of the pass before the last
+  TFPIterData converged;
+  int32_t blendNext = -1;  // the pass right after the converged one; -1 where a relaxed pass was run again
+  bool isBlended = false;
+  // The least norm of a full step (a full pass, or the first round of a relaxed pass that was not taken) since
+  // the last full pass, that one's included: a tolerance from there up would have ended the run before. The
+  // simple and the complex scheme damp a whole pass, with no full round in it: there it is the last pass's norm.
+  double least = Infinity;
+  double before = NaN;  // that least norm before the last pass
   FPassCount = 0;
   for (int32_t i = 0;; ++i) {
-    if (!std::isnan(blend)) break;
-    if (!std::isnan(norm) && eps >= norm && isFull) {
+    if (isBlended) break;
+    if (std::isnan(blend) && !std::isnan(norm) && eps >= norm && isFull) {
       const double share = singlePass || atLimit || IsTerminated() ? 0 : BlendShare(before, norm, eps);
       if (!(share > 0)) break;
       blend = share;
+      converged = FIterDatas.front();
+      blendNext = i;
     }
     // The iteration limit ends the loop through its own flag: a run converged at the limit stays valid.
     if (atLimit || IsTerminated()) break;
@@ -1092,6 +1115,7 @@ bool TFPSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
     // A damped pass that met the tolerance is tested by a full step on its own contact.
     FIsContactHeld = !singlePass && !isFull && norm <= eps;
     TFPIterData curr;
+    const TSwingDamping dampingBefore = damping;
     {
       const TFPIterData& prev = FIterDatas.empty() ? DefaultFPIterData() : FIterDatas.front();
       // The P scheme relaxes the pressure within each pass itself.
@@ -1108,14 +1132,41 @@ bool TFPSolver::Solve(const int32_t* PlateIDs, int32_t Count) {
           default: throw ECEInvalidValue("TFPSolver.Solve: FSettingsCalc.CalcMethod");
         }
       }
-      before = norm;
+      const double outer = norm;
       norm = GetConvergenceNorm(normType, prev, curr);
       isFull = singlePass || IsFullStep(curr.UCoef, curr.PCoef);
       damping.Next(norm, eps);
-      // The pass after the converged one: the run ends between the two. A damped one is no step to end on: the
-      // run goes on as it would have (a stop keeps the pass as it is).
-      if (!std::isnan(blend) && !isFull) blend = NaN;
-      if (!std::isnan(blend) && !FIsSoilCut && !IsTerminated()) curr = BlendPasses(prev, curr, blend);
+      // A relaxed pass whose full round was taken only because it met the tolerance (its norm did not fall)
+      // converged there; with a tolerance just below, the pass would have gone on to its damped rounds. It is
+      // run so, and the run ends between the full round and the full pass those lead to, the tolerance's place
+      // between this norm and the one that would have ended the run before deciding the share.
+      if (isRelaxed && isFull && std::isnan(blend) && norm <= eps && !(norm < outer) && std::isfinite(outer) &&
+          i < maxIterCount && !FIsSoilCut && !IsTerminated()) {
+        const double share = BlendShare(least, norm, eps);
+        if (share > 0) {
+          blend = share;
+          converged = std::move(curr);
+          blendNext = -1;
+          damping = dampingBefore;
+          curr = IterateRelaxed(u, prev, outer, FSettingsCalc->GetCalcMethod() == cmPMethod, false);
+          norm = GetConvergenceNorm(normType, prev, curr);
+          isFull = IsFullStep(curr.UCoef, curr.PCoef);
+          damping.Next(norm, eps);
+        }
+      }
+      if (isFull || !isRelaxed) {
+        before = least;
+        least = norm;
+      } else {
+        least = std::fmin(least, FFirstRoundNorm);
+      }
+      // A damped pass is no step to end on: the run goes on as it would have (a stop keeps the pass as it is).
+      if (!std::isnan(blend) && isFull && (i == blendNext || norm <= eps)) {
+        if (!FIsSoilCut && !IsTerminated()) curr = BlendPasses(converged, curr, blend);
+        isBlended = true;
+      } else if (!std::isnan(blend) && i >= maxIterCount && !IsTerminated()) {
+        curr = converged;  // the limit came first: the run ends on its converged pass
+      }
     }
     u = curr.UVs;
     FIterDatas.insert(FIterDatas.begin(), std::move(curr));

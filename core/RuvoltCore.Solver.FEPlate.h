@@ -76,8 +76,11 @@ class TFPSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
   TFPIterData Iterate(const TDoubleArray2& UIn, const TFPIterData& Prev);
   TFPIterData IterateP(const TDoubleArray2& UIn, const TFPIterData& Prev, double OuterNorm);
   TFPIterData IterateU(const TDoubleArray2& UIn, const TFPIterData& Prev, double OuterNorm);
-  // One pass of the P scheme (IsPCoef) or the U scheme, by the relaxation loop shared with the rigid solver.
-  TFPIterData IterateRelaxed(const TDoubleArray2& UIn, const TFPIterData& Prev, double OuterNorm, bool IsPCoef);
+  // One pass of the P scheme (IsPCoef) or the U scheme, by the relaxation loop shared with the rigid solver. Its
+  // first, full round is taken once it meets the tolerance unless IsWithinTaken is false; FFirstRoundNorm gets
+  // that round's norm.
+  TFPIterData IterateRelaxed(const TDoubleArray2& UIn, const TFPIterData& Prev, double OuterNorm, bool IsPCoef,
+                             bool IsWithinTaken = true);
   TFPIterData IterateComplex(const TDoubleArray2& UIn, const TFPIterData& Prev);
   // In a single pass, on the bed coefficients of Record: releases the nodes each plate lifts and solves again
   // until the contact no longer changes. Throws ECalcBalance when a load cannot stand on its plate or a contact
@@ -145,6 +148,7 @@ class TFPSolver : public TSolverPlateFoundationBase, public virtual ISolverPlate
   // sink into the soil by more, and pressed again it pulled: the run swung between the two to its limit. Held,
   // the step ends the run when the pull, like every other residual, is within the tolerance.
   bool FIsContactHeld = false;
+  double FFirstRoundNorm = 0;  // the norm of the full round that began the last relaxed pass
   std::vector<TFPIterData> FIterDatas;
   std::vector<TVector3> FForces;
   // The load vectors solved for: a plate's own, or the vanishing pressure's on a plate that nothing loads.

@@ -833,8 +833,8 @@ namespace {
 
 // The largest and the mean settlement of a finite-element plate on the soil built by Build, with the tolerance
 // NormEps (NaN: the project's own), and the passes its run made.
-std::array<double, 2> settleFiniteElement(void (*Build)(const IPtr<IRuvoltProject>&), double NormEps,
-                                          int32_t* Passes = nullptr) {
+using TBuild = std::function<void(const IPtr<IRuvoltProject>&)>;
+std::array<double, 2> settleFiniteElement(const TBuild& Build, double NormEps, int32_t* Passes = nullptr) {
   const IPtr<IRuvoltProjectExt> project = Make<TProject>();
   Build(project);
   project->GetSettings()->GetPlate()->SetPlateType(ptFiniteElement);
@@ -845,16 +845,16 @@ std::array<double, 2> settleFiniteElement(void (*Build)(const IPtr<IRuvoltProjec
   return {r.Max, r.Mean};
 }
 
-// The settlements move by less than Step from one tolerance of Sweep to the next, and the sweep crosses the norm
-// of a pass (the run makes more passes at its first tolerance than at its last).
-void expectContinuousAcross(void (*Build)(const IPtr<IRuvoltProject>&), std::initializer_list<double> Sweep,
-                            double Step) {
+// The settlements Settle(x) gives move by less than Step from one x of Sweep to the next, and the sweep crosses the
+// norm of a pass (the run makes more passes at its first x than at its last).
+void expectContinuousAlong(const std::function<std::array<double, 2>(double, int32_t*)>& Settle,
+                           std::initializer_list<double> Sweep, double Step) {
   std::array<double, 2> last{NAN, NAN};
   std::vector<int32_t> passes;
-  for (const double eps : Sweep) {
-    SCOPED_TRACE("tolerance " + std::to_string(eps * 1e3) + " mm");
+  for (const double x : Sweep) {
+    SCOPED_TRACE("at " + std::to_string(x * 1e6) + " µm");
     int32_t count = 0;
-    const std::array<double, 2> values = settleFiniteElement(Build, eps, &count);
+    const std::array<double, 2> values = Settle(x, &count);
     passes.push_back(count);
     if (std::isfinite(last[0])) {
       for (size_t v = 0; v < 2; ++v)
@@ -863,6 +863,12 @@ void expectContinuousAcross(void (*Build)(const IPtr<IRuvoltProject>&), std::ini
     last = values;
   }
   EXPECT_GT(passes.front(), passes.back());
+}
+
+// The same along the tolerances of Sweep.
+void expectContinuousAcross(const TBuild& Build, std::initializer_list<double> Sweep, double Step) {
+  expectContinuousAlong([&](double Eps, int32_t* Passes) { return settleFiniteElement(Build, Eps, Passes); }, Sweep,
+                        Step);
 }
 
 void buildRaft(const IPtr<IRuvoltProject>& Project) { examples::BuildRaftExample(Project); }
@@ -886,15 +892,38 @@ TEST(ExampleRuns, FiniteElementRaftOnTheSoilSettlesContinuouslyAsItsToleranceCro
   for (size_t v = 0; v < 2; ++v) EXPECT_NEAR(set[v] / tight[v], 1, 1e-3) << set[v] << " against " << tight[v];
 }
 
-// Still open: where a run ends through damped passes, the path of those passes depends on the tolerance itself
-// (a damped pass within it is tested by a full step on its held contact, and the relaxation takes a round once
-// its norm is within it), and the end between two passes does not apply. The example project as a finite-element
-// plate ends so: passes 5 and 6 damped (the pressure's share halved), the seventh the full test; with the tolerance
-// crossing 3.4488e-4 m it makes 7 passes instead of 8, the largest settlement 5.79348 → 5.79837 mm (+0.085 %; 100
-// times tighter 5.79351 mm), the plate's mean 2.90931 → 2.89979 mm (−0.33 %); a load moved by 7 µm makes the same
-// step.
-TEST(ExampleRuns, DISABLED_FiniteElementPlateEndingThroughDampedPassesSettlesContinuouslyInItsTolerance) {
+// Where a run ends through damped passes, the path of those passes depends on the tolerance itself: the relaxation
+// takes a pass's full round once its norm is within the tolerance, even where the norm did not fall. The example
+// project as a finite-element plate ends so (the P scheme: pass 5 damped, the pressure's share halved; the sixth,
+// the full test of it, 3.4488e-4 m). With the tolerance just below that norm the sixth pass went on to its damped
+// round and the seventh tested it; just above, the run ended on the sixth: 8 passes → 7, the largest settlement
+// 5.79348 → 5.79837 mm (+0.085 %; 100 times tighter 5.79350 mm), the plate's mean 2.90931 → 2.89979 mm (−0.33 %;
+// 100 times tighter 2.90899 mm), and a point load moved by 5 µm made the same step. The run ends now between such
+// a full round and the full pass its damped rounds lead to, and the converged pass is kept through damped passes
+// after it: the settlement moves by less than 0.009 % from one tolerance to the next, by less than 2e-6 of itself
+// from one place of the load to the next, and at each tolerance it is within 0.011 % of a run 100 times tighter
+// (it was 0.084 % and 0.32 % off above the norm). At the project's own tolerance (2e-4 m, 9 passes instead of 8)
+// the mean is 7.5e-5 of itself off a run 100 times tighter instead of 1.17e-4.
+TEST(ExampleRuns, FiniteElementPlateEndingThroughDampedPassesSettlesContinuouslyInItsTolerance) {
   expectContinuousAcross(buildExample, {3.40e-4, 3.44e-4, 3.46e-4, 3.50e-4}, 2e-4);
+  const std::array<double, 2> tight = settleFiniteElement(buildExample, 3.44e-6);
+  for (const double eps : {3.40e-4, 3.46e-4, 3.50e-4}) {
+    const std::array<double, 2> set = settleFiniteElement(buildExample, eps);
+    for (size_t v = 0; v < 2; ++v)
+      EXPECT_NEAR(set[v] / tight[v], 1, 5e-4) << "tolerance " << eps << ": " << set[v] << " against " << tight[v];
+  }
+  // A point load moved by micrometres while the tolerance stands at the sixth pass's norm.
+  expectContinuousAlong(
+      [](double Shift, int32_t* Passes) {
+        return settleFiniteElement(
+            [Shift](const IPtr<IRuvoltProject>& Project) {
+              buildExample(Project);
+              const auto point = Project->GetModel()->GetLoads()->GetPointLoads()->GetItem(0)->GetPoint();
+              point->SetX(point->GetX() + Shift);
+            },
+            3.44877e-4, Passes);
+      },
+      {100e-6, 20e-6, 5e-6, 0, -5e-6, -20e-6, -100e-6}, 2e-5);
 }
 
 }  // namespace core::test
