@@ -80,7 +80,7 @@ std::vector<double> nodeSizes(const AMeshCoords& Nodes, const AIJK& Triangles) {
 std::vector<TPoint2D> SideGradingNodes(const std::vector<TPoint2D>& Ring, const std::vector<TPoint2D>& Vertices,
                                        const std::vector<bool>& IsGraded, double Snap,
                                        const std::function<bool(const TPoint2D&)>& IsOwnOutline,
-                                       const std::vector<TPoint2D>& Neighbours, double FootReach) {
+                                       const std::vector<TPoint2D>& Neighbours) {
   std::vector<TPoint2D> nodes;
   const size_t n = Ring.size();
   if (n < 3) return nodes;
@@ -225,34 +225,6 @@ std::vector<TPoint2D> SideGradingNodes(const std::vector<TPoint2D>& Ring, const 
       const double distance = (vertex - (a + u * t)).Length();
       if (distance < kGradingReach * length) near.push_back({size_t(j), t, distance, length});
     }
-    // The foot on the nearest own piece within FootReach (not for a vertex on the outline): from half the reach
-    // to the reach it slides along the piece onto the piece's nearer end, and it is left out within the snap of
-    // an end (a node beside it would make a sliver).
-    size_t footPiece = n;
-    if (!isNeighbour && FootReach > 0) {
-      double least = FootReach;
-      pieceGrid.Query(TGridBox::OfPoint(vertex.X, vertex.Y).Widened(FootReach), found);
-      for (const int32_t j : found) {
-        const TPoint2D &a = Ring[size_t(j)], &b = Ring[(size_t(j) + 1) % n];
-        const double d =
-            SegmentDistance(TLPoint::Make(vertex.X, vertex.Y), TLPoint::Make(a.X, a.Y), TLPoint::Make(b.X, b.Y));
-        if (d < least) least = d, footPiece = size_t(j);
-      }
-      if (footPiece < n && least > 0) {
-        const TPoint2D &a = Ring[footPiece], &b = Ring[(footPiece + 1) % n];
-        const double length = (b - a).Length();
-        const TPoint2D u = (b - a) * (1 / length);
-        const double along = (vertex - a) * u;
-        const double fade = std::clamp(2 * least / FootReach - 1, 0.0, 1.0);
-        // A foot in the middle of the piece within the snap goes to the piece's first end along the ring, which
-        // turns and moves with the drawing.
-        const double footAt = along + fade * ((2 * along > length + 2 * snap ? length : 0) - along);
-        const TPoint2D p = a + u * footAt;
-        if (footAt > snap && footAt < length - snap && (!IsOwnOutline || IsOwnOutline(p)) && isClear(p, snap)) add(p);
-      } else {
-        footPiece = n;
-      }
-    }
     if (near.empty()) continue;
     const auto nearest = std::min_element(near.begin(), near.end(), [](const TNear& A, const TNear& B) {
       return A.Distance < B.Distance;
@@ -272,7 +244,7 @@ std::vector<TPoint2D> SideGradingNodes(const std::vector<TPoint2D>& Ring, const 
         if (IsOwnOutline && !IsOwnOutline(p)) return;
         if (isClear(p, Margin)) add(p);
       };
-      if (piece.Piece != footPiece && piece.Distance >= start / 8) put(along, start / 4);
+      if (piece.Distance >= start / 8) put(along, start / 4);
       double r = start;
       for (int32_t k = 0; k < maxRings && r < gradingRadius(piece.Distance, piece.Length); ++k, r *= 2) {
         // No closer than twice the vertex's distance from the piece's nearest point (an end of it, or a foot
@@ -586,7 +558,7 @@ bool TTriangulatorEarClippingFromVandor::CalcWith(bool IsGraded) {
       if (IsGraded) {
         const std::vector<TPoint2D> grading =
             SideGradingNodes(points, FSpecialVertices, FGradedVertices, std::fmax(FTieSnap, FGradingFloor),
-                             FIsOwnOutline, FNeighbours, FFootReach);
+                             FIsOwnOutline, FNeighbours);
         all.insert(all.end(), grading.begin(), grading.end());
         FGradingNodeCount = grading.size();
       }

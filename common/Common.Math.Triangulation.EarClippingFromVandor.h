@@ -72,14 +72,6 @@ class TTriangulatorEarClippingFromVandor : public TTriangulatorWithSpecialVertic
     if (value != FGradingFloor) MarkStale();
     FGradingFloor = value;
   }
-  // The reach within which a graded vertex puts its foot on the nearest own piece of the outline as a node (0:
-  // none beyond the grading's own): from half the reach to the reach the foot slides along the piece onto its
-  // nearer end, where it is left out, so that it comes and goes with the vertex continuously.
-  void SetFootReach(double Reach) {
-    const double value = std::isfinite(Reach) && Reach > 0 ? Reach : 0;
-    if (value != FFootReach) MarkStale();
-    FFootReach = value;
-  }
   // The magnitude of the drawing's coordinates for the next calculations, where the points are given relative
   // to a point of the drawing (TMyContourWithSpecialVertices::SetGeoScale); 0: the points' own.
   void SetGeoScale(double Scale) {
@@ -128,7 +120,6 @@ class TTriangulatorEarClippingFromVandor : public TTriangulatorWithSpecialVertic
   const TStopQuery* FStop = nullptr;
   double FTieSnap = 0;
   double FGradingFloor = 0;
-  double FFootReach = 0;
   double FGeoScale = 0;
   std::vector<bool> FGradedVertices;
   size_t FGradingNodeCount = 0;
@@ -144,6 +135,6 @@ class TTriangulatorEarClippingFromVandor : public TTriangulatorWithSpecialVertic
 std::vector<TPoint2D> SideGradingNodes(const std::vector<TPoint2D>& Ring, const std::vector<TPoint2D>& Vertices,
                                        const std::vector<bool>& IsGraded, double Snap,
                                        const std::function<bool(const TPoint2D&)>& IsOwnOutline,
-                                       const std::vector<TPoint2D>& Neighbours = {}, double FootReach = 0);
+                                       const std::vector<TPoint2D>& Neighbours = {});
 
 }  // namespace common

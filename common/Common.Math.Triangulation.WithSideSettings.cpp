@@ -56,14 +56,8 @@ void TTriangulatorWithSideSettings::Calc() {
       std::count(FThroughPoints.begin(), FThroughPoints.end(), false) >= 3)
     for (size_t i = 0; i < n; ++i) isEnd[i] = !FThroughPoints[i];
   // The side points by the side (its first point) nearest to each.
-  const bool hasSidePoints = !FSidePoints.empty() || (!FNearSidePoints.empty() && FNearSideReach > 0);
-  std::vector<std::vector<TPoint2D>> sidePoints(!hasSidePoints || n < 3 ? 0 : n);
-  // Whether a side point is one of the near ones (by its place in the side's list).
-  std::vector<std::vector<bool>> isNear(sidePoints.size());
-  std::vector<TPoint2D> all = FSidePoints;
-  if (FNearSideReach > 0) all.insert(all.end(), FNearSidePoints.begin(), FNearSidePoints.end());
-  for (size_t s = 0; s < all.size(); ++s) {
-    const TPoint2D& q = all[s];
+  std::vector<std::vector<TPoint2D>> sidePoints(FSidePoints.empty() || n < 3 ? 0 : n);
+  for (const TPoint2D& q : FSidePoints) {
     if (sidePoints.empty()) break;
     const TLPoint point = TLPoint::Make(q.X, q.Y);
     // One of the ring's points already is a node.
@@ -74,10 +68,7 @@ void TTriangulatorWithSideSettings::Calc() {
       const double d = SegmentDistance(point, ring[i], ring[(i + 1) % n]);
       if (d < least) least = d, nearest = i;
     }
-    if (nearest < n) {
-      sidePoints[nearest].push_back(q);
-      isNear[nearest].push_back(s >= FSidePoints.size());
-    }
+    if (nearest < n) sidePoints[nearest].push_back(q);
   }
   const auto partCount = [&](double Length) {
     if (!std::isfinite(Length)) throw ECEInvalidValue("TTriangulatorWithSideSettings.Calc: SideLength");
@@ -156,17 +147,14 @@ void TTriangulatorWithSideSettings::Calc() {
     for (size_t m = (run.First + 1) % n; m != run.Last; m = (m + 1) % n) through.push_back({placeOf(p[m]), p[m], m});
     if (!sidePoints.empty())
       for (size_t m = run.First; m != run.Last; m = (m + 1) % n)
-        for (size_t s = 0; s < sidePoints[m].size(); ++s)
-          through.push_back({placeOf(sidePoints[m][s]), sidePoints[m][s], isNear[m][s] ? n + 2 : n + 1});
+        for (const TPoint2D& q : sidePoints[m]) through.push_back({placeOf(q), q, n + 1});
     const auto byPlace = [](const TNode& A, const TNode& B) {
       return A.Place < B.Place || (A.Place == B.Place && (A.P.X < B.P.X || (A.P.X == B.P.X && A.P.Y < B.P.Y)));
     };
     std::stable_sort(through.begin(), through.end(), byPlace);
     for (const TNode& t : through) {
       const double k = std::round(t.Place);
-      const double shift =
-          t.Input == n + 2 ? (length2 > 0 ? FNearSideReach * count / std::sqrt(length2) : 0) : kThroughShift;
-      TNode* cut = k >= 1 && k < count && std::fabs(t.Place - k) <= shift ? &nodes[size_t(k) - 1] : nullptr;
+      TNode* cut = k >= 1 && k < count && std::fabs(t.Place - k) <= kThroughShift ? &nodes[size_t(k) - 1] : nullptr;
       if (cut && cut->Input == n)
         *cut = t;
       else if (t.Input < n)

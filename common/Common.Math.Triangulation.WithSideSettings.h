@@ -48,13 +48,6 @@ class TTriangulatorWithSideSettings : public TTriangulator {
   // the inner triangulator.
   const std::vector<TPoint2D>& SidePoints() const { return FSidePoints; }
   void SetSidePoints(std::vector<TPoint2D> Value) { FSidePoints = std::move(Value); }
-  // Points on the sides of the ring that take the place of a cut point of the side nearest to them only within
-  // Reach of it (none at creation), such as a pile standing on the polygon's own side: the others are left to the
-  // inner triangulator, which puts them on the side where they stand.
-  void SetNearSidePoints(std::vector<TPoint2D> Value, double Reach) {
-    FNearSidePoints = std::move(Value);
-    FNearSideReach = Reach;
-  }
   // For each input point, the index of its copy in ModifiedPoints.
   const std::vector<int32_t>& InitialPointIndices() const { return FInitialPointIndices; }
 
@@ -76,8 +69,6 @@ class TTriangulatorWithSideSettings : public TTriangulator {
   double FMultipleTolerance = 0;
   std::vector<bool> FThroughPoints;
   std::vector<TPoint2D> FSidePoints;
-  std::vector<TPoint2D> FNearSidePoints;
-  double FNearSideReach = 0;
   std::vector<int32_t> FInitialPointIndices;
 };
 

@@ -462,6 +462,63 @@ std::vector<bool> dividingWalls(const std::vector<std::pair<TLPoint, TLPoint>>& 
   return result;
 }
 
+// A plate's outline with the feet of the piles inside it within Reach of a side: each foot farther than Reach
+// from the side's ends, from the points of it where a dividing line ends or crosses it (Stops: the overlay makes
+// them vertices of the side) and from the foot before it becomes a vertex of the side. A pile the snap put on a
+// side is a vertex of it, and one left just inside must shape the mesh's outline the same way, so that the mesh
+// does not change when the snap stops reaching the pile; near a line's end on the side that vertex is the end,
+// where the snap puts a pile within its reach (a foot beside it would be one place with it for the overlay, which
+// would carry the line's end onto the foot).
+std::vector<TLPoint> withPileFeet(const std::vector<TLPoint>& Ring, const std::vector<TLPoint>& Piles, double Reach,
+                                  const std::vector<TLPoint>& Stops) {
+  const size_t n = Ring.size();
+  if (n < 3 || Piles.empty() || !(Reach > 0)) return Ring;
+  std::vector<TGridBox> boxes;
+  for (const TLPoint& p : Piles) boxes.push_back(TGridBox::OfPoint(p.X, p.Y));
+  TGridIndex grid;
+  grid.Build(boxes);
+  std::vector<TGridBox> stopBoxes;
+  for (const TLPoint& p : Stops) stopBoxes.push_back(TGridBox::OfPoint(p.X, p.Y));
+  TGridIndex stopGrid;
+  stopGrid.Build(stopBoxes);
+  std::vector<int32_t> found;
+  std::vector<TLPoint> result;
+  for (size_t i = 0; i < n; ++i) {
+    result.push_back(Ring[i]);
+    const TLPoint &a = Ring[i], &b = Ring[(i + 1) % n];
+    const double length = distanceOf(a, b);
+    if (!(length > 2 * Reach)) continue;
+    // Each foot with its distance from the side's first end.
+    std::vector<std::pair<double, TLPoint>> feet;
+    grid.Query(TGridBox::OfSegment(a.X, a.Y, b.X, b.Y).Widened(Reach), found);
+    for (const int32_t k : found) {
+      const TLPoint& p = Piles[size_t(k)];
+      const TLPoint foot = NearestPointOnSegment(p, a, b);
+      const double along = distanceOf(a, foot), off = SegmentDistance(p, a, b);
+      if (!(along > Reach && along < length - Reach && off > 0 && off <= Reach)) continue;
+      if (PlaceOfPoint(Ring, p) != ppInside) continue;
+      feet.emplace_back(along, foot);
+    }
+    std::sort(feet.begin(), feet.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    // The places along the side of the stops on it.
+    std::vector<double> stops;
+    if (!feet.empty()) {
+      stopGrid.Query(TGridBox::OfSegment(a.X, a.Y, b.X, b.Y).Widened(Reach), found);
+      for (const int32_t k : found)
+        if (IsPointOnSegment(Stops[size_t(k)], a, b)) stops.push_back(distanceOf(a, Stops[size_t(k)]));
+    }
+    double last = 0;
+    for (const auto& foot : feet) {
+      if (foot.first - last <= Reach || length - foot.first <= Reach) continue;
+      if (std::any_of(stops.begin(), stops.end(), [&](double At) { return std::fabs(foot.first - At) <= Reach; }))
+        continue;
+      result.push_back(foot.second);
+      last = foot.first;
+    }
+  }
+  return result;
+}
+
 // The outlines the mesh follows for the area loads (Rings, the snapped outlines in model order; empty where
 // the snap closed one): a vertex outside the plates where the load reaches past a plate by less than Reach goes
 // away from the plate to Reach (below); any other vertex within Reach of a plate's vertex or side goes onto it
@@ -1343,14 +1400,14 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
   for (const std::vector<TLPoint>& field : pilePlaces) piles.insert(piles.end(), field.begin(), field.end());
   loadRings = meshOutlinesOf(loadRings, *snap, plates, piles, reach);
 
-  // The plates' outlines with the points their sides gained: all of them for the ground's pieces, which follow the area
-  // loads' outlines up to the plates; for the finite-element and rigid plates' own pieces only the ends of the lines
-  // that divide the areas (a line ending on a side splits it there in any case). A pile on a side, or beside it within
-  // the reach, is put on it by the mesher after the contour is meshed, so that the contour, and with it the inner mesh,
-  // stays as it is when the pile comes or goes. Such a plate's mesh follows the plate, not the area loads on it nor a
-  // wall's end that the mesh does not follow: the loads are carried onto its elements by exact clipping, so that the
-  // result moves continuously however near a load comes to a plate's side.
+  // The plates' outlines with the points their sides gained: all of them for the ground's pieces, which follow
+  // the area loads' outlines up to the plates; for the finite-element and rigid plates' own pieces only the
+  // piles' and the ends of the lines that divide the areas (a line ending on a side splits it there in any
+  // case). Such a plate's mesh follows the plate, not the area loads on it nor a wall's end that the mesh does
+  // not follow: the loads are carried onto its elements by exact clipping, so that the result moves
+  // continuously however near a load comes to a plate's side.
   std::vector<TLPoint> meshPoints = lineEnds;
+  for (const std::vector<TLPoint>& field : pilePlaces) meshPoints.insert(meshPoints.end(), field.begin(), field.end());
   const auto isBefore = [](const TLPoint& A, const TLPoint& B) { return A.X < B.X || (A.X == B.X && A.Y < B.Y); };
   std::sort(meshPoints.begin(), meshPoints.end(), isBefore);
   const auto isMeshPoint = [&](const TLPoint& P, const std::vector<TLPoint>& Own) {
@@ -1375,7 +1432,7 @@ bool TSolverGeometry::FillGeometry(const IPtr<IResults>& Results) {
         ground->GetPoints()->AddNew(p.X, p.Y);
         if (isMeshPoint(p, ownRing)) outlineRing.push_back(p);
       }
-      for (const TLPoint& p : outlineRing) outline->GetPoints()->AddNew(p.X, p.Y);
+      for (const TLPoint& p : withPileFeet(outlineRing, piles, reach, join.Points())) outline->GetPoints()->AddNew(p.X, p.Y);
       if (outline->GetPoints()->GetCount() > 0) plateOutlines[size_t(i)].push_back(outline);
       if (ground->GetPoints()->GetCount() > 0) groundOutlines[size_t(i)].push_back(ground);
     }

@@ -898,10 +898,6 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
     // Corners whose angles are equal within the snap are taken in the contour's order.
     FTriangulatorEarClipping->SetTieSnap(meshSnap);
     FTriangulatorEarClipping->SetGradingFloor(PileDetailShare * FSideSizes[size_t(AreaIndex)]);
-    // A pile within the reach of the outline has its foot on it as a node (put in after the contour is meshed,
-    // as the grading's nodes are), so that it comes and goes with the pile continuously.
-    FTriangulatorEarClipping->SetFootReach(
-        IsPileNodes(geometry->GetPlateIndex()) ? MeshFollowShare * FSideSizes[size_t(AreaIndex)] : 0);
     // The points are meshed relative to the calculation's origin but carry the rounding of the drawing's
     // coordinates: a pile put on a dividing line at the site lies on its sides within that rounding.
     FTriangulatorEarClipping->SetGeoScale(GeoScaleOf(RingOf(polygon)));
@@ -955,34 +951,23 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
   // A pile on a side this polygon shares with another (a dividing line) within a quarter of a part of a cut point
   // takes its place in both contours alike, as a pile's foot on a straight side does: inserted later by the mesher,
   // its node would stand a hair from the cut point. The others are inserted by the mesher, on both banks alike. The
-  // shared sides of a coarser outline are left as drawn. A pile on the polygon's own side (on no other polygon) is
-  // put on it by the mesher, as a foot is, unless it stands within the grading's floor of a cut point, which then
-  // takes its place (a node beside it would make a sliver).
-  std::vector<TPoint2D> sidePiles, ownSidePiles;
+  // shared sides of a coarser outline are left as drawn.
+  std::vector<TPoint2D> sidePiles;
   if (!isSmall && IsPileNodes(geometry->GetPlateIndex()) && geometry->GetSpecialVertexCount() > 0) {
     const std::vector<TLPoint> ownRing = RingOf(polygon);
     std::vector<std::vector<TLPoint>> otherRings;
-    std::vector<bool> isOtherCut;
     for (int32_t j = 0; j < geometry->GetPolygonCount(); ++j)
-      if (j != PolygonIndex) {
+      if (j != PolygonIndex && (FIsSmallPolygones.empty() || !FIsSmallPolygones[size_t(AreaIndex)][size_t(j)]))
         otherRings.push_back(RingOf(geometry->GetPolygon(j)));
-        isOtherCut.push_back(FIsSmallPolygones.empty() || !FIsSmallPolygones[size_t(AreaIndex)][size_t(j)]);
-      }
     for (const int32_t k : specialIndices) {
       if (k < 0) continue;
       const IPtr<IKVPoint> p = geometry->GetSpecialVertex(k);
       const TLPoint q = TLPoint::Make(p->GetX(), p->GetY());
       if (PlaceOfPoint(ownRing, q) != ppBoundary) continue;
-      bool isShared = false, isOnOther = false;
-      for (size_t j = 0; j < otherRings.size(); ++j) {
-        const TPointPlace place = PlaceOfPoint(otherRings[j], q);
-        isOnOther = isOnOther || place != ppOutside;
-        isShared = isShared || (isOtherCut[j] && place == ppBoundary);
-      }
-      if (isShared)
-        sidePiles.push_back(local(q.X, q.Y));
-      else if (!isOnOther)
-        ownSidePiles.push_back(local(q.X, q.Y));
+      if (std::none_of(otherRings.begin(), otherRings.end(),
+                       [&](const std::vector<TLPoint>& R) { return PlaceOfPoint(R, q) == ppBoundary; }))
+        continue;
+      sidePiles.push_back(local(q.X, q.Y));
     }
     // A pile beside a dividing line, within the reach of a foot: its foot on the nearest side of the polygon that
     // holds it takes a cut point's place as a pile on the line does, so that the mesh keeps its pieces when the
@@ -1027,8 +1012,6 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
   }
   FTriangulator->SetThroughPoints(throughPoints(outline.IsChanged));
   FTriangulator->SetSidePoints(outline.IsChanged ? std::vector<TPoint2D>{} : sidePiles);
-  FTriangulator->SetNearSidePoints(outline.IsChanged ? std::vector<TPoint2D>{} : ownSidePiles,
-                                   PileDetailShare * FSideSizes[size_t(AreaIndex)]);
   FTriangulator->SetPoints(outline.IsChanged ? outline.Points : points);
   std::vector<TTriangle> triangles = FTriangulator->GetTriangles();
   if (isSmall ? FTriangulatorDelaunay->IsStopped() : FTriangulatorEarClipping->IsStopped()) {
@@ -1039,7 +1022,6 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
     outline = TMeshOutline();
     FTriangulator->SetThroughPoints(throughPoints(false));
     FTriangulator->SetSidePoints(sidePiles);
-    FTriangulator->SetNearSidePoints(ownSidePiles, PileDetailShare * FSideSizes[size_t(AreaIndex)]);
     FTriangulator->SetPoints(points);
     triangles = FTriangulator->GetTriangles();
     if (FTriangulatorEarClipping->IsStopped()) {
@@ -1109,11 +1091,11 @@ TPolygonMesh TSolverMesh::MeshPolygon(int32_t AreaIndex, int32_t PolygonIndex) {
     mesh.Points[size_t(node(int32_t(k)))] = TLPoint::Make(shared[k].X + FOriginX, shared[k].Y + FOriginY);
   for (const TTriangle& t : triangles)
     mesh.Elems.push_back(TMeshElem::Make(node(t.Point1ID), node(t.Point2ID), node(t.Point3ID)));
-  // Nodes that the mesher put on the outline (a pile on it, its foot and the grading down to it) join the contour
-  // where they lie, so that the sides and the surface coefficients take them; the inner nodes keep their order.
+  // Nodes that the mesher put on the outline (grading the mesh down to a pile near it) join the contour where
+  // they lie, so that the sides and the surface coefficients take them; the inner nodes keep their order.
   size_t cc = c;
   const std::vector<int32_t> moved =
-      !isSmall && shared.size() > c ? JoinOutlineNodes(mesh, c, cc) : std::vector<int32_t>{};
+      !isSmall && FTriangulatorEarClipping->GradingNodeCount() > 0 ? JoinOutlineNodes(mesh, c, cc) : std::vector<int32_t>{};
   const auto at = [&moved](int32_t Node) { return moved.empty() ? Node : moved[size_t(Node)]; };
 
   // The triangles cover the polygon: no hole, no fold.

@@ -2623,11 +2623,10 @@ TEST(PilesNearPlateSides, PilesWithinTheSnapOfAWallDividingTheMeshStandOnItsLine
 }
 
 // The nodes of a finite-element plate's mesh on its left and bottom sides (nearModel's PileSides, mesh side 3 m,
-// the foot's reach 0.15 m) with the piles 0.14 m off them, where the foot has slid 13/15 of the way onto a cut beside
-// it, and 0.16 m off, where it is none, at the origin and turned 45° at the site: the sides keep their cuts, 8 and 12
-// nodes with the ends, and the foot, halfway between two cuts, comes in as one more node. Before, the foot cut the
-// side anew (9 and 13 nodes at 0.14 m, most of them elsewhere); then it stood at its place up to the reach and left
-// there at once.
+// the foot's reach 0.15 m) with the piles 0.14 m off them, where each pile's foot is a vertex of its side, and 0.16 m
+// off, where it is none, at the origin and turned 45° at the site: the sides keep their cuts, 8 and 12 nodes with
+// the ends, and the foot, halfway between two cuts, comes in as one more node. Before, the foot cut the side anew:
+// 9 and 13 nodes at 0.14 m, most of them elsewhere.
 TEST(PilesNearPlateSides, APilesFootOnAPlatesSideAddsOneNodeToTheSide) {
   struct TSide {
     TXY A, B, Foot;  // the side from its lesser end, and the foot of the pile at 0.14 m
@@ -2657,22 +2656,18 @@ TEST(PilesNearPlateSides, APilesFootOnAPlatesSideAddsOneNodeToTheSide) {
       }
       return result;
     };
-    const auto fading = placesOf(0.14), far = placesOf(0.16);
+    const auto near = placesOf(0.14), far = placesOf(0.16);
     for (size_t s = 0; s < std::size(sides); ++s) {
       SCOPED_TRACE(s == 0 ? "left side" : "bottom side");
       const size_t count = sides[s].Nodes;
       ASSERT_EQ(far[s].size(), count);
-      ASSERT_EQ(fading[s].size(), count + 1);
-      // The plain cuts of the side, and the sliding foot, the one node that is no cut: halfway between two cuts
-      // (a half piece from each), it stands 2/15 of a half piece from one.
-      const double piece = far[s].back() / double(count - 1);
-      for (size_t k = 0; k < count; ++k) EXPECT_NEAR(far[s][k], double(k) * piece, 1e-6) << k;
-      std::vector<double> extra;
-      for (const double x : fading[s])
-        if (std::none_of(far[s].begin(), far[s].end(), [&](double C) { return std::fabs(C - x) < 1e-6; }))
-          extra.push_back(x);
-      ASSERT_EQ(extra.size(), size_t(1));
-      EXPECT_NEAR(std::fabs(extra[0] - std::round(extra[0] / piece) * piece), piece / 2 * 2 / 15, 1e-6);
+      ASSERT_EQ(near[s].size(), count + 1);
+      // The plain cuts of the side, and the foot among them.
+      const double foot = std::hypot(sides[s].Foot.X - sides[s].A.X, sides[s].Foot.Y - sides[s].A.Y);
+      for (size_t k = 0; k < count; ++k) EXPECT_NEAR(far[s][k], double(k) * far[s].back() / double(count - 1), 1e-6) << k;
+      std::vector<double> withFoot = far[s];
+      withFoot.insert(std::upper_bound(withFoot.begin(), withFoot.end(), foot), foot);
+      for (size_t k = 0; k <= count; ++k) EXPECT_NEAR(near[s][k], withFoot[k], 1e-6) << k;
     }
   }
 }
