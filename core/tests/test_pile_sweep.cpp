@@ -413,7 +413,27 @@ TEST(PileSweep, ContactEdgeThroughOneNodeLeavesItAtRest) {
 //   the snap: two plates side by side, FE, mesh 3 m, snap 0.5 mm, turned 17° at the site, 0.99 → 1.01 × the snap,
 //   +1.18 %), and a pile on the side left out of the contour too is refused for a sliver beside a cut point, or
 //   for piles written to 1 mm on a turned raft («TSolverMesh.FillAreaMeshBySides: CurrNode1Index >
-//   CurrNode2Index»): the mesher must take a pile on the side and a foot beside it alike first;
+//   CurrNode2Index»): the mesher must take a pile on the side and a foot beside it alike first.
+//   Kept in the contour and moved along the side onto its nearest cut point from half the reach to the reach (so
+//   that it leaves where the side has a node in any case), the foot steps more, not less: the contour mesher lays
+//   the inner mesh anew as a contour node slides. Ring 11 above, 0.26 of a piece past the cut: at 51 → 52 mm the
+//   foot comes within a quarter of a piece of the cut and takes its place (nodes 413 → 396, the mean 6.69327 →
+//   6.76321 mm, +1.04 %); then, at 1 mm steps, the nodes 396 → 368 → 372 and the mean jumps by up to 0.86 % at a
+//   time (62 → 64 → 66 → 71 → 73 → 75 → 84 → 100 mm: 6.76350 → 6.79879 → 6.81869 → 6.78454 → 6.76729 → 6.79331 →
+//   6.73506 → 6.76906 mm), by −0.25 and +0.38 % with the node count unchanged (368). The grading's own nodes, put in after the contour is meshed, leave smoothly
+//   (at 60 → 65 mm its last ring goes, 398 → 390 nodes, the mean 6.69324 → 6.69318 mm): a foot that comes and goes
+//   continuously must be put in as they are, not into the contour.
+//   So put in (the foot and a pile on the side both by the mesher after the contour is meshed; the foot sliding from
+//   half the reach to the reach onto the nearer cut point and left out within the snap of it; a pile on the side
+//   within the grading's floor of a cut point taking its place; the nodes on the outline always joining the
+//   contour), the series above moves continuously (97.5 → 102.5 mm: 6.76910 → 6.76904 mm, 370 → 368 nodes; across
+//   the snap, 4.9 → 5.1 mm: 6.76978 → 6.76963 mm), and so do the two plates side by side (+1.18 % before) and the
+//   rigid plate (+0.02 % at the reach, −0.14 % at the snap, −0.67 % before); PilesNearPlateSides, WallsShapingTheMesh
+//   and LoadNearEdges pass and the examples stay byte for byte. But the raft of the examples turned 23° at the site
+//   with piles every 1.5 m along its outline, written to 1 mm (PileSnap, mesh side 3 m), no longer balances within
+//   0.5 %: piles and soil carry 33694 of 33896 kN (−0.60 %), the piles 8881 kN (8976 kN with the foot in the
+//   contour), the mean settlement 4.81 mm (4.89); written to 0.1 mm (mesh side 2 m) the piles carry 8927 kN (8990).
+//   The piles on the outline, put in beside the cuts, carry less: the mend needs that found first;
 // - on a rigid plate wherever the piles stand within a few centimetres of the side, as the grading's nodes about
 //   them come and go (ring 12, mesh side 3 m, snap 5 mm, turned 128.3° at the site, piles 10 mm inside, moved
 //   along the side from 0.20 to 0.30 of a piece by a hundredth: the mesh has 218 to 244 nodes, the largest
