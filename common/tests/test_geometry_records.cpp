@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "Common.Geometry.InnerTypes.h"
@@ -121,6 +122,30 @@ TEST(Edge, IntersectTypesAndParameter) {
     const TPoint2D c = e2.FPoint1, d = e2.FPoint2;
     const double cross = (d.X - c.X) * (x.Y - c.Y) - (d.Y - c.Y) * (x.X - c.X);
     ASSERT_NEAR(cross / (d - c).Length(), 0, 1e-8);
+  }
+}
+
+// Lines 1 m long drawn in every frame (origin and site, turned, km/m/mm) should meet alike: at an angle of 1e-7
+// (the far end 1e-7 m off the other line, beyond the tolerance of a place) and at 0.3 they meet 0.4 m along the
+// first. Disabled: Intersect takes lines for parallel below a cross product of 1e-12 whatever their units, so in
+// km (cross product 1e-13) they are parallel and in m (1e-7) they meet. A tolerance of a place (|CD| ×
+// GeoTolerance(|AB|)) there instead breaks the triangulator's search, whose crossing test needs the exact answer
+// for nearly parallel edges (Delaunay.GridSearchGivesTheTrianglesOfThePlainSearch throws, a point 1.9e-4 inside a
+// circle in Delaunay.NearlyCollinearAndCocircularPointsGiveAnExactlySoundTriangulation).
+TEST(Edge, DISABLED_LinesMeetingAlikeInEveryFrame) {
+  for (const double angle : {1e-7, 0.3}) {
+    const double c = 0.5 * std::cos(angle), s = 0.5 * std::sin(angle);
+    for (const test::TTestFrame& f : test::testFrames()) {
+      const TEdge first = TEdge::Make(f.Map(0, 0), f.Map(1, 0));
+      const TEdge second = TEdge::Make(f.Map(0.4 - c, -s), f.Map(0.4 + c, s));
+      double t = NaN;
+      std::ostringstream where;
+      where << "angle " << angle << " at (" << f.OriginX << ", " << f.OriginY << ") turned " << f.Angle << " unit "
+            << f.Unit;
+      ASSERT_EQ(first.Intersect(second, t), itSkew) << where.str();
+      const double rounding = 64 * DBL_EPSILON * std::fmax(f.OriginX, f.OriginY) / std::sin(angle);
+      ASSERT_NEAR(t, 0.4, 1e-9 + rounding) << where.str();
+    }
   }
 }
 
@@ -254,9 +279,9 @@ TEST(Triangle, AreaCoordinatesAlikeInEveryFrame) {
                                 twiceArea(c.Corners[0], c.Corners[1], c.Point) / whole};
     const double height = std::fabs(whole) / std::hypot(c.Corners[1][0], c.Corners[1][1]);  // over the first side
     for (const test::TTestFrame& f : test::testFrames()) {
-      const TTriangle t = TTriangle::Make(f.Map(c.Corners[0][0], c.Corners[0][1]), f.Map(c.Corners[1][0], c.Corners[1][1]),
-                                          f.Map(c.Corners[2][0], c.Corners[2][1]));
-      const TPoint2D p = f.Map(c.Point[0], c.Point[1]);
+      const auto at = [&](const double* Point) { return f.Map(Point[0], Point[1]); };
+      const TTriangle t = TTriangle::Make(at(c.Corners[0]), at(c.Corners[1]), at(c.Corners[2]));
+      const TPoint2D p = at(c.Point);
       double l[3];
       const std::string where = std::string(c.Name) + " at (" + std::to_string(f.OriginX) + ", " +
                                 std::to_string(f.OriginY) + ") turned " + std::to_string(f.Angle) + " unit " +
