@@ -473,9 +473,11 @@ void finishMerging(const IPtr<IKVPolygonList>& Polygons) {
   TPolygonRules::DeleteWrongPolygons(Polygons);
 }
 
-// Two vertices that MakePointsUnique merges.
+// Two vertices that MakePointsUnique merges. Without a tolerance (Eps 0) they are one point by IsSamePoint, alike
+// in every direction and wherever the drawing lies.
 bool isMergedPoint(double X1, double Y1, double X2, double Y2, double Eps, bool IsByDistance) {
-  if (IsByDistance && Eps > 0) return IsSamePointWithin(TLPoint::Make(X1, Y1), TLPoint::Make(X2, Y2), Eps);
+  if (Eps == 0 || (IsByDistance && Eps > 0))
+    return IsSamePointWithin(TLPoint::Make(X1, Y1), TLPoint::Make(X2, Y2), Eps);
   return TFloatHelper::SameValue(X1, X2, Eps) && TFloatHelper::SameValue(Y1, Y2, Eps);
 }
 
@@ -541,9 +543,9 @@ void TPolygonRules::MakePointsUnique(const IPtr<IKVPolygonList>& Polygons, doubl
   if (std::adjacent_find(seenLists.begin(), seenLists.end()) != seenLists.end()) isPlain = true;
   if (isPlain) return MakePointsUniquePlain(Polygons, Eps, IsByDistance);
 
-  // Points equal within Eps (or the default resolution) lie within this reach of each other. A merged vertex
-  // is entered again at its new place; the comparison below reads the present place.
-  const double reach = 1.01 * std::max({Eps, 1e-12 * maxAbs, 1e-12});
+  // Points equal within Eps (or one point by IsSamePoint, up to maxAbs) lie within this reach of each other. A
+  // merged vertex is entered again at its new place; the comparison below reads the present place.
+  const double reach = 1.01 * std::max(Eps, SamePointTolerance(maxAbs));
   TGridIndex grid;
   grid.Build(places);
 

@@ -107,7 +107,8 @@ struct TPolygonRules {
   static double DistanceTo(const IPtr<IKVPointList>& Points, double X, double Y);
   // Vertices equal within Eps become the earliest of them (polygon, then vertex order); then neighbour
   // duplicates and polygons of fewer than three vertices go. Equal within Eps along each axis, or with
-  // IsByDistance and Eps > 0 no farther apart than Eps (IsSamePointWithin), as the overlay joins its nodes.
+  // IsByDistance and Eps > 0 no farther apart than Eps (IsSamePointWithin), as the overlay joins its nodes;
+  // Eps 0 merges points that are one by IsSamePoint (the rounding of their coordinates).
   static void MakePointsUnique(const IPtr<IKVPolygonList>& Polygons, double Eps, bool IsByDistance = false);
   // The same merging by comparing every vertex with every later one (the reference for tests).
   static void MakePointsUniquePlain(const IPtr<IKVPolygonList>& Polygons, double Eps, bool IsByDistance = false);

@@ -127,18 +127,18 @@ TPolygonCrossSolver::TPolygonCrossSolver() : FPoints(Make<TKVPointList>()) {}
 
 void TPolygonCrossSolver::InitNodeIndex(double MaxAbs, const std::vector<TGridIndex::TPoint>& Layout) {
   FUseNodeGrid = !IsPlainSearch() && std::isfinite(FEps) && FEps >= 0 && std::isfinite(MaxAbs);
-  // Points equal within Eps (or the default resolution, up to MaxAbs) lie within this reach of each other.
-  FNodeReach = 1.01 * std::max({FEps, 1e-12 * MaxAbs, 1e-12});
+  // Points equal within Eps (or one point by IsSamePoint, up to MaxAbs) lie within this reach of each other.
+  FNodeReach = 1.01 * std::max(FEps, SamePointTolerance(MaxAbs));
   FNodeLimit = MaxAbs;
   if (FUseNodeGrid) FNodeGrid.Layout(Layout);
 }
 
 int32_t TPolygonCrossSolver::FindNode(double X, double Y) {
-  // Within Eps by distance, as the snap joins a point to a plate; without a tolerance, equal within the default
-  // resolution along each axis.
+  // Within Eps by distance, as the snap joins a point to a plate; without a tolerance, one point by IsSamePoint,
+  // as MakePointsUnique merges the sources' vertices.
   const TLPoint p = TLPoint::Make(X, Y);
   auto same = [&](size_t i) {
-    return FEps > 0 ? IsSamePointWithin(TLPoint::Make(FX[i], FY[i]), p, FEps)
+    return FEps >= 0 ? IsSamePointWithin(TLPoint::Make(FX[i], FY[i]), p, FEps)
                     : TFloatHelper::SameValue(FX[i], X, FEps) && TFloatHelper::SameValue(FY[i], Y, FEps);
   };
   const bool inGrid = FUseNodeGrid && std::isfinite(X) && std::isfinite(Y) && std::fabs(X) <= FNodeLimit &&

@@ -72,6 +72,7 @@ IPtr<IKVLine1DList> TKVPolygonHelper::ProjectPolygonOnLine(const IPtr<IKVPolygon
   IPtr<IKVLine1DList> result = Make<TKVLine1DList>();
   const double x1 = Line->GetX1(), y1 = Line->GetY1(), x2 = Line->GetX2(), y2 = Line->GetY2();
   const double length = std::hypot(x2 - x1, y2 - y1);
+  // A line without length answers its whole parameter range whatever the polygon; callers draw nothing along it.
   if (!(length > 0) || IsSamePoint(TLPoint::Make(x1, y1), TLPoint::Make(x2, y2))) {
     result->AddNew(0, 1);
     return result;

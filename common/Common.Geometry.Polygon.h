@@ -113,7 +113,8 @@ struct IKVPolygonHelper : virtual IInterface {
   // Least distance to the infinite lines through the sides of the closed outline.
   virtual double DistanceTo(const IPtr<IKVPointList>& Points, double X, double Y) = 0;
   // The parts of the segment inside the polygon as intervals of its parameter (0 at Point1, 1 at Point2);
-  // empty when the line does not pass through the polygon's interior.
+  // nil when the line does not pass through the polygon's interior. A line without length answers (0, 1) whatever
+  // the polygon.
   virtual IPtr<IKVLine1DList> ProjectPolygonOnLine(const IPtr<IKVPolygon>& Polygon, const IPtr<IKVLine>& Line) = 0;
   // The outer contours of polygons that meet edge to edge sharing their vertex objects.
   virtual IPtr<IKVPolygonList> GetContours(const IPtr<IKVPolygonList>& Polygons) = 0;

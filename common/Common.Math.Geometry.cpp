@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Common.Geometry.Predicates.h"
 #include "Common.Math.Helper.Matrix.h"
 #include "Common.Math.Helper.Vector.h"
 #include "Common.Math.Triangulation.DelaunayMesh.h"
@@ -282,10 +283,18 @@ double TTriangle::GetDeterminant() const {
 
 bool TTriangle::GetBaricenticCoordinates(double X, double Y, double& Delta, double& Coef1, double& Coef2,
                                          double& Coef3) const {
-  const TPoint2D p1 = GetPoint1(), p2 = GetPoint2(), p3 = GetPoint3();
-  Delta = GetDeterminant();
-  // Degenerate, or a NaN vertex.
-  if (!(std::fabs(Delta) > 1e-12)) {
+  // Worked relative to the first corner, so that site coordinates keep the digits of a small triangle.
+  const TPoint2D o = GetPoint1(), p1{0, 0}, p2 = GetPoint2() - o, p3 = GetPoint3() - o;
+  double scale = 0;
+  for (const TPoint2D& c : {o, GetPoint2(), GetPoint3()})
+    scale = std::fmax(scale, std::fmax(std::fabs(c.X), std::fabs(c.Y)));
+  X -= o.X;
+  Y -= o.Y;
+  const double m[3][3] = {{1, 1, 1}, {p1.X, p2.X, p3.X}, {p1.Y, p2.Y, p3.Y}};
+  Delta = TMatrixHelper::Determinant(m);
+  // Degenerate (a corner on the opposite side, at any scale), or a NaN vertex.
+  if (IsFlatTriangle(TLPoint::Make(0, 0), TLPoint::Make(p2.X, p2.Y), TLPoint::Make(p3.X, p3.Y), scale) ||
+      !(std::fabs(Delta) > 0)) {
     Coef1 = Coef2 = Coef3 = NaN;
     return false;
   }

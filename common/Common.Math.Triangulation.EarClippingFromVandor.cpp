@@ -55,6 +55,9 @@ double doubleArea(const TMeshCoord& A, const TMeshCoord& B, const TMeshCoord& C)
   return (B.X - A.X) * (C.Y - A.Y) - (B.Y - A.Y) * (C.X - A.X);
 }
 
+// The point as the geometric predicates take it.
+TLPoint lightOf(const TPoint2D& P) { return TLPoint::Make(P.X, P.Y); }
+
 // A triangle turning counter-clockwise with no angle lost to rounding (the shared predicate).
 bool isSoundTriangle(const TMeshCoord& A, const TMeshCoord& B, const TMeshCoord& C) {
   return IsSoundTriangle(TLPoint::Make(A.X, A.Y), TLPoint::Make(B.X, B.Y), TLPoint::Make(C.X, C.Y));
@@ -107,7 +110,7 @@ std::vector<TPoint2D> SideGradingNodes(const std::vector<TPoint2D>& Ring, const 
     pieceGrid.QueryUnordered(TGridBox::OfPoint(P.X, P.Y).Widened(Reach), found);
     for (const int32_t j : found) {
       const TPoint2D &a = Ring[size_t(j)], &b = Ring[(size_t(j) + 1) % n];
-      least = std::fmin(least, SegmentDistance(TLPoint::Make(P.X, P.Y), TLPoint::Make(a.X, a.Y), TLPoint::Make(b.X, b.Y)));
+      least = std::fmin(least, SegmentDistance(lightOf(P), lightOf(a), lightOf(b)));
     }
     return least;
   };
@@ -159,7 +162,7 @@ std::vector<TPoint2D> SideGradingNodes(const std::vector<TPoint2D>& Ring, const 
         if (!(length > 0)) continue;
         const TPoint2D u = (b - a) * (1 / length);
         const double along = std::clamp((vertex - a) * u, 0.0, length);
-        const double distance = (vertex - (a + u * along)).Length();
+        const double distance = SegmentDistance(lightOf(vertex), lightOf(a), lightOf(b));
         const double start = 2 * std::fmax(distance, snap);
         const double limit = gradingRadius(distance, length);
         if (!(distance < kGradingReach * length) || !(start > 0) || !(start < limit)) continue;
@@ -222,7 +225,7 @@ std::vector<TPoint2D> SideGradingNodes(const std::vector<TPoint2D>& Ring, const 
       const double length = u.Length();
       if (!(length > 0)) continue;
       const double t = std::clamp(((vertex - a) * u) / (length * length), 0.0, 1.0);
-      const double distance = (vertex - (a + u * t)).Length();
+      const double distance = SegmentDistance(lightOf(vertex), lightOf(a), lightOf(b));
       if (distance < kGradingReach * length) near.push_back({size_t(j), t, distance, length});
     }
     if (near.empty()) continue;

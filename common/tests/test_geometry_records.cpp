@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <random>
+#include <sstream>
+#include <string>
 
 #include "Common.Geometry.InnerTypes.h"
+#include "FrameTestUtils.h"
 #include "Common.Geometry.Light.Procs.h"
 #include "Common.Geometry.Light.h"
 #include "Common.Math.Geometry.h"
@@ -121,6 +125,30 @@ TEST(Edge, IntersectTypesAndParameter) {
   }
 }
 
+// Lines 1 m long drawn in every frame (origin and site, turned, km/m/mm) should meet alike: at an angle of 1e-7
+// (the far end 1e-7 m off the other line, beyond the tolerance of a place) and at 0.3 they meet 0.4 m along the
+// first. Disabled: Intersect takes lines for parallel below a cross product of 1e-12 whatever their units, so in
+// km (cross product 1e-13) they are parallel and in m (1e-7) they meet. A tolerance of a place (|CD| ×
+// GeoTolerance(|AB|)) there instead breaks the triangulator's search, whose crossing test needs the exact answer
+// for nearly parallel edges (Delaunay.GridSearchGivesTheTrianglesOfThePlainSearch throws, a point 1.9e-4 inside a
+// circle in Delaunay.NearlyCollinearAndCocircularPointsGiveAnExactlySoundTriangulation).
+TEST(Edge, DISABLED_LinesMeetingAlikeInEveryFrame) {
+  for (const double angle : {1e-7, 0.3}) {
+    const double c = 0.5 * std::cos(angle), s = 0.5 * std::sin(angle);
+    for (const test::TTestFrame& f : test::testFrames()) {
+      const TEdge first = TEdge::Make(f.Map(0, 0), f.Map(1, 0));
+      const TEdge second = TEdge::Make(f.Map(0.4 - c, -s), f.Map(0.4 + c, s));
+      double t = NaN;
+      std::ostringstream where;
+      where << "angle " << angle << " at (" << f.OriginX << ", " << f.OriginY << ") turned " << f.Angle << " unit "
+            << f.Unit;
+      ASSERT_EQ(first.Intersect(second, t), itSkew) << where.str();
+      const double rounding = 64 * DBL_EPSILON * std::fmax(f.OriginX, f.OriginY) / std::sin(angle);
+      ASSERT_NEAR(t, 0.4, 1e-9 + rounding) << where.str();
+    }
+  }
+}
+
 TEST(Edge, DistanceFootAndNormalDistance) {
   const TEdge e = TEdge::Make(P(0, 0), P(1, 0));
   EXPECT_DOUBLE_EQ(e.Distant(P(0.5, -2), true), 2);
@@ -224,6 +252,46 @@ TEST(Triangle, DeterminantAreaAndAreaCoordinates) {
   EXPECT_TRUE(std::isnan(l1) && std::isnan(l2) && std::isnan(l3));
   EXPECT_EQ(flat.GetArea(), 0);
   EXPECT_FALSE(TTriangle::Make(P(0, 0), P(NaN, 1), P(2, 0)).GetBaricenticCoordinates(0.5, 0.5, l1, l2, l3));
+}
+
+// One triangle drawn in every frame (origin and site, turned, km/m/mm) has area coordinates or not alike: a
+// triangle of 1 mm and one 1 µm high have them, one 1e-11 of its length high has none. The coordinates match the
+// closed form (areas in the shape's own axes) to the rounding that the frame's coordinates carry.
+TEST(Triangle, AreaCoordinatesAlikeInEveryFrame) {
+  struct TCase {
+    const char* Name;
+    double Corners[3][2], Point[2];
+    bool IsSound;
+  };
+  const TCase cases[] = {
+      {"sound", {{0, 0}, {1, 0}, {0.3, 0.8}}, {0.4, 0.3}, true},
+      {"1 mm", {{0, 0}, {1e-3, 0}, {0.3e-3, 0.8e-3}}, {0.4e-3, 1.1e-3}, true},
+      {"thin", {{0, 0}, {1, 0}, {0.5, 1e-6}}, {0.25, 0.2e-6}, true},
+      {"flat", {{0, 0}, {1, 0}, {0.5, 1e-11}}, {0.25, 0}, false},
+  };
+  const auto twiceArea = [](const double* A, const double* B, const double* C) {
+    return (B[0] - A[0]) * (C[1] - A[1]) - (B[1] - A[1]) * (C[0] - A[0]);
+  };
+  for (const TCase& c : cases) {
+    const double whole = twiceArea(c.Corners[0], c.Corners[1], c.Corners[2]);
+    const double expected[3] = {twiceArea(c.Point, c.Corners[1], c.Corners[2]) / whole,
+                                twiceArea(c.Corners[0], c.Point, c.Corners[2]) / whole,
+                                twiceArea(c.Corners[0], c.Corners[1], c.Point) / whole};
+    const double height = std::fabs(whole) / std::hypot(c.Corners[1][0], c.Corners[1][1]);  // over the first side
+    for (const test::TTestFrame& f : test::testFrames()) {
+      const auto at = [&](const double* Point) { return f.Map(Point[0], Point[1]); };
+      const TTriangle t = TTriangle::Make(at(c.Corners[0]), at(c.Corners[1]), at(c.Corners[2]));
+      const TPoint2D p = at(c.Point);
+      double l[3];
+      const std::string where = std::string(c.Name) + " at (" + std::to_string(f.OriginX) + ", " +
+                                std::to_string(f.OriginY) + ") turned " + std::to_string(f.Angle) + " unit " +
+                                std::to_string(f.Unit);
+      ASSERT_EQ(t.GetBaricenticCoordinates(p.X, p.Y, l[0], l[1], l[2]), c.IsSound) << where;
+      if (!c.IsSound) continue;
+      const double tolerance = 1e-9 + 64 * DBL_EPSILON * std::fmax(f.OriginX, f.OriginY) / height;
+      for (int k = 0; k < 3; ++k) ASSERT_NEAR(l[k], expected[k], tolerance) << where << " coordinate " << k;
+    }
+  }
 }
 
 // Independent checks on random triangles: Heron against the shoelace, area coordinates that give the point

@@ -7,6 +7,7 @@
 
 #include "Common.FormatSettings.h"
 #include "Common.Geometry.Classes.PolygonHelper.h"
+#include "FrameTestUtils.h"
 #include "PolygonTestUtils.h"
 #include "TestRecorder.h"
 
@@ -347,6 +348,37 @@ TEST(PolygonRules, MakePointsUniqueSharesTheFirstSquaresCorners) {
   }
 }
 
+// Without a tolerance, vertices merge when they are one point by the rounding of their coordinates, alike in every
+// frame (origin and site, turned, km/m/mm): a corner computed twice, a unit of the last place apart, is one point;
+// corners 3 µm or 1 mm apart are two, at the site too.
+TEST(PolygonRules, MakePointsUniqueWithoutToleranceMergesAlikeInEveryFrame) {
+  const struct {
+    double Apart;  // m, along an odd direction; 0: the same corner a unit of the last place off
+    bool IsMerged;
+  } cases[] = {{0, true}, {3e-6, false}, {1e-3, false}};
+  for (const auto& c : cases)
+    for (const test::TTestFrame& f : test::testFrames())
+      for (const bool isPlain : {false, true}) {
+        const auto at = [&](double x, double y) {
+          const TPoint2D p = f.Map(x, y);
+          return std::pair{p.X, p.Y};
+        };
+        std::pair<double, double> corner = at(2 + c.Apart * 0.6, c.Apart * 0.8);
+        if (c.Apart == 0) corner = {std::nextafter(corner.first, 1e300), std::nextafter(corner.second, -1e300)};
+        IPtr<IKVPolygonList> list =
+            makePolygons({{at(0, 0), at(2, 0), at(2, 2), at(0, 2)}, {corner, at(4, 0), at(4, 2), at(2, 2)}});
+        if (isPlain)
+          TPolygonRules::MakePointsUniquePlain(list, 0);
+        else
+          TPolygonRules::MakePointsUnique(list, 0);
+        const IPtr<IKVPointList> first = list->GetItem(0)->GetPoints(), second = list->GetItem(1)->GetPoints();
+        EXPECT_TRUE(SameObject(second->GetItem(3), first->GetItem(2)));  // computed alike: always one
+        EXPECT_EQ(SameObject(second->GetItem(0), first->GetItem(1)), c.IsMerged)
+            << c.Apart << " m apart at (" << f.OriginX << ", " << f.OriginY << ") turned " << f.Angle << " unit "
+            << f.Unit << (isPlain ? " plain" : "");
+      }
+}
+
 // The indexed merging against the plain comparison of every vertex with every later one, on crowded random
 // vertex sets (chains of near points, repeated objects, collapsing polygons).
 TEST(PolygonRules, MakePointsUniqueMatchesThePlainComparison) {
@@ -397,6 +429,8 @@ TEST(PolygonHelper, ProjectPolygonOnLine) {
   EXPECT_DOUBLE_EQ(across[0].first, 1.0 / 6);
   EXPECT_DOUBLE_EQ(across[0].second, 5.0 / 6);
   EXPECT_EQ(intervals(1, 2, 3, 2), (std::vector<std::pair<double, double>>{{0, 1}}));
+  // A line without length answers its whole range, inside the square or not.
+  EXPECT_EQ(intervals(2, 3, 2, 3), (std::vector<std::pair<double, double>>{{0, 1}}));
   EXPECT_EQ(intervals(7, 7, 7, 7), (std::vector<std::pair<double, double>>{{0, 1}}));
   EXPECT_EQ(intervals(5, 5, 9, 9), (std::vector<std::pair<double, double>>{{-1, -1}}));  // nil: outside
 }
