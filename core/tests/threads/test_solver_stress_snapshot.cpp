@@ -307,6 +307,11 @@ TEST_F(StressSnapshot, DeferredLevelsAnswerAsTheReferenceAndOnlyTheBlocksAskedAr
 // are the reference's to the bit, with the levels as they are and lowered to the jet layers, summed and split
 // with a subtraction.
 TEST_F(StressSnapshot, PassesOfEveryLevelCountAndBlocksAboveTheLoadsAnswerAsTheReference) {
+#if defined(__SANITIZE_THREAD__)
+  // One thread compares bits here, and ThreadSanitizer's memory grows with the work done (its 360 snapshots reach
+  // tens of GB): the other builds run it.
+  GTEST_SKIP() << "a comparison of bits in one thread, run by the other builds";
+#endif
   std::vector<TStressLanes> lanes = {slSSE2};
   if (__builtin_cpu_supports("avx2")) lanes.push_back(slAVX2);
   if (__builtin_cpu_supports("avx512f")) lanes.push_back(slAVX512);
