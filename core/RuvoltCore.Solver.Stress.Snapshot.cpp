@@ -687,7 +687,8 @@ TEvaluationArrays& evaluationArrays() {
 }
 
 // The levels padded to whole lanes of the variant with the last one, the highest level (+inf when one is NaN)
-// and the lowest (NaN when one is); two levels or fewer to two, for the lanes over triangles. The variant is chosen once for all sources.
+// and the lowest (NaN when one is); two levels or fewer to two, for the lanes over triangles. The variant is
+// chosen once for all sources.
 struct TPaddedLevels {
   std::vector<double>& Zs;
   TStressLanes Lanes = TSolverStressSnapshot::GetLanesInUse();
